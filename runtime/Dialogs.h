@@ -1,0 +1,57 @@
+#pragma once
+// Message boxes, input boxes and the common dialogs all go through one replaceable
+// handler: the program shows real Qt dialogs, tests install a script that answers
+// each expected dialog and fails on any other. Never call QMessageBox directly.
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace rt {
+
+// Button sets, icons and default buttons, combined with |, as the message boxes of
+// the old run time took them.
+enum MsgStyle : int {
+    OkOnly = 0, OkCancel = 1, AbortRetryIgnore = 2, YesNoCancel = 3, YesNo = 4, RetryCancel = 5,
+    Critical = 16, Question = 32, Exclamation = 48, Information = 64,
+    DefaultButton1 = 0, DefaultButton2 = 256, DefaultButton3 = 512,
+};
+
+enum class Answer : int { None = 0, Ok = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
+
+struct DialogRequest {
+    enum Kind { Message, Input, FileOpen, FileSave, Folder, Font, Printer, PrinterSetup };
+    Kind kind = Message;
+    QString text;          // message or prompt
+    QString title;
+    int style = OkOnly;    // MsgStyle bits for messages
+    int helpContext = 0;
+    QString defaultText;   // input default, initial file name
+    QString filter;        // file dialogs: "Text (*.txt)|*.txt|Alle (*.*)|*.*"
+    QString directory;     // file and folder dialogs: start directory
+    QStringList extra;     // kind-specific details (font name/size, printer name, ...)
+};
+
+struct DialogReply {
+    Answer answer = Answer::Cancel;
+    QString text;          // input text, chosen file or folder, font or printer name
+    QStringList extra;     // kind-specific results
+};
+
+using DialogHandler = std::function<DialogReply(const DialogRequest&)>;
+
+// Installs a handler and returns the previous one. An empty handler restores the default.
+DialogHandler setDialogHandler(DialogHandler handler);
+DialogReply showDialog(const DialogRequest& request);
+
+// The message box: returns the button pressed.
+Answer MsgBox(const QString& text, int style = OkOnly, const QString& title = QString(), int helpContext = 0);
+
+// The input box: the text typed, or "" on Cancel (ok tells them apart).
+QString InputBox(const QString& prompt, const QString& title = QString(),
+                 const QString& defaultText = QString(), bool* ok = nullptr);
+
+// The default handler (real dialogs); exposed so that a handler can fall back to it.
+DialogReply defaultDialogHandler(const DialogRequest& request);
+
+} // namespace rt

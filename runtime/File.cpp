@@ -1,0 +1,157 @@
+#include "File.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace rt {
+
+File::~File() { close(); }
+
+File::File(File&& o) noexcept : fd_(o.fd_), err_(o.err_), access_(o.access_), path_(std::move(o.path_))
+{
+    o.fd_ = -1;
+}
+
+File& File::operator=(File&& o) noexcept
+{
+    if (this != &o) {
+        close();
+        fd_ = o.fd_;
+        err_ = o.err_;
+        access_ = o.access_;
+        path_ = std::move(o.path_);
+        o.fd_ = -1;
+    }
+    return *this;
+}
+
+bool File::open(const QString& nativePath, Access access, bool create, bool truncate)
+{
+    close();
+    int flags = O_CLOEXEC;
+    flags |= access == Read ? O_RDONLY : access == Write ? O_WRONLY : O_RDWR;
+    if (create) flags |= O_CREAT;
+    if (truncate) flags |= O_TRUNC;
+    const QByteArray p = nativePath.toLocal8Bit();
+    int fd;
+    do {
+        fd = ::open(p.constData(), flags, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        err_ = errno;
+        return false;
+    }
+    struct stat st{};
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        err_ = EISDIR;
+        return false;
+    }
+    fd_ = fd;
+    err_ = 0;
+    access_ = access;
+    path_ = nativePath;
+    return true;
+}
+
+void File::close()
+{
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+}
+
+qint64 File::size() const
+{
+    struct stat st{};
+    if (fd_ < 0 || ::fstat(fd_, &st) != 0) return 0;
+    return st.st_size;
+}
+
+bool File::resize(qint64 size)
+{
+    if (fd_ < 0 || ::ftruncate(fd_, size) != 0) {
+        err_ = errno;
+        return false;
+    }
+    return true;
+}
+
+QByteArray File::readAt(qint64 offset, qint64 len) const
+{
+    QByteArray out(len, '\0');
+    if (fd_ < 0 || len <= 0) return out;
+    qint64 done = 0;
+    while (done < len) {
+        ssize_t r = ::pread(fd_, out.data() + done, size_t(len - done), off_t(offset + done));
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) break;
+        done += r;
+    }
+    return out;
+}
+
+bool File::writeAt(qint64 offset, const QByteArray& bytes)
+{
+    if (fd_ < 0) return false;
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        ssize_t w = ::pwrite(fd_, bytes.constData() + done, size_t(bytes.size() - done), off_t(offset + done));
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) {
+            err_ = errno;
+            return false;
+        }
+        done += w;
+    }
+    return true;
+}
+
+bool File::flush()
+{
+    return fd_ >= 0 && ::fdatasync(fd_) == 0;
+}
+
+static struct flock makeLock(short type, qint64 offset, qint64 len)
+{
+    struct flock fl{};
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = off_t(offset);
+    fl.l_len = off_t(len);
+    fl.l_pid = 0;   // required for OFD locks
+    return fl;
+}
+
+bool File::lock(qint64 offset, qint64 len, bool exclusive)
+{
+    if (fd_ < 0) return false;
+    struct flock fl = makeLock(exclusive ? F_WRLCK : F_RDLCK, offset, len);
+    int r;
+    do {
+        r = ::fcntl(fd_, F_OFD_SETLK, &fl);
+    } while (r < 0 && errno == EINTR);
+    if (r < 0) {
+        err_ = errno;
+        return false;
+    }
+    return true;
+}
+
+bool File::unlock(qint64 offset, qint64 len)
+{
+    if (fd_ < 0) return false;
+    struct flock fl = makeLock(F_UNLCK, offset, len);
+    return ::fcntl(fd_, F_OFD_SETLK, &fl) == 0;
+}
+
+bool File::isLockedByOther(qint64 offset, qint64 len, bool exclusive) const
+{
+    if (fd_ < 0) return false;
+    struct flock fl = makeLock(exclusive ? F_WRLCK : F_RDLCK, offset, len);
+    if (::fcntl(fd_, F_OFD_GETLK, &fl) != 0) return false;
+    return fl.l_type != F_UNLCK;
+}
+
+} // namespace rt

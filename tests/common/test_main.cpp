@@ -1,0 +1,19 @@
+// Shared main of the test executables: Qt runs offscreen, and any dialog that a
+// test has not scripted fails that test.
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLocale>
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName("QV");
+    QApplication::setApplicationName("ZephanyTest");
+    ::testing::InitGoogleTest(&argc, argv);
+    rt::setDialogHandler(rt::test::failOnDialog);
+    return RUN_ALL_TESTS();
+}
