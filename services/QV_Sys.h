@@ -1,6 +1,9 @@
 #pragma once
 // System services: build constants, system variables, window helpers, program info.
+#include <QDate>
 #include <QString>
+
+#include <array>
 
 class QWidget;
 
@@ -8,7 +11,48 @@ namespace QV_Sys {
 
 // ---- Build constants and family configuration file -----------------------------------
 
+// Product code of this build: character 1 the family digit, characters 4 and 5 the
+// edition number, the last five the installation number.
+inline const QString ProductCode = QStringLiteral("500910000001");
+// Family-wide switch carried in "SYSVAR.PRG" and "ZEPHANY.CFG"; not evaluated here.
+inline bool FamilyFlag = false;
+
+int FamilyDigit();
+int EditionNo();
+QString FamilyName();
+QString EditionName();
+QString ProductName();
+QString FamilyNameOf(const QString& code);
+QString EditionNameOf(const QString& code);
+// "load" reads the data-directory copy of "ZEPHANY.CFG" (1 when tag and format are
+// right; mark = its data-format mark); "save" writes the installation-directory copy
+// and the data-directory copy with the given mark.
+int CfgFile(const QString& action, QString& mark);
+
 // ---- System variables file -----------------------------------------------------------
+
+// Installation settings of "SYSVAR.PRG" (installation directory).
+inline QString DataPath;                  // data directory, full path with trailing backslash
+inline std::array<QString, 11> SysVar;    // letterhead (1..5), footer (6..8), sender (9)
+inline std::array<qint16, 10> PrnPage{};  // margins and label height in mm, switch copies
+inline bool PrnStdFlag = true;            // print preview first
+inline bool PrnFrame = true;              // graphic lines in printouts
+inline QString PrnFontName = QStringLiteral("Lucida Console");
+inline int PrnFontSize = 9;
+
+// Data paths longer than this cannot be stored in "SYSVAR.PRG".
+constexpr int DataPathMax = 64;
+
+// "load" or "save" of dir + "SYSVAR.PRG"; an empty dir is the installation directory.
+// "load": 1 when a known format was read, 0 when missing, empty or unknown. "save": 1
+// written; 0 when the data path is too long to be stored or a file of unknown format
+// could not be kept aside first ("SYSVAR.BAK"); the file is then left as it was.
+// A data directory given on the command line (--data) replaces DataPath after each
+// load and save without being stored.
+int SysVarFile(const QString& action, const QString& dir = QString());
+QString StrCutFF(const QString& text);
+// Date of the last change of a file; today when it does not exist.
+QDate FileDate(const QString& path);
 
 // ---- Shared text-box edit helper -----------------------------------------------------
 
