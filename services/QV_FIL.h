@@ -10,9 +10,66 @@ namespace QV_FIL {
 
 // ---- Paths, lock files and record locks ----------------------------------------------
 
+// Opens a lock file (mode "bs", record length 1); the file number, or 0 after Cancel.
+int FileOpenShared(const QString& path);
+// The refused-file box: "Der Zugriff auf die Datei:", text, "ist gesperrt!" (title
+// "Netzwerk", Retry/Cancel); sets RetKey to Chr(13) for Retry, Chr(27) otherwise.
+void LockedMsg(const QString& text);
+// action 1 locks, 0 unlocks byte n of an open lock file, or the whole file for n = 0.
+// A refused lock shows msg in the "Datenzugriff.." Retry/Cancel box; a negative n is
+// tried once for byte |n| without a box. 1 locked; 0 refused, cancelled or unlocked.
+int RecLock(int action, int fileNr, qint64 n, const QString& msg);
+// The path completed with the current directory (the program directory), in stored form.
+QString PathFull(const QString& path);
+bool PathExists(const QString& path);        // file or directory there; false for ""
+bool PathFindExe(const QString& path);       // file or directory there
+QString PathSlash(const QString& path);      // with trailing backslash; "" stays ""
+QString PathUnslash(const QString& path);    // without trailing backslash
+// Checks a directory name typed by the user (upper-cased in place). 0 accepted, 1
+// refused; flags: 2 when it holds "\" or ":", 1 when it holds "*" or "?".
+int DirNameCheck(QString& name, int& flags);
+
 // ---- Exchange tables and text files --------------------------------------------------
 
+inline QString TxtLine;                      // the line LineRead read last
+
+// ";" for a ".csv" path, TAB otherwise.
+QString FieldSep(const QString& path);
+// action 1 opens path and reads its first line, 2 reads the next, 0 closes. 1 when a
+// line is in TxtLine; 0 at the end, for a missing or empty file, or after close.
+int LineRead(const QString& path, int action);
+// action "init" creates path and writes the titles, "data" one row, "clear" closes.
+// 1 done; 0 when the file cannot be created or for another action.
+int TableWrite(const QString& action, const QString& path, const QStringList& fields);
+// One line of an exchange table: for ";" every field quoted with inner quotes doubled,
+// for TAB the fields as they are. FieldSplit reads such a line back into its fields.
+QString FieldJoin(const QStringList& fields, const QString& sep);
+QStringList FieldSplit(const QString& line, const QString& sep);
+// The whole file as text ("" for a missing file; unchanged when the open was cancelled).
+void TextFileRead(const QString& path, QString& text);
+// Writes the text as the whole file, no line end added; an empty text deletes the file.
+void TextFileWrite(const QString& path, const QString& text);
+
 // ---- Bank statement files ------------------------------------------------------------
+
+// One turnover of a bank statement file (held in memory only).
+struct StaRecord {
+    rt::Fixed<8> Blz;            // bank code of the statement account
+    rt::Fixed<14> KontoNr;       // statement account number
+    rt::Fixed<10> Datum;         // value date YYMMDD
+    rt::Fixed<12> Betrag;        // amount with decimal comma, "-" in front for a debit
+    rt::Fixed<4> Waehrung;       // "EUR"
+    rt::Fixed<16> BuTyp;         // booking type
+    rt::Fixed<80> Zweck;         // purpose
+    rt::Fixed<8> EmpfBlz;        // counterparty bank code
+    rt::Fixed<14> EmpfKonto;     // counterparty account
+    rt::Fixed<32> EmpfName;      // counterparty name
+};
+inline StaRecord Sta;
+
+// action 1 opens (1 open; 0 missing or empty; -1 refused), 2 reads the next turnover
+// into Sta (1; 0 at the end or for an invalid file), 0 closes.
+int FtamRead(const QString& path, int action);
 
 // ---- VAT-rate file and Fibu year directories -----------------------------------------
 
