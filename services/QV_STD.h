@@ -10,11 +10,75 @@ class QWidget;
 namespace QV_STD {
 
 // ---- Dates and periods ---------------------------------------------------------------
+// Date texts are dd.mm.yy or dd.mm.yyyy with points; packed dates are three characters
+// of codes 0..255 (year value = year - 1900, month, day), DtmNull for no date. The
+// rt::PackedDate overloads serve record fields directly.
+
+// A date text, or any three characters taken as a packed date: 0 valid (outputs set),
+// 1 invalid, 2 empty; the outputs are 0 on failure.
+int DateParse(const QString& text, int& yearValue, int& month, int& day);
+int DateParse(const QString& text, qint16& yearValue, qint16& month, qint16& day);
+// The packed date of a date text; DtmNull when empty or invalid.
+QString DateToPacked(const QString& text);
+rt::PackedDate DateToPackedDate(const QString& text);
+// dd.mm.yy (dd.mm.yyyy), mm.yy when the day is 0, "" for no date; takes a packed date
+// or a date text of eight or more characters.
+QString PackedToText(const QString& dateOrPacked);
+QString PackedToTextLong(const QString& dateOrPacked);
+QString PackedToText(const rt::PackedDate& date);
+QString PackedToTextLong(const rt::PackedDate& date);
+QString DateText(int yearValue, int month, int day);
+QString DateTextLong(int yearValue, int month, int day);
+// Moves the date by days in months of 30 days; a negative count is first raised by
+// one, and the raised count is left in days.
+QString PackedAddDays(const QString& date, int& days);
+rt::PackedDate PackedAddDays(const rt::PackedDate& date, int& days);
+// Calendar days from the first date to the second, both counted.
+qint32 PackedDaysBetween(const QString& from, const QString& to);
+qint32 PackedDaysBetween(const rt::PackedDate& from, const rt::PackedDate& to);
+// 28..31, 0 for a month outside 1..12; year is a year value, or a full year above 148.
+int DaysInMonth(int month, int year);
+// "VORTRAG", "JANUAR" ... "ABSCHLUSS" for periods 0..13; "I".."IV" for the quarters.
+QString MonthName(int period);
+QString QuarterName(int period);
 
 // ---- Amounts and number formatting ---------------------------------------------------
 
 // Currency mode of the global parameters: 0 DM, 1 stored in DM and shown in EUR, 2 EUR.
 inline int WhgModus = 0;
+
+// The number at the start of a text: optional sign, digits and one decimal point,
+// blanks inside ignored, up to the first other character; 0 when there is none.
+double NumValue(const QString& text);
+// Rounded to cents: half a cent added, then cut down (halves go up, negatives too).
+double Round2(double x);
+// Stored currency to the shown one and back (only mode 1 converts, 1.95583 DM per EUR).
+double AmtToView(double stored);
+double AmtFromView(double shown);
+// The stored amount whose shown value is a whole number of cents.
+double AmtRound(double stored);
+// "DM " for mode 0, "EUR" for 1 and 2, "" otherwise.
+QString CurrName(int mode);
+// "###,###,##0.00" with point for thousands and comma for decimals.
+QString NumFormat(double x);
+// The stored amount shown: right-aligned in width (0 = no padding; a field too narrow
+// is filled with "*"), currency name in front (currPos 1) or behind (currPos 2).
+QString AmtFormat(int width, int currPos, double stored);
+// A typed amount ("1.234,56", "12,5 EUR") to the stored amount.
+double AmtParse(const QString& typed);
+// As AmtParse without conversion, "%" removed too; the cleaned text is left in text.
+double NumParse(QString& text);
+// n with at least five digits, its last width characters.
+QString NumZero(int width, int n);
+// The text fitted to width as mode says: "left"/"l"/"f"/"<", "right"/"r"/">",
+// "cntr"/"c"/"^", "punkt"/"p", "short"/"s", "zero"/"z", "vgl"/"v"/"<>", "line",
+// "txtcrlf", "txtcut"; any other mode pads and cuts to the width.
+QString StrFormat(const QString& mode, int width, const QString& text);
+int MaxInt(int a, int b);
+int MinInt(int a, int b);
+void SwapInt(int& a, int& b);
+void SwapInt(qint16& a, qint16& b);
+void SwapStr(QString& a, QString& b);
 
 // ---- Text, bit and error-log helpers -------------------------------------------------
 

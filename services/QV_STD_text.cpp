@@ -1,0 +1,231 @@
+// Text, bit and error-log helpers shared by windows and file layers.
+#include "QV_STD.h"
+
+#include "Dialogs.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QWidget>
+
+namespace QV_STD {
+
+namespace {
+
+const QString CrLf = QStringLiteral("\r\n");
+
+QString trimRight(const QString& s)
+{
+    qsizetype n = s.size();
+    while (n > 0 && s[n - 1] == QChar(' ')) --n;
+    return s.left(n);
+}
+
+} // namespace
+
+// ---- combo boxes ----------------------------------------------------------------------
+
+int ComboSelData(QComboBox* cbo, qint64 value)
+{
+    if (!cbo) return -1;
+    for (int i = 0; i < cbo->count(); ++i) {
+        bool ok = false;
+        const qint64 data = cbo->itemData(i).toLongLong(&ok);
+        if (ok && data == value) {
+            cbo->setCurrentIndex(i);
+            return i + 1;
+        }
+    }
+    return -1;
+}
+
+int ComboSelText(QComboBox* cbo, const QString& text)
+{
+    if (!cbo) return -1;
+    const QString want = trimRight(text);
+    for (int i = 0; i < cbo->count(); ++i) {
+        if (trimRight(cbo->itemText(i)) == want) {
+            cbo->setCurrentIndex(i);
+            return i + 1;
+        }
+    }
+    return -1;
+}
+
+// ---- bits of flag words ------------------------------------------------------------------
+
+// Bit 15 is the sign of the 16-bit word; bits 0..14 are plain powers of two.
+void BitSet(qint16& word, int bit)
+{
+    if (bit == 15) word = qint16(word | qint16(0x8000));
+    else if (bit >= 0 && bit < 15) word = qint16(word | (1 << bit));
+}
+
+void BitClear(qint16& word, int bit)
+{
+    if (bit == 15) word = qint16(word & 0x7FFF);
+    else if (bit >= 0 && bit < 15) word = qint16(word & ~(1 << bit));
+}
+
+int BitTest(qint16 word, int bit)
+{
+    if (bit == 15) return word < 0 ? 1 : 0;
+    if (bit < 0 || bit > 15) return 0;
+    return ((word & 0x7FFF) >> bit) & 1;
+}
+
+void BitSet(int& word, int bit)
+{
+    qint16 w = qint16(word);
+    BitSet(w, bit);
+    word = w;
+}
+
+void BitClear(int& word, int bit)
+{
+    qint16 w = qint16(word);
+    BitClear(w, bit);
+    word = w;
+}
+
+// ---- texts ---------------------------------------------------------------------------
+
+QString OemToAnsi(QString& text)
+{
+    // DOS code page 437 umlauts and sharp s to their Windows-1252 codes.
+    static const struct { char16_t from, to; } table[] = {
+        {129, 252}, {132, 228}, {142, 196}, {148, 246}, {153, 214}, {154, 220}, {225, 223},
+    };
+    for (QChar& c : text) {
+        for (const auto& t : table) {
+            if (c.unicode() == t.from) {
+                c = QChar(t.to);
+                break;
+            }
+        }
+    }
+    return text;
+}
+
+int StrCount(const QString& text, const QString& searched, int compareMode)
+{
+    if (searched.isEmpty()) return -1;
+    const Qt::CaseSensitivity cs = compareMode == 1 ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    int n = 0;
+    // Restart one character after each hit, so overlapping occurrences count too.
+    for (qsizetype p = text.indexOf(searched, 0, cs); p >= 0; p = text.indexOf(searched, p + 1, cs))
+        ++n;
+    return n;
+}
+
+QString Quote(const QString& text)
+{
+    return QChar('"') + text + QChar('"');
+}
+
+QString Unquote(const QString& text)
+{
+    if (text.size() >= 2 && text.back() == QChar('"')) return text.mid(1, text.size() - 2);
+    return text;
+}
+
+QString WordWrap(const QString& text, int width)
+{
+    // Positions are 0-based here; end is one past the last non-blank character.
+    const qsizetype end = trimRight(text).size();
+    qsizetype start = 0;
+    QString result;
+    auto fits = [width](qsizetype len) { return width <= 0 || len <= width; };
+    // Breaks the segment start.. at a blank or dash within the width; the breaking
+    // character belongs to neither line.
+    auto breakAt = [&](qsizetype& next) {
+        for (qsizetype k = start + width; k >= start + 1; --k) {
+            if (k < text.size() && (text[k] == QChar(' ') || text[k] == QChar('-'))) {
+                next = k + 1;
+                return text.mid(start, k - start);
+            }
+        }
+        next = start + width;
+        return text.mid(start, width);
+    };
+    while (start < end) {
+        const qsizetype p = text.indexOf(CrLf, start);
+        QString line;
+        qsizetype next;
+        if (p >= 0) {
+            if (fits(p - start)) {
+                line = text.mid(start, p - start);
+                next = p + 2;
+            } else {
+                line = breakAt(next);
+            }
+        } else {
+            if (fits(end - start)) {
+                result += text.mid(start, end - start) + CrLf;
+                break;
+            }
+            line = breakAt(next);
+        }
+        result += line + CrLf;
+        start = next;
+    }
+    return result;
+}
+
+// ---- controls and drives ---------------------------------------------------------------
+
+void FocusSet(QWidget* control)
+{
+    if (!control || !control->isVisible() || !control->isEnabled()) return;
+    if (control->focusPolicy() == Qt::NoFocus) return;
+    control->setFocus(Qt::OtherFocusReason);
+}
+
+namespace {
+QString driveRoots[27];
+} // namespace
+
+// Linux has no drive letters: drive n is a directory, the one set with DriveMap (a
+// mounted diskette or stick), else /media/<letter>.
+void DriveMap(int drive, const QString& dir)
+{
+    if (drive >= 1 && drive <= 26) driveRoots[drive] = dir;
+}
+
+QString DriveRoot(int drive)
+{
+    if (drive < 1 || drive > 26) return QString();
+    if (!driveRoots[drive].isEmpty()) return driveRoots[drive];
+    return "/media/" + QString(QChar(char16_t(drive + 64)));
+}
+
+// A missing directory is the drive without a disk (1); a root that is no readable
+// directory is any other fault (2).
+int DriveReady(int drive)
+{
+    const QString root = DriveRoot(drive);
+    if (root.isEmpty()) return 2;
+    const QFileInfo info(root);
+    if (!info.exists()) return 1;
+    if (!info.isDir() || !info.isReadable()) return 2;
+    return 0;
+}
+
+// ---- error log -------------------------------------------------------------------------
+
+void ErrLog(const QString& action, const QString& line)
+{
+    if (action == "open") {
+        ErrLogOn = -1;
+        ErrLogTxt.clear();
+    } else if (action == "add") {
+        // A finding already in the log (even as part of a longer line) is kept once.
+        if (!ErrLogTxt.contains(line)) ErrLogTxt += line + CrLf;
+    } else if (action == "show") {
+        if (!ErrLogTxt.isEmpty()) rt::MsgBox(ErrLogTxt, rt::OkOnly | rt::Exclamation, "Fehler-Log");
+    } else if (action == "close") {
+        ErrLogOn = 0;
+        ErrLogTxt.clear();
+    }
+}
+
+} // namespace QV_STD
