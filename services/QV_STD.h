@@ -140,6 +140,10 @@ QString FilePath(int fileNr);      // native path of the open file, "" when none
 int FileRecLen(int fileNr);        // record length of a random open, else 0
 qint64 FileLof(int fileNr);        // length of the file in bytes (LOF)
 
+// Binary access at byte position pos (1-based, as Get/Put of a binary file).
+QByteArray FileGetBytes(int fileNr, qint64 pos, qint64 len);
+bool FilePutBytes(int fileNr, qint64 pos, const QByteArray& bytes);
+
 // Random modes: record recNo (1-based) at (recNo - 1) * record length; past the end a
 // record reads as zero bytes. Put writes the bytes given (normally recLen of them).
 QByteArray FileGet(int fileNr, qint64 recNo);
@@ -158,10 +162,6 @@ bool FilePutRec(int fileNr, qint64 recNo, const R& rec)
     const int len = FileRecLen(fileNr) > 0 ? FileRecLen(fileNr) : rt::recordSize<R>();
     return FilePutBytes(fileNr, (recNo - 1) * len + 1, rt::encodeRecord(rec));
 }
-
-// Binary access at byte position pos (1-based, as Get/Put of a binary file).
-QByteArray FileGetBytes(int fileNr, qint64 pos, qint64 len);
-bool FilePutBytes(int fileNr, qint64 pos, const QByteArray& bytes);
 
 // Text modes ("i", "o"; Windows-1252 on disk).
 bool FileEof(int fileNr);

@@ -1,0 +1,364 @@
+// File numbers, opening with mode codes, lock-file locks and the file helpers.
+//
+// Sharing between copies. Windows refused an open when its access or its share mode
+// clashed with an open already there; Linux has no share modes, so every open takes
+// shared byte-range locks (open-file-description locks, which also separate two opens
+// in one process) on four reserved bytes far beyond any data:
+//
+//     ShareBase + 0  this open reads          ShareBase + 2  this open denies reading
+//     ShareBase + 1  this open writes         ShareBase + 3  this open denies writing
+//
+// After taking its own locks an open looks for a lock of another open on the opposite
+// byte: reading against "denies reading", writing against "denies writing" and the
+// other way round. Any such lock refuses the open (and its descriptor is closed, which
+// drops its locks). Because each side locks before it looks, two opens racing each
+// other can at worst both be refused, never both admitted. A shared lock needs a
+// readable descriptor, so every open that writes gets a read-write descriptor even
+// where the mode only writes; the mode's own access is enforced here.
+//
+// Record locks on lock files use the bytes below ShareBase: byte n is offset n - 1,
+// and "the whole file" is [0, ShareBase), so it never meets the share bytes.
+#include "QV_FIL.h"
+#include "QV_STD.h"
+
+#include "Codec.h"
+#include "Dialogs.h"
+#include "File.h"
+#include "Globals.h"
+#include "Paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <map>
+
+namespace {
+
+constexpr qint64 ShareBase = qint64(1) << 62;
+constexpr qint64 SlotRead = 0, SlotWrite = 1, SlotDenyRead = 2, SlotDenyWrite = 3;
+constexpr int FileNrMax = 511;
+
+struct ModeInfo {
+    const char* code;
+    bool read, write, denyRead, denyWrite, create, truncate, random;
+};
+
+// The eight mode codes: what this open may do, and what it denies to every other open.
+constexpr ModeInfo Modes[] = {
+    // code   read   write  denyR  denyW  create trunc  random
+    {"b",  true,  true,  false, true,  true,  false, false},
+    {"bs", true,  true,  false, false, true,  false, false},
+    {"i",  true,  false, false, true,  false, false, false},
+    {"o",  false, true,  true,  true,  true,  true,  false},
+    {"r",  true,  true,  false, true,  true,  false, true},
+    {"rr", true,  false, false, true,  false, false, true},
+    {"rw", false, true,  true,  true,  true,  false, true},
+    {"rs", true,  true,  false, false, true,  false, true},
+};
+
+struct OpenFile {
+    rt::File file;
+    const ModeInfo* mode = nullptr;
+    int recLen = 0;
+    qint64 pos = 0;     // sequential read or write position of the text modes
+};
+
+std::map<int, OpenFile>& table()
+{
+    static std::map<int, OpenFile> t;
+    return t;
+}
+
+OpenFile* find(int nr)
+{
+    auto it = table().find(nr);
+    return it == table().end() ? nullptr : &it->second;
+}
+
+const ModeInfo* modeOf(const QString& code)
+{
+    for (const ModeInfo& m : Modes)
+        if (code == QLatin1String(m.code)) return &m;
+    return nullptr;
+}
+
+int freeNumber()
+{
+    for (int n = 1; n <= FileNrMax; ++n)
+        if (!table().count(n)) return n;
+    return 0;
+}
+
+// One attempt to open with the share emulation described above.
+bool tryOpen(rt::File& f, const QString& native, const ModeInfo& m)
+{
+    const rt::File::Access acc = m.write ? rt::File::ReadWrite : rt::File::Read;
+    if (!f.open(native, acc, m.create, false)) return false;
+    auto take = [&](bool on, qint64 slot) { return !on || f.lock(ShareBase + slot, 1, false); };
+    auto clash = [&](bool on, qint64 slot) { return on && f.isLockedByOther(ShareBase + slot, 1, true); };
+    const bool ok = take(m.read, SlotRead) && take(m.write, SlotWrite) && take(m.denyRead, SlotDenyRead)
+                    && take(m.denyWrite, SlotDenyWrite) && !clash(m.read, SlotDenyRead)
+                    && !clash(m.write, SlotDenyWrite) && !clash(m.denyRead, SlotRead)
+                    && !clash(m.denyWrite, SlotWrite);
+    if (!ok || (m.truncate && !f.resize(0))) {
+        f.close();
+        return false;
+    }
+    return true;
+}
+
+bool hasWildcard(const QString& s) { return s.contains('*') || s.contains('?'); }
+
+// Ordinary, visible files matching a stored path whose last component may hold wildcards.
+QStringList matchingFiles(const QString& path)
+{
+    QStringList out;
+    if (path.isEmpty()) return out;
+    QString s = path;
+    s.replace('/', '\\');
+    const int cut = s.lastIndexOf('\\');
+    QString name = s.mid(cut + 1);
+    if (name.isEmpty()) return out;
+    if (!hasWildcard(name)) {
+        const QFileInfo fi(QV_STD::FileNative(path));
+        if (fi.isFile() && !fi.isHidden()) out << fi.filePath();
+        return out;
+    }
+    const QString dir = cut < 0 ? QV_STD::FileNative(QString()) : QV_STD::FileNative(s.left(cut + 1));
+    if (name == "*.*") name = "*";   // "*.*" also meant names without a point
+    const QDir d(dir);
+    const QStringList names = d.entryList(QStringList{name}, QDir::Files | QDir::NoDotAndDotDot);
+    for (const QString& n : names) out << d.filePath(n);
+    return out;
+}
+
+} // namespace
+
+namespace QV_STD {
+
+int FileOpen(const QString& mode, const QString& path, int recLen)
+{
+    const ModeInfo* m = modeOf(mode);
+    if (!m) return 0;
+    for (;;) {
+        OpenFile of;
+        if (tryOpen(of.file, FileNative(path), *m)) {
+            // Numbered only now: a box shown meanwhile may have let other code open files.
+            const int nr = freeNumber();
+            if (nr == 0) return 0;
+            of.mode = m;
+            of.recLen = m->random ? recLen : 0;
+            table().emplace(nr, std::move(of));
+            return nr;
+        }
+        QV_FIL::LockedMsg("Datei: " + path);
+        if (RetKey != ChrCr) return 0;
+    }
+}
+
+void FileClose(int fileNr) { table().erase(fileNr); }
+
+bool FileIsOpen(int fileNr) { return find(fileNr) != nullptr; }
+
+QString FilePath(int fileNr)
+{
+    const OpenFile* f = find(fileNr);
+    return f ? f->file.path() : QString();
+}
+
+int FileRecLen(int fileNr)
+{
+    const OpenFile* f = find(fileNr);
+    return f ? f->recLen : 0;
+}
+
+qint64 FileLof(int fileNr)
+{
+    const OpenFile* f = find(fileNr);
+    return f ? f->file.size() : 0;
+}
+
+QByteArray FileGet(int fileNr, qint64 recNo)
+{
+    const OpenFile* f = find(fileNr);
+    if (!f || f->recLen <= 0 || recNo < 1) return QByteArray();
+    return FileGetBytes(fileNr, (recNo - 1) * f->recLen + 1, f->recLen);
+}
+
+bool FilePut(int fileNr, qint64 recNo, const QByteArray& bytes)
+{
+    const OpenFile* f = find(fileNr);
+    if (!f || f->recLen <= 0 || recNo < 1) return false;
+    return FilePutBytes(fileNr, (recNo - 1) * f->recLen + 1, bytes);
+}
+
+QByteArray FileGetBytes(int fileNr, qint64 pos, qint64 len)
+{
+    const OpenFile* f = find(fileNr);
+    if (!f || !f->mode->read || pos < 1) return QByteArray();
+    return f->file.readAt(pos - 1, len);
+}
+
+bool FilePutBytes(int fileNr, qint64 pos, const QByteArray& bytes)
+{
+    OpenFile* f = find(fileNr);
+    if (!f || !f->mode->write || pos < 1) return false;
+    return f->file.writeAt(pos - 1, bytes);
+}
+
+bool FileEof(int fileNr)
+{
+    const OpenFile* f = find(fileNr);
+    return !f || f->pos >= f->file.size();
+}
+
+bool FileLineInput(int fileNr, QString& line)
+{
+    OpenFile* f = find(fileNr);
+    if (!f || !f->mode->read) return false;
+    const qint64 size = f->file.size();
+    if (f->pos >= size) return false;
+    QByteArray bytes;
+    constexpr qint64 Chunk = 8192;
+    for (;;) {
+        const QByteArray part = f->file.readAt(f->pos, qMin(Chunk, size - f->pos));
+        const int cr = part.indexOf('\r');
+        if (cr < 0) {
+            bytes += part;
+            f->pos += part.size();
+            if (f->pos >= size) break;
+            continue;
+        }
+        bytes += part.left(cr);
+        f->pos += cr + 1;
+        if (f->pos < size && f->file.readAt(f->pos, 1) == "\n") ++f->pos;
+        break;
+    }
+    line = rt::fromCp1252(bytes);
+    return true;
+}
+
+QString FileInputAll(int fileNr)
+{
+    OpenFile* f = find(fileNr);
+    if (!f || !f->mode->read) return QString();
+    const qint64 size = f->file.size();
+    const QByteArray bytes = f->pos < size ? f->file.readAt(f->pos, size - f->pos) : QByteArray();
+    f->pos = qMax(f->pos, size);
+    return rt::fromCp1252(bytes);
+}
+
+bool FilePrint(int fileNr, const QString& text)
+{
+    OpenFile* f = find(fileNr);
+    if (!f || !f->mode->write) return false;
+    const QByteArray bytes = rt::toCp1252(text);
+    if (!f->file.writeAt(f->pos, bytes)) return false;
+    f->pos += bytes.size();
+    return true;
+}
+
+QString FileNative(const QString& path) { return rt::nativePath(path, rt::programDir()); }
+
+bool FileExists(const QString& path) { return !matchingFiles(path).isEmpty(); }
+
+void FileKill(const QString& path)
+{
+    for (const QString& f : matchingFiles(path)) QFile::remove(f);
+}
+
+int DirEnsure(const QString& path)
+{
+    if (path.isEmpty()) return 0;
+    const QString full = QV_FIL::PathFull(path);
+    if (QV_FIL::PathFindExe(full)) return 1;
+    return QDir().mkdir(FileNative(QV_FIL::PathUnslash(full))) ? 1 : 0;
+}
+
+QString FileExt(const QString& name)
+{
+    const int p = name.lastIndexOf('.');
+    if (p < 0) return QString();
+    if (p == name.size() - 1) return QStringLiteral(".");
+    return name.mid(p + 1).toLower();
+}
+
+bool FileCopy(const QString& from, const QString& to)
+{
+    const QString src = FileNative(from), dst = FileNative(to);
+    if (!QFileInfo(src).isFile()) return false;
+    if (QFileInfo(dst).isFile() && !QFile::remove(dst)) return false;
+    return QFile::copy(src, dst);
+}
+
+bool FileRename(const QString& from, const QString& to)
+{
+    const QString src = FileNative(from), dst = FileNative(to);
+    if (!QFileInfo(src).exists() || QFileInfo(dst).exists()) return false;
+    return QFile::rename(src, dst);
+}
+
+int TextLines(int action, const QString& path, QStringList& lines, int& count)
+{
+    if (action == 1) {
+        count = 0;
+        if (!FileExists(path)) return 0;
+        const int nr = FileOpen("i", path);
+        if (nr == 0) return -1;
+        QString line;
+        while (count < lines.size() && FileLineInput(nr, line)) lines[count++] = line;
+        FileClose(nr);
+        return count;
+    }
+    if (action == 2) {
+        const int nr = FileOpen("o", path);
+        if (nr == 0) return -1;
+        if (count <= 0) {
+            FileClose(nr);
+            FileKill(path);
+            return 0;
+        }
+        for (int i = 0; i < count && i < lines.size(); ++i) FilePrint(nr, lines[i] + "\r\n");
+        FileClose(nr);
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace QV_STD
+
+namespace QV_FIL {
+
+int FileOpenShared(const QString& path) { return QV_STD::FileOpen("bs", path, 1); }
+
+void LockedMsg(const QString& text)
+{
+    const rt::Answer a = rt::MsgBox("Der Zugriff auf die Datei:\r\n" + text + "\r\nist gesperrt!",
+                                    rt::RetryCancel | rt::Critical, "Netzwerk");
+    RetKey = a == rt::Answer::Retry ? ChrCr : ChrEsc;
+}
+
+int RecLock(int action, int fileNr, qint64 n, const QString& msg)
+{
+    const bool quiet = n < 0;
+    if (quiet) n = -n;
+    OpenFile* f = find(fileNr);
+    if (!f) return 0;
+    const qint64 offset = n == 0 ? 0 : n - 1;
+    const qint64 len = n == 0 ? ShareBase : 1;
+    if (action == 0) {
+        f->file.unlock(offset, len);
+        return 0;
+    }
+    if (action != 1) return 0;
+    for (;;) {
+        if (f->file.lock(offset, len, true)) return 1;
+        if (quiet) return 0;
+        const rt::Answer a = rt::MsgBox(msg, rt::RetryCancel | rt::Critical | rt::DefaultButton2, "Datenzugriff..");
+        RetKey = a == rt::Answer::Retry ? ChrCr : ChrEsc;
+        if (a != rt::Answer::Retry) return 0;
+    }
+}
+
+} // namespace QV_FIL
