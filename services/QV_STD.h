@@ -101,6 +101,8 @@ void BitSet(int& word, int bit);      // for flag words held in an int
 void BitClear(int& word, int bit);
 int BitTest(qint16 word, int bit);
 
+// The text without trailing blanks (only " ", as fixed-length fields pad).
+QString RTrim(const QString& text);
 // The DOS umlauts of code page 437 to Windows codes, in place; also returned.
 QString OemToAnsi(QString& text);
 // Occurrences of searched in text, overlapping ones included; compareMode 0 exact,

@@ -136,8 +136,7 @@ QString AmtFormat(int width, int currPos, double stored)
         // would print a wrong amount.
         text = text.size() <= width ? text.rightJustified(width, QChar(' ')) : QString(width, QChar('*'));
     }
-    QString name = CurrName(WhgModus);
-    while (name.endsWith(QChar(' '))) name.chop(1);
+    const QString name = RTrim(CurrName(WhgModus));
     if (currPos == 1) return name + text;
     if (currPos == 2) return text + " " + name;
     return text;
@@ -181,10 +180,7 @@ QString StrFormat(const QString& mode, int width, const QString& text)
     }
     if (mode == "zero" || mode == "z") {
         const qsizetype nul = text.indexOf(QChar(0));
-        if (nul >= 0) return text.left(nul);
-        qsizetype n = text.size();
-        while (n > 0 && text[n - 1] == QChar(' ')) --n;
-        return text.left(n);
+        return nul >= 0 ? text.left(nul) : RTrim(text);
     }
     if (mode == "vgl" || mode == "v" || mode == "<>") {
         // A compare key: one character for each kept one (no "SS" for "ß"), and only

@@ -24,7 +24,7 @@ QString packed(int yearValue, int month, int day)
     return QString(c, 3);
 }
 
-// Text form of a date given in either form: three characters are a packed date,
+// The packed form of a date given in either form: three characters are a packed date,
 // eight or more a date text, anything else no date.
 QString packedOf(const QString& dateOrPacked)
 {
@@ -53,9 +53,7 @@ int DateParse(const QString& text, int& yearValue, int& month, int& day)
         const rt::PackedDate p = rt::PackedDate::fromChars(s);
         s = DateText(p.year(), p.month(), p.day());
     }
-    qsizetype end = s.size();
-    while (end > 0 && s[end - 1] == QChar(' ')) --end;
-    s.truncate(end);
+    s = RTrim(s);
 
     auto fail = [&]() {
         yearValue = month = day = 0;

@@ -1,6 +1,7 @@
 // Text, bit and error-log helpers shared by windows and file layers.
 #include "QV_STD.h"
 
+#include "Codec.h"
 #include "Dialogs.h"
 
 #include <QComboBox>
@@ -12,13 +13,6 @@ namespace QV_STD {
 namespace {
 
 const QString CrLf = QStringLiteral("\r\n");
-
-QString trimRight(const QString& s)
-{
-    qsizetype n = s.size();
-    while (n > 0 && s[n - 1] == QChar(' ')) --n;
-    return s.left(n);
-}
 
 } // namespace
 
@@ -41,9 +35,9 @@ int ComboSelData(QComboBox* cbo, qint64 value)
 int ComboSelText(QComboBox* cbo, const QString& text)
 {
     if (!cbo) return -1;
-    const QString want = trimRight(text);
+    const QString want = RTrim(text);
     for (int i = 0; i < cbo->count(); ++i) {
-        if (trimRight(cbo->itemText(i)) == want) {
+        if (RTrim(cbo->itemText(i)) == want) {
             cbo->setCurrentIndex(i);
             return i + 1;
         }
@@ -89,15 +83,26 @@ void BitClear(int& word, int bit)
 
 // ---- texts ---------------------------------------------------------------------------
 
+QString RTrim(const QString& text)
+{
+    qsizetype n = text.size();
+    while (n > 0 && text[n - 1] == QChar(' ')) --n;
+    return text.left(n);
+}
+
 QString OemToAnsi(QString& text)
 {
-    // DOS code page 437 umlauts and sharp s to their Windows-1252 codes.
-    static const struct { char16_t from, to; } table[] = {
+    // DOS code page 437 umlauts and sharp s to their Windows-1252 letters. The text was
+    // read as Windows-1252, so a DOS byte is found by its Windows-1252 code (132 is
+    // U+201E there); a bare code 128..159 counts as that byte too.
+    static const struct { unsigned char from; char16_t to; } table[] = {
         {129, 252}, {132, 228}, {142, 196}, {148, 246}, {153, 214}, {154, 220}, {225, 223},
     };
     for (QChar& c : text) {
+        unsigned char byte = static_cast<unsigned char>(rt::toCp1252(c));
+        if (byte == '?' && c != QChar('?')) byte = c.unicode() < 256 ? static_cast<unsigned char>(c.unicode()) : 0;
         for (const auto& t : table) {
-            if (c.unicode() == t.from) {
+            if (byte == t.from) {
                 c = QChar(t.to);
                 break;
             }
@@ -131,7 +136,7 @@ QString Unquote(const QString& text)
 QString WordWrap(const QString& text, int width)
 {
     // Positions are 0-based here; end is one past the last non-blank character.
-    const qsizetype end = trimRight(text).size();
+    const qsizetype end = RTrim(text).size();
     qsizetype start = 0;
     QString result;
     auto fits = [width](qsizetype len) { return width <= 0 || len <= width; };

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QLocale>
+
 namespace {
 
 // Sets the currency mode for one test and restores it after.
@@ -169,4 +171,15 @@ TEST(Amounts, IntegerHelpers)
     QV_STD::SwapStr(s, t);
     EXPECT_EQ(s, "y");
     EXPECT_EQ(t, "x");
+}
+
+TEST(Amounts, FormattingIgnoresTheLocale)
+{
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_EQ(QV_STD::NumFormat(1234567.5), "1.234.567,50");
+    EXPECT_DOUBLE_EQ(QV_STD::AmtParse("1.234,56"), 1234.56);
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    EXPECT_EQ(QV_STD::NumFormat(-9876.54), "-9.876,54");
+    QLocale::setDefault(saved);
 }

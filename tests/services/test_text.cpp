@@ -1,3 +1,4 @@
+#include "Codec.h"
 #include "QV_STD.h"
 #include "TestSupport.h"
 
@@ -45,16 +46,18 @@ TEST(Bits, TestTable)
 
 TEST(Text, OemUmlautsBecomeWindowsLetters)
 {
-    QString text;
-    for (char16_t c : {129, 132, 142, 148, 153, 154, 225}) text += QChar(c);
-    text += "x";
+    // A DOS-coded line as it comes from a file read as Windows-1252.
+    QString text = rt::fromCp1252(QByteArray("\x81\x84\x8e\x94\x99\x9a\xe1x"));
     const QString want = QString::fromUtf8("üäÄöÖÜßx");
     EXPECT_EQ(QV_STD::OemToAnsi(text), want);
     EXPECT_EQ(text, want);   // also left in the argument
+    QString bare;
+    for (char16_t c : {129, 132, 142, 148, 153, 154}) bare += QChar(c);
+    EXPECT_EQ(QV_STD::OemToAnsi(bare), QString::fromUtf8("üäÄöÖÜ"));
     QString empty;
     EXPECT_EQ(QV_STD::OemToAnsi(empty), "");
-    QString plain = "Abc 123";
-    EXPECT_EQ(QV_STD::OemToAnsi(plain), "Abc 123");
+    QString plain = QString::fromUtf8("Abc 123 ?é");
+    EXPECT_EQ(QV_STD::OemToAnsi(plain), QString::fromUtf8("Abc 123 ?é"));
 }
 
 TEST(Text, StrCountCountsOverlaps)
