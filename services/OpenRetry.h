@@ -1,0 +1,48 @@
+#pragma once
+// Files and locks that other copies hold only for a moment: a refused open or lock is
+// tried again quietly for about a second before the user is asked, so that the brief
+// collisions of two copies working on the same table do not bring up a box each time.
+#include "Dialogs.h"
+#include "QV_FIL.h"
+#include "QV_STD.h"
+
+#include <QThread>
+
+namespace retry {
+
+constexpr int QuietTries = 50;
+constexpr int PauseMs = 20;
+
+// QV_STD::FileOpen with quiet retries before its "Netzwerk" box.
+inline int fileOpen(const QString& mode, const QString& path, int recLen)
+{
+    int tries = 0;
+    rt::DialogHandler previous;
+    previous = rt::setDialogHandler([&](const rt::DialogRequest& r) -> rt::DialogReply {
+        if (r.kind == rt::DialogRequest::Message && r.title == "Netzwerk" && tries < QuietTries) {
+            ++tries;
+            QThread::msleep(PauseMs);
+            return rt::DialogReply{rt::Answer::Retry, {}, {}};
+        }
+        return previous ? previous(r) : rt::defaultDialogHandler(r);
+    });
+    const int f = QV_STD::FileOpen(mode, path, recLen);
+    rt::setDialogHandler(previous);
+    return f;
+}
+
+// QV_FIL::RecLock of byte n (> 0; 0 the whole file) with quiet retries before its box;
+// quietOnly gives up without a box.
+inline int recLock(int fileNr, qint64 n, const QString& msg, bool quietOnly = false)
+{
+    if (n > 0) {
+        for (int i = 0; i < QuietTries; ++i) {
+            if (QV_FIL::RecLock(1, fileNr, -n, msg) == 1) return 1;
+            QThread::msleep(PauseMs);
+        }
+    }
+    if (quietOnly) return 0;
+    return QV_FIL::RecLock(1, fileNr, n, msg);
+}
+
+} // namespace retry
