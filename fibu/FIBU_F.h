@@ -1,0 +1,172 @@
+#pragma once
+// The Fibu file layer: the Fibu lock of a client company and year, the month journals,
+// the chart of accounts, the balance file and the cost-centre list. Everybody reads and
+// writes these files only through the command procedures below and their shared
+// buffers; one month journal, one chart, one balance file and one cost-centre list are
+// open or loaded at a time.
+#include "Record.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace FIBU_F {
+
+// ---- Records ---------------------------------------------------------------------------
+
+// Header of a month journal (file record 1).
+struct JrnHeader {
+    rt::Fixed<2> Tag;           // "JX"
+    qint16 Format = 0;          // 9900
+    qint16 Anz = 0;             // entry count of the month (0..90)
+    qint16 Akt = 0;             // current entry of the journal window, kept with the file
+    qint16 Res = 0;             // always written 0
+    qint16 Chg = 0;             // changed flag of the journal window, always written 0
+    qint16 Mdt = 0;             // client company
+    qint16 Jahr = 0;            // year - 1900
+    qint16 Per = 0;             // period 0..13
+    rt::Raw<46> Reserve;        // Chr(0)
+};
+RT_RECORD(JrnHeader, Tag, Format, Anz, Akt, Res, Chg, Mdt, Jahr, Per, Reserve);
+static_assert(rt::recordSize<JrnHeader>() == 64);
+
+// One journal entry; entry n of a month is file record n + 1.
+struct JrnRecord {
+    rt::Raw<1> Kst;             // cost centre: the byte's code is its number, 0 = none
+    rt::PackedDate Datum;       // booking date
+    rt::Fixed<40> Text;
+    double Betrag = 0;          // not negative once posted
+    qint16 Per = 0;             // debit account key 1..250
+    qint16 An = 0;              // credit account key 1..250
+    qint16 Res = 0;
+    qint16 BuchCode = 0;        // kind of entry: below 10 plain, else receipt / payment code
+    qint16 UTyp = 0;            // sub-account type: code of "A","K","D","M","E","V","W"; 0 none
+    qint16 UIdx = 0;            // sub-account index: address (or unit) number; 0 none
+};
+RT_RECORD(JrnRecord, Kst, Datum, Text, Betrag, Per, An, Res, BuchCode, UTyp, UIdx);
+static_assert(rt::recordSize<JrnRecord>() == 64);
+
+// Header of a chart of accounts (file record 1).
+struct KplHeader {
+    rt::Fixed<2> Tag;           // "JX"
+    qint16 Format = 0;          // 9900
+    qint16 Anz = 0;             // account count 0..250
+    qint16 Pos = 0;             // current position in the account list
+    qint16 PosKey = 0;          // account key at that position
+    qint16 Chg = 0;             // 1 in memory after changes; always written 0
+    qint16 Mdt = 0;             // client company (0 in the standard chart)
+    qint16 Jahr = 0;            // year - 1900 (0 in the standard chart)
+    rt::Raw<32> Reserve;
+};
+RT_RECORD(KplHeader, Tag, Format, Anz, Pos, PosKey, Chg, Mdt, Jahr, Reserve);
+static_assert(rt::recordSize<KplHeader>() == 48);
+
+// One account; account i of the list is file record i + 1.
+struct KplRecord {
+    rt::Fixed<32> KtoBez;       // "KtoNr-Bezeichnung": number, one separator, name
+    qint16 Index = 0;           // account key 1..250, unique in the chart
+    qint16 GgKtoIdx = 0;        // contra account key, 0 none
+    qint16 AnzBu = 0;           // booking count of the year
+    qint16 Flags = 0;
+    qint16 VtsIdx = 0;          // distribution-key index
+    qint16 WegVts = 0;          // distribution key of a condominium owners' association
+    rt::Raw<2> Res;
+    qint16 UStID = 0;           // VAT key 0..8, 9 = tax account
+};
+RT_RECORD(KplRecord, KtoBez, Index, GgKtoIdx, AnzBu, Flags, VtsIdx, WegVts, Res, UStID);
+static_assert(rt::recordSize<KplRecord>() == 48);
+
+// Header of a period in the balance file (records 1..14).
+struct SldHeader {
+    qint16 Anz = 0;             // entry count of the period's journal, as last written
+    rt::Raw<6> Reserve;
+};
+RT_RECORD(SldHeader, Anz, Reserve);
+static_assert(rt::recordSize<SldHeader>() == 8);
+
+// The 6-byte head of the list files (cost centres 10509, identifier lists 9010).
+struct ListFileHead {
+    rt::Fixed<2> Tag;           // "JX"
+    qint16 Format = 0;
+    qint16 Anz = 0;             // entry count
+};
+RT_RECORD(ListFileHead, Tag, Format, Anz);
+static_assert(rt::recordSize<ListFileHead>() == 6);
+
+// One cost centre.
+struct KstStlRecord {
+    rt::Fixed<6> Code;
+    rt::Fixed<32> Name;
+    qint16 Nr = 0;              // the number a journal entry stores as its cost-centre byte
+    rt::Raw<8> Reserve;
+};
+RT_RECORD(KstStlRecord, Code, Name, Nr, Reserve);
+static_assert(rt::recordSize<KstStlRecord>() == 48);
+
+// ---- Limits and names --------------------------------------------------------------------
+
+inline constexpr int JrnMax = 90;        // entries of a month journal
+inline constexpr int KplMax = 250;       // accounts of a chart, keys 1..250
+inline constexpr int KstMax = 3;         // cost centres a client company may have
+inline constexpr int KstBufMax = 250;    // room of the cost-centre buffers
+inline constexpr int JrnFormat = 9900;
+inline constexpr int KplFormat = 9900;
+inline constexpr int KstFormat = 10509;
+inline constexpr int SldPeriods = 14;    // 0 carry-forward, 1..12, 13 closing
+
+// "FJRN" + yy + pp + "." + ccc, e.g. FJRN0703.001.
+QString JrnFileName(int mdt, int jahr, int per);
+// "FKPL" + yy + "." + ccc, e.g. FKPL07.001.
+QString KplFileName(int mdt, int jahr);
+// "FSLD" + yy + "." + ccc, e.g. FSLD07.001.
+QString SldFileName(int mdt, int jahr);
+// "FB" + ccc + yy + ".FLG", e.g. FB00107.FLG, in the data directory.
+QString FibuLockName(int mdt, int jahr);
+// Name of the standard chart for a build: "FKPLSTD_FV.qvd" in this program.
+QString KplStdName(int familyDigit, int editionNo);
+QString KplStdName();
+// Record number of a balance value: key * 14 + period + 1 (key 0: the period headers).
+inline int SldRecNo(int key, int per) { return key * SldPeriods + per + 1; }
+
+// ---- Shared buffers ----------------------------------------------------------------------
+
+inline JrnHeader JrnHead;                 // header of the open month journal
+inline JrnRecord Jrn;                     // one entry; also the hand-over buffer of postings
+
+inline KplHeader KplHead;                 // header of the loaded chart
+inline std::vector<KplRecord> KplLst;     // accounts 0..250 in file order; 0 is blank
+inline std::vector<qint16> KplPos;        // account key 0..250 -> position in KplLst, 0 none
+
+inline ListFileHead KstHead;              // head of the loaded cost-centre list
+inline std::vector<KstStlRecord> KstLst;  // cost centres 0..250; 0 is blank
+inline std::vector<qint16> KstPos;        // cost-centre number 0..250 -> position, 0 none
+
+inline SldHeader SldHead;                 // one period header of the balance file
+inline double SldWert = 0;                // one balance value
+
+// The account of a key in the loaded chart; the blank entry 0 when the key has none
+// (or no chart is loaded).
+const KplRecord& KplAcct(int key);
+
+// ---- Command procedures (1 done, 0 not, unless the command says otherwise) ----------------
+
+// The Fibu lock of a client company and year. mode 1 set (asks Retry/Cancel with
+// "Buchhaltung wird bearbeitet!" while another copy holds it), 0 release. 1 = held.
+int FibuLock(int mode, int mdt, int jahr);
+
+// Month journal: "init", "leer", "open", "close", "ot", "ct", "get", "put"; n = entry
+// (0 the header). While a journal is open every command acts on it.
+int JrnFile(const QString& cmd, int mdt, int jahr, int per, int n);
+bool JrnIsOpen();
+
+// Chart of accounts: "load", "save", "savestd", "init", "inithdr", "clear".
+int KplFile(const QString& cmd, int mdt, int jahr);
+
+// Balance file: "open", "close", "ot", "ct", "get", "put", "clear"; key 0 = period header.
+int SldFile(const QString& cmd, int mdt, int jahr, int per, int key);
+bool SldIsOpen();
+
+// Cost-centre list of the current client company: "load", "save", "savestd", "clear".
+int KstFile(const QString& cmd);
+
+} // namespace FIBU_F

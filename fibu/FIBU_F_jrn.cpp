@@ -1,0 +1,178 @@
+// The Fibu lock of a client company and year, and the month journals.
+#include "FIBU_F.h"
+
+#include "MDT_F.h"
+#include "QV_FIL.h"
+#include "QV_STD.h"
+#include "QV_Sys.h"
+
+namespace FIBU_F {
+
+namespace {
+
+QString num(int v, int width) { return QString::number(v).rightJustified(width, QChar('0')); }
+QString yy(int jahr) { return num(((jahr % 100) + 100) % 100, 2); }
+
+// Module state of the lock and of the open month journal.
+int lockNr = 0;           // file number of the open Fibu lock file, 0 none
+int jrnNr = 0;            // file number of the open month journal, 0 none
+QString jrnName;          // its file name and full path, kept while it is open
+QString jrnPath;
+int jrnUse = 0;           // use counter of nested opens
+
+void jrnLeer()
+{
+    Jrn = JrnRecord();   // cost centre and date Chr(0), text blank, numbers 0
+}
+
+// Header fields that every write and every reset take from the arguments.
+void jrnHeadStamp(int mdt, int jahr, int per)
+{
+    JrnHead.Tag = "JX";
+    JrnHead.Format = JrnFormat;
+    JrnHead.Res = 0;
+    JrnHead.Chg = 0;
+    JrnHead.Mdt = qint16(mdt);
+    JrnHead.Jahr = qint16(jahr);
+    JrnHead.Per = qint16(per);
+    JrnHead.Reserve.fill(0);
+}
+
+int jrnOpen(int mdt, int jahr, int per)
+{
+    if (jrnNr == 0) {
+        jrnName = JrnFileName(mdt, jahr, per);
+        const QString dir = QV_FIL::FibuYearDir(mdt, jahr);
+        jrnPath = dir + jrnName;
+        // Older versions kept the year's files directly in the client directory.
+        if (!QV_STD::FileExists(jrnPath) && mdt > 0
+            && QV_STD::FileExists(MDT_F::MdtDir(mdt, 1) + jrnName))
+            QV_FIL::FibuYearMove(mdt, jahr);
+        // A cancelled open leaves no file open; get then reads an empty month and put
+        // writes nothing, so nothing lands in a file the user gave up on.
+        jrnNr = QV_STD::FileOpen("rs", jrnPath, rt::recordSize<JrnRecord>());
+        if (jrnNr == 0) {
+            jrnUse = 0;
+            return 0;
+        }
+    }
+    jrnUse = 1;
+    return QV_STD::FileLof(jrnNr) > 0 ? 1 : 0;
+}
+
+int jrnClose()
+{
+    if (jrnNr != 0) {
+        const qint64 len = QV_STD::FileLof(jrnNr);
+        QV_STD::FileClose(jrnNr);
+        jrnNr = 0;
+        // A month that was opened and never written leaves no file behind.
+        if (len == 0) QV_STD::FileKill(jrnPath);
+    }
+    jrnUse = 0;
+    return 1;
+}
+
+} // namespace
+
+QString JrnFileName(int mdt, int jahr, int per)
+{
+    return "FJRN" + yy(jahr) + num(per, 2) + "." + num(mdt % 1000, 3);
+}
+
+QString KplFileName(int mdt, int jahr) { return "FKPL" + yy(jahr) + "." + num(mdt % 1000, 3); }
+
+QString SldFileName(int mdt, int jahr) { return "FSLD" + yy(jahr) + "." + num(mdt % 1000, 3); }
+
+QString FibuLockName(int mdt, int jahr) { return "FB" + num(mdt % 1000, 3) + yy(jahr) + ".FLG"; }
+
+QString KplStdName(int familyDigit, int editionNo)
+{
+    if (familyDigit == 1 || (familyDigit == 5 && editionNo == 60)) return "FKPLSTD_HV.qvd";
+    if (familyDigit == 4) return "FKPLSTD_FW.qvd";
+    return "FKPLSTD_FV.qvd";
+}
+
+QString KplStdName() { return KplStdName(QV_Sys::FamilyDigit(), QV_Sys::EditionNo()); }
+
+int FibuLock(int mode, int mdt, int jahr)
+{
+    if (mode == 1) {
+        // One lock per copy: while the lock file is open, a further set locks it again.
+        if (lockNr == 0) {
+            lockNr = QV_FIL::FileOpenShared(MDT_F::MdtDir(0) + FibuLockName(mdt, jahr));
+            if (lockNr == 0) return 0;
+        }
+        if (QV_FIL::RecLock(1, lockNr, 0, QStringLiteral("Buchhaltung wird bearbeitet!")) == 1) return 1;
+        QV_STD::FileClose(lockNr);
+        lockNr = 0;
+        return 0;
+    }
+    if (mode == 0 && lockNr != 0) {
+        QV_FIL::RecLock(0, lockNr, 0, QString());
+        QV_STD::FileClose(lockNr);
+        lockNr = 0;
+    }
+    return 0;
+}
+
+bool JrnIsOpen() { return jrnNr != 0; }
+
+int JrnFile(const QString& cmd, int mdt, int jahr, int per, int n)
+{
+    if (cmd == "init") {
+        JrnHead = JrnHeader();
+        jrnHeadStamp(mdt, jahr, per);
+        JrnHead.Anz = 0;
+        JrnHead.Akt = 0;
+        jrnLeer();
+        return 1;
+    }
+    if (cmd == "leer") {
+        jrnLeer();
+        return 1;
+    }
+    if (cmd == "open") return jrnOpen(mdt, jahr, per);
+    if (cmd == "close") return jrnClose();
+    if (cmd == "ot") {
+        if (jrnNr == 0) return jrnOpen(mdt, jahr, per);
+        ++jrnUse;
+        return 1;
+    }
+    if (cmd == "ct") {
+        if (jrnUse > 0) --jrnUse;
+        if (jrnUse == 0) return jrnClose();
+        return 1;
+    }
+    if (cmd == "get") {
+        if (n > 0) {
+            if (jrnNr == 0) {
+                jrnLeer();
+                return 0;
+            }
+            QV_STD::FileGetRec(jrnNr, n + 1, Jrn);
+            return 1;
+        }
+        if (n == 0) {
+            if (jrnNr != 0) QV_STD::FileGetRec(jrnNr, 1, JrnHead);
+            if (jrnNr == 0 || JrnHead.Tag.str() != "JX" || JrnHead.Format != JrnFormat) {
+                // A new, empty or foreign file reads as an empty month.
+                jrnHeadStamp(mdt, jahr, per);
+                JrnHead.Anz = 0;
+                JrnHead.Akt = 0;
+                return 0;
+            }
+            return 1;
+        }
+        return 0;
+    }
+    if (cmd == "put") {
+        if (n < 0 || jrnNr == 0) return 0;
+        if (n > 0) return QV_STD::FilePutRec(jrnNr, n + 1, Jrn) ? 1 : 0;
+        jrnHeadStamp(mdt, jahr, per);
+        return QV_STD::FilePutRec(jrnNr, 1, JrnHead) ? 1 : 0;
+    }
+    return 1;
+}
+
+} // namespace FIBU_F

@@ -1,0 +1,250 @@
+// The balance file of a client company and year, and the cost-centre list.
+#include "FIBU_F.h"
+
+#include "MDT_F.h"
+#include "Paths.h"
+#include "QV_FIL.h"
+#include "QV_STD.h"
+
+#include <cstring>
+
+namespace FIBU_F {
+
+namespace {
+
+constexpr int SldRecLen = 8;
+static_assert(rt::recordSize<SldHeader>() == SldRecLen);
+
+int sldNr = 0;            // file number of the open balance file, 0 none
+int sldUse = 0;           // use counter of nested opens
+
+int sldOpen(int mdt, int jahr)
+{
+    if (sldNr == 0) {
+        const QString name = SldFileName(mdt, jahr);
+        const QString path = QV_FIL::FibuYearDir(mdt, jahr) + name;
+        if (!QV_STD::FileExists(path) && mdt > 0 && QV_STD::FileExists(MDT_F::MdtDir(mdt, 1) + name))
+            QV_FIL::FibuYearMove(mdt, jahr);
+        sldNr = QV_STD::FileOpen("rs", path, SldRecLen);
+        if (sldNr == 0) {
+            sldUse = 0;
+            return 0;
+        }
+        sldUse = 1;
+    }
+    return QV_STD::FileLof(sldNr) > 0 ? 1 : 0;
+}
+
+int sldClose()
+{
+    if (sldNr != 0) QV_STD::FileClose(sldNr);   // kept even when empty
+    sldNr = 0;
+    sldUse = 0;
+    return 1;
+}
+
+int sldOt(int mdt, int jahr)
+{
+    if (sldNr == 0) return sldOpen(mdt, jahr);
+    ++sldUse;
+    return 1;
+}
+
+int sldCt()
+{
+    if (sldUse > 0) --sldUse;
+    if (sldUse == 0) return sldClose();
+    return 1;
+}
+
+// Key and period outside the file's grid would address another account's record.
+bool sldValid(int per, int key) { return per >= 0 && per < SldPeriods && key >= 0 && key <= KplMax; }
+
+// ---- cost centres ----
+
+const QString KstName = QStringLiteral("KSTSTL.qvd");
+constexpr int KstRecLen = rt::recordSize<KstStlRecord>();
+constexpr int KstHeadLen = rt::recordSize<ListFileHead>();
+
+// Entries of the file behind the few that a client company may use. They are not
+// loaded, but written back with the list, so that a save never cuts the file short.
+std::vector<KstStlRecord> kstRest;
+
+void kstClearHead()
+{
+    KstHead.Tag = QString();
+    KstHead.Format = 0;
+    KstHead.Anz = 0;
+}
+
+QString kstProgramPath()
+{
+    const QString saved = rt::installDir() + "/" + KstName;
+    if (QV_STD::FileExists(saved)) return saved;
+    return rt::resourcesDir() + "/" + KstName;
+}
+
+int kstCount() { return qBound(0, int(KstHead.Anz), int(KstLst.empty() ? 0 : KstLst.size() - 1)); }
+
+void kstWrite(const QString& path)
+{
+    const int n = kstCount();
+    ListFileHead head = KstHead;
+    head.Tag = "JX";
+    head.Format = KstFormat;
+    head.Anz = qint16(n + int(kstRest.size()));
+    KstHead.Tag = "JX";
+    KstHead.Format = KstFormat;
+    const int nr = QV_STD::FileOpen("b", path);
+    if (nr == 0) return;
+    QByteArray bytes = rt::encodeRecord(head);
+    for (int i = 1; i <= n; ++i) bytes += rt::encodeRecord(KstLst[i]);
+    for (const KstStlRecord& r : kstRest) bytes += rt::encodeRecord(r);
+    QV_STD::FilePutBytes(nr, 1, bytes);
+    QV_STD::FileClose(nr);
+}
+
+int kstSave()
+{
+    const QString path = MDT_F::MdtDir(MDT_F::MdtNr) + KstName;
+    if (kstCount() + kstRest.size() == 0) {
+        KstHead.Tag = "JX";
+        KstHead.Format = KstFormat;
+        QV_STD::FileKill(path);
+        return 1;
+    }
+    kstWrite(path);
+    return 1;
+}
+
+int kstSaveStd()
+{
+    if (kstCount() + kstRest.size() == 0) return 1;
+    kstWrite(MDT_F::MdtDir(0) + KstName);
+    return 1;
+}
+
+int kstLoad()
+{
+    kstClearHead();
+    KstLst.assign(KstBufMax + 1, KstStlRecord());
+    KstPos.assign(KstBufMax + 1, 0);
+    kstRest.clear();
+
+    QString path = MDT_F::MdtDir(MDT_F::MdtNr) + KstName;
+    bool fromStd = false;
+    if (!QV_STD::FileExists(path)) {
+        fromStd = true;
+        path = MDT_F::MdtDir(0) + KstName;
+        if (!QV_STD::FileExists(path)) path = kstProgramPath();
+        if (!QV_STD::FileExists(path)) return 0;
+    }
+    const int nr = QV_STD::FileOpen("b", path);
+    if (nr == 0) return 0;
+    const qint64 len = QV_STD::FileLof(nr);
+    if (len == 0) {
+        QV_STD::FileClose(nr);
+        QV_STD::FileKill(path);
+        return 0;
+    }
+    ListFileHead head;
+    rt::decodeRecord(QV_STD::FileGetBytes(nr, 1, KstHeadLen), head);
+    if (head.Tag.str() != "JX" || head.Format != KstFormat) {
+        QV_STD::FileClose(nr);
+        return 0;
+    }
+    // Entries the file really holds, at most as many as the buffers have room for.
+    const int inFile = qBound(0, int(head.Anz), KstBufMax);
+    const int n = qMin(inFile, KstMax);
+    head.Anz = qint16(n);
+    KstHead = head;
+    for (int i = 1; i <= inFile; ++i) {
+        KstStlRecord r;
+        rt::decodeRecord(QV_STD::FileGetBytes(nr, KstHeadLen + qint64(i - 1) * KstRecLen + 1, KstRecLen), r);
+        if (i > n) {
+            kstRest.push_back(r);
+            continue;
+        }
+        KstLst[i] = r;
+        if (r.Nr >= 0 && r.Nr <= KstBufMax) KstPos[r.Nr] = qint16(i);
+    }
+    QV_STD::FileClose(nr);
+    if (fromStd) kstSave();
+    return 1;
+}
+
+} // namespace
+
+bool SldIsOpen() { return sldNr != 0; }
+
+int SldFile(const QString& cmd, int mdt, int jahr, int per, int key)
+{
+    if (cmd == "open") {
+        if (sldNr != 0) return QV_STD::FileLof(sldNr) > 0 ? 1 : 0;
+        return sldOpen(mdt, jahr);
+    }
+    if (cmd == "close") return sldClose();
+    if (cmd == "ot") return sldOt(mdt, jahr);
+    if (cmd == "ct") return sldCt();
+    if (cmd == "get") {
+        SldWert = 0;
+        if (!sldValid(per, key)) {
+            if (key == 0) SldHead = SldHeader();
+            return 0;
+        }
+        sldOt(mdt, jahr);
+        const qint64 rec = SldRecNo(key, per);
+        if (key == 0) {
+            SldHead = SldHeader();
+            if (sldNr != 0) QV_STD::FileGetRec(sldNr, rec, SldHead);
+        } else if (sldNr != 0) {
+            // A record behind the end of the file reads as zero bytes: balance 0.0.
+            const QByteArray b = QV_STD::FileGetBytes(sldNr, (rec - 1) * SldRecLen + 1, SldRecLen);
+            if (b.size() == SldRecLen) std::memcpy(&SldWert, b.constData(), sizeof SldWert);
+        }
+        sldCt();
+        return 1;
+    }
+    if (cmd == "put") {
+        if (!sldValid(per, key)) return 0;
+        sldOt(mdt, jahr);
+        const qint64 rec = SldRecNo(key, per);
+        if (sldNr != 0) {
+            if (key == 0) {
+                SldHead.Reserve.fill(0);
+                QV_STD::FilePutRec(sldNr, rec, SldHead);
+            } else {
+                // Writing behind the end fills the records between with zero bytes,
+                // which read as balance 0.0.
+                QByteArray b(SldRecLen, '\0');
+                std::memcpy(b.data(), &SldWert, sizeof SldWert);
+                QV_STD::FilePutBytes(sldNr, (rec - 1) * SldRecLen + 1, b);
+            }
+        }
+        sldCt();
+        return 1;
+    }
+    if (cmd == "clear") {
+        if (sldNr != 0) return 0;
+        QV_STD::FileKill(QV_FIL::FibuYearDir(mdt, jahr) + SldFileName(mdt, jahr));
+        return 1;
+    }
+    return 1;
+}
+
+int KstFile(const QString& cmd)
+{
+    if (cmd == "load") return kstLoad();
+    if (cmd == "save") return kstSave();
+    if (cmd == "savestd") return kstSaveStd();
+    if (cmd == "clear") {
+        kstClearHead();
+        KstLst.clear();
+        KstPos.clear();
+        kstRest.clear();
+        return 0;
+    }
+    return 0;
+}
+
+} // namespace FIBU_F

@@ -1,0 +1,97 @@
+#pragma once
+// The standard chart and identifier lists that the program ships, built from their
+// readable tables in resources/src (used by the tests and the helper that rebuilds
+// the shipped files).
+#include "FIBU_F.h"
+
+#include <QFile>
+#include <QStringList>
+
+#include <vector>
+
+namespace fibutest {
+
+// One identifier as the identifier-list files store it (32 bytes).
+struct StdKnnRecord {
+    rt::Fixed<4> Kenner;
+    rt::Fixed<16> KnnBez;
+    rt::Fixed<4> PerKonto;
+    rt::Fixed<4> AnKonto;
+    qint16 UStID = 0;
+    qint16 Gruppe = 0;
+};
+RT_RECORD(StdKnnRecord, Kenner, KnnBez, PerKonto, AnKonto, UStID, Gruppe);
+static_assert(rt::recordSize<StdKnnRecord>() == 32);
+
+inline const QStringList StdListKeys = {"FBK", "UMSK", "EINK", "ZEK", "ZAK", "WEGK"};
+
+// The rows of a table: tab-separated fields, comment lines (#) skipped.
+inline std::vector<QStringList> readTable(const QString& path)
+{
+    std::vector<QStringList> rows;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return rows;
+    for (const QByteArray& raw : f.readAll().split('\n')) {
+        const QString line = QString::fromUtf8(raw).trimmed();
+        if (line.isEmpty() || line.startsWith('#')) continue;
+        rows.push_back(line.split('\t'));
+    }
+    return rows;
+}
+
+// Chart rows: number, name, VAT key. Account key = row position.
+inline QByteArray chartBytes(const std::vector<QStringList>& rows)
+{
+    FIBU_F::KplHeader head;
+    head.Tag = "JX";
+    head.Format = FIBU_F::KplFormat;
+    head.Anz = qint16(rows.size());
+    QByteArray out = rt::encodeRecord(head);
+    int key = 0;
+    for (const QStringList& r : rows) {
+        FIBU_F::KplRecord a;
+        a.KtoBez = r.value(0) + "-" + r.value(1);
+        a.Index = qint16(++key);
+        a.UStID = qint16(r.value(2).toInt());
+        out += rt::encodeRecord(a);
+    }
+    return out;
+}
+
+// Identifier rows: key, text, Per account, An account, VAT key, group.
+inline QByteArray listBytes(const std::vector<QStringList>& rows)
+{
+    FIBU_F::ListFileHead head;
+    head.Tag = "JX";
+    head.Format = 9010;
+    head.Anz = qint16(rows.size());
+    QByteArray out = rt::encodeRecord(head);
+    for (const QStringList& r : rows) {
+        StdKnnRecord k;
+        k.Kenner = r.value(0);
+        k.KnnBez = r.value(1);
+        k.PerKonto = r.value(2);
+        k.AnKonto = r.value(3);
+        k.UStID = qint16(r.value(4).toInt());
+        k.Gruppe = qint16(r.value(5).toInt());
+        out += rt::encodeRecord(k);
+    }
+    return out;
+}
+
+// The shipped files and the bytes their tables give.
+struct StdFile {
+    QString name;
+    QByteArray bytes;
+};
+inline std::vector<StdFile> standardFiles(const QString& resources)
+{
+    std::vector<StdFile> files;
+    const QString chart = FIBU_F::KplStdName(5, 91);
+    files.push_back({chart, chartBytes(readTable(resources + "/src/" + QString(chart).replace(".qvd", ".tsv")))});
+    for (const QString& key : StdListKeys)
+        files.push_back({"FV_" + key + ".qvd", listBytes(readTable(resources + "/src/FV_" + key + ".tsv"))});
+    return files;
+}
+
+} // namespace fibutest

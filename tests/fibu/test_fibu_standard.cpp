@@ -1,0 +1,100 @@
+// The standard chart and identifier lists that a new client company starts from.
+#include "FibuTestSupport.h"
+#include "StandardData.h"
+
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+#include <QSet>
+
+using namespace FIBU_F;
+using fibutest::FibuDir;
+using fibutest::readAll;
+
+namespace {
+
+const QString Resources = QStringLiteral(ZEPH_RESOURCES);
+
+std::vector<QStringList> table(const QString& name) { return fibutest::readTable(Resources + "/src/" + name); }
+
+} // namespace
+
+TEST(StandardData, ShippedFilesAreBuiltFromTheirTables)
+{
+    for (const fibutest::StdFile& f : fibutest::standardFiles(Resources))
+        EXPECT_EQ(readAll(Resources + "/" + f.name), f.bytes)
+            << qPrintable(f.name) << ": rebuild with zeph_testhelper write-standard-data "
+            << qPrintable(Resources);
+}
+
+TEST(StandardData, ChartIsAValidSkr03StyleChart)
+{
+    const auto rows = table("FKPLSTD_FV.tsv");
+    ASSERT_GE(rows.size(), 50u);
+    ASSERT_LE(rows.size(), 250u);
+    QString previous;
+    for (const QStringList& r : rows) {
+        ASSERT_EQ(r.size(), 3) << r.join('|').toStdString();
+        EXPECT_TRUE(QRegularExpression("^[0-9]{4}$").match(r[0]).hasMatch()) << r[0].toStdString();
+        EXPECT_NE(r[0], "0000");
+        EXPECT_GT(r[0], previous) << "accounts are held in number order";
+        previous = r[0];
+        EXPECT_LE(r[0].size() + 1 + r[1].size(), 32) << r[1].toStdString();
+        const int vat = r[2].toInt();
+        EXPECT_TRUE(vat >= 0 && vat <= 9);
+    }
+}
+
+TEST(StandardData, ListsHoldEveryIdentifierTheProgramLooksUp)
+{
+    const std::map<QString, QStringList> needed = {
+        {"FBK", {"BANK", "KASS", "PRV", "UST", "UST1", "UST2", "VST", "VST1", "VST2", "SKTA", "SKTE",
+                 "VRR", "VRRD", "VRRK", "VRRM", "VRRE", "VRRF", "VRRW", "VRRI", "VRRP", "MSVB", "MSVM",
+                 "MSVS", "MSVV", "MASF", "UASF", "MTE", "WGS", "BKT", "KPT"}},
+        {"UMSK", {"UMS", "UMS1", "UMSP", "STR", "WVK", "UGR2", "UG1", "UG2", "MTE", "MTES", "BKV",
+                  "HKV", "MSVU", "MSVH", "FIXK", "WGS"}},
+        {"EINK", {"AUFW", "AGR1", "AGR2", "WARE", "LOHN", "PROV", "PSTR"}},
+        {"ZEK", {"BANK", "KASS", "BNK2", "BNK3", "MSVB", "SKT", "VRR", "VRRI", "AOE"}},
+        {"ZAK", {"BANK", "KASS", "BNK2", "BNK3", "SKT", "VRR", "VRRI", "AFA", "AOA"}},
+        {"WEGK", {"WGS", "MSVH", "FIXK"}},
+    };
+    QSet<QString> accounts;
+    for (const QStringList& r : table("FKPLSTD_FV.tsv")) accounts.insert(r[0]);
+    for (const auto& [list, keys] : needed) {
+        SCOPED_TRACE(list.toStdString());
+        const auto rows = table("FV_" + list + ".tsv");
+        ASSERT_LE(rows.size(), 99u);
+        QSet<QString> present;
+        for (const QStringList& r : rows) {
+            ASSERT_EQ(r.size(), 6) << r.join('|').toStdString();
+            EXPECT_LE(r[0].size(), 4);
+            EXPECT_LE(r[1].size(), 16) << r[1].toStdString();
+            EXPECT_FALSE(present.contains(r[0])) << "twice: " << r[0].toStdString();
+            present.insert(r[0]);
+            // Both accounts of every identifier exist in the standard chart.
+            EXPECT_TRUE(accounts.contains(r[2])) << r[0].toStdString() << " Per " << r[2].toStdString();
+            EXPECT_TRUE(accounts.contains(r[3])) << r[0].toStdString() << " An " << r[3].toStdString();
+        }
+        for (const QString& k : keys) EXPECT_TRUE(present.contains(k)) << k.toStdString();
+    }
+}
+
+TEST(StandardData, NewClientCompanyStartsWithTheStandardChart)
+{
+    FibuDir d;
+    ASSERT_EQ(KplFile("load", 4, 126), 1);
+    EXPECT_EQ(KplHead.Anz, int(table("FKPLSTD_FV.tsv").size()));
+    EXPECT_TRUE(QFile::exists(d.year(4, 126, "FKPL26.004")));
+    // The fixed accounts of the Fibu identifiers are accounts of the loaded chart, and
+    // the VAT identifiers name tax accounts.
+    for (const QStringList& r : table("FV_FBK.tsv")) {
+        int found = 0;
+        for (int i = 1; i <= KplHead.Anz; ++i)
+            if (KplLst[i].KtoBez.str().startsWith(r[2] + "-")) found = KplLst[i].Index;
+        EXPECT_GT(found, 0) << r[0].toStdString();
+        if (r[0].startsWith("UST") || r[0].startsWith("VST")) {
+            EXPECT_EQ(KplAcct(found).UStID, 9) << r[0].toStdString();
+        }
+    }
+    EXPECT_EQ(KplAcct(KplLst[1].Index).AnzBu, 0);
+}
