@@ -4,6 +4,7 @@
 
 #include "Dialogs.h"
 #include "MDT_F.h"
+#include "OpenRetry.h"
 #include "Paths.h"
 #include "QV_FIL.h"
 #include "QV_STD.h"
@@ -87,7 +88,7 @@ int kplSaveStd(int mdt, int jahr)
     for (int i = 1; i <= kplCount(); ++i) KplLst[i].AnzBu = 0;
     const QString targets[] = {MDT_F::MdtDir(0) + KplStdName(), rt::installDir() + "/" + KplStdName()};
     for (const QString& path : targets) {
-        const int nr = QV_STD::FileOpen("r", path, KplRecLen);
+        const int nr = retry::fileOpen("r", path, KplRecLen);
         if (nr == 0) continue;
         kplWrite(nr);
         QV_STD::FileClose(nr);
@@ -106,7 +107,7 @@ int kplSave(int mdt, int jahr)
         QV_STD::FileKill(path);
         return 1;
     }
-    const int nr = QV_STD::FileOpen("r", path, KplRecLen);
+    const int nr = retry::fileOpen("r", path, KplRecLen);
     if (nr == 0) return 1;
     kplWrite(nr);
     QV_STD::FileClose(nr);
@@ -140,7 +141,7 @@ int kplLoad(int mdt, int jahr)
     int result = 0;
     bool loaded = false;
     if (src != None) {
-        const int nr = QV_STD::FileOpen("r", path, KplRecLen);
+        const int nr = retry::fileOpen("r", path, KplRecLen);
         if (nr != 0) {
             if (QV_STD::FileLof(nr) == 0) {
                 QV_STD::FileClose(nr);

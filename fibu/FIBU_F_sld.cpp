@@ -2,6 +2,7 @@
 #include "FIBU_F.h"
 
 #include "MDT_F.h"
+#include "OpenRetry.h"
 #include "Paths.h"
 #include "QV_FIL.h"
 #include "QV_STD.h"
@@ -95,7 +96,7 @@ void kstWrite(const QString& path)
     head.Anz = qint16(n + int(kstRest.size()));
     KstHead.Tag = "JX";
     KstHead.Format = KstFormat;
-    const int nr = QV_STD::FileOpen("b", path);
+    const int nr = retry::fileOpen("b", path, 0);
     if (nr == 0) return;
     QByteArray bytes = rt::encodeRecord(head);
     for (int i = 1; i <= n; ++i) bytes += rt::encodeRecord(KstLst[i]);
@@ -139,7 +140,7 @@ int kstLoad()
         if (!QV_STD::FileExists(path)) path = kstProgramPath();
         if (!QV_STD::FileExists(path)) return 0;
     }
-    const int nr = QV_STD::FileOpen("b", path);
+    const int nr = retry::fileOpen("b", path, 0);
     if (nr == 0) return 0;
     const qint64 len = QV_STD::FileLof(nr);
     if (len == 0) {
