@@ -1,0 +1,211 @@
+#include "sys_test_env.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+
+#include <cstring>
+
+using namespace QVWSW;
+
+namespace {
+
+struct FbsysEnv : SysEnv {
+    FbsysEnv()
+    {
+        MDT_F::MdtLast();
+        MDT_F::MdtNr = 1;
+    }
+    QByteArray global() const { return bytes("DATA/FBSYS.CFG"); }
+    QByteArray client() const { return bytes("DATA/MDT001/FBSYS.CFG"); }
+};
+
+qint16 intAt(const QByteArray& b, int rec, int i)
+{
+    qint16 v = 0;
+    std::memcpy(&v, b.constData() + (rec - 1) * 8 + (i - 1) * 2, 2);
+    return v;
+}
+
+void setInt(QByteArray& b, int rec, int i, qint16 v) { std::memcpy(b.data() + (rec - 1) * 8 + (i - 1) * 2, &v, 2); }
+
+} // namespace
+
+TEST(Fbsys, FirstUseCreatesGlobalAndClientFiles)
+{
+    FbsysEnv env;
+    EXPECT_EQ(CfgGlobal("exist"), 0);
+    EXPECT_EQ(CfgUst("get"), 1);                   // opens the client file, which copies the global one
+    EXPECT_EQ(env.global(), SysEnv::golden("FBSYS_global_new.CFG"));
+    EXPECT_EQ(env.client(), SysEnv::golden("FBSYS_client_new.CFG"));
+    EXPECT_EQ(QV_STD::WhgModus, 1);
+    EXPECT_EQ(QV_FIL::UstSatz[1], 19.0);
+    EXPECT_EQ(QV_FIL::UstSatz[2], 7.0);
+    EXPECT_EQ(QV_FIL::UstSatz[0], 0.0);
+    EXPECT_EQ(CfgGlobal("e"), 1);
+    EXPECT_EQ(CfgMdt("e"), 1);
+}
+
+TEST(Fbsys, ClientFileWithoutGlobalFileIsZero)
+{
+    FbsysEnv env;
+    EXPECT_GT(CfgMdt("open"), 0);
+    CfgMdt("close");
+    EXPECT_EQ(env.client(), QByteArray(128, '\0'));
+    EXPECT_EQ(CfgGlobal("exist"), 0);
+}
+
+TEST(Fbsys, CurrencyModeAboveTwoReadsAsOne)
+{
+    FbsysEnv env;
+    CfgGlobal("open");
+    CfgGlobal("close");
+    QByteArray g = env.global();
+    for (auto [stored, read] : {std::pair{5, 1}, std::pair{2, 2}, std::pair{0, 0}}) {
+        setInt(g, 8, 4, qint16(stored));
+        env.write("DATA/FBSYS.CFG", g);
+        QV_STD::WhgModus = -7;
+        CfgUst("get");
+        EXPECT_EQ(QV_STD::WhgModus, read) << stored;
+    }
+}
+
+TEST(Fbsys, ParmGetStoresTodayForAnEmptyPeriodAndKeepsTheCurrencyMode)
+{
+    FbsysEnv env;
+    CfgGlobal("open");
+    CfgGlobal("close");
+    QByteArray g = env.global();
+    setInt(g, 8, 4, 2);                            // EUR, not yet loaded into memory
+    env.write("DATA/FBSYS.CFG", g);
+    QV_STD::WhgModus = 0;
+    int a, b, c, d, month, year;
+    EXPECT_EQ(CfgParm("get", a, b, c, d, month, year), 1);
+    EXPECT_EQ(month, 3);
+    EXPECT_EQ(year, 126);
+    EXPECT_EQ(intAt(env.global(), 6, 1), 3);
+    EXPECT_EQ(intAt(env.global(), 6, 2), 126);
+    EXPECT_EQ(intAt(env.global(), 8, 4), 2);
+    EXPECT_EQ(QV_STD::WhgModus, 2);
+}
+
+TEST(Fbsys, ParmPutKeepsNegativeValues)
+{
+    FbsysEnv env;
+    int a = 1, b = 2, c = 3, d = 64, month = 5, year = 125;
+    CfgParm("put", a, b, c, d, month, year);
+    const QByteArray before = env.client();
+    QV_STD::WhgModus = 2;
+    int n = -1;
+    CfgParm("put", n, n, n, n, n, n);
+    EXPECT_EQ(env.client(), before);
+    EXPECT_EQ(intAt(env.global(), 6, 1), 5);
+    EXPECT_EQ(intAt(env.global(), 6, 2), 125);
+    EXPECT_EQ(intAt(env.global(), 8, 4), 2);
+    CfgParm("get", a, b, c, d, month, year);
+    EXPECT_EQ(d, 64);
+    EXPECT_EQ(c, 3);
+}
+
+TEST(Fbsys, RecordOperations)
+{
+    FbsysEnv env;
+    int r = 10, l = 20, o = 30;
+    CfgRec78("put", r, l, o);
+    int keep = -1, nl = 21;
+    CfgRec78("put", keep, nl, keep);
+    CfgRec78("get", r, l, o);
+    EXPECT_EQ(r, 10);
+    EXPECT_EQ(l, 21);
+    EXPECT_EQ(o, 30);
+    EXPECT_EQ(CfgRec78Next(0), 11);
+    EXPECT_EQ(CfgRec78Next(2), 31);
+    EXPECT_EQ(CfgRec78Next(1), 22);
+    EXPECT_EQ(intAt(env.client(), 7, 3), 11);
+    EXPECT_EQ(intAt(env.client(), 8, 1), 31);
+
+    EXPECT_EQ(CfgCounter("rk", 2, 5), 1);
+    EXPECT_EQ(CfgCounter("rd", 1, 4), 1);
+    EXPECT_EQ(CfgCounter("xx", 1, 4), 0);
+    int a1, a2, a3, a4, b1, b2, b3, b4, repl;
+    CfgRec23("get", a1, a2, a3, a4, b1, b2, b3, b4, repl);
+    EXPECT_EQ(b1, 4);
+    EXPECT_EQ(b2, 1);
+    EXPECT_EQ(b3, 5);
+    EXPECT_EQ(b4, 2);
+    a1 = 7, a2 = -1, a3 = 3, a4 = 99, repl = 9;
+    CfgRec23("put", a1, a2, a3, a4, b1, b2, b3, b4, repl);
+    CfgRec23("get", a1, a2, a3, a4, b1, b2, b3, b4, repl);
+    EXPECT_EQ(a1, 7);
+    EXPECT_EQ(a2, 0);
+    EXPECT_EQ(a3, 9);                              // the replacement won
+    EXPECT_EQ(a4, 0);                              // the fourth is never written
+    EXPECT_EQ(repl, 9);
+}
+
+TEST(Fbsys, RatesRoundTrip)
+{
+    FbsysEnv env;
+    CfgUst("get");
+    QV_FIL::UstSatz[3] = 10.7;
+    QV_FIL::SktSatz[2] = 3.0;
+    QV_FIL::UstSatz[7] = 99;                       // not stored in the parameter file
+    CfgUst("put");
+    CfgUst("ust");
+    EXPECT_EQ(QV_FIL::UstSatz[3], 10.7);
+    EXPECT_EQ(QV_FIL::SktSatz[2], 3.0);
+    EXPECT_EQ(QV_FIL::UstSatz[7], 0.0);
+}
+
+TEST(Fbsys, NestedOpens)
+{
+    FbsysEnv env;
+    CfgMdt("ct");                                  // without "ot": nothing
+    CfgMdt("ot");
+    CfgMdt("ot");
+    CfgMdt("ct");
+    EXPECT_GT(CfgMdt("open"), 0);                 // still open: the same file number
+    CfgMdt("ot");
+    CfgMdt("ct");                                  // "open" counts from 0: this closes
+    const int again = CfgMdt("open");
+    EXPECT_GT(again, 0);
+    CfgMdt("close");
+}
+
+TEST(Fbsys, RefusedLockAsksAndCancelGivesUp)
+{
+    FbsysEnv env;
+    CfgMdt("open");
+    CfgMdt("close");
+    EXPECT_EQ(LockMdt(1, 3), 1);                   // the caller's own lock of record 3
+    {
+        rt::test::MsgScript boxes{{"Mandanten-Parameter in Bearbeitung!", rt::Answer::Cancel}};
+        EXPECT_EQ(CfgCounter("rd", 1, 1), 0);
+        EXPECT_EQ(boxes.seen().at(0).title, "Datenzugriff..");
+    }
+    LockMdt(0, 3);
+    EXPECT_EQ(intAt(env.client(), 3, 1), 0);
+    EXPECT_EQ(CfgCounter("rd", 1, 1), 1);
+}
+
+TEST(Fbsys, ComboLists)
+{
+    QComboBox cbo;
+    ParmLists("adrtyp", &cbo, 0, 0);
+    EXPECT_EQ(cbo.count(), 8);
+    EXPECT_EQ(cbo.itemText(1), "A");
+    ParmLists("jahre", &cbo, 126, 124);
+    ASSERT_EQ(cbo.count(), 3);
+    EXPECT_EQ(cbo.itemText(0), "2026");
+    EXPECT_EQ(cbo.itemText(2), "2024");
+    ParmLists("zahlen", &cbo, 1, 3);
+    EXPECT_EQ(cbo.itemText(2), "3");
+    ParmLists("monate", &cbo, 0, 13);
+    EXPECT_EQ(cbo.count(), 14);
+    EXPECT_EQ(cbo.itemText(1), QV_STD::MonthName(1));
+    ParmLists("monate", &cbo, 5, 4);
+    EXPECT_EQ(cbo.count(), 0);
+    ParmLists("zahlen", &cbo, 1, 2);
+    ParmLists("anders", &cbo, 7, 9);
+    EXPECT_EQ(cbo.count(), 2);
+}
