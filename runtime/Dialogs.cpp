@@ -1,5 +1,8 @@
 #include "Dialogs.h"
 
+#include "CommonDialogs.h"
+#include "Help.h"
+
 #include <QApplication>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -43,7 +46,13 @@ DialogReply showMessage(const DialogRequest& r)
     for (const B& b : buttons) box.addButton(b.b);
     const int def = (r.style & DefaultButton3) ? 2 : (r.style & DefaultButton2) ? 1 : 0;
     if (def < int(buttons.size())) box.setDefaultButton(buttons[def].b);
+    if (r.style & HelpButton) box.addButton(QMessageBox::Help);
     box.exec();
+    // The Help button opens the help page and leaves the box open.
+    while ((r.style & HelpButton) && box.standardButton(box.clickedButton()) == QMessageBox::Help) {
+        openHelpWindow(QStringLiteral("QVWSW.HLP"), r.helpContext);
+        box.exec();
+    }
     const auto clicked = box.standardButton(box.clickedButton());
     for (const B& b : buttons)
         if (b.b == clicked) return {b.a, {}, {}};
@@ -64,7 +73,14 @@ DialogReply defaultDialogHandler(const DialogRequest& r)
         QString t = QInputDialog::getText(nullptr, r.title, r.text, QLineEdit::Normal, r.defaultText, &ok);
         return {ok ? Answer::Ok : Answer::Cancel, ok ? t : QString(), {}};
     }
-    default: break;
+    case DialogRequest::FileOpen:
+    case DialogRequest::FileSave:
+    case DialogRequest::Folder: return detail::showFileDialog(r);
+    case DialogRequest::Font: return detail::showFontDialog(r);
+    case DialogRequest::Printer:
+    case DialogRequest::PrinterSetup: return detail::showPrinterDialog(r);
+    case DialogRequest::Help: return openHelpWindow(r.text, r.helpContext) ? DialogReply{Answer::Ok, {}, {}}
+                                                                         : DialogReply{Answer::Cancel, {}, {}};
     }
     return {Answer::Cancel, {}, {}};
 }

@@ -1,0 +1,434 @@
+#include "Grid.h"
+
+#include "Controls.h"
+#include "Wheel.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QScrollBar>
+
+#include <algorithm>
+
+namespace rt {
+namespace {
+constexpr int RawText = Qt::UserRole;        // the text as stored, CR LF kept
+constexpr int CustomBack = Qt::UserRole + 1; // back colour set by the program
+} // namespace
+
+Grid::Grid(QWidget* parent) : QTableWidget(parent)
+{
+    horizontalHeader()->hide();
+    verticalHeader()->hide();
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(QAbstractItemView::ContiguousSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setWordWrap(true);
+    setTabKeyNavigation(false);
+    setColumnCount(2);
+    setRowCount(2);
+    colAlign_.assign(2, Qt::AlignLeft | Qt::AlignVCenter);
+    styleAll();
+
+    connect(this, &QTableWidget::currentCellChanged, this, [this](int r, int c, int, int) {
+        if (syncing_ || r < 0 || c < 0) return;
+        row_ = rowSel_ = r;
+        col_ = colSel_ = c;
+        emit rowColChanged();
+    });
+    connect(this, &QTableWidget::itemSelectionChanged, this, [this] { fromUserSelection(); });
+}
+
+// ---- shape ----------------------------------------------------------------------------
+
+void Grid::setRows(int n)
+{
+    n = std::max(n, 0);
+    setRowCount(n);
+    if (rowHeightMin_ > 0)
+        for (int r = 0; r < n; ++r)
+            if (rowHeight(r) < rowHeightMin_) QTableWidget::setRowHeight(r, toPx(rowHeightMin_));
+    styleAll();
+}
+
+void Grid::setCols(int n)
+{
+    n = std::max(n, 0);
+    setColumnCount(n);
+    colAlign_.resize(n, Qt::AlignLeft | Qt::AlignVCenter);
+    styleAll();
+}
+
+void Grid::setFixedRows(int n)
+{
+    fixedRows_ = std::clamp(n, 0, std::max(0, rows()));
+    styleAll();
+}
+
+void Grid::setFixedCols(int n)
+{
+    fixedCols_ = std::clamp(n, 0, std::max(0, cols()));
+    styleAll();
+}
+
+// ---- texts ----------------------------------------------------------------------------
+
+QTableWidgetItem* Grid::cell(int row, int col)
+{
+    if (row < 0 || col < 0 || row >= rows() || col >= cols()) return nullptr;
+    QTableWidgetItem* it = item(row, col);
+    if (!it) {
+        it = new QTableWidgetItem;
+        setItem(row, col, it);
+        styleCell(row, col);
+    }
+    return it;
+}
+
+const QTableWidgetItem* Grid::cellIf(int row, int col) const
+{
+    if (row < 0 || col < 0 || row >= rows() || col >= cols()) return nullptr;
+    return item(row, col);
+}
+
+void Grid::styleCell(int row, int col)
+{
+    QTableWidgetItem* it = item(row, col);
+    if (!it) return;
+    const bool fixed = isFixed(row, col);
+    it->setFlags(fixed ? Qt::ItemIsEnabled : (Qt::ItemIsEnabled | Qt::ItemIsSelectable));
+    if (!it->data(CustomBack).toBool()) {
+        if (fixed) it->setBackground(palette().brush(QPalette::Button));
+        else it->setData(Qt::BackgroundRole, QVariant());
+    }
+    if (col < int(colAlign_.size())) it->setTextAlignment(colAlign_[col]);
+}
+
+void Grid::styleAll()
+{
+    // Fixed cells need an item so they are drawn like headers even when empty.
+    for (int r = 0; r < rows(); ++r)
+        for (int c = 0; c < cols(); ++c) {
+            if (isFixed(r, c) && !item(r, c)) cell(r, c);
+            else styleCell(r, c);
+        }
+}
+
+QString Grid::text(int row, int col) const
+{
+    const QTableWidgetItem* it = cellIf(row, col);
+    return it ? it->data(RawText).toString() : QString();
+}
+
+void Grid::setText(int row, int col, const QString& text)
+{
+    QTableWidgetItem* it = cell(row, col);
+    if (!it) return;
+    it->setData(RawText, text);
+    QString shown = text;
+    shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    shown.replace(QChar('\r'), QChar('\n'));
+    it->setText(shown);
+}
+
+void Grid::clearTexts()
+{
+    for (int r = 0; r < rows(); ++r)
+        for (int c = 0; c < cols(); ++c)
+            if (item(r, c)) setText(r, c, QString());
+}
+
+void Grid::addItem(const QString& tabbedText, int before)
+{
+    const int r = (before < 0 || before > rows()) ? rows() : before;
+    insertRow(r);
+    if (rowHeightMin_ > 0) QTableWidget::setRowHeight(r, toPx(rowHeightMin_));
+    const QStringList parts = tabbedText.split(QChar('\t'));
+    for (int c = 0; c < cols(); ++c) {
+        if (c < parts.size()) setText(r, c, parts[c]);
+        else if (isFixed(r, c)) cell(r, c);
+    }
+}
+
+void Grid::removeItem(int row)
+{
+    if (row >= 0 && row < rows()) removeRow(row);
+}
+
+// ---- sizes ----------------------------------------------------------------------------
+
+double Grid::colWidth(int col) const { return toTwips(columnWidth(col)); }
+void Grid::setColWidth(int col, double twips) { setColumnWidth(col, std::max(0, toPx(twips))); }
+double Grid::rowHeight(int row) const { return toTwips(QTableWidget::rowHeight(row)); }
+void Grid::setRowHeight(int row, double twips) { QTableWidget::setRowHeight(row, std::max(0, toPx(twips))); }
+
+void Grid::setRowHeightMin(double twips)
+{
+    rowHeightMin_ = twips;
+    const int px = toPx(twips);
+    verticalHeader()->setMinimumSectionSize(std::min(px, verticalHeader()->minimumSectionSize()));
+    verticalHeader()->setDefaultSectionSize(std::max(px, 1));
+    for (int r = 0; r < rows(); ++r)
+        if (QTableWidget::rowHeight(r) < px) QTableWidget::setRowHeight(r, px);
+}
+
+// ---- alignment, colours, fonts --------------------------------------------------------
+
+Qt::Alignment Grid::colAlignment(int col) const
+{
+    return col >= 0 && col < int(colAlign_.size()) ? colAlign_[col] : Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+void Grid::setColAlignment(int col, Qt::Alignment a)
+{
+    if (col < 0 || col >= cols()) return;
+    colAlign_[col] = a;
+    for (int r = 0; r < rows(); ++r)
+        if (QTableWidgetItem* it = item(r, col)) it->setTextAlignment(a);
+}
+
+void Grid::setCellBackColor(int row, int col, const QColor& c)
+{
+    QTableWidgetItem* it = cell(row, col);
+    if (!it) return;
+    it->setData(CustomBack, c.isValid());
+    if (c.isValid()) it->setBackground(c);
+    else styleCell(row, col);
+}
+
+void Grid::setCellForeColor(int row, int col, const QColor& c)
+{
+    QTableWidgetItem* it = cell(row, col);
+    if (!it) return;
+    if (c.isValid()) it->setForeground(c);
+    else it->setData(Qt::ForegroundRole, QVariant());
+}
+
+QColor Grid::cellBackColor(int row, int col) const
+{
+    const QTableWidgetItem* it = cellIf(row, col);
+    if (it && it->data(Qt::BackgroundRole).isValid()) return it->background().color();
+    return palette().color(isFixed(row, col) ? QPalette::Button : QPalette::Base);
+}
+
+QColor Grid::cellForeColor(int row, int col) const
+{
+    const QTableWidgetItem* it = cellIf(row, col);
+    if (it && it->data(Qt::ForegroundRole).isValid()) return it->foreground().color();
+    return palette().color(QPalette::Text);
+}
+
+void Grid::setCellFontBold(int row, int col, bool bold)
+{
+    if (QTableWidgetItem* it = cell(row, col)) {
+        QFont f = it->font();
+        f.setBold(bold);
+        it->setFont(f);
+    }
+}
+
+void Grid::setFontBold(bool bold)
+{
+    QFont f = font();
+    f.setBold(bold);
+    setFont(f);
+}
+
+// ---- current cell and selection -------------------------------------------------------
+
+void Grid::setRow(int r)
+{
+    row_ = rowSel_ = r;
+    applySelection();
+}
+
+void Grid::setCol(int c)
+{
+    col_ = colSel_ = c;
+    applySelection();
+}
+
+void Grid::setRowSel(int r)
+{
+    rowSel_ = r;
+    applySelection();
+}
+
+void Grid::setColSel(int c)
+{
+    colSel_ = c;
+    applySelection();
+}
+
+void Grid::applySelection()
+{
+    syncing_ = true;
+    clearSelection();
+    if (row_ >= 0 && col_ >= 0 && row_ < rows() && col_ < cols()) {
+        setCurrentCell(row_, col_, QItemSelectionModel::NoUpdate);
+        const int r1 = std::clamp(std::min(row_, rowSel_), 0, rows() - 1);
+        const int r2 = std::clamp(std::max(row_, rowSel_), 0, rows() - 1);
+        const int c1 = std::clamp(std::min(col_, colSel_), 0, cols() - 1);
+        const int c2 = std::clamp(std::max(col_, colSel_), 0, cols() - 1);
+        // Cells without an item cannot carry a selection: create the scrollable ones.
+        for (int r = r1; r <= r2; ++r)
+            for (int c = c1; c <= c2; ++c)
+                if (!isFixed(r, c)) cell(r, c);
+        setRangeSelected(QTableWidgetSelectionRange(r1, c1, r2, c2), true);
+    }
+    syncing_ = false;
+    emit rowColChanged();
+}
+
+void Grid::fromUserSelection()
+{
+    if (syncing_) return;
+    const auto ranges = selectedRanges();
+    if (ranges.isEmpty()) return;
+    const QTableWidgetSelectionRange& s = ranges.first();
+    // The current cell is one corner of the selection; the other is rowSel/colSel.
+    rowSel_ = (row_ == s.topRow()) ? s.bottomRow() : s.topRow();
+    colSel_ = (col_ == s.leftColumn()) ? s.rightColumn() : s.leftColumn();
+}
+
+void Grid::setHighLight(bool on)
+{
+    if (highLight_ == on) return;
+    highLight_ = on;
+    QPalette p = palette();
+    if (on) {
+        const QPalette std = QApplication::palette(this);
+        p.setColor(QPalette::Highlight, std.color(QPalette::Highlight));
+        p.setColor(QPalette::HighlightedText, std.color(QPalette::HighlightedText));
+    } else {
+        p.setColor(QPalette::Highlight, p.color(QPalette::Base));
+        p.setColor(QPalette::HighlightedText, p.color(QPalette::Text));
+    }
+    setPalette(p);
+}
+
+int Grid::topRow() const
+{
+    const int r = rowAt(0);
+    return r < 0 ? 0 : r;
+}
+
+void Grid::setTopRow(int r)
+{
+    if (r < 0 || r >= rows()) return;
+    scrollTo(model()->index(r, std::max(0, std::min(col_, cols() - 1))), QAbstractItemView::PositionAtTop);
+}
+
+void Grid::setRedraw(bool on)
+{
+    redraw_ = on;
+    setUpdatesEnabled(on);
+    if (on) viewport()->update();
+}
+
+// ---- clip text and sorting ------------------------------------------------------------
+
+QString Grid::clip() const
+{
+    const int r1 = std::min(row_, rowSel_), r2 = std::max(row_, rowSel_);
+    const int c1 = std::min(col_, colSel_), c2 = std::max(col_, colSel_);
+    QStringList lines;
+    for (int r = r1; r <= r2; ++r) {
+        QStringList cells;
+        for (int c = c1; c <= c2; ++c) cells << text(r, c);
+        lines << cells.join(QChar('\t'));
+    }
+    return lines.join(QChar('\r'));
+}
+
+void Grid::setClip(const QString& t)
+{
+    const int r1 = std::min(row_, rowSel_), r2 = std::max(row_, rowSel_);
+    const int c1 = std::min(col_, colSel_), c2 = std::max(col_, colSel_);
+    QString norm = t;
+    norm.replace(QLatin1String("\r\n"), QLatin1String("\r"));
+    const QStringList lines = norm.split(QChar('\r'));
+    for (int r = r1; r <= r2 && r - r1 < lines.size(); ++r) {
+        const QStringList cells = lines[r - r1].split(QChar('\t'));
+        for (int c = c1; c <= c2 && c - c1 < cells.size(); ++c) setText(r, c, cells[c - c1]);
+    }
+}
+
+void Grid::copyToClipboard() const
+{
+    if (QClipboard* cb = QApplication::clipboard()) cb->setText(clip());
+}
+
+void Grid::sortRows(int from, int to, int col)
+{
+    from = std::max(from, fixedRows_);
+    to = std::min(to, rows() - 1);
+    if (from >= to || col < 0 || col >= cols()) return;
+    struct Row {
+        QString key;
+        std::vector<QTableWidgetItem*> items;
+        int height;
+    };
+    std::vector<Row> taken;
+    for (int r = from; r <= to; ++r) {
+        Row row{text(r, col).toLower(), {}, QTableWidget::rowHeight(r)};
+        for (int c = 0; c < cols(); ++c) row.items.push_back(takeItem(r, c));
+        taken.push_back(std::move(row));
+    }
+    std::stable_sort(taken.begin(), taken.end(), [](const Row& a, const Row& b) { return a.key < b.key; });
+    for (int i = 0; i < int(taken.size()); ++i) {
+        for (int c = 0; c < cols(); ++c)
+            if (taken[i].items[c]) setItem(from + i, c, taken[i].items[c]);
+        QTableWidget::setRowHeight(from + i, taken[i].height);
+    }
+}
+
+// ---- cell geometry --------------------------------------------------------------------
+
+double Grid::cellLeft() const
+{
+    const QRect r = visualRect(model()->index(row_, col_));
+    return toTwips(r.x() + viewport()->x());
+}
+
+double Grid::cellTop() const
+{
+    const QRect r = visualRect(model()->index(row_, col_));
+    return toTwips(r.y() + viewport()->y());
+}
+
+double Grid::cellWidth() const { return toTwips(columnWidth(col_)); }
+double Grid::cellHeight() const { return toTwips(QTableWidget::rowHeight(row_)); }
+
+QRect Grid::cellRectIn(const QWidget* other) const
+{
+    const QRect r = visualRect(model()->index(row_, col_));
+    const QPoint topLeft = viewport()->mapTo(window(), r.topLeft());
+    const QPoint inOther = other ? other->mapFrom(window(), topLeft) : topLeft;
+    return QRect(inOther, r.size());
+}
+
+// ---- events ---------------------------------------------------------------------------
+
+void Grid::focusInEvent(QFocusEvent* e)
+{
+    if (wheelAsKeys_) wheelHook(this);
+    QTableWidget::focusInEvent(e);
+}
+
+void Grid::focusOutEvent(QFocusEvent* e)
+{
+    wheelUnhook(this);
+    QTableWidget::focusOutEvent(e);
+}
+
+void Grid::mousePressEvent(QMouseEvent* e)
+{
+    const QPoint p = e->position().toPoint();
+    mouseRow_ = rowAt(p.y());
+    mouseCol_ = columnAt(p.x());
+    QTableWidget::mousePressEvent(e);
+}
+
+} // namespace rt

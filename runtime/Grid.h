@@ -1,0 +1,144 @@
+#pragma once
+// rt::Grid: the list grid of the windows, on QTableWidget, with the operations of the
+// old flex grid. Rows and columns count from 0 and include the fixed (title) rows and
+// columns, which are ordinary cells drawn like headers and never selected. Widths and
+// heights are in twips.
+//
+//   auto* g = new rt::Grid(client());
+//   g->setCols(9); g->setRows(7); g->setFixedRows(1); g->setFixedCols(1);
+//   g->setColWidth(2, 0.25 * gridWidth);  g->setColAlignment(5, Qt::AlignRight | Qt::AlignTop);
+//   g->setText(0, 2, "Buchungstext");     g->setText(r, 4, code + "\r\n" + name);  // two lines
+//   g->setRedraw(false); ... fill ...; g->setRedraw(true);   // around bulk changes
+//   g->setRow(r); g->setCol(1); g->setColSel(8);              // select row r, columns 1..8
+//   QString tsv = g->clip();                                   // selected cells as text
+//   QRect box = g->cellRectIn(client());   // place an edit box over the current cell
+//
+// While the grid has the focus a wheel turn reaches the focused control as Alt+Up or
+// Alt+Down (rt::wheelHook); the window's key handler gives those keys their meaning.
+// setWheelAsKeys(false) leaves the wheel to the grid's own scrolling.
+#include <QColor>
+#include <QTableWidget>
+
+#include <vector>
+
+namespace rt {
+
+class Grid : public QTableWidget {
+    Q_OBJECT
+public:
+    explicit Grid(QWidget* parent = nullptr);
+
+    // Shape.
+    int rows() const { return rowCount(); }
+    int cols() const { return columnCount(); }
+    void setRows(int n);
+    void setCols(int n);
+    int fixedRows() const { return fixedRows_; }
+    int fixedCols() const { return fixedCols_; }
+    void setFixedRows(int n);
+    void setFixedCols(int n);
+
+    // Cell texts. A CR LF inside a text shows as a second line; text() gives it back
+    // as stored.
+    QString text(int row, int col) const;
+    void setText(int row, int col, const QString& text);
+    QString currentText() const { return text(row(), col()); }
+    void setCurrentText(const QString& t) { setText(row(), col(), t); }
+    // Empties every cell, keeps shape, widths and titles' places (the titles too).
+    void clearTexts();
+    // Appends a row (or inserts it before `before`) with TAB-separated cell texts.
+    void addItem(const QString& tabbedText, int before = -1);
+    void removeItem(int row);
+
+    // Sizes in twips.
+    double colWidth(int col) const;
+    void setColWidth(int col, double twips);
+    double rowHeight(int row) const;
+    void setRowHeight(int row, double twips);
+    void setRowHeightMin(double twips);
+    double rowHeightMin() const { return rowHeightMin_; }
+
+    // Alignment of a column's cells, kept for cells filled later.
+    Qt::Alignment colAlignment(int col) const;
+    void setColAlignment(int col, Qt::Alignment a);
+
+    // Colours of a cell; an invalid colour restores the default.
+    void setCellBackColor(int row, int col, const QColor& c);
+    void setCellForeColor(int row, int col, const QColor& c);
+    QColor cellBackColor(int row, int col) const;
+    QColor cellForeColor(int row, int col) const;
+    void setCellFontBold(int row, int col, bool bold);
+    void setFontBold(bool bold);   // whole grid
+
+    // Current cell and selection: the selection spans from (row, col) to
+    // (rowSel, colSel); setting row or col moves both ends there.
+    int row() const { return row_; }
+    int col() const { return col_; }
+    int rowSel() const { return rowSel_; }
+    int colSel() const { return colSel_; }
+    void setRow(int r);
+    void setCol(int c);
+    void setRowSel(int r);
+    void setColSel(int c);
+    // Selection highlighting on or off (the cells keep their selection).
+    void setHighLight(bool on);
+    bool highLight() const { return highLight_; }
+
+    // First scrollable row shown at the top.
+    int topRow() const;
+    void setTopRow(int r);
+
+    // Drawing off and on around bulk changes.
+    void setRedraw(bool on);
+    bool redraw() const { return redraw_; }
+
+    // Selected cells as text: TAB between cells, CR between rows. setClip fills the
+    // selection from such a text.
+    QString clip() const;
+    void setClip(const QString& text);
+    void copyToClipboard() const;
+
+    // Sorts rows from..to (inclusive) by a column's text, ascending, ignoring case.
+    void sortRows(int from, int to, int col);
+
+    // Geometry of the current cell in twips, relative to the grid's inner area.
+    double cellLeft() const;
+    double cellTop() const;
+    double cellWidth() const;
+    double cellHeight() const;
+    // The current cell's rectangle in the coordinates of another widget (pixels).
+    QRect cellRectIn(const QWidget* other) const;
+
+    // Row and column under the mouse at the last press (-1 when outside the cells).
+    int mouseRow() const { return mouseRow_; }
+    int mouseCol() const { return mouseCol_; }
+
+    void setWheelAsKeys(bool on) { wheelAsKeys_ = on; }
+
+signals:
+    // The current cell changed (by the program or the user).
+    void rowColChanged();
+
+protected:
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+
+private:
+    QTableWidgetItem* cell(int row, int col);
+    const QTableWidgetItem* cellIf(int row, int col) const;
+    void styleCell(int row, int col);
+    void styleAll();
+    void applySelection();
+    void fromUserSelection();
+    bool isFixed(int row, int col) const { return row < fixedRows_ || col < fixedCols_; }
+
+    int fixedRows_ = 1, fixedCols_ = 1;
+    int row_ = 1, col_ = 1, rowSel_ = 1, colSel_ = 1;
+    int mouseRow_ = -1, mouseCol_ = -1;
+    double rowHeightMin_ = 0;
+    bool highLight_ = true, redraw_ = true, wheelAsKeys_ = true, syncing_ = false;
+    std::vector<Qt::Alignment> colAlign_;
+};
+
+} // namespace rt

@@ -1,0 +1,168 @@
+#include "Controls.h"
+#include "Grid.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+
+namespace {
+// The journal list's shape: a title row, a number column, nine columns.
+struct JournalGrid : ::testing::Test {
+    void SetUp() override
+    {
+        g.setCols(9);
+        g.setRows(7);
+        g.setFixedRows(1);
+        g.setFixedCols(1);
+        g.setRowHeightMin(460);
+        const char* titles[] = {"BuNr.", "Datum", "Buchungstext", "Adr Typ", "AdrCode", "Betrag", "Per Konto", "An Konto", "KstSt."};
+        for (int c = 0; c < 9; ++c) g.setText(0, c, titles[c]);
+        g.setColAlignment(5, Qt::AlignRight | Qt::AlignTop);
+    }
+    rt::Grid g;
+};
+} // namespace
+
+TEST_F(JournalGrid, ShapeTextsAndTwoLineCells)
+{
+    EXPECT_EQ(g.rows(), 7);
+    EXPECT_EQ(g.cols(), 9);
+    EXPECT_EQ(g.text(0, 2), "Buchungstext");
+    g.setText(1, 4, "MEIER\r\nMeier,Hans");
+    EXPECT_EQ(g.text(1, 4), "MEIER\r\nMeier,Hans");          // stored as given
+    EXPECT_EQ(g.item(1, 4)->text(), "MEIER\nMeier,Hans");   // shown on two lines
+    EXPECT_DOUBLE_EQ(g.rowHeight(3), 465);                   // 460 twips to whole pixels
+    EXPECT_EQ(g.text(6, 8), "");
+    EXPECT_EQ(g.text(99, 0), "");                            // outside: empty, no crash
+    g.setText(99, 0, "x");
+
+    // Alignment holds for cells filled later too.
+    g.setText(2, 5, "1.234,50 EUR");
+    EXPECT_EQ(Qt::Alignment(g.item(2, 5)->textAlignment()), Qt::AlignRight | Qt::AlignTop);
+
+    g.setColWidth(2, 0.25 * 9000);
+    EXPECT_DOUBLE_EQ(g.colWidth(2), 2250);
+
+    g.clearTexts();
+    EXPECT_EQ(g.text(1, 4), "");
+    EXPECT_EQ(g.text(0, 2), "");
+    EXPECT_EQ(g.rows(), 7);
+}
+
+TEST_F(JournalGrid, FixedCellsLookLikeHeadersAndAreNeverSelected)
+{
+    EXPECT_EQ(g.cellBackColor(0, 3), g.palette().color(QPalette::Button));
+    EXPECT_EQ(g.cellBackColor(4, 0), g.palette().color(QPalette::Button));
+    EXPECT_EQ(g.cellBackColor(4, 3), g.palette().color(QPalette::Base));
+    EXPECT_FALSE(g.item(0, 3)->flags() & Qt::ItemIsSelectable);
+    g.setCellBackColor(3, 2, QColor(Qt::yellow));
+    EXPECT_EQ(g.cellBackColor(3, 2), QColor(Qt::yellow));
+    g.setCellBackColor(3, 2, QColor());
+    EXPECT_EQ(g.cellBackColor(3, 2), g.palette().color(QPalette::Base));
+    g.setCellForeColor(3, 2, QColor(Qt::red));
+    EXPECT_EQ(g.cellForeColor(3, 2), QColor(Qt::red));
+}
+
+TEST_F(JournalGrid, RowSelectionAndClipText)
+{
+    for (int r = 1; r < 7; ++r)
+        for (int c = 0; c < 9; ++c) g.setText(r, c, QString("%1/%2").arg(r).arg(c));
+    // Select the row of the current entry apart from the number column.
+    g.setRow(3);
+    g.setCol(1);
+    g.setColSel(8);
+    EXPECT_EQ(g.row(), 3);
+    EXPECT_EQ(g.col(), 1);
+    EXPECT_EQ(g.colSel(), 8);
+    EXPECT_EQ(g.currentRow(), 3);
+    const auto ranges = g.selectedRanges();
+    ASSERT_EQ(ranges.size(), 1);
+    EXPECT_EQ(ranges[0].topRow(), 3);
+    EXPECT_EQ(ranges[0].leftColumn(), 1);
+    EXPECT_EQ(ranges[0].rightColumn(), 8);
+    EXPECT_EQ(g.clip(), "3/1\t3/2\t3/3\t3/4\t3/5\t3/6\t3/7\t3/8");
+
+    g.setRowSel(4);
+    g.setColSel(2);
+    EXPECT_EQ(g.clip(), "3/1\t3/2\r4/1\t4/2");
+    g.copyToClipboard();
+    EXPECT_EQ(QApplication::clipboard()->text(), "3/1\t3/2\r4/1\t4/2");
+    g.setClip("a\tb\r\nc\td");
+    EXPECT_EQ(g.text(3, 1), "a");
+    EXPECT_EQ(g.text(4, 2), "d");
+
+    // Setting the row moves both ends of the selection.
+    g.setRow(5);
+    EXPECT_EQ(g.rowSel(), 5);
+    EXPECT_EQ(g.currentText(), "5/1");
+
+    // With highlighting off the selection stays but is not drawn.
+    g.setHighLight(false);
+    EXPECT_EQ(g.palette().color(QPalette::Highlight), g.palette().color(QPalette::Base));
+    g.setHighLight(true);
+    EXPECT_NE(g.palette().color(QPalette::Highlight), g.palette().color(QPalette::Base));
+}
+
+TEST_F(JournalGrid, RedrawSwitchAndRowMoves)
+{
+    g.setRedraw(false);
+    EXPECT_FALSE(g.updatesEnabled());
+    for (int r = 1; r < 7; ++r) g.setText(r, 2, QString("Text %1").arg(r));
+    // Moving cell texts up by one row, as the one-row scroll does.
+    for (int r = 1; r <= 5; ++r)
+        for (int c = 0; c < 9; ++c) g.setText(r, c, g.text(r + 1, c));
+    g.setRedraw(true);
+    EXPECT_TRUE(g.updatesEnabled());
+    EXPECT_EQ(g.text(1, 2), "Text 2");
+    EXPECT_EQ(g.text(5, 2), "Text 6");
+}
+
+TEST(Grid, SortIgnoresCaseAddAndRemoveRows)
+{
+    rt::Grid g;
+    g.setCols(3);
+    g.setRows(1);
+    g.setFixedRows(1);
+    g.setFixedCols(1);
+    g.addItem("1\tbeta\tx");
+    g.addItem("2\tAlpha\ty");
+    g.addItem("3\tgamma\tz");
+    g.addItem("0\tDelta\tw", 1);
+    ASSERT_EQ(g.rows(), 5);
+    EXPECT_EQ(g.text(1, 1), "Delta");
+    g.sortRows(1, 4, 1);
+    EXPECT_EQ(g.text(1, 1), "Alpha");
+    EXPECT_EQ(g.text(1, 2), "y");   // whole rows move
+    EXPECT_EQ(g.text(2, 1), "beta");
+    EXPECT_EQ(g.text(3, 1), "Delta");
+    EXPECT_EQ(g.text(4, 1), "gamma");
+    EXPECT_EQ(g.text(0, 1), "");    // the title row stays put
+    g.removeItem(2);
+    EXPECT_EQ(g.rows(), 4);
+    EXPECT_EQ(g.text(2, 1), "Delta");
+}
+
+TEST(Grid, CellGeometryPlacesAnEditBoxOverTheCurrentCell)
+{
+    QWidget win;
+    win.resize(600, 400);
+    auto* g = new rt::Grid(&win);
+    g->setGeometry(30, 40, 500, 300);
+    g->setCols(4);
+    g->setRows(10);
+    for (int c = 0; c < 4; ++c) g->setColWidth(c, 1500);
+    win.show();
+    g->setRow(3);
+    g->setCol(2);
+    EXPECT_DOUBLE_EQ(g->cellWidth(), 1500);
+    const QRect vr = g->visualRect(g->model()->index(3, 2));
+    EXPECT_DOUBLE_EQ(g->cellLeft(), rt::toTwips(vr.x() + g->viewport()->x()));
+    EXPECT_DOUBLE_EQ(g->cellTop(), rt::toTwips(vr.y() + g->viewport()->y()));
+    auto* box = new QLineEdit(&win);
+    const QRect r = g->cellRectIn(&win);
+    box->setGeometry(r);
+    EXPECT_EQ(box->mapTo(&win, QPoint(0, 0)), g->viewport()->mapTo(&win, vr.topLeft()));
+    EXPECT_EQ(r.size(), vr.size());
+}
