@@ -1,0 +1,207 @@
+#include "CommonDialogs.h"
+#include "Help.h"
+#include "Paths.h"
+#include "Settings.h"
+#include "Shell.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QTextBrowser>
+#include <QUrl>
+#include <QWidget>
+
+using rt::Answer;
+using rt::DialogRequest;
+using rt::test::MsgScript;
+
+TEST(CommonDialogs, FileDialogIsAnsweredByTheScriptWithTheChosenPath)
+{
+    MsgScript s{{"Öffnen", Answer::Ok, "/daten/export/KPL.tsv", DialogRequest::FileOpen},
+                {"Sichern", Answer::Cancel, "", DialogRequest::FileSave}};
+    const rt::DialogReply r = rt::fileOpenDialog("Öffnen", "/daten", "KPL.tsv", "Standard (*.tsv)|*.tsv");
+    EXPECT_EQ(r.answer, Answer::Ok);
+    EXPECT_EQ(r.text, "/daten/export/KPL.tsv");
+    const DialogRequest& req = s.seen()[0];
+    EXPECT_EQ(req.directory, "/daten");
+    EXPECT_EQ(req.defaultText, "KPL.tsv");
+    EXPECT_EQ(req.filter, "Standard (*.tsv)|*.tsv");
+    EXPECT_EQ(req.flags, DialogRequest::MustExist);
+    EXPECT_EQ(rt::fileSaveDialog("Sichern als ...", "/daten", "", "").answer, Answer::Cancel);
+}
+
+TEST(CommonDialogs, PipeFiltersBecomeQtNameFilters)
+{
+    const QString f = "Dokumente (*.rtf;*.txt)|*.rtf;*.txt|Standard (*.tsv)|*.tsv|Alle Dateien (*.*)|*.*";
+    EXPECT_EQ(rt::filterDescriptions(f), (QStringList{"Dokumente (*.rtf;*.txt)", "Standard (*.tsv)", "Alle Dateien (*.*)"}));
+    EXPECT_EQ(rt::qtNameFilters(f), (QStringList{"Dokumente (*.rtf *.txt)", "Standard (*.tsv)", "Alle Dateien (*)"}));
+    EXPECT_TRUE(rt::qtNameFilters("").isEmpty());
+}
+
+TEST(CommonDialogs, FontDialogFillsTheChoiceOnlyOnOk)
+{
+    rt::FontChoice f{"Lucida Console", 9, false, false, false};
+    {
+        MsgScript s{{"Schriftart", Answer::Cancel, "", DialogRequest::Font}};
+        EXPECT_FALSE(rt::fontDialog(f, 5, 14, DialogRequest::FixedPitchOnly));
+        EXPECT_EQ(s.seen()[0].extra, (QStringList{"Lucida Console", "9", "0", "0", "0", "5", "14"}));
+        EXPECT_EQ(s.seen()[0].flags, DialogRequest::FixedPitchOnly);
+    }
+    EXPECT_EQ(f.size, 9);
+    rt::setDialogHandler([](const DialogRequest&) {
+        return rt::DialogReply{Answer::Ok, "Courier", {"Courier", "12", "1", "0", "1"}};
+    });
+    EXPECT_TRUE(rt::fontDialog(f, 5, 14));
+    rt::setDialogHandler(rt::test::failOnDialog);
+    EXPECT_EQ(f.name, "Courier");
+    EXPECT_EQ(f.size, 12);
+    EXPECT_TRUE(f.bold);
+    EXPECT_FALSE(f.italic);
+    EXPECT_TRUE(f.underline);
+}
+
+TEST(CommonDialogs, PrinterDialogGivesCopiesToThePrinterSettings)
+{
+    rt::setDialogHandler([](const DialogRequest& r) {
+        EXPECT_EQ(r.kind, DialogRequest::Printer);
+        EXPECT_EQ(r.extra.value(0), "2");
+        return rt::DialogReply{Answer::Ok, {}, {"3"}};
+    });
+    int copies = 2;
+    EXPECT_TRUE(rt::printerDialog(false, copies));
+    rt::setDialogHandler(rt::test::failOnDialog);
+    EXPECT_EQ(copies, 3);
+    EXPECT_EQ(rt::printer().copyCount(), 3);
+    MsgScript s{{"Druckereinrichtung", Answer::Cancel, "", DialogRequest::PrinterSetup}};
+    EXPECT_FALSE(rt::printerDialog(true, copies));
+    EXPECT_EQ(copies, 3);
+}
+
+TEST(Help, WindowShowsThePageOfTheContextNumber)
+{
+    rt::test::TempDataDir dir;   // resources come from the source tree
+    ASSERT_FALSE(rt::helpPagePath(62000).isEmpty());
+    ASSERT_TRUE(rt::openHelpWindow("QVWSW.HLP", 62000));
+    ASSERT_NE(rt::helpWindow(), nullptr);
+    EXPECT_TRUE(rt::helpWindow()->isVisible());
+    EXPECT_EQ(rt::helpWindowContext(), 62000);
+    EXPECT_TRUE(rt::helpBrowser()->toPlainText().contains("Journal, Buchungszentrum"));
+    // The same window shows the next page.
+    QWidget* first = rt::helpWindow();
+    ASSERT_TRUE(rt::openHelpWindow("QVWSW.HLP", 0));
+    EXPECT_EQ(rt::helpWindow(), first);
+    EXPECT_TRUE(rt::helpBrowser()->toPlainText().contains("Inhalt"));
+    rt::helpWindow()->close();
+}
+
+TEST(Help, ContextWithoutPageGivesAClearMessage)
+{
+    rt::test::TempDataDir dir;
+    MsgScript s{{"keine Hilfeseite (4711)", Answer::Ok}};
+    EXPECT_FALSE(rt::openHelpWindow("QVWSW.HLP", 4711));
+    EXPECT_EQ(s.seen()[0].title, "Hilfe");
+}
+
+TEST(Help, ShowHelpGoesThroughTheDialogHandler)
+{
+    MsgScript s{{"QVWSW.HLP", Answer::Ok, "", DialogRequest::Help}};
+    rt::showHelp("QVWSW.HLP", 61000);
+    EXPECT_EQ(s.seen()[0].helpContext, 61000);
+}
+
+namespace {
+struct ShellFixture : ::testing::Test {
+    void SetUp() override
+    {
+        prevOpener = rt::setUrlOpener([this](const QUrl& u) {
+            opened << u.toString();
+            return true;
+        });
+        prevStarter = rt::setProgramStarter([this](const QString& p, const QStringList&) {
+            started << p;
+            return true;
+        });
+    }
+    void TearDown() override
+    {
+        rt::setUrlOpener(prevOpener);
+        rt::setProgramStarter(prevStarter);
+    }
+    static void touch(const QString& path, bool exec = false)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+        f.close();
+        if (exec) f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+    }
+    QStringList opened, started;
+    rt::UrlOpener prevOpener;
+    rt::ProgramStarter prevStarter;
+    rt::test::TempDataDir dir;
+};
+} // namespace
+
+TEST_F(ShellFixture, OpensWebAddressesMailLinksAndExistingDocumentsOnly)
+{
+    touch(dir.path("DATA/Brief.rtf"));
+    touch(dir.path("DATA/tool.sh"), true);
+    touch(dir.path("DATA/start.desktop"));
+    struct Case {
+        QString target;
+        int result;
+    } cases[] = {
+        {"https://example.org/update", rt::ShellDone},
+        {"http://example.org", rt::ShellDone},
+        {"mailto:service@example.org", rt::ShellDone},
+        {dir.path("DATA/Brief.rtf"), rt::ShellDone},
+        {dir.path("DATA/fehlt.rtf"), rt::ShellNotFound},
+        {dir.path("DATA/tool.sh"), rt::ShellRefused},
+        {dir.path("DATA/start.desktop"), rt::ShellRefused},
+        {dir.path("DATA"), rt::ShellRefused},
+        {"ftp://example.org/x", rt::ShellRefused},
+        {"javascript:alert(1)", rt::ShellRefused},
+        {"smb://server/share", rt::ShellRefused},
+        {"", rt::ShellNotFound},
+    };
+    for (const Case& c : cases) EXPECT_EQ(rt::shellOpen(c.target), c.result) << c.target.toStdString();
+    ASSERT_EQ(opened.size(), 4);
+    EXPECT_EQ(opened[3], QUrl::fromLocalFile(dir.path("DATA/Brief.rtf")).toString());
+}
+
+TEST_F(ShellFixture, SiblingProgramsStartOnlyFromTheProgramDirectoryByPlainName)
+{
+    touch(dir.path("PROG/ADRESS.EXE"), true);
+    touch(dir.path("PROG/faktura"), true);
+    touch(dir.path("PROG/LISTE.EXE"));   // not executable
+    EXPECT_TRUE(rt::startSibling("ADRESS"));
+    EXPECT_TRUE(rt::startSibling("adress"));   // names match ignoring case
+    EXPECT_TRUE(rt::startSibling("FAKTURA"));
+    EXPECT_FALSE(rt::startSibling("LISTE"));
+    EXPECT_FALSE(rt::startSibling("FEHLT"));
+    for (const char* bad : {"../PROG/ADRESS", "ADRESS.EXE", "ADR ESS", "ADRESS;ls", "/bin/sh", ""})
+        EXPECT_FALSE(rt::startSibling(bad)) << bad;
+    ASSERT_EQ(started.size(), 3);
+    EXPECT_EQ(started[0], QDir(dir.program()).absoluteFilePath("ADRESS.EXE"));
+    EXPECT_EQ(started[2], QDir(dir.program()).absoluteFilePath("faktura"));
+}
+
+TEST(Settings, SaveGetAndDeleteInTheProgramsArea)
+{
+    QTemporaryDir tmp;
+    rt::setSettingsFile(tmp.filePath("zephany.ini"));
+    EXPECT_EQ(rt::GetSetting("Settings", "MainLeft", "-1"), "-1");
+    rt::SaveSetting("Settings", "MainLeft", "1200");
+    rt::SaveSetting("Settings", "MainTop", "300");
+    EXPECT_EQ(rt::GetSetting("Settings", "MainLeft"), "1200");
+    rt::DeleteSetting("Settings", "MainLeft");
+    EXPECT_EQ(rt::GetSetting("Settings", "MainLeft", "x"), "x");
+    EXPECT_EQ(rt::GetSetting("Settings", "MainTop"), "300");
+    rt::DeleteSetting("Settings");
+    EXPECT_EQ(rt::GetSetting("Settings", "MainTop", "x"), "x");
+    rt::setSettingsFile(QString());
+}
