@@ -38,6 +38,9 @@ std::optional<T> common(const QList<QTextCharFormat>& fmts, Get get)
 
 RichText::RichText() : own_(std::make_unique<QTextDocument>()), doc_(own_.get()), sel_(doc_)
 {
+    // A document built by code needs no undo history; a box that users edit brings
+    // its own document.
+    doc_->setUndoRedoEnabled(false);
     // The old box's default tab width: half an inch.
     QTextOption o = doc_->defaultTextOption();
     o.setTabStopDistance(twipsToDoc(720));

@@ -349,6 +349,13 @@ void Reader::text(QChar c)
     if (st_.dest != Dest::Text || overflow_ > 0 || st_.chr.hidden) return;
     const char16_t u = c.unicode();
     if (u < 0x20 && u != '\t') return;   // control characters are no text
+    if (u == QChar::ParagraphSeparator) {
+        endParagraph();
+        return;
+    }
+    // Qt's markers of frames and objects, and non-characters, are no text either: an
+    // object can only come in as what it shows.
+    if (u == QChar::ObjectReplacementCharacter || (u >= 0xFDD0 && u <= 0xFDEF) || u >= 0xFFFE) return;
     if (cellPending_) {
         cellPending_ = false;
         text(QChar('\t'));

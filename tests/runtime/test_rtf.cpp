@@ -191,6 +191,8 @@ TEST(RtfReader, SurvivesMalformedInput)
         {"{\\rtf1 " + QByteArray(200, '{') + "tief" + QByteArray(200, '}') + "}", "tief"},
         {QByteArray("{\\rtf1 a\0b}", 11), "ab"},
         {"{\\rtf1 x\\page\\page\\page}", "x\n"},
+        // Qt's own object and frame markers never get in; a paragraph separator breaks.
+        {"{\\rtf1 a\\u65532?b\\u8233?c\\u64976?d\\u-1?}", "ab\ncd"},
         {"{\\rtf1 \\cell\\cell\\row}", "\t\n"},
         {"", ""},
         {"{\\rtf", ""},
