@@ -1,8 +1,7 @@
 #pragma once
-// Files and locks that other copies hold only for a moment: a refused open or lock is
-// tried again quietly for about a second before the user is asked, so that the brief
-// collisions of two copies working on the same table do not bring up a box each time.
-#include "Dialogs.h"
+// Record locks that other copies hold only for a moment: a refused lock is tried again
+// quietly for about a second before the user is asked, so that the brief collisions of
+// two copies working on the same table do not bring up a box each time.
 #include "QV_FIL.h"
 #include "QV_STD.h"
 
@@ -13,22 +12,10 @@ namespace retry {
 constexpr int QuietTries = 50;
 constexpr int PauseMs = 20;
 
-// QV_STD::FileOpen with quiet retries before its "Netzwerk" box.
+// QV_STD::FileOpen waits out a brief open by another copy itself.
 inline int fileOpen(const QString& mode, const QString& path, int recLen)
 {
-    int tries = 0;
-    rt::DialogHandler previous;
-    previous = rt::setDialogHandler([&](const rt::DialogRequest& r) -> rt::DialogReply {
-        if (r.kind == rt::DialogRequest::Message && r.title == "Netzwerk" && tries < QuietTries) {
-            ++tries;
-            QThread::msleep(PauseMs);
-            return rt::DialogReply{rt::Answer::Retry, {}, {}};
-        }
-        return previous ? previous(r) : rt::defaultDialogHandler(r);
-    });
-    const int f = QV_STD::FileOpen(mode, path, recLen);
-    rt::setDialogHandler(previous);
-    return f;
+    return QV_STD::FileOpen(mode, path, recLen);
 }
 
 // QV_FIL::RecLock of byte n (> 0; 0 the whole file) with quiet retries before its box;

@@ -135,6 +135,9 @@ int DriveReady(int drive);
 // shows the "Netzwerk" Retry/Cancel box until it succeeds; returns the file number,
 // or 0 after Cancel (RetKey = Chr(27)) or for an unknown mode code.
 int FileOpen(const QString& mode, const QString& path, int recLen = 0);
+// How long a refused open is tried again quietly before the box: other copies hold most
+// files only for the moment of a read or write.
+inline int FileOpenPatienceMs = 1000;
 // Closes the file (its share and record locks end with it); 0 or an unknown number is ignored.
 void FileClose(int fileNr);
 bool FileIsOpen(int fileNr);

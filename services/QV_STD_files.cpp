@@ -28,6 +28,7 @@
 #include "Paths.h"
 
 #include <QDir>
+#include <QThread>
 #include <QFile>
 #include <QFileInfo>
 
@@ -141,6 +142,7 @@ int FileOpen(const QString& mode, const QString& path, int recLen)
 {
     const ModeInfo* m = modeOf(mode);
     if (!m) return 0;
+    int quietTries = FileOpenPatienceMs / 20;
     for (;;) {
         OpenFile of;
         if (tryOpen(of.file, FileNative(path), *m)) {
@@ -151,6 +153,10 @@ int FileOpen(const QString& mode, const QString& path, int recLen)
             of.recLen = m->random ? recLen : 0;
             table().emplace(nr, std::move(of));
             return nr;
+        }
+        if (quietTries-- > 0) {
+            QThread::msleep(20);
+            continue;
         }
         QV_FIL::LockedMsg("Datei: " + path);
         if (RetKey != ChrCr) return 0;

@@ -65,6 +65,9 @@ TEST(FileOpen, SharingOfEachModePairBetweenTwoCopies)
     };
     TempDataDir dir;
     const QString path = dir.data() + "/SHARE.DAT";
+    // Refusals are the point here: ask at once instead of waiting quietly first.
+    const int patience = QV_STD::FileOpenPatienceMs;
+    QV_STD::FileOpenPatienceMs = 0;
     for (int held = 0; held < 8; ++held) {
         writeFile(path, "data");
         auto other = rt::test::spawnHelper("files", dir, QStringList{});
@@ -90,6 +93,23 @@ TEST(FileOpen, SharingOfEachModePairBetweenTwoCopies)
         EXPECT_NE(nr, 0) << ModeCodes[held];
         QV_STD::FileClose(nr);
     }
+    QV_STD::FileOpenPatienceMs = patience;
+}
+
+TEST(FileOpen, BriefOpenByAnotherCopyIsWaitedOutWithoutBox)
+{
+    TempDataDir dir;
+    const QString path = dir.data() + "/MDTLIB.DAT";
+    writeFile(path, "data");
+    auto other = rt::test::spawnHelper("files", dir, QStringList{});
+    ASSERT_TRUE(other->ready());
+    const QString otherNr = other->send("open r " + path);
+    ASSERT_NE(otherNr, "0");
+    EXPECT_EQ(other->send("close-later " + otherNr + " 200"), "ok");
+    // No box is scripted: one would fail the test.
+    const int nr = QV_STD::FileOpen("r", path, 4);
+    EXPECT_NE(nr, 0);
+    QV_STD::FileClose(nr);
 }
 
 TEST(FileOpen, TwoOpensInOneCopyShareAsTwoCopiesDo)
