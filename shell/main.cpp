@@ -1,10 +1,11 @@
 // The program's entry point: sets up the directories and the application, then
-// hands over to the main window.
+// hands over to the main window, whose start-up runs the program.
+#include "QVZep.h"
+
 #include "Paths.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QMainWindow>
 
 int main(int argc, char** argv)
 {
@@ -21,9 +22,10 @@ int main(int argc, char** argv)
     rt::setProgramDir(QCoreApplication::applicationDirPath());
     if (parser.isSet(dataOpt)) rt::setDataDirOverride(parser.value(dataOpt));
 
-    QMainWindow w;
-    w.setWindowTitle("ZEPHANY");
-    w.resize(800, 600);
-    w.show();
+    // The main window decides when the program ends, also while dialogs are open.
+    QApplication::setQuitOnLastWindowClosed(false);
+    QVZep w;
+    QObject::connect(&w, &QVZep::ended, &app, &QApplication::quit, Qt::QueuedConnection);
+    if (!w.Load()) return 1;
     return app.exec();
 }

@@ -1,0 +1,326 @@
+// The main window's menus and the function-code dispatcher.
+#include "QVZep.h"
+
+#include "A_SW.h"
+
+#include "CMNDLG.h"
+#include "Dialogs.h"
+#include "Globals.h"
+#include "MDT_F.h"
+#include "QV_Sys.h"
+#include "QV_WinAPI.h"
+#include "Shell.h"
+#include "dlgCmnDlg.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeySequence>
+#include <QMenu>
+
+namespace {
+
+// The maker's pages; the installation value sent with them is left empty.
+const QString HomePage = QStringLiteral("https://www.quorvane.example/");
+const QString ForwardPage = QStringLiteral("https://www.quorvane.example/go?");
+const QString ProductPage = QStringLiteral("https://www.quorvane.example/zephany/");
+const QString ServiceId = QStringLiteral("ambertrail");
+const QString InstallValue;
+
+enum class Act { Func, Cmd, Sep, Style };
+
+struct Item {
+    const char* control;
+    const char* caption;
+    const char* title;       // nullptr: the title stays as it is
+    const char* code;
+    Act act;
+};
+
+struct Menu {
+    int group;
+    const char* control;
+    const char* caption;
+    std::vector<Item> items;
+};
+
+constexpr Item Sep{"", "-", nullptr, "", Act::Sep};
+
+// Menus of the whole family in menu-bar order; the edition hides what it lacks.
+const std::vector<Menu>& menus()
+{
+    static const std::vector<Menu> m = {
+        {QVZep::GSoftware, "mnuSoftware", "&Software",
+         {{"mnuSwParms", "&Parameter, Einstellungen", "Software Einstellungen", "SWPARM", Act::Func},
+          Sep,
+          {"mnuMdtChange", "&Mandantwahl..", "Mandant auswählen", "MDTWAHL", Act::Func},
+          {"mnuReset", "&Usersperre auflösen..", "", "RESET", Act::Cmd},
+          Sep,
+          {"mnuSwDatapath", "Daten&verzeichnis..", "Datenverzeichnis wählen", "DATAPATH", Act::Cmd},
+          {"mnuSwPaper", "Formular&seiten einrichten..", "Formularseiten einrichten", "PAPER", Act::Cmd},
+          {"mnuSwPrinter", "&Drucker wählen..", "Drucker wählen", "PRINTER", Act::Cmd},
+          Sep,
+          {"mnuWinstyle", "Design: &Windows Standard", nullptr, "", Act::Style},
+          Sep,
+          {"mnuClose", "Be&enden", "Beenden", "ENDE", Act::Cmd}}},
+        {QVZep::GMv, "mnuMv", "&Mietverwaltung",
+         {{"mnuMvObj", "&Objekte, Mieteinheiten, Vermietung", "Objekte", "ZepVermieten", Act::Func},
+          {"mnuMvMtr", "&Mieterdaten und -Konten", "Mieterstammdaten", "ZepVermieten", Act::Func},
+          {"mnuMvTrm", "&Termine, Sollstellungen", "Termine", "TERMIN", Act::Func},
+          {"mnuMvRb", "&Belegbuch, Zahlungsbuch", "Belegbuch", "ZepVermieten", Act::Func},
+          {"mnuMvMtrkto", "Mieter&konten", "Mieterkonten", "ZepVermieten", Act::Func},
+          {"mnuMvFrd", "&Forderungen, Mahnungen, Lastschriften", "Forderungen", "ZepVermieten", Act::Func},
+          {"mnuMvObjabr", "&Objektabrechnungen", "Objektabrechnungen", "ZepVermieten", Act::Func},
+          {"mnuMvBka", "Betriebskosten&abrechnung", "Betriebskostenabrechnung", "ZepVermieten", Act::Func}}},
+        {QVZep::GWeg, "mnuWeg", "&Wohungseigentum",
+         {{"mnuWegObj", "&Objekte, Wohneinheiten, Eigentum", "Objekte", "ZepWEG", Act::Func},
+          {"mnuWegEgt", "&Eigentümerdaten und -konten", "Eigentümer", "ZepWEG", Act::Func},
+          {"mnuWegTrm", "&Termine, Sollstellungen", "Termine", "TERMIN", Act::Func},
+          {"mnuWegRb", "&Belegbuch, Zahlungsbuch", "Belegbuch", "ZepWEG", Act::Func},
+          {"mnuWegEgtKto", "Eigentümer&konten", "Eigentümerkonten", "ZepWEG", Act::Func},
+          {"mnuWegFrd", "&Forderungen, Mahnungen, Lastschriften", "Forderungen", "ZepWEG", Act::Func},
+          {"mnuWegAbr", "&Monatsabrechnungen, WEG-Abrechnungen", "WEG-Abrechnung", "ZepWEG", Act::Func},
+          {"mnuWegWgv", "&Wohngeldabrechnung", "Wohngeldabrechnung", "ZepWEG", Act::Func},
+          {"mnuWegWiPlan", "W&irtschaftsplan", "Wirtschaftsplan", "ZepWEG", Act::Func}}},
+        {QVZep::GVk, "mnuVk", "&Verkauf",
+         {{"mnuVkStm", "&Kundendaten", "Adressbuch Debitoren", "ADRBKD", Act::Func},
+          {"mnuVkAlr", "&Auftrag, Lieferschein, Rechnung", "Auftragswesen", "ZepAuftrag", Act::Func},
+          {"mnuVkFrd", "&Forderungen, Mahnungen, Lastschriften", "Forderungen", "ZepVerkauf", Act::Func},
+          {"mnuVkPrd", "&Produkte und Leistungsangebote", "Produkte", "ZepVerkauf", Act::Func}}},
+        {QVZep::GAge, "mnuAge", "&Agentur",
+         {{"mnuAgeStm", "&Stammdaten Agentur", "Agentur Stammdaten", "ZepAgentur", Act::Func},
+          {"mnuAgeDbt", "&Kunden", "Kunden", "ADRBKD", Act::Func},
+          {"mnuAgeVsa", "&Versicherungen", "Versicherungen", "ZepAgentur", Act::Func},
+          {"mnuAgePlc", "&Policen", "Policen", "ZepAgentur", Act::Func},
+          {"mnuAgeProv", "Provisionen &Eingang", "Provisionseingang", "ZepAgentur", Act::Func},
+          {"mnuAgeFrd", "&Forderungen, Zahlungen", "Forderungen Versicherungen", "ZepAgentur", Act::Func}}},
+        {QVZep::GEk, "mnuEk", "&Einkauf",
+         {{"mnuEkStm", "&Lieferanten", "Adressbuch Kreditoren", "ADRBKK", Act::Func},
+          {"mnuEkBwr", "&Bestellung, Wareneingang, Rechungseingang", "Bestellwesen", "ZepEinkauf", Act::Func},
+          {"mnuEkVbl", "&Verbindlichkeiten, Zahlungsanweisungen", "Verbindlichkeiten", "ZepEinkauf", Act::Func},
+          {"mnuEkPrd", "&Produkte und Leistungsangebote", "Produkte", "ZepEinkauf", Act::Func}}},
+        {QVZep::GFibu, "mnuFibu", "&Fibu",
+         {{"mnuFbStm", "&Stammdaten, Einstellungen", "Fibu Stammdaten", "FBSTAMM", Act::Func},
+          {"mnuFbJrn", "&Journal, Buchungszentrum", "Journal", "FBJOURNL", Act::Func},
+          {"mnuFbKto", "&Kontenblätter", "Fibukontenblätter", "FBKONTO", Act::Func},
+          Sep,
+          {"mnuFbAbr", "Betriebs&abrechnung", "Betriebsabrechnung", "FBABRBTR", Act::Func},
+          {"mnuFbTrm", "&Termine", "Termine", "TERMIN", Act::Func}}},
+        {QVZep::GExtra, "mnuExtra", "&Extra",
+         {{"mnuTxtedit", "&Dokumente bearbeiten (RTF, TXT)", "Texteditor", "QVTEXT", Act::Func},
+          {"mnuTbledit", "&Tabellen bearbeiten,  konvertieren (ASCII)", "Tabelleneditor", "QVTBLED", Act::Func},
+          Sep,
+          {"mnuAdr", "&Adressbuch, allgemein", "Adressbuch", "ADRBK", Act::Func},
+          {"mnuAdrDbt", "Adressbuch, &Kunden", "Adressbuch Debitoren", "ADRBKD", Act::Func},
+          {"mnuXSWSep", "-", nullptr, "", Act::Sep}}},
+        {QVZep::GHilfe, "mnuHilfe", "&Hilfe",
+         {{"mnuInfoSw", "&Info zur Software...", "Software Info", "PROGINFO", Act::Cmd},
+          {"mnuHelpSw", "&Hilfe und Anleitung", "Hilfe", "HELP", Act::Cmd},
+          Sep,
+          {"mnuWebQV", "&Quorvane im Internet", "", "QVWEB", Act::Cmd},
+          {"mnuWebSWUpdates", "Software&Updates im Internet", "", "UPSW", Act::Cmd},
+          {"mnuAmbtr", "&Ambertrail Online", "", "AMBTR", Act::Cmd}}},
+    };
+    return m;
+}
+
+const Menu* menuOf(int group)
+{
+    for (const Menu& m : menus())
+        if (m.group == group) return &m;
+    return nullptr;
+}
+
+} // namespace
+
+void QVZep::buildMenus()
+{
+    for (const Menu& m : menus()) {
+        rt::MenuArray* arr = addMenu(QString::fromUtf8(m.caption), m.group);
+        arr->menu()->setObjectName(QString::fromLatin1(m.control));
+        for (int i = 0; i < int(m.items.size()); ++i) {
+            const Item& it = m.items[i];
+            arr->setCaption(i, QString::fromUtf8(it.caption));
+            if (*it.control) arr->item(i)->setObjectName(QString::fromLatin1(it.control));
+        }
+    }
+    // The client-company choice is reached through the panel and the keys M and O.
+    menuArray(GSoftware)->setEnabled(2, false);
+    menuArray(GHilfe)->item(1)->setShortcut(QKeySequence(Qt::Key_F1));
+    menuArray(GHilfe)->item(1)->setShortcutContext(Qt::WindowShortcut);
+    xswFirst_ = int(menuOf(GExtra)->items.size());
+    menuArray(GExtra)->setVisible(xswFirst_ - 1, false);
+}
+
+void QVZep::addSiblingEntries()
+{
+    rt::MenuArray* extra = menuArray(GExtra);
+    extra->unloadFrom(xswFirst_);
+    extra->setVisible(xswFirst_ - 1, false);
+    int k = 0;
+    for (const QString& name : A_SW::SiblingNames()) {
+        if (name.compare(A_SW::OwnProgramName(), Qt::CaseInsensitive) == 0 || !A_SW::SiblingExists(name)) continue;
+        if (k == 0) extra->setVisible(xswFirst_ - 1, true);
+        extra->setCaption(xswFirst_ + k, name);
+        extra->item(xswFirst_ + k)->setObjectName(QStringLiteral("mnuXSW"));
+        ++k;
+    }
+}
+
+void QVZep::Dispatch(int group, int item)
+{
+    if (group == GExtra && item >= xswFirst_) {
+        // A sibling entry passes its own caption as the code.
+        FuncStart(menuArray(GExtra)->caption(item).remove('&'));
+        return;
+    }
+    const Menu* m = menuOf(group);
+    if (!m || item < 0 || item >= int(m->items.size())) return;
+    const Item& it = m->items[item];
+    if (it.title) curTitle_ = QString::fromUtf8(it.title);
+    switch (it.act) {
+    case Act::Func: FuncStart(QString::fromLatin1(it.code)); break;
+    case Act::Cmd: SysCmd(QString::fromLatin1(it.code)); break;
+    case Act::Style: styleSwitch(); break;
+    case Act::Sep: break;
+    }
+}
+
+void QVZep::KeyClick(int index)
+{
+    if (index < 0 || index >= KeyCodes.size()) return;
+    curTitle_ = KeyTitles[index];
+    FuncStart(KeyCodes[index]);
+}
+
+void QVZep::FuncStart(const QString& code)
+{
+    // 1. A client company for the function. Without one, this copy takes one the way
+    //    the start-up does, under its slot: never one that another copy works on.
+    if (MDT_F::MdtNr < 1 && UsrSlot > 0) UserLock(QStringLiteral("lock"));
+    if (MDT_F::MdtNr > 0) MDT_F::MdtFile("get", MDT_F::MdtNr);
+    const QString name = curTitle_.isEmpty() ? code : curTitle_;
+
+    if (code == "TERMIN") {
+        if (MDT_F::MdtNr <= 0) {
+            rt::MsgBox(QString::fromUtf8("Es wurde noch kein Mandant ausgewählt!"), rt::OkOnly | rt::Information,
+                       "Programmstart");
+            return;
+        }
+        SubReturnName.clear();
+        const A_SW::WindowRow* row = A_SW::FindRow(code, A_SW::Own);
+        if (!row || !row->open) {
+            A_SW::NotAvailable(name);
+            return;
+        }
+        const QString runFile = row->open();
+        if (!runFile.isEmpty()) {
+            SubReturnName = QStringLiteral("TERMIN");
+            A_SW::XStart(runFile);
+        }
+        return;
+    }
+    if (code == "SWPARM") {
+        WinFormStatus(QStringLiteral("Start: Parameter, Einstellungen"));
+        const A_SW::WindowRow* row = A_SW::FindRow(code, A_SW::Own);
+        if (!row || !row->open) A_SW::NotAvailable(name);
+        else row->open();
+        return;
+    }
+    if (code == "MDTWAHL") {
+        WinFormStatus(QStringLiteral("Mandantwahl"));
+        const A_SW::WindowRow* row = A_SW::FindRow(code, A_SW::Own);
+        if (!row || !row->open) {
+            A_SW::NotAvailable(name);
+            return;
+        }
+        row->open();
+        if (MDT_F::MdtHead.MdtChgFlag != 0) {
+            const int prev = MDT_F::MdtPrev;
+            MDT_F::MdtHeadChange([prev](MDT_F::MdtHeader& h) { h.MdtLast = qint16(prev); });
+        }
+        MdtShow();
+        WinFormStatus(QString::fromUtf8("Wählen Sie eine Funktion aus dem Menü - F1 zeigt die Online-Hilfe an"));
+        QApplication::processEvents();
+        TermCheck();
+        return;
+    }
+    if (MDT_F::MdtNr <= 0) {
+        rt::MsgBox(QString::fromUtf8("Es wurde kein freier Mandant gefunden!") + ChrCr + ChrLf
+                       + QString::fromUtf8("Lösen Sie eine eventuell vorliegende User-Sperre über 'Software->UserReset'!"),
+                   rt::OkOnly | rt::Information, "Programmstart");
+        return;
+    }
+    WinFormStatus("Start: " + curTitle_);
+    MainForm = this;
+    CallerForm = this;
+    if (A_SW::XStart(code) == 99) {
+        QApplication::processEvents();
+        close();
+    }
+}
+
+int QVZep::MainXStart(const QString& RunFile)
+{
+    const QString msg = "Der aufgerufen Programmteil >" + RunFile + "<" + ChrCr + ChrLf
+                        + QString::fromUtf8("ist nicht installiert oder verfügbar!");
+    // Only a plain name of a program beside this one is started.
+    if (A_SW::SiblingExists(RunFile)) {
+        WinFormStateSet();
+        if (rt::startSibling(RunFile)) return 99;
+    }
+    rt::MsgBox(msg, rt::OkOnly | rt::Critical, "Aufruffehler");
+    return 2;
+}
+
+void QVZep::SysCmd(const QString& command)
+{
+    WinFormStatus(curTitle_);
+    const QString name = curTitle_.isEmpty() ? command : curTitle_;
+    auto own = [&](const QString& code) -> const A_SW::WindowRow* {
+        const A_SW::WindowRow* row = A_SW::FindRow(code, A_SW::Own);
+        if (row && row->open) return row;
+        A_SW::NotAvailable(name);
+        return nullptr;
+    };
+    if (command == "DATAPATH") {
+        if (const auto* row = own(command); row && row->open() == "restart") Restart();
+    } else if (command == "PAPER") {
+        if (const auto* row = own(command)) row->open();
+    } else if (command == "PRINTER") {
+        int mode = 0, copies = 1, result = 0;
+        CMNDLG::PrinterDlg(mode, copies, result);
+        rt::HourGlass wait;
+        QApplication::processEvents();
+    } else if (command == "RESET") {
+        UserReset();
+    } else if (command == "ENDE") {
+        close();
+    } else if (command == "PROGINFO") {
+        QV_Sys::ProgInfo(2, QV_Sys::ProductName(), dlgCmnDlg::ProgramName(),
+                         QStringLiteral("%1.%2.%3")
+                             .arg(QV_Sys::VerMajor)
+                             .arg(QV_Sys::VerMinor, 2, 10, QChar('0'))
+                             .arg(QV_Sys::VerRevision, 2, 10, QChar('0')),
+                         0);
+    } else if (command == "HELP") {
+        CMNDLG::HelpShow(QStringLiteral("QVWSW.HLP"), property("helpContext").toInt());
+    } else if (command == "QVWEB") {
+        QV_WinAPI::ShellOpen(this, HomePage, QString());
+    } else if (command == "UPSW") {
+        QV_WinAPI::ShellOpen(this, ForwardPage + "ID=upsw&SD=" + InstallValue, QString());
+    } else if (command == "AMBTR") {
+        QV_WinAPI::ShellOpen(this, ForwardPage + "ID=" + ServiceId + "&SD=" + InstallValue, QString());
+    } else if (command == "LOGO") {
+        QV_WinAPI::ShellOpen(this, ProductPage, QString());
+    }
+}
+
+void QVZep::styleSwitch()
+{
+    const rt::Answer a = rt::MsgBox("Das Design wird erst nach dem Neustart der Software wirksam.",
+                                    rt::OkCancel | rt::Information);
+    if (a != rt::Answer::Ok) return;
+    if (dlgCmnDlg::ManifestExist()) dlgCmnDlg::ClearManifest();
+    else dlgCmnDlg::InitManifest();
+    SysCmd(QStringLiteral("ENDE"));
+}
