@@ -1,0 +1,442 @@
+// Sorted index files of the master files.
+//
+// Only whole-order rewrites (removal, sorting) lock the whole lock file; the header is
+// read and written under the lock of byte 1, which a whole-file lock of another copy
+// excludes. Single positions are written without a lock: the master file layer that
+// appends a record holds its own record lock.
+#include "IDX_F.h"
+
+#include "Globals.h"
+#include "MDT_F.h"
+#include "QV_FIL.h"
+#include "QV_STD.h"
+
+#include <QtEndian>
+
+#include <algorithm>
+#include <array>
+
+namespace IDX_F {
+
+namespace {
+
+const QString LockMsg = QStringLiteral("Indexdaten in Bearbeitung!");
+constexpr int RecLen = 8;
+
+using Orders = std::array<IdxList, 4>;
+
+// An index put aside by a nested open of another master, reopened by its "ct".
+struct Displaced {
+    QString master;
+    int counter = 0;
+};
+
+int fileNr = 0;          // the open index
+int counter = 0;         // its use counter
+QString openMaster;      // its master name
+QString basePath;        // directory + master of the last index opened (kept after close)
+std::vector<Displaced> displaced;
+int lockNr = 0;          // the lock file while IdxLock holds a lock
+int lockCount = 0;       // locks held through lockNr
+
+Orders batch;            // batch removal
+bool batchLoaded = false;
+int batchN = 0;
+bool batchLowered = false;
+Orders sorted;           // sort dialogs
+bool sortLoaded = false;
+int sortN = 0;
+
+bool sameMaster(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+// Positions first..last of the four orders; entries of 0 or less in orders 1..3 are
+// replaced by the order-0 entry they stand for, so that every list holds real numbers.
+Orders readPositions(int n)
+{
+    Orders o;
+    n = std::clamp(n, 0, IdxMaxPos);
+    for (IdxList& l : o) l.assign(n + 1, 0);
+    if (fileNr == 0 || n == 0) return o;
+    QByteArray bytes = QV_STD::FileGetBytes(fileNr, qint64(RecLen) + 1, qint64(n) * RecLen);
+    if (bytes.size() < n * RecLen) bytes.append(QByteArray(n * RecLen - bytes.size(), '\0'));
+    const uchar* p = reinterpret_cast<const uchar*>(bytes.constData());
+    for (int pos = 1; pos <= n; ++pos, p += RecLen) {
+        const int v0 = qFromLittleEndian<qint16>(p);
+        o[0][pos] = v0;
+        for (int k = 1; k < 4; ++k) {
+            const int v = qFromLittleEndian<qint16>(p + 2 * k);
+            o[k][pos] = v > 0 ? v : v0;
+        }
+    }
+    return o;
+}
+
+// Writes positions first..last of the four orders.
+void writePositions(const Orders& o, int first, int last)
+{
+    if (fileNr == 0 || last < first) return;
+    QByteArray bytes(qint64(last - first + 1) * RecLen, '\0');
+    uchar* p = reinterpret_cast<uchar*>(bytes.data());
+    for (int pos = first; pos <= last; ++pos, p += RecLen)
+        for (int k = 0; k < 4; ++k) qToLittleEndian<qint16>(qint16(o[k][pos]), p + 2 * k);
+    QV_STD::FilePutBytes(fileNr, qint64(first) * RecLen + 1, bytes);
+}
+
+IdxRecord readRec(int recNo)
+{
+    IdxRecord r;
+    QV_STD::FileGetRec(fileNr, recNo, r);
+    return r;
+}
+
+// A file with fewer than n positions gets the missing ones. Positions already there
+// keep their entries, so the record numbers freed behind the live entries stay behind
+// them; each order is completed with the numbers 1..n it lacks, in creation order, and
+// the new positions are marked unsorted.
+void complete(int n)
+{
+    n = std::min(n, IdxMaxPos);
+    const int have = int(std::max<qint64>(0, QV_STD::FileLof(fileNr) / RecLen - 1));
+    if (have >= n) return;
+    Orders o = readPositions(n);
+    for (IdxList& l : o) {
+        std::vector<char> present(n + 1, 0);
+        for (int pos = 1; pos <= have; ++pos)
+            if (l[pos] >= 1 && l[pos] <= n) present[l[pos]] = 1;
+        int next = 1;
+        for (int pos = have + 1; pos <= n; ++pos) {
+            while (next <= n && present[next]) ++next;
+            l[pos] = next <= n ? next++ : pos;
+        }
+    }
+    writePositions(o, have + 1, n);
+    int first = have + 1;
+    IdxHeader(2, first);
+}
+
+int openIndex(const QString& master, int n)
+{
+    const QString dir = IdxPath(master);
+    const int nr = QV_STD::FileOpen("rs", dir + master + ".dix", RecLen);
+    if (nr == 0) return 0;
+    fileNr = nr;
+    counter = 1;
+    openMaster = master;
+    basePath = dir + master;
+    complete(n);
+    return 1;
+}
+
+void closeIndex()
+{
+    QV_STD::FileClose(fileNr);
+    fileNr = 0;
+    counter = 0;
+    openMaster.clear();
+}
+
+// Reopens the index that a nested open put aside.
+void reopenDisplaced()
+{
+    if (displaced.empty()) return;
+    const Displaced d = displaced.back();
+    displaced.pop_back();
+    if (openIndex(d.master, 0)) counter = d.counter;
+}
+
+// While a batch removal or a sort holds the whole index, it must stay the open one.
+bool busy() { return batchLoaded || sortLoaded; }
+
+// Removes recNr from the live part of every order: steps shared by the single and the
+// batch removal. False when it is not a live record (nothing changed).
+bool removeIn(Orders& o, int recNr, int& live, int n, int& firstUnsorted, bool& lowered)
+{
+    const int l = std::min(live, std::min(n, int(o[0].size()) - 1));
+    if (IdxFind(recNr, l, o[0]) == 0) return false;
+    int minPos = l;
+    for (IdxList& list : o) {
+        const int pos = IdxFind(recNr, l, list);
+        if (pos == 0) continue;
+        minPos = std::min(minPos, pos);
+        IdxMove(pos, l, list);
+    }
+    live = l - 1;
+    // The unsorted tail moved up by one in every order where the record stood before it.
+    lowered = firstUnsorted >= minPos && firstUnsorted > 1;
+    if (lowered) --firstUnsorted;
+    return true;
+}
+
+} // namespace
+
+QString IdxPath(const QString& master)
+{
+    struct Place { const char* prefix; const char* folder; int bit; };
+    static const Place places[] = {
+        {"DBT", "ADRBOOK", 5}, {"MTR", "ADRBOOK", 5}, {"VSA", "ADRBOOK", 5},
+        {"KRD", "ADRBOOK", 6}, {"ADR", "ADRBOOK", 6}, {"EGT", "ADRBOOK", 7},
+        {"LGR", "PRODUKTE", 4}, {"PLC", "POLICEN", -1},
+    };
+    const QString prefix = master.left(3).toUpper();
+    QString folder = QStringLiteral("STMDATA");
+    int bit = 7;
+    for (const Place& p : places) {
+        if (prefix == QLatin1String(p.prefix)) {
+            folder = QLatin1String(p.folder);
+            bit = p.bit;
+            break;
+        }
+    }
+    const bool perClient = bit < 0 || QV_STD::BitTest(MDT_F::Mdt.ParmBits, bit) != 0;
+    QString base = perClient ? MDT_F::MdtDir(MDT_F::MdtNr) : QString();
+    if (base.isEmpty()) base = MDT_F::MdtDir(0);
+    const QString dir = base + folder + "\\";
+    QV_STD::DirEnsure(dir);
+    if (QV_STD::FileExists(dir + master + ".dix")) return dir;
+    const QString old = base + master + ".IDX";
+    if (QV_STD::FileExists(old) && QV_STD::FileCopy(old, dir + master + ".dix")) QV_STD::FileKill(old);
+    return dir;
+}
+
+int IdxFile(const QString& action, QString& master, int n)
+{
+    if (master.left(3).compare("ADR", Qt::CaseInsensitive) == 0) master = "KRD" + master.mid(3);
+    if (action == "create" || action == "open") {
+        if (fileNr != 0) {
+            if (sameMaster(master, openMaster)) return 1;
+            if (busy()) return 0;
+            closeIndex();
+            displaced.clear();
+        }
+        return openIndex(master, n);
+    }
+    if (action == "close") {
+        if (fileNr != 0) closeIndex();
+        reopenDisplaced();
+        return 1;
+    }
+    if (action == "ot") {
+        if (fileNr == 0) return openIndex(master, n);
+        if (sameMaster(master, openMaster)) {
+            ++counter;
+            return 1;
+        }
+        if (busy()) return 0;
+        displaced.push_back({openMaster, counter});
+        closeIndex();
+        if (openIndex(master, n)) return 1;
+        reopenDisplaced();
+        return 0;
+    }
+    if (action == "ct") {
+        if (counter > 0) --counter;
+        if (counter == 0 && fileNr != 0) {
+            closeIndex();
+            reopenDisplaced();
+        }
+        return 1;
+    }
+    if (action == "kill") {
+        if (fileNr != 0) return 0;
+        QV_STD::FileKill(IdxPath(master) + master + ".dix");
+        return 1;
+    }
+    return 0;
+}
+
+bool IdxIsOpen() { return fileNr != 0; }
+
+QString IdxOpenMaster() { return openMaster; }
+
+int IdxRec(const QString& action, int n, int k, int& value)
+{
+    if (fileNr == 0 || n < 1 || n > IdxMaxPos) return 0;
+    if (k < 0 || k > 3) k = 0;
+    if (action == "get") {
+        Idx = readRec(n + 1);
+        const qint16 v[4] = {Idx.I1, Idx.I2, Idx.I3, Idx.I4};
+        value = v[k] > 0 ? v[k] : v[0];
+        return value;
+    }
+    if (value < 1 || value > IdxMaxPos) return 0;
+    if (action == "put") {
+        Idx.I1 = Idx.I2 = Idx.I3 = Idx.I4 = qint16(value);
+        QV_STD::FilePutRec(fileNr, n + 1, Idx);
+        return 1;
+    }
+    if (action == "puts") {
+        Idx = readRec(n + 1);
+        qint16* v[4] = {&Idx.I1, &Idx.I2, &Idx.I3, &Idx.I4};
+        *v[k] = qint16(value);
+        QV_STD::FilePutRec(fileNr, n + 1, Idx);
+        return 1;
+    }
+    return 0;
+}
+
+int IdxHeader(int action, int& value)
+{
+    if (fileNr == 0 || (action != 1 && action != 2)) return 0;
+    // An own open of the lock file, so that the header lock meets a whole-file lock
+    // held anywhere, this copy included.
+    const int nr = QV_FIL::FileOpenShared(basePath + "I.FL~");
+    if (nr == 0) return 0;
+    if (QV_FIL::RecLock(1, nr, 1, LockMsg) != 1) {
+        QV_STD::FileClose(nr);
+        return 0;
+    }
+    Idx = readRec(1);
+    if (action == 1) {
+        value = Idx.I1;
+    } else {
+        const int stored = std::max<int>(0, Idx.I1);
+        if (value >= stored && stored != 0) {
+            value = stored;
+        } else {
+            value = std::clamp(value, 0, IdxMaxPos);
+            Idx.I1 = Idx.I2 = Idx.I3 = Idx.I4 = qint16(value);
+            QV_STD::FilePutRec(fileNr, 1, Idx);
+        }
+    }
+    QV_FIL::RecLock(0, nr, 1, LockMsg);
+    QV_STD::FileClose(nr);
+    return 1;
+}
+
+int IdxLock(int action, int n)
+{
+    const qint64 byte = n < 0 ? 0 : qint64(n) + 1;
+    if (action == 1) {
+        if (basePath.isEmpty()) return 0;
+        const bool opened = lockNr == 0;
+        if (opened) lockNr = QV_FIL::FileOpenShared(basePath + "I.FL~");
+        if (lockNr == 0) return 0;
+        if (QV_FIL::RecLock(1, lockNr, byte, LockMsg) == 1) {
+            ++lockCount;
+            return 1;
+        }
+        if (opened) {
+            QV_STD::FileClose(lockNr);
+            lockNr = 0;
+        }
+        return 0;
+    }
+    if (action == 0 && lockNr != 0) {
+        QV_FIL::RecLock(0, lockNr, byte, LockMsg);
+        if (--lockCount <= 0) {
+            QV_STD::FileClose(lockNr);
+            lockNr = 0;
+            lockCount = 0;
+        }
+    }
+    return 0;
+}
+
+int IdxRemove(int recNr, int& live, int n, int& firstUnsorted)
+{
+    if (fileNr == 0 || IdxLock(1, -1) != 1) return 0;
+    n = std::clamp(n, 0, IdxMaxPos);
+    Orders o = readPositions(n);
+    bool lowered = false;
+    const bool done = removeIn(o, recNr, live, n, firstUnsorted, lowered);
+    if (done) writePositions(o, 1, n);
+    IdxLock(0, -1);
+    if (lowered) IdxHeader(2, firstUnsorted);
+    return done ? 1 : 0;
+}
+
+int IdxBatchRemove(int action, int recNr, int& live, int n, int& firstUnsorted)
+{
+    if (action == 1) {
+        if (batchLoaded) return 1;
+        if (fileNr == 0 || IdxLock(1, -1) != 1) return 0;
+        batchN = std::clamp(n, 0, IdxMaxPos);
+        batch = readPositions(batchN);
+        batchLoaded = true;
+        batchLowered = false;
+        return 1;
+    }
+    if (action == 2) {
+        if (!batchLoaded) return 0;
+        bool lowered = false;
+        if (!removeIn(batch, recNr, live, batchN, firstUnsorted, lowered)) return 0;
+        batchLowered = batchLowered || lowered;
+        return 1;
+    }
+    if (action == 0) {
+        if (!batchLoaded) return 1;
+        writePositions(batch, 1, batchN);
+        batchLoaded = false;
+        for (IdxList& l : batch) l.clear();
+        IdxLock(0, -1);
+        // A position of 0 is not stored: it would clear what another copy appended.
+        if (firstUnsorted > 0 || batchLowered) IdxHeader(2, firstUnsorted);
+        return 1;
+    }
+    return 0;
+}
+
+int IdxSortIO(const QString& action, IdxList& list, int n, int k)
+{
+    if (k < 0 || k > 3) k = 0;
+    if (action == "load") {
+        if (!sortLoaded) {
+            if (fileNr == 0 || IdxLock(1, -1) != 1) return 0;
+            sortLoaded = true;
+        }
+        sortN = std::clamp(n, 0, IdxMaxPos);
+        sorted = readPositions(sortN);
+        return 1;
+    }
+    if (action == "loadtrans") {
+        if (!sortLoaded) return 0;
+        const int m = std::min(n, sortN);
+        if (int(list.size()) < m + 1) list.resize(m + 1, 0);
+        std::copy(sorted[k].begin() + 1, sorted[k].begin() + m + 1, list.begin() + 1);
+        return 1;
+    }
+    if (action == "savetrans") {
+        if (!sortLoaded) return 0;
+        const int m = std::min({n, sortN, int(list.size()) - 1});
+        if (m > 0) std::copy(list.begin() + 1, list.begin() + m + 1, sorted[k].begin() + 1);
+        return 1;
+    }
+    if (action == "save") {
+        if (!sortLoaded) return 1;
+        writePositions(sorted, 1, sortN);
+        sortLoaded = false;
+        for (IdxList& l : sorted) l.clear();
+        IdxLock(0, -1);
+        return 1;
+    }
+    return 0;
+}
+
+void IdxMove(int from, int to, IdxList& list)
+{
+    const int size = int(list.size());
+    if (from == to || from < 1 || to < 1 || from >= size || to >= size) return;
+    // Stepwise exchange with the neighbour, done in one pass.
+    if (to < from)
+        std::rotate(list.begin() + to, list.begin() + from, list.begin() + from + 1);
+    else
+        std::rotate(list.begin() + from, list.begin() + from + 1, list.begin() + to + 1);
+}
+
+int IdxFind(int recNr, int live, const IdxList& list)
+{
+    const int l = std::min(live, int(list.size()) - 1);
+    for (int pos = 1; pos <= l; ++pos)
+        if (list[pos] == recNr) return pos;
+    return 0;
+}
+
+int IdxFindRec(int recNr, int k, int count)
+{
+    if (fileNr == 0) return 0;
+    if (k < 0 || k > 3) k = 0;
+    const Orders o = readPositions(count);
+    return IdxFind(recNr, int(o[k].size()) - 1, o[k]);
+}
+
+} // namespace IDX_F
