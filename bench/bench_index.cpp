@@ -1,0 +1,175 @@
+// Speed of the sorted index files: building, appending, reading, searching and removing,
+// reported as records (items) per second. Record numbers are 16-bit Integers in the
+// file, so file benchmarks stop at the format's 32,767 positions; the in-memory order
+// lists of the sort dialogs are measured up to 100,000 entries.
+#include "Dialogs.h"
+#include "IDX_F.h"
+#include "MDT_F.h"
+#include "Paths.h"
+#include "QV_Sys.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <numeric>
+#include <random>
+
+namespace {
+
+struct DataDir {
+    QTemporaryDir tmp;
+    DataDir()
+    {
+        rt::setProgramDir(tmp.path());
+        QV_Sys::DataPath = rt::storedDir(tmp.path());
+        MDT_F::MdtNr = 0;
+        MDT_F::Mdt = MDT_F::MdtRecord();
+        // No copy competes here; a box would mean a fault in the benchmark.
+        rt::setDialogHandler([](const rt::DialogRequest& r) {
+            std::fprintf(stderr, "unexpected dialog: %s\n", qPrintable(r.text));
+            return rt::DialogReply{rt::Answer::Cancel, {}, {}};
+        });
+    }
+};
+
+DataDir& data()
+{
+    static DataDir d;
+    return d;
+}
+
+// A fresh index of n positions in creation order.
+void freshIndex(int n)
+{
+    data();
+    IDX_F::IdxFile("close", "DBTSTM");
+    IDX_F::IdxFile("kill", "DBTSTM");
+    IDX_F::IdxFile("create", "DBTSTM", n);
+}
+
+void BM_IndexBuild(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    for (auto _ : state) freshIndex(n);
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
+// New records one by one as the address book appends them: "put" and the header.
+void BM_IndexAppend(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    for (auto _ : state) {
+        freshIndex(0);
+        for (int rec = 1; rec <= n; ++rec) {
+            IDX_F::IdxRec("put", rec, 0, rec);
+            int first = rec;
+            IDX_F::IdxHeader(2, first);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
+void BM_IndexGet(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    freshIndex(n);
+    std::mt19937 rng(1);
+    for (auto _ : state) {
+        for (int i = 0; i < n; ++i) {
+            int v = 0;
+            benchmark::DoNotOptimize(IDX_F::IdxRec("get", 1 + int(rng() % n), int(i & 3), v));
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
+// A prefix search as the address search runs it: a binary search over the positions,
+// one "get" per step; here the key of a record is its number.
+void BM_IndexKeySearch(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    freshIndex(n);
+    std::mt19937 rng(2);
+    constexpr int Searches = 1000;
+    for (auto _ : state) {
+        for (int i = 0; i < Searches; ++i) {
+            const int want = 1 + int(rng() % n);
+            int lo = 1, hi = n + 1;
+            while (lo < hi) {
+                const int mid = (lo + hi) / 2;
+                int rec = 0;
+                IDX_F::IdxRec("get", mid, 0, rec);
+                if (rec < want) lo = mid + 1;
+                else hi = mid;
+            }
+            benchmark::DoNotOptimize(lo);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * Searches);
+}
+
+// Finding a record chosen elsewhere: one pass over the positions each time; records per
+// second counts the positions read.
+void BM_IndexFindRec(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    freshIndex(n);
+    std::mt19937 rng(3);
+    constexpr int Searches = 20;
+    for (auto _ : state)
+        for (int i = 0; i < Searches; ++i)
+            benchmark::DoNotOptimize(IDX_F::IdxFindRec(1 + int(rng() % n), 1, n));
+    state.SetItemsProcessed(state.iterations() * Searches * n);
+}
+
+// Removing records: each removal rewrites the four orders; records per second counts
+// the positions rewritten.
+void BM_IndexRemove(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    constexpr int Removals = 20;
+    std::mt19937 rng(4);
+    for (auto _ : state) {
+        state.PauseTiming();
+        freshIndex(n);
+        int live = n, first = 0;
+        state.ResumeTiming();
+        for (int i = 0; i < Removals; ++i) {
+            int l = live;
+            IDX_F::IdxRemove(1 + int(rng() % live), l, n, first);
+            live = l;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * Removals * n);
+}
+
+// The sort dialog's in-memory work: finding a record and moving it within a list.
+void BM_OrderListFindMove(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    IDX_F::IdxList list(n + 1);
+    std::iota(list.begin(), list.end(), 0);
+    std::mt19937 rng(5);
+    constexpr int Steps = 100;
+    for (auto _ : state) {
+        for (int i = 0; i < Steps; ++i) {
+            const int pos = IDX_F::IdxFind(1 + int(rng() % n), n, list);
+            IDX_F::IdxMove(pos, 1 + int(rng() % n), list);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * Steps * n);
+}
+
+} // namespace
+
+BENCHMARK(BM_IndexBuild)->Arg(10000)->Arg(IDX_F::IdxMaxPos)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IndexAppend)->Arg(10000)->Arg(IDX_F::IdxMaxPos)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IndexGet)->Arg(10000)->Arg(IDX_F::IdxMaxPos)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IndexKeySearch)->Arg(10000)->Arg(IDX_F::IdxMaxPos)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IndexFindRec)->Arg(10000)->Arg(IDX_F::IdxMaxPos)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IndexRemove)->Arg(10000)->Arg(IDX_F::IdxMaxPos)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OrderListFindMove)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
