@@ -1,0 +1,189 @@
+#pragma once
+// Receipt books, payment books and open-item files of every address group, client
+// company and year ("RB", "ZB", "OP" + group + yy + "." + client), their headers,
+// records, lock files and command procedures. This module is the only code that reads
+// and writes these files; everything else goes through its commands and buffers.
+//
+// Files lie in the Fibu year directory of the client company, lock files (".FLR")
+// beside them. File record 1 is the header; data record n is file record n + 1. The
+// record argument of the commands is the data record number, 0 the header, -1 (lock
+// and unlock only) the whole file.
+//
+// Some older code names these fields differently; the names here are the ones to use:
+//   RbHead: Grp = Gruppe, anzd = AnzDat, aktpos = AktPos, RecMax = AnzSatz,
+//           OpCount = AnzOP, OpSaldo = SaldoOP, CrDat = Erstellt
+//   Rb:     BelDat = BelDatum, Zahlung = Bezahlt, ZahlDat = ZahlDatum, ZaK = ZahlKonto,
+//           BelArt = BelTyp, Anteil = GrpBtg
+//   Zb:     BelRec = BelIdx, BelDat = BelDatum, ZahlDat = ZahlDatum, ZaK = ZahlKonto,
+//           Anteil = GrpBtg, AdrNr = AdrIdx, BuCode = BuArt, WNr = WhgNr, Status = ZbStatus
+#include "Record.h"
+
+#include <QString>
+
+#include <array>
+
+namespace RBX_F {
+
+// Header of a receipt book and of an open-item file (file record 1, 384 bytes).
+struct RbHeadRecord {
+    rt::Fixed<2> Tag = "JX";
+    qint16 Version = 10000;
+    qint16 AnzSatz = 0;           // record count mirror (count of receipts, or what a repair found)
+    qint16 AnzDat = 0;            // number of receipts; a new one gets AnzDat + 1
+    qint16 AktPos = 0;            // current position of the receipt book window
+    qint16 AktSatz = 0;           // receipt being edited in the receipt book window
+    qint16 Changed = 0;           // 1 while the current receipt has unsaved changes
+    rt::Fixed<3> Gruppe;          // address group; the file name is built from it
+    qint16 Jahr = 0;              // year of the book (year - 1900)
+    rt::Raw<338> Reserve;
+    rt::Raw<12> Reserve2;         // three 4-byte fields nobody uses
+    qint16 Reserve3 = 0;
+    qint16 AnzOP = 0;             // receipts not marked paid
+    double SaldoOP = 0;           // sum of what is still open (gross - paid - discount)
+    rt::PackedDate Erstellt;      // day the header was created
+};
+RT_RECORD(RbHeadRecord, Tag, Version, AnzSatz, AnzDat, AktPos, AktSatz, Changed, Gruppe, Jahr,
+          Reserve, Reserve2, Reserve3, AnzOP, SaldoOP, Erstellt);
+static_assert(rt::recordSize<RbHeadRecord>() == 384);
+
+// Status bits of a receipt (RbRecord::Status).
+enum RbStatusBit : int {
+    RbPaid = 0,            // nothing open: |gross - paid - discount| < 0.01
+    RbDun1 = 1,            // dunning levels 1..3, set cumulatively (bits 1..k for level k)
+    RbDun2 = 2,
+    RbDun3 = 3,
+    RbPosted = 6,          // receipt posted to the Fibu
+    RbPayPosted = 7,       // payment posted to the Fibu
+    RbPaidHasRecord = 8,   // the paid amount entered on the receipt has its payment record
+    RbDebitIssued = 11,    // direct debit or transfer issued
+    RbPayReceived = 12,    // payment marked as received
+};
+
+// One receipt of a receipt book or open-item file (384 bytes).
+struct RbRecord {
+    rt::Fixed<10> BelNr;          // receipt number (may be blank)
+    rt::PackedDate BelDatum;      // receipt date; year and period of the receipt
+    rt::Fixed<4> UmsCode;         // identifier key (UMSK, EINK, WEGK or FBK list)
+    rt::Fixed<4> ProvCode;        // commission code
+    qint16 AdrIdx = 0;            // address number in the group's address file, 0 none
+    rt::Fixed<8> AdrCode;
+    rt::Fixed<32> Name;
+    rt::Fixed<40> Betreff;
+    qint16 Status = 0;            // RbStatusBit flags
+    double Netto = 0;
+    double USt = 0;
+    double Brutto = 0;            // always Netto + USt after get and put
+    std::array<double, 16> GrpBtg{};        // 0 rest, 1..14 group shares, 15 VAT part
+    std::array<rt::Fixed<4>, 16> GrpKenner; // identifier key of each share
+    double Bezahlt = 0;           // paid amount
+    rt::PackedDate ZahlDatum;     // date of the (last) payment
+    rt::Fixed<4> ZahlKonto;       // payment account key (ZEK, ZAK for suppliers)
+    double Skonto = 0;            // cash discount granted
+    qint16 BelTyp = 0;            // receipt type, booking code of its journal entry
+    qint16 WhgNr = 0;             // unit number (tenants, owners)
+    qint16 WhgMdt = 0;            // client company the unit belongs to
+    qint16 Reserve1 = 0;
+    qint16 UStKey = 0;            // VAT key 0..8
+    qint16 KstStl = 0;            // cost centre number
+    std::array<quint8, 16> GrpUStKey{};     // VAT key of each share
+    rt::Raw<12> Reserve;
+};
+RT_RECORD(RbRecord, BelNr, BelDatum, UmsCode, ProvCode, AdrIdx, AdrCode, Name, Betreff, Status,
+          Netto, USt, Brutto, GrpBtg, GrpKenner, Bezahlt, ZahlDatum, ZahlKonto, Skonto, BelTyp,
+          WhgNr, WhgMdt, Reserve1, UStKey, KstStl, GrpUStKey, Reserve);
+static_assert(rt::recordSize<RbRecord>() == 384);
+
+// Header of a payment book (256 bytes).
+struct ZbHeadRecord {
+    rt::Fixed<2> Tag = "JX";
+    qint16 Version = 10000;
+    qint16 Reserve1 = 0;
+    qint16 AnzDat = 0;            // number of payments
+    qint16 AktPos = 0;            // kept for the windows, not maintained here
+    qint16 AktSatz = 0;
+    qint16 Changed = 0;
+    rt::Fixed<3> Gruppe;          // address group; the file name is built from it
+    qint16 Jahr = 0;              // written as the buffer holds it
+    rt::Raw<237> Reserve;
+};
+RT_RECORD(ZbHeadRecord, Tag, Version, Reserve1, AnzDat, AktPos, AktSatz, Changed, Gruppe, Jahr, Reserve);
+static_assert(rt::recordSize<ZbHeadRecord>() == 256);
+
+// One payment (256 bytes).
+struct ZbRecord {
+    qint16 BelIdx = 0;            // number of the paid receipt in the book of the payment's year, 0 none
+    rt::Fixed<10> BelNr;          // its receipt number
+    rt::PackedDate BelDatum;      // its receipt date
+    rt::PackedDate ZahlDatum;     // payment date; its year is the year of the book
+    double Betrag = 0;            // negative for a credit or refund
+    rt::Fixed<4> ZahlKonto;       // ZEK or ZAK key; "VRR"/"MSVV" in it marks an offset
+    std::array<double, 16> GrpBtg{};        // 0 rest, 1..14 group shares, 15 VAT part
+    qint16 AdrIdx = 0;
+    rt::Fixed<10> AdrCode;
+    qint16 BuArt = 0;             // booking code: 50 MTR, 60 KRD, 70 DBT/VSA, 89 EGT
+    qint16 WhgNr = 0;
+    rt::Fixed<40> Text;
+    rt::Raw<40> Reserve;
+    qint16 ZbStatus = 0;          // bit 0: group split computed
+};
+RT_RECORD(ZbRecord, BelIdx, BelNr, BelDatum, ZahlDatum, Betrag, ZahlKonto, GrpBtg, AdrIdx, AdrCode,
+          BuArt, WhgNr, Text, Reserve, ZbStatus);
+static_assert(rt::recordSize<ZbRecord>() == 256);
+
+// The shared buffers. Callers set the group code in the header buffer before the
+// first command on a book, fill Rb / Zb / Op before "put" and "newdat", and read them
+// after "get".
+inline RbHeadRecord RbHead;       // receipt book header
+inline RbRecord Rb;               // receipt
+inline ZbHeadRecord ZbHead;       // payment book header
+inline ZbRecord Zb;               // payment
+inline RbHeadRecord OpHead;       // open-item file header
+inline RbRecord Op;               // open item
+
+// The group code as file names use it: trimmed; blank, Chr(0) and "ADR" give "KRD".
+QString BookGroup(const QString& group);
+// "RBKRD24.001" for kind "RB", "ZB" or "OP", a group, client and year (year - 1900).
+QString BookFileName(const QString& kind, const QString& group, int mdt, int year);
+// "RBKRD24.FLR": the lock file beside the book.
+QString BookLockName(const QString& kind, const QString& group, int year);
+
+// Command procedures of the three kinds: "exist" (receipt book only), "open", "close",
+// "ot", "ct", "get", "put", "init", "create", "recreate" (receipt book only), "newdat",
+// "deldat" (not the open-item file), "kill", "lock", "unlock". Any other command does
+// nothing and returns 1.
+//
+// Every command works on the book its arguments name (client, year, the group in the
+// header buffer): while another book of the kind is open, a command for this one
+// closes that one and opens this one, so nothing is ever read from or written into
+// a book the caller did not name.
+//
+// "newdat" and "deldat" take the header lock, "newdat" also the lock of the new
+// record; when the user cancels the "Daten in Bearbeitung!" box they give up, change
+// nothing and return 0. A book or lock file whose open is cancelled gives 0 as well.
+int RbFile(const QString& cmd, int mdt, int year, int n);
+int ZbFile(const QString& cmd, int mdt, int year, int n);
+int OpFile(const QString& cmd, int mdt, int year, int n);
+
+// Adds dc to the receipt count (AnzSatz follows it), dn to the open items and db to
+// the open balance of the receipt book header, under the header lock; the caller's
+// AktPos survives the re-read. 1 done, 0 when the lock was cancelled (nothing changed).
+int RbHeadAdjust(int mdt, int year, int dc, int dn, double db);
+// Raises (direction > 0, at most level 3) or lowers (direction < 0) the dunning level
+// of receipt n under its record lock; Rb holds the receipt afterwards. 1 done, 0 when
+// the lock was cancelled (nothing changed).
+int RbDunLevel(int mdt, int year, int n, int direction);
+// Sets (on != 0) or clears one status bit of receipt n under its record lock. 1 done,
+// 0 when the lock was cancelled.
+int RbStatusSet(int mdt, int year, int n, int bit, int on);
+// Moves receipt, payment and open-item files (groups from the three header buffers)
+// from the client directory into the year directory, with a copy in "FIBUBackUp";
+// true when at least one file was moved.
+bool RbMoveToYearDir(int mdt, int year);
+
+// After a removal lowered the receipt count of the open receipt book from oldCount to
+// RbHead.AnzDat, frees the file records of receipts AnzDat + 1 .. oldCount: the file
+// is cut when they are its end, else they are zeroed. A repair ("recreate") then never
+// brings back a removed receipt. "deldat" calls it; so must every other removal.
+void RbFreeTail(int mdt, int year, int oldCount);
+
+} // namespace RBX_F

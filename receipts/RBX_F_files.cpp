@@ -1,0 +1,467 @@
+// Command procedures of the receipt books, payment books and open-item files.
+//
+// Each kind keeps one open book (file number, path, use counter) and one open lock
+// file. The book a command works on is always the one its arguments name: a command
+// for another book than the open one closes that one first, so that a caller never
+// reads from or writes into a book of another client company, year or group.
+#include "RBX_F.h"
+
+#include "Dialogs.h"
+#include "MDT_F.h"
+#include "OpenRetry.h"
+#include "QV_FIL.h"
+#include "QV_STD.h"
+
+#include <QDate>
+#include <QFile>
+
+#include <set>
+#include <type_traits>
+
+namespace RBX_F {
+
+namespace {
+
+const QString LockText = QStringLiteral("Daten in Bearbeitung!");
+
+struct State {
+    int fileNr = 0;          // open book, 0 none
+    QString path;            // its stored path
+    int use = 0;             // nested opens
+    int lockNr = 0;          // open lock file, 0 none
+    QString lockPath;
+    std::set<qint64> held;   // locked bytes of the lock file (0 = whole file)
+};
+
+template <class H, class R>
+struct Kind {
+    const char* prefix;
+    H& head;
+    R& rec;
+    State st{};
+    static constexpr int recLen = rt::recordSize<R>();
+    static constexpr bool isZb = std::is_same_v<R, ZbRecord>;
+    bool isRb() const { return prefix[0] == 'R'; }
+};
+
+Kind<RbHeadRecord, RbRecord> kRb{"RB", RbHead, Rb};
+Kind<ZbHeadRecord, ZbRecord> kZb{"ZB", ZbHead, Zb};
+Kind<RbHeadRecord, RbRecord> kOp{"OP", OpHead, Op};
+
+bool samePath(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+rt::PackedDate today()
+{
+    const QDate t = QDate::currentDate();
+    return rt::PackedDate(t.year() - 1900, t.month(), t.day());
+}
+
+// Normalises the group code in the header buffer and gives the book's stored path;
+// "" when the client company has no directory.
+template <class K>
+QString bookPath(K& k, int mdt, int year)
+{
+    const QString g = BookGroup(k.head.Gruppe.str());
+    k.head.Gruppe = g;
+    const QString dir = QV_FIL::FibuYearDir(mdt, year);
+    if (dir.isEmpty()) return QString();
+    return dir + BookFileName(k.prefix, g, mdt, year);
+}
+
+template <class K>
+void closeBook(K& k)
+{
+    if (k.st.fileNr != 0) QV_STD::FileClose(k.st.fileNr);
+    k.st.fileNr = 0;
+    k.st.path.clear();
+    k.st.use = 0;
+}
+
+template <class K>
+int create(K& k, int mdt, int year);
+template <class K>
+int lockRec(K& k, int mdt, int year, int n);
+template <class K>
+int unlockRec(K& k, int n, bool closeFile);
+
+template <class K>
+int openBook(K& k, int mdt, int year)
+{
+    const QString path = bookPath(k, mdt, year);
+    if (path.isEmpty()) return 0;
+    if (k.st.fileNr != 0 && !samePath(k.st.path, path)) closeBook(k);
+    if (k.st.fileNr == 0) {
+        // Older versions kept the books directly in the client directory.
+        const QString name = BookFileName(k.prefix, k.head.Gruppe.str(), mdt, year);
+        const QString old = mdt > 0 ? MDT_F::MdtDir(mdt, 1) : QString();
+        if (!QV_STD::FileExists(path) && !old.isEmpty() && QV_STD::FileExists(old + name))
+            RbMoveToYearDir(mdt, year);
+        // A cancelled open leaves the kind closed; the command then does nothing.
+        const int nr = QV_STD::FileOpen("rs", path, k.recLen);
+        if (nr == 0) return 0;
+        k.st.fileNr = nr;
+        k.st.path = path;
+    }
+    k.st.use = 1;
+    if (QV_STD::FileLof(k.st.fileNr) == 0) {
+        // Two copies opening a new book at once must not both write a header: the
+        // second would wipe what the first has appended meanwhile.
+        const bool held = k.st.held.count(1) > 0;
+        const bool locked = !held && lockRec(k, mdt, year, 0) == 1;
+        if (QV_STD::FileLof(k.st.fileNr) == 0) create(k, mdt, year);
+        if (locked) unlockRec(k, 0, false);
+    }
+    return 1;
+}
+
+template <class K>
+int ot(K& k, int mdt, int year)
+{
+    if (k.st.fileNr != 0 && samePath(k.st.path, bookPath(k, mdt, year))) {
+        ++k.st.use;
+        return 1;
+    }
+    return openBook(k, mdt, year);
+}
+
+template <class K>
+int ct(K& k, int mdt, int year)
+{
+    if (k.st.fileNr == 0) return 1;
+    // The close of another book than the open one leaves the open one alone.
+    if (!samePath(k.st.path, bookPath(k, mdt, year))) return 1;
+    if (k.st.use > 0) --k.st.use;
+    if (k.st.use == 0) closeBook(k);
+    return 1;
+}
+
+// Reads the header of the open book. The group code stays the one the book was
+// named by, so that the next command goes to the same book whatever the file holds.
+template <class K>
+void readHead(K& k)
+{
+    const rt::Fixed<3> g = k.head.Gruppe;
+    QV_STD::FileGetRec(k.st.fileNr, 1, k.head);
+    k.head.Gruppe = g;
+}
+
+template <class K>
+void writeHead(K& k, int year)
+{
+    if (k.isRb()) k.head.Jahr = qint16(year);
+    QV_STD::FilePutRec(k.st.fileNr, 1, k.head);
+}
+
+template <class K>
+qint64 fileRecords(const K& k)
+{
+    return QV_STD::FileLof(k.st.fileNr) / k.recLen;
+}
+
+template <class R>
+void computeGross(R& r)
+{
+    if constexpr (!std::is_same_v<R, ZbRecord>) r.Brutto = r.Netto + r.USt;
+}
+
+template <class K>
+int get(K& k, int mdt, int year, int n)
+{
+    if (n < 0) return 0;
+    if (!ot(k, mdt, year)) {
+        if (n > 0) k.rec = {};
+        return 0;
+    }
+    if (n == 0) {
+        readHead(k);
+    } else if (n + 1 > fileRecords(k)) {
+        k.rec = {};   // beyond the end: a blank record
+        computeGross(k.rec);
+    } else {
+        QV_STD::FileGetRec(k.st.fileNr, n + 1, k.rec);
+        computeGross(k.rec);
+    }
+    ct(k, mdt, year);
+    return 1;
+}
+
+template <class K>
+int put(K& k, int mdt, int year, int n)
+{
+    if (n < 0) return 0;
+    if (!ot(k, mdt, year)) return 0;
+    if (n == 0) {
+        writeHead(k, year);
+    } else {
+        computeGross(k.rec);
+        QV_STD::FilePutRec(k.st.fileNr, n + 1, k.rec);
+    }
+    ct(k, mdt, year);
+    return 1;
+}
+
+template <class K>
+int create(K& k, int mdt, int year)
+{
+    const rt::Fixed<3> g = k.head.Gruppe;
+    const qint16 jahr = k.head.Jahr;
+    k.head = {};
+    k.head.Gruppe = g;
+    k.head.Jahr = jahr;   // the receipt book's "put" sets it from the year argument
+    if constexpr (!K::isZb) k.head.Erstellt = today();
+    return put(k, mdt, year, 0);
+}
+
+// ---- lock file ---------------------------------------------------------------------
+
+template <class K>
+void closeLockFile(K& k)
+{
+    if (k.st.lockNr != 0) QV_STD::FileClose(k.st.lockNr);
+    k.st.lockNr = 0;
+    k.st.lockPath.clear();
+    k.st.held.clear();
+}
+
+// Locks record n (byte n + 1 of the lock file; -1 the whole file). Locks of one kind
+// share one open of the lock file, so that a copy never waits for a lock it holds.
+template <class K>
+int lockRec(K& k, int mdt, int year, int n)
+{
+    const QString dir = QV_FIL::FibuYearDir(mdt, year);
+    if (dir.isEmpty()) return 0;
+    const QString path = dir + BookLockName(k.prefix, BookGroup(k.head.Gruppe.str()), year);
+    if (k.st.lockNr != 0 && !samePath(k.st.lockPath, path)) closeLockFile(k);
+    if (k.st.lockNr == 0) {
+        const int nr = QV_FIL::FileOpenShared(path);
+        if (nr == 0) return 0;
+        k.st.lockNr = nr;
+        k.st.lockPath = path;
+    }
+    const qint64 byte = n < 0 ? 0 : qint64(n) + 1;
+    if (retry::recLock(k.st.lockNr, byte, LockText) == 1) {
+        k.st.held.insert(byte);
+        return 1;
+    }
+    if (k.st.held.empty()) closeLockFile(k);
+    return 0;
+}
+
+// Releases record n; the lock file is closed once nothing more is held, or at once
+// when closeFile is set (the "unlock" command: one lock per kind).
+template <class K>
+int unlockRec(K& k, int n, bool closeFile)
+{
+    if (k.st.lockNr == 0) return 1;
+    const qint64 byte = n < 0 ? 0 : qint64(n) + 1;
+    QV_FIL::RecLock(0, k.st.lockNr, byte, QString());
+    k.st.held.erase(byte);
+    if (closeFile || k.st.held.empty()) closeLockFile(k);
+    return 1;
+}
+
+// ---- records -----------------------------------------------------------------------
+
+// Appends the record buffer. The header lock is held until the new record is
+// written, so that a cancelled record lock leaves header and file as they were.
+template <class K>
+int newdat(K& k, int mdt, int year)
+{
+    if (lockRec(k, mdt, year, 0) != 1) return 0;
+    if (!ot(k, mdt, year)) {
+        unlockRec(k, 0, true);
+        return 0;
+    }
+    readHead(k);
+    const int n = k.head.AnzDat + 1;
+    if (lockRec(k, mdt, year, n) != 1) {
+        ct(k, mdt, year);
+        unlockRec(k, 0, true);
+        return 0;
+    }
+    computeGross(k.rec);
+    QV_STD::FilePutRec(k.st.fileNr, n + 1, k.rec);
+    k.head.AnzDat = qint16(n);
+    if constexpr (!K::isZb) {
+        if (k.isRb()) ++k.head.AnzOP;
+        k.head.SaldoOP = QV_STD::AmtRound(k.head.SaldoOP + k.rec.Netto + k.rec.USt);
+    }
+    writeHead(k, year);
+    ct(k, mdt, year);
+    unlockRec(k, n, false);
+    unlockRec(k, 0, true);
+    return k.isRb() ? n : 1;
+}
+
+// Removes record n; the removed receipt is in the record buffer with its amounts
+// negated. Gives up (0) when the header lock is refused or n is no record.
+template <class K>
+int deldat(K& k, int mdt, int year, int n)
+{
+    if (lockRec(k, mdt, year, 0) != 1) return 0;
+    if (!ot(k, mdt, year)) {
+        unlockRec(k, 0, true);
+        return 0;
+    }
+    readHead(k);
+    const int count = k.head.AnzDat;
+    if (n < 1 || n > count) {
+        ct(k, mdt, year);
+        unlockRec(k, 0, true);
+        return 0;
+    }
+    // The records move as bytes, so the removed receipt stays in the buffer.
+    for (int i = n + 1; i <= count; ++i)
+        QV_STD::FilePut(k.st.fileNr, i, QV_STD::FileGet(k.st.fileNr, i + 1));
+    k.head.AnzDat = qint16(count - 1);
+    if constexpr (!K::isZb) {
+        if (QV_STD::BitTest(k.rec.Status, RbPaid) == 0) --k.head.AnzOP;
+        if (k.head.AnzDat < k.head.AktPos) k.head.AktPos = k.head.AnzDat;
+        k.head.SaldoOP = QV_STD::AmtRound(k.head.SaldoOP + k.rec.Brutto);
+    }
+    writeHead(k, year);
+    if constexpr (!K::isZb) RbFreeTail(mdt, year, count);
+    ct(k, mdt, year);
+    unlockRec(k, 0, true);
+    return 1;
+}
+
+bool allZero(const QByteArray& b)
+{
+    for (char c : b)
+        if (c != 0) return false;
+    return true;
+}
+
+// Repair of the receipt book header: the count is raised to the last receipt the
+// file holds (records freed by removals are cut or zeroed and do not count), and the
+// open items and open balance are recounted from the receipts kept.
+int recreate(int mdt, int year)
+{
+    auto& k = kRb;
+    if (!ot(k, mdt, year)) return 0;
+    readHead(k);
+    qint64 last = qMin<qint64>(fileRecords(k) - 1, 32767);
+    int count = qMax(0, int(k.head.AnzDat));
+    for (qint64 i = last; i > count; --i) {
+        if (!allZero(QV_STD::FileGet(k.st.fileNr, i + 1))) {
+            count = int(i);
+            break;
+        }
+    }
+    k.head.AnzDat = qint16(count);
+    k.head.AnzSatz = qint16(count);
+    int open = 0;
+    double saldo = 0;
+    for (int i = 1; i <= count; ++i) {
+        RbRecord r;
+        QV_STD::FileGetRec(k.st.fileNr, i + 1, r);
+        if (QV_STD::BitTest(r.Status, RbPaid) == 0) ++open;
+        saldo += QV_STD::AmtRound(r.Netto + r.USt - r.Bezahlt - r.Skonto);
+    }
+    k.head.AnzOP = qint16(open);
+    k.head.SaldoOP = QV_STD::AmtRound(saldo);
+    writeHead(k, year);
+    ct(k, mdt, year);
+    return 1;
+}
+
+template <class K>
+int kill(K& k, int mdt, int year)
+{
+    const QString path = bookPath(k, mdt, year);
+    if (path.isEmpty()) return 0;
+    if (k.st.fileNr != 0 && samePath(k.st.path, path)) closeBook(k);
+    QV_STD::FileKill(path);
+    return 1;
+}
+
+template <class K>
+int command(K& k, const QString& cmd, int mdt, int year, int n)
+{
+    if (cmd == "open") return openBook(k, mdt, year);
+    if (cmd == "close") {
+        closeBook(k);
+        return 1;
+    }
+    if (cmd == "ot") return ot(k, mdt, year);
+    if (cmd == "ct") return ct(k, mdt, year);
+    if (cmd == "get") return get(k, mdt, year, n);
+    if (cmd == "put") return put(k, mdt, year, n);
+    if (cmd == "init") {
+        k.rec = {};
+        return 1;
+    }
+    if (cmd == "create") {
+        if (!ot(k, mdt, year)) return 0;
+        create(k, mdt, year);
+        return ct(k, mdt, year);
+    }
+    if (cmd == "newdat") return newdat(k, mdt, year);
+    if (cmd == "deldat" && !(k.prefix[0] == 'O')) return deldat(k, mdt, year, n);
+    if (cmd == "kill") return kill(k, mdt, year);
+    if (cmd == "lock") return lockRec(k, mdt, year, n);
+    if (cmd == "unlock") return unlockRec(k, n, true);
+    return 1;
+}
+
+} // namespace
+
+QString BookGroup(const QString& group)
+{
+    QString g = group;
+    while (!g.isEmpty() && (g.front() == QChar(' ') || g.front() == QChar(0))) g.remove(0, 1);
+    while (!g.isEmpty() && (g.back() == QChar(' ') || g.back() == QChar(0))) g.chop(1);
+    if (g.isEmpty() || g.compare("ADR", Qt::CaseInsensitive) == 0) return QStringLiteral("KRD");
+    return g;
+}
+
+QString BookFileName(const QString& kind, const QString& group, int mdt, int year)
+{
+    const int yy = ((year % 100) + 100) % 100;
+    return kind + BookGroup(group) + QStringLiteral("%1").arg(yy, 2, 10, QChar('0')) + "."
+           + QStringLiteral("%1").arg(((mdt % 1000) + 1000) % 1000, 3, 10, QChar('0'));
+}
+
+QString BookLockName(const QString& kind, const QString& group, int year)
+{
+    const int yy = ((year % 100) + 100) % 100;
+    return kind + BookGroup(group) + QStringLiteral("%1").arg(yy, 2, 10, QChar('0')) + ".FLR";
+}
+
+int RbFile(const QString& cmd, int mdt, int year, int n)
+{
+    if (cmd == "exist") {
+        const QString path = bookPath(kRb, mdt, year);
+        return !path.isEmpty() && QV_STD::FileExists(path) ? 1 : 0;
+    }
+    if (cmd == "recreate") return recreate(mdt, year);
+    return command(kRb, cmd, mdt, year, n);
+}
+
+int ZbFile(const QString& cmd, int mdt, int year, int n) { return command(kZb, cmd, mdt, year, n); }
+
+int OpFile(const QString& cmd, int mdt, int year, int n) { return command(kOp, cmd, mdt, year, n); }
+
+void RbFreeTail(int mdt, int year, int oldCount)
+{
+    auto& k = kRb;
+    if (!ot(k, mdt, year)) return;
+    const int count = qMax(0, int(k.head.AnzDat));
+    const qint64 records = fileRecords(k) - 1;
+    if (oldCount > count && records > count) {
+        if (records <= oldCount) {
+            // The freed records are the end of the file: it ends after the last receipt.
+            const qint64 size = qint64(count + 1) * k.recLen;
+            QFile::resize(QV_STD::FilePath(k.st.fileNr), size);
+        } else {
+            // Receipts beyond the count follow (a header written from an old copy):
+            // only the freed places are cleared, the rest stays for a repair.
+            const QByteArray zero(k.recLen, '\0');
+            for (int i = count + 1; i <= oldCount; ++i) QV_STD::FilePut(k.st.fileNr, i + 1, zero);
+        }
+    }
+    ct(k, mdt, year);
+}
+
+} // namespace RBX_F

@@ -1,0 +1,75 @@
+// Helper-process commands of the receipt-file tests.
+#include "Paths.h"
+#include "QV_Sys.h"
+#include "RBX_F.h"
+#include "TestSupport.h"
+
+namespace {
+
+using BookFn = int (*)(const QString&, int, int, int);
+
+BookFn bookOf(const QString& kind)
+{
+    if (kind == "ZB") return &RBX_F::ZbFile;
+    if (kind == "OP") return &RBX_F::OpFile;
+    return &RBX_F::RbFile;
+}
+
+void setGroup(const QString& kind, const QString& group)
+{
+    if (kind == "ZB")
+        RBX_F::ZbHead.Gruppe = group;
+    else if (kind == "OP")
+        RBX_F::OpHead.Gruppe = group;
+    else
+        RBX_F::RbHead.Gruppe = group;
+}
+
+} // namespace
+
+// rbx-lock KIND GROUP MDT YEAR REC: holds the lock of record REC (0 the header, -1 the
+// whole file) of a book; the line "release" gives it back.
+ZEPH_HELPER("rbx-lock", rbxLock)
+{
+    QV_Sys::DataPath = rt::storedDir(rt::dataDirOverride());
+    const QString kind = ctx.args.value(0);
+    const int mdt = ctx.args.value(2).toInt(), year = ctx.args.value(3).toInt();
+    const int rec = ctx.args.value(4).toInt();
+    setGroup(kind, ctx.args.value(1));
+    BookFn book = bookOf(kind);
+    if (book("lock", mdt, year, rec) != 1) return 3;
+    ctx.ready();
+    QString line;
+    while (ctx.readLine(line)) {
+        if (line == "release") {
+            book("unlock", mdt, year, rec);
+            ctx.reply("released");
+        } else {
+            ctx.reply("ok");
+        }
+    }
+    return 0;
+}
+
+// rbx-newdat GROUP MDT YEAR COUNT PREFIX: appends COUNT receipts numbered PREFIX1 ...
+// to the receipt book, at once after READY; the next input line is answered with the
+// number of appends that failed.
+ZEPH_HELPER("rbx-newdat", rbxNewdat)
+{
+    QV_Sys::DataPath = rt::storedDir(rt::dataDirOverride());
+    RBX_F::RbHead.Gruppe = ctx.args.value(0);
+    const int mdt = ctx.args.value(1).toInt(), year = ctx.args.value(2).toInt();
+    const int count = ctx.args.value(3).toInt();
+    const QString prefix = ctx.args.value(4);
+    ctx.ready();
+    int failed = 0;
+    for (int i = 1; i <= count; ++i) {
+        RBX_F::RbFile("init", mdt, year, 0);
+        RBX_F::Rb.BelNr = prefix + QString::number(i);
+        RBX_F::Rb.Netto = 1.0;
+        if (RBX_F::RbFile("newdat", mdt, year, 0) <= 0) ++failed;
+    }
+    QString line;
+    while (ctx.readLine(line)) ctx.reply(QString::number(failed));
+    return 0;
+}
