@@ -1,6 +1,7 @@
 #include "CMNDLG.h"
 #include "CommonDialogs.h"
 #include "Paths.h"
+#include "QV_Sys.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -146,4 +147,89 @@ TEST(CmnDlgExport, WritingWithoutOpenFileOrUnknownActionGivesZero)
     CMNDLG::ExportWrite("clear", "", row, 0);
     EXPECT_EQ(CMNDLG::ExportWrite("data", dir.data() + "\\X.tsv", row, 1), 0);
     EXPECT_EQ(CMNDLG::ExportWrite("append", dir.data() + "\\X.tsv", row, 1), 0);
+}
+
+TEST(CmnDlgFont, ChoiceGoesToThePrintFontVariablesOnlyOnOk)
+{
+    const QString savedName = QV_Sys::PrnFontName;
+    const int savedSize = QV_Sys::PrnFontSize;
+    QV_Sys::PrnFontName = "Lucida Console";
+    QV_Sys::PrnFontSize = 9;
+    {
+        MsgScript s{{"Schriftart", Answer::Cancel, "", DialogRequest::Font}};
+        CMNDLG::FontDlg();
+        // Fixed-pitch scalable fonts of 5 to 14 points, starting from the print font.
+        EXPECT_EQ(s.seen()[0].flags, DialogRequest::FixedPitchOnly | DialogRequest::ScalableOnly);
+        EXPECT_EQ(s.seen()[0].extra.mid(0, 2), (QStringList{"Lucida Console", "9"}));
+        EXPECT_EQ(s.seen()[0].extra.mid(5), (QStringList{"5", "14"}));
+    }
+    EXPECT_EQ(QV_Sys::PrnFontSize, 9);
+    rt::setDialogHandler([](const DialogRequest&) {
+        return rt::DialogReply{Answer::Ok, "Courier New", {"Courier New", "6", "1", "0", "0"}};
+    });
+    CMNDLG::FontDlg();
+    rt::setDialogHandler(rt::test::failOnDialog);
+    EXPECT_EQ(QV_Sys::PrnFontName, "Courier New");
+    EXPECT_EQ(QV_Sys::PrnFontSize, 6);   // holds until the next load raises it to 8
+    EXPECT_TRUE(CMNDLG::PrnFontBold);
+    QV_Sys::PrnFontName = savedName;
+    QV_Sys::PrnFontSize = savedSize;
+    CMNDLG::PrnFontBold = false;
+}
+
+TEST(CmnDlgPrinter, ModeZeroIsTheSetUpModeOneGivesTheCopiesBack)
+{
+    int mode = 0, copies = 2, result = 99;
+    {
+        MsgScript s{{"Druckereinrichtung", Answer::Ok, "", DialogRequest::PrinterSetup}};
+        CMNDLG::PrinterDlg(mode, copies, result);
+    }
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(copies, 2);
+    rt::setDialogHandler([](const DialogRequest& r) {
+        EXPECT_EQ(r.kind, DialogRequest::Printer);
+        return rt::DialogReply{Answer::Ok, {}, {"4"}};
+    });
+    mode = 1;
+    CMNDLG::PrinterDlg(mode, copies, result);
+    rt::setDialogHandler(rt::test::failOnDialog);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(copies, 4);
+    MsgScript s{{"Drucken", Answer::Cancel, "", DialogRequest::Printer}};
+    CMNDLG::PrinterDlg(mode, copies, result);
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(copies, 4);
+}
+
+TEST(CmnDlgDocument, PresetNameOpensTheEditorAtOnceOtherwiseTheOpenDialogFirst)
+{
+    rt::test::TempDataDir dir;
+    int runs = 0, context = 0;
+    CMNDLG::DocEditorRun = [&](int help) {
+        ++runs;
+        context = help;
+        EXPECT_EQ(CMNDLG::TxtEdFile, "MAHN1.rtf");
+        CMNDLG::TxtEdFile = "MAHN1neu.rtf";   // the editor may save under another name
+        CMNDLG::TxtEdRet = 1;
+    };
+    QString folder = dir.data(), name = "MAHN1.rtf";
+    int help = 55000;
+    EXPECT_EQ(CMNDLG::DocOpenDlg(folder, name, "", help), 1);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(context, 55000);
+    EXPECT_EQ(name, "MAHN1neu.rtf");
+
+    name.clear();
+    {
+        MsgScript s{{"Document öffnen", Answer::Cancel, "", DialogRequest::FileOpen}};
+        EXPECT_EQ(CMNDLG::DocOpenDlg(folder, name, "", help), 0);
+        EXPECT_EQ(s.seen()[0].flags, DialogRequest::PromptCreate);
+    }
+    EXPECT_EQ(runs, 1);
+    {
+        MsgScript s{{"Document öffnen", Answer::Ok, dir.path("DATA/MAHN1.rtf"), DialogRequest::FileOpen}};
+        EXPECT_EQ(CMNDLG::DocOpenDlg(folder, name, "", help), 1);
+    }
+    EXPECT_EQ(runs, 2);
+    CMNDLG::DocEditorRun = nullptr;
 }
