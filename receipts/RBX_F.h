@@ -157,9 +157,15 @@ QString BookLockName(const QString& kind, const QString& group, int year);
 // closes that one and opens this one, so nothing is ever read from or written into
 // a book the caller did not name.
 //
+// "lock" n locks record n (byte n + 1 of the book's lock file, -1 the whole file); 1
+// locked, 0 when the user cancelled the "Daten in Bearbeitung!" box. "unlock" n gives
+// that lock back. The locks this copy holds on a book share one open of its lock file,
+// so a copy never waits for itself, and the locks that "newdat", "deldat" and the
+// procedures below take for themselves never release one the caller holds.
+//
 // "newdat" and "deldat" take the header lock, "newdat" also the lock of the new
-// record; when the user cancels the "Daten in Bearbeitung!" box they give up, change
-// nothing and return 0. A book or lock file whose open is cancelled gives 0 as well.
+// record; when the user cancels the box they give up, change nothing and return 0.
+// A book or lock file whose open is cancelled gives 0 as well.
 int RbFile(const QString& cmd, int mdt, int year, int n);
 int ZbFile(const QString& cmd, int mdt, int year, int n);
 int OpFile(const QString& cmd, int mdt, int year, int n);

@@ -15,6 +15,7 @@
 #include <QDate>
 #include <QFile>
 
+#include <map>
 #include <set>
 #include <type_traits>
 
@@ -24,13 +25,16 @@ namespace {
 
 const QString LockText = QStringLiteral("Daten in Bearbeitung!");
 
+struct LockFile {
+    int nr = 0;              // file number of the open lock file
+    std::set<qint64> held;   // locked bytes (0 = the whole file)
+};
+
 struct State {
     int fileNr = 0;          // open book, 0 none
     QString path;            // its stored path
     int use = 0;             // nested opens
-    int lockNr = 0;          // open lock file, 0 none
-    QString lockPath;
-    std::set<qint64> held;   // locked bytes of the lock file (0 = whole file)
+    std::map<QString, LockFile> locks;   // open lock files by upper-case stored path
 };
 
 template <class H, class R>
@@ -80,9 +84,9 @@ void closeBook(K& k)
 template <class K>
 int create(K& k, int mdt, int year);
 template <class K>
-int lockRec(K& k, int mdt, int year, int n);
+int take(K& k, int mdt, int year, int n, bool& taken);
 template <class K>
-int unlockRec(K& k, int n, bool closeFile);
+void give(K& k, int mdt, int year, int n, bool taken);
 
 template <class K>
 int openBook(K& k, int mdt, int year)
@@ -106,10 +110,10 @@ int openBook(K& k, int mdt, int year)
     if (QV_STD::FileLof(k.st.fileNr) == 0) {
         // Two copies opening a new book at once must not both write a header: the
         // second would wipe what the first has appended meanwhile.
-        const bool held = k.st.held.count(1) > 0;
-        const bool locked = !held && lockRec(k, mdt, year, 0) == 1;
+        bool taken = false;
+        take(k, mdt, year, 0, taken);
         if (QV_STD::FileLof(k.st.fileNr) == 0) create(k, mdt, year);
-        if (locked) unlockRec(k, 0, false);
+        give(k, mdt, year, 0, taken);
     }
     return 1;
 }
@@ -213,51 +217,87 @@ int create(K& k, int mdt, int year)
 }
 
 // ---- lock file ---------------------------------------------------------------------
+//
+// One open of a lock file serves every lock this copy holds on the book, so that a
+// copy never waits for a lock it holds itself, and a lock taken for one command is
+// given back without touching the locks the caller holds.
 
 template <class K>
-void closeLockFile(K& k)
+QString lockPath(K& k, int mdt, int year)
 {
-    if (k.st.lockNr != 0) QV_STD::FileClose(k.st.lockNr);
-    k.st.lockNr = 0;
-    k.st.lockPath.clear();
-    k.st.held.clear();
+    const QString dir = QV_FIL::FibuYearDir(mdt, year);
+    if (dir.isEmpty()) return QString();
+    return dir + BookLockName(k.prefix, BookGroup(k.head.Gruppe.str()), year);
 }
 
-// Locks record n (byte n + 1 of the lock file; -1 the whole file). Locks of one kind
-// share one open of the lock file, so that a copy never waits for a lock it holds.
+QString lockKey(const QString& path) { return path.toUpper(); }
+
+qint64 lockByte(int n) { return n < 0 ? 0 : qint64(n) + 1; }
+
+template <class K>
+void closeLockFile(K& k, const QString& key)
+{
+    auto it = k.st.locks.find(key);
+    if (it == k.st.locks.end()) return;
+    QV_STD::FileClose(it->second.nr);
+    k.st.locks.erase(it);
+}
+
+// Locks record n (byte n + 1 of the lock file; -1 the whole file): 1 locked, 0 when
+// the lock file cannot be opened or the user cancelled the "Daten in Bearbeitung!" box.
 template <class K>
 int lockRec(K& k, int mdt, int year, int n)
 {
-    const QString dir = QV_FIL::FibuYearDir(mdt, year);
-    if (dir.isEmpty()) return 0;
-    const QString path = dir + BookLockName(k.prefix, BookGroup(k.head.Gruppe.str()), year);
-    if (k.st.lockNr != 0 && !samePath(k.st.lockPath, path)) closeLockFile(k);
-    if (k.st.lockNr == 0) {
-        const int nr = QV_FIL::FileOpenShared(path);
-        if (nr == 0) return 0;
-        k.st.lockNr = nr;
-        k.st.lockPath = path;
+    const QString path = lockPath(k, mdt, year);
+    if (path.isEmpty()) return 0;
+    const QString key = lockKey(path);
+    LockFile& lf = k.st.locks[key];
+    if (lf.nr == 0) {
+        lf.nr = QV_FIL::FileOpenShared(path);
+        if (lf.nr == 0) {
+            k.st.locks.erase(key);
+            return 0;
+        }
     }
-    const qint64 byte = n < 0 ? 0 : qint64(n) + 1;
-    if (retry::recLock(k.st.lockNr, byte, LockText) == 1) {
-        k.st.held.insert(byte);
+    if (retry::recLock(lf.nr, lockByte(n), LockText) == 1) {
+        lf.held.insert(lockByte(n));
         return 1;
     }
-    if (k.st.held.empty()) closeLockFile(k);
+    if (lf.held.empty()) closeLockFile(k, key);
     return 0;
 }
 
-// Releases record n; the lock file is closed once nothing more is held, or at once
-// when closeFile is set (the "unlock" command: one lock per kind).
+// Releases record n; the lock file is closed once nothing more is held on it (the
+// whole-file release ends every lock of the book).
 template <class K>
-int unlockRec(K& k, int n, bool closeFile)
+int unlockRec(K& k, int mdt, int year, int n)
 {
-    if (k.st.lockNr == 0) return 1;
-    const qint64 byte = n < 0 ? 0 : qint64(n) + 1;
-    QV_FIL::RecLock(0, k.st.lockNr, byte, QString());
-    k.st.held.erase(byte);
-    if (closeFile || k.st.held.empty()) closeLockFile(k);
+    const QString key = lockKey(lockPath(k, mdt, year));
+    auto it = k.st.locks.find(key);
+    if (it == k.st.locks.end()) return 1;
+    QV_FIL::RecLock(0, it->second.nr, lockByte(n), QString());
+    it->second.held.erase(lockByte(n));
+    if (n < 0 || it->second.held.empty()) closeLockFile(k, key);
     return 1;
+}
+
+// A lock for the time of one command; taken tells whether it was not held before.
+template <class K>
+int take(K& k, int mdt, int year, int n, bool& taken)
+{
+    const auto it = k.st.locks.find(lockKey(lockPath(k, mdt, year)));
+    if (it != k.st.locks.end() && (it->second.held.count(lockByte(n)) || it->second.held.count(0))) {
+        taken = false;
+        return 1;
+    }
+    taken = lockRec(k, mdt, year, n) == 1;
+    return taken ? 1 : 0;
+}
+
+template <class K>
+void give(K& k, int mdt, int year, int n, bool taken)
+{
+    if (taken) unlockRec(k, mdt, year, n);
 }
 
 // ---- records -----------------------------------------------------------------------
@@ -267,16 +307,17 @@ int unlockRec(K& k, int n, bool closeFile)
 template <class K>
 int newdat(K& k, int mdt, int year)
 {
-    if (lockRec(k, mdt, year, 0) != 1) return 0;
+    bool headTaken = false, recTaken = false;
+    if (take(k, mdt, year, 0, headTaken) != 1) return 0;
     if (!ot(k, mdt, year)) {
-        unlockRec(k, 0, true);
+        give(k, mdt, year, 0, headTaken);
         return 0;
     }
     readHead(k);
     const int n = k.head.AnzDat + 1;
-    if (lockRec(k, mdt, year, n) != 1) {
+    if (take(k, mdt, year, n, recTaken) != 1) {
         ct(k, mdt, year);
-        unlockRec(k, 0, true);
+        give(k, mdt, year, 0, headTaken);
         return 0;
     }
     computeGross(k.rec);
@@ -288,8 +329,8 @@ int newdat(K& k, int mdt, int year)
     }
     writeHead(k, year);
     ct(k, mdt, year);
-    unlockRec(k, n, false);
-    unlockRec(k, 0, true);
+    give(k, mdt, year, n, recTaken);
+    give(k, mdt, year, 0, headTaken);
     return k.isRb() ? n : 1;
 }
 
@@ -298,16 +339,17 @@ int newdat(K& k, int mdt, int year)
 template <class K>
 int deldat(K& k, int mdt, int year, int n)
 {
-    if (lockRec(k, mdt, year, 0) != 1) return 0;
+    bool taken = false;
+    if (take(k, mdt, year, 0, taken) != 1) return 0;
     if (!ot(k, mdt, year)) {
-        unlockRec(k, 0, true);
+        give(k, mdt, year, 0, taken);
         return 0;
     }
     readHead(k);
     const int count = k.head.AnzDat;
     if (n < 1 || n > count) {
         ct(k, mdt, year);
-        unlockRec(k, 0, true);
+        give(k, mdt, year, 0, taken);
         return 0;
     }
     // The records move as bytes, so the removed receipt stays in the buffer.
@@ -322,7 +364,7 @@ int deldat(K& k, int mdt, int year, int n)
     writeHead(k, year);
     if constexpr (!K::isZb) RbFreeTail(mdt, year, count);
     ct(k, mdt, year);
-    unlockRec(k, 0, true);
+    give(k, mdt, year, 0, taken);
     return 1;
 }
 
@@ -401,7 +443,7 @@ int command(K& k, const QString& cmd, int mdt, int year, int n)
     if (cmd == "deldat" && !(k.prefix[0] == 'O')) return deldat(k, mdt, year, n);
     if (cmd == "kill") return kill(k, mdt, year);
     if (cmd == "lock") return lockRec(k, mdt, year, n);
-    if (cmd == "unlock") return unlockRec(k, n, true);
+    if (cmd == "unlock") return unlockRec(k, mdt, year, n);
     return 1;
 }
 
@@ -462,6 +504,65 @@ void RbFreeTail(int mdt, int year, int oldCount)
         }
     }
     ct(k, mdt, year);
+}
+
+// ---- header counters and status bits under their locks ------------------------------
+
+int RbHeadAdjust(int mdt, int year, int dc, int dn, double db)
+{
+    const qint16 aktPos = RbHead.AktPos;
+    bool taken = false;
+    if (take(kRb, mdt, year, 0, taken) != 1) return 0;
+    RbFile("get", mdt, year, 0);
+    RbHead.AnzDat = qint16(RbHead.AnzDat + dc);
+    RbHead.AnzSatz = RbHead.AnzDat;
+    RbHead.AnzOP = qint16(RbHead.AnzOP + dn);
+    RbHead.SaldoOP += db;
+    RbFile("put", mdt, year, 0);
+    give(kRb, mdt, year, 0, taken);
+    // The caller's position survives the re-read; the file keeps its own.
+    RbHead.AktPos = aktPos;
+    return 1;
+}
+
+// Reads receipt n under its lock, lets change alter it and writes it back.
+template <class F>
+int changeReceipt(int mdt, int year, int n, F change)
+{
+    if (n < 1) return 0;
+    bool taken = false;
+    if (take(kRb, mdt, year, n, taken) != 1) return 0;
+    RbFile("get", mdt, year, n);
+    change(Rb.Status);
+    RbFile("put", mdt, year, n);
+    give(kRb, mdt, year, n, taken);
+    return 1;
+}
+
+int RbDunLevel(int mdt, int year, int n, int direction)
+{
+    return changeReceipt(mdt, year, n, [direction](qint16& status) {
+        int level = 0;
+        for (int bit = RbDun3; bit >= RbDun1; --bit) {
+            if (QV_STD::BitTest(status, bit)) {
+                level = bit;
+                break;
+            }
+        }
+        if (direction < 0 && level > 0) QV_STD::BitClear(status, level);
+        if (direction > 0 && level < 3) QV_STD::BitSet(status, level + 1);
+    });
+}
+
+int RbStatusSet(int mdt, int year, int n, int bit, int on)
+{
+    if (bit < 0 || bit > 15) return 0;
+    return changeReceipt(mdt, year, n, [bit, on](qint16& status) {
+        if (on != 0)
+            QV_STD::BitSet(status, bit);
+        else
+            QV_STD::BitClear(status, bit);
+    });
 }
 
 } // namespace RBX_F

@@ -28,7 +28,8 @@ void setGroup(const QString& kind, const QString& group)
 } // namespace
 
 // rbx-lock KIND GROUP MDT YEAR REC: holds the lock of record REC (0 the header, -1 the
-// whole file) of a book; the line "release" gives it back.
+// whole file) of a book; the line "release" gives it back, "try N" answers whether
+// record N can be locked.
 ZEPH_HELPER("rbx-lock", rbxLock)
 {
     QV_Sys::DataPath = rt::storedDir(rt::dataDirOverride());
@@ -44,6 +45,12 @@ ZEPH_HELPER("rbx-lock", rbxLock)
         if (line == "release") {
             book("unlock", mdt, year, rec);
             ctx.reply("released");
+        } else if (line.startsWith("try ")) {
+            // Tries another record once (the box is answered Cancel) and lets it go.
+            const int n = line.mid(4).toInt();
+            const int got = book("lock", mdt, year, n);
+            if (got == 1) book("unlock", mdt, year, n);
+            ctx.reply(QString::number(got));
         } else {
             ctx.reply("ok");
         }

@@ -140,3 +140,24 @@ TEST(RbxLocks, TwoCopiesAppendingAtOnceLoseNoReceipt)
     EXPECT_EQ(int(distinct.size()), 2 * Each);
     EXPECT_EQ(readAll(d.year(1, 124, "RBDBT24.001")).size(), (2 * Each + 1) * 384);
 }
+
+TEST(RbxLocks, TheCallersRecordLockSurvivesTheLocksOfOtherCommands)
+{
+    RbxDir d;
+    fiveReceipts();
+    auto other = holdLock(d, "RB", 9);
+    ASSERT_TRUE(other->ready());
+    RbHead.Gruppe = "DBT";
+    // The receipt book window holds the lock of its current receipt 4 ...
+    ASSERT_EQ(RbFile("lock", 1, 124, 4), 1);
+    // ... while this copy changes other receipts, appends and adjusts the header.
+    EXPECT_EQ(RbStatusSet(1, 124, 2, RbDebitIssued, 1), 1);
+    EXPECT_EQ(RbDunLevel(1, 124, 4, 1), 1);   // its own lock does not stop it
+    Rb = receipt("F", 1.0, 0.0);
+    EXPECT_EQ(RbFile("newdat", 1, 124, 0), 6);
+    EXPECT_EQ(RbHeadAdjust(1, 124, 0, 0, 0.0), 1);
+    EXPECT_EQ(other->send("try 4"), "0");
+    EXPECT_EQ(other->send("try 2"), "1");
+    RbFile("unlock", 1, 124, 4);
+    EXPECT_EQ(other->send("try 4"), "1");
+}
