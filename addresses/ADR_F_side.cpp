@@ -1,0 +1,425 @@
+// Address side files: person data, rent data, last receipt, the yearly clearing
+// accounts and carry-forward shares, long information texts, and the take-over of the
+// files of the older format.
+#include "ADR_F.h"
+#include "ADR_F_detail.h"
+
+#include "Controls.h"
+#include "Dialogs.h"
+#include "MDT_F.h"
+#include "QV_FIL.h"
+#include "QV_STD.h"
+
+#include <cmath>
+
+namespace ADR_F {
+
+namespace {
+
+enum Kind { Agex, Hvx, Belx, VrrK, VtrgK, KindCount };
+
+struct KindInfo {
+    const char* tag;
+    int recLen;
+    bool yearly;
+};
+
+constexpr KindInfo Kinds[KindCount] = {
+    {"AGEX", 2048, false}, {"HVX", 256, false}, {"BELX", 384, false}, {"VRR", 112, true}, {"VTRG", 128, true},
+};
+
+struct Side {
+    int nr = 0;      // file number, 0 closed
+    int count = 0;   // records in the file
+    int use = 0;
+    int year = 0;    // the year of an open yearly file
+};
+Side sides[KindCount];
+
+QString yy(int year) { return QString::number(((year % 100) + 100) % 100).rightJustified(2, QChar('0')); }
+
+QString baseName(Kind k, int year)
+{
+    return detail::FileGrp() + Kinds[k].tag + (Kinds[k].yearly ? yy(year) : QString());
+}
+
+QString yearDir(int year) { return QV_FIL::FibuYearDir(MDT_F::MdtNr, year); }
+
+QString homeDir(Kind k, int year) { return Kinds[k].yearly ? yearDir(year) : AdrDataDir(); }
+
+int recordsIn(int nr, int recLen)
+{
+    return int(std::nearbyint(double(QV_STD::FileLof(nr)) / recLen));
+}
+
+// The empty record of a kind, as "init" leaves the buffer.
+QByteArray emptyRecord(Kind k)
+{
+    switch (k) {
+    case Agex: return rt::encodeRecord(AdrAgexRecord{});
+    case Hvx: return rt::encodeRecord(AdrHvxRecord{});
+    case VrrK: return rt::encodeRecord(VrrRecord{});
+    case VtrgK: return rt::encodeRecord(VtrgRecord{});
+    default: return QByteArray(Kinds[k].recLen, '\0');
+    }
+}
+
+// A yearly file missing in the year folder comes from the address folder, or from
+// the older format by way of the address folder.
+void prepare(Kind k, int year)
+{
+    const QString name = baseName(k, year);
+    if (!Kinds[k].yearly) {
+        if (!QV_STD::FileExists(AdrDataDir() + name + ".qvd") && QV_STD::FileExists(AdrOldDir() + name + ".DAT"))
+            AdrMigrate(0);
+        return;
+    }
+    if (QV_STD::FileExists(yearDir(year) + name + ".qvd")) return;
+    if (!QV_STD::FileExists(AdrDataDir() + name + ".qvd")) {
+        if (!QV_STD::FileExists(AdrOldDir() + name + ".DAT")) return;
+        AdrMigrate(year);
+    }
+    if (QV_STD::FileExists(AdrDataDir() + name + ".qvd")) AdrFileCopy(MDT_F::MdtNr, year, name);
+}
+
+int sideOpen(Kind k, int year)
+{
+    Side& s = sides[k];
+    if (s.nr != 0) QV_STD::FileClose(s.nr);
+    s = Side();
+    if (k != Belx) prepare(k, year);
+    const int nr = QV_STD::FileOpen("rs", homeDir(k, year) + baseName(k, year) + ".qvd", Kinds[k].recLen);
+    if (nr == 0) return 0;
+    s.nr = nr;
+    s.use = 1;
+    s.year = year;
+    s.count = recordsIn(nr, Kinds[k].recLen);
+    return s.count > 0 ? 1 : 0;
+}
+
+void sideClose(Kind k)
+{
+    QV_STD::FileClose(sides[k].nr);
+    sides[k] = Side();
+}
+
+int sideOt(Kind k, int year)
+{
+    if (sides[k].nr != 0) {
+        ++sides[k].use;
+        return 1;
+    }
+    return sideOpen(k, year);
+}
+
+void sideCt(Kind k)
+{
+    if (sides[k].use > 0 && --sides[k].use == 0) sideClose(k);
+}
+
+// Reads address n; false when the record lies beyond the file (bytes then empty).
+bool sideGet(Kind k, int year, int n, QByteArray& bytes)
+{
+    sideOt(k, year);
+    Side& s = sides[k];
+    bool stored = false;
+    if (s.nr != 0 && n >= 0) {
+        // Another copy may have extended the file since it was opened.
+        if (n + 1 > s.count) s.count = recordsIn(s.nr, Kinds[k].recLen);
+        stored = n + 1 <= s.count;
+    }
+    bytes = stored ? QV_STD::FileGet(s.nr, n + 1) : emptyRecord(k);
+    sideCt(k);
+    return stored;
+}
+
+int sidePut(Kind k, int year, int n, const QByteArray& bytes, const QByteArray& gap = QByteArray())
+{
+    if (n < 0) return 0;
+    sideOt(k, year);
+    Side& s = sides[k];
+    if (s.nr == 0) return 0;
+    if (n + 1 > s.count) {
+        // Fill the gap with empty records, but never over records another copy has
+        // written since this one looked.
+        s.count = recordsIn(s.nr, Kinds[k].recLen);
+        const QByteArray empty = gap.isEmpty() ? emptyRecord(k) : gap;
+        for (int r = s.count + 1; r <= n; ++r) QV_STD::FilePut(s.nr, r, empty);
+        s.count = std::max(s.count, n + 1);
+    }
+    QV_STD::FilePut(s.nr, n + 1, bytes);
+    sideCt(k);
+    return 1;
+}
+
+int sideClear(Kind k, int year)
+{
+    if (sides[k].use > 0) return 0;
+    QV_STD::FileKill(homeDir(k, year) + baseName(k, year) + ".qvd");
+    return 1;
+}
+
+// The commands every side file shares; -1 when cmd is not one of them.
+int common(Kind k, const QString& cmd, int year)
+{
+    if (cmd == "open") return sideOpen(k, year);
+    if (cmd == "close") {
+        sideClose(k);
+        return 1;
+    }
+    if (cmd == "ot") return sides[k].nr != 0 ? (++sides[k].use, 1) : sideOpen(k, year);
+    if (cmd == "ct") {
+        sideCt(k);
+        return 1;
+    }
+    if (cmd == "clear") return sideClear(k, year);
+    if (cmd == "isopen" && Kinds[k].yearly) return sides[k].use > 0 ? 1 : 0;
+    return -1;
+}
+
+int migratedExists(Kind k)
+{
+    const QString name = baseName(k, 0);
+    if (QV_STD::FileExists(AdrDataDir() + name + ".qvd")) return 1;
+    if (!QV_STD::FileExists(AdrOldDir() + name + ".DAT")) return 0;
+    AdrMigrate(0);
+    return QV_STD::FileExists(AdrDataDir() + name + ".qvd") ? 1 : 0;
+}
+
+double R(double x) { return QV_STD::AmtRound(x); }
+
+void vrrBalance()
+{
+    double s = 0;
+    for (int i = 0; i <= 12; ++i) s += R(Vrr[i]);
+    Vrr[13] = s;
+}
+
+// The monthly debit of a stored record with a VAT key: total and VAT from the shares.
+void hvxRecompute()
+{
+    const int key = AdrHvx.UstIdx;
+    if (key <= 0) return;
+    auto& b = AdrHvx.HvxBetrag;
+    const double s = R(b[3]) + R(b[4]) + R(b[7]) + R(b[5]);
+    const double rate = key < int(QV_FIL::UstSatz.size()) ? QV_FIL::UstSatz[key] : 0.0;
+    b[6] = R(s * rate / 100);
+    b[2] = R(b[6] + s);
+}
+
+// The older files of a group: "STM", "VAL", "AGEX", "HVX" and the yearly ones.
+bool moveOld(const QString& name, bool& boxShown, const QString& text, const QString& title)
+{
+    const QString to = AdrDataDir() + name + ".qvd";
+    const QString from = AdrOldDir() + name + ".DAT";
+    if (QV_STD::FileExists(to) || !QV_STD::FileExists(from)) return false;
+    if (!boxShown) {
+        rt::MsgBox(text, rt::OkOnly | rt::Information, title);
+        boxShown = true;
+    }
+    // The old file goes only once its copy is in place.
+    if (!QV_STD::FileCopy(from, to)) return false;
+    QV_STD::FileKill(from);
+    return true;
+}
+
+} // namespace
+
+namespace detail {
+
+void CloseSideFiles()
+{
+    for (int k = 0; k < KindCount; ++k) sideClose(Kind(k));
+}
+
+VrrHeld VrrSuspend()
+{
+    VrrHeld held{sides[VrrK].year, sides[VrrK].use};
+    if (sides[VrrK].nr != 0) sideClose(VrrK);
+    else held.use = 0;
+    return held;
+}
+
+void VrrResume(const VrrHeld& held)
+{
+    if (held.use <= 0) return;
+    sideClose(VrrK);
+    sideOpen(VrrK, held.year);
+    if (sides[VrrK].nr != 0) sides[VrrK].use = held.use;
+}
+
+} // namespace detail
+
+int AgexFile(const QString& cmd, int n)
+{
+    if (cmd == "init") {
+        AdrAgex = AdrAgexRecord();
+        return 1;
+    }
+    if (cmd == "exist") return migratedExists(Agex);
+    if (cmd == "get") {
+        QByteArray b;
+        sideGet(Agex, 0, n, b);
+        rt::decodeRecord(b, AdrAgex);
+        return 1;
+    }
+    if (cmd == "put") return sidePut(Agex, 0, n, rt::encodeRecord(AdrAgex));
+    const int r = common(Agex, cmd, 0);
+    return r < 0 || cmd == "isopen" ? 1 : r;
+}
+
+int HvxFile(const QString& cmd, int n)
+{
+    if (cmd == "init") {
+        AdrHvx = AdrHvxRecord();
+        return 1;
+    }
+    if (cmd == "exist") return migratedExists(Hvx);
+    if (cmd == "get") {
+        QByteArray b;
+        const bool stored = sideGet(Hvx, 0, n, b);
+        rt::decodeRecord(b, AdrHvx);
+        if (stored) hvxRecompute();
+        return 1;
+    }
+    if (cmd == "put") return sidePut(Hvx, 0, n, rt::encodeRecord(AdrHvx));
+    const int r = common(Hvx, cmd, 0);
+    return r < 0 || cmd == "isopen" ? 1 : r;
+}
+
+int BelxFileBytes(const QString& cmd, int n, QByteArray& bytes, const QByteArray& empty)
+{
+    if (cmd == "init") {
+        bytes = empty;
+        return 1;
+    }
+    if (cmd == "exist") return QV_STD::FileExists(AdrDataDir() + baseName(Belx, 0) + ".qvd") ? 1 : 0;
+    if (cmd == "get") {
+        if (!sideGet(Belx, 0, n, bytes)) bytes = empty;
+        return 1;
+    }
+    if (cmd == "put") return sidePut(Belx, 0, n, bytes, empty);
+    const int r = common(Belx, cmd, 0);
+    return r < 0 || cmd == "isopen" ? 1 : r;
+}
+
+int VrrFile(const QString& cmd, int year, int n)
+{
+    if (cmd == "init") {
+        Vrr = VrrRecord();
+        return 1;
+    }
+    if (cmd == "vrr") {
+        vrrBalance();
+        return 1;
+    }
+    if (cmd == "exist") {
+        const QString name = baseName(VrrK, year);
+        return QV_STD::FileExists(yearDir(year) + name + ".qvd") || QV_STD::FileExists(AdrDataDir() + name + ".qvd")
+                       || QV_STD::FileExists(AdrOldDir() + name + ".DAT")
+                   ? 1
+                   : 0;
+    }
+    if (cmd == "get") {
+        QByteArray b;
+        sideGet(VrrK, year, n, b);
+        rt::decodeRecord(b, Vrr);
+        vrrBalance();
+        return 1;
+    }
+    if (cmd == "put") {
+        vrrBalance();
+        return sidePut(VrrK, year, n, rt::encodeRecord(Vrr));
+    }
+    const int r = common(VrrK, cmd, year);
+    return r < 0 ? 1 : r;
+}
+
+int VtrgFile(const QString& cmd, int year, int n)
+{
+    if (cmd == "init") {
+        Vtrg = VtrgRecord();
+        return 1;
+    }
+    if (cmd == "exist") return 1;
+    if (cmd == "get") {
+        QByteArray b;
+        sideGet(VtrgK, year, n, b);
+        rt::decodeRecord(b, Vtrg);
+        return 1;
+    }
+    if (cmd == "put") return sidePut(VtrgK, year, n, rt::encodeRecord(Vtrg));
+    const int r = common(VtrgK, cmd, year);
+    return r < 0 ? 1 : r;
+}
+
+QString AdrInfoPath(int n)
+{
+    return AdrInfoDir() + detail::FileGrp() + "InfoX" + QString::number(n).rightJustified(5, QChar('0')) + ".txt";
+}
+
+QString AdrInfoLegacyPath(int n)
+{
+    const QString path = AdrInfoDir() + "InfoX" + QString::number(n).rightJustified(5, QChar('0')) + ".txt";
+    if (!QV_STD::FileExists(path)) return QString();
+    // The older name carries no group: where several books share the folder, the text
+    // cannot be told apart and belongs to none of them.
+    const QString mine = detail::FileGrp();
+    const QString myDir = detail::DataDirOf(mine);
+    for (const char* g : {"KRD", "DBT", "MTR", "EGT", "VSA"}) {
+        const QString other = QString::fromLatin1(g);
+        if (other == mine) continue;
+        const QString dir = detail::DataDirOf(other);
+        if (dir.compare(myDir, Qt::CaseInsensitive) != 0) continue;
+        if (QV_STD::FileExists(dir + "ADRBOOK\\" + other + "STM.qvd") || QV_STD::FileExists(dir + other + "STM.DAT"))
+            return QString();
+    }
+    return path;
+}
+
+QString AdrInfoFile(int n)
+{
+    QString text;
+    const QString path = AdrInfoPath(n);
+    if (QV_STD::FileExists(path)) {
+        QV_FIL::TextFileRead(path, text);
+        return text;
+    }
+    const QString legacy = AdrInfoLegacyPath(n);
+    if (!legacy.isEmpty()) {
+        QV_FIL::TextFileRead(legacy, text);
+        return text;
+    }
+    return QV_STD::RTrim(AdrVal.Info);
+}
+
+int AdrFileCopy(int clientNo, int year, const QString& name)
+{
+    rt::HourGlass wait;
+    QV_STD::FileCopy(AdrDataDir() + name + ".qvd", QV_FIL::FibuYearDir(clientNo, year) + name + ".qvd");
+    return 1;
+}
+
+bool AdrMigrate(int year)
+{
+    rt::HourGlass wait;
+    const QString g = detail::FileGrp();
+    bool shown = false;
+    bool moved = false;
+    for (const char* kind : {"STM", "VAL", "AGEX", "HVX"}) {
+        moved |= moveOld(g + kind, shown, "Die Adressbuchdaten werden nun transferiert...bitte etwas Geduld",
+                         "Neues Adressbuch-Schema");
+    }
+    if (year > 0) {
+        for (int y = year; y >= year - 11 && y >= 0; --y) {
+            for (const char* kind : {"VRR", "VTRG"}) {
+                moved |= moveOld(g + kind + yy(y), shown,
+                                 "Die Personenkontendaten werden nun transferiert...bitte etwas Geduld",
+                                 "Neues Personenkonten-Schema");
+            }
+        }
+    }
+    return moved;
+}
+
+} // namespace ADR_F

@@ -1,0 +1,290 @@
+// Side files: growth, empty records, balances, rent-data totals, the last receipt,
+// information texts and the take-over of the files of the older format.
+#include "AdrTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace ADR_F;
+using adrtest::AdrDir;
+using adrtest::fileRecord;
+using adrtest::readAll;
+using adrtest::writeAll;
+
+namespace {
+
+// A receipt of the last-receipt file's size, as the receipt layer declares it.
+struct TestReceipt {
+    rt::Fixed<10> BelNr;
+    rt::PackedDate BelDat;
+    double Netto = 0;
+    qint16 Status = 0;
+    std::array<quint8, 16> UstCode{};
+    rt::Raw<345> Reserve;
+};
+RT_RECORD(TestReceipt, BelNr, BelDat, Netto, Status, UstCode, Reserve);
+static_assert(rt::recordSize<TestReceipt>() == 384);
+
+QByteArray vrrBytes(std::initializer_list<double> values)
+{
+    VrrRecord r;
+    int i = 0;
+    for (double v : values) r[i++] = v;
+    return rt::encodeRecord(r);
+}
+
+} // namespace
+
+TEST(AdrSide, ClearingAccountGrowsWithZeroRecordsUpToTheAddress)
+{
+    AdrDir d("DBT");
+    // Records for addresses 0..2.
+    writeAll(d.year(126, "DBTVRR26.qvd"), vrrBytes({}) + vrrBytes({1}) + vrrBytes({2}));
+    Vrr[0] = 99;
+    ASSERT_EQ(VrrFile("get", 126, 10), 1);
+    EXPECT_EQ(rt::encodeRecord(Vrr), vrrBytes({}));
+    ASSERT_EQ(VrrFile("get", 126, 2), 1);
+    EXPECT_EQ(Vrr[0], 2);
+    EXPECT_EQ(Vrr[13], 2);
+
+    VrrFile("init", 126);
+    Vrr[5] = 12.5;
+    ASSERT_EQ(VrrFile("put", 126, 10), 1);
+    const QString path = d.year(126, "DBTVRR26.qvd");
+    EXPECT_EQ(readAll(path).size(), 11 * 112);
+    for (int r = 4; r <= 10; ++r) EXPECT_EQ(fileRecord(path, r, 112), vrrBytes({})) << r;
+    EXPECT_EQ(fileRecord(path, 11, 112), vrrBytes({0, 0, 0, 0, 0, 12.5, 0, 0, 0, 0, 0, 0, 0, 12.5}));
+    EXPECT_EQ(fileRecord(path, 3, 112), vrrBytes({2}));
+    EXPECT_EQ(VrrFile("isopen", 126), 0);
+}
+
+TEST(AdrSide, ClearingBalanceSumsRoundedMonths)
+{
+    for (int mode : {0, 2}) {
+        AdrDir d("DBT");
+        QV_STD::WhgModus = mode;
+        VrrFile("init", 126);
+        Vrr[0] = 100.004;
+        Vrr[3] = -20.006;
+        Vrr[13] = 5000;   // never taken as stored
+        ASSERT_EQ(VrrFile("vrr", 126), 1);
+        EXPECT_NEAR(Vrr[13], 79.99, 1e-9) << mode;
+        EXPECT_EQ(Vrr[0], 100.004);       // the elements stay as they are
+        VrrFile("put", 126, 1);
+        Vrr[13] = 0;
+        VrrFile("get", 126, 1);
+        EXPECT_NEAR(Vrr[13], 79.99, 1e-9);
+    }
+}
+
+TEST(AdrSide, RentDataTotalsFollowTheVatKeyOnlyForStoredRecords)
+{
+    AdrDir d("MTR");
+    QV_FIL::UstSatz[1] = 19;
+    AdrHvx = AdrHvxRecord();
+    AdrHvx.HvxBetrag[3] = 500;    // basic rent
+    AdrHvx.HvxBetrag[4] = 60;     // heating
+    AdrHvx.HvxBetrag[5] = 0;      // further share
+    AdrHvx.HvxBetrag[7] = 120;    // operating costs
+    AdrHvx.HvxBetrag[2] = 1;      // stale total and VAT
+    AdrHvx.HvxBetrag[6] = 2;
+    ASSERT_EQ(HvxFile("put", 1), 1);
+    AdrHvx.UstIdx = 1;
+    ASSERT_EQ(HvxFile("put", 2), 1);
+    const QByteArray stored = readAll(d.book("MTRHVX.qvd"));
+
+    ASSERT_EQ(HvxFile("get", 1), 1);            // VAT key 0: as stored
+    EXPECT_EQ(AdrHvx.HvxBetrag[2], 1);
+    EXPECT_EQ(AdrHvx.HvxBetrag[6], 2);
+    ASSERT_EQ(HvxFile("get", 2), 1);
+    EXPECT_NEAR(AdrHvx.HvxBetrag[6], 129.20, 1e-9);
+    EXPECT_NEAR(AdrHvx.HvxBetrag[2], 809.20, 1e-9);
+    EXPECT_EQ(readAll(d.book("MTRHVX.qvd")), stored);   // the file keeps its values
+    ASSERT_EQ(HvxFile("get", 7), 1);            // beyond the file: empty, nothing computed
+    EXPECT_EQ(rt::encodeRecord(AdrHvx), rt::encodeRecord(AdrHvxRecord()));
+}
+
+TEST(AdrSide, PersonDataGapsAreFilledWithEmptyRecords)
+{
+    AdrDir d("DBT");
+    EXPECT_EQ(AgexFile("exist"), 0);
+    AdrAgex = AdrAgexRecord();
+    AdrAgex.GebName = "Größ";
+    ASSERT_EQ(AgexFile("put", 3), 1);
+    const QString path = d.book("DBTAGEX.qvd");
+    ASSERT_EQ(readAll(path).size(), 4 * 2048);
+    const QByteArray empty = rt::encodeRecord(AdrAgexRecord());
+    EXPECT_EQ(empty.mid(354, 1566), QByteArray(1566, ' '));
+    EXPECT_EQ(empty.mid(1920), QByteArray(128, '\0'));
+    for (int r = 1; r <= 3; ++r) EXPECT_EQ(fileRecord(path, r, 2048), empty) << r;
+    AdrAgex.GebName = "x";
+    ASSERT_EQ(AgexFile("get", 3), 1);
+    EXPECT_EQ(AdrAgex.GebName.trimmed(), QString("Größ"));
+    EXPECT_EQ(AgexFile("open"), 1);             // holds data
+    EXPECT_EQ(AgexFile("clear"), 0);            // open: not deleted
+    EXPECT_EQ(AgexFile("close"), 1);
+    EXPECT_EQ(AgexFile("clear"), 1);
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(AgexFile("open"), 0);             // a new file holds nothing
+    AgexFile("close");
+}
+
+TEST(AdrSide, LastReceiptOfAnAddressWithoutOneIsEmpty)
+{
+    AdrDir d("KRD");
+    TestReceipt rb;
+    rb.BelNr = "R-1";
+    rb.BelDat = rt::PackedDate(130, 1, 2);
+    rb.Netto = 12.5;
+    rb.UstCode[3] = 2;
+    rb.Reserve[0] = 9;
+    EXPECT_EQ(BelxFile("exist", 0, rb), 0);
+    ASSERT_EQ(BelxFile("put", 4, rb), 1);
+    TestReceipt got;
+    ASSERT_EQ(BelxFile("get", 4, got), 1);
+    EXPECT_EQ(rt::encodeRecord(got), rt::encodeRecord(rb));
+    ASSERT_EQ(BelxFile("get", 2, got), 1);
+    EXPECT_EQ(rt::encodeRecord(got), rt::encodeRecord(TestReceipt()));
+    got = rb;
+    ASSERT_EQ(BelxFile("get", 9, got), 1);
+    EXPECT_EQ(rt::encodeRecord(got), rt::encodeRecord(TestReceipt()));
+    got = rb;
+    BelxFile("init", 0, got);
+    EXPECT_EQ(got.BelNr.str(), QString(10, ' '));
+    EXPECT_TRUE(got.BelDat.isNull());
+    EXPECT_EQ(got.UstCode[3], 0);
+    EXPECT_EQ(BelxFile("exist", 0, rb), 1);
+}
+
+TEST(AdrSide, CarryForwardExistsAlwaysAndReadsZerosBeyondTheFile)
+{
+    AdrDir d("DBT");
+    EXPECT_EQ(VtrgFile("exist", 126), 1);
+    for (int i = 0; i < 16; ++i) Vtrg[i] = i;
+    ASSERT_EQ(VtrgFile("put", 126, 2), 1);
+    EXPECT_EQ(readAll(d.year(126, "DBTVTRG26.qvd")).size(), 3 * 128);
+    EXPECT_EQ(VtrgFile("ot", 126), 1);
+    EXPECT_EQ(VtrgFile("isopen", 126), 1);
+    VtrgFile("get", 126, 5);
+    EXPECT_EQ(rt::encodeRecord(Vtrg), rt::encodeRecord(VtrgRecord()));
+    VtrgFile("get", 126, 2);
+    EXPECT_EQ(Vtrg[15], 15);
+    EXPECT_EQ(VtrgFile("clear", 126), 0);
+    VtrgFile("ct", 126);
+    EXPECT_EQ(VtrgFile("isopen", 126), 0);
+    EXPECT_EQ(VtrgFile("clear", 126), 1);
+    EXPECT_FALSE(QFile::exists(d.year(126, "DBTVTRG26.qvd")));
+}
+
+TEST(AdrSide, YearFileComesFromTheAddressFolder)
+{
+    AdrDir d("MTR");
+    writeAll(d.book("MTRVRR25.qvd"), vrrBytes({}) + vrrBytes({40, 2}));
+    EXPECT_EQ(VrrFile("exist", 125), 1);
+    EXPECT_EQ(VrrFile("exist", 124), 0);
+    ASSERT_EQ(VrrFile("get", 125, 1), 1);
+    EXPECT_EQ(Vrr[13], 42);
+    EXPECT_EQ(readAll(d.year(125, "MTRVRR25.qvd")).size(), 224);
+}
+
+TEST(AdrSide, OlderFormatIsTakenOverWithOneBox)
+{
+    AdrDir d("DBT");
+    AdrHeadRecord h;
+    h.HdrTag = "JX";
+    h.HdrVersion = 9900;
+    h.RecMax = 1;
+    h.anzd = 1;
+    h.Grp = "DBT";
+    h.Jahr = 126;
+    AdrRecord a;
+    a.Code = "00001";
+    a.Name = "Älter";
+    writeAll(d.data("DBTSTM.DAT"), rt::encodeRecord(h) + rt::encodeRecord(a));
+    writeAll(d.data("DBTVAL.DAT"), QByteArray(2048, '\0'));
+    writeAll(d.data("DBTVRR26.DAT"), vrrBytes({}) + vrrBytes({7}));
+    writeAll(d.data("DBTVRR15.DAT"), vrrBytes({}) + vrrBytes({8}));   // twelve years back: 115 is the last
+    writeAll(d.data("DBTVRR14.DAT"), vrrBytes({}));                  // too old
+    {
+        rt::test::MsgScript boxes{{"Die Adressbuchdaten werden nun transferiert...bitte etwas Geduld"}};
+        EXPECT_TRUE(AdrMigrate(126));
+        ASSERT_EQ(boxes.seen().size(), 1u);
+        EXPECT_EQ(boxes.seen()[0].title, "Neues Adressbuch-Schema");
+    }
+    EXPECT_TRUE(QFile::exists(d.book("DBTSTM.qvd")));
+    EXPECT_TRUE(QFile::exists(d.book("DBTVAL.qvd")));
+    EXPECT_TRUE(QFile::exists(d.book("DBTVRR26.qvd")));
+    EXPECT_TRUE(QFile::exists(d.book("DBTVRR15.qvd")));
+    EXPECT_FALSE(QFile::exists(d.data("DBTSTM.DAT")));
+    EXPECT_FALSE(QFile::exists(d.data("DBTVRR26.DAT")));
+    EXPECT_TRUE(QFile::exists(d.data("DBTVRR14.DAT")));
+    EXPECT_FALSE(AdrMigrate(126));                 // nothing left: no box
+    ASSERT_EQ(AdrFile("get", 1), 1);
+    EXPECT_EQ(Adr.Name.trimmed(), QString("Älter"));
+    ASSERT_EQ(VrrFile("get", 126, 1), 1);
+    EXPECT_EQ(Vrr[0], 7);
+}
+
+TEST(AdrSide, OlderFormatTakeOverTable)
+{
+    struct Case { const char* oldFile; int how; const char* title; const char* moved; };
+    // how: 0 "exist" of the book, 1 "open" of the book, 2 "get" of the clearing account 126
+    const Case cases[] = {
+        {"KRDSTM.DAT", 0, "Neues Adressbuch-Schema", "KRDSTM.qvd"},
+        {"KRDSTM.DAT", 1, "Neues Adressbuch-Schema", "KRDSTM.qvd"},
+        {"KRDVRR26.DAT", 2, "Neues Personenkonten-Schema", "KRDVRR26.qvd"},
+    };
+    for (const Case& c : cases) {
+        AdrDir d("ADR");
+        writeAll(d.data(c.oldFile), QByteArray(c.how == 2 ? 224 : 512, '\0'));
+        rt::test::MsgScript boxes{{c.title}};
+        const int r = c.how == 0 ? AdrFile("exist") : c.how == 1 ? AdrFile("open") : VrrFile("get", 126, 1);
+        EXPECT_EQ(r, 1) << c.oldFile;
+        EXPECT_TRUE(boxes.done()) << c.oldFile;
+        EXPECT_TRUE(QFile::exists(d.book(c.moved))) << c.oldFile;
+        EXPECT_FALSE(QFile::exists(d.data(c.oldFile))) << c.oldFile;
+    }
+}
+
+TEST(AdrSide, InformationTextPrefersTheGroupFileAndGuardsOlderNames)
+{
+    AdrDir d("DBT");
+    AdrVal.Info = "Kurz und gut";
+    EXPECT_EQ(AdrInfoFile(12), QString("Kurz und gut"));
+    EXPECT_EQ(AdrInfoPath(12), QV_FIL::PathSlash(QV_Sys::DataPath) + "ADRBOOK\\INFOX\\DBTInfoX00012.txt");
+
+    // An older file without group code counts while this book is the folder's only one.
+    writeAll(d.book("INFOX/InfoX00012.txt"), "Alter Text");
+    AdrFile("open");
+    AdrFile("close");
+    EXPECT_EQ(AdrInfoFile(12), QString("Alter Text"));
+    EXPECT_FALSE(AdrInfoLegacyPath(12).isEmpty());
+
+    // Another group's book in the same folder: the older file cannot be told apart.
+    AdrHead.Grp = "MTR";
+    AdrFile("open");
+    AdrFile("close");
+    EXPECT_EQ(AdrInfoFile(12), QString("Kurz und gut"));
+    EXPECT_TRUE(AdrInfoLegacyPath(12).isEmpty());
+    AdrHead.Grp = "DBT";
+    EXPECT_TRUE(AdrInfoLegacyPath(12).isEmpty());
+
+    // The group's own file always wins.
+    writeAll(d.book("INFOX/DBTInfoX00012.txt"), "Neuer Text");
+    EXPECT_EQ(AdrInfoFile(12), QString("Neuer Text"));
+}
+
+TEST(AdrSide, BooksPerClientCompanyLieInTheClientDirectory)
+{
+    AdrDir d("DBT");
+    QV_STD::BitSet(MDT_F::Mdt.ParmBits, 5);
+    EXPECT_EQ(AdrDataDir(), MDT_F::MdtDir(1) + "ADRBOOK\\");
+    EXPECT_EQ(AdrOldDir(), MDT_F::MdtDir(1));
+    AdrHead.Grp = "KRD";
+    EXPECT_EQ(AdrDataDir(), QV_FIL::PathSlash(QV_Sys::DataPath) + "ADRBOOK\\");
+    QV_STD::BitSet(MDT_F::Mdt.ParmBits, 6);
+    EXPECT_EQ(AdrDataDir(), MDT_F::MdtDir(1) + "ADRBOOK\\");
+    AdrHead.Grp = "EGT";
+    EXPECT_EQ(AdrOldDir(), QV_FIL::PathSlash(QV_Sys::DataPath));
+    EXPECT_EQ(AdrInfoDir(), QV_FIL::PathSlash(QV_Sys::DataPath) + "ADRBOOK\\INFOX\\");
+    EXPECT_TRUE(QDir(d.book("INFOX")).exists());
+}
