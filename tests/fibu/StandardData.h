@@ -2,6 +2,7 @@
 // The standard chart and identifier lists that the program ships, built from their
 // readable tables in resources/src (used by the tests and the helper that rebuilds
 // the shipped files).
+#include "FBKNN_F.h"
 #include "FIBU_F.h"
 
 #include <QFile>
@@ -12,16 +13,7 @@
 namespace fibutest {
 
 // One identifier as the identifier-list files store it (32 bytes).
-struct StdKnnRecord {
-    rt::Fixed<4> Kenner;
-    rt::Fixed<16> KnnBez;
-    rt::Fixed<4> PerKonto;
-    rt::Fixed<4> AnKonto;
-    qint16 UStID = 0;
-    qint16 Gruppe = 0;
-};
-RT_RECORD(StdKnnRecord, Kenner, KnnBez, PerKonto, AnKonto, UStID, Gruppe);
-static_assert(rt::recordSize<StdKnnRecord>() == 32);
+using StdKnnRecord = FBKNN_F::KnnRecord;
 
 inline const QStringList StdListKeys = {"FBK", "UMSK", "EINK", "ZEK", "ZAK", "WEGK"};
 
@@ -63,7 +55,7 @@ inline QByteArray listBytes(const std::vector<QStringList>& rows)
 {
     FIBU_F::ListFileHead head;
     head.Tag = "JX";
-    head.Format = 9010;
+    head.Format = FBKNN_F::KnnFormat;
     head.Anz = qint16(rows.size());
     QByteArray out = rt::encodeRecord(head);
     for (const QStringList& r : rows) {

@@ -1,0 +1,275 @@
+// Identifier lists: loading, saving and looking up, the group identifiers of receipts,
+// and the chart editor as account chooser.
+#include "FBKNN_F.h"
+
+#include "Dialogs.h"
+#include "FIBU_U.h"
+#include "MDT_F.h"
+#include "OpenRetry.h"
+#include "Paths.h"
+#include "QV_STD.h"
+#include "QV_Sys.h"
+#include "dlgFbKpl.h"
+
+#include <QPushButton>
+
+namespace FBKNN_F {
+
+namespace {
+
+constexpr int HeadLen = rt::recordSize<FIBU_F::ListFileHead>();
+constexpr int RecLen = rt::recordSize<KnnRecord>();
+
+QString loadedName;       // key + ".cfg" of the list loaded with success, else ""
+
+// "FBK.cfg" (any case) names the list FBK.
+QString listKey(const QString& list)
+{
+    if (list.contains(QStringLiteral(".cfg"), Qt::CaseInsensitive)) return list.left(list.size() - 4);
+    return list;
+}
+
+KnnRecord noIdentifier()
+{
+    KnnRecord r;
+    r.KnnBez = QStringLiteral("Nicht kontiert");
+    return r;
+}
+
+int count() { return qBound(0, int(KnnHead.Anz), int(KnnLst.empty() ? 0 : KnnLst.size() - 1)); }
+
+// The standard list as the program directory holds it: a copy saved beside the
+// program, else the one shipped with it.
+QString stdProgramPath(const QString& name)
+{
+    const QString saved = rt::installDir() + "/" + name;
+    if (QV_STD::FileExists(saved)) return saved;
+    return rt::resourcesDir() + "/" + name;
+}
+
+void write(const QString& path)
+{
+    KnnHead.Tag = "JX";
+    KnnHead.Format = KnnFormat;
+    const int n = count();
+    FIBU_F::ListFileHead head = KnnHead;
+    head.Anz = qint16(n);
+    QByteArray bytes = rt::encodeRecord(head);
+    for (int i = 1; i <= n; ++i) bytes += rt::encodeRecord(KnnLst[i]);
+    // A cancelled open writes nothing; the file is never shortened, the count decides.
+    const int nr = retry::fileOpen("b", path, 0);
+    if (nr == 0) return;
+    QV_STD::FilePutBytes(nr, 1, bytes);
+    QV_STD::FileClose(nr);
+}
+
+int save(const QString& key)
+{
+    const QString path = MDT_F::MdtDir(MDT_F::MdtNr) + KnnCfgName(key);
+    if (count() == 0) {
+        KnnHead.Tag = "JX";
+        KnnHead.Format = KnnFormat;
+        QV_STD::FileKill(path);
+        return 1;
+    }
+    write(path);
+    return 1;
+}
+
+int saveStd(const QString& key)
+{
+    if (count() == 0) return 1;
+    write(MDT_F::MdtDir(0) + KnnStdName(key));
+    return 1;
+}
+
+void clearHead()
+{
+    KnnHead.Tag = QString();
+    KnnHead.Format = 0;
+    KnnHead.Anz = 0;
+}
+
+int load(const QString& key)
+{
+    clearHead();
+    KnnLst.assign(KnnMax + 1, KnnRecord());
+    KnnLst[0] = noIdentifier();
+    loadedName.clear();
+
+    QString path = MDT_F::MdtDir(MDT_F::MdtNr) + KnnCfgName(key);
+    bool fromStd = false;
+    if (!QV_STD::FileExists(path)) {
+        fromStd = true;
+        path = MDT_F::MdtDir(0) + KnnStdName(key);
+        if (!QV_STD::FileExists(path)) path = stdProgramPath(KnnStdName(key));
+        // No list anywhere: nothing is opened, so no empty file is left behind.
+        if (!QV_STD::FileExists(path)) return 0;
+    }
+    const int nr = retry::fileOpen("b", path, 0);
+    if (nr == 0) return 0;
+    if (QV_STD::FileLof(nr) == 0) {
+        QV_STD::FileClose(nr);
+        QV_STD::FileKill(path);
+        return 0;
+    }
+    FIBU_F::ListFileHead head;
+    rt::decodeRecord(QV_STD::FileGetBytes(nr, 1, HeadLen), head);
+    if (head.Tag.str() != "JX" || head.Format != KnnFormat) {
+        // A file of another format is left as it is and not replaced by the standard.
+        QV_STD::FileClose(nr);
+        return 0;
+    }
+    const int n = qBound(0, int(head.Anz), KnnMax);
+    head.Anz = qint16(n);
+    KnnHead = head;
+    for (int i = 1; i <= n; ++i)
+        rt::decodeRecord(QV_STD::FileGetBytes(nr, HeadLen + qint64(i - 1) * RecLen + 1, RecLen), KnnLst[i]);
+    QV_STD::FileClose(nr);
+    loadedName = KnnCfgName(key);
+    // Every client company works on its own copy of the standard from the first use on.
+    if (fromStd) save(key);
+    return 1;
+}
+
+int findIn(int n, const std::vector<KnnRecord>& lst, const QString& key)
+{
+    const QString k = QV_STD::RTrim(key);
+    n = qBound(0, n, int(lst.empty() ? 0 : lst.size() - 1));
+    for (int i = 1; i <= n; ++i)
+        if (QV_STD::RTrim(lst[i].Kenner.str()) == k) return i;
+    return 0;
+}
+
+} // namespace
+
+QString KnnTitle(const QString& key)
+{
+    static const QStringList titles = {
+        QStringLiteral("Fibukenner"), QStringLiteral("Erlöskenner"), QStringLiteral("Aufwandskenner"),
+        QStringLiteral("Zahlungskenner Eingang"), QStringLiteral("Zahlungskenner Ausgang"),
+        QStringLiteral("WEG-Kenner")};
+    const int i = KnnKeys.indexOf(key);
+    return i < 0 ? QString() : titles[i];
+}
+
+QString KnnStdPrefix(int familyDigit, int editionNo)
+{
+    if (familyDigit == 1) return QStringLiteral("HV_");
+    if (familyDigit == 4) return QStringLiteral("FW_");
+    if (familyDigit == 5) {
+        if (editionNo == 60 || editionNo == 65 || editionNo == 66) return QStringLiteral("HV_");
+        if (editionNo == 70 || editionNo == 75) return QStringLiteral("FW_");
+    }
+    return QStringLiteral("FV_");
+}
+
+QString KnnStdPrefix() { return KnnStdPrefix(QV_Sys::FamilyDigit(), QV_Sys::EditionNo()); }
+QString KnnStdName(const QString& key) { return KnnStdPrefix() + key + ".qvd"; }
+QString KnnCfgName(const QString& key) { return key + ".cfg"; }
+QString KnnLoadedName() { return loadedName; }
+
+int KnnFile(const QString& cmd, const QString& list)
+{
+    const QString key = listKey(list);
+    if (cmd == "load") return load(key);
+    if (cmd == "save") return save(key);
+    if (cmd == "savestd") return saveStd(key);
+    if (cmd == "clear") {
+        clearHead();
+        loadedName.clear();
+        KnnLst.clear();
+        return 0;
+    }
+    return 0;
+}
+
+int KnnLookup(const QString& list, const QString& key, QString& per, QString& an, int reportMode)
+{
+    per.clear();
+    an.clear();
+    if (list != loadedName) KnnFile("load", list);
+    const int pos = findIn(count(), KnnLst, key);
+    if (pos > 0) {
+        per = QV_STD::RTrim(KnnLst[pos].PerKonto.str());
+        an = QV_STD::RTrim(KnnLst[pos].AnKonto.str());
+        return pos;
+    }
+    if (reportMode == -1) return 0;
+    if (QV_STD::ErrLogOn == -1)
+        QV_STD::ErrLog("add", "Buchungskenner: " + key + " - nicht definiert");
+    else if (reportMode == 1)
+        rt::MsgBox("Der Buchungskenner " + key + " ist nicht in der\r\nKennerliste '" + list + "' enthalten!",
+                   rt::OkOnly | rt::Exclamation, QStringLiteral("Buchungsautomation: Fehler"));
+    return 0;
+}
+
+int KnnFind(int n, const std::vector<KnnRecord>& lst, const QString& key, QString& per, QString& an)
+{
+    const int pos = findIn(n, lst, key);
+    if (pos > 0) {
+        per = QV_STD::RTrim(lst[pos].PerKonto.str());
+        an = QV_STD::RTrim(lst[pos].AnKonto.str());
+    }
+    return pos;
+}
+
+int KnnIndex(int n, const std::vector<KnnRecord>& lst, const QString& key)
+{
+    const int pos = findIn(n, lst, key);
+    return pos > 0 ? lst[pos].UStID : 0;
+}
+
+QString GrpKenner(const QString& adrGroup, int group, int variant)
+{
+    if (group < 0 || group > 2) return QString();
+    using Row = std::array<const char*, 3>;
+    Row row = {"AUFW", "WARE", "AGR2"};
+    if (adrGroup == "DBT") row = {"UMS", "WVK", "UGR2"};
+    else if (adrGroup == "VSA") row = {"UMSP", "STR", "UMS"};
+    else if (adrGroup == "MTR") row = {"MTE", "BKVx", "HKVx"};
+    else if (adrGroup == "EGT") row = {"WGS", "MSVH", "FIXK"};
+    else if (adrGroup == "KRD") {
+        if (variant >= 3) row = {"PROV", "PSTR", "AGR2"};
+        else if (QV_Sys::FamilyDigit() == 1) row = {"AUFW", "LOHN", "AGR2"};
+        else row = {"AUFW", "AGR1", "AGR2"};
+    }
+    return QString::fromLatin1(row[group]);
+}
+
+void KplDialog(const QString& title, int mode, int mdt, int jahr)
+{
+    KplHelp.Mdt = qint16(mdt);
+    KplHelp.Jahr = qint16(jahr);
+    if (mode == 0) {
+        KplHelp.Titel = title;
+        KplHelp.Flag = 0;
+    } else {
+        KplHelp.Titel = title + " Mandant " + QString::number(mdt).rightJustified(3, QChar('0'));
+        KplHelp.Flag = 1;
+    }
+    dlgFbKpl dlg;
+    dlg.setWindowTitle(QV_STD::RTrim(KplHelp.Titel.str()));
+    if (mode == 2) {
+        dlg.cmdKeys[0]->setText(QStringLiteral("Übernehmen"));
+        dlg.setDefaultButton(dlg.cmdKeys[0]);
+    } else if (mode != 0) {
+        dlg.cmdKeys[0]->setText(QStringLiteral("Schließen"));
+        dlg.setDefaultButton(dlg.cmdKeys[1]);
+    }
+    dlg.showModal();
+}
+
+int KtoChoose(const QString& text)
+{
+    int mode = 0;
+    QString t = text;
+    const int key = FIBU_U::KtoFind(mode, t);
+    if (key > 0) return key;
+    KplDialog(QStringLiteral("Kontenplan"), 2, FIBU_F::KplHead.Mdt, FIBU_F::KplHead.Jahr);
+    const int pos = FIBU_F::KplHead.Pos;
+    if (pos < 1 || pos >= int(FIBU_F::KplLst.size()) || pos > FIBU_F::KplHead.Anz) return 0;
+    return FIBU_F::KplLst[pos].Index;
+}
+
+} // namespace FBKNN_F

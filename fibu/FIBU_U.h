@@ -1,0 +1,107 @@
+#pragma once
+// Fibu services: the posting rule (journal writer, deletion of a posted entry, search
+// of the entry of a receipt or payment), account lookup on the loaded chart by number,
+// name and identifier key, and the fixed lists of the Fibu combo boxes.
+//
+// The writers take no Fibu lock: their callers hold the lock of the client company and
+// year for the whole run and report a refused posting in their own words.
+#include "FIBU_F.h"
+
+#include <QString>
+
+class QComboBox;
+
+namespace FIBU_U {
+
+// The month journal that the journal window has open: period 0..13 and year - 1900.
+// Posting services test dates against it; imports post into it.
+inline int FbMonat = 0;
+inline int FbJahr = 0;
+
+// ---- Posting rule ----------------------------------------------------------------------
+
+// Posts FIBU_F::Jrn into the month journal of its date (month byte 0 and 13 are the
+// carry-forward and closing periods; their entries are dated in month 1 and 12), adds
+// the amount to the Per balance, takes it from the An balance and counts one booking on
+// both accounts. A negative amount swaps Per and An. 1 posted, 0 refused: client 0, day
+// 0, period above 13, Per = An, a key 0, a key the chart does not hold, no chart, the
+// journal or balance file not opened, or 90 entries in the month. A refusal writes
+// nothing (the date mapping and the swap stay in Jrn).
+int JrnPostRec(int mdt);
+
+// The append step both writers share: Jrn (already checked) becomes the last entry of
+// the period, the balances and booking counts follow. carryForward: the files are opened
+// with "open" and closed with "close", a new file counts 0 entries without its header
+// being read, the chart is marked changed and the count goes into the period header of
+// the balance file. 1 posted, 0 refused (nothing written).
+int JrnAppend(int mdt, int jahr, int per, bool carryForward);
+
+// Deletes entry n (1..count) of the month journal of the date (period = month byte, 0
+// when the day is 0): its amount leaves both balances, the booking counts go down, the
+// later entries move up one place. 1 deleted; 0 when no chart loads or n is not an
+// entry of that month (nothing changes then). Jrn is left empty.
+int JrnDelEntry(int mdt, const rt::PackedDate& date, int n);
+int JrnDelEntry(int mdt, const QString& packedDate, int n);
+// The same in a period given by the caller: an entry of period 13 is stored with month
+// 12 in its date, so its own date cannot name its journal.
+int JrnDelEntry(int mdt, const rt::PackedDate& date, int n, int per);
+
+// Number of the first entry of the month journal of the date (period = month byte) with
+// that date (as the writer stores it), booking code, sub-account index and amount in
+// cents; 0 when none. The sign of an entry is read from the side on which it books the
+// person's clearing account, so an invoice and a credit note of equal amount are told
+// apart; where no clearing account shows, amounts are compared without sign.
+enum class FindKind { Receipt, Payment };
+int JrnFindEntry(int mdt, FindKind kind, const rt::PackedDate& date, int code, double amount, int index);
+
+// The journal entry of a payment (ZbRecord: ZahlDat, BuCode, Betrag, AdrNr) and of a
+// receipt (RbRecord: BelDat, BelArt, Brutto, AdrNr).
+inline rt::PackedDate packedOf(const rt::PackedDate& d) { return d; }
+inline rt::PackedDate packedOf(const QString& s) { return rt::PackedDate::fromChars(s); }
+template <int N>
+rt::PackedDate packedOf(const rt::Fixed<N>& s) { return rt::PackedDate::fromChars(s.str()); }
+template <class Z>
+int JrnFindPayment(int mdt, const Z& zb)
+{
+    return JrnFindEntry(mdt, FindKind::Payment, packedOf(zb.ZahlDat), zb.BuCode, zb.Betrag, zb.AdrNr);
+}
+template <class R>
+int JrnFindReceipt(int mdt, const R& rb)
+{
+    return JrnFindEntry(mdt, FindKind::Receipt, packedOf(rb.BelDat), rb.BelArt, rb.Brutto, rb.AdrNr);
+}
+
+// 0 when the date lies in the open journal month (FbMonat, FbJahr; periods 0 and 13 take
+// any date of their year), 1 when not.
+int DateOutOfMonth(const rt::PackedDate& date);
+int DateOutOfMonth(const QString& packedDate);
+
+// ---- Account lookup --------------------------------------------------------------------
+
+// Length of the account number at the start of a designation (at most 4), 0 for none.
+int KtoNrLen(const QString& text);
+// Position where the name begins (leading digits + 2); the leading digits in digits.
+int LeadDigits(const QString& text, QString& digits);
+// Account key in the loaded chart: mode 1 by number prefix, 2 by name part, 0 chooses
+// (and hands the choice back). text is right-trimmed in place. 0 when none.
+int KtoFind(int& mode, QString& text);
+// Account key of the Per account of an identifier of the lists FBK, UMSK, WEGK, ZAK, ZEK.
+int FbkKonto(const QString& key);
+int UmsKonto(const QString& key);
+int WegKonto(const QString& key);
+int ZakKonto(const QString& key);
+int ZekKonto(const QString& key);
+// Both account texts in the chart of client company and year: 3 when both were found
+// (keys set), else 0 after a box or an error-log line. Texts are right-trimmed in place.
+int KtoCheck(int mdt, int jahr, QString& perText, QString& anText, int& perKey, int& anKey);
+// Lowest key 1..250 that no account 1..count uses; 0 when all are used.
+int KplFreeKey(int count);
+// Letter and address code of a sub-account; 0 for index 0 or below and for a rental
+// unit, else 1. Reads the address into the address buffers.
+int SubAcctText(int type, int index, QString& letter, QString& code);
+
+// Clears and fills a combo box with one of the Fibu lists ("adrtyp", "monate", "jahre",
+// "knnlstfb" ...); an unknown list name leaves it untouched.
+void CboListFill(const QString& list, QComboBox* cbo, int from, int to);
+
+} // namespace FIBU_U

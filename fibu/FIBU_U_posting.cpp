@@ -1,0 +1,243 @@
+// The posting rule: the journal writer, deleting a posted entry, finding the entry of a
+// receipt or payment, and the test of the open journal month.
+#include "FIBU_U.h"
+
+#include "FBKNN_F.h"
+#include "FIBU_U_chart.h"
+#include "MDT_F.h"
+#include "QV_STD.h"
+
+#include <cmath>
+
+namespace FIBU_U {
+
+using namespace FIBU_F;
+
+namespace {
+
+// Client companies outside 1..999 have no directory of their own; 0 would even write
+// the chart as the standard for new client companies.
+bool validMdt(int mdt) { return mdt >= 1 && mdt <= MDT_F::MdtMax; }
+
+void countBooking(int key, int delta)
+{
+    if (chart::holds(key)) KplLst[KplPos[key]].AnzBu = qint16(KplLst[KplPos[key]].AnzBu + delta);
+}
+
+void addBalance(int mdt, int jahr, int per, int key, double amount)
+{
+    SldFile("get", mdt, jahr, per, key);
+    SldWert += amount;
+    SldFile("put", mdt, jahr, per, key);
+}
+
+// The month journal that "ot" gave us is the one asked for. A caller that holds another
+// month open would otherwise receive the entry in that month's file while the balances
+// went into this period. A month without a header is stamped from the arguments.
+bool journalIs(int headerRead, int mdt, int jahr, int per)
+{
+    if (headerRead != 1) return true;
+    return JrnHead.Mdt % 1000 == mdt % 1000 && (JrnHead.Jahr % 100 + 100) % 100 == (jahr % 100 + 100) % 100
+        && JrnHead.Per == per;
+}
+
+bool sameCents(double a, double b)
+{
+    return std::fabs(QV_STD::AmtRound(std::fabs(a)) - QV_STD::AmtRound(std::fabs(b))) < 0.0005;
+}
+
+// How a record books the person's clearing account of the entry's sub-account: the
+// clearing account's key and the side (+1 Per, -1 An) on which a positive record
+// books it; key 0 when there is none to read a sign from.
+struct Clearing {
+    int key = 0;
+    int positiveSide = 0;
+};
+
+Clearing clearingOf(int mdt, int jahr, FindKind kind, int subType)
+{
+    Clearing c;
+    QString id;
+    int side = 0;
+    switch (subType) {
+    case 'M': id = MDT_F::MdtIsWeg(mdt) ? QStringLiteral("MSVM") : QStringLiteral("VRRM"); side = 1; break;
+    case 'E': id = QStringLiteral("VRRE"); side = 1; break;
+    case 'D':
+    case 'V': id = QStringLiteral("VRRD"); side = 1; break;
+    case 'K':
+    case 'A': id = QStringLiteral("VRRK"); side = -1; break;
+    default: return c;
+    }
+    // Receipts put a person's claim on the clearing account, payments settle it.
+    c.positiveSide = kind == FindKind::Receipt ? side : -side;
+    QString per, an;
+    if (FBKNN_F::KnnLookup("FBK", id, per, an, -1) == 0) return c;
+    chart::Scope scope(mdt, jahr);
+    if (!scope.ok()) return c;
+    int mode = 1;
+    c.key = KtoFind(mode, per);
+    return c;
+}
+
+} // namespace
+
+int JrnAppend(int mdt, int jahr, int per, bool carryForward)
+{
+    const char* openCmd = carryForward ? "open" : "ot";
+    const char* closeCmd = carryForward ? "close" : "ct";
+    const int opened = JrnFile(openCmd, mdt, jahr, per, 0);
+    SldFile(openCmd, mdt, jahr, per, 0);
+
+    int result = 0;
+    // A cancelled open leaves a file shut: then nothing may be written to the other.
+    if (JrnIsOpen() && SldIsOpen()) {
+        int headerRead = 1;
+        if (carryForward && opened == 0) {
+            JrnHead.Anz = 0;
+            JrnHead.Akt = 0;
+            headerRead = 0;
+        } else {
+            headerRead = JrnFile("get", mdt, jahr, per, 0);
+        }
+        const int n = JrnHead.Anz;
+        if (journalIs(headerRead, mdt, jahr, per) && n >= 0 && n < JrnMax
+            && JrnFile("put", mdt, jahr, per, n + 1) == 1) {
+            JrnHead.Anz = qint16(n + 1);
+            if (JrnFile("put", mdt, jahr, per, 0) == 1) {
+                // The entry counts from here on: the balances follow it.
+                addBalance(mdt, jahr, per, Jrn.Per, Jrn.Betrag);
+                addBalance(mdt, jahr, per, Jrn.An, -Jrn.Betrag);
+                countBooking(Jrn.Per, 1);
+                countBooking(Jrn.An, 1);
+                if (carryForward) {
+                    KplHead.Chg = 1;
+                    SldHead = SldHeader();
+                    SldHead.Anz = qint16(n + 1);
+                    SldFile("put", mdt, jahr, 0, 0);
+                }
+                result = 1;
+            } else {
+                JrnHead.Anz = qint16(n);   // the entry behind the count is not part of the month
+            }
+        }
+    }
+    JrnFile(closeCmd, mdt, jahr, per, 0);
+    SldFile(closeCmd, mdt, jahr, per, 0);
+    return result;
+}
+
+int JrnPostRec(int mdt)
+{
+    const int jahr = Jrn.Datum.year();
+    const int per = Jrn.Datum.month();
+    const int day = Jrn.Datum.day();
+    // The carry-forward and closing periods have no month of their own.
+    if (per == 0) Jrn.Datum.b[1] = 1;
+    else if (per == 13) Jrn.Datum.b[1] = 12;
+
+    if (!validMdt(mdt) || day == 0) return 0;
+    if (Jrn.Per == Jrn.An || Jrn.Per == 0 || Jrn.An == 0) return 0;
+    if (per > 13) return 0;
+    chart::swapNegative();
+    if (KplFile("load", mdt, jahr) == 0) return 0;
+    // A balance of a key that no account shows could never be seen or corrected.
+    if (!chart::holds(Jrn.Per) || !chart::holds(Jrn.An)) return 0;
+
+    const int result = JrnAppend(mdt, jahr, per, false);
+    KplFile("save", mdt, jahr);
+    return result;
+}
+
+int JrnDelEntry(int mdt, const rt::PackedDate& date, int n, int per)
+{
+    const int jahr = date.year();
+    if (!validMdt(mdt) || per < 0 || per > 13) return 0;
+    if (KplFile("load", mdt, jahr) == 0) return 0;
+
+    JrnFile("ot", mdt, jahr, per, 0);
+    const int headerRead = JrnIsOpen() ? JrnFile("get", mdt, jahr, per, 0) : 0;
+    const int count = JrnHead.Anz;
+    // Only an entry of this month can be taken out; anything else would shift the
+    // count away from the entries and the balances away from both.
+    if (!JrnIsOpen() || !journalIs(headerRead, mdt, jahr, per) || n < 1 || n > count) {
+        JrnFile("ct", mdt, jahr, per, 0);
+        return 0;
+    }
+    JrnFile("get", mdt, jahr, per, n);
+    const JrnRecord gone = Jrn;
+
+    SldFile("ot", mdt, jahr, per, 0);
+    addBalance(mdt, jahr, per, gone.Per, -gone.Betrag);
+    addBalance(mdt, jahr, per, gone.An, gone.Betrag);
+    SldFile("ct", mdt, jahr, per, 0);
+    countBooking(gone.Per, -1);
+    countBooking(gone.An, -1);
+
+    for (int i = n + 1; i <= count; ++i) {
+        JrnFile("get", mdt, jahr, per, i);
+        JrnFile("put", mdt, jahr, per, i - 1);
+    }
+    JrnFile("leer", mdt, jahr, per, 0);
+    JrnFile("put", mdt, jahr, per, count);
+    JrnHead.Anz = qint16(count - 1);
+    JrnFile("put", mdt, jahr, per, 0);
+    JrnFile("ct", mdt, jahr, per, 0);
+    KplFile("save", mdt, jahr);
+    return 1;
+}
+
+int JrnDelEntry(int mdt, const rt::PackedDate& date, int n)
+{
+    return JrnDelEntry(mdt, date, n, date.day() == 0 ? 0 : date.month());
+}
+
+int JrnDelEntry(int mdt, const QString& packedDate, int n)
+{
+    return JrnDelEntry(mdt, rt::PackedDate::fromChars(packedDate), n);
+}
+
+int JrnFindEntry(int mdt, FindKind kind, const rt::PackedDate& date, int code, double amount, int index)
+{
+    const int jahr = date.year();
+    const int per = date.month();
+    if (!validMdt(mdt) || per > 13) return 0;
+    // The writer dates entries of the carry-forward and closing periods in month 1 and 12.
+    rt::PackedDate stored = date;
+    if (per == 0) stored.b[1] = 1;
+    else if (per == 13) stored.b[1] = 12;
+    const int recordSign = amount < 0 ? -1 : 1;
+
+    JrnFile("ot", mdt, jahr, per, 0);
+    int found = 0;
+    if (JrnIsOpen() && journalIs(JrnFile("get", mdt, jahr, per, 0), mdt, jahr, per)) {
+        const int count = JrnHead.Anz;
+        int clearingType = -1;
+        Clearing clearing;
+        for (int i = 1; i <= count && found == 0; ++i) {
+            JrnFile("get", mdt, jahr, per, i);
+            if (!(Jrn.Datum == stored) || Jrn.BuchCode != code || Jrn.UIdx != index || !sameCents(Jrn.Betrag, amount))
+                continue;
+            const JrnRecord entry = Jrn;
+            if (clearingType != entry.UTyp) {
+                clearing = clearingOf(mdt, jahr, kind, entry.UTyp);
+                clearingType = entry.UTyp;
+            }
+            const int side = clearing.key == 0 ? 0 : entry.Per == clearing.key ? 1 : entry.An == clearing.key ? -1 : 0;
+            if (side == 0 || side * clearing.positiveSide == recordSign) found = i;
+            Jrn = entry;
+        }
+    }
+    JrnFile("ct", mdt, jahr, per, 0);
+    return found;
+}
+
+int DateOutOfMonth(const rt::PackedDate& date)
+{
+    if (date.year() != FbJahr) return 1;
+    if (date.month() == FbMonat || FbMonat == 0 || FbMonat == 13) return 0;
+    return 1;
+}
+
+int DateOutOfMonth(const QString& packedDate) { return DateOutOfMonth(rt::PackedDate::fromChars(packedDate)); }
+
+} // namespace FIBU_U
