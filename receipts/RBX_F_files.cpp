@@ -396,8 +396,10 @@ int recreate(int mdt, int year)
     int open = 0;
     double saldo = 0;
     for (int i = 1; i <= count; ++i) {
-        RbRecord r;
-        QV_STD::FileGetRec(k.st.fileNr, i + 1, r);
+        // A place freed by a removal holds no receipt.
+        const QByteArray bytes = QV_STD::FileGet(k.st.fileNr, i + 1);
+        if (allZero(bytes)) continue;
+        const RbRecord r = rt::decodeRecord<RbRecord>(bytes);
         if (QV_STD::BitTest(r.Status, RbPaid) == 0) ++open;
         saldo += QV_STD::AmtRound(r.Netto + r.USt - r.Bezahlt - r.Skonto);
     }

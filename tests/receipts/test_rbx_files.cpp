@@ -347,7 +347,8 @@ TEST(RbxRecreate, RepairsCountsWithoutBringingBackRemovedReceipts)
 {
     // Each case builds a book of five receipts A..E (100 + 19, B paid with 119) and
     // then damages it.
-    enum Damage { None, DeletedTwo, StaleHeader, WrongOpenFigures, PartialRecord, ZeroedTail };
+    enum Damage { None, DeletedTwo, StaleHeader, WrongOpenFigures, PartialRecord, ZeroedTail,
+                  StaleHeaderThenDeletion };
     struct Case { Damage damage; int count, open; double saldo; } cases[] = {
         {None, 5, 4, 476.0},
         {DeletedTwo, 3, 2, 238.0},         // C and E removed: they do not return
@@ -355,6 +356,8 @@ TEST(RbxRecreate, RepairsCountsWithoutBringingBackRemovedReceipts)
         {WrongOpenFigures, 5, 4, 476.0},   // open count and balance recounted
         {PartialRecord, 5, 4, 476.0},      // half a record at the end does not count
         {ZeroedTail, 3, 2, 238.0},         // freed records after the count stay freed
+        {StaleHeaderThenDeletion, 5, 3, 357.0},   // A removed from a book counted 3: D and E
+                                                  // come back, the freed place 3 counts nothing
     };
     for (const Case& c : cases) {
         RbxDir d;
@@ -389,6 +392,15 @@ TEST(RbxRecreate, RepairsCountsWithoutBringingBackRemovedReceipts)
             writeAll(path, b + QByteArray(100, 'x'));
             break;
         }
+        case StaleHeaderThenDeletion:
+            RbFile("get", 1, 124, 0);
+            RbHead.AnzDat = 3;
+            RbFile("put", 1, 124, 0);
+            RbFile("get", 1, 124, 1);
+            Rb.Brutto = -Rb.Brutto;
+            RbFile("deldat", 1, 124, 1);
+            EXPECT_EQ(numbers(5), (QStringList{"B", "C", "", "D", "E"}));
+            break;
         case ZeroedTail: {
             QByteArray b = readAll(path);
             b.replace(4 * 384, 2 * 384, QByteArray(2 * 384, '\0'));
