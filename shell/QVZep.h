@@ -58,7 +58,7 @@ public:
     bool Unload();
 
     // ---- dispatch -----------------------------------------------------------------------
-    void FuncStart(const QString& code);
+    void FuncStart(QString code);     // by value: callers pass SubReturnName, which it clears
     void SysCmd(const QString& command);
     void Dispatch(int group, int item) override;
     void KeyClick(int index);                 // quick-start button index pressed

@@ -192,7 +192,7 @@ void QVZep::KeyClick(int index)
     FuncStart(KeyCodes[index]);
 }
 
-void QVZep::FuncStart(const QString& code)
+void QVZep::FuncStart(QString code)
 {
     // 1. A client company for the function. Without one, this copy takes one the way
     //    the start-up does, under its slot: never one that another copy works on.
