@@ -5,6 +5,7 @@
 //
 // The writers take no Fibu lock: their callers hold the lock of the client company and
 // year for the whole run and report a refused posting in their own words.
+#include "RBX_F.h"
 #include "FIBU_F.h"
 
 #include <QString>
@@ -54,21 +55,14 @@ int JrnDelEntry(int mdt, const rt::PackedDate& date, int n, int per);
 enum class FindKind { Receipt, Payment };
 int JrnFindEntry(int mdt, FindKind kind, const rt::PackedDate& date, int code, double amount, int index);
 
-// The journal entry of a payment (ZbRecord: ZahlDat, BuCode, Betrag, AdrNr) and of a
-// receipt (RbRecord: BelDat, BelArt, Brutto, AdrNr).
-inline rt::PackedDate packedOf(const rt::PackedDate& d) { return d; }
-inline rt::PackedDate packedOf(const QString& s) { return rt::PackedDate::fromChars(s); }
-template <int N>
-rt::PackedDate packedOf(const rt::Fixed<N>& s) { return rt::PackedDate::fromChars(s.str()); }
-template <class Z>
-int JrnFindPayment(int mdt, const Z& zb)
+// The journal entry of a payment and of a receipt of the person books.
+inline int JrnFindPayment(int mdt, const RBX_F::ZbRecord& zb)
 {
-    return JrnFindEntry(mdt, FindKind::Payment, packedOf(zb.ZahlDat), zb.BuCode, zb.Betrag, zb.AdrNr);
+    return JrnFindEntry(mdt, FindKind::Payment, zb.ZahlDatum, zb.BuArt, zb.Betrag, zb.AdrIdx);
 }
-template <class R>
-int JrnFindReceipt(int mdt, const R& rb)
+inline int JrnFindReceipt(int mdt, const RBX_F::RbRecord& rb)
 {
-    return JrnFindEntry(mdt, FindKind::Receipt, packedOf(rb.BelDat), rb.BelArt, rb.Brutto, rb.AdrNr);
+    return JrnFindEntry(mdt, FindKind::Receipt, rb.BelDatum, rb.BelTyp, rb.Brutto, rb.AdrIdx);
 }
 
 // 0 when the date lies in the open journal month (FbMonat, FbJahr; periods 0 and 13 take

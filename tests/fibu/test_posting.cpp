@@ -225,24 +225,6 @@ TEST(Posting, DateOutOfMonth)
     }
 }
 
-namespace {
-
-// The fields the search reads, as the receipt and payment books name them.
-struct Receipt {
-    rt::PackedDate BelDat;
-    qint16 BelArt = 0;
-    double Brutto = 0;
-    qint16 AdrNr = 0;
-};
-struct Payment {
-    rt::PackedDate ZahlDat;
-    qint16 BuCode = 0;
-    double Betrag = 0;
-    qint16 AdrNr = 0;
-};
-
-} // namespace
-
 TEST(Posting, FindsTheEntryOfAReceiptOrPayment)
 {
     Books b;
@@ -270,19 +252,19 @@ TEST(Posting, FindsTheEntryOfAReceiptOrPayment)
         {"other day", 5, 9, 50.0, 3, 0},         {"closing period", 13, 31, 19.99, 4, 1},
     };
     for (const Case& c : receipts) {
-        Receipt r;
-        r.BelDat = rt::PackedDate(Year, c.month, c.day);
-        r.BelArt = 10;
+        RBX_F::RbRecord r;
+        r.BelDatum = rt::PackedDate(Year, c.month, c.day);
+        r.BelTyp = 10;
         r.Brutto = c.amount;
-        r.AdrNr = qint16(c.index);
+        r.AdrIdx = qint16(c.index);
         EXPECT_EQ(FIBU_U::JrnFindReceipt(1, r), c.found) << c.what;
         EXPECT_FALSE(JrnIsOpen());
     }
-    Payment p;
-    p.ZahlDat = rt::PackedDate(Year, 5, 8);
-    p.BuCode = 70;
+    RBX_F::ZbRecord p;
+    p.ZahlDatum = rt::PackedDate(Year, 5, 8);
+    p.BuArt = 70;
     p.Betrag = -50.0;
-    p.AdrNr = 3;
+    p.AdrIdx = 3;
     EXPECT_EQ(FIBU_U::JrnFindPayment(1, p), 3);
     p.Betrag = 50.0;
     EXPECT_EQ(FIBU_U::JrnFindPayment(1, p), 0) << "no payment received, only one paid out";
@@ -290,11 +272,11 @@ TEST(Posting, FindsTheEntryOfAReceiptOrPayment)
     // Without a clearing account on either side the amounts count without sign.
     setEntry(7, 1, 12.0, bank, revenue, 20, 'D', 5);
     ASSERT_EQ(JrnPostRec(1), 1);
-    Receipt r;
-    r.BelDat = rt::PackedDate(Year, 7, 1);
-    r.BelArt = 20;
+    RBX_F::RbRecord r;
+    r.BelDatum = rt::PackedDate(Year, 7, 1);
+    r.BelTyp = 20;
     r.Brutto = -12.0;
-    r.AdrNr = 5;
+    r.AdrIdx = 5;
     EXPECT_EQ(FIBU_U::JrnFindReceipt(1, r), 1);
     QV_STD::WhgModus = mode;
 }
