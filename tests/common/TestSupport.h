@@ -111,6 +111,11 @@ struct HelperReg {
     HelperReg(const char* name, HelperFn fn) { helperCommands()[QString::fromLatin1(name)] = std::move(fn); }
 };
 
+// A whole file's bytes ("" when it cannot be read), and a whole file written anew
+// (its folder made first).
+QByteArray readAll(const QString& path);
+bool writeAll(const QString& path, const QByteArray& bytes);
+
 // Path of a fixture file in the test folder's data directory (tests/<folder>/data).
 inline QString testData(const QString& name)
 {
