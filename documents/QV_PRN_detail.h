@@ -1,0 +1,44 @@
+#pragma once
+// Shared inside the line-print layer: appending to DocuBuf with literal spans, and
+// header and footer texts that carry literal spans of their own.
+#include "QV_PRN.h"
+
+#include <QString>
+
+#include <utility>
+#include <vector>
+
+namespace rt {
+class RichText;
+}
+
+namespace QV_PRN::detail {
+
+// Appends to DocuBuf; literal text is remembered so that BufToDocu marks it.
+void append(const QString& text, Text kind);
+
+// A text with the spans of it that are literal.
+struct Marked {
+    QString text;
+    std::vector<std::pair<qsizetype, qsizetype>> literal;   // start, length
+    void add(const QString& s, Text kind = Text::Markup);
+};
+// Marks the literal spans of m in a box that holds m's text from base on (CR LF is one
+// break there).
+void markSpans(rt::RichText& box, int base, const Marked& m);
+// Takes the literal mark off the text from start on when it picked the mark up from
+// literal text right before it.
+void unmarkFrom(rt::RichText& box, int start);
+// Appends plain text to a box and marks its literal spans.
+void appendMarked(rt::RichText& box, const Marked& m);
+// The engine's page header: appended to, or replaced (oldCut); markup converted.
+void headerAdd(const Marked& m, bool oldCut);
+// The engine's footer replaced; markup converted.
+void footerSet(const Marked& m);
+
+// Printer height of a text in the measuring font, whole millimetres.
+long heightMM(const QString& text);
+// Printer width of a text in the measuring font, inches.
+double widthInch(const QString& text);
+
+} // namespace QV_PRN::detail
