@@ -228,10 +228,6 @@ int AdrNewRec(int objectNo, int& firstUnsorted, int lockFlag);
 // and AdrVal).
 QString AdrSortKey(int n, int fieldNo);
 
-// The first turnover identifier key of a group: "UMS" DBT, "UMSP" VSA, "MTE" MTR,
-// "WGS" EGT, "AUFW" KRD and others ("PROV" for KRD in the commission builds).
-QString AdrDefaultKenner(const QString& grp);
-
 // ---- Side files --------------------------------------------------------------------------
 //
 // Commands "exist", "open", "close", "ot", "ct", "get", "put", "init", "clear"; the

@@ -8,6 +8,7 @@
 #include "ADR_F_detail.h"
 
 #include "Dialogs.h"
+#include "FBKNN_F.h"
 
 #include "Globals.h"
 #include "IDX_F.h"
@@ -526,18 +527,6 @@ int AdrHeadParm(const QString& cmd, int value)
 
 int AdrNewRecNo(int lockFlag) { return reserve(lockFlag, nullptr); }
 
-QString AdrDefaultKenner(const QString& grp)
-{
-    if (grp == "DBT") return "UMS";
-    if (grp == "VSA") return "UMSP";
-    if (grp == "MTR") return "MTE";
-    if (grp == "EGT") return "WGS";
-    // The commission builds book supplier turnover as commission.
-    const bool commission = QV_Sys::EditionNo() / 10 == 6 || QV_Sys::FamilyDigit() == 4;
-    if (grp == "KRD" && commission) return "PROV";
-    return "AUFW";
-}
-
 int AdrNewRec(int objectNo, int& firstUnsorted, int lockFlag)
 {
     const QString g = detail::FileGrp();
@@ -574,7 +563,9 @@ int AdrNewRec(int objectNo, int& firstUnsorted, int lockFlag)
     if (lockFlag != 0) lockQuietFirst(aktRec);
     AdrFile("init");
     VrrFile("init", 0);
-    Adr.Kenner = AdrDefaultKenner(g);
+    // The commission builds book supplier turnover as commission.
+    const int variant = QV_Sys::EditionNo() / 10 == 6 || QV_Sys::FamilyDigit() == 4 ? 9 : 0;
+    Adr.Kenner = FBKNN_F::GrpKenner(g, 0, variant);
     if (g == "MTR" || g == "EGT") {
         Adr.Code = (g == "MTR" ? "M" : "E") + digits(objectNo, 3) + digits(aktRec, 3);
         if (g == "MTR") {

@@ -2,6 +2,8 @@
 // information texts and the take-over of the files of the older format.
 #include "AdrTestSupport.h"
 
+#include "RBX_F.h"
+
 #include <gtest/gtest.h>
 
 using namespace ADR_F;
@@ -153,6 +155,25 @@ TEST(AdrSide, LastReceiptOfAnAddressWithoutOneIsEmpty)
     EXPECT_TRUE(got.BelDat.isNull());
     EXPECT_EQ(got.UstCode[3], 0);
     EXPECT_EQ(BelxFile("exist", 0, rb), 1);
+}
+
+TEST(AdrSide, LastReceiptKeepsTheReceiptBufferWhole)
+{
+    AdrDir d("DBT");
+    RBX_F::Rb = RBX_F::RbRecord();
+    RBX_F::Rb.BelNr = "2030-ä1";
+    RBX_F::Rb.BelDatum = rt::PackedDate(130, 2, 3);
+    RBX_F::Rb.Netto = 100;
+    RBX_F::Rb.Reserve[11] = 7;
+    const QByteArray stored = rt::encodeRecord(RBX_F::Rb);
+    ASSERT_EQ(BelxFile("put", 2, RBX_F::Rb), 1);
+    EXPECT_EQ(adrtest::fileRecord(d.book("DBTBELX.qvd"), 3, 384), stored);
+    EXPECT_EQ(adrtest::fileRecord(d.book("DBTBELX.qvd"), 2, 384), rt::encodeRecord(RBX_F::RbRecord()));
+    RBX_F::Rb = RBX_F::RbRecord();
+    ASSERT_EQ(BelxFile("get", 2, RBX_F::Rb), 1);
+    EXPECT_EQ(rt::encodeRecord(RBX_F::Rb), stored);
+    ASSERT_EQ(BelxFile("get", 1, RBX_F::Rb), 1);
+    EXPECT_EQ(rt::encodeRecord(RBX_F::Rb), rt::encodeRecord(RBX_F::RbRecord()));
 }
 
 TEST(AdrSide, CarryForwardExistsAlwaysAndReadsZerosBeyondTheFile)
