@@ -2,15 +2,26 @@
 
 #include "CommonDialogs.h"
 
+#include <QFile>
 #include <QFontMetricsF>
 #include <QPageLayout>
+#include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
 #include <QStringList>
 
 #include <algorithm>
 
-PrintDevice::PrintDevice() : Font(QStringLiteral("Courier New"), 10) {}
+PrintDevice::PrintDevice() : Font(QStringLiteral("Courier New"), 10)
+{
+    // Every printout of the program is laid out on A4.
+    printer().setPageSize(QPageSize(QPageSize::A4));
+    // The print fonts the settings name are fixed-pitch; where they are not installed a
+    // fixed-pitch font takes their place, so that columns of blanks stay aligned.
+    const QStringList mono = {"DejaVu Sans Mono", "Liberation Mono", "Noto Sans Mono", "Nimbus Mono PS"};
+    for (const char* name : {"Lucida Console", "Courier New", "Courier"})
+        if (QFont::substitutes(QString::fromLatin1(name)).isEmpty()) QFont::insertSubstitutions(QString::fromLatin1(name), mono);
+}
 
 PrintDevice::~PrintDevice()
 {
@@ -117,6 +128,9 @@ void PrintDevice::KillDoc()
     printer().abort();
     painter_->end();
     painter_.reset();
+    // A PDF file cannot be taken back by the engine: what it wrote of the job goes.
+    QPrinter& p = printer();
+    if (p.outputFormat() == QPrinter::PdfFormat && !p.outputFileName().isEmpty()) QFile::remove(p.outputFileName());
 }
 
 PrintDevice& Printer()

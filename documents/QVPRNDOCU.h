@@ -24,6 +24,8 @@
 
 #include <vector>
 
+class QVPRNDOCUWindow;
+
 class QVPRNDOCU {
 public:
     static QVPRNDOCU& instance();
@@ -148,6 +150,26 @@ public:
     // set them up again. The geometry outlasts it.
     void Unload();
     bool Loaded() const { return loaded_; }
+
+    // ---- Printing and the preview window (QVPRNDOCU_print.cpp) -----------------------
+    // Prints the document on the program's printer: every page part on sheets of its
+    // own, header and footer on each sheet, copies and orientation as PrntParmsSet set
+    // them (prnCopies is not used). Where the printer writes a PDF file and none is
+    // named yet, the user chooses one. DocuPrint works from the shown preview, which
+    // stays open; DocuPrintX prints without the window and unloads it. false when
+    // nothing could be printed (the printer did not open, or no file was chosen).
+    bool DocuPrint(int prnCopies);
+    bool DocuPrintX(int prnCopies);
+    // Shows the window modally as the print preview of the finished document; returns
+    // when it is closed, the document cleared (closed unprinted: the printer's open
+    // document is discarded).
+    void Show();
+    // The window, made on first use (its printer information, buttons and the sheets).
+    QVPRNDOCUWindow* Window();
+
+private:
+    bool printDocument(bool fromPreview);
+    QVPRNDOCUWindow* window_ = nullptr;   // lives as long as the program, like the printer
 
 private:
     QVPRNDOCU();
