@@ -107,9 +107,6 @@ const Ctrl* ctrlOf(int code)
     return nullptr;
 }
 
-void showPreview() {}
-void printNow() {}
-
 } // namespace
 
 // ---- Shared inside the layer ----------------------------------------------------------
@@ -305,8 +302,8 @@ void PrnEnd(int preview)
     BufToDocu();
     docu().DocuCVQV(false);
     PrnYPos = 0;
-    if (preview == -1 || QV_Sys::PrnStdFlag) showPreview();
-    else printNow();
+    if (preview == -1 || QV_Sys::PrnStdFlag) docu().Show();
+    else docu().DocuPrintX(0);
 }
 
 int PrnAbortAsk()

@@ -15,6 +15,7 @@ protected:
         DocuTest::SetUp();
         QV_Sys::PrnFontName = QStringLiteral("DejaVu Sans Mono");
         QV_Sys::PrnFontSize = 9;
+        docu.Unload();   // the engine's boxes take the print font when they are set up
         QV_Sys::PrnFrame = false;
         QV_Sys::PrnStdFlag = false;
         QV_Sys::SysVar = {};
