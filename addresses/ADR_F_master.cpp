@@ -354,23 +354,6 @@ int unlock()
 
 // "lock" n that first retries quietly for a moment: the whole-file and new-record
 // locks of AdrNewRec meet other copies' short header work.
-int lockQuietFirst(int n)
-{
-    int tries = 0;
-    rt::DialogHandler previous;
-    previous = rt::setDialogHandler([&](const rt::DialogRequest& r) -> rt::DialogReply {
-        if (r.kind == rt::DialogRequest::Message && r.title == "Datenzugriff.." && tries < retry::QuietTries) {
-            ++tries;
-            QThread::msleep(retry::PauseMs);
-            return rt::DialogReply{rt::Answer::Retry, {}, {}};
-        }
-        return previous ? previous(r) : rt::defaultDialogHandler(r);
-    });
-    const int r = lock(n);
-    rt::setDialogHandler(previous);
-    return r;
-}
-
 QString digits(int v, int width)
 {
     const QString s = QString::number(std::abs(v)).rightJustified(width, QChar('0'));
@@ -384,7 +367,7 @@ int reserve(int lockFlag, const std::function<bool(int)>& whileLocked)
 {
     Use use;
     if (!use.ok) return 0;
-    if (lockFlag != 0 && lockQuietFirst(0) != 1) return 0;
+    if (lockFlag != 0 && lock(0) != 1) return 0;
     int r = 0;
     {
         HeadLock head;
@@ -560,7 +543,7 @@ int AdrNewRec(int objectNo, int& firstUnsorted, int lockFlag)
     IDX_F::IdxHeader(2, firstUnsorted);
     if (indexOpen) IDX_F::IdxFile("ct", master);
 
-    if (lockFlag != 0) lockQuietFirst(aktRec);
+    if (lockFlag != 0) lock(aktRec);
     AdrFile("init");
     VrrFile("init", 0);
     // The commission builds book supplier turnover as commission.

@@ -18,18 +18,16 @@ inline int fileOpen(const QString& mode, const QString& path, int recLen)
     return QV_STD::FileOpen(mode, path, recLen);
 }
 
-// QV_FIL::RecLock of byte n (> 0; 0 the whole file) with quiet retries before its box;
-// quietOnly gives up without a box.
+// QV_FIL::RecLock of byte n (> 0; 0 the whole file), which waits out a brief lock by
+// another copy before its box; quietOnly gives up after that wait without a box.
 inline int recLock(int fileNr, qint64 n, const QString& msg, bool quietOnly = false)
 {
-    if (n > 0) {
-        for (int i = 0; i < QuietTries; ++i) {
-            if (QV_FIL::RecLock(1, fileNr, -n, msg) == 1) return 1;
-            QThread::msleep(PauseMs);
-        }
+    if (!quietOnly || n <= 0) return QV_FIL::RecLock(1, fileNr, n, msg);
+    for (int i = 0; i < QuietTries; ++i) {
+        if (QV_FIL::RecLock(1, fileNr, -n, msg) == 1) return 1;
+        QThread::msleep(PauseMs);
     }
-    if (quietOnly) return 0;
-    return QV_FIL::RecLock(1, fileNr, n, msg);
+    return 0;
 }
 
 } // namespace retry

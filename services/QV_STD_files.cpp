@@ -358,9 +358,14 @@ int RecLock(int action, int fileNr, qint64 n, const QString& msg)
         return 0;
     }
     if (action != 1) return 0;
+    int quietTries = RecLockPatienceMs / 20;
     for (;;) {
         if (f->file.lock(offset, len, true)) return 1;
         if (quiet) return 0;
+        if (quietTries-- > 0) {
+            QThread::msleep(20);
+            continue;
+        }
         const rt::Answer a = rt::MsgBox(msg, rt::RetryCancel | rt::Critical | rt::DefaultButton2, "Datenzugriff..");
         RetKey = a == rt::Answer::Retry ? ChrCr : ChrEsc;
         if (a != rt::Answer::Retry) return 0;
