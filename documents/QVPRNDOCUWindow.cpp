@@ -87,9 +87,10 @@ QVPRNDOCUWindow::QVPRNDOCUWindow(QVPRNDOCU& docu) : rt::Form(nullptr, rt::Form::
                                picCmdBox);
     cmdPrint->setAutoDefault(false);
     cmdClose->setAutoDefault(false);
-    cmdPrint->setGeometry(0, 4, 110, 28);
-    cmdClose->setGeometry(118, 4, 110, 28);
-    picCmdBox->resize(228, 36);
+    // tall enough for the three lines of the printer information beside it
+    cmdPrint->setGeometry(0, 12, 110, 28);
+    cmdClose->setGeometry(118, 12, 110, 28);
+    picCmdBox->resize(232, 52);
     connect(cmdPrint, &QPushButton::clicked, this, [this] { cmdPrint_Click(); });
     connect(cmdClose, &QPushButton::clicked, this, [this] { cmdClose_Click(); });
     setCancelButton(cmdClose);
