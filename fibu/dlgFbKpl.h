@@ -1,42 +1,87 @@
 #pragma once
-// The chart-of-accounts editor as far as the identifier lists and the journal open it
-// as a chooser: it shows the accounts of the loaded chart (or loads the one named in
-// KplHelp), lets the user pick one, and on closing stores the picked position in the
-// chart header and saves the chart, leaving it loaded.
-#include "Form.h"
+// The chart-of-accounts editor: the accounts of one client company and Fibu year with
+// number and name, contra account and VAT key, beside them the VAT keys and rates of
+// that year; year choice, sorting, deleting of accounts without bookings, export,
+// import, print and "&Als Standard". Opened on a chart the caller has loaded it edits
+// that chart and serves as the account picker: the row selected when it closes is
+// stored as the chart header's position with its account key.
+#include "ListEditor.h"
 #include "Record.h"
 
-#include <vector>
-
-class QListWidget;
-class QPushButton;
-
-// Hand-over record of the chart editor.
+// Chart parameters: which chart the editor shows (set by FBKNN_F::KplDialog).
 struct KplHelpRecord {
-    rt::Fixed<32> Titel;
+    rt::Fixed<32> Titel;        // caller's title, " Mandant " and the client number
     rt::Fixed<32> Titel2;
-    qint16 Flag = 0;            // 0: current client company and booking year; 1: Mdt and Jahr
-    qint16 Mdt = 0;
+    qint16 Flag = 0;            // mode: 0 not set, 1 set
+    qint16 Mdt = 0;             // client company of the chart
     qint16 Jahr = 0;            // year - 1900
 };
 inline KplHelpRecord KplHelp;
 
-class dlgFbKpl : public rt::Form {
+class dlgFbKpl;
+
+// Chooses by list row (0-based); kept for callers of the earlier list-only editor.
+class KplRowChooser {
+public:
+    explicit KplRowChooser(dlgFbKpl* dlg) : dlg_(dlg) {}
+    void setCurrentRow(int row);
+
+private:
+    dlgFbKpl* dlg_;
+};
+
+class dlgFbKpl : public ListEditor {
     Q_OBJECT
 public:
     explicit dlgFbKpl(QWidget* parent = nullptr);
+    ~dlgFbKpl() override;
 
-    std::vector<QPushButton*> cmdKeys;   // 0 close, 1 "&Eingabe"
-    QListWidget* lstKonten = nullptr;    // accounts 1..count of the chart
+    int KplEditFixed = 0;       // -1 while the chart the caller loaded is edited
+    rt::Grid* flxgUSt = nullptr;
+    KplRowChooser* lstKonten = nullptr;
 
-    // Selects account position pos (1..count) of the list.
+    // Selects account position pos (1..count) of the grid.
     void selectPos(int pos);
 
+    void KplLoad();
+    void GridFill();
+    void UStGridFill();
+    void KplSave();
+    // Lowest account key 1..250 that no row carries; 0 when all are taken.
+    int FreeIndex() const;
+    // Account key and number of the first row whose designation begins with text.
+    int GridKtoFind(const QString& text, QString& number) const;
+    void YearListFill();
+    void KplImport() { ListImport(); }
+
 protected:
-    void showEvent(QShowEvent* e) override;
+    void ListLoad() override;
+    void ListFromGrid() override;
+    void ListSave() override;
+    void BeforeClose() override;
+    void OnFirstShow() override;
+    void DiscardPrepare() override;
+    int EditFieldType(int box) override;
+    int FieldCheck(int box) override;
+    QString DeleteQuestion(int count, int first, int last) const override;
+    bool RowDeletable(int r, QString& note) const override;
+    void DeleteReport(const QString& kept) override;
+    bool StandardAllowed() const override;
+    void SaveStandard() override;
+    QString ExportFile() const override;
+    QStringList ExportTitles() const override;
+    QStringList ExportRow(int r) const override;
+    void ListImport() override;
+    void Button9() override;
+    void ChoiceTake() override;
+    bool ChoiceAllowed() const override { return KplEditFixed == 0; }
+    QString CloseCaption() const override;
+    bool CloseIsDefault() const override { return KplEditFixed == -1; }
 
 private:
-    void fill();
-    void closeEditor();
-    bool activated_ = false;
+    int rowIndex(int r) const;   // own account key of grid row r
 };
+
+// The export line of one designation: number, name and type letter ("1200 Bank" gives
+// "1200", "Bank", "Z"); a designation without a leading number gives "", itself, "".
+QStringList KplExportFields(const QString& designation);
