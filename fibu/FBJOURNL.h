@@ -1,0 +1,204 @@
+#pragma once
+// The journal window: the booking centre of the Fibu. It shows one month journal of the
+// current client company and Fibu year page by page, keeps the month's balances and
+// booking counts in memory while entries change, and hands over to the other windows
+// of the books. While a month is shown it holds the Fibu lock of client company and
+// year, so no other copy books into that year.
+//
+// State word (Tag): "MONATEDIT" month choice (no lock), "BELEG" list, "EDIT" entry,
+// "ADRF"/"ADRV"/"ADRB" handed over to a modeless window (month saved, lock released),
+// other texts while a modal window opened from here works; "" while closing after the
+// lock was refused on the way back.
+//
+//   auto* w = new FBJOURNL;   w->show();           // opens in the month choice
+//   w->MonthChoose("monatexit");                   // takes the month of the combos
+//
+// Windows that the journal hands over to but that are not built into this program yet
+// are answered with the "not available" message; a window joins by setting its opener
+// in FBJOURNL::Targets (a modal opener returns when its window closed, a modeless one
+// at once).
+#include "FIBU_F.h"
+#include "Form.h"
+
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <map>
+
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollBar;
+
+namespace rt {
+class Grid;
+}
+
+// Balances of the month open in the journal, by account key 0..250: brought into the
+// month, and the month's movement (debit positive). Read by the balances table and the
+// print.
+inline std::array<double, FIBU_F::KplMax + 1> SldVor{};
+inline std::array<double, FIBU_F::KplMax + 1> SldMon{};
+
+// Search defaults of the journal (field and text of the last search).
+inline int SrcFld = 0;
+inline QString SrcTxt;
+
+class FBJOURNL : public rt::Form {
+    Q_OBJECT
+public:
+    explicit FBJOURNL(QWidget* parent = nullptr);
+    ~FBJOURNL() override;
+
+    // ---- shared with the other windows -------------------------------------------------
+    void WinFormDef();
+    void WinFormStatus(const QString& text);
+
+    // Openers of the windows the journal hands over to, by window name ("FBKONTO",
+    // "dlgFbSld", "dlgFBParm", "dlgMdtChg", "dlgFbKnn", "dlgAdrRe", "dlgAdrVrr",
+    // "ADRKTO", "dlgAdrZe", "ADRFRD", "ADRVBL", "ADRBOOK", "IMPORT", "dlgDrCopy",
+    // "PrintDataJournal", "ExportQv", "ExportDatev", "ExportUni"). The journal has set
+    // its state and the parameters below before it calls one.
+    using Opener = std::function<void(FBJOURNL&)>;
+    static std::map<QString, Opener>& Targets();
+
+    // Parameters of the hand-overs, read by the opened windows; the receipt-book group
+    // goes into RBX_F::RbHead.Gruppe, the person's group and number into ADR_F::AdrHead.
+    struct HandOver {
+        QString RbDatum;           // proposed receipt date, dd.mm.yy
+        int RbMonat = 0, RbJahr = 0;
+        rt::PackedDate ZbDatum;    // proposed payment date
+        QString ZbKto;             // payment account identifier, "BANK" by default
+        int RbArg = 0;             // result of a payment booking (open-item change)
+        double ZbBetrag = 0;       // amount of the payment booked
+        QString AdrCode;           // address code of the entry (person account)
+        int SubCall = 0;           // 1 opened by the journal, 2 address book on an address
+        QString AdrTyp;            // group handed to the receivables window / person account
+        QString ImportTyp, ImpFile;
+        QString ExpFile, ExpDir;
+        int KtbKonto = 0, KtbJahr = 0, KtbVonMonat = 0, KtbBisMonat = 0;
+        QString KtbTitel;
+        QString KnnTitel, KnnKey;
+        QString PrnInfo;
+    } Hand;
+
+    // ---- window variables ------------------------------------------------------------
+    std::array<FIBU_F::JrnRecord, 4> JrnEntry{};   // 0 blank, 1 base, 2 working, 3 as stored
+    int FirstActivate = 0;
+    int EditMode = 0;
+    int BuNrOffset = 0;        // entries of the months before the open one
+    int FirstVisible = 0;      // entry in grid row 1
+    int KeepEntry = 0;         // entry to show again after a hand-over, 0 none
+    std::array<QString, 9> VatTexts;   // 1..8: rate of VAT key i + "%"
+
+    // ---- month handling ----------------------------------------------------------------
+    void MonthChoose(const QString& step);
+    void JrnShow();
+    void BalLoad();
+    void JrnSave();
+    void JrnClose();
+    void JrnReorg();
+    void VatTextsBuild();
+
+    // ---- commands and messages ---------------------------------------------------------
+    void CmdExec(int group, int item);
+    void Dispatch(int group, int item) override { CmdExec(group, item); }
+    void MsgShow(int code, const QString& text);
+    static void AcctPairCheck(int per, int an, int& err);
+    void cmdKeys_Click(int index);
+
+    // ---- balances and person accounts -------------------------------------------------
+    void BalApply(int mode, double& amount, qint16& per, qint16& an);
+    void PersAcctUpdate();
+
+    // ---- list -------------------------------------------------------------------------
+    void GridDef();
+    void RowFill(int k);
+    void ListRefresh();
+    void ScrollInit();
+    void ScrollChange();
+    void ScrollRow();
+    void RowSelect();
+    void HotKey(int& keyAscii);
+    void ListFocus();
+    void ButtonsOff();
+    void ButtonStates();
+    void FormArrange();
+    void GridsClear();
+    void MenuInit();
+    int Rows() const;          // grid rows including the title row
+
+    // Page rows for an inner window height (twips) with the designed control heights.
+    static int GridRowsFor(double scaleHeight, double statusHeight = 270, double cmdboxHeight = 960,
+                           double windowHeight = 2025, double frameHeight = 735);
+
+    // ---- entry panel (loading and showing; editing follows) -------------------------
+    void EntryLoad();
+    void EntryShow();
+    void EntryEdit(const QString& step);
+    void EntryChange();
+    void EntryNew();
+    void EntryInsert();
+    void EntryDeleteAsk();
+    void EntryFinish();
+    void JrnSortDate();
+    void JrnSearch();
+
+    // ---- events -------------------------------------------------------------------------
+    void Form_Activate();
+    void vscListe_Change();
+    void flxgLst_Click(int row);
+
+    // True while this window holds the Fibu lock of MdtNr and FbJahr.
+    bool LockHeld() const { return lockHeld_; }
+    void setListEnabled(bool on);       // vscListe.Enabled
+    bool listEnabled() const { return vscEnabled_; }
+
+    // ---- controls ----------------------------------------------------------------------
+    rt::ControlArray<QPushButton> cmdKeys;
+    rt::ControlArray<QLineEdit> txtData;
+    rt::ControlArray<QLineEdit> txtInfo;
+    rt::ControlArray<QGroupBox> fraInfo;
+    rt::ControlArray<QFrame> picCmdbox;
+    rt::ControlArray<QGroupBox> picWindow;
+    rt::ControlArray<QLabel> lblBIdx;
+    QComboBox* cboMonat0 = nullptr;     // cboMonat(0)
+    QComboBox* cboJahr = nullptr;
+    QComboBox* cboKstStl = nullptr;
+    QLabel* lblLedraMVW = nullptr;
+    QLabel* lblLedraWEG = nullptr;
+    rt::Grid* flxgLst = nullptr;
+    rt::Grid* flxgSum = nullptr;
+    QScrollBar* vscListe = nullptr;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    void reject() override;
+
+private:
+    void buildControls();
+    void Form_Unload();
+    bool lockTake();
+    void lockRelease();
+    void BalSave();
+    bool chartGate(int group, int item);
+    bool target(const QString& name);
+    void modalHandOver(const QString& tag, const QString& name);
+    void modelessHandOver(const QString& tag, const QString& name);
+    bool personOfEntry();
+    void exportRun(int item);
+    QString firstOfMonth() const;
+
+    bool lockHeld_ = false;
+    bool vscEnabled_ = false;
+    bool unloaded_ = false;
+    int rows_ = 2;
+};

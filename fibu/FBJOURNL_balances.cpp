@@ -1,0 +1,117 @@
+// The month's balances and booking counts in memory, and the person accounts behind the
+// clearing and bank accounts of a changed entry.
+#include "FBJOURNL.h"
+
+#include "ADR_F.h"
+#include "FIBU_U.h"
+#include "MDT_F.h"
+#include "QV_STD.h"
+
+using namespace FIBU_F;
+
+namespace {
+
+int slot(int key) { return key < 0 || key > KplMax ? 0 : key; }
+
+void countChange(int key, int delta)
+{
+    const int k = slot(key);
+    if (k >= int(KplPos.size())) return;
+    const int pos = KplPos[k];
+    if (pos >= 0 && pos < int(KplLst.size())) KplLst[pos].AnzBu = qint16(KplLst[pos].AnzBu + delta);
+}
+
+// Group of the address book and clearing identifier of a sub-account letter.
+void personGroup(int type, QString& group, QString& clearing)
+{
+    const QChar c{char16_t(type)};
+    group.clear();
+    clearing.clear();
+    if (c == 'M') {
+        group = "MTR";
+        clearing = MDT_F::MdtIsWeg(MDT_F::MdtNr) ? "MSVM" : "VRRM";
+    } else if (c == 'E') {
+        group = "EGT";
+        clearing = "VRRE";
+    } else if (c == 'D') {
+        group = "DBT";
+        clearing = "VRRD";
+    } else if (c == 'K' || c == 'A') {
+        group = "KRD";
+        clearing = "VRRK";
+    } else if (c == 'V') {
+        group = "VSA";
+        clearing = "VRRD";
+    }
+}
+
+// Adds the rounded amount to the month of the date in the person's clearing account of
+// the date's year, under the person's record lock (the book is that of AdrHead.Grp).
+void saldoPut(int adrNr, const rt::PackedDate& date, double amount)
+{
+    if (ADR_F::AdrHead.Grp.str().trimmed().isEmpty() || adrNr <= 0) return;
+    // The record lock is asked for again (each refusal shows its Retry/Cancel box)
+    // until it is granted; a lock file that cannot even be opened ends the attempts.
+    int tries = 0;
+    while (ADR_F::AdrFile("lock", adrNr) == 0)
+        if (++tries >= 20) return;
+    ADR_F::VrrFile("get", date.year(), adrNr);
+    const int m = date.month() >= 0 && date.month() <= 13 ? date.month() : 0;
+    ADR_F::Vrr[m] += QV_STD::AmtRound(amount);
+    ADR_F::VrrFile("put", date.year(), adrNr);
+    ADR_F::AdrFile("unlock", adrNr);
+}
+
+} // namespace
+
+void FBJOURNL::BalApply(int mode, double& amount, qint16& per, qint16& an)
+{
+    amount = QV_STD::AmtRound(amount);
+    if (mode == 1) {
+        if (amount < 0) {
+            QV_STD::SwapInt(per, an);
+            amount = -amount;
+        }
+        SldMon[slot(per)] += amount;
+        SldMon[slot(an)] -= amount;
+        countChange(per, 1);
+        countChange(an, 1);
+    } else if (mode == 0) {
+        SldMon[slot(per)] -= amount;
+        SldMon[slot(an)] += amount;
+        countChange(per, -1);
+        countChange(an, -1);
+    } else {
+        return;
+    }
+    KplHead.Chg = 1;
+}
+
+void FBJOURNL::PersAcctUpdate()
+{
+    const int bank = FIBU_U::FbkKonto(QStringLiteral("BANK"));
+    QString group, clearing;
+
+    FIBU_F::JrnRecord& old = JrnEntry[3];
+    personGroup(old.UTyp, group, clearing);
+    ADR_F::AdrHead.Grp = group;
+    int clr = clearing.isEmpty() ? 0 : FIBU_U::FbkKonto(clearing);
+    if (clr > 0) {
+        const double a = old.Betrag;
+        if (old.Per == clr) saldoPut(old.UIdx, old.Datum, -a);
+        else if (bank > 0 && old.Per == bank && old.An != clr) saldoPut(old.UIdx, old.Datum, a);
+        if (old.An == clr) saldoPut(old.UIdx, old.Datum, a);
+        else if (bank > 0 && old.An == bank && old.Per != clr) saldoPut(old.UIdx, old.Datum, -a);
+    }
+
+    FIBU_F::JrnRecord& neu = JrnEntry[2];
+    personGroup(neu.UTyp, group, clearing);
+    ADR_F::AdrHead.Grp = group;
+    clr = clearing.isEmpty() ? 0 : FIBU_U::FbkKonto(clearing);
+    if (clr < 1) return;
+    const double a = neu.Betrag;
+    if (neu.Per == clr) saldoPut(neu.UIdx, neu.Datum, a);
+    else if (bank > 0 && neu.Per == bank && neu.An != clr) saldoPut(neu.UIdx, neu.Datum, -a);
+    if (neu.An == clr) saldoPut(neu.UIdx, neu.Datum, -a);
+    else if (bank > 0 && neu.An == bank && neu.Per != clr) saldoPut(neu.UIdx, neu.Datum, a);
+}
