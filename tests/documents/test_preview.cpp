@@ -87,6 +87,7 @@ TEST_F(Preview, OpensStepsThroughItsSheetsAndPrints)
         for (int s = 0; s < 3; ++s) EXPECT_GT(inkOn(w, s), 200) << "sheet " << s;
 
         EXPECT_EQ(w->VisibleSheet(), 0);
+        EXPECT_EQ(w->focusWidget(), w->vscDocu);   // the wheel steps the scroll bar
         for (int s = 1; s <= 2; ++s) {
             QTest::keyClick(w->vscDocu, Qt::Key_PageDown);
             EXPECT_EQ(w->VisibleSheet(), s);
@@ -115,6 +116,10 @@ TEST_F(Preview, OpensStepsThroughItsSheetsAndPrints)
             EXPECT_TRUE(t.contains("Muster GmbH") && t.contains("Liste der Posten")) << n;
             EXPECT_TRUE(t.contains("Seite der Liste")) << n;
         }
+        // printing again prints the document again
+        QFile::remove(out());
+        QTest::mouseClick(w->cmdPrint, Qt::LeftButton);
+        EXPECT_EQ(pdf::pages(out()), 3);
         QTest::mouseClick(w->cmdClose, Qt::LeftButton);
     });
     // closing after printing leaves the printed job alone; the document is gone
