@@ -225,3 +225,20 @@ TEST(FbParm, WithoutClientCompanyNoClientValuesReachTheGlobalFile)
     EXPECT_EQ(mode, 2);
     EXPECT_FALSE(QFile::exists(env.data("FbParm.qvd")));
 }
+
+TEST(FbParm, SecondCopyGetsTheLockBoxAndNoDialog)
+{
+    ParmEnv env;
+    auto other = rt::test::spawnHelper("fbparm-lock", env.dir, QStringList{});
+    ASSERT_TRUE(other->ready());
+    QV_FIL::UstSatz[1] = 42;
+    MsgScript s{{"Globalparameter in Bearbeitung!", Answer::Cancel}};
+    dlgFBParm d;
+    EXPECT_EQ(d.showModal(), QDialog::Rejected);
+    EXPECT_TRUE(s.done());
+    EXPECT_DOUBLE_EQ(QV_FIL::UstSatz[1], 42) << "nothing was loaded";
+    other->finish();
+    // Once the other copy has closed its dialog the lock is free again.
+    dlgFBParm again;
+    EXPECT_GT(again.ParmUstJahr, 0);
+}

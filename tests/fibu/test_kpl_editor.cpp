@@ -204,3 +204,46 @@ TEST(KplEditor, PickerCannotImport)
     EXPECT_EQ(dlg->EditState, ListEditor::StateList);
     EXPECT_EQ(FIBU_F::KplHead.Anz, 1);
 }
+
+TEST(KplEditor, YearChoiceSavesTheShownChartAndLoadsTheChosenYear)
+{
+    KplEnv env({{"1000 Kasse", 1}});
+    fibutest::writeAll(env.year(1, 125, "FKPL25.001"), kpltest::chartFile({{"1200 Bank 2025", 1}}));
+    KplHelp.Flag = 1;
+    KplHelp.Mdt = 1;
+    KplHelp.Jahr = 126;
+    auto dlg = openEditor();
+    dlg->selectPos(1);
+    dlg->cmdKeys[5]->click();   // a new row, then the year choice saves it
+    dlg->txtEdit[0]->setText("1300 Neu");
+    dlg->cmdKeys[1]->click();
+    QTest::keyClick(dlg->flxgLst, Qt::Key_J);
+    EXPECT_EQ(dlg->EditState, ListEditor::StateChoice);
+    EXPECT_EQ(dlg->cmdKeys[1]->text(), "&Laden");
+    EXPECT_FALSE(dlg->flxgLst->isVisible());
+    FIBU_F::KplFile("load", 1, 126);
+    EXPECT_EQ(FIBU_F::KplHead.Anz, 2) << "the chart of 2026 was saved when the choice began";
+    dlg->cboParm->setCurrentIndex(dlg->cboParm->findText("2025"));
+    dlg->cmdKeys[1]->click();
+    EXPECT_EQ(dlg->EditState, ListEditor::StateList);
+    EXPECT_EQ(KplHelp.Jahr, 125);
+    EXPECT_EQ(column(*dlg, 1), QStringList{"1200 Bank 2025"});
+    EXPECT_EQ(dlg->flxgUSt->text(0, 1), "USt-Sätze 001/2025");
+}
+
+TEST(KplEditor, VatGridClickFillsTheVatKeyBoxAndAltDownScrollsTheGridUnderTheMouse)
+{
+    KplEnv env(kpltest::numbered(40));
+    auto dlg = openEditor();
+    dlg->cmdKeys[1]->click();
+    emit dlg->flxgUSt->cellClicked(6, 1);
+    EXPECT_EQ(dlg->txtEdit[2]->text(), "5");
+    QTest::keyClick(dlg->txtEdit[2], Qt::Key_Escape);
+    dlg->WheelGrid = 1;
+    const int chartTop = dlg->flxgLst->topRow();
+    QTest::keyClick(dlg->flxgLst, Qt::Key_Down, Qt::AltModifier);
+    EXPECT_EQ(dlg->flxgLst->topRow(), chartTop);
+    dlg->WheelGrid = 0;
+    QTest::keyClick(dlg->flxgLst, Qt::Key_Down, Qt::AltModifier);
+    EXPECT_EQ(dlg->flxgLst->topRow(), chartTop + 1);
+}
