@@ -3,6 +3,7 @@
 
 #include "CMNDLG.h"
 #include "Dialogs.h"
+#include "Globals.h"
 #include "Grid.h"
 #include "Pending.h"
 #include "QV_FIL.h"
@@ -30,7 +31,10 @@ constexpr int VisibleRows = 19;
 
 } // namespace
 
-ListEditor::ListEditor(QWidget* parent) : rt::Form(parent, rt::Form::Dialog) {}
+ListEditor::ListEditor(QWidget* parent) : rt::Form(parent, rt::Form::Dialog)
+{
+    if (MainForm) setWindowIcon(MainForm->windowIcon());
+}
 
 // ---- building -------------------------------------------------------------------------
 
