@@ -35,9 +35,11 @@ int pagesWithText(const QTextDocument& doc)
     return 1;
 }
 
+} // namespace
+
 // Fonts are measured for the layout at 1/96 inch with their design metrics, so that
 // the lines break alike on every printer and on the screen.
-QPaintDevice* layoutDevice()
+QPaintDevice* DocuSheets::layoutDevice()
 {
     static QImage metrics = [] {
         QImage img(1, 1, QImage::Format_RGB32);
@@ -48,7 +50,6 @@ QPaintDevice* layoutDevice()
     return &metrics;
 }
 
-} // namespace
 
 DocuSheets::DocuSheets(QVPRNDOCU& docu, QPrinter& printer) : docu_(docu)
 {

@@ -22,6 +22,7 @@
 #include <memory>
 #include <vector>
 
+class QPaintDevice;
 class QPainter;
 class QPrinter;
 class QTextDocument;
@@ -36,6 +37,9 @@ public:
     DocuSheets& operator=(const DocuSheets&) = delete;
 
     static constexpr double kDpi = 96;   // units of the layout per inch
+    // The device fonts are measured on for the layout (kDpi, design metrics); text
+    // measured for the layout must use it too, or lines break differently in print.
+    static QPaintDevice* layoutDevice();
 
     int count() const { return int(sheets_.size()); }
     QSizeF paperSize() const { return paper_; }   // layout units

@@ -3,6 +3,8 @@
 #include "CommonDialogs.h"
 
 #include <QFile>
+#include "DocuSheets.h"
+
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
@@ -84,20 +86,21 @@ double PrintDevice::Convert(double value, int fromScale, int toScale, bool verti
     return value * twipsPerUnit(fromScale, vertical) / twipsPerUnit(toScale, vertical);
 }
 
+// Text is measured as the sheets lay it out, so that what fits a line here fits there.
 double PrintDevice::TextWidth(const QString& text) const
 {
-    const QFontMetricsF fm(Font, &printer());
+    const QFontMetricsF fm(Font, DocuSheets::layoutDevice());
     double px = 0;
     const QStringList lines = QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")).split('\n');
     for (const QString& line : lines) px = std::max(px, fm.horizontalAdvance(line));
-    return Convert(px, Pixels, ScaleMode);
+    return Convert(px * 1440.0 / DocuSheets::kDpi, Twips, ScaleMode);
 }
 
 double PrintDevice::TextHeight(const QString& text) const
 {
-    const QFontMetricsF fm(Font, &printer());
+    const QFontMetricsF fm(Font, DocuSheets::layoutDevice());
     const qsizetype lines = QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")).count('\n') + 1;
-    return Convert(fm.lineSpacing() * double(lines), Pixels, ScaleMode, true);
+    return Convert(fm.lineSpacing() * double(lines) * 1440.0 / DocuSheets::kDpi, Twips, ScaleMode, true);
 }
 
 QPainter* PrintDevice::Page()

@@ -51,7 +51,7 @@ protected:
         ADR_U::PrnPageHeader(free);
         PrnHeader(0, "Kontenplan|2026", "15.03.2026", true, "Konto Bezeichnung", 3);
         for (int i = 1; i <= rows; ++i) {
-            if (ADR_U::PrnNewPage(0)) PrnHeader(0, "Kontenplan|2026", "15.03.2026", true, "Konto Bezeichnung", 3);
+            if (ADR_U::PrnNewPage(1)) PrnHeader(0, "Kontenplan|2026", "15.03.2026", true, "Konto Bezeichnung", 3);
             const QString name = QStringLiteral("Konto Nummer %1").arg(i);
             PrnText(0, QV_STD::StrFormat(">", 5, QString::number(1000 + i)) + " ", 0);
             PrnText(0, QV_STD::StrFormat("<", 32, name), 1, Text::Literal);
