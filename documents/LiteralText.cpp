@@ -3,6 +3,8 @@
 #include "RichText.h"
 
 #include <QTextBlock>
+
+#include <algorithm>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -24,6 +26,32 @@ void markLiteral(rt::RichText& box, int start, int length)
     QTextCharFormat m;
     m.setProperty(kLiteralProperty, true);
     box.cursor(start, length).mergeCharFormat(m);
+}
+
+void unmarkLiteral(rt::RichText& box, int start, int length)
+{
+    QTextDocument* doc = box.document();
+    const int end = length < 0 ? box.length() : std::min(box.length(), start + length);
+    if (start < 0 || start >= end) return;
+    for (QTextBlock b = doc->findBlock(start); b.isValid() && b.position() < end; b = b.next()) {
+        QTextCharFormat bcf = b.charFormat();
+        if (literal(bcf)) {
+            bcf.clearProperty(kLiteralProperty);
+            QTextCursor(b).setBlockCharFormat(bcf);
+        }
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fr = it.fragment();
+            QTextCharFormat f = fr.charFormat();
+            const int a = std::max(start, fr.position());
+            const int z = std::min(end, fr.position() + fr.length());
+            if (z <= a || !literal(f)) continue;
+            f.clearProperty(kLiteralProperty);
+            QTextCursor c(doc);
+            c.setPosition(a);
+            c.setPosition(z, QTextCursor::KeepAnchor);
+            c.setCharFormat(f);
+        }
+    }
 }
 
 bool isLiteral(const rt::RichText& box, int pos)

@@ -13,6 +13,9 @@ class RichText;
 namespace docu {
 
 void markLiteral(rt::RichText& box, int start, int length);
+// Takes the mark off a range (length < 0: to the end); text appended right behind
+// literal text would otherwise pick the mark up with the format at the end.
+void unmarkLiteral(rt::RichText& box, int start, int length = -1);
 bool isLiteral(const rt::RichText& box, int pos);
 // One flag per character position of the box (breaks included, as in text()).
 std::vector<bool> literalMask(const rt::RichText& box);

@@ -1,5 +1,7 @@
 #include "QVPRNDOCU.h"
 
+#include "LiteralText.h"
+
 #include "PrintDevice.h"
 #include "PrnGlobals.h"
 #include "QV_Sys.h"
@@ -110,7 +112,9 @@ void QVPRNDOCU::indent(rt::RichText& box) const
 void QVPRNDOCU::DocuAdd(const QString& rtfStr)
 {
     load();
+    const int base = rtfDocuSpace.length();
     rtfDocuSpace.append(rtfStr);
+    docu::unmarkLiteral(rtfDocuSpace, base);   // appended text is markup, never literal
     indent(rtfDocuSpace);
     rtfDocuSpace.select(0, 0);
 }
@@ -151,7 +155,9 @@ void QVPRNDOCU::DocuAddTxtPre(const QString& TxtStr)
 void QVPRNDOCU::DocuAddTxt(const QString& TxtStr)
 {
     load();
+    const int base = rtfDocuSpace.length();
     rtfDocuSpace.appendText(TxtStr);
+    docu::unmarkLiteral(rtfDocuSpace, base);   // appended text is markup, never literal
     indent(rtfDocuSpace);
     rtfDocuSpace.select(0, 0);
 }

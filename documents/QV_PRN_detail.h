@@ -28,7 +28,6 @@ struct Marked {
 void markSpans(rt::RichText& box, int base, const Marked& m);
 // Takes the literal mark off the text from start on when it picked the mark up from
 // literal text right before it.
-void unmarkFrom(rt::RichText& box, int start);
 // Appends plain text to a box and marks its literal spans.
 void appendMarked(rt::RichText& box, const Marked& m);
 // The engine's page header: appended to, or replaced (oldCut); markup converted.

@@ -143,53 +143,11 @@ void markSpans(rt::RichText& box, int base, const Marked& m)
     }
 }
 
-// The character-format properties that mark text literal, found once on a scratch box,
-// so that the layer can take the mark off text that picked it up by being appended
-// right behind literal text.
-const QList<int>& literalProperties()
-{
-    static const QList<int> ids = [] {
-        rt::RichText scratch;
-        scratch.appendText(QStringLiteral("x"));
-        const QList<int> plain = scratch.cursor(0, 1).charFormat().properties().keys();
-        docu::markLiteral(scratch, 0, 1);
-        QList<int> out;
-        for (int id : scratch.cursor(0, 1).charFormat().properties().keys())
-            if (!plain.contains(id)) out.append(id);
-        return out;
-    }();
-    return ids;
-}
-
-void unmarkFrom(rt::RichText& box, int start)
-{
-    if (start <= 0 || !docu::isLiteral(box, start - 1)) return;   // nothing to pick up
-    QTextDocument* doc = box.document();
-    for (QTextBlock b = doc->findBlock(start); b.isValid(); b = b.next()) {
-        QTextCursor bc(b);
-        QTextCharFormat bcf = b.charFormat();
-        for (int id : literalProperties()) bcf.clearProperty(id);
-        bc.setBlockCharFormat(bcf);
-        for (auto it = b.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fr = it.fragment();
-            const int a = std::max(start, fr.position());
-            const int z = fr.position() + fr.length();
-            if (z <= a) continue;
-            QTextCharFormat f = fr.charFormat();
-            for (int id : literalProperties()) f.clearProperty(id);
-            QTextCursor c(doc);
-            c.setPosition(a);
-            c.setPosition(z, QTextCursor::KeepAnchor);
-            c.setCharFormat(f);
-        }
-    }
-}
-
 void appendMarked(rt::RichText& box, const Marked& m)
 {
     const int base = box.length();
     box.appendText(m.text);
-    unmarkFrom(box, base);
+    docu::unmarkLiteral(box, base);
     markSpans(box, base, m);
 }
 
@@ -244,7 +202,6 @@ void BufToDocu()
         if (spanValid(s)) m.literal.emplace_back(s.start, s.text.size());
     // Plain text always: a buffer is never read as RTF, whatever its first characters.
     d.DocuAddTxt(m.text);
-    detail::unmarkFrom(d.rtfDocuSpace, base);
     detail::markSpans(d.rtfDocuSpace, base, m);
     DocuBuf.clear();
     litSpans.clear();
