@@ -143,6 +143,20 @@ TEST_F(DocuTest, MergedAddressDataStaysLiteral)
     EXPECT_FALSE(docu.DocuVarExists(datum));
 }
 
+TEST_F(DocuTest, TextAddedBehindMergedDataIsMarkupAgain)
+{
+    // The variable stands last, so its literal value ends the body when the next
+    // template line is added.
+    docu.DocuAdd("An $NAME");
+    docu.DocuReplaceVar("$NAME", "Meier $FON>", false);
+    docu.DocuAdd("\r\n$FON>fett");
+    docu.DocuAddTxt("\r\n$NEWPAGE\r\nSeite 2");
+    docu.DocuCVQV(true);
+    EXPECT_EQ(docu.rtfDocuSpace.text(), "An Meier $FON>\nfett\n$NEWPAGE\nSeite 2");
+    expectRun(docu.rtfDocuSpace, {"fett", true}, "template code after merged text");
+    EXPECT_EQ(docu.PageParts().size(), 2u);
+}
+
 TEST_F(DocuTest, MarkupValueIsReadByTheConversion)
 {
     const QString sv = "$XENG>$NEWPAGE " + QString(40, '.') + "$NORM>\r\n";
