@@ -129,6 +129,9 @@ void FBJOURNL::buildControls()
 
     flxgLst = new rt::Grid(c);
     flxgLst->setFocusPolicy(Qt::ClickFocus);
+    // The page fills the grid exactly and the scroll bar beside it moves the list.
+    flxgLst->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    flxgLst->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     flxgLst->viewport()->installEventFilter(this);
     flxgLst->installEventFilter(this);
     flxgLst->hide();
@@ -167,12 +170,14 @@ void FBJOURNL::buildControls()
     auto* info4 = new QLineEdit(p);
     info4->setReadOnly(true);
     info4->setFocusPolicy(Qt::ClickFocus);
-    place(info4, 4200, 1290, 5400, 330);
+    place(info4, 6960, 1290, 3400, 330);
     txtInfo.set(4, info4);
     flxgSum = new rt::Grid(p);
     flxgSum->setFocusPolicy(Qt::ClickFocus);
     flxgSum->installEventFilter(this);
-    place(flxgSum, 120, 1290, 4000, 700);
+    flxgSum->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    flxgSum->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    place(flxgSum, 120, 1290, 6600 + 60, 3 * 225 + 45);
 
     picCmdbox.set(0, new QFrame(c));
     picCmdbox.set(1, new QFrame(c));
@@ -368,6 +373,7 @@ void FBJOURNL::GridDef()
     flxgSum->setFixedRows(0);
     flxgSum->setFixedCols(1);
     flxgSum->setFontBold(false);
+    for (int r = 0; r < 3; ++r) flxgSum->setRowHeight(r, 225);
     for (int col = 0; col < 3; ++col) {
         flxgSum->setColWidth(col, 2200);
         flxgSum->setColAlignment(col, (col == 1 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop);

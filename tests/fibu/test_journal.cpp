@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 
 using namespace fibutest;
 using FIBU_F::JrnHead;
@@ -523,4 +524,29 @@ TEST(Journal, PersonAccountFollowsTheClearingAndBankSides)
     w->JrnEntry[2] = entry(vrrm, bank, 'W', 5, 30.0);
     w->PersAcctUpdate();
     EXPECT_DOUBLE_EQ(vrr("MTR", 5), 70.0);
+}
+
+TEST(Journal, ChartEditorFromTheJournalKeepsTheMonthBalances)
+{
+    JournalBooks b;
+    FBJOURNL* w = b.open();
+    const double before = balance(3, b.k4930);
+    double a = 40.0;
+    qint16 per = qint16(b.k4930), an = qint16(b.k1000);
+    w->BalApply(1, a, per, an);
+    QString title;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (QWidget* m = QApplication::activeModalWidget()) {
+            title = m->windowTitle();
+            m->close();
+        }
+    });
+    closer.start(20);
+    key(w, Qt::Key_K);   // "&Kontenplan"
+    closer.stop();
+    EXPECT_TRUE(title.endsWith("Kontenplanhilfe Mandant 001")) << qPrintable(title);
+    EXPECT_EQ(w->Tag, "BELEG");
+    w->CmdExec(1, 0);    // the month choice saves the month
+    EXPECT_DOUBLE_EQ(balance(3, b.k4930), before + 40.0);
 }
