@@ -1,6 +1,7 @@
 // This program's quick-start buttons and window map.
 #include "A_SW.h"
 
+#include "FBSTAMM.h"
 #include "QVZep.h"
 
 #include "Dialogs.h"
@@ -20,7 +21,12 @@ std::vector<WindowRow>& WindowMap()
     static std::vector<WindowRow> rows = {
         {"QVTEXT", "QVTEXT", Map, {}},
         {"QVTBLED", "QVTBLED", Map, {}},
-        {"FBSTAMM", "FBSTAMM", Map, {}},
+        {"FBSTAMM", "FBSTAMM", Map, [] {
+             auto* w = new FBSTAMM;
+             w->setAttribute(Qt::WA_DeleteOnClose);
+             w->show();
+             return QString();
+         }},
         {"ADRBK", "ADRBOOK", Map, {}},       // AdrBookTyp = "ADR"
         {"ADRBKD", "ADRBOOK", Map, {}},      // AdrBookTyp = "DBT"
         {"ADRBKK", "ADRBOOK", Map, {}},      // AdrBookTyp = "KRD"
