@@ -1,0 +1,31 @@
+#pragma once
+// Reorganisation of the journal month: the month's movement per account and the booking
+// counts of the chart rebuilt from the month journals on disk. The journal window runs
+// it on request and when it closes with a month open:
+//
+//   WinFormStatus("Reorganisation läuft..");
+//   FIBU_U::JrnReorgRun(MDT_F::MdtNr, FbJahr, FbMonat, SldMon, [this] { JrnSave(); });
+//
+// save is the window's month save: it writes the month's movement and the period
+// header's entry count (JrnHead.Anz) into the balance file and the chart with its
+// counts when the chart's changed flag is set, then clears the chart and closes the
+// journal.
+#include "FIBU_F.h"
+
+#include <array>
+#include <functional>
+
+namespace FIBU_U {
+
+using SldArray = std::array<double, FIBU_F::KplMax + 1>;
+
+// The rebuild alone, between two saves: sldMon anew from the entries of period per,
+// the chart of the year loaded with every booking count taken from the entries of
+// periods 0..13 and marked changed. Leaves the journal of period per open with its
+// header in JrnHead, so that the save that follows writes that month's entry count.
+void JrnReorgBuild(int mdt, int jahr, int per, SldArray& sldMon);
+
+// The whole run: save, rebuild (hourglass meanwhile), save again.
+void JrnReorgRun(int mdt, int jahr, int per, SldArray& sldMon, const std::function<void()>& save);
+
+} // namespace FIBU_U
