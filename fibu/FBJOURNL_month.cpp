@@ -2,6 +2,7 @@
 // month with its display numbers and balances, saving the balances, and the
 // reorganisation that rebuilds month movement and booking counts.
 #include "FBJOURNL.h"
+#include "FBJOURNL_reorg.h"
 
 #include "FIBU_U.h"
 #include "Grid.h"
@@ -162,40 +163,5 @@ void FBJOURNL::JrnClose()
 void FBJOURNL::JrnReorg()
 {
     WinFormStatus(QStringLiteral("Reorganisation läuft.."));
-    JrnSave();
-    rt::HourGlass wait;
-    const int mdt = MDT_F::MdtNr;
-    auto keyOf = [](int k) { return k < 0 || k > KplMax ? 0 : k; };
-    SldMon.fill(0);
-    JrnFile("open", mdt, FbJahr, FbMonat, 0);
-    if (JrnFile("get", mdt, FbJahr, FbMonat, 0) != 0) {
-        const int n = JrnHead.Anz;
-        for (int i = 1; i <= n; ++i) {
-            JrnFile("get", mdt, FbJahr, FbMonat, i);
-            const double amt = QV_STD::AmtRound(Jrn.Betrag);
-            SldMon[keyOf(Jrn.Per)] += amt;
-            SldMon[keyOf(Jrn.An)] -= amt;
-        }
-    }
-    const int count = JrnHead.Anz;
-    JrnFile("close", mdt, FbJahr, FbMonat, 0);
-
-    KplFile("load", mdt, FbJahr);
-    for (int i = 1; i <= KplHead.Anz && i < int(KplLst.size()); ++i) KplLst[i].AnzBu = 0;
-    const bool chart = int(KplPos.size()) > KplMax && !KplLst.empty();
-    for (int p = 0; p <= 13 && chart; ++p) {
-        if (JrnFile("open", mdt, FbJahr, p, 0) != 0 && JrnFile("get", mdt, FbJahr, p, 0) != 0) {
-            const int n = JrnHead.Anz;
-            for (int i = 1; i <= n; ++i) {
-                JrnFile("get", mdt, FbJahr, p, i);
-                ++KplLst[KplPos[keyOf(Jrn.Per)]].AnzBu;
-                ++KplLst[KplPos[keyOf(Jrn.An)]].AnzBu;
-            }
-        }
-        JrnFile("close", mdt, FbJahr, p, 0);
-    }
-    KplHead.Chg = 1;
-    // The month's count goes with the balances into the period header.
-    JrnHead.Anz = qint16(count);
-    JrnSave();
+    FIBU_U::JrnReorgRun(MDT_F::MdtNr, FbJahr, FbMonat, SldMon, [this] { JrnSave(); });
 }
