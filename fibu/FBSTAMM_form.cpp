@@ -152,8 +152,8 @@ void FBSTAMM::buildControls()
     fraMdt.set(4, f4);
     place(f4, 5820, 2520, 5460, 1380);
     const struct { int box; const char* caption; } f4boxes[] = {
-        {5, "Debitoren, mandantbezogen"}, {6, "Kreditoren, mandantbezogen"},
-        {7, "Eigentümer (WEG), mandantbezogen"}, {4, "Produkte, mandantbezogen"}};
+        {5, "Debitoren, mandantbezogen"}, {6, "Kreditoren, mandantbezogen"}, {4, "Produkte, mandantbezogen"},
+        {7, "Eigentümer (WEG), mandantbezogen"}};
     for (int k = 0; k < 4; ++k) {
         auto* b = new QCheckBox(QString::fromUtf8(f4boxes[k].caption), f4);
         place(b, 120, 240 + k * 270, 5200, 270);
@@ -196,19 +196,19 @@ void FBSTAMM::buildControls()
     place(lblAutoBC, 7950, 525, 800, 270);
     lblAutoBC->hide();
     auto* zv = new QCheckBox(QStringLiteral("Zahlungsverkehre, mandantbezogen"), f5);
-    place(zv, 7950, 900, 3200, 270);
+    place(zv, 7950, 900, 3900, 270);
     chkParmM.set(3, zv);
 
     // Button row.
     picCmdBox = new QWidget(c);
-    place(picCmdBox, 0, 0, 6 * 1290 + 60, 435);
+    place(picCmdBox, 0, 0, 6 * 1650 + 60, 435);
     const char* caps[] = {"&Schließen", "Dateneingabe", "&Kontenplan", "&Buchungskenner", "Fibu&parameter",
                           "K&ostenstellen"};
     const int order[] = {1, 0, 4, 3, 2, 5};   // left to right as the tab order runs
     for (int k = 0; k < 6; ++k) {
         const int i = order[k];
         auto* b = new QPushButton(QString::fromUtf8(caps[i]), picCmdBox);
-        place(b, 30 + k * 1290, 30, 1260, 375);
+        place(b, 30 + k * 1650, 30, 1620, 375);
         cmdKeys.set(i, b);
         connect(b, &QPushButton::clicked, this, [this, i] { cmdKeys_Click(i); });
         b->installEventFilter(this);
@@ -464,6 +464,8 @@ void FBSTAMM::Form_Activate()
     BankListFill();
     MdtShow();
     QApplication::processEvents();
+    // It stands in for the hidden main window: the keyboard belongs to it now.
+    activateWindow();
     FocusSet();
 }
 
@@ -532,7 +534,8 @@ bool FBSTAMM::eventFilter(QObject* watched, QEvent* e)
     if (cmdKeys.indexOf(w) >= 0) {
         if (type == QEvent::KeyPress) {
             auto* k = static_cast<QKeyEvent*>(e);
-            if (k->text().size() == 1 && k->text()[0].isLetter() && !(k->modifiers() & Qt::ControlModifier)) {
+            if (k->text().size() == 1 && k->text()[0].isLetter()
+                && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
                 KeyCmd(k->text()[0].unicode());
                 return true;
             }
