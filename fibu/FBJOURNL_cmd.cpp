@@ -1,6 +1,7 @@
 // The journal's command dispatcher with the hand-overs to the other windows of the
 // books, and its message table.
 #include "FBJOURNL.h"
+#include "FBJOURNL_open.h"
 
 #include "Dialogs.h"
 #include "A_SW.h"
@@ -30,7 +31,7 @@ using FIBU_U::FbMonat;
 
 std::map<QString, FBJOURNL::Opener>& FBJOURNL::Targets()
 {
-    static std::map<QString, Opener> targets;
+    static std::map<QString, Opener> targets = JournalOpeners();
     return targets;
 }
 

@@ -1,0 +1,25 @@
+#include "FBJOURNL_open.h"
+
+#include "FBJOURNL_print.h"
+#include "PrintCopies.h"
+#include "QV_PRN.h"
+#include "dlgFbSld.h"
+
+std::map<QString, FBJOURNL::Opener> JournalOpeners()
+{
+    return {
+        {QStringLiteral("dlgDrCopy"),
+         [](FBJOURNL& j) { PrintCopiesAsk(&j, QStringLiteral("Druck.."), j.Hand.PrnInfo); }},
+        {QStringLiteral("PrintDataJournal"), [](FBJOURNL& j) { PrintDataJournal(j.BuNrOffset); }},
+        // The table is filled as for showing, printed, and the job ended here.
+        {QStringLiteral("PrintDataSld"),
+         [](FBJOURNL& j) {
+             {
+                 dlgFbSld dlg(SldVor, SldMon, &j);
+                 dlg.PrintData();
+                 dlg.close();
+             }
+             QV_PRN::PrnEnd(0);
+         }},
+    };
+}
