@@ -233,4 +233,11 @@ TEST_F(JournalWindowPrint, PrintCommandPrintsTheOpenMonth)
     EXPECT_TRUE(t.contains("\n23 02.03.26 Erlös Kasse 1 1.190,00 | 1200-Bank 8400-E |-\n")) << t.toStdString();
     EXPECT_EQ(w->Tag, "BELEG");
     EXPECT_TRUE(FIBU_F::JrnIsOpen());
+
+    // Its second item prints the balances table of the month without showing it.
+    QFile::remove(out);
+    w->CmdExec(3, 1);
+    ASSERT_GE(pdf::pages(out), 2);   // one row per account of the standard chart
+    EXPECT_TRUE(pdf::text(out, 1).simplified().contains("Kontensalden MÄRZ 2026"));
+    EXPECT_TRUE(pdf::text(out, 1).simplified().contains("Konto Vortrag EUR Saldo EUR Bestand EUR"));
 }
