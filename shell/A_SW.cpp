@@ -1,6 +1,7 @@
 // This program's quick-start buttons and window map.
 #include "A_SW.h"
 
+#include "FBJOURNL.h"
 #include "FBSTAMM.h"
 #include "QVZep.h"
 
@@ -32,7 +33,7 @@ std::vector<WindowRow>& WindowMap()
         {"ADRBKK", "ADRBOOK", Map, {}},      // AdrBookTyp = "KRD"
         {"CLEARING", "CLEARING", Map, {}},   // modal
         {"TRMZAHL", "TERMZAHL", Map, {}},
-        {"FBJOURNL", "FBJOURNL", Map, {}},
+        {"FBJOURNL", "FBJOURNL", Map, [] { (new FBJOURNL)->show(); return QString(); }},
         {"FBKONTO", "FBKONTO", Map, {}},
         {"FBABRBTR", "FBABRBTR", Map, {}},
         // The shell's own windows.

@@ -47,8 +47,6 @@ void makeProgram(const ShellEnv& env, const QString& name)
 TEST(ShellDispatch, FunctionsWithoutTheirWindowYetSayNotAvailable)
 {
     struct Case { int group, item; const char* title; const char* status; } cases[] = {
-        {QVZep::GFibu, 1, "Journal", "Start: Journal"},
-        {QVZep::GFibu, 0, "Fibu Stammdaten", "Start: Fibu Stammdaten"},
         {QVZep::GFibu, 2, "Fibukontenblätter", "Start: Fibukontenblätter"},
         {QVZep::GFibu, 4, "Betriebsabrechnung", "Start: Betriebsabrechnung"},
         {QVZep::GFibu, 5, "Termine", nullptr},
