@@ -3,6 +3,7 @@
 #include "FBJOURNL_print.h"
 #include "PrintCopies.h"
 #include "QV_PRN.h"
+#include "dlgFBParm.h"
 #include "dlgFbSld.h"
 
 std::map<QString, FBJOURNL::Opener> JournalOpeners()
@@ -10,6 +11,16 @@ std::map<QString, FBJOURNL::Opener> JournalOpeners()
     return {
         {QStringLiteral("dlgDrCopy"),
          [](FBJOURNL& j) { PrintCopiesAsk(&j, QStringLiteral("Druck.."), j.Hand.PrnInfo); }},
+        {QStringLiteral("dlgFbSld"),
+         [](FBJOURNL& j) {
+             dlgFbSld dlg(SldVor, SldMon, &j);
+             dlg.showModal();
+         }},
+        {QStringLiteral("dlgFBParm"),
+         [](FBJOURNL& j) {
+             dlgFBParm dlg(&j);
+             dlg.showModal();
+         }},
         {QStringLiteral("PrintDataJournal"), [](FBJOURNL& j) { PrintDataJournal(j.BuNrOffset); }},
         // The table is filled as for showing, printed, and the job ended here.
         {QStringLiteral("PrintDataSld"),

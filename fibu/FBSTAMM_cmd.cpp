@@ -18,6 +18,7 @@
 #include "QV_PRN.h"
 #include "QV_STD.h"
 #include "QV_Sys.h"
+#include "PrintCopies.h"
 #include "dlgFBParm.h"
 #include "dlgRunInfo.h"
 
@@ -77,12 +78,7 @@ FBSTAMM::Openers& FBSTAMM::Open()
             dlgFBParm dlg(&w);
             dlg.showModal();
         };
-        // The print-copies dialog is not part of the program yet: print one copy as if
-        // it had been confirmed.
-        d.PrintCopies = [](FBSTAMM&) {
-            PrnDlgOk = -1;
-            PrnCopies = 0;
-        };
+        d.PrintCopies = [](FBSTAMM& w) { PrintCopiesAsk(&w, QStringLiteral("Druck.."), QString()); };
         d.AddressBook = [](FBSTAMM&) { openRow(QStringLiteral("ADRBKK"), A_SW::Map, QStringLiteral("Adressbuch")); };
         d.BankPick = [](FBSTAMM&, const QString&) {
             A_SW::NotAvailable(QStringLiteral("Adressauswahl"));

@@ -363,7 +363,7 @@ TEST(Journal, WindowsNotBuiltYetSaySo)
     const auto files = snapshot(b.data());
     {
         rt::test::MsgScript boxes{{"noch nicht verfügbar"}, {"noch nicht verfügbar"}};
-        w->CmdExec(1, 2);
+        w->CmdExec(1, 3);   // account sheet
         w->cmdKeys[7]->click();
     }
     EXPECT_EQ(w->Tag, "BELEG");
