@@ -25,6 +25,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <vector>
 
 class QComboBox;
 class QFrame;
@@ -147,6 +148,37 @@ public:
     void EntryFinish();
     void JrnSortDate();
     void JrnSearch();
+
+    // ==== entry editing, field checks, booking keys (FBJOURNL_entry/_check/_keys.cpp) ====
+    int ContEntry = 0;         // -1: after a new entry is finished the next one starts
+    int InsertFlag = 0;        // -1: the entry being edited was inserted
+    int AdrCodeTyped = 0;      // -1: the user typed into the address-code field
+    int PayPending = 0;        // payment-pending mark, -1 set by the person keys
+    int PayPrepared = 0;       // -1: RBX_F::Zb holds the payment prepared for this entry
+    int PersMode = 0;          // person-booking mode left by a booking key, 0 none
+    int CheckRunning = 0;      // a field check is running
+    int LastKey = 0;           // result of the last booking-key expansion of the text check
+    void EntryInit();
+    void EntryDelete();
+    // "dtm", "txt", "per", "an", "ktox", "btg", "utyp", "uidx", "auto" on the working entry.
+    int FieldCheck(const QString& name);
+    // Expands a booking key typed in the text field into the working entry (JrnEntry[2])
+    // from the base entry (JrnEntry[1]); 0 no key, 1 expanded, 11 receipt key, 12 hkv/bkv.
+    int KeyExpand(const QString& text, int cursor);
+    // Completes the working entry as a payment of a person; 1 completed, 0 not.
+    int PersBooking();
+    // Books the payment prepared in RBX_F::Zb into the payment book without a journal
+    // line (1 booked). Empty while the person books are not part of this program.
+    static std::function<int(int mdt)>& PaymentBook();
+    // The rental object of a client company: its units' heating- and operating-cost
+    // prepayments (units 1..n at index 0..n-1). Empty while the object files are not
+    // part of this program; no client company then has an object.
+    struct RentalObject {
+        bool exists = false;
+        std::vector<double> hkv, bkv;
+    };
+    static std::function<RentalObject(int mdt)>& ObjRead();
+    // ==== end of entry editing block ======================================================
 
     // ---- events -------------------------------------------------------------------------
     void Form_Activate();
