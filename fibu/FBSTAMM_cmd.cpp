@@ -20,6 +20,8 @@
 #include "QV_Sys.h"
 #include "PrintCopies.h"
 #include "dlgFBParm.h"
+#include "dlgFbKnn.h"
+#include "dlgFbKstStl.h"
 #include "dlgRunInfo.h"
 
 #include <QApplication>
@@ -72,8 +74,8 @@ FBSTAMM::Openers& FBSTAMM::Open()
             A_SW::NotAvailable(QStringLiteral("Mandantwahl"));
             MdtHead.MdtChgFlag = 0;   // nothing chosen
         };
-        d.KnnEditor = [](FBSTAMM& w) { A_SW::NotAvailable(w.KnnTitel); };
-        d.KstEditor = [](FBSTAMM&) { A_SW::NotAvailable(QStringLiteral("Kostenstellen")); };
+        d.KnnEditor = [](FBSTAMM& w) { KnnEdit(w.KnnTitel, w.KnnKey, &w); };
+        d.KstEditor = [](FBSTAMM& w) { KstEdit(&w); };
         d.FbParm = [](FBSTAMM& w) {
             dlgFBParm dlg(&w);
             dlg.showModal();

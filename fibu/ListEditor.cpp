@@ -5,7 +5,12 @@
 #include "Dialogs.h"
 #include "Globals.h"
 #include "Grid.h"
-#include "Pending.h"
+#include "ADR_U.h"
+#include "MDT_F.h"
+#include "PrintCopies.h"
+#include "PrnGlobals.h"
+#include "QVPRNDOCU.h"
+#include "QV_PRN.h"
 #include "QV_FIL.h"
 #include "QV_STD.h"
 #include "QV_Sys.h"
@@ -561,11 +566,79 @@ void ListEditor::ListDiscard()
 
 void ListEditor::ListPrint()
 {
+    QV_STD::FocusSet(flxgLst);
     if (ListEmpty == -1) {
         rt::MsgBox(QStringLiteral("Es sind keine Daten angelegt!"), rt::OkOnly, m_.printTitle);
         return;
     }
-    PendingMsg(Pending::Print, m_.printTitle);
+    if (!PrintCopiesAsk(this, QStringLiteral("Druck.."), m_.printInfo) || PrnDlgOk != -1) return;
+    if (m_.printWait) {
+        rt::HourGlass wait;
+        ListPrintJob();
+    } else {
+        ListPrintJob();
+    }
+    QV_PRN::PrnEnd(0);
+}
+
+namespace {
+
+struct PrintColumn {
+    int width = 0;
+    QString align;
+};
+
+std::vector<PrintColumn> printColumns(const QString& spec)
+{
+    std::vector<PrintColumn> out;
+    for (const QString& c : spec.split(QChar('|'), Qt::SkipEmptyParts))
+        out.push_back({c.left(c.size() - 1).toInt(), c.right(1)});
+    return out;
+}
+
+} // namespace
+
+QString ListEditor::PrintHeading() const
+{
+    const auto cols = printColumns(m_.printSpec);
+    QStringList cells;
+    for (std::size_t i = 0; i < cols.size() && i < m_.printCols.size(); ++i)
+        cells << QV_STD::StrFormat(cols[i].align, cols[i].width, m_.columns.value(m_.printCols[i]));
+    return cells.join(QChar(' '));
+}
+
+QString ListEditor::PrintRow(int r) const
+{
+    const auto cols = printColumns(m_.printSpec);
+    QString line;
+    for (std::size_t i = 0; i < cols.size() && i < m_.printCols.size(); ++i)
+        line += QV_STD::StrFormat(cols[i].align, cols[i].width, flxgLst->text(r, m_.printCols[i])) + QChar(' ');
+    return line;
+}
+
+int ListEditor::PrintWidth() const
+{
+    const auto cols = printColumns(m_.printSpec);
+    int w = 0;
+    for (const PrintColumn& c : cols) w += c.width;
+    return cols.empty() ? 0 : w + int(cols.size()) - 1;
+}
+
+void ListEditor::ListPrintJob()
+{
+    QV_PRN::PrnBegin(0, QString(), false, false);
+    int lines = 0;
+    ADR_U::PrnPageHeader(lines);
+    QV_PRN::PrnHeader(0, PrintTitle(), Heute, QV_STD::BitTest(MDT_F::Mdt.ParmBits, 8) == 0, PrintHeading(), 4);
+    for (int r = 1; r < flxgLst->rows(); ++r) {
+        QV_PRN::PrnText(4, QString(), 0);
+        // The cells are the user's own text: a "$" in them prints as typed.
+        QV_PRN::PrnText(0, PrintRow(r), 0, QV_PRN::Text::Literal);
+        QV_PRN::PrnText(0, QString(), 2);
+    }
+    QV_PRN::PrnRule(4, PrintWidth(), QStringLiteral("-"));
+    QV_PRN::BufToDocu();
+    QVPRNDOCU::instance().DocuCVQV(true);
 }
 
 void ListEditor::ListExport()

@@ -53,6 +53,9 @@ public:
         QString discardTitle;           // "Wiederherstellen ..."
         QString printTitle;             // title of the empty-list box of the print
         QString printInfo;              // info text of the print dialog
+        QString printSpec;              // print columns, e.g. "8<|34<|6^": width and alignment
+        std::vector<int> printCols;     // the grid column of each print column
+        bool printWait = true;          // the print runs under the hourglass
         QString standardQuestion, standardTitle;   // "&Als Standard"
         QString deleteTitle = QStringLiteral("Löschen");
         // Captions of buttons 2..9 (index = button); "" leaves the button hidden.
@@ -91,7 +94,7 @@ public:
     bool HotKey(int keyAscii);                    // true when a letter acted
     void RowNew();
     void RowInsert();
-    void RowClear(int r);
+    virtual void RowClear(int r);
     void GridSort();
     void ListDelete();
     void ListShow();
@@ -112,6 +115,10 @@ public:
     void Renumber(int from = 1);
     // Integer part of a cell: the largest integer not above the leading number.
     static int CellInt(const QString& text);
+    // The print's column-title line, one line of grid row r, and their width.
+    QString PrintHeading() const;
+    QString PrintRow(int r) const;
+    int PrintWidth() const;
 
 protected:
     void setup(const Member& m);
@@ -146,7 +153,12 @@ protected:
     virtual QStringList ExportTitles() const { return {}; }
     virtual QStringList ExportRow(int r) const { Q_UNUSED(r); return {}; }
     virtual void ListImport() {}
+    // Print command: empty-list box, print dialog, then ListPrintJob and the job's end.
     virtual void ListPrint();
+    // Title of the print ("left|right").
+    virtual QString PrintTitle() const { return QString(); }
+    // The list as printed: page header, list header, one line per grid row, closing rule.
+    void ListPrintJob();
     virtual void Button9() {}
     virtual void Button10() {}
     // Choice state: the combo's item becomes the list to show.

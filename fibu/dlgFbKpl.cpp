@@ -35,8 +35,6 @@ int chartCount()
 
 } // namespace
 
-void KplRowChooser::setCurrentRow(int row) { dlg_->selectPos(row + 1); }
-
 QStringList KplExportFields(const QString& designation)
 {
     const int n = FIBU_U::KtoNrLen(designation);
@@ -62,6 +60,8 @@ dlgFbKpl::dlgFbKpl(QWidget* parent) : ListEditor(parent)
     m.discardTitle = QStringLiteral("Wiederherstellen Kontenplan");
     m.printTitle = QStringLiteral("Drucken Kontenplan");
     m.printInfo = QStringLiteral("Kontenplan");
+    m.printSpec = QStringLiteral("40<|6<|6^|8^|8>");
+    m.printCols = {ColBez, ColGgKto, ColUst, ColIndex, ColAnzBu};
     m.standardQuestion = QStringLiteral("Soll der aktuelle Kontenplan als Standard gespeichert werden?");
     m.standardTitle = TitleStd;
     m.captions = {QString(), QString(), "Einfügen", "&Löschen", "&Sortieren", "&Neu", "&Als Standard",
@@ -94,10 +94,7 @@ dlgFbKpl::dlgFbKpl(QWidget* parent) : ListEditor(parent)
             FocusSet();
         }
     });
-    lstKonten = new KplRowChooser(this);
 }
-
-dlgFbKpl::~dlgFbKpl() { delete lstKonten; }
 
 void dlgFbKpl::selectPos(int pos)
 {
@@ -363,6 +360,11 @@ void dlgFbKpl::ListImport()
     FIBU_F::KplFile(QStringLiteral("clear"), 0, 0);
     EditState = StateList;
     ListShow();
+}
+
+QString dlgFbKpl::PrintTitle() const
+{
+    return "Kontenplan Mandant " + num3(MDT_F::MdtNr) + "|Jahr " + QString::number(KplHelp.Jahr + 1900);
 }
 
 void dlgFbKpl::Button9()

@@ -18,27 +18,13 @@ struct KplHelpRecord {
 };
 inline KplHelpRecord KplHelp;
 
-class dlgFbKpl;
-
-// Chooses by list row (0-based); kept for callers of the earlier list-only editor.
-class KplRowChooser {
-public:
-    explicit KplRowChooser(dlgFbKpl* dlg) : dlg_(dlg) {}
-    void setCurrentRow(int row);
-
-private:
-    dlgFbKpl* dlg_;
-};
-
 class dlgFbKpl : public ListEditor {
     Q_OBJECT
 public:
     explicit dlgFbKpl(QWidget* parent = nullptr);
-    ~dlgFbKpl() override;
 
     int KplEditFixed = 0;       // -1 while the chart the caller loaded is edited
     rt::Grid* flxgUSt = nullptr;
-    KplRowChooser* lstKonten = nullptr;
 
     // Selects account position pos (1..count) of the grid.
     void selectPos(int pos);
@@ -73,6 +59,7 @@ protected:
     QStringList ExportRow(int r) const override;
     void ListImport() override;
     void Button9() override;
+    QString PrintTitle() const override;
     void ChoiceTake() override;
     bool ChoiceAllowed() const override { return KplEditFixed == 0; }
     QString CloseCaption() const override;

@@ -214,14 +214,15 @@ TEST(KnnLists, StandardPrefixFollowsTheBuild)
 
 namespace {
 
-// Answers the chart editor once it shows: picks a row and presses its first button.
-void answerChartEditor(int row, QString* caption)
+// Answers the chart editor once it shows: picks account position pos (1-based) and
+// presses its first button.
+void answerChartEditor(int pos, QString* caption)
 {
-    QTimer::singleShot(0, [row, caption] {
+    QTimer::singleShot(0, [pos, caption] {
         auto* dlg = qobject_cast<dlgFbKpl*>(QApplication::activeModalWidget());
         ASSERT_NE(dlg, nullptr);
         *caption = dlg->cmdKeys[0]->text();
-        dlg->lstKonten->setCurrentRow(row);
+        dlg->selectPos(pos);
         dlg->cmdKeys[0]->click();
     });
 }
@@ -240,7 +241,7 @@ TEST(KnnLists, KtoChooseFindsOrLetsTheUserChoose)
     EXPECT_EQ(KtoChoose("erl"), 3);
 
     QString caption;
-    answerChartEditor(0, &caption);
+    answerChartEditor(1, &caption);
     EXPECT_EQ(KtoChoose("Porto"), 1);
     EXPECT_EQ(caption, "Übernehmen");
     EXPECT_EQ(FIBU_F::KplHead.Anz, 3) << "the chart stays loaded";

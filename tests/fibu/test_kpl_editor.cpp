@@ -175,15 +175,10 @@ TEST(KplEditor, AsStandardWritesTheStandardChartWithoutBookingCounts)
     EXPECT_EQ(FIBU_F::KplLst[1].AnzBu, 4);
 }
 
-TEST(KplEditor, PrintAndImportSayTheyAreNotAvailableYet)
+TEST(KplEditor, ImportSaysItIsNotAvailableYet)
 {
     KplEnv env({{"1000 Kasse", 1}});
     auto dlg = openEditor();
-    {
-        MsgScript s{{"Das Drucken ist noch nicht verfügbar.", Answer::Ok}};
-        dlg->cmdKeys[7]->click();
-        ASSERT_TRUE(s.done());
-    }
     {
         MsgScript s{{"Der Import ist noch nicht verfügbar.", Answer::Ok}};
         dlg->Dispatch(9, 3);
