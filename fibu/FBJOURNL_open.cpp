@@ -1,6 +1,7 @@
 #include "FBJOURNL_open.h"
 
 #include "FBJOURNL_print.h"
+#include "FIBU_U_export.h"
 #include "PrintCopies.h"
 #include "QV_PRN.h"
 #include "dlgFBParm.h"
@@ -21,6 +22,10 @@ std::map<QString, FBJOURNL::Opener> JournalOpeners()
              dlgFBParm dlg(&j);
              dlg.showModal();
          }},
+        // The exports of the open month, to the file chosen in the export dialog.
+        {QStringLiteral("ExportQv"), [](FBJOURNL& j) { FIBU_U::ExportQv(j.Hand.ExpDir + j.Hand.ExpFile); }},
+        {QStringLiteral("ExportUni"), [](FBJOURNL& j) { FIBU_U::ExportUni(j.Hand.ExpDir + j.Hand.ExpFile); }},
+        {QStringLiteral("ExportDatev"), [](FBJOURNL& j) { FIBU_U::ExportDatev(j.Hand.ExpDir + j.Hand.ExpFile); }},
         {QStringLiteral("PrintDataJournal"), [](FBJOURNL& j) { PrintDataJournal(j.BuNrOffset); }},
         // The table is filled as for showing, printed, and the job ended here.
         {QStringLiteral("PrintDataSld"),
