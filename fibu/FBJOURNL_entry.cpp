@@ -45,7 +45,14 @@ void entryGet(int n)
     JrnFile("get", MDT_F::MdtNr, FbJahr, FbMonat, n);
 }
 
-void headerPut() { JrnFile("put", MDT_F::MdtNr, FbJahr, FbMonat, 0); }
+// The header write resets the window's entry-changed flag in the buffer; the flag
+// belongs to the entry being edited and survives it.
+void headerPut()
+{
+    const qint16 changed = JrnHead.Chg;
+    JrnFile("put", MDT_F::MdtNr, FbJahr, FbMonat, 0);
+    JrnHead.Chg = changed;
+}
 
 // What changing and deleting do with an entry of a booking code.
 enum class Change { Full, Restricted, Refused };
@@ -389,6 +396,8 @@ void FBJOURNL::EntryEdit(const QString& step)
     } else {
         e = JrnEntry[3];
     }
+    // Focus leaving the fields while the entry closes checks nothing.
+    CheckRunning = -1;
     // The mark and a prepared payment belong to this entry alone.
     PayPending = 0;
     PayPrepared = 0;
@@ -419,6 +428,7 @@ void FBJOURNL::EntryEdit(const QString& step)
     cboMonat0->setEnabled(true);
     cboJahr->setEnabled(true);
     ListFocus();
+    CheckRunning = 0;
     if (ContEntry != 0) {
         QApplication::processEvents();
         if (Tag == "BELEG") EntryNew();
