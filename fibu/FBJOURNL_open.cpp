@@ -5,6 +5,7 @@
 #include "PrintCopies.h"
 #include "QV_PRN.h"
 #include "dlgFBParm.h"
+#include "dlgFbKnn.h"
 #include "dlgFbSld.h"
 
 std::map<QString, FBJOURNL::Opener> JournalOpeners()
@@ -26,6 +27,8 @@ std::map<QString, FBJOURNL::Opener> JournalOpeners()
         {QStringLiteral("ExportQv"), [](FBJOURNL& j) { FIBU_U::ExportQv(j.Hand.ExpDir + j.Hand.ExpFile); }},
         {QStringLiteral("ExportUni"), [](FBJOURNL& j) { FIBU_U::ExportUni(j.Hand.ExpDir + j.Hand.ExpFile); }},
         {QStringLiteral("ExportDatev"), [](FBJOURNL& j) { FIBU_U::ExportDatev(j.Hand.ExpDir + j.Hand.ExpFile); }},
+        {QStringLiteral("dlgFbKnn"),
+         [](FBJOURNL& j) { KnnEdit(j.Hand.KnnTitel, j.Hand.KnnKey, &j); }},
         {QStringLiteral("PrintDataJournal"), [](FBJOURNL& j) { PrintDataJournal(j.BuNrOffset); }},
         // The table is filled as for showing, printed, and the job ended here.
         {QStringLiteral("PrintDataSld"),

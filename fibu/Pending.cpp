@@ -4,7 +4,6 @@
 
 void PendingMsg(Pending what, const QString& title)
 {
-    const QString text = what == Pending::Import ? QStringLiteral("Der Import ist noch nicht verfügbar.")
-                                                 : QStringLiteral("Das Drucken ist noch nicht verfügbar.");
-    rt::MsgBox(text, rt::OkOnly | rt::Information, title);
+    Q_UNUSED(what);   // the import window is the one command still to come
+    rt::MsgBox(QStringLiteral("Der Import ist noch nicht verfügbar."), rt::OkOnly | rt::Information, title);
 }

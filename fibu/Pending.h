@@ -3,7 +3,7 @@
 // each call is replaced once its window lands.
 #include <QString>
 
-enum class Pending { Import, Print };
+enum class Pending { Import };
 
 // Shows which command is not available yet (information box under the caller's title).
 void PendingMsg(Pending what, const QString& title);

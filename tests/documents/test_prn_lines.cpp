@@ -142,7 +142,9 @@ TEST_F(PrnTest, TextModes)
         DocuBuf.clear();
         PrnText(c.code, c.text, c.mode);
         EXPECT_EQ(DocuBuf, c.buf) << c.text << " mode " << c.mode;
-        if (c.heights >= 0 && c.code == 0) EXPECT_EQ(PrnYPos, c.heights * line) << c.text << " mode " << c.mode;
+        if (c.heights >= 0 && c.code == 0) {
+            EXPECT_EQ(PrnYPos, c.heights * line) << c.text << " mode " << c.mode;
+        }
     }
     // Mode 2 adds the text's height and one blank's height in the font of the moment.
     PrnCtrl(1);
@@ -355,10 +357,16 @@ TEST_F(PrnTest, FormTextLine)
             const int r = CtrlParse(code, QString::fromUtf8(c.line), start, codeText);
             EXPECT_EQ(r, s.result) << c.line;
             EXPECT_EQ(start, s.startOut) << c.line;
-            if (*s.codeText) EXPECT_EQ(codeText, QString::fromUtf8(s.codeText)) << c.line;
-            if (!s.appended.isEmpty()) EXPECT_EQ(DocuBuf, s.appended) << c.line;
+            if (*s.codeText) {
+                EXPECT_EQ(codeText, QString::fromUtf8(s.codeText)) << c.line;
+            }
+            if (!s.appended.isEmpty()) {
+                EXPECT_EQ(DocuBuf, s.appended) << c.line;
+            }
         }
-        if (QString::fromUtf8(c.line).startsWith("$breit")) EXPECT_EQ(code, 2);
+        if (QString::fromUtf8(c.line).startsWith("$breit")) {
+            EXPECT_EQ(code, 2);
+        }
         if (QString::fromUtf8(c.line) == "$=") {
             EXPECT_TRUE(DocuBuf.startsWith("$NORM>=====")) << DocuBuf.toStdString();
             EXPECT_TRUE(DocuBuf.endsWith("=" + CRLF + CRLF));
