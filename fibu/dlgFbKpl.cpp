@@ -194,6 +194,7 @@ void dlgFbKpl::UStGridFill()
     flxgUSt->setText(10, 1, QStringLiteral("- Steuerkonten -"));
     flxgUSt->setText(10, 2, QStringLiteral("9"));
     flxgUSt->setRow(1);
+    flxgUSt->setCol(0);
     flxgUSt->setColSel(2);
     flxgUSt->setVisible(true);
 }

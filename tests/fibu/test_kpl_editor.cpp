@@ -4,8 +4,10 @@
 #include "ListEditTestSupport.h"
 #include "TestSupport.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -241,4 +243,19 @@ TEST(KplEditor, VatGridClickFillsTheVatKeyBoxAndAltDownScrollsTheGridUnderTheMou
     dlg->WheelGrid = 0;
     QTest::keyClick(dlg->flxgLst, Qt::Key_Down, Qt::AltModifier);
     EXPECT_EQ(dlg->flxgLst->topRow(), chartTop + 1);
+}
+
+TEST(KplEditor, VatGridOpensWithItsKeyColumnInView)
+{
+    KplEnv env({{"1000 Kasse", 1}, {"1200 Bank", 2}});
+    auto dlg = openEditor();
+    // On opening, and again after the rates were shown anew (as after the Fibu parameters).
+    for (int pass = 0; pass < 2; ++pass) {
+        if (pass == 1) dlg->UStGridFill();
+        QApplication::processEvents();
+        const QRect key = dlg->flxgUSt->visualRect(dlg->flxgUSt->model()->index(1, 0));
+        EXPECT_TRUE(dlg->flxgUSt->viewport()->rect().contains(key.center())) << "pass " << pass;
+        EXPECT_EQ(dlg->flxgUSt->col(), 0) << "pass " << pass;
+        EXPECT_EQ(dlg->flxgUSt->colSel(), 2) << "pass " << pass;
+    }
 }
