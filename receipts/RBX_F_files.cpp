@@ -88,6 +88,17 @@ int take(K& k, int mdt, int year, int n, bool& taken);
 template <class K>
 void give(K& k, int mdt, int year, int n, bool taken);
 
+// Older versions kept the books directly in the client directory: a book still
+// there is moved into the year directory before it is used.
+template <class K>
+void takeOverOld(K& k, int mdt, int year, const QString& path)
+{
+    const QString name = BookFileName(k.prefix, k.head.Gruppe.str(), mdt, year);
+    const QString old = mdt > 0 ? MDT_F::MdtDir(mdt, 1) : QString();
+    if (!QV_STD::FileExists(path) && !old.isEmpty() && QV_STD::FileExists(old + name))
+        RbMoveToYearDir(mdt, year);
+}
+
 template <class K>
 int openBook(K& k, int mdt, int year)
 {
@@ -95,11 +106,7 @@ int openBook(K& k, int mdt, int year)
     if (path.isEmpty()) return 0;
     if (k.st.fileNr != 0 && !samePath(k.st.path, path)) closeBook(k);
     if (k.st.fileNr == 0) {
-        // Older versions kept the books directly in the client directory.
-        const QString name = BookFileName(k.prefix, k.head.Gruppe.str(), mdt, year);
-        const QString old = mdt > 0 ? MDT_F::MdtDir(mdt, 1) : QString();
-        if (!QV_STD::FileExists(path) && !old.isEmpty() && QV_STD::FileExists(old + name))
-            RbMoveToYearDir(mdt, year);
+        takeOverOld(k, mdt, year, path);
         // A cancelled open leaves the kind closed; the command then does nothing.
         const int nr = QV_STD::FileOpen("rs", path, k.recLen);
         if (nr == 0) return 0;
@@ -416,6 +423,8 @@ int kill(K& k, int mdt, int year)
     const QString path = bookPath(k, mdt, year);
     if (path.isEmpty()) return 0;
     if (k.st.fileNr != 0 && samePath(k.st.path, path)) closeBook(k);
+    // A book left in the client directory would come back at the next open.
+    takeOverOld(k, mdt, year, path);
     QV_STD::FileKill(path);
     return 1;
 }

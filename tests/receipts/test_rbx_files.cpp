@@ -482,6 +482,23 @@ TEST(RbxKill, DeletesTheNamedBookOnly)
     EXPECT_EQ(RbFile("exist", 1, 124, 0), 0);
 }
 
+TEST(RbxKill, ABookOfTheOldLayoutIsDeletedAndDoesNotComeBack)
+{
+    RbxDir d;
+    const QByteArray rb = readAll(testData("RBDBT24.001"));
+    ASSERT_TRUE(writeAll(d.mdt(1, "RBDBT24.001"), rb));
+    RbHead.Gruppe = "DBT";
+    ZbHead.Gruppe = "DBT";
+    OpHead.Gruppe = "DBT";
+    EXPECT_EQ(RbFile("kill", 1, 124, 0), 1);
+    EXPECT_FALSE(QFileInfo::exists(d.mdt(1, "RBDBT24.001")));
+    EXPECT_FALSE(QFileInfo::exists(d.year(1, 124, "RBDBT24.001")));
+    EXPECT_EQ(readAll(d.mdt(1, "FIBUBackUp/RBDBT24.001")), rb);   // the take-over keeps its copy
+    // The next open starts an empty book.
+    ASSERT_EQ(RbFile("get", 1, 124, 0), 1);
+    EXPECT_EQ(RbHead.AnzDat, 0);
+}
+
 TEST(RbxMove, BooksOfTheOldLayoutMoveIntoTheYearDirectory)
 {
     RbxDir d;
