@@ -76,6 +76,9 @@ void ListEditor::setup(const Member& m)
     flxgLst->setMinimumHeight(rt::toPx(VisibleRows * (RowTwips + 15)));
     flxgLst->setMinimumWidth(rt::toPx(5400));
     flxgLst->setVisible(false);
+    // A cell too narrow for its text cuts it, as the list grids always did; an ellipsis
+    // would hide two more characters of a four-letter code.
+    flxgLst->setTextElideMode(Qt::ElideNone);
     flxgLst->installEventFilter(this);
     flxgLst->viewport()->installEventFilter(this);
     flxgLst->viewport()->setMouseTracking(true);
@@ -146,6 +149,7 @@ void ListEditor::addSecondGrid(rt::Grid* g)
 {
     second_ = g;
     gridRow_->addWidget(g, 0, Qt::AlignTop);
+    g->setTextElideMode(Qt::ElideNone);
     g->installEventFilter(this);
     g->viewport()->installEventFilter(this);
     g->viewport()->setMouseTracking(true);

@@ -44,6 +44,9 @@ TEST(KnnEditor, ShowsTheListAndTheChartOfTheBookingYear)
     EXPECT_EQ(dlg->flxgKpl->text(3, 1), "9");
     for (int b : {9, 10}) EXPECT_TRUE(dlg->cmdKeys[b]->isEnabled()) << b;
     EXPECT_FALSE(dlg->cmdKeys[8]->isEnabled());
+    // Narrow cells cut their text rather than end it in "...": "BANK" in the code column.
+    EXPECT_EQ(dlg->flxgLst->textElideMode(), Qt::ElideNone);
+    EXPECT_EQ(dlg->flxgKpl->textElideMode(), Qt::ElideNone);
 }
 
 TEST(KnnEditor, ExportWritesTheListAsExchangeTable)
