@@ -147,7 +147,18 @@ int cfgFile(CfgFileState& s, const QString& action)
             if (dir.isEmpty()) return 0;   // a client number without a directory
             s.nr = QV_STD::FileOpen("rs", dir + "FBSYS.CFG", RecLen);
             if (s.nr == 0) return 0;
-            if (QV_STD::FileLof(s.nr) == 0) s.global ? initGlobal(s) : initMdt(s);
+            if (QV_STD::FileLof(s.nr) == 0) {
+                s.global ? initGlobal(s) : initMdt(s);
+                // Still empty: the user gave up the creation lock (or the global file).
+                // Nothing may be stored then, or the file would pass as prepared
+                // without its starting values.
+                if (QV_STD::FileLof(s.nr) == 0) {
+                    QV_STD::FileClose(s.nr);
+                    s.nr = 0;
+                    s.count = 0;
+                    return 0;
+                }
+            }
         }
         s.count = 0;
         return s.nr;

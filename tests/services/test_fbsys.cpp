@@ -188,6 +188,38 @@ TEST(Fbsys, RefusedLockAsksAndCancelGivesUp)
     EXPECT_EQ(CfgCounter("rd", 1, 1), 1);
 }
 
+// The starting values of a new parameter file are written under its creation lock.
+// When another copy holds a record of the lock file and the user cancels, nothing is
+// opened: a value stored now would make the file look prepared without them.
+TEST(Fbsys, CancelledCreationLockLeavesTheNewFileUnopened)
+{
+    FbsysEnv env;
+    auto other = rt::test::spawnHelper("files", env.dir, QStringList{});
+    ASSERT_TRUE(other->ready());
+    const QString otherNr = other->send("open bs " + env.dir.data() + "/FBSYS.FLR");
+    ASSERT_EQ(other->send("lock " + otherNr + " 7"), "1");   // its Fibu parameter window
+    {
+        rt::test::MsgScript boxes{{"Globalparameter in Bearbeitung!", rt::Answer::Cancel},
+                                  {"Globalparameter in Bearbeitung!", rt::Answer::Cancel},
+                                  {"Globalparameter in Bearbeitung!", rt::Answer::Cancel}};
+        EXPECT_EQ(CfgGlobal("open"), 0);
+        QV_STD::WhgModus = 0;
+        int keep = -1, month = 4, year = 126;
+        EXPECT_EQ(CfgParm("put", keep, keep, keep, keep, month, year), 0);
+    }
+    EXPECT_EQ(env.global().size(), 0);
+    EXPECT_EQ(env.client().size(), 0);
+    ASSERT_EQ(other->send("unlock " + otherNr + " 7"), "0");
+    EXPECT_GT(CfgGlobal("open"), 0);
+    CfgGlobal("close");
+    const QByteArray g = env.global();
+    ASSERT_EQ(g.size(), 128);
+    EXPECT_EQ(intAt(g, 8, 4), 1);
+    double rate = 0;
+    std::memcpy(&rate, g.constData() + 8 * 8, 8);
+    EXPECT_EQ(rate, 16.0);
+}
+
 TEST(Fbsys, ComboLists)
 {
     QComboBox cbo;
