@@ -158,6 +158,8 @@ int FibuLock(int mode, int mdt, int jahr);
 // (0 the header). While a journal is open every command acts on it.
 int JrnFile(const QString& cmd, int mdt, int jahr, int per, int n);
 bool JrnIsOpen();
+// File name of the open month journal ("FJRN0703.001"), "" when none is open.
+QString JrnOpenName();
 
 // Chart of accounts: "load", "save", "savestd", "init", "inithdr", "clear".
 int KplFile(const QString& cmd, int mdt, int jahr);

@@ -118,6 +118,8 @@ int FibuLock(int mode, int mdt, int jahr)
 
 bool JrnIsOpen() { return jrnNr != 0; }
 
+QString JrnOpenName() { return jrnNr != 0 ? jrnName : QString(); }
+
 int JrnFile(const QString& cmd, int mdt, int jahr, int per, int n)
 {
     if (cmd == "init") {

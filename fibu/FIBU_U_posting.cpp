@@ -33,9 +33,10 @@ void addBalance(int mdt, int jahr, int per, int key, double amount)
 
 // The month journal that "ot" gave us is the one asked for. A caller that holds another
 // month open would otherwise receive the entry in that month's file while the balances
-// went into this period. A month without a header is stamped from the arguments.
+// went into this period. The file name tells even a month that has no header yet.
 bool journalIs(int headerRead, int mdt, int jahr, int per)
 {
+    if (JrnOpenName() != JrnFileName(mdt, jahr, per)) return false;
     if (headerRead != 1) return true;
     return JrnHead.Mdt % 1000 == mdt % 1000 && (JrnHead.Jahr % 100 + 100) % 100 == (jahr % 100 + 100) % 100
         && JrnHead.Per == per;

@@ -115,6 +115,31 @@ TEST(Posting, AJournalHeldOpenForAnotherMonthTakesNoEntry)
     EXPECT_EQ(entryCount(3), 2);
 }
 
+TEST(Posting, AnEmptyJournalHeldOpenForAnotherPeriodTakesNoEntry)
+{
+    // The journal window shows a period that has no entries yet, and keeps its file open.
+    struct Case { const char* writer; int held, period; } cases[] = {
+        {"journal writer", 0, 3}, {"journal writer", 13, 3}, {"carry-forward writer", 3, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.writer);
+        Books b;
+        JrnFile("ot", 1, Year, c.held, 0);
+        setEntry(3, 1, 20.0, 5, 7);
+        int posted = 0;
+        if (c.period == 0) {
+            KplFile("load", 1, Year);
+            posted = BWJW_U::KtoTransfer(1);
+        } else {
+            posted = JrnPostRec(1);
+        }
+        EXPECT_EQ(posted, 0);
+        JrnFile("close", 1, Year, c.held, 0);
+        EXPECT_EQ(entryCount(c.held), 0) << "no entry of another period in the held file";
+        EXPECT_EQ(entryCount(c.period), 0);
+        EXPECT_DOUBLE_EQ(balance(c.period, 5), 0.0);
+    }
+}
+
 TEST(Posting, DeletingTheThirdOfFiveRestoresBalancesAndCounts)
 {
     struct E { double amount; int per, an; } es[] = {{10, 5, 7}, {20, 6, 7}, {40, 8, 5}, {80, 5, 9}, {160, 9, 6}};
