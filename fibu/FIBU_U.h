@@ -39,8 +39,9 @@ int JrnAppend(int mdt, int jahr, int per, bool carryForward);
 
 // Deletes entry n (1..count) of the month journal of the date (period = month byte, 0
 // when the day is 0): its amount leaves both balances, the booking counts go down, the
-// later entries move up one place. 1 deleted; 0 when no chart loads or n is not an
-// entry of that month (nothing changes then). Jrn is left empty.
+// later entries move up one place. 1 deleted; 0 when no chart loads, n is not an entry
+// of that month or the balance file does not open (nothing changes then). Jrn is left
+// empty.
 int JrnDelEntry(int mdt, const rt::PackedDate& date, int n);
 int JrnDelEntry(int mdt, const QString& packedDate, int n);
 // The same in a period given by the caller: an entry of period 13 is stored with month

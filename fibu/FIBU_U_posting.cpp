@@ -167,7 +167,12 @@ int JrnDelEntry(int mdt, const rt::PackedDate& date, int n, int per)
     JrnFile("get", mdt, jahr, per, n);
     const JrnRecord gone = Jrn;
 
+    // Without the balance file the entry stays: its amount must leave both together.
     SldFile("ot", mdt, jahr, per, 0);
+    if (!SldIsOpen()) {
+        JrnFile("ct", mdt, jahr, per, 0);
+        return 0;
+    }
     addBalance(mdt, jahr, per, gone.Per, -gone.Betrag);
     addBalance(mdt, jahr, per, gone.An, gone.Betrag);
     SldFile("ct", mdt, jahr, per, 0);

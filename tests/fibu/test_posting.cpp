@@ -140,6 +140,37 @@ TEST(Posting, AnEmptyJournalHeldOpenForAnotherPeriodTakesNoEntry)
     }
 }
 
+TEST(Posting, DeletionWithoutTheBalanceFileKeepsTheEntry)
+{
+    Books b;
+    setEntry(6, 10, 10.0, 5, 7);
+    ASSERT_EQ(JrnPostRec(1), 1);
+    setEntry(6, 11, 20.0, 6, 7);
+    ASSERT_EQ(JrnPostRec(1), 1);
+    // The balance file cannot be opened and the user gives up.
+    const QString sld = b.year(1, Year, "FSLD26.001");
+    ASSERT_TRUE(QFile::rename(sld, sld + ".aside"));
+    ASSERT_TRUE(QDir().mkdir(sld));
+    const int patience = QV_STD::FileOpenPatienceMs;
+    QV_STD::FileOpenPatienceMs = 0;
+    {
+        rt::test::MsgScript boxes{{"ist gesperrt!", rt::Answer::Cancel}};
+        EXPECT_EQ(FIBU_U::JrnDelEntry(1, rt::PackedDate(Year, 6, 10), 1), 0);
+    }
+    QV_STD::FileOpenPatienceMs = patience;
+    EXPECT_FALSE(JrnIsOpen());
+    EXPECT_FALSE(SldIsOpen());
+    ASSERT_TRUE(QDir().rmdir(sld));
+    ASSERT_TRUE(QFile::rename(sld + ".aside", sld));
+    // Entry, balances and booking counts still agree.
+    EXPECT_EQ(entryCount(6), 2);
+    EXPECT_DOUBLE_EQ(entryAt(6, 1).Betrag, 10.0);
+    EXPECT_DOUBLE_EQ(balance(6, 5), 10.0);
+    EXPECT_DOUBLE_EQ(balance(6, 7), -30.0);
+    EXPECT_EQ(bookings(5), 1);
+    EXPECT_EQ(bookings(7), 2);
+}
+
 TEST(Posting, DeletingTheThirdOfFiveRestoresBalancesAndCounts)
 {
     struct E { double amount; int per, an; } es[] = {{10, 5, 7}, {20, 6, 7}, {40, 8, 5}, {80, 5, 9}, {160, 9, 6}};
