@@ -74,7 +74,8 @@ dlgFbSld::dlgFbSld(const Balances& sldVor, const Balances& sldMon, QWidget* pare
     cmdClose->setGeometry(8 + w - 110, h + 16, 110, 28);
     client()->setMinimumSize(w + 16, h + 52);
     adjustSize();
-    QV_Sys::FormPlace(this, parent, 0, 0, 0);
+    // Centred over the caller, which stays in sight (mode 0 would hide it for good).
+    QV_Sys::FormPlace(this, parent, 0, 0, 2);
 }
 
 dlgFbSld::~dlgFbSld() = default;

@@ -64,7 +64,8 @@ dlgKtbDStp::dlgKtbDStp(QWidget* parent) : rt::Form(parent, rt::Form::Dialog)
     cboAuswahl[2]->setCurrentIndex(std::clamp<int>(Ktb.KtbVonMonat, 0, 13));
     cboAuswahl[3]->setCurrentIndex(std::clamp<int>(Ktb.KtbBisMonat, 0, 13));
 
-    QV_Sys::FormPlace(this, parent, 0, 0, 0);
+    // Centred over the caller, which stays in sight (mode 0 would hide it for good).
+    QV_Sys::FormPlace(this, parent, 0, 0, 2);
 }
 
 dlgKtbDStp::~dlgKtbDStp() = default;

@@ -140,3 +140,18 @@ TEST_F(KtbRange, RememberedRangeBeyondASmallerChartTakesTheNearestAccount)
     EXPECT_EQ(Ktb.KtbStapelVon, 0);
     EXPECT_EQ(Ktb.KtbStapelBis, 0);
 }
+
+TEST_F(KtbRange, OpensOverItsCallerAndLeavesItInSight)
+{
+    QWidget caller;
+    caller.resize(800, 600);
+    caller.show();
+    {
+        dlgKtbDStp d(&caller);
+        d.show();
+        EXPECT_TRUE(caller.isVisible());
+        EXPECT_TRUE(caller.isEnabled());
+        d.cmdKeys[0]->click();
+    }
+    EXPECT_TRUE(caller.isVisible());
+}

@@ -278,3 +278,19 @@ TEST_F(SldTable, PrintDataLeavesTheEndOfTheJobToTheCaller)
     ASSERT_EQ(pdf::pages(out()), 1);
     EXPECT_TRUE(pdf::text(out(), 1).simplified().contains("1000-Kasse 40,00 1.472,66 1.512,66"));
 }
+
+TEST_F(SldTable, OpensOverItsCallerAndLeavesItInSight)
+{
+    book(2);
+    QWidget caller;
+    caller.resize(800, 600);
+    caller.show();
+    {
+        dlgFbSld d(books->SldVor, books->SldMon, &caller);
+        d.show();
+        EXPECT_TRUE(caller.isVisible());
+        EXPECT_TRUE(caller.isEnabled());
+        d.cmdClose->click();
+    }
+    EXPECT_TRUE(caller.isVisible());
+}
