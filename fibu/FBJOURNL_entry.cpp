@@ -19,8 +19,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTimer>
 
 using namespace FIBU_F;
 using FIBU_U::FbJahr;
@@ -98,6 +100,19 @@ QString fieldHint(int i)
 
 void focusField(FBJOURNL& w, int i) { QV_STD::FocusSet(w.txtData[i]); }
 
+// The line edit places its caret when it takes the focus, after the focus event has
+// passed the window's handler; the selection made there is set again once it has.
+void keepSelection(QLineEdit* box)
+{
+    const int start = box->selectionStart(), length = int(box->selectedText().size());
+    QPointer<QLineEdit> p(box);
+    QTimer::singleShot(0, box, [p, start, length] {
+        if (!p || !p->hasFocus()) return;
+        if (start >= 0) p->setSelection(start, length);
+        else p->setCursorPosition(0);
+    });
+}
+
 void fieldFocusIn(FBJOURNL& w, int i)
 {
     QLineEdit* box = w.txtData[i];
@@ -108,6 +123,7 @@ void fieldFocusIn(FBJOURNL& w, int i)
         const int dot = t.indexOf(QChar('.'), 1);
         if (dot > 0) box->setSelection(0, dot);
         rt::setTag(box, t);
+        keepSelection(box);
         return;
     }
     if (i == 7) {
@@ -121,6 +137,7 @@ void fieldFocusIn(FBJOURNL& w, int i)
     }
     int key = 0, maxLen = 0;
     QV_Sys::TxtEdit(QStringLiteral("start"), key, fieldType(i), maxLen, box);
+    keepSelection(box);
 }
 
 void fieldFocusOut(FBJOURNL& w, int i)

@@ -13,7 +13,7 @@ dlgSrcParm::dlgSrcParm(QWidget* parent) : rt::Form(parent, rt::Form::Dialog)
 {
     setWindowTitle(QStringLiteral("Suche nach.."));
     QWidget* c = client();
-    c->setMinimumSize(rt::toPx(3200), rt::toPx(5 * 360 + 600));
+    c->setFixedSize(rt::toPx(3200), rt::toPx(5 * 360 + 600));
     for (int i = 0; i <= 4; ++i) {
         auto* l = new QLabel(c);
         l->setGeometry(rt::toPx(120), rt::toPx(120 + i * 360), rt::toPx(1300), rt::toPx(300));
@@ -35,6 +35,7 @@ dlgSrcParm::dlgSrcParm(QWidget* parent) : rt::Form(parent, rt::Form::Dialog)
     }
     setDefaultButton(cmdKeys[0]);
     setCancelButton(cmdKeys[1]);
+    adjustSize();
 }
 
 void dlgSrcParm::setField(int i, const QString& label, double width, int maxLength)

@@ -92,7 +92,9 @@ TEST(JournalCheck, DateMustLieInTheJournalMonth)
     for (const Case& c : cases) {
         rt::setTag(o.f(1), "21.03.26");   // the text the field had when it got the focus
         run(o, "dtm", 1, c);
-        if (c.result) EXPECT_EQ(QV_STD::PackedToText(o.e().Datum), QV_STD::PackedToText(QV_STD::DateToPackedDate(c.input)));
+        if (c.result) {
+            EXPECT_EQ(QV_STD::PackedToText(o.e().Datum), QV_STD::PackedToText(QV_STD::DateToPackedDate(c.input)));
+        }
     }
     EXPECT_EQ(o.e().Datum, rt::PackedDate(Year, 3, 31)) << "a refused date leaves the entry's date";
     {
@@ -228,7 +230,9 @@ TEST(JournalCheck, SubAccountTypeAndFlatNumber)
     };
     for (const Case& c : types) {
         run(o, "utyp", 6, c);
-        if (c.result) EXPECT_EQ(e.UTyp, QChar::fromLatin1(c.input[0]).unicode());
+        if (c.result) {
+            EXPECT_EQ(e.UTyp, QChar::fromLatin1(c.input[0]).unicode());
+        }
     }
     {
         rt::test::MsgScript boxes{{Msg7}};
