@@ -87,6 +87,8 @@ DocuSheets::DocuSheets(QVPRNDOCU& docu, QPrinter& printer) : docu_(docu)
         Part part;
         part.number = int(i) + 1;
         part.body = layout(*docu.rtfDocuPrint.document(), bodyRect_.size());
+        if (const QTextDocument* kept = docu.PartHeader(part.number); kept && hdr_)
+            part.header = layout(*kept, hdrRect_.size());
         const int pages = pagesWithText(*part.body);
         const int index = int(parts_.size());
         parts_.push_back(std::move(part));
@@ -136,8 +138,10 @@ void DocuSheets::paint(QPainter& p, int sheet) const
 {
     if (sheet < 0 || sheet >= count()) return;
     const Sheet& s = sheets_[std::size_t(sheet)];
-    if (header_) paintPage(p, *header_, hdrRect_, 0);
-    paintPage(p, *parts_[std::size_t(s.index)].body, bodyRect_, s.page);
+    const Part& part = parts_[std::size_t(s.index)];
+    if (part.header) paintPage(p, *part.header, hdrRect_, 0);
+    else if (header_) paintPage(p, *header_, hdrRect_, 0);
+    paintPage(p, *part.body, bodyRect_, s.page);
     if (footer_) paintPage(p, *footer_, ftrRect_, 0);
     if (s.picture && !picRect_.isEmpty()) p.drawImage(picRect_, docu_.Picture);
 }

@@ -58,6 +58,7 @@ private:
     struct Part {
         int number = 0;
         std::unique_ptr<QTextDocument> body;
+        std::unique_ptr<QTextDocument> header;   // the header kept for this part, if any
     };
     struct Sheet {
         int part = 0;      // page part, counted from 1

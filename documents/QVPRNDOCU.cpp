@@ -190,6 +190,7 @@ void QVPRNDOCU::DocuClear()
 {
     load();
     for (rt::RichText* box : {&rtfDocuSpace, &rtfDocuPrint, &rtfHeader, &rtfFooter}) box->clear();
+    partHeaders_.clear();
     Picture = QImage();
     PictureLoaded = false;
 }

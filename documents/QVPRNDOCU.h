@@ -22,8 +22,10 @@
 #include <QImage>
 #include <QString>
 
+#include <memory>
 #include <vector>
 
+class QTextDocument;
 class QVPRNDOCUWindow;
 
 class QVPRNDOCU {
@@ -143,6 +145,13 @@ public:
     // Copies a page part into the print buffer without the marker and what follows it
     // on its line (the line break stays).
     void PrintBufferLoad(const PagePart& part);
+    // Keeps the page header as it stands for the page part that the body's last
+    // page-break line ends. A list writes each page's header (its page number) after
+    // the break before that page, while the one header box is printed on every sheet:
+    // without this, every sheet would show the last page's header. The sheets of a
+    // part print its kept header; parts without one the header in force.
+    void PartHeaderKeep();
+    const QTextDocument* PartHeader(int part) const;   // part from 1; nullptr: none kept
 
     // ---- Window life ----------------------------------------------------------------
     // The boxes are set up on first use (font PrnFontName in PrnFontSize, header on,
@@ -170,6 +179,7 @@ public:
 private:
     bool printDocument(bool fromPreview);
     QVPRNDOCUWindow* window_ = nullptr;   // lives as long as the program, like the printer
+    std::vector<std::shared_ptr<QTextDocument>> partHeaders_;   // by page part, from 1
 
 private:
     QVPRNDOCU();

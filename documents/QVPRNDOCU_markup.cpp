@@ -5,6 +5,7 @@
 #include "QV_Sys.h"
 
 #include <QRegularExpression>
+#include <QTextDocument>
 
 #include <array>
 #include <optional>
@@ -297,4 +298,21 @@ void QVPRNDOCU::PrintBufferLoad(const PagePart& part)
     qsizetype br = text.indexOf(QChar('\n'), m);
     if (br < 0) br = text.size();
     rtfDocuPrint.remove(m, int(br) - m);
+}
+
+void QVPRNDOCU::PartHeaderKeep()
+{
+    load();
+    std::size_t ended = 0;
+    for (const PagePart& part : PageParts())
+        if (part.marker >= 0) ++ended;
+    if (ended == 0) return;
+    if (partHeaders_.size() < ended) partHeaders_.resize(ended);
+    partHeaders_[ended - 1] = std::shared_ptr<QTextDocument>(rtfHeader.document()->clone());
+}
+
+const QTextDocument* QVPRNDOCU::PartHeader(int part) const
+{
+    if (part < 1 || std::size_t(part) > partHeaders_.size()) return nullptr;
+    return partHeaders_[std::size_t(part) - 1].get();
 }

@@ -538,6 +538,8 @@ void PrnNewPage()
     append(QStringLiteral("$XENG>$NEWPAGE ") + QString(40, QChar('.')) + QStringLiteral("$NORM>") + kCrLf,
            Text::Markup);
     BufToDocu();
+    // The page just ended keeps the header it was written under (its page number).
+    docu().PartHeaderKeep();
     PrnYPos = 0;
 }
 

@@ -96,6 +96,21 @@ TEST_F(PrnJob, ThreePageListWithItsHeaderOnEachPage)
     EXPECT_TRUE(has(3, 150));
 }
 
+// The list header of each page carries that page's number: every sheet prints the
+// header that was in force while its page was written, not the last page's.
+TEST_F(PrnJob, EachPageKeepsItsOwnPageNumber)
+{
+    chartList(150);
+    PrnEnd(0);
+    ASSERT_EQ(pdf::pages(out()), 3);
+    const QString first = pdf::text(out(), 1);
+    EXPECT_FALSE(first.contains("Seite:")) << first.toStdString();
+    EXPECT_TRUE(first.contains("15.03.2026"));
+    EXPECT_TRUE(pdf::text(out(), 2).contains(QRegularExpression("Seite:\\s+2\\s+-\\s+15\\.03\\.2026")));
+    EXPECT_TRUE(pdf::text(out(), 3).contains(QRegularExpression("Seite:\\s+3\\s+-\\s+15\\.03\\.2026")));
+    EXPECT_FALSE(pdf::text(out(), 2).contains("Seite: 3"));
+}
+
 TEST_F(PrnJob, EndOfJobPreviewSwitch)
 {
     struct Case { int preview; bool stdFlag; bool shown; } cases[] = {
