@@ -44,9 +44,12 @@ TEST(KnnEditor, ShowsTheListAndTheChartOfTheBookingYear)
     EXPECT_EQ(dlg->flxgKpl->text(3, 1), "9");
     for (int b : {9, 10}) EXPECT_TRUE(dlg->cmdKeys[b]->isEnabled()) << b;
     EXPECT_FALSE(dlg->cmdKeys[8]->isEnabled());
-    // Narrow cells cut their text rather than end it in "...": "BANK" in the code column.
-    EXPECT_EQ(dlg->flxgLst->textElideMode(), Qt::ElideNone);
-    EXPECT_EQ(dlg->flxgKpl->textElideMode(), Qt::ElideNone);
+    // Narrow cells cut their text rather than end it in "...": "BANK" in the code column,
+    // "0400-Betriebsausstattung" in the chart beside it.
+    for (const rt::Grid* g : {static_cast<const rt::Grid*>(dlg->flxgLst), static_cast<const rt::Grid*>(dlg->flxgKpl)}) {
+        EXPECT_EQ(g->textElideMode(), Qt::ElideNone);
+        EXPECT_FALSE(g->wordWrap());
+    }
 }
 
 TEST(KnnEditor, ExportWritesTheListAsExchangeTable)

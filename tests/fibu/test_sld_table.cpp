@@ -78,6 +78,9 @@ TEST_F(SldTable, ColumnsAndAmountsOfTheMonth)
     EXPECT_EQ(d->flxgLst->cols(), 5);
     EXPECT_EQ(cells(*d, 0), QStringList({"Konto", "Vortrag EUR", "Saldo EUR", "Bestand EUR", ""}));
     EXPECT_EQ(d->flxgLst->colWidth(0), 2400);
+    // A long designation is cut at the column's edge, not shortened to "0400-...".
+    EXPECT_EQ(d->flxgLst->textElideMode(), Qt::ElideNone);
+    EXPECT_FALSE(d->flxgLst->wordWrap());
     for (int c = 1; c <= 3; ++c) EXPECT_TRUE(d->flxgLst->colAlignment(c) & Qt::AlignRight) << c;
     EXPECT_TRUE(d->cmdPrint->isEnabled());
 
