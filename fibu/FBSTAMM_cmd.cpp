@@ -80,7 +80,7 @@ FBSTAMM::Openers& FBSTAMM::Open()
             dlgFBParm dlg(&w);
             dlg.showModal();
         };
-        d.PrintCopies = [](FBSTAMM& w) { PrintCopiesAsk(&w, QStringLiteral("Druck.."), QString()); };
+        d.PrintCopies = [](FBSTAMM& w) { PrintCopiesAsk(&w, QStringLiteral("Druck"), w.PrnInfo); };
         d.AddressBook = [](FBSTAMM&) { openRow(QStringLiteral("ADRBKK"), A_SW::Map, QStringLiteral("Adressbuch")); };
         d.BankPick = [](FBSTAMM&, const QString&) {
             A_SW::NotAvailable(QStringLiteral("Adressauswahl"));
