@@ -4,6 +4,9 @@
 #include "FBJOURNL.h"
 #include "FBSTAMM.h"
 #include "QVZep.h"
+#include "SWPARM.h"
+#include "dlgDataLW.h"
+#include "dlgMdtChg.h"
 
 #include "Dialogs.h"
 #include "Globals.h"
@@ -38,9 +41,13 @@ std::vector<WindowRow>& WindowMap()
         {"FBABRBTR", "FBABRBTR", Map, {}},
         // The shell's own windows.
         {"TERMIN", "TERMIN", Own, {}},       // modal; result: its RunFile
-        {"SWPARM", "SWPARM", Own, {}},
-        {"MDTWAHL", "dlgMdtChg", Own, {}},   // modal
-        {"DATAPATH", "dlgDataLW", Own, {}},  // modal; result: its tag
+        {"SWPARM", "SWPARM", Own, [] { (new SWPARM)->show(); return QString(); }},
+        {"MDTWAHL", "dlgMdtChg", Own, [] { dlgMdtChg(MainForm).showModal(); return QString(); }},   // modal
+        {"DATAPATH", "dlgDataLW", Own, [] {  // modal; result: its tag
+             dlgDataLW dlg(MainForm);
+             dlg.showModal();
+             return dlg.Tag;
+         }},
         {"PAPER", "dlgDrParm", Own, {}},     // modal
     };
     return rows;

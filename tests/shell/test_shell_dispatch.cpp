@@ -4,12 +4,14 @@
 
 #include "A_SW.h"
 #include "Shell.h"
+#include "dlgMdtChg.h"
 
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 using rt::Answer;
 using rt::test::MsgScript;
@@ -54,8 +56,6 @@ TEST(ShellDispatch, FunctionsWithoutTheirWindowYetSayNotAvailable)
         {QVZep::GExtra, 1, "Tabelleneditor", "Start: Tabelleneditor"},
         {QVZep::GExtra, 3, "Adressbuch", "Start: Adressbuch"},
         {QVZep::GExtra, 4, "Adressbuch Debitoren", "Start: Adressbuch Debitoren"},
-        {QVZep::GSoftware, 0, "Software Einstellungen", "Start: Parameter, Einstellungen"},
-        {QVZep::GSoftware, 5, "Datenverzeichnis wählen", "Datenverzeichnis wählen"},
         {QVZep::GSoftware, 6, "Formularseiten einrichten", "Formularseiten einrichten"},
     };
     ShellEnv env;
@@ -204,10 +204,23 @@ TEST(ShellDispatch, ClientPanelKeysAndFunctionInfo)
 
     // M and O open the client-company choice, other letters do nothing here.
     {
-        MsgScript s{{"\"Mandant auswählen\"", Answer::Ok}, {"\"Mandant auswählen\"", Answer::Ok}};
+        int opened = 0;
+        auto closeChoice = [&opened] {
+            QTimer::singleShot(0, [&opened] {
+                if (auto* d = qobject_cast<dlgMdtChg*>(QApplication::activeModalWidget())) {
+                    ++opened;
+                    d->cmdESC->click();
+                }
+            });
+        };
+        closeChoice();
         QTest::keyClick(&w, Qt::Key_M, Qt::NoModifier);
+        closeChoice();
         QTest::keyClick(&w, 'o');
+        closeChoice();
         QTest::keyClick(&w, 'x');
+        QApplication::processEvents();
+        EXPECT_EQ(opened, 2);
     }
     // The info of "&Einstellungen Fibu", with its empty line.
     w.FuncInfo(3);
