@@ -107,6 +107,11 @@ SWPARM::SWPARM() : rt::Form(nullptr, rt::Form::WorkWindow)
     }
     picPaper = new QWidget(picWorkspace);
     picPaper->setAutoFillBackground(true);
+    {
+        QPalette p = picPaper->palette();
+        p.setColor(QPalette::Window, QApplication::palette().color(QPalette::Base));
+        picPaper->setPalette(p);
+    }
     picPaper->installEventFilter(this);
     for (int i = 0; i < 9; ++i) {
         auto* box = new QLineEdit(picPaper);

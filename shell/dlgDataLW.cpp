@@ -47,6 +47,7 @@ dlgDataLW::dlgDataLW(QWidget* owner) : rt::Form(owner ? owner : MainForm, rt::Fo
     lay->addWidget(ok, 2, 0, Qt::AlignRight);
     lay->addWidget(cancel, 2, 1, 1, 2, Qt::AlignLeft);
     setCancelButton(cancel);
+    setFixedSize(sizeHint());
 
     // Load.
     Tag.clear();

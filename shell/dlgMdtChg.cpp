@@ -33,6 +33,7 @@ dlgMdtChg::dlgMdtChg(QWidget* owner) : rt::Form(owner ? owner : MainForm, rt::Fo
     lay->addWidget(cmdESC, 2, 1);
     setDefaultButton(cmdOK);
     setCancelButton(cmdESC);
+    setFixedSize(sizeHint());
 
     // Load.
     const bool rental = QV_Sys::FamilyName().contains(QStringLiteral("MALDRONE"));
