@@ -73,9 +73,12 @@ int FBJOURNL::FieldCheck(const QString& name)
     if (name == "dtm") {
         QLineEdit* box = txtData[1];
         if (FIBU_U::DateOutOfMonth(QV_STD::DateToPackedDate(box->text())) != 0) {
+            // Taken before the focus returns: taking the focus remembers the text anew.
+            const QString previous = rt::tag(box);
             QV_STD::FocusSet(box);
             MsgShow(3, QString());
-            box->setText(rt::tag(box));
+            box->setText(previous);
+            rt::setTag(box, previous);
             return 0;
         }
         e.Datum = QV_STD::DateToPackedDate(box->text().left(8));

@@ -343,3 +343,47 @@ TEST(JournalCheck, PersonBookingIsNotAvailableAndBooksNothing)
     o.w->CheckRunning = 0;
     EXPECT_EQ(o.w->FieldCheck("nix"), 0);
 }
+
+TEST(JournalCheck, FieldsByKeyboard)
+{
+    EntryOpen o;
+    QApplication::setActiveWindow(o.w);
+    o.w->activateWindow();
+    QApplication::processEvents();
+    if (!o.w->isActiveWindow()) GTEST_SKIP() << "no window activation on this platform";
+
+    // Up and Down move through the fields in the entry's order and round (valid accounts
+    // typed, as an empty account field leads into the chart window when it is left).
+    o.f(4)->setText("1200");
+    o.f(5)->setText("8400");
+    o.f(2)->setFocus();
+    QApplication::processEvents();
+    const int order[] = {6, 7, 3, 4, 5, 1, 2};
+    for (int next : order) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), o.f(next)) << next;
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    EXPECT_EQ(QApplication::focusWidget(), o.f(1));
+
+    // The address code of a tenant is offered with the client company's number; leaving
+    // the date field checks it.
+    o.f(6)->setText("M");
+    o.f(7)->clear();
+    o.f(7)->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(o.f(7)->text(), "M001");
+    EXPECT_EQ(o.w->AdrCodeTyped, -1);
+    EXPECT_EQ(o.w->statusBar()->panelText(1), "Personenkonto - AdressNr. / *AdressName");
+    o.f(6)->clear();
+    o.f(1)->setFocus();
+    QApplication::processEvents();
+    o.f(1)->setText("01.04.26");
+    {
+        rt::test::MsgScript boxes{{Msg3}};
+        o.f(2)->setFocus();
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(o.f(1)->text(), "21.03.26") << "the refused date gets its old text back";
+}
