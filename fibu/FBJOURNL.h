@@ -104,6 +104,7 @@ public:
     void JrnClose();
     void JrnReorg();
     void VatTextsBuild();
+    static QString VatLabel(double rate);   // a rate as the key texts show it: "19%", "7,5%"
 
     // ---- commands and messages ---------------------------------------------------------
     void CmdExec(int group, int item);

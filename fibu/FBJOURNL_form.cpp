@@ -288,7 +288,7 @@ void FBJOURNL::WinFormStatus(const QString& text)
 
 void FBJOURNL::VatTextsBuild()
 {
-    for (int i = 1; i <= 8; ++i) VatTexts[i] = QV_STD::NumFormat(QV_FIL::UstSatz[i]) + "%";
+    for (int i = 1; i <= 8; ++i) VatTexts[i] = VatLabel(QV_FIL::UstSatz[i]);
 }
 
 // ---- buttons and menus by the state word -------------------------------------------------

@@ -30,17 +30,10 @@ const char* const keyLists[4] = {
     "vz vzvvzdvs ks kz kzvkzdas az azvazdls lz lzvlzd",
 };
 
-// The rate of VAT key n as a plain number with "%", as the key texts show it ("19%").
-QString rateLabel(int n)
-{
-    const double r = n >= 0 && n < int(QV_FIL::UstSatz.size()) ? QV_FIL::UstSatz[n] : 0;
-    QString t = QString::number(r, 'f', 2);
-    while (t.endsWith('0')) t.chop(1);
-    if (t.endsWith('.')) t.chop(1);
-    return t.replace('.', ',') + "%";
-}
-
 double rate(int n) { return n >= 0 && n < int(QV_FIL::UstSatz.size()) ? QV_FIL::UstSatz[n] : 0; }
+
+// The rate of VAT key n as the key texts show it ("19%").
+QString rateLabel(int n) { return FBJOURNL::VatLabel(rate(n)); }
 
 // The VAT share of a gross amount at a rate in percent.
 double vat(double r, double gross) { return QV_STD::AmtRound(gross / (r + 100) * r); }
@@ -303,4 +296,12 @@ int FBJOURNL::PersBooking()
     e.BuchCode = 0;
     e.Text = QString();
     return 0;
+}
+
+QString FBJOURNL::VatLabel(double rate)
+{
+    QString t = QString::number(rate, 'f', 2);
+    while (t.endsWith('0')) t.chop(1);
+    if (t.endsWith('.')) t.chop(1);
+    return t.replace('.', ',') + "%";
 }

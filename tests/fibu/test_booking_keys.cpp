@@ -165,6 +165,16 @@ TEST(BookingKeys, EachKeyFillsTheWorkingEntry)
     for (const Case& c : cases) check(b, c);
 }
 
+TEST(BookingKeys, RateLabelsArePlainNumbers)
+{
+    KeyBooks b;
+    QV_FIL::UstSatz[4] = 7.5;
+    b.w->VatTextsBuild();
+    EXPECT_EQ(b.w->VatTexts[1], "19%");
+    EXPECT_EQ(b.w->VatTexts[2], "7%");
+    EXPECT_EQ(b.w->VatTexts[4], "7,5%");
+}
+
 TEST(BookingKeys, NegativeAmountsSwapTheAccounts)
 {
     KeyBooks b;
