@@ -45,7 +45,8 @@ inline int PrnFontSize = 9;
 constexpr int DataPathMax = 64;
 
 // "load" or "save" of dir + "SYSVAR.PRG"; an empty dir is the installation directory.
-// "load": 1 when a known format was read, 0 when missing, empty or unknown. "save": 1
+// "exist": 1 when the file is there. "load": 1 when a known format was read, 0 when
+// missing, empty, unknown or its refused open was given up. "save": 1
 // written; 0 when the data path is too long to be stored or a file of unknown format
 // could not be kept aside first ("SYSVAR.BAK"); the file is then left as it was.
 // A data directory given on the command line (--data) replaces DataPath after each

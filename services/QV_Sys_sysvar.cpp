@@ -246,6 +246,7 @@ int save(const QString& path)
 int SysVarFile(const QString& action, const QString& dir)
 {
     const QString path = sysVarPath(dir);
+    if (action == "exist") return QV_STD::FileExists(path) ? 1 : 0;
     if (action == "load") return load(path);
     if (action == "save") return save(path);
     return 0;

@@ -314,7 +314,9 @@ bool QVZep::StartInit()
         QV_Sys::DataPath = QStringLiteral("DATA");
         QV_Sys::PrnFontName = QStringLiteral("Lucida Console");
         QV_Sys::PrnFontSize = 9;
-        QV_Sys::SysVarFile("save");
+        // A file that is there but could not be read (another copy writing it, the
+        // user gave up) keeps its letterhead: only a missing file gets the defaults.
+        if (QV_Sys::SysVarFile("exist") == 0) QV_Sys::SysVarFile("save");
     }
 
     // 4. The data directory, or the user's decision what to do without it.

@@ -248,6 +248,39 @@ TEST(ShellStart, DataDirectoryConflictRetryThenIgnoreFallsBackToDataBesideThePro
     w.close();
 }
 
+TEST(ShellStart, SystemFileHeldByAnotherCopyIsNotOverwrittenWithDefaults)
+{
+    ShellEnv env;
+    {
+        // A first start writes the file; a letterhead line is stored in it.
+        MsgScript none;
+        QVZep w;
+        ASSERT_TRUE(w.Load());
+        w.close();
+    }
+    QV_Sys::SysVarFile("load");
+    QV_Sys::SysVar[1] = "Holzbau Ackermann GmbH";
+    ASSERT_EQ(QV_Sys::SysVarFile("save"), 1);
+    const QByteArray stored = env.bytes("PROG/SYSVAR.PRG");
+    ShellEnv::reset();
+
+    // Another copy holds it open for writing; this start gives up the refused open.
+    auto other = rt::test::spawnHelper("files", env.dir, QStringList{});
+    ASSERT_TRUE(other->ready());
+    ASSERT_NE(other->send("open b " + env.dir.path("PROG/SYSVAR.PRG")), "0");
+    const int patience = QV_STD::FileOpenPatienceMs;
+    QV_STD::FileOpenPatienceMs = 0;
+    {
+        MsgScript s{{"ist gesperrt!", Answer::Cancel}};
+        QVZep w;
+        w.Load();
+        w.close();
+    }
+    QV_STD::FileOpenPatienceMs = patience;
+    other->finish();
+    EXPECT_EQ(env.bytes("PROG/SYSVAR.PRG"), stored);
+}
+
 TEST(ShellStart, DataDirectoryConflictAbortEndsTheStart)
 {
     ShellEnv env;
