@@ -76,11 +76,6 @@ void ListEditor::setup(const Member& m)
     flxgLst->setMinimumHeight(rt::toPx(VisibleRows * (RowTwips + 15)));
     flxgLst->setMinimumWidth(rt::toPx(5400));
     flxgLst->setVisible(false);
-    // A cell too narrow for its text cuts it at its edge, as the list grids always did:
-    // no ellipsis (it would hide two more characters of a four-letter code) and no
-    // break into a hidden second line ("0400-..." for "0400-Betriebsausstattung").
-    flxgLst->setTextElideMode(Qt::ElideNone);
-    flxgLst->setWordWrap(false);
     flxgLst->installEventFilter(this);
     flxgLst->viewport()->installEventFilter(this);
     flxgLst->viewport()->setMouseTracking(true);
@@ -151,8 +146,6 @@ void ListEditor::addSecondGrid(rt::Grid* g)
 {
     second_ = g;
     gridRow_->addWidget(g, 0, Qt::AlignTop);
-    g->setTextElideMode(Qt::ElideNone);
-    g->setWordWrap(false);
     g->installEventFilter(this);
     g->viewport()->installEventFilter(this);
     g->viewport()->setMouseTracking(true);

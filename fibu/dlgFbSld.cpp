@@ -44,10 +44,6 @@ dlgFbSld::dlgFbSld(const Balances& sldVor, const Balances& sldMon, QWidget* pare
     setWindowTitle(QV_Sys::FamilyName() + QStringLiteral(" - Kontensalden"));
 
     flxgLst = new rt::Grid(client());
-    // A designation wider than its column is cut there, as the table always showed it,
-    // neither shortened by an ellipsis nor broken into a hidden second line.
-    flxgLst->setTextElideMode(Qt::ElideNone);
-    flxgLst->setWordWrap(false);
     flxgLst->installEventFilter(this);
     flxgLst->viewport()->installEventFilter(this);
     connect(flxgLst, &rt::Grid::rowColChanged, this, [this] { SelRow = flxgLst->row(); });

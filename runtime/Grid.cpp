@@ -24,7 +24,10 @@ Grid::Grid(QWidget* parent) : QTableWidget(parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::ContiguousSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
-    setWordWrap(true);
+    // Like the old grid: a cell too narrow for its text cuts it at the edge, without an
+    // ellipsis and without wrapping (line breaks in a text still make lines).
+    setWordWrap(false);
+    setTextElideMode(Qt::ElideNone);
     setTabKeyNavigation(false);
     setColumnCount(2);
     setRowCount(2);
