@@ -19,7 +19,7 @@
 // the narrower the text (27 at 20 mm, 25 at 25 mm).
 int JrnPrintTextWidth(int marginLeftMM);
 
-// Column layout of the print for a text width and a currency mode: the specification
+// Column layout of the print for a text width and a currency mode: the column string
 // ("5<|8<|27<|15>|15<|6<|9<"), the titles, the header line and the width of a line.
 struct JrnPrintLayout {
     QString spec;
