@@ -4,12 +4,14 @@
 #include "Paths.h"
 
 #include <QApplication>
+#include <QStandardPaths>
 
 #include <cstdio>
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     if (args.size() >= 2 && args[0] == "--root") {
