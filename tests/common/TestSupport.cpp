@@ -175,4 +175,14 @@ bool writeAll(const QString& path, const QByteArray& bytes)
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
 }
 
+QByteArray readFile(const QString& path)
+{
+    return QFileInfo::exists(path) ? readAll(path) : QByteArray("<missing>");
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    ASSERT_TRUE(writeAll(path, bytes)) << path.toStdString();
+}
+
 } // namespace rt::test

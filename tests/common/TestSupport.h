@@ -115,6 +115,10 @@ struct HelperReg {
 // (its folder made first).
 QByteArray readAll(const QString& path);
 bool writeAll(const QString& path, const QByteArray& bytes);
+// The same for tests that must tell a missing file from an empty one ("<missing>"),
+// and that fail when the file cannot be written.
+QByteArray readFile(const QString& path);
+void writeFile(const QString& path, const QByteArray& bytes);
 
 // Path of a fixture file in the test folder's data directory (tests/<folder>/data).
 inline QString testData(const QString& name)

@@ -1,6 +1,7 @@
 #pragma once
 // The document engine in a known state for each test: the page set-up 20/20/20/16 mm,
 // the print font 9 points, portrait, and the printer writing to a PDF file of the test.
+#include "RichTextChecks.h"
 #include "CommonDialogs.h"
 #include "PrintDevice.h"
 #include "PrnGlobals.h"
@@ -40,25 +41,5 @@ protected:
     QVPRNDOCU& docu = QVPRNDOCU::instance();
 };
 
-// Expected character format of the text piece found in a box; unset fields are not checked.
-struct RunCheck {
-    const char* text;
-    std::optional<bool> bold = {}, italic = {}, underline = {}, strike = {};
-    std::optional<int> raise = {};
-    std::optional<double> size = {};
-};
-
-inline void expectRun(const rt::RichText& box, const RunCheck& r, const std::string& where)
-{
-    const QString t = QString::fromUtf8(r.text);
-    const int p = box.find(t, 0, true);
-    ASSERT_GE(p, 0) << where << ": " << r.text;
-    const rt::CharFormat f = box.charFormat(p, int(t.size()));
-    const std::string w = where + ": \"" + r.text + "\"";
-    if (r.bold) { EXPECT_EQ(f.bold, r.bold) << w; }
-    if (r.italic) { EXPECT_EQ(f.italic, r.italic) << w; }
-    if (r.underline) { EXPECT_EQ(f.underline, r.underline) << w; }
-    if (r.strike) { EXPECT_EQ(f.strike, r.strike) << w; }
-    if (r.raise) { EXPECT_EQ(f.raise, r.raise) << w; }
-    if (r.size) { EXPECT_EQ(f.size, r.size) << w; }
-}
+using rt::test::expectRun;
+using rt::test::RunCheck;

@@ -1,4 +1,5 @@
 #include "RichText.h"
+#include "RichTextChecks.h"
 #include "RtfFormat.h"
 #include "RtfReader.h"
 #include "RtfWriter.h"
@@ -22,31 +23,8 @@ QString fixture(const char* name)
 
 QString u8(const char* s) { return QString::fromUtf8(s); }
 
-// Expected character format of the run that holds a piece of text; unset fields are
-// not checked.
-struct RunCheck {
-    const char* text;
-    std::optional<bool> bold = {}, italic = {}, underline = {}, strike = {};
-    std::optional<int> raise = {};
-    std::optional<double> size = {};
-    const char* font = nullptr;
-};
-
-void expectRun(const rt::RichText& doc, const RunCheck& r, const QString& where)
-{
-    const QString t = u8(r.text);
-    const int p = doc.find(t, 0, true);
-    ASSERT_GE(p, 0) << where.toStdString() << ": " << r.text;
-    const rt::CharFormat f = doc.charFormat(p, int(t.size()));
-    const std::string w = where.toStdString() + ": " + r.text;
-    if (r.bold) { EXPECT_EQ(f.bold, r.bold) << w; }
-    if (r.italic) { EXPECT_EQ(f.italic, r.italic) << w; }
-    if (r.underline) { EXPECT_EQ(f.underline, r.underline) << w; }
-    if (r.strike) { EXPECT_EQ(f.strike, r.strike) << w; }
-    if (r.raise) { EXPECT_EQ(f.raise, r.raise) << w; }
-    if (r.size) { EXPECT_EQ(f.size, r.size) << w; }
-    if (r.font) { EXPECT_EQ(f.font, QString::fromLatin1(r.font)) << w; }
-}
+using rt::test::expectRun;
+using rt::test::RunCheck;
 
 // Expected paragraph format of the paragraph that holds a piece of text.
 struct ParaCheck {
@@ -152,7 +130,7 @@ TEST(RtfReader, ReadsFixtures)
         ASSERT_TRUE(doc.loadRtf(fixture(c.file))) << c.file;
         EXPECT_EQ(doc.text(), u8(c.text)) << c.file;
         EXPECT_TRUE(onlyText(*doc.document())) << c.file;
-        for (const RunCheck& r : c.runs) expectRun(doc, r, QString::fromLatin1(c.file));
+        for (const RunCheck& r : c.runs) expectRun(doc, r, c.file);
         for (const ParaCheck& p : c.paras) expectPara(doc, p, QString::fromLatin1(c.file));
     }
 }

@@ -11,23 +11,12 @@
 using rt::test::Expect;
 using rt::test::MsgScript;
 using rt::test::TempDataDir;
+using rt::test::readFile;
+using rt::test::writeFile;
 
 namespace {
 
 const char* const ModeCodes[] = {"b", "bs", "i", "o", "r", "rr", "rw", "rs"};
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
 
 // Passes every dialog to the script underneath after running a step first, so that a
 // test can change the world while the box is up (as the user would before Retry).

@@ -9,15 +9,10 @@
 using rt::test::Expect;
 using rt::test::MsgScript;
 using rt::test::TempDataDir;
+using rt::test::readFile;
+using rt::test::writeFile;
 
 namespace {
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
 
 struct Turnover {
     QString blz, konto, datum, betrag, butyp, zweck, empfBlz, empfKonto, empf;
