@@ -4,7 +4,7 @@
 #include "ADR_F.h"
 #include "ADR_F_detail.h"
 
-#include "Controls.h"
+#include "Busy.h"
 #include "Dialogs.h"
 #include "MDT_F.h"
 #include "QV_FIL.h"

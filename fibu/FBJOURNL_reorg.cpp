@@ -1,7 +1,7 @@
 // Reorganisation of the journal month: movement and booking counts from the journals.
 #include "FBJOURNL_reorg.h"
 
-#include "Controls.h"
+#include "Busy.h"
 #include "QV_STD.h"
 
 namespace FIBU_U {

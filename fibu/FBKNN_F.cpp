@@ -9,9 +9,7 @@
 #include "Paths.h"
 #include "QV_STD.h"
 #include "QV_Sys.h"
-#include "dlgFbKpl.h"
 
-#include <QPushButton>
 
 namespace FBKNN_F {
 
@@ -237,36 +235,14 @@ QString GrpKenner(const QString& adrGroup, int group, int variant)
     return QString::fromLatin1(row[group]);
 }
 
-void KplDialog(const QString& title, int mode, int mdt, int jahr)
-{
-    KplHelp.Mdt = qint16(mdt);
-    KplHelp.Jahr = qint16(jahr);
-    if (mode == 0) {
-        KplHelp.Titel = title;
-        KplHelp.Flag = 0;
-    } else {
-        KplHelp.Titel = title + " Mandant " + QString::number(mdt).rightJustified(3, QChar('0'));
-        KplHelp.Flag = 1;
-    }
-    dlgFbKpl dlg;
-    dlg.setWindowTitle(QV_STD::RTrim(KplHelp.Titel.str()));
-    if (mode == 2) {
-        dlg.cmdKeys[0]->setText(QStringLiteral("Übernehmen"));
-        dlg.setDefaultButton(dlg.cmdKeys[0]);
-    } else if (mode != 0) {
-        dlg.cmdKeys[0]->setText(QStringLiteral("Schließen"));
-        dlg.setDefaultButton(dlg.cmdKeys[1]);
-    }
-    dlg.showModal();
-}
-
 int KtoChoose(const QString& text)
 {
     int mode = 0;
     QString t = text;
     const int key = FIBU_U::KtoFind(mode, t);
     if (key > 0) return key;
-    KplDialog(QStringLiteral("Kontenplan"), 2, FIBU_F::KplHead.Mdt, FIBU_F::KplHead.Jahr);
+    if (!KplChooser) return 0;
+    KplChooser(QStringLiteral("Kontenplan"), 2, FIBU_F::KplHead.Mdt, FIBU_F::KplHead.Jahr);
     const int pos = FIBU_F::KplHead.Pos;
     if (pos < 1 || pos >= int(FIBU_F::KplLst.size()) || pos > FIBU_F::KplHead.Anz) return 0;
     return FIBU_F::KplLst[pos].Index;

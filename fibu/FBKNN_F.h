@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 #include <vector>
 
 namespace FBKNN_F {
@@ -67,13 +69,13 @@ int KnnIndex(int count, const std::vector<KnnRecord>& lst, const QString& key);
 // "" for another group number. variant 9 for a commission receipt, else 0.
 QString GrpKenner(const QString& adrGroup, int group, int variant);
 
-// Opens the chart editor modally: mode 0 the current client company and its booking
-// year with the title as given; 1 the given client company and year, close button
-// "Schließen"; 2 likewise as a chooser with the close button "Übernehmen".
-void KplDialog(const QString& title, int mode, int mdt, int jahr);
+// The chart chooser that KtoChoose opens (title, mode, client company, year); the window
+// tier installs the chart editor (KplDialog, FBKNN_F_dialog.h), tests their own.
+inline std::function<void(const QString& title, int mode, int mdt, int jahr)> KplChooser;
 
 // Account key of an account text in the loaded chart: by number or name part, else
-// chosen by the user in the chart editor (0 when the chart is empty).
+// chosen by the user in the chart chooser (0 when the chart is empty or there is no
+// chooser).
 int KtoChoose(const QString& text);
 
 } // namespace FBKNN_F

@@ -10,7 +10,8 @@
 
 #include <QString>
 
-class QComboBox;
+#include <vector>
+
 
 namespace FIBU_U {
 
@@ -95,8 +96,12 @@ int KplFreeKey(int count);
 // unit, else 1. Reads the address into the address buffers.
 int SubAcctText(int type, int index, QString& letter, QString& code);
 
-// Clears and fills a combo box with one of the Fibu lists ("adrtyp", "monate", "jahre",
-// "knnlstfb" ...); an unknown list name leaves it untouched.
-void CboListFill(const QString& list, QComboBox* cbo, int from, int to);
+// The items (text and item data) of one of the Fibu lists ("adrtyp", "monate", "jahre",
+// "knnlstfb" ...) that fill combo boxes; false for an unknown list name.
+struct ListItem {
+    QString text;
+    int data = 0;
+};
+bool ListItems(const QString& list, int from, int to, std::vector<ListItem>& items);
 
 } // namespace FIBU_U

@@ -9,7 +9,6 @@
 #include "QV_STD.h"
 #include "QV_Sys.h"
 
-#include <QComboBox>
 
 #include <array>
 #include <cmath>
@@ -31,15 +30,15 @@ int identifierAccount(const QString& list, const QString& key)
 }
 
 // The keys of an identifier list, with the VAT key as item data where asked for.
-void fillIdentifiers(QComboBox* cbo, const QString& list, bool vatKeyAsData)
+void fillIdentifiers(std::vector<FIBU_U::ListItem>& items, const QString& list, bool vatKeyAsData)
 {
     if (FBKNN_F::KnnFile("load", list) == 0 || FBKNN_F::KnnHead.Anz <= 0) {
-        cbo->addItem(QString(), 0);
+        items.push_back({QString(), 0});
         return;
     }
     const int n = qMin(int(FBKNN_F::KnnHead.Anz), int(FBKNN_F::KnnLst.size()) - 1);
     for (int i = 1; i <= n; ++i)
-        cbo->addItem(FBKNN_F::KnnLst[i].Kenner.str(), vatKeyAsData ? int(FBKNN_F::KnnLst[i].UStID) : 0);
+        items.push_back({FBKNN_F::KnnLst[i].Kenner.str(), vatKeyAsData ? int(FBKNN_F::KnnLst[i].UStID) : 0});
 }
 
 // from..to, counting down when to < from.
@@ -196,49 +195,50 @@ int SubAcctText(int type, int index, QString& letter, QString& code)
     return 1;
 }
 
-void CboListFill(const QString& list, QComboBox* cbo, int from, int to)
+bool ListItems(const QString& list, int from, int to, std::vector<ListItem>& items)
 {
-    if (!cbo) return;
+    items.clear();
     static const QStringList known = {"adrtyp", "adrtyplong", "monate", "monate0", "jahre", "jahre0",
                                       "zahlen", "kststllist", "knndeflist", "knnlstfb", "knnlstze",
                                       "knnlstza", "knnlstauf", "knnlstums"};
-    if (!known.contains(list)) return;
-    cbo->clear();
+    if (!known.contains(list)) return false;
+    auto add = [&](const QString& text, int data) { items.push_back({text, data}); };
     if (list == "adrtyp") {
-        for (const char* s : {" ", "A", "M", "E", "D", "K", "W", "V"}) cbo->addItem(s, 0);
+        for (const char* s : {" ", "A", "M", "E", "D", "K", "W", "V"}) add(QString::fromLatin1(s), 0);
     } else if (list == "adrtyplong") {
-        for (const char* s : {"ADR", "KRD", "DBT", "MTR", "EGT", "VSA"}) cbo->addItem(s, 0);
+        for (const char* s : {"ADR", "KRD", "DBT", "MTR", "EGT", "VSA"}) add(QString::fromLatin1(s), 0);
     } else if (list == "monate" || list == "monate0") {
-        if (list == "monate0") cbo->addItem(QString(), 0);
-        for (int p = from; p <= to; ++p) cbo->addItem(QV_STD::MonthName(p), p);
+        if (list == "monate0") add(QString(), 0);
+        for (int p = from; p <= to; ++p) add(QV_STD::MonthName(p), p);
     } else if (list == "jahre" || list == "jahre0") {
-        if (list == "jahre0") cbo->addItem(QString(), 0);
-        steps(from, to, [&](int y) { cbo->addItem(QString::number(y + 1900), y); });
+        if (list == "jahre0") add(QString(), 0);
+        steps(from, to, [&](int y) { add(QString::number(y + 1900), y); });
     } else if (list == "zahlen") {
-        steps(from, to, [&](int v) { cbo->addItem(QString::number(v), 0); });
+        steps(from, to, [&](int v) { add(QString::number(v), 0); });
     } else if (list == "kststllist") {
-        cbo->addItem(QStringLiteral("- - -"), 0);
+        add(QStringLiteral("- - -"), 0);
         if (KstFile("load") != 0) {
             const int n = qMin(int(KstHead.Anz), int(KstLst.size()) - 1);
             for (int i = 1; i <= n; ++i)
-                cbo->addItem(QV_STD::RTrim(KstLst[i].Code.str()) + "-" + QV_STD::RTrim(KstLst[i].Name.str()),
+                add(QV_STD::RTrim(KstLst[i].Code.str()) + "-" + QV_STD::RTrim(KstLst[i].Name.str()),
                              int(KstLst[i].Nr));
         }
     } else if (list == "knndeflist") {
         const int family = QV_Sys::FamilyDigit();
         for (const QString& key : FBKNN_F::KnnKeys)
-            if (key != "WEGK" || family == 1 || family == 5) cbo->addItem(FBKNN_F::KnnTitle(key), 0);
+            if (key != "WEGK" || family == 1 || family == 5) add(FBKNN_F::KnnTitle(key), 0);
     } else if (list == "knnlstfb") {
-        fillIdentifiers(cbo, "FBK", true);
+        fillIdentifiers(items, "FBK", true);
     } else if (list == "knnlstze") {
-        fillIdentifiers(cbo, "ZEK", false);
+        fillIdentifiers(items, "ZEK", false);
     } else if (list == "knnlstza") {
-        fillIdentifiers(cbo, "ZAK", false);
+        fillIdentifiers(items, "ZAK", false);
     } else if (list == "knnlstauf") {
-        fillIdentifiers(cbo, "EINK", true);
+        fillIdentifiers(items, "EINK", true);
     } else if (list == "knnlstums") {
-        fillIdentifiers(cbo, "UMSK", true);
+        fillIdentifiers(items, "UMSK", true);
     }
+    return true;
 }
 
 } // namespace FIBU_U

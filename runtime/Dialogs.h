@@ -1,7 +1,8 @@
 #pragma once
 // Message boxes, input boxes and the common dialogs all go through one replaceable
-// handler: the program shows real Qt dialogs, tests install a script that answers
-// each expected dialog and fails on any other. Never call QMessageBox directly.
+// handler: the window tier installs real Qt dialogs at start-up (DialogBoxes.h), tests
+// install a script that answers each expected dialog and fails on any other. Without a
+// handler a dialog is logged and answered Cancel. Never call QMessageBox directly.
 #include <QString>
 #include <QStringList>
 
@@ -49,7 +50,8 @@ struct DialogReply {
 
 using DialogHandler = std::function<DialogReply(const DialogRequest&)>;
 
-// Installs a handler and returns the previous one. An empty handler restores the default.
+// Installs a handler and returns the previous one. An empty handler leaves dialogs
+// unanswered (logged, Cancel).
 DialogHandler setDialogHandler(DialogHandler handler);
 DialogReply showDialog(const DialogRequest& request);
 
@@ -59,8 +61,5 @@ Answer MsgBox(const QString& text, int style = OkOnly, const QString& title = QS
 // The input box: the text typed, or "" on Cancel (ok tells them apart).
 QString InputBox(const QString& prompt, const QString& title = QString(),
                  const QString& defaultText = QString(), bool* ok = nullptr);
-
-// The default handler (real dialogs); exposed so that a handler can fall back to it.
-DialogReply defaultDialogHandler(const DialogRequest& request);
 
 } // namespace rt

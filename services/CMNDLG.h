@@ -1,8 +1,8 @@
 #pragma once
-// The common dialogs with the program's German titles and filters, the export dialog
-// with its overwrite question, the writer of exported tables and the opening of the
-// document editor on a template. Every dialog goes through the replaceable dialog
-// handler (runtime/Dialogs.h): tests answer a file dialog with the full path chosen.
+// The hand-over variables and filters of the common dialogs and the writer of exported
+// tables; the dialogs themselves are in CMNDLG_dialogs.h. Every dialog goes through the
+// replaceable dialog handler (runtime/Dialogs.h): tests answer a file dialog with the
+// full path chosen.
 //
 //   CMNDLG::ExpFile = "KPLDAT001" + year + ".tsv";  CMNDLG::ExpDir = QV_Sys::DataPath;
 //   if (CMNDLG::ExportDlg(CMNDLG::ExpFile, CMNDLG::ExpDir) == 1) {
@@ -41,34 +41,13 @@ inline const QString ExportFilter = QStringLiteral(
     "Exportdateien (*.qvx;*.tsv;*.csv)|*.qvx;*.tsv;*.csv|Quorvane Export (*.qvx)|*.qvx|"
     "Textdatei TAB (*.tsv)|*.tsv|Textdatei Semikolon (*.csv)|*.csv");
 
-// File dialogs. A folder with a trailing backslash loses it (the caller's variable
-// too). On OK cancelled = 0, fileName = the name without folder, folder = the folder
-// chosen; on cancel cancelled = -1 and both stay. options bit 0: a new name may be
-// given (else the file must exist).
-void FileOpenDlg(QString& fileName, QString& folder, const QString& filter, const QString& title, int options,
-                 int& cancelled);
-void FileSaveDlg(QString& fileName, QString& folder, const QString& filter, const QString& title, int ignored,
-                 int& cancelled);
-// 1 when a file was chosen (an existing one only after the overwrite question), 0 on cancel.
-int ExportDlg(QString& fileName, QString& folder);
 // "init" creates path (";" fields for ".csv", TAB otherwise) and writes the titles,
 // "data" one line, "clear" closes. Fields 1..count of the array are written; ".csv"
 // fields are quoted with inner quotes doubled. dosText: the fields come from the old
 // DOS code page and their umlauts are converted (in the array itself); text read by
 // this program is never converted. 1 done, 0 not.
 int ExportWrite(const QString& action, const QString& path, QStringList& fields, int count, bool dosText = false);
-// Font dialog on the print-font variables: fixed-pitch scalable fonts of 5 to 14 points.
-void FontDlg();
-void HelpShow(const QString& helpFile, int context);
-// mode 0 printer set-up, else print dialog; copies > 0 presets the copies, and mode 1
-// gives back the copies chosen; result 0 on OK, -1 on cancel.
-void PrinterDlg(int& mode, int& copies, int& result);
-
 // The document editor registers how it is opened in template mode: it reads
 // TxtEdFile and TxtEdDir, sets TxtEdRet, and runs modally with the help context.
 inline std::function<void(int helpContext)> DocEditorRun;
-// Opens the document editor on a template (asking for the file when fileName is
-// empty); the editor's result, 0 when cancelled.
-int DocOpenDlg(QString& folder, QString& fileName, const QString& ignored, int& helpContext);
-
 } // namespace CMNDLG

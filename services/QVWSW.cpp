@@ -8,7 +8,6 @@
 #include "QV_STD.h"
 #include "QV_Sys.h"
 
-#include <QComboBox>
 #include <QDate>
 
 #include <cstring>
@@ -413,24 +412,22 @@ int CfgCounter(const QString& action, int openChg, int countChg)
     return 1;
 }
 
-void ParmLists(const QString& kind, QComboBox* cbo, int from, int to)
+QStringList ParmListItems(const QString& kind, int from, int to)
 {
-    if (cbo == nullptr) return;
+    QStringList items;
     if (kind == "adrtyp") {
-        cbo->clear();
-        for (const char* t : {" ", "A", "M", "E", "D", "K", "W", "V"}) cbo->addItem(QString::fromLatin1(t));
+        for (const char* t : {" ", "A", "M", "E", "D", "K", "W", "V"}) items << QString::fromLatin1(t);
     } else if (kind == "monate") {
-        cbo->clear();
-        for (int p = from; p <= to; ++p) cbo->addItem(QV_STD::MonthName(p));
+        for (int p = from; p <= to; ++p) items << QV_STD::MonthName(p);
     } else if (kind == "jahre" || kind == "zahlen") {
-        cbo->clear();
         const int step = to < from ? -1 : 1;
         const int add = kind == "jahre" ? 1900 : 0;
         for (int v = from;; v += step) {
-            cbo->addItem(QString::number(v + add));
+            items << QString::number(v + add);
             if (v == to) break;
         }
     }
+    return items;
 }
 
 } // namespace QVWSW

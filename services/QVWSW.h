@@ -3,8 +3,8 @@
 // client company in its client directory, 16 records of 8 bytes each (four Integers or
 // one Double), with byte locks in "FBSYS.FLR" beside each.
 #include <QString>
+#include <QStringList>
 
-class QComboBox;
 
 namespace QVWSW {
 
@@ -37,7 +37,8 @@ int CfgRec23(const QString& action, int& a1, int& a2, int& a3, int& a4,
 // "rd" (groups DBT, MTR, VSA) or "rk" (KRD): adds the changes to the receipt counters
 // of client record 3 under its lock.
 int CfgCounter(const QString& action, int openChg, int countChg);
-// Fills a combo box: "adrtyp", "monate", "jahre" or "zahlen".
-void ParmLists(const QString& kind, QComboBox* cbo, int from, int to);
+// The items of a parameter list: "adrtyp", "monate", "jahre" or "zahlen"; none for
+// another kind.
+QStringList ParmListItems(const QString& kind, int from, int to);
 
 } // namespace QVWSW

@@ -1,14 +1,14 @@
 // The Fibu year directories of a client company and their VAT-rate file "FbParm.qvd".
 #include "QV_FIL.h"
 
+#include "Busy.h"
+
 #include "MDT_F.h"
 #include "OpenRetry.h"
 #include "QVWSW.h"
 #include "QV_STD.h"
 #include "QV_Sys.h"
 
-#include <QCursor>
-#include <QGuiApplication>
 
 #include <cstring>
 
@@ -94,7 +94,7 @@ int FbParmFile(const QString& action, int mdt, int year)
 int FibuYearMove(int mdt, int year)
 {
     if (mdt <= 0 || mdt > MDT_F::MdtMax || year < 50) return 0;
-    if (qGuiApp) QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    rt::HourGlass wait;
     const QString src = MDT_F::MdtDir(mdt, 0);
     const QString target = FibuYearDir(mdt, year);
     const QString backup = FibuYearDir(mdt, 0);
@@ -112,7 +112,6 @@ int FibuYearMove(int mdt, int year)
         QV_STD::FileKill(src + name);
         ++moved;
     }
-    if (qGuiApp) QGuiApplication::restoreOverrideCursor();
     return moved > 0 ? 1 : 0;
 }
 

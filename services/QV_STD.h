@@ -4,8 +4,6 @@
 
 #include <QString>
 
-class QComboBox;
-class QWidget;
 
 namespace QV_STD {
 
@@ -89,11 +87,6 @@ inline QString ErrLogTxt;
 // action "open", "add", "show" or "close"; line is used by "add".
 void ErrLog(const QString& action, const QString& line = QString());
 
-// Select the first item whose item data (Qt::UserRole) equals value, or whose text
-// equals text, both sides without trailing blanks; index + 1, or -1 (selection kept).
-int ComboSelData(QComboBox* cbo, qint64 value);
-int ComboSelText(QComboBox* cbo, const QString& text);
-
 // Bits 0..15 of 16-bit flag words; bit 15 is the sign. BitTest gives 1 or 0.
 void BitSet(qint16& word, int bit);
 void BitClear(qint16& word, int bit);
@@ -113,9 +106,6 @@ QString Unquote(const QString& text);
 // The text broken at blanks or dashes into lines of at most width characters, each
 // followed by CR LF; width 0 breaks only at the CR LFs of the text.
 QString WordWrap(const QString& text, int width);
-
-// Gives the control the focus; does nothing when it cannot take it.
-void FocusSet(QWidget* control);
 
 // Drive n (1 = A:) as a directory: the one set with DriveMap, else /media/<letter>.
 void DriveMap(int drive, const QString& dir);

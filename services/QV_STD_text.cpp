@@ -4,9 +4,7 @@
 #include "Codec.h"
 #include "Dialogs.h"
 
-#include <QComboBox>
 #include <QFileInfo>
-#include <QWidget>
 
 namespace QV_STD {
 
@@ -15,35 +13,6 @@ namespace {
 const QString CrLf = QStringLiteral("\r\n");
 
 } // namespace
-
-// ---- combo boxes ----------------------------------------------------------------------
-
-int ComboSelData(QComboBox* cbo, qint64 value)
-{
-    if (!cbo) return -1;
-    for (int i = 0; i < cbo->count(); ++i) {
-        bool ok = false;
-        const qint64 data = cbo->itemData(i).toLongLong(&ok);
-        if (ok && data == value) {
-            cbo->setCurrentIndex(i);
-            return i + 1;
-        }
-    }
-    return -1;
-}
-
-int ComboSelText(QComboBox* cbo, const QString& text)
-{
-    if (!cbo) return -1;
-    const QString want = RTrim(text);
-    for (int i = 0; i < cbo->count(); ++i) {
-        if (RTrim(cbo->itemText(i)) == want) {
-            cbo->setCurrentIndex(i);
-            return i + 1;
-        }
-    }
-    return -1;
-}
 
 // ---- bits of flag words ------------------------------------------------------------------
 
@@ -176,14 +145,7 @@ QString WordWrap(const QString& text, int width)
     return result;
 }
 
-// ---- controls and drives ---------------------------------------------------------------
-
-void FocusSet(QWidget* control)
-{
-    if (!control || !control->isVisible() || !control->isEnabled()) return;
-    if (control->focusPolicy() == Qt::NoFocus) return;
-    control->setFocus(Qt::OtherFocusReason);
-}
+// ---- drives ---------------------------------------------------------------
 
 namespace {
 QString driveRoots[27];

@@ -1,12 +1,7 @@
 // This program's quick-start buttons and window map.
 #include "A_SW.h"
 
-#include "FBJOURNL.h"
-#include "FBSTAMM.h"
 #include "QVZep.h"
-#include "SWPARM.h"
-#include "dlgDataLW.h"
-#include "dlgMdtChg.h"
 
 #include "Dialogs.h"
 #include "Globals.h"
@@ -18,37 +13,27 @@
 
 namespace A_SW {
 
-std::vector<WindowRow>& WindowMap()
+const std::vector<WindowRow>& WindowMap()
 {
-    // Rows without an opener are windows still to come; their codes are answered with
-    // the "not available" message until the window is entered here.
-    static std::vector<WindowRow> rows = {
-        {"QVTEXT", "QVTEXT", Map, {}},
-        {"QVTBLED", "QVTBLED", Map, {}},
-        {"FBSTAMM", "FBSTAMM", Map, [] {
-             auto* w = new FBSTAMM;
-             w->setAttribute(Qt::WA_DeleteOnClose);
-             w->show();
-             return QString();
-         }},
-        {"ADRBK", "ADRBOOK", Map, {}},       // AdrBookTyp = "ADR"
-        {"ADRBKD", "ADRBOOK", Map, {}},      // AdrBookTyp = "DBT"
-        {"ADRBKK", "ADRBOOK", Map, {}},      // AdrBookTyp = "KRD"
-        {"CLEARING", "CLEARING", Map, {}},   // modal
-        {"TRMZAHL", "TERMZAHL", Map, {}},
-        {"FBJOURNL", "FBJOURNL", Map, [] { (new FBJOURNL)->show(); return QString(); }},
-        {"FBKONTO", "FBKONTO", Map, {}},
-        {"FBABRBTR", "FBABRBTR", Map, {}},
+    using T = Windows::Target;
+    static const std::vector<WindowRow> rows = {
+        {"QVTEXT", T::QVTEXT, Map, {}},
+        {"QVTBLED", T::QVTBLED, Map, {}},
+        {"FBSTAMM", T::FBSTAMM, Map, {}},
+        {"ADRBK", T::ADRBOOK, Map, "ADR"},
+        {"ADRBKD", T::ADRBOOK, Map, "DBT"},
+        {"ADRBKK", T::ADRBOOK, Map, "KRD"},
+        {"CLEARING", T::CLEARING, Map, {}},   // modal
+        {"TRMZAHL", T::TERMZAHL, Map, {}},
+        {"FBJOURNL", T::FBJOURNL, Map, {}},
+        {"FBKONTO", T::FBKONTO, Map, {}},
+        {"FBABRBTR", T::FBABRBTR, Map, {}},
         // The shell's own windows.
-        {"TERMIN", "TERMIN", Own, {}},       // modal; result: its RunFile
-        {"SWPARM", "SWPARM", Own, [] { (new SWPARM)->show(); return QString(); }},
-        {"MDTWAHL", "dlgMdtChg", Own, [] { dlgMdtChg(MainForm).showModal(); return QString(); }},   // modal
-        {"DATAPATH", "dlgDataLW", Own, [] {  // modal; result: its tag
-             dlgDataLW dlg(MainForm);
-             dlg.showModal();
-             return dlg.Tag;
-         }},
-        {"PAPER", "dlgDrParm", Own, {}},     // modal
+        {"TERMIN", T::TERMIN, Own, {}},       // modal; result: the function code to run
+        {"SWPARM", T::SWPARM, Own, {}},
+        {"MDTWAHL", T::dlgMdtChg, Own, {}},   // modal
+        {"DATAPATH", T::dlgDataLW, Own, {}},  // modal; result: its tag
+        {"PAPER", T::dlgDrParm, Own, {}},     // modal
     };
     return rows;
 }
@@ -60,23 +45,13 @@ const WindowRow* FindRow(const QString& code, RowKind kind)
     return nullptr;
 }
 
-void NotAvailable(const QString& name)
-{
-    rt::MsgBox(QString::fromUtf8("Die Funktion \"") + name + QString::fromUtf8("\" ist in dieser Version noch nicht verfügbar."),
-               rt::OkOnly | rt::Information, QString::fromUtf8("Funktion nicht verfügbar"));
-}
-
 int XStart(const QString& code)
 {
     auto* main = qobject_cast<QVZep*>(MainForm);
     CallerForm = MainForm;
     if (const WindowRow* row = FindRow(code, Map)) {
-        if (!row->open) {
-            NotAvailable(main && !main->CurrentTitle().isEmpty() ? main->CurrentTitle() : code);
-            return 0;
-        }
-        row->open();
-        return 1;
+        const QString title = main && !main->CurrentTitle().isEmpty() ? main->CurrentTitle() : code;
+        return Windows::Open(row->window, title, row->parameter) ? 1 : 0;
     }
     return main ? main->MainXStart(code) : 2;
 }

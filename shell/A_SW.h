@@ -2,16 +2,19 @@
 // This program's part of the family's main window: the quick-start buttons and the
 // window map from function codes to work windows.
 //
-// The map is one table. A work window joins it by giving its row an opener:
+// The map is one table from function codes to the windows of the window registry
+// (Windows.h), with the parameter each code hands over:
 //
-//   {"FBJOURNL", "FBJOURNL", Map, [] { showModeless(new FBJOURNL); return QString(); }},
+//   {"ADRBKD", Windows::Target::ADRBOOK, Map, "DBT"},
 //
-// A row without an opener names a window this build does not have yet; its code gets
-// a clear "not available" message. A code without a row names a sibling program.
+// A window without an opener in the registry is one this build does not have yet; its
+// code gets a clear "not available" message. A code without a row names a sibling
+// program.
+#include "Windows.h"
+
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <vector>
 
 class QVZep;
@@ -24,20 +27,14 @@ enum RowKind { Map, Own };
 
 struct WindowRow {
     QString code;
-    QString window;                      // the window's name
+    Windows::Target window;
     RowKind kind = Map;
-    // Shows the window and gives its result text: "RunFile" of the scheduled entries,
-    // the tag of the data-directory dialog, "" for the others. Empty: not built yet.
-    std::function<QString()> open;
+    QString parameter;                   // handed to the window's opener
 };
 
 // The rows in the order they are compared.
-std::vector<WindowRow>& WindowMap();
+const std::vector<WindowRow>& WindowMap();
 const WindowRow* FindRow(const QString& code, RowKind kind);
-
-// "Die Funktion ... ist in dieser Version noch nicht verfügbar." for a row without an
-// opener; name is the function's title (or the code when there is none).
-void NotAvailable(const QString& name);
 
 // Opens the window of the code and gives 1; 0 when its window is not built yet; for a
 // code without a window the result of QVZep::MainXStart (99 started, 2 not).

@@ -14,6 +14,7 @@
 #include "QVWSW.h"
 #include "QV_FIL.h"
 #include "QV_STD.h"
+#include "QV_STD_widgets.h"
 #include "QV_Sys.h"
 #include "Settings.h"
 #include "dlgCmnDlg.h"
@@ -184,7 +185,7 @@ bool QVZep::Load()
     CallerForm = this;
     refused_ = false;
     ended_ = false;
-    RestartFlag = false;
+    Windows::RestartFlag = false;
     StaMode = 0;
     // 3. Paths relative to the program directory are completed by the file services
     //    themselves (QV_FIL::PathFull), so the current directory is left alone.
@@ -379,7 +380,7 @@ bool QVZep::StartInit()
 
 void QVZep::Restart()
 {
-    RestartFlag = false;
+    Windows::RestartFlag = false;
     rt::HourGlass wait;
     releaseLoop(QStringLiteral("Mandantensperre"), [this] { return UserLock("unlock"); });
     releaseLoop(QStringLiteral("Abmeldung"), [this] { return UserSession("out"); });
@@ -497,8 +498,8 @@ void QVZep::Activate()
     if (ended_ || refused_ || unloaded_) return;
     WinFormStatus(ReadyText);
     MdtShow();
-    if (RestartFlag) {
-        RestartFlag = false;
+    if (Windows::RestartFlag) {
+        Windows::RestartFlag = false;
         Restart();
     }
     if (!SubReturnName.isEmpty()) {

@@ -7,8 +7,9 @@
 //   if (!w.Load()) return 1;        // refused second copy, or ended during start
 //   ... app.exec() ...              // closing the window runs Unload
 //
-// Other windows steer the shell only through RestartFlag and SubReturnName.
+// Other windows steer the shell only through Windows::RestartFlag and SubReturnName.
 #include "Controls.h"
+#include "QV_STD_widgets.h"
 #include "Form.h"
 
 #include <QPixmap>
@@ -36,7 +37,6 @@ public:
     ~QVZep() override;
 
     // ---- public members other windows use ---------------------------------------------
-    bool RestartFlag = false;        // restart at the next activation
     QString SubReturnName;           // code to start again at the next activation
     int MainXStart(const QString& RunFile);   // 99 started, 2 not
     void WinFormStateGet();

@@ -3,11 +3,12 @@
 
 #include "A_SW.h"
 
-#include "CMNDLG.h"
+#include "CMNDLG_dialogs.h"
 #include "Dialogs.h"
 #include "Globals.h"
 #include "MDT_F.h"
 #include "QV_Sys.h"
+#include "QV_Sys_window.h"
 #include "QV_WinAPI.h"
 #include "Shell.h"
 #include "dlgCmnDlg.h"
@@ -207,12 +208,8 @@ void QVZep::FuncStart(QString code)
             return;
         }
         SubReturnName.clear();
-        const A_SW::WindowRow* row = A_SW::FindRow(code, A_SW::Own);
-        if (!row || !row->open) {
-            A_SW::NotAvailable(name);
-            return;
-        }
-        const QString runFile = row->open();
+        QString runFile;
+        if (!Windows::Open(Windows::Target::TERMIN, name, QString(), &runFile)) return;
         if (!runFile.isEmpty()) {
             SubReturnName = QStringLiteral("TERMIN");
             A_SW::XStart(runFile);
@@ -221,19 +218,12 @@ void QVZep::FuncStart(QString code)
     }
     if (code == "SWPARM") {
         WinFormStatus(QStringLiteral("Start: Parameter, Einstellungen"));
-        const A_SW::WindowRow* row = A_SW::FindRow(code, A_SW::Own);
-        if (!row || !row->open) A_SW::NotAvailable(name);
-        else row->open();
+        Windows::Open(Windows::Target::SWPARM, name);
         return;
     }
     if (code == "MDTWAHL") {
         WinFormStatus(QStringLiteral("Mandantwahl"));
-        const A_SW::WindowRow* row = A_SW::FindRow(code, A_SW::Own);
-        if (!row || !row->open) {
-            A_SW::NotAvailable(name);
-            return;
-        }
-        row->open();
+        if (!Windows::Open(Windows::Target::dlgMdtChg, name)) return;
         if (MDT_F::MdtHead.MdtChgFlag != 0) {
             const int prev = MDT_F::MdtPrev;
             MDT_F::MdtHeadChange([prev](MDT_F::MdtHeader& h) { h.MdtLast = qint16(prev); });
@@ -276,16 +266,11 @@ void QVZep::SysCmd(const QString& command)
 {
     WinFormStatus(curTitle_);
     const QString name = curTitle_.isEmpty() ? command : curTitle_;
-    auto own = [&](const QString& code) -> const A_SW::WindowRow* {
-        const A_SW::WindowRow* row = A_SW::FindRow(code, A_SW::Own);
-        if (row && row->open) return row;
-        A_SW::NotAvailable(name);
-        return nullptr;
-    };
     if (command == "DATAPATH") {
-        if (const auto* row = own(command); row && row->open() == "restart") Restart();
+        QString tag;
+        if (Windows::Open(Windows::Target::dlgDataLW, name, QString(), &tag) && tag == "restart") Restart();
     } else if (command == "PAPER") {
-        if (const auto* row = own(command)) row->open();
+        Windows::Open(Windows::Target::dlgDrParm, name);
     } else if (command == "PRINTER") {
         int mode = 0, copies = 1, result = 0;
         CMNDLG::PrinterDlg(mode, copies, result);

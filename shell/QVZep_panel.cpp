@@ -4,6 +4,7 @@
 #include "Globals.h"
 #include "MDT_F.h"
 #include "QV_STD.h"
+#include "QV_STD_widgets.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>

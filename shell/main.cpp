@@ -3,6 +3,7 @@
 #include "QVZep.h"
 
 #include "Paths.h"
+#include "Windows.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -19,6 +20,7 @@ int main(int argc, char** argv)
     parser.addOption(dataOpt);
     parser.process(app);
 
+    Windows::Install();
     rt::setProgramDir(QCoreApplication::applicationDirPath());
     if (parser.isSet(dataOpt)) rt::setDataDirOverride(parser.value(dataOpt));
 

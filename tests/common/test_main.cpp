@@ -1,6 +1,7 @@
-// Shared main of the test executables: Qt runs offscreen, and any dialog that a
+// Main of the window and shell test executables: Qt runs offscreen, and any dialog that a
 // test has not scripted fails that test.
 #include "TestSupport.h"
+#include "Windows.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@ int main(int argc, char** argv)
     QApplication::setOrganizationName("QV");
     QApplication::setApplicationName("ZephanyTest");
     ::testing::InitGoogleTest(&argc, argv);
+    Windows::Install();
     rt::setDialogHandler(rt::test::failOnDialog);
     return RUN_ALL_TESTS();
 }

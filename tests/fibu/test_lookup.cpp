@@ -7,7 +7,6 @@
 #include "QV_STD.h"
 #include "StandardData.h"
 
-#include <QComboBox>
 
 #include <gtest/gtest.h>
 
@@ -35,12 +34,18 @@ struct Chart : FibuDir {
     }
 };
 
-QStringList items(const QComboBox& c)
-{
-    QStringList l;
-    for (int i = 0; i < c.count(); ++i) l << c.itemText(i) + "=" + c.itemData(i).toString();
-    return l;
-}
+// A combo box's items as "text=data", filled from a list as the windows fill them: an
+// unknown list leaves the items as they were.
+struct Box {
+    QStringList items;
+    void fill(const QString& list, int from, int to)
+    {
+        std::vector<ListItem> v;
+        if (!ListItems(list, from, to, v)) return;
+        items.clear();
+        for (const ListItem& i : v) items << i.text + "=" + QString::number(i.data);
+    }
+};
 
 } // namespace
 
@@ -201,35 +206,35 @@ TEST(Lookup, SubAccountText)
 TEST(Lookup, ComboLists)
 {
     Chart c;
-    QComboBox cbo;
-    CboListFill("jahre", &cbo, 108, 105);
-    EXPECT_EQ(items(cbo), QStringList({"2008=108", "2007=107", "2006=106", "2005=105"}));
-    CboListFill("jahre0", &cbo, 125, 126);
-    EXPECT_EQ(items(cbo), QStringList({"=0", "2025=125", "2026=126"}));
-    CboListFill("monate", &cbo, 12, 13);
-    EXPECT_EQ(items(cbo), QStringList({"DEZEMBER=12", "ABSCHLUSS=13"}));
-    CboListFill("monate0", &cbo, 0, 0);
-    EXPECT_EQ(items(cbo), QStringList({"=0", "VORTRAG=0"}));
-    CboListFill("monate", &cbo, 5, 4);
-    EXPECT_EQ(cbo.count(), 0);
-    CboListFill("zahlen", &cbo, 3, 1);
-    EXPECT_EQ(items(cbo), QStringList({"3=0", "2=0", "1=0"}));
-    CboListFill("adrtyplong", &cbo, 0, 0);
-    EXPECT_EQ(cbo.count(), 6);
-    CboListFill("knndeflist", &cbo, 0, 0);
-    EXPECT_EQ(cbo.itemText(5), "WEG-Kenner");
-    CboListFill("unbekannt", &cbo, 0, 0);
-    EXPECT_EQ(cbo.count(), 6) << "an unknown list leaves the box as it was";
+    Box cbo;
+    cbo.fill("jahre", 108, 105);
+    EXPECT_EQ(cbo.items, QStringList({"2008=108", "2007=107", "2006=106", "2005=105"}));
+    cbo.fill("jahre0", 125, 126);
+    EXPECT_EQ(cbo.items, QStringList({"=0", "2025=125", "2026=126"}));
+    cbo.fill("monate", 12, 13);
+    EXPECT_EQ(cbo.items, QStringList({"DEZEMBER=12", "ABSCHLUSS=13"}));
+    cbo.fill("monate0", 0, 0);
+    EXPECT_EQ(cbo.items, QStringList({"=0", "VORTRAG=0"}));
+    cbo.fill("monate", 5, 4);
+    EXPECT_EQ(cbo.items.size(), 0);
+    cbo.fill("zahlen", 3, 1);
+    EXPECT_EQ(cbo.items, QStringList({"3=0", "2=0", "1=0"}));
+    cbo.fill("adrtyplong", 0, 0);
+    EXPECT_EQ(cbo.items.size(), 6);
+    cbo.fill("knndeflist", 0, 0);
+    EXPECT_EQ(cbo.items[5].section('=', 0, 0), "WEG-Kenner");
+    cbo.fill("unbekannt", 0, 0);
+    EXPECT_EQ(cbo.items.size(), 6) << "an unknown list leaves the box as it was";
 
     writeAll(c.mdt(1, "FBK.cfg"), fibutest::listBytes({{"UST1", "USt", "1776", "1776", "1", "0"}, {"BANK", "Bank", "1200", "1200", "0", "0"}}));
-    CboListFill("knnlstfb", &cbo, 0, 0);
-    EXPECT_EQ(items(cbo), QStringList({"UST1=1", "BANK=0"}));
+    cbo.fill("knnlstfb", 0, 0);
+    EXPECT_EQ(cbo.items, QStringList({"UST1=1", "BANK=0"}));
     writeAll(c.mdt(1, "ZAK.cfg"), fibutest::listBytes({{"KS", "Kasse", "1000", "1000", "3", "0"}}));
-    CboListFill("knnlstza", &cbo, 0, 0);
-    EXPECT_EQ(items(cbo), QStringList({"KS  =0"}));
+    cbo.fill("knnlstza", 0, 0);
+    EXPECT_EQ(cbo.items, QStringList({"KS  =0"}));
     writeAll(c.mdt(1, "ZEK.cfg"), QByteArray("XX"));
-    CboListFill("knnlstze", &cbo, 0, 0);
-    EXPECT_EQ(items(cbo), QStringList({"=0"})) << "a list that cannot be loaded";
+    cbo.fill("knnlstze", 0, 0);
+    EXPECT_EQ(cbo.items, QStringList({"=0"})) << "a list that cannot be loaded";
 
     QByteArray kst = rt::encodeRecord(FIBU_F::ListFileHead{QStringLiteral("JX"), FIBU_F::KstFormat, 1});
     FIBU_F::KstStlRecord k;
@@ -238,7 +243,7 @@ TEST(Lookup, ComboLists)
     k.Nr = 2;
     kst += rt::encodeRecord(k);
     writeAll(c.mdt(1, "KSTSTL.qvd"), kst);
-    CboListFill("kststllist", &cbo, 0, 0);
-    EXPECT_EQ(items(cbo), QStringList({"- - -=0", "HAUS1-Hauptstraße=2"}));
+    cbo.fill("kststllist", 0, 0);
+    EXPECT_EQ(cbo.items, QStringList({"- - -=0", "HAUS1-Hauptstraße=2"}));
     FBKNN_F::KnnFile("clear", "");
 }

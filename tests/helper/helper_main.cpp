@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 
 #include "Paths.h"
+#include "Windows.h"
 
 #include <QApplication>
 #include <QStandardPaths>
@@ -24,6 +25,7 @@ int main(int argc, char** argv)
 #ifdef ZEPH_RESOURCES
     rt::setResourcesDir(ZEPH_RESOURCES);
 #endif
+    Windows::Install();
     // A helper never shows a dialog: it answers Cancel and says so on stderr.
     rt::setDialogHandler([](const rt::DialogRequest& r) {
         std::fprintf(stderr, "helper dialog: %s %s\n", qPrintable(r.title), qPrintable(r.text));

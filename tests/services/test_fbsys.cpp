@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QComboBox>
-
 #include <cstring>
 
 using namespace QVWSW;
@@ -220,24 +218,14 @@ TEST(Fbsys, CancelledCreationLockLeavesTheNewFileUnopened)
     EXPECT_EQ(rate, 16.0);
 }
 
-TEST(Fbsys, ComboLists)
+TEST(Fbsys, ParameterLists)
 {
-    QComboBox cbo;
-    ParmLists("adrtyp", &cbo, 0, 0);
-    EXPECT_EQ(cbo.count(), 8);
-    EXPECT_EQ(cbo.itemText(1), "A");
-    ParmLists("jahre", &cbo, 126, 124);
-    ASSERT_EQ(cbo.count(), 3);
-    EXPECT_EQ(cbo.itemText(0), "2026");
-    EXPECT_EQ(cbo.itemText(2), "2024");
-    ParmLists("zahlen", &cbo, 1, 3);
-    EXPECT_EQ(cbo.itemText(2), "3");
-    ParmLists("monate", &cbo, 0, 13);
-    EXPECT_EQ(cbo.count(), 14);
-    EXPECT_EQ(cbo.itemText(1), QV_STD::MonthName(1));
-    ParmLists("monate", &cbo, 5, 4);
-    EXPECT_EQ(cbo.count(), 0);
-    ParmLists("zahlen", &cbo, 1, 2);
-    ParmLists("anders", &cbo, 7, 9);
-    EXPECT_EQ(cbo.count(), 2);
+    EXPECT_EQ(ParmListItems("adrtyp", 0, 0), QStringList({" ", "A", "M", "E", "D", "K", "W", "V"}));
+    EXPECT_EQ(ParmListItems("jahre", 126, 124), QStringList({"2026", "2025", "2024"}));
+    EXPECT_EQ(ParmListItems("zahlen", 1, 3), QStringList({"1", "2", "3"}));
+    const QStringList months = ParmListItems("monate", 0, 13);
+    ASSERT_EQ(months.size(), 14);
+    EXPECT_EQ(months[1], QV_STD::MonthName(1));
+    EXPECT_TRUE(ParmListItems("monate", 5, 4).isEmpty());
+    EXPECT_TRUE(ParmListItems("anders", 7, 9).isEmpty());
 }

@@ -1,0 +1,429 @@
+// The journal's command dispatcher with the hand-overs to the other windows of the
+// books, and its message table.
+#include "FBJOURNL.h"
+#include "FBJOURNL_open.h"
+
+#include "Dialogs.h"
+#include "Windows.h"
+#include "ADR_F.h"
+#include "CMNDLG_dialogs.h"
+#include "FBKNN_F.h"
+#include "FBKNN_F_dialog.h"
+#include "FIBU_U.h"
+#include "Globals.h"
+#include "Grid.h"
+#include "MDT_F.h"
+#include "QV_FIL.h"
+#include "QV_STD.h"
+#include "QV_Sys.h"
+#include "QV_Sys_window.h"
+#include "RBX_F.h"
+#include "dlgCmnDlg.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+
+using namespace FIBU_F;
+using FIBU_U::FbJahr;
+using FIBU_U::FbMonat;
+
+std::map<QString, FBJOURNL::Opener>& FBJOURNL::Targets()
+{
+    static std::map<QString, Opener> targets = JournalOpeners();
+    return targets;
+}
+
+// ---- message table ---------------------------------------------------------------------------
+
+void FBJOURNL::MsgShow(int code, const QString& text)
+{
+    const QString crlf = QStringLiteral("\r\n");
+    const QString del = QStringLiteral("Soll die Buchung Nr. ") + text + QStringLiteral(" wirklich gelöscht werden?");
+    QString title, msg;
+    bool question = false;
+    switch (code) {
+    case 3:
+        title = QStringLiteral("Fehler Buchungsdatum");
+        msg = QStringLiteral("Das Buchungsdatum liegt nicht im Buchungsmonat!");
+        break;
+    case 4:
+        title = QStringLiteral("Fehler Buchungskonten");
+        msg = QStringLiteral("Per-Konto und An-Konto dürfen nicht gleich sein!");
+        break;
+    case 5:
+        title = QStringLiteral("Fehler Buchungskonten");
+        msg = QStringLiteral("Es muß ein gültiges Konto angegeben werden!");
+        break;
+    case 6:
+        title = QStringLiteral("Belegerstellung");
+        msg = QStringLiteral("Das Journal hat keine weiteren freien Einträge!");
+        break;
+    case 7:
+        title = QStringLiteral("Fehler Unterkonto");
+        msg = QStringLiteral("Der ausgewählte Unterkonto-Typ ist hier nicht gültig!");
+        break;
+    case 10:
+        title = QStringLiteral("Löschen Grundbuchung");
+        msg = del + crlf + crlf + QStringLiteral("- Automatische Löschung des zugehörenden Belegs -");
+        question = true;
+        break;
+    case 11:
+        title = QStringLiteral("Löschen Grundbuchung");
+        msg = del;
+        question = true;
+        break;
+    case 12:
+        title = QStringLiteral("Ändern Grundbuchung");
+        msg = QStringLiteral("Buchungen der Personenbuchhaltung können nicht geändert werden! - Löschen Sie die "
+                             "Buchung und legen Sie eine neue an. (Beachten Sie die Querverbindungen zum Belegbuch!)");
+        break;
+    case 13:
+        title = QStringLiteral("Löschen Grundbuchung");
+        msg = del + crlf + crlf
+              + QStringLiteral("Buchungen der Personenbuchhaltung müssen eventuell auch im Belegbuch (Rechnungsbuch) "
+                               "gelöscht werden! - Beachten Sie die Querverbindungen zum Belegbuch!");
+        question = true;
+        break;
+    case 21:
+        title = QStringLiteral("Kein Kontenplan");
+        msg = QStringLiteral("Der Programmteil kann nur mit") + ChrCr + QStringLiteral("gültigem Kontenplan benutzt werden!")
+              + ChrCr + QStringLiteral("Wählen Sie ein anderes Jahr oder") + ChrCr
+              + QStringLiteral("einen anderen Mandanten.");
+        break;
+    default:
+        break;
+    }
+    const int style = question ? rt::YesNo | rt::Question | rt::DefaultButton2 : rt::OkOnly | rt::Exclamation;
+    switch (rt::MsgBox(msg, style, title)) {
+    case rt::Answer::Yes: RetKey = QStringLiteral("J"); break;
+    case rt::Answer::No: RetKey = QStringLiteral("N"); break;
+    case rt::Answer::Cancel: RetKey = ChrEsc; break;
+    default: RetKey = ChrCr; break;
+    }
+}
+
+void FBJOURNL::AcctPairCheck(int per, int an, int& err)
+{
+    err = (per == an && per != 0) ? 1 : 0;
+}
+
+// ---- helpers of the hand-overs ----------------------------------------------------------------
+
+// True when the window is built into this program; otherwise the user is told so.
+bool FBJOURNL::target(const QString& name)
+{
+    if (Targets().count(name) && Targets()[name]) return true;
+    Windows::NotAvailable(name);
+    ListFocus();
+    return false;
+}
+
+// The person of the current entry: its group and number go into the address-book
+// header; false for an entry without a person or with a rental unit.
+bool FBJOURNL::personOfEntry()
+{
+    QString letter, code;
+    const FIBU_F::JrnRecord& e = JrnEntry[2];
+    if (FIBU_U::SubAcctText(e.UTyp, e.UIdx, letter, code) < 1) return false;
+    ADR_F::AdrHead.AktRec = e.UIdx;
+    return true;
+}
+
+QString FBJOURNL::firstOfMonth() const
+{
+    const int m = FbMonat < 1 ? 1 : (FbMonat > 12 ? 12 : FbMonat);
+    return QV_STD::DateText(FbJahr, m, 1);
+}
+
+void FBJOURNL::modalHandOver(const QString& tag, const QString& name)
+{
+    Tag = tag;
+    CallerForm = this;
+    Targets()[name](*this);
+    CallerForm = MainForm;
+    update();
+    JrnShow();
+}
+
+void FBJOURNL::modelessHandOver(const QString& tag, const QString& name)
+{
+    ButtonsOff();
+    QApplication::processEvents();
+    KeepEntry = JrnHead.Akt;
+    JrnSave();
+    lockRelease();
+    Tag = tag;
+    CallerForm = this;
+    Targets()[name](*this);
+}
+
+// ---- the dispatcher ----------------------------------------------------------------------------
+
+bool FBJOURNL::chartGate(int group, int item)
+{
+    if (KplHead.Anz > 0) return true;
+    if (group == 1 && (item == 0 || item >= 5)) return true;
+    MsgShow(21, QString());
+    return false;
+}
+
+void FBJOURNL::CmdExec(int group, int item)
+{
+    if (!chartGate(group, item)) return;
+    const int mdt = MDT_F::MdtNr;
+    switch (group) {
+    case 1:
+        switch (item) {
+        case 0:
+            cmdKeys[1]->setFocus();
+            JrnSave();
+            MonthChoose("monat");
+            return;
+        case 1:
+            // The balances go with the chart: saving the chart alone would clear its
+            // changed flag and leave the month's movement unsaved.
+            BalSave();
+            FBKNN_F::KplDialog(QStringLiteral("Kontenplanhilfe"), 1, mdt, FbJahr);
+            ListRefresh();
+            return;
+        case 2:
+            if (target("dlgFbSld")) {
+                Targets()["dlgFbSld"](*this);
+                ListFocus();
+            }
+            return;
+        case 3:
+            if (!target("FBKONTO")) return;
+            ButtonsOff();
+            KeepEntry = JrnHead.Akt;
+            Hand.KtbKonto = KplHead.PosKey;
+            JrnSave();
+            Hand.KtbTitel = QStringLiteral("Kontenblatt/Journal");
+            Hand.KtbJahr = FbJahr;
+            Hand.KtbVonMonat = Hand.KtbBisMonat = FbMonat;
+            Hand.SubCall = 1;
+            modalHandOver(QStringLiteral("KTB"), QStringLiteral("FBKONTO"));
+            return;
+        case 5:
+            if (!target("dlgFBParm")) return;
+            Targets()["dlgFBParm"](*this);
+            VatTextsBuild();
+            ListRefresh();
+            QApplication::processEvents();
+            return;
+        case 6:
+            if (!target("dlgMdtChg")) return;
+            cmdKeys[1]->setFocus();
+            JrnSave();
+            picWindow[1]->hide();
+            vscListe->hide();
+            flxgLst->hide();
+            flxgSum->hide();
+            Targets()["dlgMdtChg"](*this);
+            QApplication::processEvents();
+            WinFormDef();
+            QApplication::processEvents();
+            MonthChoose("monat");
+            return;
+        case 7:
+            if (!target("dlgFbKnn")) return;
+            JrnSave();
+            Hand.KnnTitel = QStringLiteral("Fibukenner");
+            Hand.KnnKey = QStringLiteral("FBK");
+            Targets()["dlgFbKnn"](*this);
+            QApplication::processEvents();
+            JrnShow();
+            ListRefresh();
+            return;
+        default:
+            if (item >= 1 && item <= 4) return;   // separator
+            close();
+            return;
+        }
+    case 2:
+        switch (item) {
+        case 0: EntryChange(); return;
+        case 1: EntryNew(); return;
+        case 2: EntryDeleteAsk(); return;
+        case 3: EntryInsert(); return;
+        case 5: JrnSortDate(); return;
+        case 6:
+            if (rt::MsgBox(QStringLiteral("Soll die Reorganisation des Journals gestartet werden?"),
+                           rt::OkCancel | rt::Question, QStringLiteral("Reorganisation Journal")) == rt::Answer::Ok) {
+                JrnSave();
+                JrnReorg();
+                rt::MsgBox(QStringLiteral("Die Reorganisation des Journals wurde durchgeführt!"),
+                           rt::OkCancel | rt::Information, QStringLiteral("Reorganisation Journal"));
+                JrnShow();
+            }
+            ListFocus();
+            return;
+        case 7:
+            JrnSearch();
+            ListFocus();
+            return;
+        case 8:
+            flxgLst->copyToClipboard();
+            return;
+        default:
+            return;
+        }
+    case 3:
+        if (item == 0 || item == 1) {
+            const QString what = item == 0 ? QStringLiteral("PrintDataJournal") : QStringLiteral("PrintDataSld");
+            if (!target("dlgDrCopy") || !target(what)) return;
+            Hand.PrnInfo = item == 0 ? QStringLiteral("Journal") : QStringLiteral("Kontensalden");
+            RetKey.clear();
+            Targets()["dlgDrCopy"](*this);
+            if (RetKey == ChrCr) Targets()[what](*this);
+            ListFocus();
+        }
+        return;
+    case 4: {
+        const QString names[] = {"dlgAdrRe", "dlgAdrVrr", "ADRKTO", "ADRFRD", "ADRVBL", "dlgAdrZe", "ADRBOOK"};
+        if (item < 0 || item > 6) return;
+        const QString& name = names[item];
+        // Person commands on an entry without a person only give the list the focus.
+        if ((item == 1 || item == 2 || item == 6) && !personOfEntry()) {
+            ListFocus();
+            return;
+        }
+        if (!target(name)) return;
+        const FIBU_F::JrnRecord& e = JrnEntry[2];
+        const QString entryDate = e.Datum.isNull() ? firstOfMonth() : QV_STD::PackedToText(e.Datum);
+        switch (item) {
+        case 0:
+            ButtonsOff();
+            KeepEntry = 0;
+            JrnSave();
+            Hand.RbDatum = entryDate;
+            Hand.RbMonat = FbMonat;
+            Hand.RbJahr = FbJahr;
+            RBX_F::RbFile("init", 0, 0, 0);
+            modalHandOver(RBX_F::RbHead.Gruppe.str(), name);
+            return;
+        case 1:
+            ButtonsOff();
+            KeepEntry = JrnHead.Akt;
+            JrnSave();
+            Hand.RbDatum = entryDate;
+            Hand.RbMonat = FbMonat;
+            Hand.RbJahr = FbJahr;
+            RBX_F::RbHead.Gruppe = ADR_F::AdrHead.Grp.str();
+            modalHandOver(ADR_F::AdrHead.Grp.str(), name);
+            return;
+        case 2:
+            KeepEntry = JrnHead.Akt;
+            JrnSave();
+            ButtonsOff();
+            Hand.SubCall = 1;
+            Hand.AdrTyp = ADR_F::AdrHead.Grp.str();
+            ADR_F::AdrFile("get", 0);
+            Hand.AdrCode = txtData[7]->text().trimmed();
+            modalHandOver(QStringLiteral("ADRK"), name);
+            return;
+        case 3:
+            Hand.AdrTyp = RBX_F::RbHead.Gruppe.str();
+            Hand.SubCall = 1;
+            modelessHandOver(QStringLiteral("ADRF"), name);
+            return;
+        case 4:
+            Hand.SubCall = 1;
+            modelessHandOver(QStringLiteral("ADRV"), name);
+            return;
+        case 5: {
+            ButtonsOff();
+            KeepEntry = 0;
+            // The payment belongs to the entry at hand: its person's group (else the
+            // group the button chose) and its date (else the first day of the month).
+            if (personOfEntry()) RBX_F::RbHead.Gruppe = ADR_F::AdrHead.Grp.str();
+            Hand.RbDatum = entryDate;
+            Hand.ZbDatum = e.Datum.isNull() ? QV_STD::DateToPackedDate(firstOfMonth()) : e.Datum;
+            if (Hand.ZbKto.trimmed().isEmpty()) Hand.ZbKto = QStringLiteral("BANK");
+            Hand.RbMonat = FbMonat;
+            Hand.RbJahr = FbJahr;
+            JrnSave();
+            RBX_F::ZbFile("init", 0, 0, 0);
+            Hand.RbArg = 0;
+            Hand.ZbBetrag = 0;
+            RetKey.clear();
+            Tag = RBX_F::RbHead.Gruppe.str();
+            CallerForm = this;
+            Targets()[name](*this);   // books the payment when the user confirms
+            CallerForm = MainForm;
+            if (RetKey != ChrCr) Hand.ZbBetrag = 0;
+            if (Hand.ZbBetrag != 0 || Hand.RbArg != 0)
+                RBX_F::RbHeadAdjust(mdt, Hand.RbJahr, 0, Hand.RbArg, -Hand.ZbBetrag);
+            update();
+            JrnShow();
+            return;
+        }
+        case 6:
+            Hand.SubCall = 2;
+            modelessHandOver(QStringLiteral("ADRB"), name);
+            return;
+        }
+        return;
+    }
+    case 5:
+        switch (item) {
+        case 0:
+        case 1:
+        case 2:
+            exportRun(item);
+            ListFocus();
+            return;
+        case 4:
+        case 5:
+            if (!target("IMPORT")) return;
+            ButtonsOff();
+            KeepEntry = 0;
+            JrnSave();
+            WinFormStatus(item == 4 ? QStringLiteral("Import Daten") : QStringLiteral("Import Bankumsätze"));
+            Hand.ImpFile = item == 4 ? QStringLiteral("*.tsv") : QStringLiteral("*.csv");
+            Hand.ImportTyp = item == 4 ? QStringLiteral("JRN") : QStringLiteral("BUF");
+            modalHandOver(QStringLiteral("IMPORT"), QStringLiteral("IMPORT"));
+            return;
+        case 7: case 8: case 9: case 10: case 11: {
+            if (!target("ADRBOOK")) return;
+            static const char* groups[] = {"KRD", "DBT", "MTR", "EGT", "VSA"};
+            ADR_F::AdrHead.Grp = QString::fromLatin1(groups[item - 7]);
+            Hand.SubCall = 1;
+            modelessHandOver(QStringLiteral("ADRB"), QStringLiteral("ADRBOOK"));
+            return;
+        }
+        default:
+            return;
+        }
+    default:
+        if (item == 1) {
+            CMNDLG::HelpShow(QStringLiteral("QVWSW.HLP"), 62000);
+        } else if (item == 0) {
+            QV_Sys::ProgInfo(2, QV_Sys::ProductName(), QStringLiteral("FBJOURNL"),
+                             QStringLiteral("%1.%2.%3")
+                                 .arg(QV_Sys::VerMajor)
+                                 .arg(QV_Sys::VerMinor, 2, 10, QChar('0'))
+                                 .arg(QV_Sys::VerRevision, 2, 10, QChar('0')));
+        }
+        return;
+    }
+}
+
+void FBJOURNL::exportRun(int item)
+{
+    static const char* names[] = {"ExportQv", "ExportDatev", "ExportUni"};
+    const QString routine = QString::fromLatin1(names[item]);
+    if (!target(routine)) return;
+    Hand.ExpFile = QStringLiteral("BUCHDAT") + QV_STD::NumZero(3, MDT_F::Mdt.Nr) + QV_STD::NumZero(4, FbJahr + 1900)
+                   + QV_STD::NumZero(2, FbMonat) + (item == 1 ? QStringLiteral(".csv") : QStringLiteral(".tsv"));
+    Hand.ExpDir = QV_FIL::PathSlash(QV_Sys::DataPath);
+    if (CMNDLG::ExportDlg(Hand.ExpFile, Hand.ExpDir) > 0) {
+        rt::HourGlass wait;
+        Hand.ExpDir = QV_FIL::PathSlash(Hand.ExpDir);
+        Targets()[routine](*this);
+    }
+}

@@ -1,0 +1,614 @@
+// The journal's entry panel: the current entry loaded into the working slots and shown
+// with the balances of its two accounts; entries opened, finished, cancelled, entered
+// at the end, inserted and deleted, each written to the month journal at once; the
+// events of the entry fields.
+#include "FBJOURNL.h"
+
+#include "ADR_F.h"
+#include "FIBU_U.h"
+#include "Globals.h"
+#include "Grid.h"
+#include "MDT_F.h"
+#include "QV_STD.h"
+#include "QV_STD_widgets.h"
+#include "QV_Sys.h"
+#include "QV_Sys_window.h"
+#include "RBX_F.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
+
+using namespace FIBU_F;
+using FIBU_U::FbJahr;
+using FIBU_U::FbMonat;
+
+namespace {
+
+void keysInRange(JrnRecord& e)
+{
+    if (e.Per > KplMax) e.Per = 0;
+    if (e.An > KplMax) e.An = 0;
+}
+
+void entryPut(int n, const JrnRecord& e)
+{
+    Jrn = e;
+    JrnFile("put", MDT_F::MdtNr, FbJahr, FbMonat, n);
+}
+
+void entryGet(int n)
+{
+    JrnFile("get", MDT_F::MdtNr, FbJahr, FbMonat, n);
+}
+
+// The header write resets the window's entry-changed flag in the buffer; the flag
+// belongs to the entry being edited and survives it.
+void headerPut()
+{
+    const qint16 changed = JrnHead.Chg;
+    JrnFile("put", MDT_F::MdtNr, FbJahr, FbMonat, 0);
+    JrnHead.Chg = changed;
+}
+
+// What changing and deleting do with an entry of a booking code.
+enum class Change { Full, Restricted, Refused };
+Change changeOf(int code)
+{
+    if (code < 10 || code == 41 || code == 42) return Change::Full;
+    switch (code) {
+    case 10: case 20: case 21: case 40: case 80: case 81:
+    case 50: case 60: case 70: case 89: return Change::Restricted;
+    default: return Change::Refused;
+    }
+}
+bool isReceiptCode(int code)
+{
+    switch (code) {
+    case 10: case 20: case 21: case 40: case 41: case 42: case 49: case 80: case 81: return true;
+    default: return false;
+    }
+}
+bool isPaymentCode(int code) { return code == 50 || code == 60 || code == 61 || code == 70 || code == 89; }
+
+// ---- field events ---------------------------------------------------------------------
+
+// Field type of the shared edit helper for each entry field.
+int fieldType(int i) { return i == 1 ? 31 : i == 3 ? 22 : i == 6 ? 1 : 0; }
+
+QString fieldHint(int i)
+{
+    switch (i) {
+    case 1: return QStringLiteral("Buchungsdatum - muß im Journalmonat/-jahr liegen");
+    case 2: return QStringLiteral("Buchungstext - Buchungsschlüssel: F1");
+    case 3: return QStringLiteral("Buchungsbetrag - negative Beträge tauschen die Kontierung");
+    case 4: case 5: return QStringLiteral("Kontierung - leere Eingabe oder ? führen zum Kontenplan");
+    case 6:
+        if (QV_Sys::FamilyName().contains(QStringLiteral("MALDRONE")))
+            return QStringLiteral("AdressTyp - Aufruf einer Personenkontierung: M Mieter / E Eigentümer / K Kreditor");
+        return QStringLiteral("AdressTyp - Aufruf einer Personenkontierung: D Debitoren (Kunden) / K Kreditoren "
+                              "(Lieferanten)");
+    case 7: return QStringLiteral("Personenkonto - AdressNr. / *AdressName");
+    default: return QString();
+    }
+}
+
+void focusField(FBJOURNL& w, int i) { QV_STD::FocusSet(w.txtData[i]); }
+
+// The line edit places its caret when it takes the focus, after the focus event has
+// passed the window's handler; the selection made there is set again once it has.
+void keepSelection(QLineEdit* box)
+{
+    const int start = box->selectionStart(), length = int(box->selectedText().size());
+    QPointer<QLineEdit> p(box);
+    QTimer::singleShot(0, box, [p, start, length] {
+        if (!p || !p->hasFocus()) return;
+        if (start >= 0) p->setSelection(start, length);
+        else p->setCursorPosition(0);
+    });
+}
+
+void fieldFocusIn(FBJOURNL& w, int i)
+{
+    QLineEdit* box = w.txtData[i];
+    w.WinFormStatus(fieldHint(i));
+    if (i == 1) {
+        const QString t = box->text();
+        box->setCursorPosition(0);
+        const int dot = t.indexOf(QChar('.'), 1);
+        if (dot > 0) box->setSelection(0, dot);
+        rt::setTag(box, t);
+        keepSelection(box);
+        return;
+    }
+    if (i == 7) {
+        w.AdrCodeTyped = 0;
+        const QString type = w.txtData[6]->text().trimmed();
+        if (box->text().isEmpty() && (type == "M" || type == "E")) {
+            box->setText(type + QV_STD::NumZero(3, MDT_F::MdtNr));
+            JrnHead.Chg = 1;
+            w.AdrCodeTyped = -1;
+        }
+    }
+    int key = 0, maxLen = 0;
+    QV_Sys::TxtEdit(QStringLiteral("start"), key, fieldType(i), maxLen, box);
+    keepSelection(box);
+}
+
+void fieldFocusOut(FBJOURNL& w, int i)
+{
+    switch (i) {
+    case 1: w.FieldCheck(QStringLiteral("dtm")); break;
+    case 2:
+        if (w.EditMode == 1) w.FieldCheck(QStringLiteral("txt"));
+        break;
+    case 4:
+        if (!w.CheckRunning) w.FieldCheck(QStringLiteral("per"));
+        break;
+    case 5: w.FieldCheck(QStringLiteral("an")); break;
+    case 6: w.FieldCheck(QStringLiteral("utyp")); break;
+    case 7:
+        w.FieldCheck(QStringLiteral("uidx"));
+        if (w.FieldCheck(QStringLiteral("auto")) > 0) focusField(w, 3);
+        break;
+    default: break;
+    }
+    int key = 0, maxLen = 0;
+    QV_Sys::TxtEdit(QStringLiteral("exit"), key, fieldType(i), maxLen, w.txtData[i]);
+}
+
+void fieldEnter(FBJOURNL& w, int i)
+{
+    switch (i) {
+    case 1: focusField(w, 2); break;
+    case 2:
+        if (w.EditMode == 1) {
+            w.LastKey = 0;
+            w.FieldCheck(QStringLiteral("txt"));
+            // A receipt key leaves the caret in the text for the receipt number.
+            if (w.LastKey != 11) focusField(w, 6);
+        } else {
+            QV_STD::FocusSet(w.cboKstStl);
+        }
+        break;
+    case 3: QV_STD::FocusSet(w.cboKstStl); break;
+    case 4: focusField(w, 5); break;
+    case 5:
+        w.cmdKeys[1]->setFocus();
+        QApplication::processEvents();
+        w.cmdKeys[1]->click();
+        break;
+    case 6: focusField(w, 7); break;
+    case 7:
+        w.FieldCheck(QStringLiteral("uidx"));
+        if (w.FieldCheck(QStringLiteral("auto")) == 2) {
+            w.txtData[6]->clear();
+            w.txtData[7]->clear();
+            w.PayPending = 0;
+            focusField(w, 2);
+        } else {
+            focusField(w, 3);
+        }
+        break;
+    default: break;
+    }
+}
+
+void fieldArrow(FBJOURNL& w, int i, bool down)
+{
+    static const int full[] = {1, 2, 6, 7, 3, 4, 5};
+    static const int restricted[] = {2, 4, 5};
+    const int* order = w.EditMode == 2 ? restricted : full;
+    const int n = w.EditMode == 2 ? 3 : 7;
+    int at = 0;
+    while (at < n && order[at] != i) ++at;
+    if (at == n) return;
+    focusField(w, order[(at + (down ? 1 : n - 1)) % n]);
+}
+
+// Routes the events of the entry fields and the cost-centre combo in the entry state;
+// outside it the window's own handler acts.
+class EntryEvents : public QObject {
+public:
+    explicit EntryEvents(FBJOURNL* w) : QObject(w), w_(w) {}
+
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (w_->Tag != "EDIT") return false;
+        if (o == w_->cboKstStl) {
+            if (e->type() == QEvent::KeyPress) {
+                const int k = static_cast<QKeyEvent*>(e)->key();
+                if (k == Qt::Key_Return || k == Qt::Key_Enter) {
+                    focusField(*w_, 4);
+                    return true;
+                }
+            }
+            return false;
+        }
+        const int i = w_->txtData.indexOf(o);
+        if (i < 1 || i > 7) return false;
+        switch (e->type()) {
+        case QEvent::FocusIn: fieldFocusIn(*w_, i); break;
+        case QEvent::FocusOut: {
+            // A message box or another window taking the focus is no leaving of the field.
+            const Qt::FocusReason r = static_cast<QFocusEvent*>(e)->reason();
+            if (r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason) fieldFocusOut(*w_, i);
+            break;
+        }
+        case QEvent::KeyPress: {
+            auto* k = static_cast<QKeyEvent*>(e);
+            if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+                fieldEnter(*w_, i);
+                return true;
+            }
+            if ((k->key() == Qt::Key_Up || k->key() == Qt::Key_Down) && k->modifiers() == Qt::NoModifier) {
+                fieldArrow(*w_, i, k->key() == Qt::Key_Down);
+                return true;
+            }
+            const QString t = k->text();
+            if (t.size() != 1 || (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) return false;
+            int key = t[0].unicode();
+            const int typed = key, maxLen = 0;
+            int len = maxLen;
+            QV_Sys::TxtEdit(QStringLiteral("key"), key, fieldType(i), len, w_->txtData[i]);
+            if (key == 0) return true;
+            if (key != typed) {
+                w_->txtData[i]->insert(QString(QChar(key)));
+                edited(i);
+                return true;
+            }
+            return false;
+        }
+        default: break;
+        }
+        return false;
+    }
+
+    void edited(int i)
+    {
+        if (w_->Tag != "EDIT") return;
+        JrnHead.Chg = 1;
+        int key = 0, maxLen = 0;
+        QV_Sys::TxtEdit(QStringLiteral("change"), key, fieldType(i), maxLen, w_->txtData[i]);
+        if (i == 7) w_->AdrCodeTyped = -1;
+    }
+
+private:
+    FBJOURNL* w_;
+};
+
+void attachEntryEvents(FBJOURNL& w)
+{
+    if (w.property("entryEvents").toBool()) return;
+    w.setProperty("entryEvents", true);
+    auto* ev = new EntryEvents(&w);
+    for (int i = 1; i <= 7; ++i) {
+        w.txtData[i]->installEventFilter(ev);
+        QObject::connect(w.txtData[i], &QLineEdit::textEdited, ev, [ev, i] { ev->edited(i); });
+    }
+    w.cboKstStl->installEventFilter(ev);
+    QObject::connect(w.cboKstStl, &QComboBox::activated, ev, [&w] {
+        if (w.Tag == "EDIT") JrnHead.Chg = 1;
+    });
+}
+
+} // namespace
+
+// ---- loading and showing ------------------------------------------------------------------
+
+void FBJOURNL::EntryLoad()
+{
+    const int n = JrnHead.Akt;
+    const int c = JrnHead.Anz;
+    if (c <= 0) {
+        JrnEntry[1] = JrnEntry[0];
+        JrnEntry[2] = JrnEntry[0];
+        WinFormStatus(QStringLiteral("Keine Buchungen"));
+        return;
+    }
+    if (n <= 1) {
+        JrnEntry[1] = JrnEntry[0];
+    } else {
+        entryGet(n - 1);
+        keysInRange(Jrn);
+        JrnEntry[1] = Jrn;
+    }
+    if (n <= c) {
+        entryGet(n);
+        keysInRange(Jrn);
+        JrnEntry[2] = Jrn;
+    }
+    WinFormStatus(QStringLiteral("Beleg ") + QString::number(BuNrOffset + n) + QStringLiteral(" von 1080"));
+}
+
+void FBJOURNL::EntryShow()
+{
+    const JrnRecord& e = JrnEntry[2];
+    const int n = JrnHead.Akt;
+    lblBIdx[1]->setText(QStringLiteral("BuNr. ") + QV_STD::NumZero(5, BuNrOffset + n) + QStringLiteral(" - Code ")
+                        + QString::number(e.BuchCode));
+    txtData[1]->setText(e.Datum.isNull() ? QString() : QV_STD::PackedToText(e.Datum));
+    txtData[2]->setText(QV_STD::RTrim(e.Text.str()));
+    txtData[3]->setText(QV_STD::AmtFormat(0, 2, e.Betrag));
+    auto acct = [](int key) { return key > 0 ? QV_STD::RTrim(KplAcct(key).KtoBez.str()) : QString(); };
+    txtData[4]->setText(acct(e.Per));
+    txtData[5]->setText(acct(e.An));
+
+    QString letter, code;
+    const bool person = FIBU_U::SubAcctText(e.UTyp, e.UIdx, letter, code) >= 1;
+    txtInfo[4]->setText(person ? QV_STD::RTrim(ADR_F::Adr.Name.str()) + "," + QV_STD::RTrim(ADR_F::Adr.Vorname.str())
+                               : QString());
+    for (int i : {10, 11, 18}) cmdKeys[i]->setEnabled(person);
+    txtData[6]->setText(letter);
+    txtData[7]->setText(code);
+
+    if (QV_STD::ComboSelData(cboKstStl, e.Kst[0]) < 0) cboKstStl->setCurrentIndex(0);
+
+    if (e.Per >= 1 && e.An >= 1) {
+        flxgSum->setText(0, 0, acct(e.Per));
+        flxgSum->setText(0, 1, QV_STD::AmtFormat(0, 2, SldVor[e.Per] + SldMon[e.Per]));
+        flxgSum->setText(1, 0, acct(e.An));
+        flxgSum->setText(1, 1, QV_STD::AmtFormat(0, 2, SldVor[e.An] + SldMon[e.An]));
+    }
+}
+
+// ---- opening and closing an entry ----------------------------------------------------------
+
+void FBJOURNL::EntryEdit(const QString& step)
+{
+    if (step == "start") {
+        attachEntryEvents(*this);
+        setListEnabled(false);
+        cboMonat0->setEnabled(false);
+        cboJahr->setEnabled(false);
+        Tag = "EDIT";
+        ButtonStates();
+        PayPending = 0;
+        PayPrepared = 0;
+        PersMode = 0;
+        for (int i = 1; i <= 7; ++i) txtData[i]->setFocusPolicy(Qt::StrongFocus);
+        cboKstStl->setFocusPolicy(Qt::StrongFocus);
+        if (EditMode == 2) {
+            for (int i : {1, 3, 6, 7}) {
+                txtData[i]->setReadOnly(true);
+                txtData[i]->setEnabled(false);
+            }
+        }
+        for (int i = 0; i <= 2; ++i) cmdKeys[i]->setFocusPolicy(Qt::ClickFocus);
+        setDefaultButton(nullptr);
+        cmdKeys[1]->setText(QStringLiteral("Ok"));
+        EntryLoad();
+        EntryShow();
+        WinFormStatus(QStringLiteral("Eingabe (AutoBeleg: v1 .. v6 vc u1 .. u6 uc / va ua ub)"));
+        JrnEntry[3] = JrnEntry[2];
+        BalApply(0, JrnEntry[2].Betrag, JrnEntry[2].Per, JrnEntry[2].An);
+        focusField(*this, txtData[1]->isEnabled() ? 1 : 2);
+        return;
+    }
+    if (step != "exit") return;
+
+    const int n = JrnHead.Akt;
+    JrnRecord& e = JrnEntry[2];
+    if (JrnHead.Chg != 0) {
+        rt::HourGlass wait;
+        // The amount is checked before anything is booked, and only a payment that the
+        // person booking prepared for this very entry is booked with it.
+        FieldCheck(QStringLiteral("btg"));
+        if (PayPending != 0 && PayPrepared != 0 && !RBX_F::Zb.ZahlDatum.isNull() && PaymentBook()) {
+            RBX_F::Zb.Betrag = QV_STD::AmtRound(QV_STD::AmtParse(txtData[3]->text()));
+            PaymentBook()(MDT_F::MdtNr);
+        }
+        e.Datum = QV_STD::DateToPackedDate(txtData[1]->text().left(8));
+        e.Text = txtData[2]->text();
+        e.Kst[0] = quint8(cboKstStl->currentData().toInt() & 0xFF);
+        entryPut(n, e);
+        PersAcctUpdate();
+        JrnEntry[3] = e;
+        JrnHead.Chg = 0;
+    } else {
+        e = JrnEntry[3];
+    }
+    // Focus leaving the fields while the entry closes checks nothing.
+    CheckRunning = -1;
+    // The mark and a prepared payment belong to this entry alone.
+    PayPending = 0;
+    PayPrepared = 0;
+    PersMode = 0;
+    BalApply(1, e.Betrag, e.Per, e.An);
+    ListRefresh();
+    if (EditMode == 9 && ContEntry != 0) {
+        ContEntry = 0;
+        EntryDelete();
+        EditMode = 0;
+    }
+    if (InsertFlag != 0) {
+        InsertFlag = 0;
+        ContEntry = 0;
+    }
+    for (int i = 1; i <= 7; ++i) {
+        txtData[i]->setReadOnly(false);
+        txtData[i]->setEnabled(true);
+        txtData[i]->setFocusPolicy(Qt::ClickFocus);
+    }
+    cboKstStl->setFocusPolicy(Qt::ClickFocus);
+    for (int i = 0; i <= 2; ++i) cmdKeys[i]->setFocusPolicy(Qt::ClickFocus);
+    cmdKeys[1]->setEnabled(true);
+    setDefaultButton(cmdKeys[1]);
+    Tag = "BELEG";
+    ButtonStates();
+    setListEnabled(true);
+    cboMonat0->setEnabled(true);
+    cboJahr->setEnabled(true);
+    ListFocus();
+    CheckRunning = 0;
+    if (ContEntry != 0) {
+        QApplication::processEvents();
+        if (Tag == "BELEG") EntryNew();
+    }
+}
+
+void FBJOURNL::EntryFinish()
+{
+    if (CheckRunning) return;
+    if (FieldCheck(QStringLiteral("dtm")) == 0) return;
+    if (FieldCheck(QStringLiteral("per")) == 0 || FieldCheck(QStringLiteral("an")) == 0) {
+        MsgShow(5, QString());
+        return;
+    }
+    if (FieldCheck(QStringLiteral("ktox")) == 0) return;
+    if (FieldCheck(QStringLiteral("utyp")) == 0) return;
+    if (FieldCheck(QStringLiteral("uidx")) == 0) return;
+    EntryEdit(QStringLiteral("exit"));
+}
+
+// ---- entry commands ------------------------------------------------------------------------
+
+void FBJOURNL::EntryChange()
+{
+    if (JrnHead.Anz <= 0) return;
+    switch (changeOf(JrnEntry[2].BuchCode)) {
+    case Change::Full: EditMode = 1; break;
+    case Change::Restricted: EditMode = 2; break;
+    case Change::Refused:
+        MsgShow(12, QString());
+        ListFocus();
+        return;
+    }
+    EntryEdit(QStringLiteral("start"));
+}
+
+void FBJOURNL::EntryNew()
+{
+    if (JrnHead.Anz >= JrnMax) {
+        ContEntry = 0;
+        MsgShow(6, QString());
+        ListFocus();
+        return;
+    }
+    vscListe->hide();
+    EditMode = 1;
+    ContEntry = -1;
+    JrnHead.Anz = qint16(JrnHead.Anz + 1);
+    const int n = JrnHead.Anz;
+    JrnHead.Akt = qint16(n);
+    JrnEntry[1] = JrnEntry[2];
+    EntryInit();
+    entryPut(n, JrnEntry[2]);
+    headerPut();
+    vscListe->setMaximum(n);
+    vscListe->setValue(n);
+    ListRefresh();
+    vscListe->show();
+    EntryEdit(QStringLiteral("start"));
+}
+
+void FBJOURNL::EntryInsert()
+{
+    if (JrnHead.Anz >= JrnMax) {
+        ContEntry = 0;
+        MsgShow(6, QString());
+        ListFocus();
+        return;
+    }
+    EditMode = 1;
+    ContEntry = -1;
+    InsertFlag = -1;
+    rt::HourGlass wait;
+    const int n = std::max(1, int(JrnHead.Akt));
+    JrnHead.Anz = qint16(JrnHead.Anz + 1);
+    for (int k = JrnHead.Anz; k >= n + 1; --k) {
+        entryGet(k - 1);
+        JrnFile("put", MDT_F::MdtNr, FbJahr, FbMonat, k);
+    }
+    JrnHead.Akt = qint16(n);
+    EntryInit();
+    entryPut(n, JrnEntry[2]);
+    headerPut();
+    vscListe->setMaximum(JrnHead.Anz);
+    vscListe->setValue(n);
+    ListRefresh();
+    EntryEdit(QStringLiteral("start"));
+}
+
+void FBJOURNL::EntryInit()
+{
+    JrnRecord& e = JrnEntry[2];
+    e = JrnEntry[0];
+    if (JrnHead.Akt < 2) {
+        if (FbMonat <= 0) e.Datum = rt::PackedDate(FbJahr, 1, 1);
+        else if (FbMonat >= 13) e.Datum = rt::PackedDate(FbJahr, 12, 31);
+        else e.Datum = rt::PackedDate(FbJahr, FbMonat, 1);
+    } else {
+        e.Datum = JrnEntry[1].Datum;
+    }
+    e.Text = QString(40, QChar(' '));
+    JrnHead.Chg = 1;
+}
+
+void FBJOURNL::EntryDeleteAsk()
+{
+    if (JrnHead.Anz <= 0) return;
+    const JrnRecord& e = JrnEntry[2];
+    const QString number = QString::number(BuNrOffset + JrnHead.Akt);
+    const int code = e.BuchCode;
+    int question = 11;
+    if (isReceiptCode(code)) {
+        // The receipt and payment books are not part of this program: the receipt or
+        // payment of such an entry cannot be found, and the user is reminded of it.
+        if (!e.Text.str().startsWith(QChar('>'))) question = 13;
+    } else if (isPaymentCode(code)) {
+        question = 13;
+    }
+    MsgShow(question, number);
+    if (RetKey == "J") EntryDelete();
+    else ListFocus();
+}
+
+void FBJOURNL::EntryDelete()
+{
+    rt::HourGlass wait;
+    WinFormStatus(QStringLiteral("Löschung.."));
+    BalApply(0, JrnEntry[2].Betrag, JrnEntry[2].Per, JrnEntry[2].An);
+    JrnEntry[3] = JrnEntry[2];
+    JrnEntry[2] = JrnEntry[0];
+    PersAcctUpdate();
+    const int n = std::max(1, int(JrnHead.Akt));
+    const int count = JrnHead.Anz;
+    for (int k = n; k <= count - 1; ++k) {
+        entryGet(k + 1);
+        JrnFile("put", MDT_F::MdtNr, FbJahr, FbMonat, k);
+    }
+    if (count >= 1) entryPut(count, JrnEntry[0]);
+    JrnHead.Anz = qint16(std::max(0, count - 1));
+    if (JrnHead.Akt > JrnHead.Anz) JrnHead.Akt = JrnHead.Anz;
+    if (JrnHead.Anz == 0) JrnHead.Akt = 1;
+    headerPut();
+    setListEnabled(false);
+    vscListe->setMaximum(JrnHead.Anz == 0 ? 1 : JrnHead.Anz);
+    vscListe->setValue(JrnHead.Akt);
+    ListRefresh();
+    setListEnabled(true);
+    QApplication::processEvents();
+    if (vscListe->isVisible()) ListFocus();
+}
+
+// ---- the hooks of the person books and the rental object ---------------------------------
+
+std::function<int(int)>& FBJOURNL::PaymentBook()
+{
+    static std::function<int(int)> book;
+    return book;
+}
+
+std::function<FBJOURNL::RentalObject(int)>& FBJOURNL::ObjRead()
+{
+    static std::function<RentalObject(int)> read;
+    return read;
+}

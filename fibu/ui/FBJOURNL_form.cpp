@@ -1,0 +1,619 @@
+// The journal window: controls, menus, furnishing for the client company, button
+// states by the state word, layout and the form events.
+#include "FBJOURNL.h"
+
+#include "Dialogs.h"
+#include "FIBU_U.h"
+#include "FIBU_U_lists.h"
+#include "Globals.h"
+#include "Grid.h"
+#include "MDT_F.h"
+#include "QVWSW.h"
+#include "QV_FIL.h"
+#include "QV_STD.h"
+#include "QV_STD_widgets.h"
+#include "QV_Sys.h"
+#include "QV_Sys_window.h"
+#include "RBX_F.h"
+#include "Wheel.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollBar>
+
+namespace {
+
+constexpr double MinWidth = 11400, MinHeight = 8600;
+constexpr double StatusHeight = 270, CmdboxHeight = 960, WindowHeight = 2025, FrameHeight = 735;
+
+void place(QWidget* w, double left, double top, double width, double height)
+{
+    w->setGeometry(rt::toPx(left), rt::toPx(top), rt::toPx(width), rt::toPx(height));
+}
+
+// Buttons: caption, box, left, top (twips inside the box).
+struct ButtonDef {
+    const char* caption;
+    int box;
+    double left, top;
+};
+const ButtonDef buttonDefs[19] = {
+    {"Schließen", 1, 1350, 390},       {"Eingabe", 1, 1350, 0},          {"&Neue Buchung", 1, 0, 0},
+    {"&Monatswahl", 1, 0, 390},        {"&Kontenplan", 0, 0, 0},         {"Kon&tensalden", 0, 1335, 315},
+    {"Konten&blatt", 0, 1335, 0},      {"&Ausgabebeleg", 0, 2670, 0},    {"&Einnahmebeleg", 0, 2670, 315},
+    {"Einnahme X", 0, 2655, 615},      {"Verrec&hnungen", 0, 6720, 315}, {"&Personenkonto", 0, 6720, 0},
+    {"&Verbindlichk.", 0, 5370, 0},    {"&Forderungen", 0, 5370, 315},   {"Forderungen X", 0, 5370, 615},
+    {"B&uch.kenner", 0, 0, 315},       {"&Zahlungsbeleg", 0, 4020, 0},   {"Bank&umsätze", 0, 4020, 315},
+    {"Adress&Info", 0, 6720, 615},
+};
+
+} // namespace
+
+// ---- Load ---------------------------------------------------------------------------------
+
+FBJOURNL::FBJOURNL(QWidget* parent) : rt::Form(parent, rt::Form::WorkWindow)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    if (MainForm) setWindowIcon(MainForm->windowIcon());
+    setWindowTitle(QStringLiteral("Fibu Buchungszentrum Journal - ") + QCoreApplication::applicationName());
+    buildControls();
+    MenuInit();
+    FirstActivate = 0;
+    // Only the list scroll bar and the entry fields in the entry state take the keyboard.
+    for (int i = 1; i <= 7; ++i) txtData[i]->setFocusPolicy(Qt::ClickFocus);
+    cboMonat0->setFocusPolicy(Qt::ClickFocus);
+    cboJahr->setFocusPolicy(Qt::ClickFocus);
+    for (int i = 0; i <= 2; ++i) cmdKeys[i]->setFocusPolicy(Qt::ClickFocus);
+    int a = -1, b = -1, c = -1, d = -1, m = -1, y = -1;
+    QVWSW::CfgParm("get", a, b, c, d, m, y);
+    QVWSW::CfgUst("get");
+    VatTextsBuild();
+    KeepEntry = 0;
+    FirstVisible = 0;
+    WinFormDef();
+    QV_Sys::FormPlace(this, MainForm, MinWidth, MinHeight, 12);
+    if (!MainForm) resize(rt::toPx(MinWidth), rt::toPx(MinHeight));
+}
+
+FBJOURNL::~FBJOURNL()
+{
+    // A window destroyed without closing (program end) still gives its lock back.
+    if (!unloaded_) Form_Unload();
+}
+
+void FBJOURNL::buildControls()
+{
+    QWidget* c = client();
+    statusBar()->setPanelCount(2);
+    statusBar()->setPanelText(1, QStringLiteral("Status"));
+    statusBar()->setPanelText(2, QStringLiteral("NUM"));
+    statusBar()->setPanelWidth(2, 900);
+    statusBar()->setFixedHeight(rt::toPx(StatusHeight));
+
+    fraInfo.set(0, new QGroupBox(QStringLiteral("Buchungsmonat"), c));
+    place(fraInfo[0], 60, 0, 3600, FrameHeight);
+    cboMonat0 = new QComboBox(fraInfo[0]);
+    place(cboMonat0, 120, 270, 1900, 330);
+    cboJahr = new QComboBox(fraInfo[0]);
+    place(cboJahr, 2100, 270, 1380, 330);
+
+    lblLedraMVW = new QLabel(QStringLiteral("Vereinfachte Mietebuchhaltung!!"), c);
+    lblLedraWEG = new QLabel(QStringLiteral("Vereinfachte Wohngeldbuchhaltung!!"), c);
+    for (QLabel* l : {lblLedraMVW, lblLedraWEG}) {
+        l->setStyleSheet(QStringLiteral("background: yellow"));
+        l->hide();
+    }
+
+    fraInfo.set(1, new QGroupBox(QStringLiteral("Mandant/Akt.Monat"), c));
+    fraInfo[1]->move(rt::toPx(3720), 0);
+    for (int i = 0; i <= 3; ++i) {
+        auto* t = new QLineEdit(fraInfo[1]);
+        t->setReadOnly(true);
+        t->setFocusPolicy(Qt::ClickFocus);
+        txtInfo.set(i, t);
+    }
+    txtInfo[1]->setAlignment(Qt::AlignRight);
+    txtInfo[0]->resize(rt::toPx(4000), rt::toPx(300));
+    txtInfo[1]->resize(rt::toPx(1900), rt::toPx(300));
+    txtInfo[2]->resize(rt::toPx(1200), rt::toPx(300));
+    txtInfo[3]->resize(rt::toPx(900), rt::toPx(480));
+    txtInfo[3]->setAlignment(Qt::AlignCenter);
+    QFont big(QStringLiteral("MS Sans Serif"), 18, QFont::Bold);
+    txtInfo[3]->setFont(big);
+    txtInfo[3]->setStyleSheet(QStringLiteral("color: #80ffff; background: black"));
+    txtInfo[2]->setVisible(QV_Sys::FamilyName().contains(QStringLiteral("MALDRONE")));
+
+    flxgLst = new rt::Grid(c);
+    flxgLst->setFocusPolicy(Qt::ClickFocus);
+    // The page fills the grid exactly and the scroll bar beside it moves the list.
+    flxgLst->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    flxgLst->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    flxgLst->viewport()->installEventFilter(this);
+    flxgLst->installEventFilter(this);
+    flxgLst->hide();
+
+    vscListe = new QScrollBar(Qt::Vertical, c);
+    vscListe->setFocusPolicy(Qt::StrongFocus);
+    vscListe->setRange(1, 1);
+    vscListe->installEventFilter(this);
+    rt::hookWheelOnFocus(vscListe);
+    connect(vscListe, &QScrollBar::valueChanged, this, [this] { vscListe_Change(); });
+    vscListe->hide();
+    setListEnabled(false);
+
+    // The entry panel.
+    picWindow.set(1, new QGroupBox(QStringLiteral("Buchungsdialog"), c));
+    QWidget* p = picWindow[1];
+    p->hide();
+    lblBIdx.set(1, new QLabel(p));
+    place(lblBIdx[1], 120, 240, 4000, 240);
+    const struct { int i; double l, t, w; int len; const char* tip; } fields[] = {
+        {1, 120, 480, 1000, 8, "Datum"},      {2, 1180, 480, 4400, 40, "Buchungstext"},
+        {3, 5640, 480, 1900, 16, "Betrag"},   {4, 120, 880, 3300, 32, "Per Konto"},
+        {5, 3480, 880, 3300, 32, "An Konto"}, {6, 6840, 880, 400, 1, "Adr Typ"},
+        {7, 7300, 880, 2300, 40, "AdrCode"},
+    };
+    for (const auto& f : fields) {
+        auto* t = new QLineEdit(p);
+        place(t, f.l, f.t, f.w, 330);
+        t->setMaxLength(f.len);
+        t->setToolTip(QString::fromUtf8(f.tip));
+        t->installEventFilter(this);
+        txtData.set(f.i, t);
+    }
+    cboKstStl = new QComboBox(p);
+    place(cboKstStl, 7600, 480, 2000, 330);
+    auto* info4 = new QLineEdit(p);
+    info4->setReadOnly(true);
+    info4->setFocusPolicy(Qt::ClickFocus);
+    place(info4, 6960, 1290, 3400, 330);
+    txtInfo.set(4, info4);
+    flxgSum = new rt::Grid(p);
+    flxgSum->setFocusPolicy(Qt::ClickFocus);
+    flxgSum->installEventFilter(this);
+    flxgSum->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    flxgSum->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    place(flxgSum, 120, 1290, 6600 + 60, 3 * 225 + 45);
+
+    picCmdbox.set(0, new QFrame(c));
+    picCmdbox.set(1, new QFrame(c));
+    picCmdbox[0]->resize(rt::toPx(8100), rt::toPx(CmdboxHeight));
+    picCmdbox[1]->resize(rt::toPx(2745), rt::toPx(CmdboxHeight));
+    for (int i = 0; i <= 18; ++i) {
+        const ButtonDef& d = buttonDefs[i];
+        auto* b = new QPushButton(QString::fromUtf8(d.caption), picCmdbox[d.box]);
+        place(b, d.left, d.top, 1335, d.box == 1 ? 375 : 300);
+        b->setAutoDefault(false);
+        cmdKeys.set(i, b);
+        connect(b, &QPushButton::clicked, this, [this, i] { cmdKeys_Click(i); });
+    }
+    cmdKeys[9]->hide();
+    cmdKeys[14]->hide();
+    for (int i : {10, 11, 12, 13, 14, 18}) cmdKeys[i]->setEnabled(false);
+    setCancelButton(cmdKeys[0]);
+    setDefaultButton(cmdKeys[1]);
+
+    cboMonat0->installEventFilter(this);
+    cboJahr->installEventFilter(this);
+    fraInfo[1]->installEventFilter(this);
+    p->installEventFilter(this);
+    picCmdbox[0]->installEventFilter(this);
+    picCmdbox[1]->installEventFilter(this);
+}
+
+void FBJOURNL::MenuInit()
+{
+    const QStringList menus[] = {
+        {"&Journal", "&Monatswahl", "&Kontenplan", "Kontensal&den", "Konten&blatt", "-", "&Fibuparameter",
+         "Mandant&wahl", "&Buchungskenner", "-", "&Schließen"},
+        {"&Bearbeiten", "Eingabe", "&Neue Buchung", "&Löschen.. ENTF", "&Einfügen   EINF", "-",
+         "&Ordnen nach Datum", "&Reorganisieren", "&Suchen..", "&Kopieren (Clip)"},
+        {"&Druck", "&Journal", "Konten&salden"},
+        {},
+        {"E&xtra", "Export &QV..", "E&xport DATEV..", "Export &Uni..", "-", "&Import Grundbuchungen",
+         "Bank&umsätze Import", "-", "Adressbuch &Allgemein/Lieferanten", "Adressbuch Kunden",
+         "Adressbuch &Mieter", "Adressbuch &Eigentümer", "Adressbuch &Versicherer"},
+        {"&Hilfe", "&Info zur Software..", "&Hilfe und Anleitung"},
+    };
+    for (int g = 1; g <= 6; ++g) {
+        const QStringList& m = menus[g - 1];
+        if (m.isEmpty()) continue;   // menu 4 is reached by buttons only
+        rt::MenuArray* a = addMenu(m[0], g);
+        for (int i = 1; i < m.size(); ++i) a->setCaption(i - 1, m[i]);
+    }
+}
+
+// ---- furnishing for the client company ---------------------------------------------------
+
+void FBJOURNL::WinFormDef()
+{
+    using namespace MDT_F;
+    if (MdtNr < 1) MdtNr = MdtLast();
+    MdtFile("get", MdtNr);
+    FIBU_U::FbMonat = Mdt.BuchMonat;
+    FIBU_U::FbJahr = Mdt.BuchJahr;
+
+    txtInfo[0]->setText(QV_STD::RTrim(Mdt.Name.str()) + ", " + QV_STD::RTrim(Mdt.Ort.str()) + ", "
+                        + QV_STD::RTrim(Mdt.Strasse.str()));
+    txtInfo[1]->setText(QV_STD::MonthName(Mdt.AktMonat) + " " + QString::number(Mdt.AktJahr + 1900));
+    txtInfo[2]->setText(MdtKind(MdtNr));
+    txtInfo[3]->setText(QV_STD::NumZero(3, MdtNr));
+
+    lblLedraMVW->hide();
+    lblLedraWEG->hide();
+    if (QV_Sys::EditionName().contains("WEG") || QV_Sys::EditionName().contains("VERMIETEN")
+        || QV_Sys::FamilyName().contains("MALDRONE")) {
+        lblLedraMVW->setVisible(QV_STD::BitTest(Mdt.ParmBits, 0) || QV_STD::BitTest(MdtHead.OptBits, 0));
+        lblLedraWEG->setVisible(QV_STD::BitTest(Mdt.ParmBits, 1) || QV_STD::BitTest(MdtHead.OptBits, 1));
+    }
+
+    FIBU_U::CboListFill("monate", cboMonat0, 0, 13);
+    cboMonat0->setCurrentIndex(FIBU_U::FbMonat >= 0 && FIBU_U::FbMonat <= 13 ? FIBU_U::FbMonat : 0);
+
+    int y = 0, mo = 0, d = 0;
+    QV_STD::DateParse(Heute, y, mo, d);
+    if (y < Mdt.AktJahr) y = Mdt.AktJahr;
+    FIBU_U::CboListFill("jahre", cboJahr, y + 1, Mdt.AktJahr - 15);
+    QV_STD::ComboSelText(cboJahr, QString::number(FIBU_U::FbJahr + 1900));
+
+    FIBU_U::CboListFill("kststllist", cboKstStl, 0, 0);
+    cboKstStl->setCurrentIndex(0);
+
+    rt::MenuArray* extra = menuArray(5);
+    for (int i = 8; i <= 11; ++i) extra->setVisible(i, false);
+
+    // This program (family 5, edition 91): the receipt buttons and the months 1..12.
+    cmdKeys[7]->setText(QStringLiteral("&Ausgabebeleg"));
+    cmdKeys[8]->setText(QStringLiteral("&Einnahmebeleg"));
+    cmdKeys[9]->setText(QStringLiteral("Einnahme X"));
+    cmdKeys[13]->setText(QStringLiteral("&Forderungen"));
+    cmdKeys[14]->setText(QStringLiteral("Forder. X"));
+    FIBU_U::CboListFill("monate", cboMonat0, 1, 12);
+    FIBU_U::FbMonat = std::clamp(FIBU_U::FbMonat, 1, 12);
+    QV_STD::ComboSelData(cboMonat0, FIBU_U::FbMonat);
+    cmdKeys[7]->show();
+    cmdKeys[8]->show();
+    for (int i : {9, 10, 11, 12, 13, 14, 18}) cmdKeys[i]->hide();
+}
+
+void FBJOURNL::WinFormStatus(const QString& text)
+{
+    statusBar()->setPanelText(1, text);
+    statusBar()->repaint();
+}
+
+void FBJOURNL::VatTextsBuild()
+{
+    for (int i = 1; i <= 8; ++i) VatTexts[i] = VatLabel(QV_FIL::UstSatz[i]);
+}
+
+// ---- buttons and menus by the state word -------------------------------------------------
+
+void FBJOURNL::ButtonStates()
+{
+    const bool list = Tag == "BELEG";
+    const bool input = Tag == "EDIT" || Tag == "MONATEDIT";
+    if (!list && !input) return;
+    for (int g : {1, 2, 3, 5, 6})
+        if (rt::MenuArray* m = menuArray(g)) m->setMenuEnabled(list);
+    cmdKeys[0]->setText(list ? QStringLiteral("Schließen") : QStringLiteral("Abbruch"));
+    cmdKeys[1]->setText(list ? QStringLiteral("Eingabe") : QStringLiteral("Ok"));
+    cmdKeys[0]->setEnabled(true);
+    cmdKeys[1]->setEnabled(true);
+    for (int i = 2; i <= 18; ++i) {
+        if (list && (i == 10 || i == 11 || i == 18)) continue;   // the entry display sets them
+        cmdKeys[i]->setEnabled(list);
+    }
+    picCmdbox[0]->setEnabled(list);
+    if (list) picCmdbox[1]->setEnabled(true);
+}
+
+void FBJOURNL::ButtonsOff()
+{
+    for (int i = 0; i <= cmdKeys.ubound(); ++i)
+        if (cmdKeys[i]) cmdKeys[i]->setEnabled(false);
+    picCmdbox[0]->setEnabled(false);
+    picCmdbox[1]->setEnabled(false);
+}
+
+void FBJOURNL::setListEnabled(bool on)
+{
+    vscEnabled_ = on;
+    vscListe->setEnabled(on);
+}
+
+// ---- layout --------------------------------------------------------------------------------
+
+int FBJOURNL::GridRowsFor(double scaleHeight, double statusHeight, double cmdboxHeight, double windowHeight,
+                          double frameHeight)
+{
+    return int((scaleHeight - statusHeight - cmdboxHeight - windowHeight - frameHeight - 240) / 460);
+}
+
+int FBJOURNL::Rows() const { return rows_; }
+
+void FBJOURNL::GridDef()
+{
+    const double scaleW = rt::toTwips(client()->width());
+    // The status bar lies outside the client area; the inner height counts it as the
+    // old window did.
+    const double scaleH = rt::toTwips(client()->height()) + StatusHeight;
+    flxgLst->setRedraw(false);
+    flxgLst->clearTexts();
+    flxgLst->setCols(9);
+    rows_ = std::max(2, GridRowsFor(scaleH));
+    flxgLst->setRows(rows_);
+    flxgLst->setFixedRows(1);
+    flxgLst->setFixedCols(1);
+    flxgLst->setFontBold(false);
+    flxgLst->setRowHeightMin(460);
+    for (int r = 0; r < rows_; ++r) flxgLst->setRowHeight(r, 460);
+    const double top = FrameHeight + 60;
+    const double width = scaleW - rt::toTwips(vscListe->sizeHint().width()) - 120;
+    const int frame = 2 * flxgLst->frameWidth();
+    flxgLst->setGeometry(rt::toPx(60), rt::toPx(top), rt::toPx(width), rt::toPx(460) * rows_ + frame);
+    static const double share[8] = {0.062, 0.08, 0.25, 0.038, 0.13, 0.13, 0.128, 0.128};
+    static const char* titles[9] = {"BuNr.", "Datum", "Buchungstext", "Adr Typ", "AdrCode",
+                                    "Betrag", "Per Konto", "An Konto", "KstSt."};
+    for (int col = 0; col <= 8; ++col) {
+        if (col < 8) flxgLst->setColWidth(col, std::round(width * share[col]));
+        flxgLst->setText(0, col, QString::fromUtf8(titles[col]));
+        flxgLst->setColAlignment(col, (col == 5 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop);
+    }
+    flxgLst->setColWidth(8, scaleW);
+    flxgLst->setRedraw(true);
+
+    flxgSum->clearTexts();
+    flxgSum->setCols(3);
+    flxgSum->setRows(3);
+    flxgSum->setFixedRows(0);
+    flxgSum->setFixedCols(1);
+    flxgSum->setFontBold(false);
+    for (int r = 0; r < 3; ++r) flxgSum->setRowHeight(r, 225);
+    for (int col = 0; col < 3; ++col) {
+        flxgSum->setColWidth(col, 2200);
+        flxgSum->setColAlignment(col, (col == 1 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop);
+    }
+}
+
+void FBJOURNL::FormArrange()
+{
+    const double scaleW = rt::toTwips(client()->width());
+    const double scaleH = rt::toTwips(client()->height());
+    QWidget* f1 = fraInfo[1];
+    const double f1left = 3720;
+    const double f1w = scaleW - f1left - 60;
+    place(f1, f1left, 0, f1w, FrameHeight);
+    const double w3 = rt::toTwips(txtInfo[3]->width());
+    const double w1 = rt::toTwips(txtInfo[1]->width());
+    place(txtInfo[0], 120, 240, std::max(600.0, f1w - w3 - w1 - 360), 300);
+    place(txtInfo[2], 120, 540, 1200, 300);
+    place(txtInfo[1], f1w - w3 - w1 - 120, 240, w1, 300);
+    place(txtInfo[3], f1w - w3 - 60, 135, w3, 480);
+
+    GridDef();
+    if (Tag == "BELEG") ListRefresh();
+
+    const QRect g = flxgLst->geometry();
+    const int vw = vscListe->sizeHint().width();
+    picWindow[1]->setGeometry(g.left(), g.bottom() + 1, g.width() + vw, rt::toPx(WindowHeight));
+    vscListe->setGeometry(g.right() + 1, g.top(), vw, g.height());
+    place(picCmdbox[0], 60, scaleH - CmdboxHeight, 8100, CmdboxHeight);
+    place(picCmdbox[1], scaleW - 2745 - 60, scaleH - CmdboxHeight, 2745, CmdboxHeight);
+    flxgLst->update();
+}
+
+void FBJOURNL::GridsClear()
+{
+    flxgLst->clearTexts();
+    flxgSum->clearTexts();
+}
+
+// ---- form events ---------------------------------------------------------------------------
+
+void FBJOURNL::showEvent(QShowEvent* e)
+{
+    rt::Form::showEvent(e);
+    if (!FirstActivate) Form_Activate();
+}
+
+void FBJOURNL::changeEvent(QEvent* e)
+{
+    rt::Form::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && isActiveWindow()) Form_Activate();
+    // A window that handed over comes back when the other window enables it again.
+    if (e->type() == QEvent::EnabledChange && isEnabled() && isVisible()) Form_Activate();
+}
+
+void FBJOURNL::Form_Activate()
+{
+    if (!FirstActivate) {
+        FirstActivate = 1;
+        QV_Sys::FormPlace(this, MainForm, MinWidth, MinHeight, 10);
+        Tag = "MONATEDIT";
+        MonthChoose("monat");
+        return;
+    }
+    if (Tag != "ADRF" && Tag != "ADRV" && Tag != "ADRB") return;
+    CallerForm = MainForm;
+    update();
+    EditMode = 0;
+    if (!lockTake()) {
+        Tag = "";
+        CmdExec(1, 99);
+        return;
+    }
+    Tag = "BELEG";
+    FIBU_U::FbMonat = cboMonat0->currentData().toInt();
+    FIBU_U::FbJahr = std::abs(cboJahr->currentText().toInt() - 1900);
+    JrnShow();
+    ListFocus();
+}
+
+void FBJOURNL::reject()
+{
+    close();
+}
+
+void FBJOURNL::closeEvent(QCloseEvent* e)
+{
+    if (Tag == "EDIT") {
+        e->ignore();
+        rt::MsgBox(QStringLiteral("Bitte beenden Sie zunächst die Eingabe!"), rt::Exclamation | rt::OkOnly,
+                   windowTitle());
+        return;
+    }
+    Form_Unload();
+    e->accept();
+}
+
+void FBJOURNL::Form_Unload()
+{
+    if (unloaded_) return;
+    unloaded_ = true;
+    ButtonsOff();
+    // Without the lock (refused on the way back from a hand-over) nothing may be written:
+    // another copy may be booking this year now.
+    if (lockHeld_) {
+        JrnSave();
+        if (Tag != "MONATEDIT") JrnReorg();
+    }
+    JrnClose();
+    FIBU_F::KplFile("clear", 0, 0);
+    lockRelease();
+    GridsClear();
+    if (MainForm) QV_Sys::FormPlace2(this, MainForm, 0, 0, 10);
+}
+
+void FBJOURNL::resizeEvent(QResizeEvent* e)
+{
+    rt::Form::resizeEvent(e);
+    if (isMinimized()) return;
+    const rt::TwipsRect r = rt::windowRect(this);
+    if (r.width < MinWidth - 1 || r.height < MinHeight - 1) {
+        rt::moveWindow(this, r.left, r.top, std::max(r.width, MinWidth), std::max(r.height, MinHeight));
+        return;
+    }
+    FormArrange();
+}
+
+bool FBJOURNL::eventFilter(QObject* watched, QEvent* e)
+{
+    const bool input = Tag.contains("EDIT");
+    if (watched == vscListe && e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->modifiers() == Qt::AltModifier && (k->key() == Qt::Key_Up || k->key() == Qt::Key_Down)) {
+            const int v = vscListe->value();
+            if (k->key() == Qt::Key_Up && v > vscListe->minimum()) vscListe->setValue(v - 1);
+            if (k->key() == Qt::Key_Down && v < vscListe->maximum()) vscListe->setValue(v + 1);
+            return true;
+        }
+        if (k->key() == Qt::Key_Delete) {
+            CmdExec(2, 2);
+            return true;
+        }
+        if (k->key() == Qt::Key_Insert) {
+            CmdExec(2, 3);
+            return true;
+        }
+        const QString t = k->text();
+        if (t.size() == 1 && t[0].isLetter() && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            int code = t[0].unicode();
+            HotKey(code);
+            return true;
+        }
+        return false;
+    }
+    if (watched == flxgLst->viewport() && e->type() == QEvent::MouseButtonPress) {
+        auto* m = static_cast<QMouseEvent*>(e);
+        if (m->button() == Qt::RightButton) {
+            if (rt::MenuArray* menu = menuArray(2)) menu->popup(m->globalPosition().toPoint());
+            return true;
+        }
+        if (input) return false;
+        flxgLst_Click(flxgLst->rowAt(m->position().toPoint().y()));
+        return true;
+    }
+    if (e->type() == QEvent::FocusIn) {
+        if (watched == cboMonat0 || watched == cboJahr) {
+            if (input) {
+                if (watched == cboMonat0) setDefaultButton(nullptr);
+            } else if (Tag == "BELEG") {
+                CmdExec(1, 0);
+            }
+            return false;
+        }
+        if (!input && (watched == flxgSum || watched == flxgLst || watched == picWindow[1]
+                       || watched == picCmdbox[0] || watched == picCmdbox[1] || watched == fraInfo[1])) {
+            ListFocus();
+            return false;
+        }
+        if (!input && Tag == "BELEG" && txtData.indexOf(watched) > 0) {
+            CmdExec(2, 0);
+            return false;
+        }
+    }
+    if (e->type() == QEvent::KeyPress && (watched == cboMonat0 || watched == cboJahr)) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            if (watched == cboMonat0) {
+                QV_STD::FocusSet(cboJahr);
+            } else {
+                cmdKeys[1]->setFocus();
+                QApplication::processEvents();
+                cmdKeys[1]->click();
+            }
+            return true;
+        }
+    }
+    return rt::Form::eventFilter(watched, e);
+}
+
+void FBJOURNL::flxgLst_Click(int row)
+{
+    if (row < 1) {
+        ListFocus();
+        return;
+    }
+    const int k = FirstVisible + row - 1;
+    if (k > vscListe->maximum()) RowSelect();
+    else vscListe->setValue(k);
+    if (!Tag.contains("EDIT")) ListFocus();
+}
+
+void FBJOURNL::cmdKeys_Click(int index)
+{
+    if (Tag == "MONATEDIT") {
+        if (index == 0) CmdExec(1, 99);
+        else if (index == 1) MonthChoose("monatexit");
+        return;
+    }
+    if (Tag == "EDIT") {
+        if (index == 0) {
+            FIBU_F::JrnHead.Chg = 0;
+            if (EditMode == 1) EditMode = 9;
+            EntryEdit("exit");
+        } else if (index == 1) {
+            EntryFinish();
+        }
+        return;
+    }
+    if (Tag != "BELEG") return;
+    struct Map { int group, item; const char* rb; };
+    static const Map map[19] = {
+        {1, 99, nullptr}, {2, 0, nullptr}, {2, 1, nullptr}, {1, 0, nullptr}, {1, 1, nullptr},
+        {1, 2, nullptr},  {1, 3, nullptr}, {4, 0, "KRD"},   {4, 0, "DBT"},   {4, 0, "DBT"},
+        {4, 1, nullptr},  {4, 2, nullptr}, {4, 4, nullptr}, {4, 3, "DBT"},   {4, 3, "DBT"},
+        {1, 7, nullptr},  {4, 5, "KRD"},   {5, 5, nullptr}, {4, 6, nullptr},
+    };
+    if (index < 0 || index > 18) return;
+    if (map[index].rb) RBX_F::RbHead.Gruppe = QString::fromLatin1(map[index].rb);
+    CmdExec(map[index].group, map[index].item);
+}

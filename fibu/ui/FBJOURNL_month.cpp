@@ -1,0 +1,168 @@
+// The journal window's month: choice of month and year under the Fibu lock, loading a
+// month with its display numbers and balances, saving the balances, and the
+// reorganisation that rebuilds month movement and booking counts.
+#include "FBJOURNL.h"
+#include "FBJOURNL_reorg.h"
+
+#include "FIBU_U.h"
+#include "Grid.h"
+#include "MDT_F.h"
+#include "QV_FIL.h"
+#include "QV_STD.h"
+#include "QV_STD_widgets.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QScrollBar>
+
+using namespace FIBU_F;
+using FIBU_U::FbJahr;
+using FIBU_U::FbMonat;
+
+bool FBJOURNL::lockTake()
+{
+    lockHeld_ = FibuLock(1, MDT_F::MdtNr, FbJahr) != 0;
+    return lockHeld_;
+}
+
+void FBJOURNL::lockRelease()
+{
+    FibuLock(0, MDT_F::MdtNr, FbJahr);
+    lockHeld_ = false;
+}
+
+void FBJOURNL::MonthChoose(const QString& step)
+{
+    if (step == "monat") {
+        lockRelease();
+        Tag = "MONATEDIT";
+        KeepEntry = 0;
+        FirstVisible = 0;
+        setListEnabled(false);
+        WinFormStatus(QStringLiteral("Buchungsmonat und Jahr"));
+        picWindow[1]->hide();
+        vscListe->hide();
+        flxgLst->hide();
+        flxgSum->hide();
+        ButtonStates();
+        cboMonat0->setFocusPolicy(Qt::StrongFocus);
+        cboJahr->setFocusPolicy(Qt::StrongFocus);
+        cmdKeys[0]->setFocusPolicy(Qt::ClickFocus);
+        cmdKeys[1]->setFocusPolicy(Qt::ClickFocus);
+        QV_STD::FocusSet(cboMonat0);
+        return;
+    }
+    if (step != "monatexit") return;
+    FbMonat = cboMonat0->currentData().toInt();
+    FbJahr = std::abs(cboJahr->currentText().toInt() - 1900);
+    if (!lockTake()) {
+        QV_STD::FocusSet(cboJahr);
+        return;
+    }
+    MDT_F::Mdt.BuchMonat = qint16(FbMonat);
+    MDT_F::Mdt.BuchJahr = qint16(FbJahr);
+    MDT_F::MdtFile("put", MDT_F::MdtNr);
+    Tag = "BELEG";
+    JrnShow();
+    ButtonStates();
+    setListEnabled(true);
+    cboMonat0->setFocusPolicy(Qt::ClickFocus);
+    cboJahr->setFocusPolicy(Qt::ClickFocus);
+    setDefaultButton(cmdKeys[1]);
+    ListFocus();
+}
+
+void FBJOURNL::JrnShow()
+{
+    rt::HourGlass wait;
+    JrnEntry = {};
+    SldVor.fill(0);
+    SldMon.fill(0);
+    SrcFld = 0;
+    SrcTxt.clear();
+    BalLoad();
+    // The rates of the year shown, whatever another window loaded last.
+    QV_FIL::FbParmFile("load", MDT_F::MdtNr, FbJahr);
+    VatTextsBuild();
+    JrnFile("init", MDT_F::MdtNr, FbJahr, FbMonat, 0);
+    JrnEntry[0] = Jrn;
+    if (JrnFile("open", MDT_F::MdtNr, FbJahr, FbMonat, 0) != 0) JrnFile("get", MDT_F::MdtNr, FbJahr, FbMonat, 0);
+    ScrollInit();
+    Tag = "BELEG";
+    ListRefresh();
+    picWindow[1]->show();
+    ButtonStates();
+    ListFocus();
+}
+
+void FBJOURNL::BalLoad()
+{
+    rt::HourGlass wait;
+    const int mdt = MDT_F::MdtNr;
+    KplFile("load", mdt, FbJahr);
+    BuNrOffset = 0;
+    for (int m = 1; m < FbMonat; ++m) {
+        if (JrnFile("open", mdt, FbJahr, m, 0) != 0 && JrnFile("get", mdt, FbJahr, m, 0) != 0)
+            BuNrOffset += JrnHead.Anz;
+        JrnFile("close", mdt, FbJahr, m, 0);
+    }
+    if (SldFile("open", mdt, FbJahr, FbMonat, 0) != 0) {
+        for (int i = 1; i <= KplHead.Anz && i < int(KplLst.size()); ++i) {
+            const int k = KplLst[i].Index;
+            if (k < 0 || k > KplMax) continue;
+            double vor = 0;
+            for (int p = 0; p < FbMonat; ++p) {
+                SldFile("get", mdt, FbJahr, p, k);
+                vor += QV_STD::AmtRound(SldWert);
+            }
+            SldVor[k] = vor;
+            SldFile("get", mdt, FbJahr, FbMonat, k);
+            SldMon[k] = QV_STD::AmtRound(SldWert);
+        }
+    }
+    SldFile("close", mdt, FbJahr, FbMonat, 0);
+    setDefaultButton(cmdKeys[1]);
+}
+
+// Writes the month's movement and the chart with its booking counts when they changed;
+// the chart stays loaded.
+void FBJOURNL::BalSave()
+{
+    if (KplHead.Chg == 0 || KplHead.Anz == 0) return;
+    const int mdt = MDT_F::MdtNr;
+    SldFile("open", mdt, FbJahr, FbMonat, 0);
+    SldHead = SldHeader();
+    SldHead.Anz = JrnHead.Anz;
+    SldFile("put", mdt, FbJahr, FbMonat, 0);
+    for (int i = 1; i <= KplHead.Anz && i < int(KplLst.size()); ++i) {
+        const int k = KplLst[i].Index;
+        if (k < 1 || k > KplMax) continue;
+        SldWert = SldMon[k];
+        SldFile("put", mdt, FbJahr, FbMonat, k);
+    }
+    SldFile("close", mdt, FbJahr, FbMonat, 0);
+    KplFile("save", mdt, FbJahr);
+    KplHead.Chg = 0;
+}
+
+void FBJOURNL::JrnSave()
+{
+    rt::HourGlass wait;
+    BalSave();
+    KplFile("clear", 0, 0);
+    JrnClose();
+}
+
+void FBJOURNL::JrnClose()
+{
+    SrcFld = 0;
+    SrcTxt.clear();
+    if (JrnIsOpen()) JrnFile("close", MDT_F::MdtNr, FbJahr, FbMonat, 0);
+}
+
+void FBJOURNL::JrnReorg()
+{
+    WinFormStatus(QStringLiteral("Reorganisation läuft.."));
+    FIBU_U::JrnReorgRun(MDT_F::MdtNr, FbJahr, FbMonat, SldMon, [this] { JrnSave(); });
+}

@@ -1,0 +1,390 @@
+#include "Form.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace rt {
+
+// ---- small pieces of Controls.h -------------------------------------------------------
+
+namespace {
+int& beeps()
+{
+    static int n = 0;
+    return n;
+}
+} // namespace
+
+void beep()
+{
+    ++beeps();
+    QApplication::beep();
+}
+
+int beepCount() { return beeps(); }
+
+// ---- geometry -------------------------------------------------------------------------
+
+TwipsRect windowRect(const QWidget* w)
+{
+    const QRect r = w->isWindow() ? w->frameGeometry() : w->geometry();
+    return {toTwips(r.x()), toTwips(r.y()), toTwips(r.width()), toTwips(r.height())};
+}
+
+void moveWindow(QWidget* w, double left, double top, double width, double height)
+{
+    w->move(toPx(left), toPx(top));
+    if (width < 0 && height < 0) return;
+    // Outer sizes include the frame; the widget's own size is the inner one.
+    const QRect outer = w->isWindow() ? w->frameGeometry() : w->geometry();
+    const int fw = outer.width() - w->width(), fh = outer.height() - w->height();
+    const int pw = width < 0 ? w->width() : std::max(0, toPx(width) - fw);
+    const int ph = height < 0 ? w->height() : std::max(0, toPx(height) - fh);
+    if (!isSizable(w)) w->setFixedSize(pw, ph);
+    else w->resize(pw, ph);
+}
+
+double scaleWidth(const QWidget* w)
+{
+    if (auto* f = qobject_cast<const Form*>(w)) return toTwips(f->client()->width());
+    return toTwips(w->width());
+}
+
+double scaleHeight(const QWidget* w)
+{
+    if (auto* f = qobject_cast<const Form*>(w)) return toTwips(f->client()->height());
+    return toTwips(w->height());
+}
+
+bool isSizable(const QWidget* w) { return !w->property("rtFixedBorder").toBool(); }
+
+void setSizable(QWidget* w, bool sizable)
+{
+    w->setProperty("rtFixedBorder", !sizable);
+    if (sizable) {
+        w->setMinimumSize(0, 0);
+        w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    } else {
+        w->setFixedSize(w->size());
+    }
+}
+
+// ---- menus ----------------------------------------------------------------------------
+
+MenuArray::MenuArray(QMenu* menu, int group, Dispatcher dispatch, QObject* parent)
+    : QObject(parent), menu_(menu), group_(group), dispatch_(std::move(dispatch))
+{
+}
+
+QAction* MenuArray::item(int i) const { return i >= 0 && i < int(items_.size()) ? items_[i] : nullptr; }
+
+QAction* MenuArray::load(int i, const QString& caption)
+{
+    if (i < 0) return nullptr;
+    if (i >= int(items_.size())) items_.resize(i + 1, nullptr);
+    if (!items_[i]) {
+        auto* a = new QAction(menu_);
+        connect(a, &QAction::triggered, this, [this, i] {
+            if (dispatch_) dispatch_(group_, i);
+        });
+        items_[i] = a;
+        place(i);
+    }
+    if (!caption.isNull()) setCaption(i, caption);
+    return items_[i];
+}
+
+void MenuArray::place(int i)
+{
+    // Keep the menu in index order whatever order the items are loaded in.
+    QAction* before = nullptr;
+    for (int k = i + 1; k < int(items_.size()) && !before; ++k) before = items_[k];
+    menu_->insertAction(before, items_[i]);
+}
+
+void MenuArray::setCaption(int i, const QString& caption)
+{
+    QAction* a = item(i) ? item(i) : load(i);
+    if (!a) return;
+    a->setSeparator(caption == "-");
+    a->setText(caption == "-" ? QString() : caption);
+}
+
+QString MenuArray::caption(int i) const
+{
+    QAction* a = item(i);
+    if (!a) return {};
+    return a->isSeparator() ? QStringLiteral("-") : a->text();
+}
+
+void MenuArray::setEnabled(int i, bool on)
+{
+    if (QAction* a = item(i)) a->setEnabled(on);
+}
+
+void MenuArray::setVisible(int i, bool on)
+{
+    if (QAction* a = item(i)) a->setVisible(on);
+}
+
+void MenuArray::setChecked(int i, bool on)
+{
+    if (QAction* a = item(i)) {
+        a->setCheckable(true);
+        a->setChecked(on);
+    }
+}
+
+void MenuArray::unloadFrom(int i)
+{
+    for (int k = int(items_.size()) - 1; k >= std::max(0, i); --k) {
+        if (items_[k]) {
+            menu_->removeAction(items_[k]);
+            items_[k]->deleteLater();
+        }
+    }
+    if (i >= 0 && i < int(items_.size())) items_.resize(i);
+}
+
+void MenuArray::setMenuEnabled(bool on) { menu_->menuAction()->setEnabled(on); }
+void MenuArray::setMenuVisible(bool on) { menu_->menuAction()->setVisible(on); }
+
+void MenuArray::popup(const QPoint& globalPos) { menu_->exec(globalPos); }
+
+void MenuArray::trigger(int i)
+{
+    QAction* a = item(i);
+    if (a && a->isEnabled() && !a->isSeparator()) a->trigger();
+}
+
+// ---- status bar -----------------------------------------------------------------------
+
+StatusBar::StatusBar(QWidget* parent) : QStatusBar(parent) { setSizeGripEnabled(false); }
+
+void StatusBar::setPanelCount(int n)
+{
+    while (int(panels_.size()) > n) {
+        QLabel* l = panels_.back();
+        panels_.pop_back();
+        removeWidget(l);
+        delete l;
+    }
+    while (int(panels_.size()) < n) {
+        auto* l = new QLabel(this);
+        l->setFrameShape(QFrame::Panel);
+        l->setFrameShadow(QFrame::Sunken);
+        addWidget(l, panels_.empty() ? 1 : 0);
+        panels_.push_back(l);
+    }
+}
+
+QLabel* StatusBar::panel(int i) const { return i >= 1 && i <= int(panels_.size()) ? panels_[i - 1] : nullptr; }
+
+void StatusBar::setPanelText(int i, const QString& text)
+{
+    if (i > panelCount()) setPanelCount(i);
+    if (QLabel* l = panel(i)) l->setText(text);
+}
+
+QString StatusBar::panelText(int i) const { return panel(i) ? panel(i)->text() : QString(); }
+
+void StatusBar::setPanelWidth(int i, double twips)
+{
+    if (QLabel* l = panel(i)) l->setMinimumWidth(toPx(twips));
+}
+
+// ---- toolbar --------------------------------------------------------------------------
+
+ToolBar::ToolBar(QWidget* parent) : QToolBar(parent) { setMovable(false); }
+
+QToolButton* ToolBar::addButton(const QString& key, const QString& text, const QString& toolTip, const QIcon& icon)
+{
+    auto* b = new QToolButton(this);
+    b->setText(text);
+    b->setToolTip(toolTip);
+    if (!icon.isNull()) b->setIcon(icon);
+    b->setToolButtonStyle(icon.isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonTextUnderIcon);
+    connect(b, &QToolButton::clicked, this, [this, key] { emit buttonClicked(key); });
+    addWidget(b);
+    buttons_[key] = b;
+    return b;
+}
+
+QToolButton* ToolBar::addDropDown(const QString& key, const QString& text, const QStringList& items,
+                                  const QString& toolTip, const QIcon& icon)
+{
+    QToolButton* b = addButton(key, text, toolTip, icon);
+    auto* m = new QMenu(b);
+    for (int i = 0; i < items.size(); ++i) {
+        QAction* a = m->addAction(items[i]);
+        connect(a, &QAction::triggered, this, [this, key, i] { emit menuItemClicked(key, i); });
+    }
+    b->setMenu(m);
+    b->setPopupMode(QToolButton::MenuButtonPopup);
+    return b;
+}
+
+QToolButton* ToolBar::button(const QString& key) const
+{
+    auto it = buttons_.find(key);
+    return it == buttons_.end() ? nullptr : it->second;
+}
+
+void ToolBar::setButtonEnabled(const QString& key, bool on)
+{
+    if (QToolButton* b = button(key)) b->setEnabled(on);
+}
+
+// ---- the window -----------------------------------------------------------------------
+
+Form::Form(QWidget* parent, Kind kind) : QDialog(parent)
+{
+    if (kind == WorkWindow) {
+        setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
+                       | Qt::WindowCloseButtonHint);
+    } else {
+        setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+        setProperty("rtFixedBorder", true);
+    }
+    layout_ = new QVBoxLayout(this);
+    layout_->setContentsMargins(0, 0, 0, 0);
+    layout_->setSpacing(0);
+    client_ = new QWidget(this);
+    layout_->addWidget(client_, 1);
+    // Controls are placed by position, so the layout has no size of its own to offer;
+    // an empty window would not even be shown. Windows size themselves after this.
+    resize(480, 320);
+}
+
+QMenuBar* Form::menuBar()
+{
+    if (!menuBar_) {
+        menuBar_ = new QMenuBar(this);
+        layout_->setMenuBar(menuBar_);
+    }
+    return menuBar_;
+}
+
+ToolBar* Form::toolBar()
+{
+    if (!toolBar_) {
+        toolBar_ = new ToolBar(this);
+        layout_->insertWidget(0, toolBar_);
+    }
+    return toolBar_;
+}
+
+StatusBar* Form::statusBar()
+{
+    if (!statusBar_) {
+        statusBar_ = new StatusBar(this);
+        layout_->addWidget(statusBar_);
+    }
+    return statusBar_;
+}
+
+MenuArray* Form::addMenu(const QString& caption, int group)
+{
+    if (MenuArray* m = menuArray(group)) return m;
+    QMenu* menu = menuBar()->addMenu(caption);
+    auto* arr = new MenuArray(menu, group, [this](int g, int i) { Dispatch(g, i); }, this);
+    menus_[group] = arr;
+    return arr;
+}
+
+MenuArray* Form::popupMenu(int group)
+{
+    if (MenuArray* m = menuArray(group)) return m;
+    auto* menu = new QMenu(this);
+    auto* arr = new MenuArray(menu, group, [this](int g, int i) { Dispatch(g, i); }, this);
+    menus_[group] = arr;
+    return arr;
+}
+
+MenuArray* Form::menuArray(int group) const
+{
+    auto it = menus_.find(group);
+    return it == menus_.end() ? nullptr : it->second;
+}
+
+void Form::Dispatch(int, int) {}
+
+void Form::bindLetter(QChar letter, int group, int item)
+{
+    bindLetter(letter, [this, group, item] { Dispatch(group, item); });
+}
+
+void Form::bindLetter(QChar letter, QAbstractButton* button)
+{
+    bindLetter(letter, [button] {
+        if (button && button->isVisible() && button->isEnabled()) button->click();
+    });
+}
+
+void Form::bindLetter(QChar letter, std::function<void()> action) { letters_[letter.toUpper()] = std::move(action); }
+
+void Form::clearLetters() { letters_.clear(); }
+
+bool Form::hotKey(int keyAscii)
+{
+    if (keyAscii <= 0 || keyAscii > 0xFFFF) return false;
+    auto it = letters_.find(QChar(keyAscii).toUpper());
+    if (it == letters_.end()) return false;
+    it->second();
+    return true;
+}
+
+void Form::routeLetters(QWidget* control)
+{
+    if (control) control->installEventFilter(this);
+}
+
+void Form::setDefaultButton(QPushButton* b)
+{
+    if (default_ && default_ != b) default_->setDefault(false);
+    default_ = b;
+    if (b) b->setDefault(true);
+}
+
+void Form::setCancelButton(QAbstractButton* b) { cancel_ = b; }
+
+int Form::showModal() { return exec(); }
+
+void Form::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        // Escape presses the cancel button; without one it does nothing (no reject).
+        if (cancel_ && cancel_->isVisible() && cancel_->isEnabled()) cancel_->click();
+        e->accept();
+        return;
+    }
+    const QString t = e->text();
+    if (t.size() == 1 && t[0].isLetter() && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+        if (hotKey(t[0].unicode())) {
+            e->accept();
+            return;
+        }
+    }
+    QDialog::keyPressEvent(e);
+}
+
+bool Form::eventFilter(QObject* watched, QEvent* e)
+{
+    if (e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        const QString t = k->text();
+        if (t.size() == 1 && t[0].isLetter()
+            && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+            && hotKey(t[0].unicode()))
+            return true;
+    }
+    return QDialog::eventFilter(watched, e);
+}
+
+} // namespace rt

@@ -1,0 +1,336 @@
+// The shared text-box edit helper, window placement and the program information box.
+#include "QV_Sys_window.h"
+
+#include "QV_Sys.h"
+
+#include "Controls.h"
+#include "Dialogs.h"
+#include "Form.h"
+#include "Paths.h"
+#include "QV_FIL.h"
+#include "QV_STD.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
+
+#include <cmath>
+
+namespace QV_Sys {
+
+// ---- Shared text-box edit helper -----------------------------------------------------
+
+namespace {
+
+// The leading number of a text, as the old Val read it: blanks skipped, a sign, digits
+// and one decimal point; anything else ends it.
+double leadingValue(const QString& text)
+{
+    QString t = text;
+    t.remove(QChar(' '));
+    int i = 0;
+    QString num;
+    if (i < t.size() && (t[i] == '-' || t[i] == '+')) num += t[i++];
+    bool point = false;
+    while (i < t.size() && (t[i].isDigit() || (t[i] == '.' && !point))) {
+        if (t[i] == '.') point = true;
+        num += t[i++];
+    }
+    bool ok = false;
+    const double v = num.toDouble(&ok);
+    return ok ? v : 0.0;
+}
+
+void editFailure(QLineEdit* box)
+{
+    rt::MsgBox(QStringLiteral("Eingabefehler"), rt::OkOnly, QStringLiteral("Editor"));
+    if (box) box->setText(QString());
+}
+
+// Refused value on leaving: the value on entry comes back and the box keeps the focus.
+void refuse(QLineEdit* box)
+{
+    rt::beep();
+    box->setText(rt::tag(box));
+    QPointer<QLineEdit> p(box);
+    QTimer::singleShot(0, box, [p] {
+        if (p) p->setFocus();
+    });
+}
+
+QString decimals(double v, int places)
+{
+    // German decimal comma, as every number the program shows.
+    return QString::number(v, 'f', places).replace(QChar('.'), QChar(','));
+}
+
+} // namespace
+
+void TxtEdit(const QString& action, int& keyAscii, int fieldType, int& maxLen, QLineEdit* box)
+{
+    if (!box) {
+        editFailure(nullptr);
+        return;
+    }
+    if (maxLen == 0) maxLen = box->maxLength() > 0 ? box->maxLength() : int(rt::toTwips(box->width()));
+
+    if (action == "start") {
+        QPalette p = box->palette();
+        p.setColor(QPalette::Base, QColor(255, 255, 255));
+        box->setPalette(p);
+        const QString text = box->text();
+        box->setCursorPosition(0);
+        box->setSelection(0, int(QV_STD::RTrim(text).size()));
+        rt::setTag(box, text);
+        return;
+    }
+
+    if (action == "key") {
+        if (keyAscii < 32 || keyAscii > 126) return;
+        QChar c(keyAscii);
+        QString accepted;   // empty: every key
+        switch (fieldType) {
+        case 1: c = c.toUpper(); break;
+        case 2: case 21: case 22: case 220: case 23: case 24: case 25: accepted = QStringLiteral("1234567890.,-"); break;
+        case 3: case 310: case 31: case 311:
+            if (c == ',') c = '.';
+            accepted = QStringLiteral("1234567890.");
+            break;
+        case 4: case 41:
+            if (c == ',' || c == '.' || c == '-') c = ':';
+            accepted = QStringLiteral("1234567890:");
+            break;
+        case 5: case 51: accepted = QStringLiteral("1234567890"); break;
+        default: break;
+        }
+        if (!accepted.isEmpty() && !accepted.contains(c)) {
+            rt::beep();
+            keyAscii = 0;
+            return;
+        }
+        keyAscii = c.unicode();
+        const int pos = box->hasSelectedText() ? box->selectionStart() : box->cursorPosition();
+        if (pos > maxLen - 1) keyAscii = 0;
+        return;
+    }
+
+    if (action == "change") {
+        const int pos = box->cursorPosition();
+        const QString text = box->text();
+        if (text.size() > maxLen) {
+            box->setText(text.left(std::max(0, maxLen)));
+            box->setCursorPosition(std::min(pos, int(box->text().size())));
+        }
+        return;
+    }
+
+    if (action != "exit") return;
+
+    switch (fieldType) {
+    case 3: case 310: case 31: case 311: {
+        int y = 0, m = 0, d = 0;
+        const int rc = QV_STD::DateParse(box->text(), y, m, d);
+        const bool required = fieldType == 31 || fieldType == 311;
+        if (rc == 1 || (required && rc == 2)) refuse(box);
+        else box->setText((fieldType == 3 || fieldType == 31) ? QV_STD::DateText(y, m, d) : QV_STD::DateTextLong(y, m, d));
+        break;
+    }
+    case 5: case 51: {
+        const double r = std::round(std::fabs(leadingValue(box->text())) - 1900);
+        if (r > 32767 || r < -32768) {   // too large for the year test
+            editFailure(box);
+            break;
+        }
+        const bool out = fieldType == 5 ? (r < 0 || r > 200) : (r < 50 || r > 149);
+        if (out) refuse(box);
+        break;
+    }
+    case 21: {
+        const double v = leadingValue(box->text());
+        if (std::fabs(v) > 32000) {
+            rt::beep();
+            // The limit keeps the sign: -40000 becomes -32000, not 32000.
+            box->setText(v < 0 ? QStringLiteral("-32000") : QStringLiteral("32000"));
+            QPointer<QLineEdit> p(box);
+            QTimer::singleShot(0, box, [p] {
+                if (p) p->setFocus();
+            });
+        }
+        break;
+    }
+    case 22: case 220:
+        box->setText(QV_STD::AmtFormat(0, fieldType == 22 ? 2 : 0, QV_STD::AmtParse(box->text().trimmed())));
+        break;
+    case 23: case 24: case 25: {
+        QString t = box->text();
+        const double v = QV_STD::NumParse(t);
+        box->setText(decimals(v, fieldType == 23 ? 2 : fieldType == 24 ? 1 : 3));
+        break;
+    }
+    default: break;
+    }
+    box->setCursorPosition(0);
+}
+
+namespace {
+
+// Routes the events of one box to TxtEdit.
+class TxtEditHook : public QObject {
+public:
+    TxtEditHook(QLineEdit* box, int fieldType, int* maxLen)
+        : QObject(box), box_(box), type_(fieldType), maxLen_(maxLen ? maxLen : &ownMax_)
+    {
+        box->installEventFilter(this);
+        connect(box, &QLineEdit::textChanged, this, [this] {
+            if (inChange_) return;
+            inChange_ = true;
+            int key = 0;
+            TxtEdit(QStringLiteral("change"), key, type_, *maxLen_, box_);
+            inChange_ = false;
+        });
+    }
+
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        int key = 0;
+        switch (e->type()) {
+        case QEvent::FocusIn: TxtEdit(QStringLiteral("start"), key, type_, *maxLen_, box_); break;
+        case QEvent::FocusOut: TxtEdit(QStringLiteral("exit"), key, type_, *maxLen_, box_); break;
+        case QEvent::KeyPress: {
+            if (passing_) break;
+            auto* k = static_cast<QKeyEvent*>(e);
+            const QString t = k->text();
+            if (t.size() != 1 || (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) break;
+            key = t[0].unicode();
+            const int typed = key;
+            TxtEdit(QStringLiteral("key"), key, type_, *maxLen_, box_);
+            if (key == 0) return true;
+            if (key != typed) {
+                // Replaced character: the box receives the new one in place of the typed.
+                const QChar c(key);
+                QKeyEvent replaced(QEvent::KeyPress, c.toUpper().unicode(), k->modifiers(), QString(c));
+                passing_ = true;
+                QCoreApplication::sendEvent(box_, &replaced);
+                passing_ = false;
+                return true;
+            }
+            break;
+        }
+        default: break;
+        }
+        return false;
+    }
+
+private:
+    QLineEdit* box_;
+    int type_;
+    int ownMax_ = 0;
+    int* maxLen_;
+    bool passing_ = false, inChange_ = false;
+};
+
+} // namespace
+
+void TxtEditAttach(QLineEdit* box, int fieldType, int* maxLen)
+{
+    if (box) new TxtEditHook(box, fieldType, maxLen);
+}
+
+// ---- Window placement, mouse-wheel and shell helpers ---------------------------------
+
+void FormPlace(QWidget* win, QWidget* parent, double width, double height, qint16& mode)
+{
+    if (!win || !parent) return;
+    const rt::TwipsRect p = rt::windowRect(parent);
+    const rt::TwipsRect w = rt::windowRect(win);
+    double wd, ht;
+    if (width > 0 && height > 0) {
+        wd = width;
+        ht = height;
+        if (mode >= 10) {
+            wd = std::max(wd, p.width);
+            ht = std::max(ht, p.height);
+        }
+    } else if (mode < 10) {
+        wd = w.width;
+        ht = w.height;
+    } else {
+        wd = p.width;
+        ht = p.height;
+    }
+    if (rt::isSizable(win) && mode >= 10) {
+        if (parent->isMaximized()) {
+            win->setWindowState((win->windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+        } else {
+            if (win->isMaximized()) win->setWindowState(win->windowState() & ~Qt::WindowMaximized);
+            rt::moveWindow(win, p.left, p.top, wd, ht);
+        }
+    } else {
+        rt::moveWindow(win, p.left + (p.width - wd) / 2, p.top + (p.height - ht) / 2, wd, ht);
+    }
+    if ((parent->isMinimized() || parent->isMaximized()) && mode < 10) mode = 1;
+    if (mode == 0 || mode == 10) parent->hide();
+    else if (mode == 1 || mode == 11) parent->setEnabled(false);
+}
+
+void FormPlace2(QWidget* win, QWidget* parent, double width, double height, qint16& mode)
+{
+    if (!win || !parent) return;
+    if (parent->isMinimized()) {
+        if (mode < 10) mode = 1;
+    } else {
+        const rt::TwipsRect w = rt::windowRect(win);
+        const rt::TwipsRect p = rt::windowRect(parent);
+        const double wd = (width > 0 && height > 0) ? width : w.width;
+        const double ht = (width > 0 && height > 0) ? height : w.height;
+        if (rt::isSizable(parent) && mode >= 10) {
+            if (win->isMaximized()) parent->setWindowState(parent->windowState() | Qt::WindowMaximized);
+            else if (!parent->isMaximized()) rt::moveWindow(parent, w.left, w.top, wd, ht);
+        } else {
+            rt::moveWindow(parent, w.left + (wd - p.width) / 2, w.top + (ht - p.height) / 2);
+        }
+    }
+    if (mode == 0 || mode == 10) {
+        parent->show();
+        parent->setEnabled(true);
+    } else if (mode == 1 || mode == 11) {
+        parent->setEnabled(true);
+    }
+}
+
+// ---- Program information box ---------------------------------------------------------
+
+QString VersionText(const QDate& fileDate)
+{
+    const QDate d = fileDate.isValid() ? fileDate : QDate::currentDate();
+    return QStringLiteral("%1.%2.%3.%4%5")
+        .arg(VerMajor)
+        .arg(VerMinor, 2, 10, QChar('0'))
+        .arg(VerRevision, 2, 10, QChar('0'))
+        .arg(d.year() - 1900, 3, 10, QChar('0'))
+        .arg(d.month(), 2, 10, QChar('0'));
+}
+
+QString ProgInfoText(const QString& origin)
+{
+    const QString crlf = QStringLiteral("\r\n");
+    const QString version = VersionText(FileDate(QCoreApplication::applicationFilePath()));
+    QString t;
+    t += QStringLiteral("Software:     \t") + ProductName() + crlf;
+    t += QStringLiteral("Version:      \t") + version + QStringLiteral("  -  (") + origin + ")" + crlf;
+    t += crlf;
+    t += QStringLiteral("Verzeichnisse") + crlf;
+    t += QStringLiteral("Software:     \t") + QV_FIL::PathSlash(QV_FIL::PathFull(QString())) + crlf;
+    t += QStringLiteral("Daten:        \t") + QV_FIL::PathFull(DataPath) + crlf;
+    return t;
+}
+
+void ProgInfo(int, const QString&, const QString& origin, const QString&, int)
+{
+    rt::MsgBox(ProgInfoText(origin), rt::OkOnly | rt::Information | rt::HelpButton,
+               QStringLiteral("Software Information"), 0);
+}
+
+} // namespace QV_Sys

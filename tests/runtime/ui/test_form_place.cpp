@@ -1,0 +1,179 @@
+#include "Form.h"
+#include "QV_Sys.h"
+#include "QV_Sys_window.h"
+#include "QV_WinAPI.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTextBlock>
+#include <QWheelEvent>
+
+namespace {
+// A main window in normal state at 1500/1500 twips, 12000 by 9000 twips, and a work
+// window to place over it.
+struct Placement : ::testing::Test {
+    void SetUp() override
+    {
+        main.show();   // shown first: the outer size then includes the frame
+        rt::moveWindow(&main, 1500, 1500, 12000, 9000);
+        rt::moveWindow(&work, 0, 0, 6000, 3000);
+    }
+    rt::Form main{nullptr, rt::Form::WorkWindow};
+    rt::Form work{nullptr, rt::Form::WorkWindow};
+};
+} // namespace
+
+TEST_F(Placement, FromTheMenuCoversAMaximisedMainWindowAndHidesIt)
+{
+    main.showMaximized();
+    ASSERT_TRUE(main.isMaximized());
+    qint16 mode = 10;
+    QV_Sys::FormPlace(&work, &main, 11400, 8600, mode);
+    EXPECT_TRUE(work.isMaximized());
+    EXPECT_FALSE(main.isVisible());
+    EXPECT_EQ(mode, 10);
+}
+
+TEST_F(Placement, SizableWindowCoversTheParentAtLeastAtItsSize)
+{
+    qint16 mode = 11;
+    QV_Sys::FormPlace(&work, &main, 11400, 8600, mode);
+    const rt::TwipsRect r = rt::windowRect(&work);
+    EXPECT_DOUBLE_EQ(r.left, 1500);
+    EXPECT_DOUBLE_EQ(r.top, 1500);
+    EXPECT_DOUBLE_EQ(r.width, 12000);   // raised to the parent's size
+    EXPECT_DOUBLE_EQ(r.height, 9000);
+    EXPECT_TRUE(main.isVisible());
+    EXPECT_FALSE(main.isEnabled());
+    EXPECT_TRUE(work.isEnabled());     // a separate window, not a child of the parent
+
+    // Back from the unload handler: the parent takes the window's place and is enabled.
+    rt::moveWindow(&work, 3000, 2250, 13500, 9750);
+    QV_Sys::FormPlace2(&work, &main, 0, 0, mode);
+    EXPECT_TRUE(main.isEnabled());
+    const rt::TwipsRect p = rt::windowRect(&main);
+    EXPECT_DOUBLE_EQ(p.left, 3000);
+    EXPECT_DOUBLE_EQ(p.top, 2250);
+    EXPECT_DOUBLE_EQ(p.width, 13500);
+}
+
+TEST_F(Placement, ModeZeroOverAMaximisedOrMinimisedParentDisablesInsteadOfHiding)
+{
+    for (bool maximise : {true, false}) {
+        SCOPED_TRACE(maximise ? "maximised" : "minimised");
+        main.setEnabled(true);
+        if (maximise) main.showMaximized();
+        else main.showMinimized();
+        qint16 mode = 0;
+        QV_Sys::FormPlace(&work, &main, 0, 0, mode);
+        EXPECT_EQ(mode, 1);
+        EXPECT_TRUE(main.isVisible());
+        EXPECT_FALSE(main.isEnabled());
+    }
+}
+
+TEST_F(Placement, WithoutSizeModeTwoCentresAndModeTwelveTakesTheParentsSize)
+{
+    qint16 mode = 2;
+    QV_Sys::FormPlace(&work, &main, 0, 0, mode);
+    rt::TwipsRect r = rt::windowRect(&work);
+    EXPECT_DOUBLE_EQ(r.width, 6000);
+    EXPECT_DOUBLE_EQ(r.height, 3000);
+    EXPECT_DOUBLE_EQ(r.left, 1500 + (12000 - 6000) / 2);
+    EXPECT_DOUBLE_EQ(r.top, 1500 + (9000 - 3000) / 2);
+    EXPECT_TRUE(main.isVisible());
+    EXPECT_TRUE(main.isEnabled());
+
+    mode = 12;
+    QV_Sys::FormPlace(&work, &main, 0, 0, mode);
+    r = rt::windowRect(&work);
+    EXPECT_DOUBLE_EQ(r.width, 12000);
+    EXPECT_DOUBLE_EQ(r.height, 9000);
+    EXPECT_TRUE(main.isVisible());
+    EXPECT_TRUE(main.isEnabled());
+
+    // A dialog with a fixed border is centred, never stretched over the parent.
+    rt::Form dlg;
+    rt::moveWindow(&dlg, 0, 0, 4500, 3000);
+    mode = 11;
+    QV_Sys::FormPlace(&dlg, &main, 0, 0, mode);
+    r = rt::windowRect(&dlg);
+    EXPECT_DOUBLE_EQ(r.width, 12000);
+    EXPECT_DOUBLE_EQ(r.left, 1500);
+}
+
+TEST_F(Placement, GivingTheParentBack)
+{
+    qint16 mode = 0;
+    QV_Sys::FormPlace(&work, &main, 0, 0, mode);
+    ASSERT_FALSE(main.isVisible());
+    QV_Sys::FormPlace2(&work, &main, 0, 0, mode);
+    EXPECT_TRUE(main.isVisible());
+    EXPECT_TRUE(main.isEnabled());
+    // Centred over the window's area, position only.
+    const rt::TwipsRect w = rt::windowRect(&work), p = rt::windowRect(&main);
+    EXPECT_DOUBLE_EQ(p.left, w.left + (w.width - p.width) / 2);
+    EXPECT_DOUBLE_EQ(p.width, 12000);
+
+    // Mode 11 only enables: a hidden parent stays hidden.
+    main.hide();
+    main.setEnabled(false);
+    mode = 11;
+    QV_Sys::FormPlace2(&work, &main, 0, 0, mode);
+    EXPECT_TRUE(main.isEnabled());
+    EXPECT_FALSE(main.isVisible());
+    // Mode 12 leaves it alone.
+    main.setEnabled(false);
+    mode = 12;
+    QV_Sys::FormPlace2(&work, &main, 0, 0, mode);
+    EXPECT_FALSE(main.isEnabled());
+}
+
+TEST(WinApi, CaretLineAndColumnOfAMultiLineBox)
+{
+    QPlainTextEdit box;
+    box.setLineWrapMode(QPlainTextEdit::NoWrap);
+    box.setPlainText("erste Zeile\nzweite\ndritte Zeile");
+    box.resize(400, 200);
+    box.show();
+    QTextCursor c = box.textCursor();
+    c.setPosition(box.document()->findBlockByNumber(2).position());
+    box.setTextCursor(c);
+    EXPECT_EQ(QV_WinAPI::EditLineNo(&box), 3);
+    EXPECT_EQ(QV_WinAPI::EditColumn(&box), 1);
+    c.setPosition(3);
+    box.setTextCursor(c);
+    EXPECT_EQ(QV_WinAPI::EditLineNo(&box), 1);
+    EXPECT_EQ(QV_WinAPI::EditColumn(&box), 4);
+    QWidget other;
+    EXPECT_EQ(QV_WinAPI::EditLineNo(&other), 0);
+}
+
+TEST(WinApi, RedrawSwitchAndWheelProcedure)
+{
+    QWidget w;
+    QV_WinAPI::RedrawSet(&w, true);
+    EXPECT_FALSE(w.updatesEnabled());
+    QV_WinAPI::RedrawSet(&w, false);
+    EXPECT_TRUE(w.updatesEnabled());
+
+    struct Keys : QWidget {
+        void keyPressEvent(QKeyEvent* e) override { got.push_back({e->key(), e->modifiers()}); }
+        std::vector<std::pair<int, Qt::KeyboardModifiers>> got;
+    } target;
+    QV_WinAPI::WheelHook(&target);
+    QWheelEvent wheel(QPointF(1, 1), QPointF(1, 1), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QEvent other(QEvent::Enter);
+    EXPECT_EQ(QV_WinAPI::WheelProc(&target, &other), 1);
+    EXPECT_TRUE(target.got.empty());
+    EXPECT_EQ(QV_WinAPI::WheelProc(&target, &wheel), 0);
+    QV_WinAPI::WheelUnhook(&target);
+    ASSERT_EQ(target.got.size(), 1u);
+    EXPECT_EQ(target.got[0].first, Qt::Key_Down);
+    EXPECT_EQ(target.got[0].second, Qt::AltModifier);
+}

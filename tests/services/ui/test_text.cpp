@@ -1,0 +1,199 @@
+#include "Codec.h"
+#include "QV_STD.h"
+#include "QV_STD_widgets.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+
+using rt::Answer;
+using rt::test::MsgScript;
+
+TEST(Bits, SetClearAndTestTable)
+{
+    enum Op { Set, Clear };
+    struct Case { qint16 word; Op op; int bit; qint16 out; } cases[] = {
+        {0, Set, 15, -32768},   {-1, Clear, 15, 32767},  {0, Set, 0, 1},       {0, Set, 3, 8},
+        {0, Set, 14, 16384},    {15, Clear, 0, 14},      {8, Set, 3, 8},       {8, Clear, 2, 8},
+        {-32768, Set, 1, -32766}, {-32766, Clear, 1, -32768},
+    };
+    for (const auto& c : cases) {
+        qint16 w = c.word;
+        if (c.op == Set) QV_STD::BitSet(w, c.bit);
+        else QV_STD::BitClear(w, c.bit);
+        EXPECT_EQ(w, c.out) << c.word << (c.op == Set ? " set " : " clear ") << c.bit;
+    }
+    int wide = 0;
+    QV_STD::BitSet(wide, 15);
+    EXPECT_EQ(wide, -32768);
+    QV_STD::BitClear(wide, 15);
+    EXPECT_EQ(wide, 0);
+}
+
+TEST(Bits, TestTable)
+{
+    struct Case { qint16 word; int bit, out; } cases[] = {
+        {-32768, 15, 1}, {-32768, 0, 0}, {-1, 14, 1}, {-1, 0, 1}, {16384, 14, 1},
+        {16384, 15, 0},  {6, 1, 1},      {6, 0, 0},   {6, 2, 1},  {0, 7, 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(QV_STD::BitTest(c.word, c.bit), c.out) << c.word << " bit " << c.bit;
+}
+
+TEST(Text, OemUmlautsBecomeWindowsLetters)
+{
+    // A DOS-coded line as it comes from a file read as Windows-1252.
+    QString text = rt::fromCp1252(QByteArray("\x81\x84\x8e\x94\x99\x9a\xe1x"));
+    const QString want = QString::fromUtf8("üäÄöÖÜßx");
+    EXPECT_EQ(QV_STD::OemToAnsi(text), want);
+    EXPECT_EQ(text, want);   // also left in the argument
+    QString bare;
+    for (char16_t c : {129, 132, 142, 148, 153, 154}) bare += QChar(c);
+    EXPECT_EQ(QV_STD::OemToAnsi(bare), QString::fromUtf8("üäÄöÖÜ"));
+    QString empty;
+    EXPECT_EQ(QV_STD::OemToAnsi(empty), "");
+    QString plain = QString::fromUtf8("Abc 123 ?é");
+    EXPECT_EQ(QV_STD::OemToAnsi(plain), QString::fromUtf8("Abc 123 ?é"));
+}
+
+TEST(Text, StrCountCountsOverlaps)
+{
+    struct Case { const char* text; const char* searched; int mode, n; } cases[] = {
+        {"aaa", "aa", 0, 2}, {"Abc abc", "ABC", 1, 2}, {"Abc abc", "ABC", 0, 0},
+        {"a;b;c", ";", 0, 2}, {"", "x", 0, 0},          {"x", "", 0, -1},
+    };
+    for (const auto& c : cases) EXPECT_EQ(QV_STD::StrCount(c.text, c.searched, c.mode), c.n) << c.text;
+}
+
+TEST(Text, QuoteAndUnquote)
+{
+    EXPECT_EQ(QV_STD::Quote("Meier"), "\"Meier\"");
+    EXPECT_EQ(QV_STD::Quote(""), "\"\"");
+    struct Case { const char* in; const char* out; } cases[] = {
+        {"\"Meier\"", "Meier"}, {"\"\"", ""}, {"ab\"", "b"},   // first character goes in any case
+        {"\"", "\""},           {"\"ab", "\"ab"}, {"ab", "ab"}, {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(QV_STD::Unquote(c.in), c.out) << c.in;
+}
+
+TEST(Text, WordWrapTable)
+{
+    struct Case { const char* text; int width; const char* out; } cases[] = {
+        {"Abc def ghi-jkl", 10, "Abc def\r\nghi-jkl\r\n"},
+        {"Abcdefghijklmno", 10, "Abcdefghij\r\nklmno\r\n"},
+        {"Hausnummer-Zusatz", 10, "Hausnummer\r\nZusatz\r\n"},
+        {"Abcdefghij klm", 10, "Abcdefghij\r\nklm\r\n"},
+        {"", 10, ""},
+        {"    ", 10, ""},
+        {"kurz   ", 10, "kurz\r\n"},
+        {"ab\r\ncd", 10, "ab\r\ncd\r\n"},
+        {"ab\r\n\r\ncd", 0, "ab\r\n\r\ncd\r\n"},
+        {"ab\r\n", 10, "ab\r\n"},
+        {"Abcdefghijkl\r\nx", 5, "Abcde\r\nfghij\r\nkl\r\nx\r\n"},
+        {"eins zwei drei vier", 0, "eins zwei drei vier\r\n"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(QV_STD::WordWrap(c.text, c.width), c.out) << c.text;
+}
+
+TEST(Controls, ComboSelection)
+{
+    QComboBox cbo;
+    cbo.addItem("Eins   ", 10);
+    cbo.addItem("Zwei", 20);
+    cbo.addItem("Drei", 20);
+    cbo.setCurrentIndex(0);
+
+    EXPECT_EQ(QV_STD::ComboSelData(&cbo, 20), 2);   // the first of two matches
+    EXPECT_EQ(cbo.currentIndex(), 1);
+    EXPECT_EQ(QV_STD::ComboSelData(&cbo, 99), -1);
+    EXPECT_EQ(cbo.currentIndex(), 1);               // selection kept
+
+    EXPECT_EQ(QV_STD::ComboSelText(&cbo, "Eins"), 1);    // item text has trailing blanks
+    EXPECT_EQ(cbo.currentIndex(), 0);
+    EXPECT_EQ(QV_STD::ComboSelText(&cbo, "Drei  "), 3);
+    EXPECT_EQ(cbo.currentIndex(), 2);
+    EXPECT_EQ(QV_STD::ComboSelText(&cbo, "drei"), -1);   // exact case
+    EXPECT_EQ(cbo.currentIndex(), 2);
+    EXPECT_EQ(QV_STD::ComboSelText(nullptr, "x"), -1);
+}
+
+TEST(Controls, FocusSetSkipsControlsThatCannotTakeIt)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* first = new QLineEdit;
+    auto* second = new QLineEdit;
+    auto* disabled = new QLineEdit;
+    auto* hidden = new QLineEdit;
+    for (auto* e : {first, second, disabled, hidden}) layout->addWidget(e);
+    disabled->setEnabled(false);
+    window.show();
+    hidden->hide();
+    QApplication::setActiveWindow(&window);
+
+    QV_STD::FocusSet(second);
+    EXPECT_EQ(window.focusWidget(), second);
+    QV_STD::FocusSet(disabled);
+    QV_STD::FocusSet(hidden);
+    QV_STD::FocusSet(nullptr);
+    EXPECT_EQ(window.focusWidget(), second);
+}
+
+TEST(Drives, ReadyNotReadyAndOtherFault)
+{
+    QTemporaryDir tmp;
+    QFile plain(tmp.filePath("datei"));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    QV_STD::DriveMap(1, tmp.path());
+    QV_STD::DriveMap(2, tmp.filePath("fehlt"));
+    QV_STD::DriveMap(3, plain.fileName());
+    EXPECT_EQ(QV_STD::DriveReady(1), 0);   // an empty diskette is ready too
+    EXPECT_EQ(QV_STD::DriveReady(2), 1);
+    EXPECT_EQ(QV_STD::DriveReady(3), 2);
+    EXPECT_EQ(QV_STD::DriveReady(0), 2);
+    EXPECT_EQ(QV_STD::DriveReady(27), 2);
+    for (int d : {1, 2, 3}) QV_STD::DriveMap(d, QString());
+    EXPECT_EQ(QV_STD::DriveRoot(1), "/media/A");
+}
+
+TEST(ErrorLog, CollectsShowsOnceAndCloses)
+{
+    QV_STD::ErrLog("open");
+    EXPECT_EQ(QV_STD::ErrLogOn, -1);
+    EXPECT_EQ(QV_STD::ErrLogTxt, "");
+    QV_STD::ErrLog("add", "Konto 1200 fehlt");
+    QV_STD::ErrLog("add", "1200 fehlt");          // part of an earlier line: nothing added
+    QV_STD::ErrLog("add", "Konto 1300 fehlt");
+    QV_STD::ErrLog("add", "Konto 1200 fehlt");
+    QV_STD::ErrLog("what", "Konto 1400 fehlt");   // unknown action: nothing
+    EXPECT_EQ(QV_STD::ErrLogTxt, "Konto 1200 fehlt\r\nKonto 1300 fehlt\r\n");
+    {
+        MsgScript boxes{{"Fehler-Log", Answer::Ok}};
+        QV_STD::ErrLog("show");
+        ASSERT_EQ(boxes.seen().size(), 1u);
+        EXPECT_EQ(boxes.seen()[0].title, "Fehler-Log");
+        EXPECT_EQ(boxes.seen()[0].text, QV_STD::ErrLogTxt);
+        EXPECT_EQ(boxes.seen()[0].style, rt::OkOnly | rt::Exclamation);
+    }
+    QV_STD::ErrLog("close");
+    EXPECT_EQ(QV_STD::ErrLogOn, 0);
+    EXPECT_EQ(QV_STD::ErrLogTxt, "");
+    QV_STD::ErrLog("show");   // empty log: no box (an unexpected one fails the test)
+}
+
+TEST(ErrorLog, AddWorksWhileClosed)
+{
+    QV_STD::ErrLog("close");
+    QV_STD::ErrLog("add", "Datei fehlt");
+    EXPECT_EQ(QV_STD::ErrLogOn, 0);
+    EXPECT_EQ(QV_STD::ErrLogTxt, "Datei fehlt\r\n");
+    QV_STD::ErrLog("open");   // opening starts with an empty log
+    EXPECT_EQ(QV_STD::ErrLogTxt, "");
+    QV_STD::ErrLog("close");
+}

@@ -1,0 +1,251 @@
+// Function-code dispatch, menus, sibling programs, the client-company panel and the
+// function info of the main window.
+#include "ShellTestSupport.h"
+
+#include "A_SW.h"
+#include "Shell.h"
+#include "dlgMdtChg.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+using rt::Answer;
+using rt::test::MsgScript;
+
+namespace {
+
+// The window of a function code replaced in the registry for one test.
+class RowStub {
+public:
+    RowStub(const QString& code, std::function<QString()> open)
+    {
+        for (const auto& r : A_SW::WindowMap())
+            if (r.code == code) target_ = r.window;
+        saved_ = Windows::Register(target_, [open](const QString&) { return open(); });
+    }
+    ~RowStub() { Windows::Register(target_, saved_); }
+
+private:
+    Windows::Target target_ = Windows::Target::QVTEXT;
+    Windows::Opener saved_;
+};
+
+void makeProgram(const ShellEnv& env, const QString& name)
+{
+    QFile f(env.dir.path("PROG/" + name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("#!/bin/sh\n");
+    f.close();
+    f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+}
+
+} // namespace
+
+TEST(ShellDispatch, FunctionsWithoutTheirWindowYetSayNotAvailable)
+{
+    struct Case { int group, item; const char* title; const char* status; } cases[] = {
+        {QVZep::GFibu, 2, "Fibukontenblätter", "Start: Fibukontenblätter"},
+        {QVZep::GFibu, 4, "Betriebsabrechnung", "Start: Betriebsabrechnung"},
+        {QVZep::GFibu, 5, "Termine", nullptr},
+        {QVZep::GExtra, 0, "Texteditor", "Start: Texteditor"},
+        {QVZep::GExtra, 1, "Tabelleneditor", "Start: Tabelleneditor"},
+        {QVZep::GExtra, 3, "Adressbuch", "Start: Adressbuch"},
+        {QVZep::GExtra, 4, "Adressbuch Debitoren", "Start: Adressbuch Debitoren"},
+        {QVZep::GSoftware, 6, "Formularseiten einrichten", "Formularseiten einrichten"},
+    };
+    ShellEnv env;
+    QVZep w;
+    ASSERT_TRUE(w.Load());
+    for (const Case& c : cases) {
+        const QString title = QString::fromUtf8(c.title);
+        MsgScript s{{"\"" + title + "\" ist in dieser Version noch nicht", Answer::Ok}};
+        w.Dispatch(c.group, c.item);
+        if (c.status) {
+            EXPECT_EQ(w.stbStatus->panelText(1), QString::fromUtf8(c.status)) << c.title;
+        }
+        EXPECT_TRUE(w.isVisible()) << c.title;
+    }
+    w.close();
+}
+
+TEST(ShellDispatch, QuickStartButtonsAndMenusReachTheWindowOfTheirCode)
+{
+    ShellEnv env;
+    QVZep w;
+    ASSERT_TRUE(w.Load());
+    int opened = 0;
+    QWidget* caller = nullptr;
+    RowStub journal("FBJOURNL", [&] {
+        ++opened;
+        caller = CallerForm;
+        return QString();
+    });
+    w.cmdKeys[1]->click();
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(caller, &w);
+    EXPECT_EQ(w.stbStatus->panelText(1), "Start: Buchungszentrale");
+    w.menuArray(QVZep::GFibu)->trigger(1);
+    EXPECT_EQ(opened, 2);
+    EXPECT_EQ(w.stbStatus->panelText(1), "Start: Journal");
+    w.close();
+}
+
+TEST(ShellDispatch, SchedulingWindowHandsItsChoiceBackAndReturnsAtTheNextActivation)
+{
+    ShellEnv env;
+    QVZep w;
+    ASSERT_TRUE(w.Load());
+    int termin = 0, payDates = 0;
+    QString choice = "TRMZAHL";
+    RowStub t("TERMIN", [&] {
+        ++termin;
+        return choice;
+    });
+    RowStub z("TRMZAHL", [&] {
+        ++payDates;
+        return QString();
+    });
+    w.Dispatch(QVZep::GFibu, 5);
+    EXPECT_EQ(termin, 1);
+    EXPECT_EQ(payDates, 1);
+    EXPECT_EQ(w.SubReturnName, "TERMIN");
+    choice.clear();
+    w.Activate();       // the payment-dates window closed
+    EXPECT_EQ(termin, 2);
+    EXPECT_EQ(w.SubReturnName, "");
+    w.close();
+}
+
+TEST(ShellDispatch, SiblingProgramsJoinTheExtraMenuAndStartOnlyByPlainName)
+{
+    ShellEnv env;
+    makeProgram(env, "ZepFibu");
+    makeProgram(env, "ZepLedra.exe");
+    QStringList started;
+    auto prev = rt::setProgramStarter([&](const QString& p, const QStringList&) {
+        started << QFileInfo(p).fileName();
+        return true;
+    });
+    QVZep w;
+    ASSERT_TRUE(w.Load());
+    rt::MenuArray* extra = w.menuArray(QVZep::GExtra);
+    const int first = w.XswFirst();
+    EXPECT_TRUE(extra->item(first - 1)->isVisible());    // the separator
+    EXPECT_EQ(extra->caption(first), "ZepFibu");
+    EXPECT_EQ(extra->item(first + 1), nullptr);
+
+    // A code that is no plain name, or a program that is gone: "Aufruffehler" once.
+    {
+        MsgScript s{{"Aufruffehler", Answer::Ok}};
+        EXPECT_EQ(w.MainXStart("../ZepFibu"), 2);
+    }
+    QFile::remove(env.dir.path("PROG/ZepFibu"));
+    {
+        MsgScript s{{"Der aufgerufen Programmteil >ZepFibu<", Answer::Ok}};
+        extra->trigger(first);
+        EXPECT_TRUE(w.isVisible());
+    }
+    EXPECT_TRUE(started.isEmpty());
+
+    // Started: this copy logs out and ends.
+    makeProgram(env, "ZepFibu");
+    extra->trigger(first);
+    EXPECT_EQ(started, QStringList{"ZepFibu"});
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(UsrSlot, 0);
+    EXPECT_EQ(env.session()[0], 0);
+    rt::setProgramStarter(prev);
+}
+
+TEST(ShellDispatch, HelpMenuOpensPagesHelpAndInformation)
+{
+    ShellEnv env;
+    QStringList urls;
+    auto prev = rt::setUrlOpener([&](const QUrl& u) {
+        urls << u.toString();
+        return true;
+    });
+    QVZep w;
+    ASSERT_TRUE(w.Load());
+    w.Dispatch(QVZep::GHilfe, 3);
+    w.Dispatch(QVZep::GHilfe, 4);
+    w.Dispatch(QVZep::GHilfe, 5);
+    ASSERT_EQ(urls.size(), 3);
+    EXPECT_TRUE(urls[1].contains("ID=upsw&SD="));
+    EXPECT_TRUE(urls[2].contains("&SD="));
+    {
+        MsgScript s{{"", Answer::Ok, QString(), rt::DialogRequest::Help}};
+        w.Dispatch(QVZep::GHilfe, 1);
+        EXPECT_EQ(s.seen().at(0).helpContext, 11005);
+    }
+    {
+        MsgScript s{{"8.10.02", Answer::Ok}};
+        w.Dispatch(QVZep::GHilfe, 0);
+    }
+    rt::setUrlOpener(prev);
+    w.close();
+}
+
+TEST(ShellDispatch, ClientPanelKeysAndFunctionInfo)
+{
+    ShellEnv env;
+    env.makeTable(7);
+    QV_Sys::DataPath = rt::storedDir(env.dir.data());
+    MDT_F::MdtHeadChange([](MDT_F::MdtHeader& h) { h.MdtLast = 7; });
+    QV_Sys::DataPath.clear();
+    QVZep w;
+    ASSERT_TRUE(w.Load());
+    EXPECT_EQ(w.lblMdtNr->text(), "007");
+
+    // M and O open the client-company choice, other letters do nothing here.
+    {
+        int opened = 0;
+        auto closeChoice = [&opened] {
+            QTimer::singleShot(0, [&opened] {
+                if (auto* d = qobject_cast<dlgMdtChg*>(QApplication::activeModalWidget())) {
+                    ++opened;
+                    d->cmdESC->click();
+                }
+            });
+        };
+        closeChoice();
+        QTest::keyClick(&w, Qt::Key_M, Qt::NoModifier);
+        closeChoice();
+        QTest::keyClick(&w, 'o');
+        closeChoice();
+        QTest::keyClick(&w, 'x');
+        QApplication::processEvents();
+        EXPECT_EQ(opened, 2);
+    }
+    // The info of "&Einstellungen Fibu", with its empty line.
+    w.FuncInfo(3);
+    EXPECT_TRUE(w.txtInfoHelp->toPlainText().contains(QString::fromUtf8("verwaltet.\n\nBestimmen Sie")));
+    w.FuncInfo(0);      // "ADRBK" has no text: the box keeps its text
+    EXPECT_TRUE(w.txtInfoHelp->toPlainText().startsWith("Kontenpläne"));
+    w.close();
+}
+
+TEST(ShellDispatch, ClientInfoTextNamesBothPeriods)
+{
+    struct Case { int aMonth, aYear, bMonth, bYear; const char* lines; } cases[] = {
+        {5, 108, 3, 108, "A: MAI 2008|B: MÄR 2008"},
+        {0, 126, 13, 125, "A: VOR 2026|B: ABS 2025"},
+        {14, 126, 12, 126, "A:  2026|B: DEZ 2026"},
+    };
+    for (const Case& c : cases) {
+        MDT_F::Mdt = MDT_F::MdtRecord{};
+        MDT_F::Mdt.Name = "Hausverwaltung Sonnenschein GmbH";
+        MDT_F::Mdt.AktMonat = qint16(c.aMonth);
+        MDT_F::Mdt.AktJahr = qint16(c.aYear);
+        MDT_F::Mdt.BuchMonat = qint16(c.bMonth);
+        MDT_F::Mdt.BuchJahr = qint16(c.bYear);
+        const QStringList lines = QVZep::MdtInfoText().split("\r\n");
+        ASSERT_EQ(lines.size(), 3);
+        EXPECT_EQ(lines[0], "Hausverwaltung");
+        EXPECT_EQ(lines.mid(1).join('|'), QString::fromUtf8(c.lines));
+    }
+}
