@@ -5,10 +5,9 @@
 // of the books. While a month is shown it holds the Fibu lock of client company and
 // year, so no other copy books into that year.
 //
-// State word (Tag): "MONATEDIT" month choice (no lock), "BELEG" list, "EDIT" entry,
-// "ADRF"/"ADRV"/"ADRB" handed over to a modeless window (month saved, lock released),
-// other texts while a modal window opened from here works; "" while closing after the
-// lock was refused on the way back.
+// The window's state (JState) decides what buttons, keys and events do; see the enum.
+// The form's Tag carries the same state as a word for readers that know the window only
+// as a form.
 //
 //   auto* w = new FBJOURNL;   w->show();           // opens in the month choice
 //   w->MonthChoose("monatexit");                   // takes the month of the combos
@@ -87,6 +86,26 @@ public:
         QString PrnInfo;
     } Hand;
 
+    // ---- state -----------------------------------------------------------------------
+    enum class JState {
+        None,          // "": before the first activation, and while closing after the lock
+                       // was refused on the way back from a hand-over
+        MonthChoice,   // "MONATEDIT": choosing the month; no lock held
+        List,          // "BELEG": the month's list
+        Entry,         // "EDIT": an entry open in the entry panel
+        // Handed over to a modeless window (month saved, lock released); the journal
+        // comes back when that window enables it again.
+        Receivables,   // "ADRF"
+        Liabilities,   // "ADRV"
+        AddressBook,   // "ADRB"
+        Modal,         // a modal window opened from here works; Tag holds the hand-over's word
+    };
+    JState State() const { return state_; }
+    // The month choice and the entry take typed input; the other states do not.
+    bool InputState() const { return state_ == JState::MonthChoice || state_ == JState::Entry; }
+    // The word of a state other than Modal, as Tag carries it.
+    static QString StateWord(JState s);
+
     // ---- window variables ------------------------------------------------------------
     std::array<FIBU_F::JrnRecord, 4> JrnEntry{};   // 0 blank, 1 base, 2 working, 3 as stored
     int FirstActivate = 0;
@@ -107,6 +126,8 @@ public:
     static QString VatLabel(double rate);   // a rate as the key texts show it: "19%", "7,5%"
 
     // ---- commands and messages ---------------------------------------------------------
+    // Runs item `item` of menu group `group`: 1 journal, 2 edit, 3 print, 4 receipts and
+    // person books (buttons only), 5 extras, any other the help menu.
     void CmdExec(int group, int item);
     void Dispatch(int group, int item) override { CmdExec(group, item); }
     void MsgShow(int code, const QString& text);
@@ -222,14 +243,22 @@ private:
     bool lockTake();
     void lockRelease();
     void BalSave();
+    void setState(JState s, const QString& modalWord = QString());
     bool chartGate(int group, int item);
+    void cmdJournal(int item);
+    void cmdEdit(int item);
+    void cmdPrint(int item);
+    void cmdPersonBooks(int item);
+    void cmdExtra(int item);
+    void cmdHelp(int item);
     bool target(const QString& name);
-    void modalHandOver(const QString& tag, const QString& name);
-    void modelessHandOver(const QString& tag, const QString& name);
+    void modalHandOver(const QString& word, const QString& name);
+    void modelessHandOver(JState state, const QString& name);
     bool personOfEntry();
     void exportRun(int item);
     QString firstOfMonth() const;
 
+    JState state_ = JState::None;
     bool lockHeld_ = false;
     bool vscEnabled_ = false;
     bool unloaded_ = false;

@@ -139,9 +139,9 @@ QString FBJOURNL::firstOfMonth() const
     return QV_STD::DateText(FbJahr, m, 1);
 }
 
-void FBJOURNL::modalHandOver(const QString& tag, const QString& name)
+void FBJOURNL::modalHandOver(const QString& word, const QString& name)
 {
-    Tag = tag;
+    setState(JState::Modal, word);
     CallerForm = this;
     Targets()[name](*this);
     CallerForm = MainForm;
@@ -149,14 +149,14 @@ void FBJOURNL::modalHandOver(const QString& tag, const QString& name)
     JrnShow();
 }
 
-void FBJOURNL::modelessHandOver(const QString& tag, const QString& name)
+void FBJOURNL::modelessHandOver(JState state, const QString& name)
 {
     ButtonsOff();
     QApplication::processEvents();
     KeepEntry = JrnHead.Akt;
     JrnSave();
     lockRelease();
-    Tag = tag;
+    setState(state);
     CallerForm = this;
     Targets()[name](*this);
 }
@@ -174,242 +174,271 @@ bool FBJOURNL::chartGate(int group, int item)
 void FBJOURNL::CmdExec(int group, int item)
 {
     if (!chartGate(group, item)) return;
-    const int mdt = MDT_F::MdtNr;
     switch (group) {
+    case 1: cmdJournal(item); return;
+    case 2: cmdEdit(item); return;
+    case 3: cmdPrint(item); return;
+    case 4: cmdPersonBooks(item); return;
+    case 5: cmdExtra(item); return;
+    default: cmdHelp(item); return;
+    }
+}
+
+// "&Journal": month, chart, balances, account sheet, parameters, client company, booking
+// keys; every item past the menu's closes the window.
+void FBJOURNL::cmdJournal(int item)
+{
+    switch (item) {
+    case 0:
+        cmdKeys[1]->setFocus();
+        JrnSave();
+        MonthChoose("monat");
+        return;
     case 1:
-        switch (item) {
-        case 0:
-            cmdKeys[1]->setFocus();
-            JrnSave();
-            MonthChoose("monat");
-            return;
-        case 1:
-            // The balances go with the chart: saving the chart alone would clear its
-            // changed flag and leave the month's movement unsaved.
-            BalSave();
-            FBKNN_F::KplDialog(QStringLiteral("Kontenplanhilfe"), 1, mdt, FbJahr);
-            ListRefresh();
-            return;
-        case 2:
-            if (target("dlgFbSld")) {
-                Targets()["dlgFbSld"](*this);
-                ListFocus();
-            }
-            return;
-        case 3:
-            if (!target("FBKONTO")) return;
-            ButtonsOff();
-            KeepEntry = JrnHead.Akt;
-            Hand.KtbKonto = KplHead.PosKey;
-            JrnSave();
-            Hand.KtbTitel = QStringLiteral("Kontenblatt/Journal");
-            Hand.KtbJahr = FbJahr;
-            Hand.KtbVonMonat = Hand.KtbBisMonat = FbMonat;
-            Hand.SubCall = 1;
-            modalHandOver(QStringLiteral("KTB"), QStringLiteral("FBKONTO"));
-            return;
-        case 5:
-            if (!target("dlgFBParm")) return;
-            Targets()["dlgFBParm"](*this);
-            VatTextsBuild();
-            ListRefresh();
-            QApplication::processEvents();
-            return;
-        case 6:
-            if (!target("dlgMdtChg")) return;
-            cmdKeys[1]->setFocus();
-            JrnSave();
-            picWindow[1]->hide();
-            vscListe->hide();
-            flxgLst->hide();
-            flxgSum->hide();
-            Targets()["dlgMdtChg"](*this);
-            QApplication::processEvents();
-            WinFormDef();
-            QApplication::processEvents();
-            MonthChoose("monat");
-            return;
-        case 7:
-            if (!target("dlgFbKnn")) return;
-            JrnSave();
-            Hand.KnnTitel = QStringLiteral("Fibukenner");
-            Hand.KnnKey = QStringLiteral("FBK");
-            Targets()["dlgFbKnn"](*this);
-            QApplication::processEvents();
-            JrnShow();
-            ListRefresh();
-            return;
-        default:
-            if (item >= 1 && item <= 4) return;   // separator
-            close();
-            return;
-        }
+        // The balances go with the chart: saving the chart alone would clear its
+        // changed flag and leave the month's movement unsaved.
+        BalSave();
+        FBKNN_F::KplDialog(QStringLiteral("Kontenplanhilfe"), 1, MDT_F::MdtNr, FbJahr);
+        ListRefresh();
+        return;
     case 2:
-        switch (item) {
-        case 0: EntryChange(); return;
-        case 1: EntryNew(); return;
-        case 2: EntryDeleteAsk(); return;
-        case 3: EntryInsert(); return;
-        case 5: JrnSortDate(); return;
-        case 6:
-            if (rt::MsgBox(QStringLiteral("Soll die Reorganisation des Journals gestartet werden?"),
-                           rt::OkCancel | rt::Question, QStringLiteral("Reorganisation Journal")) == rt::Answer::Ok) {
-                JrnSave();
-                JrnReorg();
-                rt::MsgBox(QStringLiteral("Die Reorganisation des Journals wurde durchgeführt!"),
-                           rt::OkCancel | rt::Information, QStringLiteral("Reorganisation Journal"));
-                JrnShow();
-            }
-            ListFocus();
-            return;
-        case 7:
-            JrnSearch();
-            ListFocus();
-            return;
-        case 8:
-            flxgLst->copyToClipboard();
-            return;
-        default:
-            return;
-        }
-    case 3:
-        if (item == 0 || item == 1) {
-            const QString what = item == 0 ? QStringLiteral("PrintDataJournal") : QStringLiteral("PrintDataSld");
-            if (!target("dlgDrCopy") || !target(what)) return;
-            Hand.PrnInfo = item == 0 ? QStringLiteral("Journal") : QStringLiteral("Kontensalden");
-            RetKey.clear();
-            Targets()["dlgDrCopy"](*this);
-            if (RetKey == ChrCr) Targets()[what](*this);
+        if (target("dlgFbSld")) {
+            Targets()["dlgFbSld"](*this);
             ListFocus();
         }
         return;
-    case 4: {
-        const QString names[] = {"dlgAdrRe", "dlgAdrVrr", "ADRKTO", "ADRFRD", "ADRVBL", "dlgAdrZe", "ADRBOOK"};
-        if (item < 0 || item > 6) return;
-        const QString& name = names[item];
-        // Person commands on an entry without a person only give the list the focus.
-        if ((item == 1 || item == 2 || item == 6) && !personOfEntry()) {
-            ListFocus();
-            return;
-        }
-        if (!target(name)) return;
-        const FIBU_F::JrnRecord& e = JrnEntry[2];
-        const QString entryDate = e.Datum.isNull() ? firstOfMonth() : QV_STD::PackedToText(e.Datum);
-        switch (item) {
-        case 0:
-            ButtonsOff();
-            KeepEntry = 0;
-            JrnSave();
-            Hand.RbDatum = entryDate;
-            Hand.RbMonat = FbMonat;
-            Hand.RbJahr = FbJahr;
-            RBX_F::RbFile("init", 0, 0, 0);
-            modalHandOver(RBX_F::RbHead.Gruppe.str(), name);
-            return;
-        case 1:
-            ButtonsOff();
-            KeepEntry = JrnHead.Akt;
-            JrnSave();
-            Hand.RbDatum = entryDate;
-            Hand.RbMonat = FbMonat;
-            Hand.RbJahr = FbJahr;
-            RBX_F::RbHead.Gruppe = ADR_F::AdrHead.Grp.str();
-            modalHandOver(ADR_F::AdrHead.Grp.str(), name);
-            return;
-        case 2:
-            KeepEntry = JrnHead.Akt;
-            JrnSave();
-            ButtonsOff();
-            Hand.SubCall = 1;
-            Hand.AdrTyp = ADR_F::AdrHead.Grp.str();
-            ADR_F::AdrFile("get", 0);
-            Hand.AdrCode = txtData[7]->text().trimmed();
-            modalHandOver(QStringLiteral("ADRK"), name);
-            return;
-        case 3:
-            Hand.AdrTyp = RBX_F::RbHead.Gruppe.str();
-            Hand.SubCall = 1;
-            modelessHandOver(QStringLiteral("ADRF"), name);
-            return;
-        case 4:
-            Hand.SubCall = 1;
-            modelessHandOver(QStringLiteral("ADRV"), name);
-            return;
-        case 5: {
-            ButtonsOff();
-            KeepEntry = 0;
-            // The payment belongs to the entry at hand: its person's group (else the
-            // group the button chose) and its date (else the first day of the month).
-            if (personOfEntry()) RBX_F::RbHead.Gruppe = ADR_F::AdrHead.Grp.str();
-            Hand.RbDatum = entryDate;
-            Hand.ZbDatum = e.Datum.isNull() ? QV_STD::DateToPackedDate(firstOfMonth()) : e.Datum;
-            if (Hand.ZbKto.trimmed().isEmpty()) Hand.ZbKto = QStringLiteral("BANK");
-            Hand.RbMonat = FbMonat;
-            Hand.RbJahr = FbJahr;
-            JrnSave();
-            RBX_F::ZbFile("init", 0, 0, 0);
-            Hand.RbArg = 0;
-            Hand.ZbBetrag = 0;
-            RetKey.clear();
-            Tag = RBX_F::RbHead.Gruppe.str();
-            CallerForm = this;
-            Targets()[name](*this);   // books the payment when the user confirms
-            CallerForm = MainForm;
-            if (RetKey != ChrCr) Hand.ZbBetrag = 0;
-            if (Hand.ZbBetrag != 0 || Hand.RbArg != 0)
-                RBX_F::RbHeadAdjust(mdt, Hand.RbJahr, 0, Hand.RbArg, -Hand.ZbBetrag);
-            update();
-            JrnShow();
-            return;
-        }
-        case 6:
-            Hand.SubCall = 2;
-            modelessHandOver(QStringLiteral("ADRB"), name);
-            return;
-        }
+    case 3:
+        if (!target("FBKONTO")) return;
+        ButtonsOff();
+        KeepEntry = JrnHead.Akt;
+        Hand.KtbKonto = KplHead.PosKey;
+        JrnSave();
+        Hand.KtbTitel = QStringLiteral("Kontenblatt/Journal");
+        Hand.KtbJahr = FbJahr;
+        Hand.KtbVonMonat = Hand.KtbBisMonat = FbMonat;
+        Hand.SubCall = 1;
+        modalHandOver(QStringLiteral("KTB"), QStringLiteral("FBKONTO"));
+        return;
+    case 4:   // separator
+        return;
+    case 5:
+        if (!target("dlgFBParm")) return;
+        Targets()["dlgFBParm"](*this);
+        VatTextsBuild();
+        ListRefresh();
+        QApplication::processEvents();
+        return;
+    case 6:
+        if (!target("dlgMdtChg")) return;
+        cmdKeys[1]->setFocus();
+        JrnSave();
+        picWindow[1]->hide();
+        vscListe->hide();
+        flxgLst->hide();
+        flxgSum->hide();
+        Targets()["dlgMdtChg"](*this);
+        QApplication::processEvents();
+        WinFormDef();
+        QApplication::processEvents();
+        MonthChoose("monat");
+        return;
+    case 7:
+        if (!target("dlgFbKnn")) return;
+        JrnSave();
+        Hand.KnnTitel = QStringLiteral("Fibukenner");
+        Hand.KnnKey = QStringLiteral("FBK");
+        Targets()["dlgFbKnn"](*this);
+        QApplication::processEvents();
+        JrnShow();
+        ListRefresh();
+        return;
+    default:
+        close();
         return;
     }
-    case 5:
-        switch (item) {
-        case 0:
-        case 1:
-        case 2:
-            exportRun(item);
-            ListFocus();
-            return;
-        case 4:
-        case 5:
-            if (!target("IMPORT")) return;
-            ButtonsOff();
-            KeepEntry = 0;
+}
+
+// "&Bearbeiten": the entry commands, sorting, reorganisation, search and copying the page.
+void FBJOURNL::cmdEdit(int item)
+{
+    switch (item) {
+    case 0: EntryChange(); return;
+    case 1: EntryNew(); return;
+    case 2: EntryDeleteAsk(); return;
+    case 3: EntryInsert(); return;
+    case 5: JrnSortDate(); return;
+    case 6:
+        if (rt::MsgBox(QStringLiteral("Soll die Reorganisation des Journals gestartet werden?"),
+                       rt::OkCancel | rt::Question, QStringLiteral("Reorganisation Journal")) == rt::Answer::Ok) {
             JrnSave();
-            WinFormStatus(item == 4 ? QStringLiteral("Import Daten") : QStringLiteral("Import Bankumsätze"));
-            Hand.ImpFile = item == 4 ? QStringLiteral("*.tsv") : QStringLiteral("*.csv");
-            Hand.ImportTyp = item == 4 ? QStringLiteral("JRN") : QStringLiteral("BUF");
-            modalHandOver(QStringLiteral("IMPORT"), QStringLiteral("IMPORT"));
-            return;
-        case 7: case 8: case 9: case 10: case 11: {
-            if (!target("ADRBOOK")) return;
-            static const char* groups[] = {"KRD", "DBT", "MTR", "EGT", "VSA"};
-            ADR_F::AdrHead.Grp = QString::fromLatin1(groups[item - 7]);
-            Hand.SubCall = 1;
-            modelessHandOver(QStringLiteral("ADRB"), QStringLiteral("ADRBOOK"));
-            return;
+            JrnReorg();
+            rt::MsgBox(QStringLiteral("Die Reorganisation des Journals wurde durchgeführt!"),
+                       rt::OkCancel | rt::Information, QStringLiteral("Reorganisation Journal"));
+            JrnShow();
         }
-        default:
-            return;
-        }
-    default:
-        if (item == 1) {
-            CMNDLG::HelpShow(QStringLiteral("QVWSW.HLP"), 62000);
-        } else if (item == 0) {
-            QV_Sys::ProgInfo(2, QV_Sys::ProductName(), QStringLiteral("FBJOURNL"),
-                             QStringLiteral("%1.%2.%3")
-                                 .arg(QV_Sys::VerMajor)
-                                 .arg(QV_Sys::VerMinor, 2, 10, QChar('0'))
-                                 .arg(QV_Sys::VerRevision, 2, 10, QChar('0')));
-        }
+        ListFocus();
         return;
+    case 7:
+        JrnSearch();
+        ListFocus();
+        return;
+    case 8:
+        flxgLst->copyToClipboard();
+        return;
+    default:
+        return;
+    }
+}
+
+// "&Druck": the journal or the account balances, after the copies were chosen.
+void FBJOURNL::cmdPrint(int item)
+{
+    if (item != 0 && item != 1) return;
+    const QString what = item == 0 ? QStringLiteral("PrintDataJournal") : QStringLiteral("PrintDataSld");
+    if (!target("dlgDrCopy") || !target(what)) return;
+    Hand.PrnInfo = item == 0 ? QStringLiteral("Journal") : QStringLiteral("Kontensalden");
+    RetKey.clear();
+    Targets()["dlgDrCopy"](*this);
+    if (RetKey == ChrCr) Targets()[what](*this);
+    ListFocus();
+}
+
+// The buttons of the receipt and person books: receipt book, settlements, person account,
+// receivables, liabilities, payment, address information. The receipt-book group was set
+// by the button.
+void FBJOURNL::cmdPersonBooks(int item)
+{
+    static const char* names[] = {"dlgAdrRe", "dlgAdrVrr", "ADRKTO", "ADRFRD", "ADRVBL", "dlgAdrZe", "ADRBOOK"};
+    if (item < 0 || item > 6) return;
+    const int mdt = MDT_F::MdtNr;
+    const QString name = QString::fromLatin1(names[item]);
+    // Person commands on an entry without a person only give the list the focus.
+    if ((item == 1 || item == 2 || item == 6) && !personOfEntry()) {
+        ListFocus();
+        return;
+    }
+    if (!target(name)) return;
+    const FIBU_F::JrnRecord& e = JrnEntry[2];
+    const QString entryDate = e.Datum.isNull() ? firstOfMonth() : QV_STD::PackedToText(e.Datum);
+    switch (item) {
+    case 0:
+        ButtonsOff();
+        KeepEntry = 0;
+        JrnSave();
+        Hand.RbDatum = entryDate;
+        Hand.RbMonat = FbMonat;
+        Hand.RbJahr = FbJahr;
+        RBX_F::RbFile("init", 0, 0, 0);
+        modalHandOver(RBX_F::RbHead.Gruppe.str(), name);
+        return;
+    case 1:
+        ButtonsOff();
+        KeepEntry = JrnHead.Akt;
+        JrnSave();
+        Hand.RbDatum = entryDate;
+        Hand.RbMonat = FbMonat;
+        Hand.RbJahr = FbJahr;
+        RBX_F::RbHead.Gruppe = ADR_F::AdrHead.Grp.str();
+        modalHandOver(ADR_F::AdrHead.Grp.str(), name);
+        return;
+    case 2:
+        KeepEntry = JrnHead.Akt;
+        JrnSave();
+        ButtonsOff();
+        Hand.SubCall = 1;
+        Hand.AdrTyp = ADR_F::AdrHead.Grp.str();
+        ADR_F::AdrFile("get", 0);
+        Hand.AdrCode = txtData[7]->text().trimmed();
+        modalHandOver(QStringLiteral("ADRK"), name);
+        return;
+    case 3:
+        Hand.AdrTyp = RBX_F::RbHead.Gruppe.str();
+        Hand.SubCall = 1;
+        modelessHandOver(JState::Receivables, name);
+        return;
+    case 4:
+        Hand.SubCall = 1;
+        modelessHandOver(JState::Liabilities, name);
+        return;
+    case 5: {
+        ButtonsOff();
+        KeepEntry = 0;
+        // The payment belongs to the entry at hand: its person's group (else the
+        // group the button chose) and its date (else the first day of the month).
+        if (personOfEntry()) RBX_F::RbHead.Gruppe = ADR_F::AdrHead.Grp.str();
+        Hand.RbDatum = entryDate;
+        Hand.ZbDatum = e.Datum.isNull() ? QV_STD::DateToPackedDate(firstOfMonth()) : e.Datum;
+        if (Hand.ZbKto.trimmed().isEmpty()) Hand.ZbKto = QStringLiteral("BANK");
+        Hand.RbMonat = FbMonat;
+        Hand.RbJahr = FbJahr;
+        JrnSave();
+        RBX_F::ZbFile("init", 0, 0, 0);
+        Hand.RbArg = 0;
+        Hand.ZbBetrag = 0;
+        RetKey.clear();
+        setState(JState::Modal, RBX_F::RbHead.Gruppe.str());
+        CallerForm = this;
+        Targets()[name](*this);   // books the payment when the user confirms
+        CallerForm = MainForm;
+        if (RetKey != ChrCr) Hand.ZbBetrag = 0;
+        if (Hand.ZbBetrag != 0 || Hand.RbArg != 0)
+            RBX_F::RbHeadAdjust(mdt, Hand.RbJahr, 0, Hand.RbArg, -Hand.ZbBetrag);
+        update();
+        JrnShow();
+        return;
+    }
+    case 6:
+        Hand.SubCall = 2;
+        modelessHandOver(JState::AddressBook, name);
+        return;
+    }
+}
+
+// "E&xtra": the exports of the month, the imports, and the address books by group.
+void FBJOURNL::cmdExtra(int item)
+{
+    switch (item) {
+    case 0:
+    case 1:
+    case 2:
+        exportRun(item);
+        ListFocus();
+        return;
+    case 4:
+    case 5:
+        if (!target("IMPORT")) return;
+        ButtonsOff();
+        KeepEntry = 0;
+        JrnSave();
+        WinFormStatus(item == 4 ? QStringLiteral("Import Daten") : QStringLiteral("Import Bankumsätze"));
+        Hand.ImpFile = item == 4 ? QStringLiteral("*.tsv") : QStringLiteral("*.csv");
+        Hand.ImportTyp = item == 4 ? QStringLiteral("JRN") : QStringLiteral("BUF");
+        modalHandOver(QStringLiteral("IMPORT"), QStringLiteral("IMPORT"));
+        return;
+    case 7: case 8: case 9: case 10: case 11: {
+        if (!target("ADRBOOK")) return;
+        static const char* groups[] = {"KRD", "DBT", "MTR", "EGT", "VSA"};
+        ADR_F::AdrHead.Grp = QString::fromLatin1(groups[item - 7]);
+        Hand.SubCall = 1;
+        modelessHandOver(JState::AddressBook, QStringLiteral("ADRBOOK"));
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+// "&Hilfe": the program information and the help pages.
+void FBJOURNL::cmdHelp(int item)
+{
+    if (item == 1) {
+        CMNDLG::HelpShow(QStringLiteral("QVWSW.HLP"), 62000);
+    } else if (item == 0) {
+        QV_Sys::ProgInfo(2, QV_Sys::ProductName(), QStringLiteral("FBJOURNL"),
+                         QStringLiteral("%1.%2.%3")
+                             .arg(QV_Sys::VerMajor)
+                             .arg(QV_Sys::VerMinor, 2, 10, QChar('0'))
+                             .arg(QV_Sys::VerRevision, 2, 10, QChar('0')));
     }
 }
 

@@ -221,7 +221,7 @@ public:
 
     bool eventFilter(QObject* o, QEvent* e) override
     {
-        if (w_->Tag != "EDIT") return false;
+        if (w_->State() != FBJOURNL::JState::Entry) return false;
         if (o == w_->cboKstStl) {
             if (e->type() == QEvent::KeyPress) {
                 const int k = static_cast<QKeyEvent*>(e)->key();
@@ -273,7 +273,7 @@ public:
 
     void edited(int i)
     {
-        if (w_->Tag != "EDIT") return;
+        if (w_->State() != FBJOURNL::JState::Entry) return;
         JrnHead.Chg = 1;
         int key = 0, maxLen = 0;
         QV_Sys::TxtEdit(QStringLiteral("change"), key, fieldType(i), maxLen, w_->txtData[i]);
@@ -295,7 +295,7 @@ void attachEntryEvents(FBJOURNL& w)
     }
     w.cboKstStl->installEventFilter(ev);
     QObject::connect(w.cboKstStl, &QComboBox::activated, ev, [&w] {
-        if (w.Tag == "EDIT") JrnHead.Chg = 1;
+        if (w.State() == FBJOURNL::JState::Entry) JrnHead.Chg = 1;
     });
 }
 
@@ -368,7 +368,7 @@ void FBJOURNL::EntryEdit(const QString& step)
         setListEnabled(false);
         cboMonat0->setEnabled(false);
         cboJahr->setEnabled(false);
-        Tag = "EDIT";
+        setState(JState::Entry);
         ButtonStates();
         PayPending = 0;
         PayPrepared = 0;
@@ -441,7 +441,7 @@ void FBJOURNL::EntryEdit(const QString& step)
     for (int i = 0; i <= 2; ++i) cmdKeys[i]->setFocusPolicy(Qt::ClickFocus);
     cmdKeys[1]->setEnabled(true);
     setDefaultButton(cmdKeys[1]);
-    Tag = "BELEG";
+    setState(JState::List);
     ButtonStates();
     setListEnabled(true);
     cboMonat0->setEnabled(true);
@@ -450,7 +450,7 @@ void FBJOURNL::EntryEdit(const QString& step)
     CheckRunning = 0;
     if (ContEntry != 0) {
         QApplication::processEvents();
-        if (Tag == "BELEG") EntryNew();
+        if (state_ == JState::List) EntryNew();
     }
 }
 

@@ -294,12 +294,33 @@ void FBJOURNL::VatTextsBuild()
     for (int i = 1; i <= 8; ++i) VatTexts[i] = VatLabel(QV_FIL::UstSatz[i]);
 }
 
-// ---- buttons and menus by the state word -------------------------------------------------
+// ---- state, buttons and menus by the state ----------------------------------------------
+
+QString FBJOURNL::StateWord(JState s)
+{
+    switch (s) {
+    case JState::MonthChoice: return QStringLiteral("MONATEDIT");
+    case JState::List: return QStringLiteral("BELEG");
+    case JState::Entry: return QStringLiteral("EDIT");
+    case JState::Receivables: return QStringLiteral("ADRF");
+    case JState::Liabilities: return QStringLiteral("ADRV");
+    case JState::AddressBook: return QStringLiteral("ADRB");
+    case JState::None:
+    case JState::Modal: break;
+    }
+    return QString();
+}
+
+void FBJOURNL::setState(JState s, const QString& modalWord)
+{
+    state_ = s;
+    Tag = s == JState::Modal ? modalWord : StateWord(s);
+}
 
 void FBJOURNL::ButtonStates()
 {
-    const bool list = Tag == "BELEG";
-    const bool input = Tag == "EDIT" || Tag == "MONATEDIT";
+    const bool list = state_ == JState::List;
+    const bool input = InputState();
     if (!list && !input) return;
     for (int g : {1, 2, 3, 5, 6})
         if (rt::MenuArray* m = menuArray(g)) m->setMenuEnabled(list);
@@ -399,7 +420,7 @@ void FBJOURNL::FormArrange()
     place(txtInfo[3], f1w - w3 - 60, 135, w3, 480);
 
     GridDef();
-    if (Tag == "BELEG") ListRefresh();
+    if (state_ == JState::List) ListRefresh();
 
     const QRect g = flxgLst->geometry();
     const int vw = vscListe->sizeHint().width();
@@ -437,20 +458,20 @@ void FBJOURNL::Form_Activate()
     if (!FirstActivate) {
         FirstActivate = 1;
         QV_Sys::FormPlace(this, MainForm, MinWidth, MinHeight, 10);
-        Tag = "MONATEDIT";
+        setState(JState::MonthChoice);
         MonthChoose("monat");
         return;
     }
-    if (Tag != "ADRF" && Tag != "ADRV" && Tag != "ADRB") return;
+    if (state_ != JState::Receivables && state_ != JState::Liabilities && state_ != JState::AddressBook) return;
     CallerForm = MainForm;
     update();
     EditMode = 0;
     if (!lockTake()) {
-        Tag = "";
+        setState(JState::None);
         CmdExec(1, 99);
         return;
     }
-    Tag = "BELEG";
+    setState(JState::List);
     FIBU_U::FbMonat = cboMonat0->currentData().toInt();
     FIBU_U::FbJahr = std::abs(cboJahr->currentText().toInt() - 1900);
     JrnShow();
@@ -464,7 +485,7 @@ void FBJOURNL::reject()
 
 void FBJOURNL::closeEvent(QCloseEvent* e)
 {
-    if (Tag == "EDIT") {
+    if (state_ == JState::Entry) {
         e->ignore();
         rt::MsgBox(QStringLiteral("Bitte beenden Sie zunächst die Eingabe!"), rt::Exclamation | rt::OkOnly,
                    windowTitle());
@@ -483,7 +504,7 @@ void FBJOURNL::Form_Unload()
     // another copy may be booking this year now.
     if (lockHeld_) {
         JrnSave();
-        if (Tag != "MONATEDIT") JrnReorg();
+        if (state_ != JState::MonthChoice) JrnReorg();
     }
     JrnClose();
     FIBU_F::KplFile("clear", 0, 0);
@@ -506,7 +527,7 @@ void FBJOURNL::resizeEvent(QResizeEvent* e)
 
 bool FBJOURNL::eventFilter(QObject* watched, QEvent* e)
 {
-    const bool input = Tag.contains("EDIT");
+    const bool input = InputState();
     if (watched == vscListe && e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         if (k->modifiers() == Qt::AltModifier && (k->key() == Qt::Key_Up || k->key() == Qt::Key_Down)) {
@@ -545,7 +566,7 @@ bool FBJOURNL::eventFilter(QObject* watched, QEvent* e)
         if (watched == cboMonat0 || watched == cboJahr) {
             if (input) {
                 if (watched == cboMonat0) setDefaultButton(nullptr);
-            } else if (Tag == "BELEG") {
+            } else if (state_ == JState::List) {
                 CmdExec(1, 0);
             }
             return false;
@@ -555,7 +576,7 @@ bool FBJOURNL::eventFilter(QObject* watched, QEvent* e)
             ListFocus();
             return false;
         }
-        if (!input && Tag == "BELEG" && txtData.indexOf(watched) > 0) {
+        if (!input && state_ == JState::List && txtData.indexOf(watched) > 0) {
             CmdExec(2, 0);
             return false;
         }
@@ -585,17 +606,17 @@ void FBJOURNL::flxgLst_Click(int row)
     const int k = FirstVisible + row - 1;
     if (k > vscListe->maximum()) RowSelect();
     else vscListe->setValue(k);
-    if (!Tag.contains("EDIT")) ListFocus();
+    if (!InputState()) ListFocus();
 }
 
 void FBJOURNL::cmdKeys_Click(int index)
 {
-    if (Tag == "MONATEDIT") {
+    if (state_ == JState::MonthChoice) {
         if (index == 0) CmdExec(1, 99);
         else if (index == 1) MonthChoose("monatexit");
         return;
     }
-    if (Tag == "EDIT") {
+    if (state_ == JState::Entry) {
         if (index == 0) {
             FIBU_F::JrnHead.Chg = 0;
             if (EditMode == 1) EditMode = 9;
@@ -605,7 +626,7 @@ void FBJOURNL::cmdKeys_Click(int index)
         }
         return;
     }
-    if (Tag != "BELEG") return;
+    if (state_ != JState::List) return;
     struct Map { int group, item; const char* rb; };
     static const Map map[19] = {
         {1, 99, nullptr}, {2, 0, nullptr}, {2, 1, nullptr}, {1, 0, nullptr}, {1, 1, nullptr},

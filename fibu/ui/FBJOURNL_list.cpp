@@ -100,7 +100,7 @@ void FBJOURNL::vscListe_Change()
 {
     if (!vscEnabled_) return;
     JrnHead.Akt = qint16(vscListe->value());
-    if (Tag == "BELEG") ScrollChange();
+    if (state_ == JState::List) ScrollChange();
 }
 
 void FBJOURNL::ScrollChange()

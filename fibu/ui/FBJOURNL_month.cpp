@@ -36,7 +36,7 @@ void FBJOURNL::MonthChoose(const QString& step)
 {
     if (step == "monat") {
         lockRelease();
-        Tag = "MONATEDIT";
+        setState(JState::MonthChoice);
         KeepEntry = 0;
         FirstVisible = 0;
         setListEnabled(false);
@@ -63,7 +63,7 @@ void FBJOURNL::MonthChoose(const QString& step)
     MDT_F::Mdt.BuchMonat = qint16(FbMonat);
     MDT_F::Mdt.BuchJahr = qint16(FbJahr);
     MDT_F::MdtFile("put", MDT_F::MdtNr);
-    Tag = "BELEG";
+    setState(JState::List);
     JrnShow();
     ButtonStates();
     setListEnabled(true);
@@ -89,7 +89,7 @@ void FBJOURNL::JrnShow()
     JrnEntry[0] = Jrn;
     if (JrnFile("open", MDT_F::MdtNr, FbJahr, FbMonat, 0) != 0) JrnFile("get", MDT_F::MdtNr, FbJahr, FbMonat, 0);
     ScrollInit();
-    Tag = "BELEG";
+    setState(JState::List);
     ListRefresh();
     picWindow[1]->show();
     ButtonStates();

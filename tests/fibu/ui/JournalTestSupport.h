@@ -14,7 +14,27 @@
 
 #include <QPointer>
 
+#include <ostream>
+
+// Test failures name the journal's state.
+inline void PrintTo(FBJOURNL::JState s, std::ostream* os)
+{
+    using S = FBJOURNL::JState;
+    switch (s) {
+    case S::None: *os << "None"; return;
+    case S::MonthChoice: *os << "MonthChoice"; return;
+    case S::List: *os << "List"; return;
+    case S::Entry: *os << "Entry"; return;
+    case S::Receivables: *os << "Receivables"; return;
+    case S::Liabilities: *os << "Liabilities"; return;
+    case S::AddressBook: *os << "AddressBook"; return;
+    case S::Modal: *os << "Modal"; return;
+    }
+}
+
 namespace fibutest {
+
+using JState = FBJOURNL::JState;
 
 struct JournalBooks : FibuDir {
     static constexpr double JanAmount = 100.0;   // 10 x 1200 / 8400

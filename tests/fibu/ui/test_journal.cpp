@@ -55,7 +55,7 @@ TEST(Journal, OpensTheBookingMonthWithItsPageNumbersAndSums)
     JournalBooks b;
     ASSERT_EQ(b.marchCount, 20);
     FBJOURNL* w = b.open();
-    EXPECT_EQ(w->Tag, "BELEG");
+    EXPECT_EQ(w->State(), JState::List);
     EXPECT_TRUE(w->LockHeld());
     EXPECT_EQ(w->BuNrOffset, 22);
     EXPECT_EQ(FIBU_U::FbMonat, 3);
@@ -173,7 +173,7 @@ TEST(Journal, EmptyMonthShowsEmptyRowsAndNoFileIsLeft)
 {
     JournalBooks b(5);
     FBJOURNL* w = b.open();
-    EXPECT_EQ(w->Tag, "BELEG");
+    EXPECT_EQ(w->State(), JState::List);
     EXPECT_EQ(w->BuNrOffset, 42);
     EXPECT_EQ(w->vscListe->maximum(), 1);
     EXPECT_EQ(w->vscListe->value(), 1);
@@ -217,7 +217,7 @@ TEST(Journal, SavingTheMonthWritesItsBalancesAndCounts)
     w->BalApply(1, a, per, an);
     // The month choice saves the month and releases the lock.
     w->CmdExec(1, 0);
-    EXPECT_EQ(w->Tag, "MONATEDIT");
+    EXPECT_EQ(w->State(), JState::MonthChoice);
     EXPECT_FALSE(w->LockHeld());
     EXPECT_DOUBLE_EQ(balance(3, b.k4930), before + 40.0);
     EXPECT_EQ(bookings(b.k4930), countBefore + 1);
@@ -270,13 +270,13 @@ TEST(Journal, LockRefusedAtTheMonthChoiceKeepsTheChoice)
     ASSERT_TRUE(other->ready());
     rt::test::MsgScript boxes{{"Buchhaltung wird bearbeitet!", rt::Answer::Cancel}};
     FBJOURNL* w = b.open();
-    EXPECT_EQ(w->Tag, "MONATEDIT");
+    EXPECT_EQ(w->State(), JState::MonthChoice);
     EXPECT_FALSE(w->LockHeld());
     EXPECT_FALSE(w->flxgLst->isVisible());
     // Another year can be chosen then.
     QV_STD::ComboSelText(w->cboJahr, "2025");
     w->cmdKeys[1]->click();
-    EXPECT_EQ(w->Tag, "BELEG");
+    EXPECT_EQ(w->State(), JState::List);
     EXPECT_EQ(FIBU_U::FbJahr, Year - 1);
     EXPECT_EQ(boxes.seen().size(), 1u);
 }
@@ -286,7 +286,8 @@ TEST(Journal, ModelessHandOverGivesTheLockUpAndComesBackToTheKeptEntry)
     JournalBooks b;
     FBJOURNL::Targets()["ADRBOOK"] = [](FBJOURNL& j) {
         EXPECT_FALSE(j.LockHeld());
-        EXPECT_EQ(j.Tag, "ADRB");
+        EXPECT_EQ(j.State(), JState::AddressBook);
+        EXPECT_EQ(j.Tag, "ADRB") << "the form's word follows the state";
         EXPECT_EQ(ADR_F::AdrHead.Grp.str(), "KRD");
         EXPECT_FALSE(FIBU_F::JrnIsOpen());
     };
@@ -295,10 +296,10 @@ TEST(Journal, ModelessHandOverGivesTheLockUpAndComesBackToTheKeptEntry)
     key(w, Qt::Key_Down);
     key(w, Qt::Key_Down);   // entry 3 current, page from 1
     w->CmdExec(5, 7);       // "Adressbuch &Allgemein/Lieferanten"
-    EXPECT_EQ(w->Tag, "ADRB");
+    EXPECT_EQ(w->State(), JState::AddressBook);
     EXPECT_FALSE(w->cmdKeys[2]->isEnabled());
     w->Form_Activate();     // the address book closed
-    EXPECT_EQ(w->Tag, "BELEG");
+    EXPECT_EQ(w->State(), JState::List);
     EXPECT_TRUE(w->LockHeld());
     EXPECT_EQ(JrnHead.Akt, 3);
     EXPECT_EQ(w->flxgLst->text(1, 0), "00023");
@@ -332,11 +333,13 @@ TEST(Journal, PaymentHandOverTakesTheEntryAtHand)
 {
     JournalBooks b;
     QString group, tag;
+    JState state = JState::None;
     rt::PackedDate date;
     bool locked = false;
     FBJOURNL::Targets()["dlgAdrZe"] = [&](FBJOURNL& j) {
         group = RBX_F::RbHead.Gruppe.str();
         date = j.Hand.ZbDatum;
+        state = j.State();
         tag = j.Tag;
         locked = j.LockHeld();
         RetKey = ChrEsc;
@@ -349,10 +352,11 @@ TEST(Journal, PaymentHandOverTakesTheEntryAtHand)
     w->cmdKeys[16]->click();                             // "&Zahlungsbeleg"
     EXPECT_EQ(group, "KRD");
     EXPECT_EQ(date, rt::PackedDate(Year, 3, 3));
-    EXPECT_EQ(tag, "KRD");
+    EXPECT_EQ(state, JState::Modal);
+    EXPECT_EQ(tag, "KRD") << "the receipt-book group is the hand-over's word";
     EXPECT_TRUE(locked);
     // Back in the list at the last entry, where a new payment would land.
-    EXPECT_EQ(w->Tag, "BELEG");
+    EXPECT_EQ(w->State(), JState::List);
     EXPECT_EQ(JrnHead.Akt, 20);
     FBJOURNL::Targets().erase("dlgAdrZe");
 }
@@ -367,7 +371,7 @@ TEST(Journal, WindowsNotBuiltYetSaySo)
         w->CmdExec(1, 3);   // account sheet
         w->cmdKeys[7]->click();
     }
-    EXPECT_EQ(w->Tag, "BELEG");
+    EXPECT_EQ(w->State(), JState::List);
     EXPECT_TRUE(w->LockHeld());
     EXPECT_EQ(snapshot(b.data()), files);
 }
@@ -384,7 +388,7 @@ TEST(Journal, WithoutAChartOnlyTheMonthCommandsRun)
         w->CmdExec(6, 1);
     }
     w->CmdExec(1, 0);
-    EXPECT_EQ(w->Tag, "MONATEDIT");
+    EXPECT_EQ(w->State(), JState::MonthChoice);
 }
 
 TEST(Journal, LetterKeys)
@@ -398,9 +402,9 @@ TEST(Journal, LetterKeys)
         rt::test::MsgScript boxes{{"noch nicht verfügbar"}};
         QTest::keyClicks(w->vscListe, "a");
     }
-    EXPECT_EQ(w->Tag, "BELEG");
+    EXPECT_EQ(w->State(), JState::List);
     QTest::keyClicks(w->vscListe, "m");   // small m acts like M
-    EXPECT_EQ(w->Tag, "MONATEDIT");
+    EXPECT_EQ(w->State(), JState::MonthChoice);
 }
 
 TEST(Journal, MonthComboEnterMovesOnAndYearEnterConfirms)
@@ -409,7 +413,7 @@ TEST(Journal, MonthComboEnterMovesOnAndYearEnterConfirms)
     auto* w = new FBJOURNL;
     b.win = w;
     w->show();
-    ASSERT_EQ(w->Tag, "MONATEDIT");
+    ASSERT_EQ(w->State(), JState::MonthChoice);
     EXPECT_EQ(w->cboMonat0->count(), 12);
     EXPECT_EQ(w->cboMonat0->itemText(0), "JANUAR");
     EXPECT_EQ(w->cboJahr->itemText(0), "2027");
@@ -417,9 +421,9 @@ TEST(Journal, MonthComboEnterMovesOnAndYearEnterConfirms)
     EXPECT_EQ(w->cmdKeys[1]->text(), "Ok");
     EXPECT_EQ(w->cmdKeys[0]->text(), "Abbruch");
     QTest::keyClick(w->cboMonat0, Qt::Key_Return);
-    EXPECT_EQ(w->Tag, "MONATEDIT");
+    EXPECT_EQ(w->State(), JState::MonthChoice);
     QTest::keyClick(w->cboJahr, Qt::Key_Return);
-    EXPECT_EQ(w->Tag, "BELEG");
+    EXPECT_EQ(w->State(), JState::List);
     EXPECT_EQ(w->cmdKeys[0]->text(), "Schließen");
     EXPECT_EQ(w->cmdKeys[1]->text(), "Eingabe");
 }
@@ -547,7 +551,7 @@ TEST(Journal, ChartEditorFromTheJournalKeepsTheMonthBalances)
     key(w, Qt::Key_K);   // "&Kontenplan"
     closer.stop();
     EXPECT_TRUE(title.endsWith("Kontenplanhilfe Mandant 001")) << qPrintable(title);
-    EXPECT_EQ(w->Tag, "BELEG");
+    EXPECT_EQ(w->State(), JState::List);
     w->CmdExec(1, 0);    // the month choice saves the month
     EXPECT_DOUBLE_EQ(balance(3, b.k4930), before + 40.0);
 }

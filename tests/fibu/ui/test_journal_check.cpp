@@ -28,12 +28,12 @@ struct EntryOpen : JournalBooks {
     {
         w = open();
         w->CmdExec(2, 1);
-        EXPECT_EQ(w->Tag, "EDIT");
+        EXPECT_EQ(w->State(), JState::Entry);
     }
     ~EntryOpen()
     {
         // An entry still open is cancelled before the window closes.
-        if (w && w->Tag == "EDIT") w->cmdKeys[0]->click();
+        if (w && w->State() == JState::Entry) w->cmdKeys[0]->click();
         ADR_F::AdrReset();
     }
     JrnRecord& e() { return w->JrnEntry[2]; }
@@ -151,10 +151,10 @@ TEST(JournalCheck, AccountsAreFoundByNumberOrNamePart)
         o.w->EntryFinish();
         EXPECT_TRUE(boxes.done());
     }
-    EXPECT_EQ(o.w->Tag, "EDIT");
+    EXPECT_EQ(o.w->State(), JState::Entry);
     EXPECT_EQ(o.f(4)->text(), "0090-Geschäftsbauten");
     o.w->EntryFinish();
-    EXPECT_EQ(o.w->Tag, "EDIT") << "the next new entry is open";
+    EXPECT_EQ(o.w->State(), JState::Entry) << "the next new entry is open";
     const JrnRecord stored = storedEntry(3, 21);
     EXPECT_EQ(stored.Per, keyOf("0090"));
     EXPECT_EQ(stored.An, keyOf("8400"));
@@ -200,7 +200,7 @@ TEST(JournalCheck, PairAmountAndOrderAtOk)
         rt::test::MsgScript boxes{{Msg4}};
         o.w->EntryFinish();
     }
-    EXPECT_EQ(o.w->Tag, "EDIT");
+    EXPECT_EQ(o.w->State(), JState::Entry);
     o.f(1)->setText("02.04.26");
     rt::setTag(o.f(1), "21.03.26");
     {

@@ -67,14 +67,14 @@ TEST(JournalEntry, NewUsersRoadThroughTheMonth)
 
     // A new entry at the end: dated like the entry that was current.
     w->CmdExec(2, 1);
-    ASSERT_EQ(w->Tag, "EDIT");
+    ASSERT_EQ(w->State(), JState::Entry);
     EXPECT_EQ(JrnHead.Anz, 21);
     EXPECT_EQ(w->txtData[1]->text(), "21.03.26");
     EXPECT_EQ(w->cmdKeys[1]->text(), "Ok");
     fill(w, "01.03.26", "Tankstelle", "119,00", "4530", "1200");
     ok(w);
     // Continuous entry: the next one is open at once, its base the fuel entry.
-    ASSERT_EQ(w->Tag, "EDIT");
+    ASSERT_EQ(w->State(), JState::Entry);
     EXPECT_EQ(JrnHead.Anz, 22);
     EXPECT_EQ(w->txtData[1]->text(), "01.03.26");
     const FIBU_F::JrnRecord fuel = storedEntry(3, 21);
@@ -91,7 +91,7 @@ TEST(JournalEntry, NewUsersRoadThroughTheMonth)
     EXPECT_EQ(w->txtData[4]->text(), "1576-Abziehbare Vorsteuer 19%");
     EXPECT_EQ(w->txtData[5]->text(), "4530-Laufende Kfz-Betriebskosten");
     ok(w);
-    ASSERT_EQ(w->Tag, "EDIT");
+    ASSERT_EQ(w->State(), JState::Entry);
     const FIBU_F::JrnRecord vat = storedEntry(3, 22);
     EXPECT_EQ(vat.Text.trimmed(), ">VSt19%,Tankstelle");
     EXPECT_DOUBLE_EQ(vat.Betrag, 19.0);
@@ -106,24 +106,24 @@ TEST(JournalEntry, NewUsersRoadThroughTheMonth)
     EXPECT_EQ(refund.Per, b.k1200);
     EXPECT_EQ(refund.An, k4530);
     // Cancelling the next new entry removes it again and ends continuous entry.
-    ASSERT_EQ(w->Tag, "EDIT");
+    ASSERT_EQ(w->State(), JState::Entry);
     EXPECT_EQ(JrnHead.Anz, 24);
     cancel(w);
-    EXPECT_EQ(w->Tag, "BELEG");
+    EXPECT_EQ(w->State(), JState::List);
     EXPECT_EQ(JrnHead.Anz, 23);
     EXPECT_EQ(storedCount(3), 23);
 
     // Change the fuel entry's amount.
     w->vscListe->setValue(21);
     w->CmdExec(2, 0);
-    ASSERT_EQ(w->Tag, "EDIT");
+    ASSERT_EQ(w->State(), JState::Entry);
     EXPECT_EQ(w->txtData[2]->text(), "Tankstelle");
     EXPECT_EQ(JrnHead.Chg, 0);
     w->txtData[3]->selectAll();
     QTest::keyClicks(w->txtData[3], "238,00");
     EXPECT_NE(JrnHead.Chg, 0) << "typing marks the entry changed";
     ok(w);
-    EXPECT_EQ(w->Tag, "BELEG") << "a changed entry does not continue";
+    EXPECT_EQ(w->State(), JState::List) << "a changed entry does not continue";
     EXPECT_DOUBLE_EQ(storedEntry(3, 21).Betrag, 238.0);
 
     // Delete the refund (display number 22 + 23).
@@ -180,13 +180,13 @@ TEST(JournalEntry, TheNinetiethEntryIsTheLast)
         ok(w);
         EXPECT_EQ(boxes.seen()[0].title, "Belegerstellung");
     }
-    EXPECT_EQ(w->Tag, "BELEG");
+    EXPECT_EQ(w->State(), JState::List);
     EXPECT_EQ(storedCount(4), 90);
     EXPECT_EQ(w->ContEntry, 0);
     for (int item : {1, 3}) {
         rt::test::MsgScript boxes{{"Das Journal hat keine weiteren freien Einträge!"}};
         w->CmdExec(2, item);
-        EXPECT_EQ(w->Tag, "BELEG");
+        EXPECT_EQ(w->State(), JState::List);
         EXPECT_EQ(JrnHead.Anz, 90);
     }
 }
@@ -235,12 +235,12 @@ TEST(JournalEntry, CancelLeavesEntriesBalancesAndCountsAsTheyWere)
     const int bankCount = FIBU_F::KplAcct(b.k1200).AnzBu, officeCount = FIBU_F::KplAcct(b.k4930).AnzBu;
     w->vscListe->setValue(1);
     w->CmdExec(2, 0);
-    ASSERT_EQ(w->Tag, "EDIT");
+    ASSERT_EQ(w->State(), JState::Entry);
     w->txtData[4]->setText("4930");
     w->FieldCheck("per");
     JrnHead.Chg = 1;
     cancel(w);
-    EXPECT_EQ(w->Tag, "BELEG");
+    EXPECT_EQ(w->State(), JState::List);
     EXPECT_EQ(JrnHead.Anz, 20);
     EXPECT_EQ(w->txtData[4]->text(), "1200-Bank");
     EXPECT_DOUBLE_EQ(SldMon[b.k1200], bank);
@@ -253,7 +253,7 @@ TEST(JournalEntry, CancelLeavesEntriesBalancesAndCountsAsTheyWere)
     // An inserted entry cancelled is gone again; the entries behind it are back in place.
     w->vscListe->setValue(2);
     w->CmdExec(2, 3);
-    ASSERT_EQ(w->Tag, "EDIT");
+    ASSERT_EQ(w->State(), JState::Entry);
     EXPECT_EQ(JrnHead.Anz, 21);
     EXPECT_EQ(storedEntry(3, 3).Text.trimmed(), "Umbuchung negativ");
     cancel(w);
@@ -268,11 +268,11 @@ TEST(JournalEntry, InsertedEntryStandsBeforeTheCurrentAndDoesNotContinue)
     FBJOURNL* w = b.open();
     w->vscListe->setValue(3);
     w->CmdExec(2, 3);
-    ASSERT_EQ(w->Tag, "EDIT");
+    ASSERT_EQ(w->State(), JState::Entry);
     EXPECT_EQ(w->txtData[1]->text(), "03.03.26") << "dated like the entry before";
     fill(w, "", "Eingefügt", "5,00", "1000", "1200");
     ok(w);
-    EXPECT_EQ(w->Tag, "BELEG");
+    EXPECT_EQ(w->State(), JState::List);
     EXPECT_EQ(JrnHead.Anz, 21);
     EXPECT_EQ(storedEntry(3, 3).Text.trimmed(), "Eingefügt");
     EXPECT_EQ(storedEntry(3, 4).Text.trimmed(), "Bürobedarf Einheit 7");
@@ -320,7 +320,7 @@ TEST(JournalEntry, DeletingMovesTheLaterEntriesDown)
     EXPECT_DOUBLE_EQ(SldMon[b.k1000], 0.0);
     w->CmdExec(2, 2);   // nothing to delete, nothing asked
     w->CmdExec(2, 0);   // nothing to change
-    EXPECT_EQ(w->Tag, "BELEG");
+    EXPECT_EQ(w->State(), JState::List);
 }
 
 TEST(JournalEntry, BookingCodesDecideChangeAndDelete)
@@ -349,10 +349,10 @@ TEST(JournalEntry, BookingCodesDecideChangeAndDelete)
             rt::test::MsgScript boxes{{"Buchungen der Personenbuchhaltung können nicht geändert werden!"}};
             w->CmdExec(2, 0);
             EXPECT_EQ(boxes.seen()[0].title, "Ändern Grundbuchung");
-            EXPECT_EQ(w->Tag, "BELEG") << c.code;
+            EXPECT_EQ(w->State(), JState::List) << c.code;
         } else {
             w->CmdExec(2, 0);
-            EXPECT_EQ(w->Tag, "EDIT") << c.code;
+            EXPECT_EQ(w->State(), JState::Entry) << c.code;
             EXPECT_EQ(w->EditMode, c.mode) << c.code;
             // Restricted editing locks date, amount and sub-account.
             EXPECT_EQ(w->txtData[1]->isEnabled(), c.mode == 1) << c.code;
@@ -404,7 +404,7 @@ TEST(JournalEntry, APreparedPaymentIsBookedWithItsOwnEntryAlone)
     EXPECT_EQ(w->PayPrepared, 0);
 
     // The next entry knows nothing of it: the mark does not survive into it.
-    ASSERT_EQ(w->Tag, "EDIT");
+    ASSERT_EQ(w->State(), JState::Entry);
     EXPECT_EQ(w->PayPending, 0);
     w->PayPending = -1;   // as a receipt key leaves it, without a payment of its own
     fill(w, "", "Miete bar", "50,00", "1000", "8400");

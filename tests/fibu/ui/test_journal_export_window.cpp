@@ -26,7 +26,7 @@ TEST(JournalExportWindow, ExtraMenuWritesTheChosenTable)
         const QStringList lines = rt::fromCp1252(readAll(chosen)).split("\r\n");
         EXPECT_EQ(lines.value(0), QString(c.title)) << c.item;
         EXPECT_EQ(lines.size(), b.marchCount + 2) << "title, one row per entry, nothing after the last CR LF";
-        EXPECT_EQ(w->Tag, "BELEG");
+        EXPECT_EQ(w->State(), JState::List);
         EXPECT_TRUE(FIBU_F::JrnIsOpen()) << "the month stays open in the window";
     }
 }

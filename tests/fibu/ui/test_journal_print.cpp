@@ -221,7 +221,7 @@ TEST_F(JournalWindowPrint, PrintCommandPrintsTheOpenMonth)
 {
     JournalBooks b;
     FBJOURNL* w = b.open();
-    ASSERT_EQ(w->Tag, "BELEG");
+    ASSERT_EQ(w->State(), JState::List);
     w->CmdExec(3, 0);
     EXPECT_EQ(PrnDlgOk, -1);
     const QString out = tmp.filePath("out.pdf");
@@ -231,7 +231,7 @@ TEST_F(JournalWindowPrint, PrintCommandPrintsTheOpenMonth)
     EXPECT_TRUE(t.contains("Journal MÄRZ 2026")) << t.toStdString();
     // March goes on from the 22 entries of January and February.
     EXPECT_TRUE(t.contains("\n23 02.03.26 Erlös Kasse 1 1.190,00 | 1200-Bank 8400-E |-\n")) << t.toStdString();
-    EXPECT_EQ(w->Tag, "BELEG");
+    EXPECT_EQ(w->State(), JState::List);
     EXPECT_TRUE(FIBU_F::JrnIsOpen());
 
     // Its second item prints the balances table of the month without showing it.

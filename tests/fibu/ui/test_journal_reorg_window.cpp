@@ -49,7 +49,7 @@ TEST(JournalReorgWindow, MenuCommandRepairsTheMonthAndKeepsItsCount)
                               {"Die Reorganisation des Journals wurde durchgeführt!", rt::Answer::Ok}};
     w->CmdExec(2, 6);
     EXPECT_TRUE(boxes.done());
-    EXPECT_EQ(w->Tag, "BELEG") << "the month is open again";
+    EXPECT_EQ(w->State(), JState::List) << "the month is open again";
     EXPECT_TRUE(w->LockHeld());
     EXPECT_DOUBLE_EQ(SldMon[std::size_t(b.k1200)], march1200);
 
