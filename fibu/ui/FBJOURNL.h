@@ -13,11 +13,12 @@
 //   w->MonthChoose("monatexit");                   // takes the month of the combos
 //
 // Windows that the journal hands over to but that are not built into this program yet
-// are answered with the "not available" message; a window joins by setting its opener
-// in FBJOURNL::Targets (a modal opener returns when its window closed, a modeless one
-// at once).
+// are answered with the "not available" message; a window joins by its opener in the
+// window registry (a modal opener returns when its window closed, a modeless one at
+// once).
 #include "FIBU_F.h"
 #include "Form.h"
+#include "Windows.h"
 
 #include <QString>
 
@@ -58,13 +59,16 @@ public:
     void WinFormDef();
     void WinFormStatus(const QString& text);
 
-    // Openers of the windows the journal hands over to, by window name ("FBKONTO",
-    // "dlgFbSld", "dlgFBParm", "dlgMdtChg", "dlgFbKnn", "dlgAdrRe", "dlgAdrVrr",
-    // "ADRKTO", "dlgAdrZe", "ADRFRD", "ADRVBL", "ADRBOOK", "IMPORT", "dlgDrCopy",
-    // "PrintDataJournal", "ExportQv", "ExportDatev", "ExportUni"). The journal has set
-    // its state and the parameters below before it calls one.
+    // Openers of the windows the journal hands over to and fills from its parameters
+    // below (the balances table, the Fibu parameters, the identifier lists, the print
+    // copies). Any other window comes from the window registry (Windows.h), opened with
+    // the journal as CallerForm. The journal has set its state and the parameters below
+    // before it calls one; tests may put their own in.
     using Opener = std::function<void(FBJOURNL&)>;
-    static std::map<QString, Opener>& Targets();
+    static std::map<Windows::Target, Opener>& Targets();
+    // The journal's prints and exports, run after their dialogs.
+    enum class Routine { PrintDataJournal, PrintDataSld, ExportQv, ExportDatev, ExportUni };
+    static std::map<Routine, Opener>& Routines();
 
     // Parameters of the hand-overs, read by the opened windows; the receipt-book group
     // goes into RBX_F::RbHead.Gruppe, the person's group and number into ADR_F::AdrHead.
@@ -251,9 +255,10 @@ private:
     void cmdPersonBooks(int item);
     void cmdExtra(int item);
     void cmdHelp(int item);
-    bool target(const QString& name);
-    void modalHandOver(const QString& word, const QString& name);
-    void modelessHandOver(JState state, const QString& name);
+    bool target(Windows::Target t);
+    void handOver(Windows::Target t);
+    void modalHandOver(const QString& word, Windows::Target t);
+    void modelessHandOver(JState state, Windows::Target t);
     bool personOfEntry();
     void exportRun(int item);
     QString firstOfMonth() const;

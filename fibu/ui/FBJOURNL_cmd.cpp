@@ -31,10 +31,16 @@ using namespace FIBU_F;
 using FIBU_U::FbJahr;
 using FIBU_U::FbMonat;
 
-std::map<QString, FBJOURNL::Opener>& FBJOURNL::Targets()
+std::map<Windows::Target, FBJOURNL::Opener>& FBJOURNL::Targets()
 {
-    static std::map<QString, Opener> targets = JournalOpeners();
+    static std::map<Windows::Target, Opener> targets = JournalOpeners();
     return targets;
+}
+
+std::map<FBJOURNL::Routine, FBJOURNL::Opener>& FBJOURNL::Routines()
+{
+    static std::map<Routine, Opener> routines = JournalRoutines();
+    return routines;
 }
 
 // ---- message table ---------------------------------------------------------------------------
@@ -114,12 +120,25 @@ void FBJOURNL::AcctPairCheck(int per, int an, int& err)
 // ---- helpers of the hand-overs ----------------------------------------------------------------
 
 // True when the window is built into this program; otherwise the user is told so.
-bool FBJOURNL::target(const QString& name)
+bool FBJOURNL::target(Windows::Target t)
 {
-    if (Targets().count(name) && Targets()[name]) return true;
-    Windows::NotAvailable(name);
+    if ((Targets().count(t) && Targets()[t]) || Windows::Has(t)) return true;
+    Windows::NotAvailable(Windows::Name(t));
     ListFocus();
     return false;
+}
+
+// Opens a window: the journal's own opener, else the registry's with the journal as caller.
+void FBJOURNL::handOver(Windows::Target t)
+{
+    if (Targets().count(t) && Targets()[t]) {
+        Targets()[t](*this);
+        return;
+    }
+    QWidget* const caller = CallerForm;
+    CallerForm = this;
+    Windows::Open(t, Windows::Name(t));
+    if (CallerForm == this) CallerForm = caller;
 }
 
 // The person of the current entry: its group and number go into the address-book
@@ -139,17 +158,17 @@ QString FBJOURNL::firstOfMonth() const
     return QV_STD::DateText(FbJahr, m, 1);
 }
 
-void FBJOURNL::modalHandOver(const QString& word, const QString& name)
+void FBJOURNL::modalHandOver(const QString& word, Windows::Target t)
 {
     setState(JState::Modal, word);
     CallerForm = this;
-    Targets()[name](*this);
+    handOver(t);
     CallerForm = MainForm;
     update();
     JrnShow();
 }
 
-void FBJOURNL::modelessHandOver(JState state, const QString& name)
+void FBJOURNL::modelessHandOver(JState state, Windows::Target t)
 {
     ButtonsOff();
     QApplication::processEvents();
@@ -158,7 +177,7 @@ void FBJOURNL::modelessHandOver(JState state, const QString& name)
     lockRelease();
     setState(state);
     CallerForm = this;
-    Targets()[name](*this);
+    handOver(t);
 }
 
 // ---- the dispatcher ----------------------------------------------------------------------------
@@ -202,13 +221,13 @@ void FBJOURNL::cmdJournal(int item)
         ListRefresh();
         return;
     case 2:
-        if (target("dlgFbSld")) {
-            Targets()["dlgFbSld"](*this);
+        if (target(Windows::Target::dlgFbSld)) {
+            handOver(Windows::Target::dlgFbSld);
             ListFocus();
         }
         return;
     case 3:
-        if (!target("FBKONTO")) return;
+        if (!target(Windows::Target::FBKONTO)) return;
         ButtonsOff();
         KeepEntry = JrnHead.Akt;
         Hand.KtbKonto = KplHead.PosKey;
@@ -217,37 +236,37 @@ void FBJOURNL::cmdJournal(int item)
         Hand.KtbJahr = FbJahr;
         Hand.KtbVonMonat = Hand.KtbBisMonat = FbMonat;
         Hand.SubCall = 1;
-        modalHandOver(QStringLiteral("KTB"), QStringLiteral("FBKONTO"));
+        modalHandOver(QStringLiteral("KTB"), Windows::Target::FBKONTO);
         return;
     case 4:   // separator
         return;
     case 5:
-        if (!target("dlgFBParm")) return;
-        Targets()["dlgFBParm"](*this);
+        if (!target(Windows::Target::dlgFBParm)) return;
+        handOver(Windows::Target::dlgFBParm);
         VatTextsBuild();
         ListRefresh();
         QApplication::processEvents();
         return;
     case 6:
-        if (!target("dlgMdtChg")) return;
+        if (!target(Windows::Target::dlgMdtChg)) return;
         cmdKeys[1]->setFocus();
         JrnSave();
         picWindow[1]->hide();
         vscListe->hide();
         flxgLst->hide();
         flxgSum->hide();
-        Targets()["dlgMdtChg"](*this);
+        handOver(Windows::Target::dlgMdtChg);
         QApplication::processEvents();
         WinFormDef();
         QApplication::processEvents();
         MonthChoose("monat");
         return;
     case 7:
-        if (!target("dlgFbKnn")) return;
+        if (!target(Windows::Target::dlgFbKnn)) return;
         JrnSave();
         Hand.KnnTitel = QStringLiteral("Fibukenner");
         Hand.KnnKey = QStringLiteral("FBK");
-        Targets()["dlgFbKnn"](*this);
+        handOver(Windows::Target::dlgFbKnn);
         QApplication::processEvents();
         JrnShow();
         ListRefresh();
@@ -294,12 +313,12 @@ void FBJOURNL::cmdEdit(int item)
 void FBJOURNL::cmdPrint(int item)
 {
     if (item != 0 && item != 1) return;
-    const QString what = item == 0 ? QStringLiteral("PrintDataJournal") : QStringLiteral("PrintDataSld");
-    if (!target("dlgDrCopy") || !target(what)) return;
+    const Routine what = item == 0 ? Routine::PrintDataJournal : Routine::PrintDataSld;
+    if (!target(Windows::Target::dlgDrCopy) || !Routines()[what]) return;
     Hand.PrnInfo = item == 0 ? QStringLiteral("Journal") : QStringLiteral("Kontensalden");
     RetKey.clear();
-    Targets()["dlgDrCopy"](*this);
-    if (RetKey == ChrCr) Targets()[what](*this);
+    handOver(Windows::Target::dlgDrCopy);
+    if (RetKey == ChrCr) Routines()[what](*this);
     ListFocus();
 }
 
@@ -308,10 +327,11 @@ void FBJOURNL::cmdPrint(int item)
 // by the button.
 void FBJOURNL::cmdPersonBooks(int item)
 {
-    static const char* names[] = {"dlgAdrRe", "dlgAdrVrr", "ADRKTO", "ADRFRD", "ADRVBL", "dlgAdrZe", "ADRBOOK"};
+    using T = Windows::Target;
+    static const T names[] = {T::dlgAdrRe, T::dlgAdrVrr, T::ADRKTO, T::ADRFRD, T::ADRVBL, T::dlgAdrZe, T::ADRBOOK};
     if (item < 0 || item > 6) return;
     const int mdt = MDT_F::MdtNr;
-    const QString name = QString::fromLatin1(names[item]);
+    const T name = names[item];
     // Person commands on an entry without a person only give the list the focus.
     if ((item == 1 || item == 2 || item == 6) && !personOfEntry()) {
         ListFocus();
@@ -378,7 +398,7 @@ void FBJOURNL::cmdPersonBooks(int item)
         RetKey.clear();
         setState(JState::Modal, RBX_F::RbHead.Gruppe.str());
         CallerForm = this;
-        Targets()[name](*this);   // books the payment when the user confirms
+        handOver(name);   // books the payment when the user confirms
         CallerForm = MainForm;
         if (RetKey != ChrCr) Hand.ZbBetrag = 0;
         if (Hand.ZbBetrag != 0 || Hand.RbArg != 0)
@@ -406,21 +426,21 @@ void FBJOURNL::cmdExtra(int item)
         return;
     case 4:
     case 5:
-        if (!target("IMPORT")) return;
+        if (!target(Windows::Target::IMPORT)) return;
         ButtonsOff();
         KeepEntry = 0;
         JrnSave();
         WinFormStatus(item == 4 ? QStringLiteral("Import Daten") : QStringLiteral("Import Bankumsätze"));
         Hand.ImpFile = item == 4 ? QStringLiteral("*.tsv") : QStringLiteral("*.csv");
         Hand.ImportTyp = item == 4 ? QStringLiteral("JRN") : QStringLiteral("BUF");
-        modalHandOver(QStringLiteral("IMPORT"), QStringLiteral("IMPORT"));
+        modalHandOver(QStringLiteral("IMPORT"), Windows::Target::IMPORT);
         return;
     case 7: case 8: case 9: case 10: case 11: {
-        if (!target("ADRBOOK")) return;
+        if (!target(Windows::Target::ADRBOOK)) return;
         static const char* groups[] = {"KRD", "DBT", "MTR", "EGT", "VSA"};
         ADR_F::AdrHead.Grp = QString::fromLatin1(groups[item - 7]);
         Hand.SubCall = 1;
-        modelessHandOver(JState::AddressBook, QStringLiteral("ADRBOOK"));
+        modelessHandOver(JState::AddressBook, Windows::Target::ADRBOOK);
         return;
     }
     default:
@@ -444,15 +464,15 @@ void FBJOURNL::cmdHelp(int item)
 
 void FBJOURNL::exportRun(int item)
 {
-    static const char* names[] = {"ExportQv", "ExportDatev", "ExportUni"};
-    const QString routine = QString::fromLatin1(names[item]);
-    if (!target(routine)) return;
+    static const Routine names[] = {Routine::ExportQv, Routine::ExportDatev, Routine::ExportUni};
+    const Routine routine = names[item];
+    if (!Routines()[routine]) return;
     Hand.ExpFile = QStringLiteral("BUCHDAT") + QV_STD::NumZero(3, MDT_F::Mdt.Nr) + QV_STD::NumZero(4, FbJahr + 1900)
                    + QV_STD::NumZero(2, FbMonat) + (item == 1 ? QStringLiteral(".csv") : QStringLiteral(".tsv"));
     Hand.ExpDir = QV_FIL::PathSlash(QV_Sys::DataPath);
     if (CMNDLG::ExportDlg(Hand.ExpFile, Hand.ExpDir) > 0) {
         rt::HourGlass wait;
         Hand.ExpDir = QV_FIL::PathSlash(Hand.ExpDir);
-        Targets()[routine](*this);
+        Routines()[routine](*this);
     }
 }

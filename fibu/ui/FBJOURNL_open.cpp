@@ -8,30 +8,38 @@
 #include "dlgFbKnn.h"
 #include "dlgFbSld.h"
 
-std::map<QString, FBJOURNL::Opener> JournalOpeners()
+std::map<Windows::Target, FBJOURNL::Opener> JournalOpeners()
 {
+    using T = Windows::Target;
     return {
-        {QStringLiteral("dlgDrCopy"),
+        {T::dlgDrCopy,
          [](FBJOURNL& j) { PrintCopiesAsk(&j, QStringLiteral("Druck.."), j.Hand.PrnInfo); }},
-        {QStringLiteral("dlgFbSld"),
+        {T::dlgFbSld,
          [](FBJOURNL& j) {
              dlgFbSld dlg(SldVor, SldMon, &j);
              dlg.showModal();
          }},
-        {QStringLiteral("dlgFBParm"),
+        {T::dlgFBParm,
          [](FBJOURNL& j) {
              dlgFBParm dlg(&j);
              dlg.showModal();
          }},
-        // The exports of the open month, to the file chosen in the export dialog.
-        {QStringLiteral("ExportQv"), [](FBJOURNL& j) { FIBU_U::ExportQv(j.Hand.ExpDir + j.Hand.ExpFile); }},
-        {QStringLiteral("ExportUni"), [](FBJOURNL& j) { FIBU_U::ExportUni(j.Hand.ExpDir + j.Hand.ExpFile); }},
-        {QStringLiteral("ExportDatev"), [](FBJOURNL& j) { FIBU_U::ExportDatev(j.Hand.ExpDir + j.Hand.ExpFile); }},
-        {QStringLiteral("dlgFbKnn"),
+        {T::dlgFbKnn,
          [](FBJOURNL& j) { KnnEdit(j.Hand.KnnTitel, j.Hand.KnnKey, &j); }},
-        {QStringLiteral("PrintDataJournal"), [](FBJOURNL& j) { PrintDataJournal(j.BuNrOffset); }},
+    };
+}
+
+std::map<FBJOURNL::Routine, FBJOURNL::Opener> JournalRoutines()
+{
+    using R = FBJOURNL::Routine;
+    return {
+        // The exports of the open month, to the file chosen in the export dialog.
+        {R::ExportQv, [](FBJOURNL& j) { FIBU_U::ExportQv(j.Hand.ExpDir + j.Hand.ExpFile); }},
+        {R::ExportUni, [](FBJOURNL& j) { FIBU_U::ExportUni(j.Hand.ExpDir + j.Hand.ExpFile); }},
+        {R::ExportDatev, [](FBJOURNL& j) { FIBU_U::ExportDatev(j.Hand.ExpDir + j.Hand.ExpFile); }},
+        {R::PrintDataJournal, [](FBJOURNL& j) { PrintDataJournal(j.BuNrOffset); }},
         // The table is filled as for showing, printed, and the job ended here.
-        {QStringLiteral("PrintDataSld"),
+        {R::PrintDataSld,
          [](FBJOURNL& j) {
              {
                  dlgFbSld dlg(SldVor, SldMon, &j);

@@ -1,9 +1,9 @@
 #pragma once
-// The windows and prints the journal hands over to that are built into this program,
-// by the names FBJOURNL::Targets() knows them by. The journal starts with these; tests
-// may replace any of them.
+// The windows the journal fills from its own parameters, and its prints and exports.
+// The journal starts with these; tests may replace any of them.
 #include "FBJOURNL.h"
 
 #include <map>
 
-std::map<QString, FBJOURNL::Opener> JournalOpeners();
+std::map<Windows::Target, FBJOURNL::Opener> JournalOpeners();
+std::map<FBJOURNL::Routine, FBJOURNL::Opener> JournalRoutines();

@@ -44,6 +44,38 @@ bool Open(Target target, const QString& title, const QString& parameter, QString
     return true;
 }
 
+QString Name(Target target)
+{
+    switch (target) {
+    case Target::QVTEXT: return QStringLiteral("QVTEXT");
+    case Target::QVTBLED: return QStringLiteral("QVTBLED");
+    case Target::FBSTAMM: return QStringLiteral("FBSTAMM");
+    case Target::ADRBOOK: return QStringLiteral("ADRBOOK");
+    case Target::CLEARING: return QStringLiteral("CLEARING");
+    case Target::TERMZAHL: return QStringLiteral("TERMZAHL");
+    case Target::FBJOURNL: return QStringLiteral("FBJOURNL");
+    case Target::FBKONTO: return QStringLiteral("FBKONTO");
+    case Target::FBABRBTR: return QStringLiteral("FBABRBTR");
+    case Target::TERMIN: return QStringLiteral("TERMIN");
+    case Target::SWPARM: return QStringLiteral("SWPARM");
+    case Target::dlgMdtChg: return QStringLiteral("dlgMdtChg");
+    case Target::dlgDataLW: return QStringLiteral("dlgDataLW");
+    case Target::dlgDrParm: return QStringLiteral("dlgDrParm");
+    case Target::dlgAdrZe: return QStringLiteral("dlgAdrZe");
+    case Target::dlgAdrRe: return QStringLiteral("dlgAdrRe");
+    case Target::dlgAdrVrr: return QStringLiteral("dlgAdrVrr");
+    case Target::ADRKTO: return QStringLiteral("ADRKTO");
+    case Target::ADRFRD: return QStringLiteral("ADRFRD");
+    case Target::ADRVBL: return QStringLiteral("ADRVBL");
+    case Target::IMPORT: return QStringLiteral("IMPORT");
+    case Target::dlgFbSld: return QStringLiteral("dlgFbSld");
+    case Target::dlgFBParm: return QStringLiteral("dlgFBParm");
+    case Target::dlgFbKnn: return QStringLiteral("dlgFbKnn");
+    case Target::dlgDrCopy: return QStringLiteral("dlgDrCopy");
+    }
+    return QString();
+}
+
 void NotAvailable(const QString& name)
 {
     rt::MsgBox(QString::fromUtf8("Die Funktion \"") + name + QString::fromUtf8("\" ist in dieser Version noch nicht verfügbar."),

@@ -29,7 +29,20 @@ enum class Target {
     dlgDataLW,   // data directory (modal); result: its tag ("restart")
     dlgDrParm,   // document parameters (modal)
     dlgAdrZe,    // payment entry of a person (modal)
+    dlgAdrRe,    // receipt entry of a person (modal)
+    dlgAdrVrr,   // settlement accounts of a person (modal)
+    ADRKTO,      // person account
+    ADRFRD,      // receivables
+    ADRVBL,      // liabilities
+    IMPORT,      // import of tables and bank statements (modal)
+    dlgFbSld,    // account balances table (modal)
+    dlgFBParm,   // Fibu parameters and VAT rates (modal)
+    dlgFbKnn,    // identifier-list editor (modal)
+    dlgDrCopy,   // print copies (modal)
 };
+
+// The window's name, as the "not available" message shows it.
+QString Name(Target target);
 
 // Shows the window with its parameter and gives its result text ("" for most).
 using Opener = std::function<QString(const QString& parameter)>;

@@ -284,7 +284,7 @@ TEST(Journal, LockRefusedAtTheMonthChoiceKeepsTheChoice)
 TEST(Journal, ModelessHandOverGivesTheLockUpAndComesBackToTheKeptEntry)
 {
     JournalBooks b;
-    FBJOURNL::Targets()["ADRBOOK"] = [](FBJOURNL& j) {
+    FBJOURNL::Targets()[Windows::Target::ADRBOOK] = [](FBJOURNL& j) {
         EXPECT_FALSE(j.LockHeld());
         EXPECT_EQ(j.State(), JState::AddressBook);
         EXPECT_EQ(j.Tag, "ADRB") << "the form's word follows the state";
@@ -304,13 +304,13 @@ TEST(Journal, ModelessHandOverGivesTheLockUpAndComesBackToTheKeptEntry)
     EXPECT_EQ(JrnHead.Akt, 3);
     EXPECT_EQ(w->flxgLst->text(1, 0), "00023");
     EXPECT_EQ(w->flxgLst->row(), 3);
-    FBJOURNL::Targets().erase("ADRBOOK");
+    FBJOURNL::Targets().erase(Windows::Target::ADRBOOK);
 }
 
 TEST(Journal, LockRefusedOnTheWayBackClosesWithoutWriting)
 {
     JournalBooks b;
-    FBJOURNL::Targets()["ADRBOOK"] = [](FBJOURNL&) {};
+    FBJOURNL::Targets()[Windows::Target::ADRBOOK] = [](FBJOURNL&) {};
     FBJOURNL* w = b.open();
     double a = 40.0;
     qint16 per = qint16(b.k4930), an = qint16(b.k1000);
@@ -326,7 +326,7 @@ TEST(Journal, LockRefusedOnTheWayBackClosesWithoutWriting)
     flushDeletes();
     EXPECT_TRUE(b.win.isNull());
     EXPECT_EQ(snapshot(b.data()), files);
-    FBJOURNL::Targets().erase("ADRBOOK");
+    FBJOURNL::Targets().erase(Windows::Target::ADRBOOK);
 }
 
 TEST(Journal, PaymentHandOverTakesTheEntryAtHand)
@@ -336,7 +336,7 @@ TEST(Journal, PaymentHandOverTakesTheEntryAtHand)
     JState state = JState::None;
     rt::PackedDate date;
     bool locked = false;
-    FBJOURNL::Targets()["dlgAdrZe"] = [&](FBJOURNL& j) {
+    FBJOURNL::Targets()[Windows::Target::dlgAdrZe] = [&](FBJOURNL& j) {
         group = RBX_F::RbHead.Gruppe.str();
         date = j.Hand.ZbDatum;
         state = j.State();
@@ -358,7 +358,7 @@ TEST(Journal, PaymentHandOverTakesTheEntryAtHand)
     // Back in the list at the last entry, where a new payment would land.
     EXPECT_EQ(w->State(), JState::List);
     EXPECT_EQ(JrnHead.Akt, 20);
-    FBJOURNL::Targets().erase("dlgAdrZe");
+    FBJOURNL::Targets().erase(Windows::Target::dlgAdrZe);
 }
 
 TEST(Journal, WindowsNotBuiltYetSaySo)
