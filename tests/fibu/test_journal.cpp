@@ -283,6 +283,7 @@ TEST(Journal, LockRefusedAtTheMonthChoiceKeepsTheChoice)
 TEST(Journal, ModelessHandOverGivesTheLockUpAndComesBackToTheKeptEntry)
 {
     JournalBooks b;
+    rt::test::Restore targets(FBJOURNL::Targets());
     FBJOURNL::Targets()["ADRBOOK"] = [](FBJOURNL& j) {
         EXPECT_FALSE(j.LockHeld());
         EXPECT_EQ(j.Tag, "ADRB");
@@ -302,12 +303,12 @@ TEST(Journal, ModelessHandOverGivesTheLockUpAndComesBackToTheKeptEntry)
     EXPECT_EQ(JrnHead.Akt, 3);
     EXPECT_EQ(w->flxgLst->text(1, 0), "00023");
     EXPECT_EQ(w->flxgLst->row(), 3);
-    FBJOURNL::Targets().erase("ADRBOOK");
 }
 
 TEST(Journal, LockRefusedOnTheWayBackClosesWithoutWriting)
 {
     JournalBooks b;
+    rt::test::Restore targets(FBJOURNL::Targets());
     FBJOURNL::Targets()["ADRBOOK"] = [](FBJOURNL&) {};
     FBJOURNL* w = b.open();
     double a = 40.0;
@@ -324,7 +325,6 @@ TEST(Journal, LockRefusedOnTheWayBackClosesWithoutWriting)
     flushDeletes();
     EXPECT_TRUE(b.win.isNull());
     EXPECT_EQ(snapshot(b.data()), files);
-    FBJOURNL::Targets().erase("ADRBOOK");
 }
 
 TEST(Journal, PaymentHandOverTakesTheEntryAtHand)
@@ -333,6 +333,7 @@ TEST(Journal, PaymentHandOverTakesTheEntryAtHand)
     QString group, tag;
     rt::PackedDate date;
     bool locked = false;
+    rt::test::Restore targets(FBJOURNL::Targets());
     FBJOURNL::Targets()["dlgAdrZe"] = [&](FBJOURNL& j) {
         group = RBX_F::RbHead.Gruppe.str();
         date = j.Hand.ZbDatum;
@@ -353,7 +354,6 @@ TEST(Journal, PaymentHandOverTakesTheEntryAtHand)
     // Back in the list at the last entry, where a new payment would land.
     EXPECT_EQ(w->Tag, "BELEG");
     EXPECT_EQ(JrnHead.Akt, 20);
-    FBJOURNL::Targets().erase("dlgAdrZe");
 }
 
 TEST(Journal, WindowsNotBuiltYetSaySo)

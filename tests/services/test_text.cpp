@@ -163,6 +163,8 @@ TEST(Drives, ReadyNotReadyAndOtherFault)
 
 TEST(ErrorLog, CollectsShowsOnceAndCloses)
 {
+    rt::test::Restore logOn(QV_STD::ErrLogOn);
+    rt::test::Restore logText(QV_STD::ErrLogTxt);
     QV_STD::ErrLog("open");
     EXPECT_EQ(QV_STD::ErrLogOn, -1);
     EXPECT_EQ(QV_STD::ErrLogTxt, "");
@@ -188,6 +190,8 @@ TEST(ErrorLog, CollectsShowsOnceAndCloses)
 
 TEST(ErrorLog, AddWorksWhileClosed)
 {
+    rt::test::Restore logOn(QV_STD::ErrLogOn);
+    rt::test::Restore logText(QV_STD::ErrLogTxt);
     QV_STD::ErrLog("close");
     QV_STD::ErrLog("add", "Datei fehlt");
     EXPECT_EQ(QV_STD::ErrLogOn, 0);
