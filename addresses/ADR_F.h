@@ -6,9 +6,10 @@
 // procedures below and the shared buffers; a caller selects a book by writing its group
 // code into AdrHead.Grp before the first command.
 //
-// Arrays that the old code indexed from 1 are 0-based here: UmsJahr[m - 1] is month m,
-// HvxBetrag[i - 1] amount i, KindName[i - 1] child i. Vrr and Vtrg keep their 0-based
-// indices (Vrr[0] carry-forward, Vrr[1..12] months, Vrr[13] balance).
+// Arrays whose items are numbered from 1 (months, amounts, children) are 0-based here:
+// UmsJahr[m - 1] is month m, HvxBetrag[i - 1] amount i, KindName[i - 1] child i. Vrr
+// and Vtrg keep their 0-based indices (Vrr[0] carry-forward, Vrr[1..12] months,
+// Vrr[13] balance).
 #include "Record.h"
 
 #include <QByteArray>
@@ -142,7 +143,7 @@ struct AdrHvxRecord {
     rt::Raw<1> Res1;
     qint16 UstIdx = 0;            // VAT key of the debit
     // [2] total (gross), [3] basic rent, [4] heating, [5] further share, [6] VAT,
-    // [7] operating costs (amounts 3..8 of the old numbering); the others as stored.
+    // [7] operating costs (amounts 3..8 when counted from 1); the others as stored.
     std::array<double, 15> HvxBetrag{};
     std::array<double, 16> HvxWert{};
 };

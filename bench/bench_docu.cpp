@@ -1,5 +1,5 @@
 // Speed of the document engine on long printouts: a list of n lines as the line printer
-// writes it (size and bold codes, a page break every 60 lines) added and converted, the
+// writes it (codes for size and bold, a page break every 60 lines) added and converted, the
 // page parts of the result, and a letter whose variables are all replaced; reported as
 // lines (items) per second.
 #include "QVPRNDOCU.h"

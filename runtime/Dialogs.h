@@ -10,8 +10,8 @@
 
 namespace rt {
 
-// Button sets, icons and default buttons, combined with |, as the message boxes of
-// the old run time took them.
+// Button sets, icons and default buttons, combined with | into one style number that a
+// caller passes (or keeps in a table) for each message.
 enum MsgStyle : int {
     OkOnly = 0, OkCancel = 1, AbortRetryIgnore = 2, YesNoCancel = 3, YesNo = 4, RetryCancel = 5,
     Critical = 16, Question = 32, Exclamation = 48, Information = 64,

@@ -66,7 +66,8 @@ struct Raw {
     quint8 operator[](int i) const { return b[i]; }
     void fill(quint8 v) { b.fill(v); }
     bool operator==(const Raw&) const = default;
-    // The bytes as characters of codes 0..255 (how the old code saw such fields).
+    // The bytes as characters of codes 0..255, one character per byte, so a field of raw
+    // bytes can be compared and copied as text without any conversion.
     QString chars() const { QString s; for (quint8 c : b) s.append(QChar(char16_t(c))); return s; }
     void setChars(const QString& s)
     {

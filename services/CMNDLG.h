@@ -43,8 +43,8 @@ inline const QString ExportFilter = QStringLiteral(
 
 // "init" creates path (";" fields for ".csv", TAB otherwise) and writes the titles,
 // "data" one line, "clear" closes. Fields 1..count of the array are written; ".csv"
-// fields are quoted with inner quotes doubled. dosText: the fields come from the old
-// DOS code page and their umlauts are converted (in the array itself); text read by
+// fields are quoted with inner quotes doubled. dosText: the fields are in the DOS
+// code page and their umlauts are converted (in the array itself); text read by
 // this program is never converted. 1 done, 0 not.
 int ExportWrite(const QString& action, const QString& path, QStringList& fields, int count, bool dosText = false);
 // The document editor registers how it is opened in template mode: it reads

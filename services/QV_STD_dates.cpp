@@ -76,8 +76,8 @@ int DateParse(const QString& text, int& yearValue, int& month, int& day)
         y -= 1900;
     } else if (y >= 100) return fail();
 
-    // Month and year are whole numbers as typed; a fraction counts like the old
-    // conversion to Integer would round it.
+    // Month and year are whole numbers as typed; a fraction is rounded to the nearest
+    // whole number.
     const int mi = int(std::round(m));
     const int yi = int(std::round(y));
     if (mi < 1 || mi > 12) return fail();

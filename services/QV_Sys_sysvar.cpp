@@ -38,8 +38,8 @@ bool isAbsolute(const QString& p)
     return p.startsWith('\\') || p.startsWith('/') || (p.size() >= 2 && p[1] == QChar(':'));
 }
 
-// A relative data path lies below the installation directory (the old program kept it
-// beside itself); the result is in stored form with one trailing backslash.
+// A relative data path lies below the installation directory, where the data folder sits
+// by default; the result is in stored form with one trailing backslash.
 QString fullDataPath(QString p)
 {
     p.replace('/', '\\');

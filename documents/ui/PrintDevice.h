@@ -1,7 +1,7 @@
 #pragma once
 // The program's printer as the print code drives it: the settings of rt::printer()
-// (printer, orientation, copies) plus what the printer object of the old run time kept
-// itself -- a current font and scale mode in which text is measured, and the open
+// (printer, orientation, copies) plus what the print code keeps on the printer between
+// calls -- a current font and scale mode in which text is measured, and the open
 // document that pages are drawn into.
 //
 //   PrintDevice& p = Printer();
@@ -20,7 +20,8 @@ class QPrinter;
 
 class PrintDevice {
 public:
-    // Scale modes of the old printer object.
+    // Scale modes: the unit of positions and measured widths; the numbers are the ones
+    // callers pass and keep.
     enum Scale { User = 0, Twips = 1, Points = 2, Pixels = 3, Characters = 4, Inches = 5, Millimeters = 6,
                  Centimeters = 7 };
 

@@ -29,7 +29,7 @@ QVPRNDOCU& docu()
     return QVPRNDOCU::instance();
 }
 
-// "Int" of the old run time: the whole part towards minus infinity.
+// The whole part towards minus infinity (a cast would cut towards zero).
 int intPart(double v)
 {
     return int(std::floor(v));

@@ -363,8 +363,8 @@ int FBJOURNL::Rows() const { return rows_; }
 void FBJOURNL::GridDef()
 {
     const double scaleW = rt::toTwips(client()->width());
-    // The status bar lies outside the client area; the inner height counts it as the
-    // old window did.
+    // The status bar lies outside the client area, while GridRowsFor() takes a height
+    // that includes it and subtracts it again; so its height is added here.
     const double scaleH = rt::toTwips(client()->height()) + StatusHeight;
     flxgLst->setRedraw(false);
     flxgLst->clearTexts();

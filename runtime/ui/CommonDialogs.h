@@ -9,8 +9,8 @@
 //   // in a test: the scripted reply is the chosen file's path
 //   MsgScript s{{"Öffnen", Answer::Ok, dir + "/a.tsv", rt::DialogRequest::FileOpen}};
 //
-// Filters are given as the old dialogs took them: description|pattern pairs, several
-// patterns of one entry joined by ";".
+// Filters are one string of description|pattern pairs, several patterns of one entry
+// joined by ";", so a caller keeps its filter as a single constant.
 #include "Dialogs.h"
 
 class QPrinter;

@@ -26,7 +26,8 @@ constexpr int TwipsPerPixel = 15;
 inline int toPx(double twips) { return int(twips / TwipsPerPixel + (twips >= 0 ? 0.5 : -0.5)); }
 inline double toTwips(int px) { return double(px) * TwipsPerPixel; }
 
-// The tag of any control or window: a spare text the old controls carried.
+// The tag of any control or window: a spare text in which code keeps a state of its
+// own (a box's value on entry, for instance).
 inline QString tag(const QObject* o) { return o ? o->property("rtTag").toString() : QString(); }
 inline void setTag(QObject* o, const QString& t)
 {
@@ -41,8 +42,8 @@ int beepCount();
 // A control array: members addressed by index, gaps allowed. Members designed in the
 // window are added with set(); load() creates a further member at run time as a copy
 // of member `from` (same parent, geometry, font, text where the type has one), hidden
-// as the old run time made it. onEach() runs for every member present and every
-// member added later, so signals are connected once.
+// so that the caller places it and shows it once it is ready. onEach() runs for every
+// member present and every member added later, so signals are connected once.
 template <class W>
 class ControlArray {
 public:

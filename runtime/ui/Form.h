@@ -97,7 +97,7 @@ private:
 
 // ---- status bar -----------------------------------------------------------------------
 
-// Panels count from 1 as the old status bar did; panel 1 takes the spare width.
+// Panels count from 1, as the windows number them; panel 1 takes the spare width.
 class StatusBar : public QStatusBar {
     Q_OBJECT
 public:
@@ -183,7 +183,7 @@ public:
     // Modal showing; returns the dialog's result code.
     int showModal();
 
-    // The window's tag (state word of the old windows).
+    // The window's tag: a spare state word its code keeps between events.
     QString Tag;
 
 protected:

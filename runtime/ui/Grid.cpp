@@ -24,8 +24,9 @@ Grid::Grid(QWidget* parent) : QTableWidget(parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::ContiguousSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
-    // Like the old grid: a cell too narrow for its text cuts it at the edge, without an
-    // ellipsis and without wrapping (line breaks in a text still make lines).
+    // A cell too narrow for its text cuts it at the edge, without an ellipsis and without
+    // wrapping, so codes and names keep their leading characters readable (line breaks
+    // in a text still make lines).
     setWordWrap(false);
     setTextElideMode(Qt::ElideNone);
     setTabKeyNavigation(false);

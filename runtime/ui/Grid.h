@@ -1,8 +1,8 @@
 #pragma once
-// rt::Grid: the list grid of the windows, on QTableWidget, with the operations of the
-// old flex grid. Rows and columns count from 0 and include the fixed (title) rows and
-// columns, which are ordinary cells drawn like headers and never selected. Widths and
-// heights are in twips.
+// rt::Grid: the list grid of the windows, on QTableWidget, with the cell-addressed
+// operations the windows' code uses. Rows and columns count from 0 and include the
+// fixed (title) rows and columns, which are ordinary cells drawn like headers and never
+// selected. Widths and heights are in twips.
 //
 //   auto* g = new rt::Grid(client());
 //   g->setCols(9); g->setRows(7); g->setFixedRows(1); g->setFixedCols(1);

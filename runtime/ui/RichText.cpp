@@ -41,7 +41,8 @@ RichText::RichText() : own_(std::make_unique<QTextDocument>()), doc_(own_.get())
     // A document built by code needs no undo history; a box that users edit brings
     // its own document.
     doc_->setUndoRedoEnabled(false);
-    // The old box's default tab width: half an inch.
+    // Default tab width: half an inch, so text with tabs and no stops of its own still
+    // lines up in columns.
     QTextOption o = doc_->defaultTextOption();
     o.setTabStopDistance(twipsToDoc(720));
     doc_->setDefaultTextOption(o);

@@ -1,6 +1,6 @@
 #pragma once
-// rt::RichText stands in for the old rich-text box: a QTextDocument with the
-// operations the document engine and the document editor use, in the box's terms.
+// rt::RichText: a QTextDocument with the operations the document engine and the
+// document editor use, addressed by character position and measured in twips.
 //
 // Positions are 0-based character positions; every paragraph break and line break
 // counts as one character and reads as "\n" in text(). Lengths (indents, tab stops)

@@ -4,7 +4,7 @@
 //
 // Lengths (indents, tab stops, spacing) are kept in the document in pixels of 1/96
 // inch, the unit in which Qt lays out a document that has no paint device of its own;
-// callers speak twips (1440 per inch), the unit of RTF and of the old rich-text box.
+// callers speak twips (1440 per inch), the unit of RTF and of the document code.
 // A painter that renders the document on another device scales by its resolution.
 #include <QTextCharFormat>
 
@@ -17,9 +17,9 @@ constexpr double kTwipsPerDocUnit = 15.0;   // 1440 twips / 96
 inline double twipsToDoc(int twips) { return twips / kTwipsPerDocUnit; }
 int docToTwips(double units);
 
-// Raised (or, when negative, lowered) text: an offset of the base line in twips, as
-// the old box's character offset gave it. Stored exactly in a property of our own;
-// Qt's baseline offset (a percentage of the font height) follows it for display.
+// Raised (or, when negative, lowered) text: an offset of the base line in twips, the
+// unit in which RTF and the document code give it. Stored exactly in a property of our
+// own; Qt's baseline offset (a percentage of the font height) follows it for display.
 constexpr int kRaiseProperty = QTextFormat::UserProperty + 0x101;
 
 int charRaise(const QTextCharFormat& fmt);

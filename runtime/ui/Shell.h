@@ -20,7 +20,7 @@ class QUrl;
 
 namespace rt {
 
-// Results in the manner of the old shell call: above 32 done; 2 file not found;
+// Results as numbers callers compare against: above 32 done; 2 file not found;
 // 5 refused; 31 no application could open it.
 enum ShellResult { ShellNotFound = 2, ShellRefused = 5, ShellNoAssoc = 31, ShellDone = 33 };
 int shellOpen(const QString& fileOrAddress);

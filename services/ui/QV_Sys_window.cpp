@@ -24,8 +24,8 @@ namespace QV_Sys {
 
 namespace {
 
-// The leading number of a text, as the old Val read it: blanks skipped, a sign, digits
-// and one decimal point; anything else ends it.
+// The leading number of a text, read leniently so a half-typed entry still has a value:
+// blanks skipped, a sign, digits and one decimal point; anything else ends it.
 double leadingValue(const QString& text)
 {
     QString t = text;

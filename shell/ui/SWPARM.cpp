@@ -569,7 +569,7 @@ void SWPARM::PrintData()
             QV_PRN::PrnEnd(0);
         }
     } catch (const std::exception&) {
-        // 482: the printer error of the old run time, the number users know.
+        // 482: the number of the printer error, the one users know and quote.
         rt::MsgBox(QStringLiteral("Fehler 482 beim Drucken"), rt::OkOnly, QStringLiteral("Ausdruck"));
     }
 }

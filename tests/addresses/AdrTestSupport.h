@@ -27,6 +27,7 @@ inline QByteArray golden(const QString& name) { return readAll(rt::test::testDat
 
 struct AdrDir {
     rt::test::TempDataDir dir;
+    rt::test::ScopedProgramSettings settings;
     explicit AdrDir(const QString& grp = "DBT")
     {
         QV_Sys::DataPath = rt::storedDir(dir.data());

@@ -107,15 +107,15 @@ TEST(AdrMultiUser, NewNumberWaitsForTheFileLockAndCancelReservesNothing)
     EXPECT_EQ(other->send("head"), "1 1 126");
     // Retry once the other copy is done: the number is reserved only then.
     int boxes = 0;
-    rt::DialogHandler previous;
-    previous = rt::setDialogHandler([&](const rt::DialogRequest& r) {
-        ++boxes;
-        EXPECT_EQ(r.text, "Datei ist in Bearbeitung!");
-        EXPECT_EQ(other->send("unlock"), "1");
-        return rt::DialogReply{rt::Answer::Retry, {}, {}};
-    });
-    EXPECT_EQ(AdrNewRec(1, fu, 1), 2);
-    rt::setDialogHandler(previous);
+    {
+        rt::test::ScopedDialogHandler retry([&](const rt::DialogRequest& r) {
+            ++boxes;
+            EXPECT_EQ(r.text, "Datei ist in Bearbeitung!");
+            EXPECT_EQ(other->send("unlock"), "1");
+            return rt::DialogReply{rt::Answer::Retry, {}, {}};
+        });
+        EXPECT_EQ(AdrNewRec(1, fu, 1), 2);
+    }
     EXPECT_EQ(boxes, 1);
     EXPECT_EQ(other->send("head"), "2 2 126");
     EXPECT_EQ(other->finish(), 0);

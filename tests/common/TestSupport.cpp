@@ -1,6 +1,13 @@
 #include "TestSupport.h"
 
+#include "Globals.h"
+#include "MDT_F.h"
 #include "Paths.h"
+#include "QVWSW.h"
+#include "QV_FIL.h"
+#include "QV_STD.h"
+#include "QV_Sys.h"
+#include "Settings.h"
 
 #include <gtest/gtest.h>
 
@@ -57,6 +64,7 @@ TempDataDir::TempDataDir()
     prevProgram_ = rt::programDir();
     prevInstall_ = rt::installDir();
     prevData_ = rt::dataDirOverride();
+    prevResources_ = rt::resourcesDir();
     QDir().mkpath(data());
     QDir().mkpath(program());
     rt::setProgramDir(program());
@@ -72,6 +80,75 @@ TempDataDir::~TempDataDir()
     rt::setProgramDir(prevProgram_);
     rt::setInstallDir(prevInstall_);
     rt::setDataDirOverride(prevData_);
+    rt::setResourcesDir(prevResources_);
+}
+
+struct ScopedProgramSettings::Saved {
+    Restore<QString> dataPath{QV_Sys::DataPath};
+    Restore<std::array<QString, 11>> sysVar{QV_Sys::SysVar};
+    Restore<std::array<qint16, 10>> prnPage{QV_Sys::PrnPage};
+    Restore<bool> prnStdFlag{QV_Sys::PrnStdFlag};
+    Restore<bool> prnFrame{QV_Sys::PrnFrame};
+    Restore<QString> prnFontName{QV_Sys::PrnFontName};
+    Restore<int> prnFontSize{QV_Sys::PrnFontSize};
+    Restore<bool> familyFlag{QV_Sys::FamilyFlag};
+    Restore<int> whgModus{QV_STD::WhgModus};
+    Restore<int> errLogOn{QV_STD::ErrLogOn};
+    Restore<QString> errLogTxt{QV_STD::ErrLogTxt};
+    Restore<int> fileOpenPatience{QV_STD::FileOpenPatienceMs};
+    Restore<int> recLockPatience{QV_FIL::RecLockPatienceMs};
+    Restore<std::array<double, 10>> ustSatz{QV_FIL::UstSatz};
+    Restore<std::array<double, 5>> sktSatz{QV_FIL::SktSatz};
+    Restore<QString> heute{Heute};
+    Restore<int> usrSlot{UsrSlot};
+    Restore<int> staMode{StaMode};
+    Restore<int> mdtNr{MDT_F::MdtNr};
+    Restore<int> mdtPrev{MDT_F::MdtPrev};
+    Restore<int> prnOptBits{QVWSW::PrnOptBits};
+};
+
+ScopedProgramSettings::ScopedProgramSettings() : saved_(std::make_unique<Saved>()) {}
+ScopedProgramSettings::~ScopedProgramSettings() = default;
+
+static QString& settingsFileInForce()
+{
+    static QString path;
+    return path;
+}
+
+ScopedSettingsFile::ScopedSettingsFile(const QString& path) : saved_(settingsFileInForce())
+{
+    settingsFileInForce() = path;
+    rt::setSettingsFile(path);
+}
+
+ScopedSettingsFile::~ScopedSettingsFile()
+{
+    settingsFileInForce() = saved_;
+    rt::setSettingsFile(saved_);
+}
+
+ScopedDefaultLocale::ScopedDefaultLocale(const QLocale& locale) : saved_(QLocale())
+{
+    QLocale::setDefault(locale);
+}
+
+ScopedDefaultLocale::~ScopedDefaultLocale()
+{
+    QLocale::setDefault(saved_);
+}
+
+ScopedEnv::ScopedEnv(const char* name, const QByteArray& value)
+    : name_(name), had_(qEnvironmentVariableIsSet(name)), saved_(qgetenv(name))
+{
+    if (value.isNull()) qunsetenv(name);
+    else qputenv(name, value);
+}
+
+ScopedEnv::~ScopedEnv()
+{
+    if (had_) qputenv(name_, saved_);
+    else qunsetenv(name_);
 }
 
 Helper::Helper(const QString& command, const QStringList& args, const TempDataDir* dir)

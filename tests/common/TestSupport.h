@@ -1,8 +1,11 @@
 #pragma once
-// Test support: scripted dialogs, temporary data and program directories, and a
-// second process for multi-user tests.
+// Test support: scripted dialogs, temporary data and program directories, guards for
+// process-wide settings, and a second process for multi-user tests.
 #include "Dialogs.h"
+#include "Paths.h"
 
+#include <QByteArray>
+#include <QLocale>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -11,6 +14,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace rt::test {
@@ -50,9 +55,139 @@ private:
 // The handler the test main installs: every dialog fails the test.
 rt::DialogReply failOnDialog(const rt::DialogRequest& r);
 
+// ---- process-wide settings for the length of a scope ---------------------------------
+//
+// Each guard saves a setting when it is made and puts it back when it goes, also when an
+// assertion ends the test half-way, so that no later test sees the change:
+//
+//   rt::test::Restore patience(QV_STD::FileOpenPatienceMs, 0);   // 0 until the scope ends
+//   rt::test::Restore today(Heute);                              // free to change below
+//   rt::test::ScopedDialogHandler h([](const rt::DialogRequest&) { return reply; });
+//
+// In a fixture the type is spelled out: rt::test::Restore<int> mode_{QV_STD::WhgModus, 2};
+
+// A variable: saved, optionally set to `value`, and assigned its saved value at the end.
+template <class T>
+class Restore {
+public:
+    explicit Restore(T& var) : var_(var), saved_(var) {}
+    Restore(T& var, std::type_identity_t<T> value) : var_(var), saved_(var) { var_ = std::move(value); }
+    ~Restore() { var_ = std::move(saved_); }
+    Restore(const Restore&) = delete;
+    Restore& operator=(const Restore&) = delete;
+
+private:
+    T& var_;
+    T saved_;
+};
+
+// A replaceable function whose installer returns the one it replaces (dialog handler,
+// URL opener, program starter): installed for the scope, the previous one back after.
+template <class F, F (*Install)(F)>
+class ScopedHook {
+public:
+    explicit ScopedHook(F f) : previous_(Install(std::move(f))) {}
+    ~ScopedHook() { Install(std::move(previous_)); }
+    ScopedHook(const ScopedHook&) = delete;
+    ScopedHook& operator=(const ScopedHook&) = delete;
+
+private:
+    F previous_;
+};
+using ScopedDialogHandler = ScopedHook<rt::DialogHandler, &rt::setDialogHandler>;
+
+// A directory setting kept behind a getter and a setter.
+template <QString (*Get)(), void (*Set)(const QString&)>
+class ScopedDir {
+public:
+    explicit ScopedDir(const QString& dir) : saved_(Get()) { Set(dir); }
+    ~ScopedDir() { Set(saved_); }
+    ScopedDir(const ScopedDir&) = delete;
+    ScopedDir& operator=(const ScopedDir&) = delete;
+
+private:
+    QString saved_;
+};
+using ScopedDataDirOverride = ScopedDir<&rt::dataDirOverride, &rt::setDataDirOverride>;   // "" = none
+using ScopedResourcesDir = ScopedDir<&rt::resourcesDir, &rt::setResourcesDir>;
+
+// The program's settings area in an INI file of the test ("" = the user's own). The
+// runtime has no getter, so the guards keep the file in force among themselves: nested
+// guards give the outer file back, the outermost the user's settings.
+class ScopedSettingsFile {
+public:
+    explicit ScopedSettingsFile(const QString& path);
+    ~ScopedSettingsFile();
+    ScopedSettingsFile(const ScopedSettingsFile&) = delete;
+    ScopedSettingsFile& operator=(const ScopedSettingsFile&) = delete;
+
+private:
+    QString saved_;
+};
+
+// The default locale (QLocale::setDefault).
+class ScopedDefaultLocale {
+public:
+    explicit ScopedDefaultLocale(const QLocale& locale);
+    ~ScopedDefaultLocale();
+    ScopedDefaultLocale(const ScopedDefaultLocale&) = delete;
+    ScopedDefaultLocale& operator=(const ScopedDefaultLocale&) = delete;
+
+private:
+    QLocale saved_;
+};
+
+// An environment variable; a null value removes it for the scope.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const QByteArray& value);
+    ~ScopedEnv();
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* name_;
+    bool had_;
+    QByteArray saved_;
+};
+
+// Runs `undo` when the scope ends: for a setting that has neither a variable nor a
+// getter and setter the other guards could use (the application style, for one).
+class OnScopeExit {
+public:
+    explicit OnScopeExit(std::function<void()> undo) : undo_(std::move(undo)) {}
+    ~OnScopeExit()
+    {
+        if (undo_) undo_();
+    }
+    OnScopeExit(const OnScopeExit&) = delete;
+    OnScopeExit& operator=(const OnScopeExit&) = delete;
+
+private:
+    std::function<void()> undo_;
+};
+
+// The program-wide settings that start-up, the parameter files and the windows set and
+// the file layers read: data path, system texts and print set-up, family flag, currency
+// mode, VAT and discount rates, today, this copy's slot and client company, start mode,
+// print options, the error log of batch runs and the patience of opens and locks. Every
+// test environment holds one, so what a test sets (or a file it loads sets) ends with
+// that environment.
+class ScopedProgramSettings {
+public:
+    ScopedProgramSettings();
+    ~ScopedProgramSettings();
+    ScopedProgramSettings(const ScopedProgramSettings&) = delete;
+    ScopedProgramSettings& operator=(const ScopedProgramSettings&) = delete;
+
+private:
+    struct Saved;
+    std::unique_ptr<Saved> saved_;
+};
+
 // A fresh directory tree for one test: root/PROG is the program and installation
-// directory, root/DATA the data directory (given like --data). Restores the previous
-// directories when it goes.
+// directory, root/DATA the data directory (given like --data), the resources those of
+// the source tree. Restores the previous directories when it goes.
 class TempDataDir {
 public:
     TempDataDir();
@@ -64,7 +199,7 @@ public:
 
 private:
     QTemporaryDir tmp_;
-    QString prevProgram_, prevInstall_, prevData_;
+    QString prevProgram_, prevInstall_, prevData_, prevResources_;
 };
 
 // A second copy of the program's code in its own process (tests/helper). It runs

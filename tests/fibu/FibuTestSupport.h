@@ -18,6 +18,7 @@ using rt::test::writeAll;
 
 struct FibuDir {
     rt::test::TempDataDir dir;
+    rt::test::ScopedProgramSettings settings;
     FibuDir()
     {
         QV_Sys::DataPath = rt::storedDir(dir.data());

@@ -6,6 +6,8 @@
 
 #include <QTemporaryDir>
 
+#include <optional>
+
 using namespace FIBU_F;
 using fibutest::FibuDir;
 using fibutest::readAll;
@@ -87,7 +89,8 @@ TEST(Chart, LoadFallsBackInTheOrderOfItsSources)
         SCOPED_TRACE(c.name);
         FibuDir d;
         QTemporaryDir noResources;
-        if (!c.shippedStandard) rt::setResourcesDir(noResources.path());
+        std::optional<rt::test::ScopedResourcesDir> withoutShipped;
+        if (!c.shippedStandard) withoutShipped.emplace(noResources.path());
         for (Place p : c.present) {
             switch (p) {
             case ThisYear: writeAll(d.year(1, 108, "FKPL08.001"), chart("Y08", 1, 108)); break;
@@ -126,7 +129,6 @@ TEST(Chart, LoadFallsBackInTheOrderOfItsSources)
         // Carrying a chart forward from a client's source leaves the standard alone.
         EXPECT_EQ(readAll(d.data("FKPLSTD_FV.qvd")), stdData);
         FibuDir::reset();
-        rt::setResourcesDir(ZEPH_RESOURCES);
     }
 }
 
@@ -166,7 +168,6 @@ TEST(Chart, DamagedCountGoesToTheErrorLogOfABatchRun)
     EXPECT_EQ(KplFile("load", 1, 108), 0);
     EXPECT_TRUE(QV_STD::ErrLogTxt.contains("Kontenplan beschädigt"));
     QV_STD::ErrLog("close");
-    QV_STD::ErrLogOn = 0;
     EXPECT_TRUE(QFile::exists(d.year(1, 108, "FKPL08.001")));
 }
 

@@ -143,18 +143,19 @@ TEST(Lookup, AccountCheckWithoutChart)
 {
     FibuDir d;
     QTemporaryDir empty;
-    rt::setResourcesDir(empty.path());
     QString per = "1200", an = "1000";
     int perKey = 0, anKey = 0;
     {
-        rt::test::MsgScript boxes{{"Kein Kontenplan für 2009 - Buchung in Fibu nicht möglich - "}};
+        rt::test::ScopedResourcesDir noShippedChart(empty.path());
+        {
+            rt::test::MsgScript boxes{{"Kein Kontenplan für 2009 - Buchung in Fibu nicht möglich - "}};
+            EXPECT_EQ(KtoCheck(1, 109, per, an, perKey, anKey), 0);
+        }
+        QV_STD::ErrLog("open");
         EXPECT_EQ(KtoCheck(1, 109, per, an, perKey, anKey), 0);
+        EXPECT_EQ(QV_STD::ErrLogTxt, "Kontofehler: Kein Kontenplan für 2009 - nicht definiert\r\n");
+        QV_STD::ErrLog("close");
     }
-    QV_STD::ErrLog("open");
-    EXPECT_EQ(KtoCheck(1, 109, per, an, perKey, anKey), 0);
-    EXPECT_EQ(QV_STD::ErrLogTxt, "Kontofehler: Kein Kontenplan für 2009 - nicht definiert\r\n");
-    QV_STD::ErrLog("close");
-    rt::setResourcesDir(ZEPH_RESOURCES);
 
     // A chart loaded by the check itself is released again.
     per = "1200";

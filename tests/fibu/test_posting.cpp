@@ -151,13 +151,11 @@ TEST(Posting, DeletionWithoutTheBalanceFileKeepsTheEntry)
     const QString sld = b.year(1, Year, "FSLD26.001");
     ASSERT_TRUE(QFile::rename(sld, sld + ".aside"));
     ASSERT_TRUE(QDir().mkdir(sld));
-    const int patience = QV_STD::FileOpenPatienceMs;
-    QV_STD::FileOpenPatienceMs = 0;
     {
+        rt::test::Restore patience(QV_STD::FileOpenPatienceMs, 0);
         rt::test::MsgScript boxes{{"ist gesperrt!", rt::Answer::Cancel}};
         EXPECT_EQ(FIBU_U::JrnDelEntry(1, rt::PackedDate(Year, 6, 10), 1), 0);
     }
-    QV_STD::FileOpenPatienceMs = patience;
     EXPECT_FALSE(JrnIsOpen());
     EXPECT_FALSE(SldIsOpen());
     ASSERT_TRUE(QDir().rmdir(sld));
@@ -284,8 +282,7 @@ TEST(Posting, DateOutOfMonth)
 TEST(Posting, FindsTheEntryOfAReceiptOrPayment)
 {
     Books b;
-    const int mode = QV_STD::WhgModus;
-    QV_STD::WhgModus = 2;   // amounts compared in euro cents
+    rt::test::Restore currency(QV_STD::WhgModus, 2);   // amounts compared in euro cents
     KplFile("load", 1, Year);
     const int debtors = keyOf("1400"), revenue = keyOf("8400"), bank = keyOf("1200");
     ASSERT_GT(debtors, 0);
@@ -334,7 +331,6 @@ TEST(Posting, FindsTheEntryOfAReceiptOrPayment)
     r.Brutto = -12.0;
     r.AdrIdx = 5;
     EXPECT_EQ(FIBU_U::JrnFindReceipt(1, r), 1);
-    QV_STD::WhgModus = mode;
 }
 
 // A random run of postings and deletions: every balance stays the sum of the entries

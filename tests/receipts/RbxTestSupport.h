@@ -33,6 +33,7 @@ inline void reset()
 
 struct RbxDir {
     rt::test::TempDataDir dir;
+    rt::test::ScopedProgramSettings settings;
     RbxDir()
     {
         QV_Sys::DataPath = rt::storedDir(dir.data());

@@ -83,15 +83,17 @@ TEST(RbxLocks, AHeldHeaderLockStopsAppendAndRemovalUntilReleased)
 
     // Retry after the other copy let go appends the receipt.
     int asked = 0;
-    rt::DialogHandler previous = rt::setDialogHandler([&](const rt::DialogRequest& r) {
-        ++asked;
-        EXPECT_EQ(r.text, Busy);
-        EXPECT_EQ(other->send("release"), "released");
-        return rt::DialogReply{rt::Answer::Retry, {}, {}};
-    });
-    Rb = receipt("F", 1.0, 0.0);
-    const int nr = RbFile("newdat", 1, 124, 0);
-    rt::setDialogHandler(previous);
+    int nr = 0;
+    {
+        rt::test::ScopedDialogHandler retry([&](const rt::DialogRequest& r) {
+            ++asked;
+            EXPECT_EQ(r.text, Busy);
+            EXPECT_EQ(other->send("release"), "released");
+            return rt::DialogReply{rt::Answer::Retry, {}, {}};
+        });
+        Rb = receipt("F", 1.0, 0.0);
+        nr = RbFile("newdat", 1, 124, 0);
+    }
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(nr, 6);
     EXPECT_EQ(numbers(6).last(), "F");

@@ -14,6 +14,7 @@
 
 struct SysEnv {
     rt::test::TempDataDir dir;
+    rt::test::ScopedProgramSettings settings;
 
     SysEnv()
     {

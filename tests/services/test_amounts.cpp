@@ -1,4 +1,5 @@
 #include "QV_STD.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +10,10 @@ namespace {
 // Sets the currency mode for one test and restores it after.
 class Currency : public ::testing::Test {
 protected:
-    void TearDown() override { QV_STD::WhgModus = saved_; }
     void mode(int m) { QV_STD::WhgModus = m; }
 
 private:
-    int saved_ = QV_STD::WhgModus;
+    rt::test::Restore<int> saved_{QV_STD::WhgModus};
 };
 
 } // namespace
@@ -175,11 +175,11 @@ TEST(Amounts, IntegerHelpers)
 
 TEST(Amounts, FormattingIgnoresTheLocale)
 {
-    const QLocale saved;
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    EXPECT_EQ(QV_STD::NumFormat(1234567.5), "1.234.567,50");
-    EXPECT_DOUBLE_EQ(QV_STD::AmtParse("1.234,56"), 1234.56);
-    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    {
+        rt::test::ScopedDefaultLocale us(QLocale(QLocale::English, QLocale::UnitedStates));
+        EXPECT_EQ(QV_STD::NumFormat(1234567.5), "1.234.567,50");
+        EXPECT_DOUBLE_EQ(QV_STD::AmtParse("1.234,56"), 1234.56);
+    }
+    rt::test::ScopedDefaultLocale fr(QLocale(QLocale::French, QLocale::France));
     EXPECT_EQ(QV_STD::NumFormat(-9876.54), "-9.876,54");
-    QLocale::setDefault(saved);
 }

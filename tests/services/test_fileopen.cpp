@@ -55,8 +55,7 @@ TEST(FileOpen, SharingOfEachModePairBetweenTwoCopies)
     TempDataDir dir;
     const QString path = dir.data() + "/SHARE.DAT";
     // Refusals are the point here: ask at once instead of waiting quietly first.
-    const int patience = QV_STD::FileOpenPatienceMs;
-    QV_STD::FileOpenPatienceMs = 0;
+    rt::test::Restore patience(QV_STD::FileOpenPatienceMs, 0);
     for (int held = 0; held < 8; ++held) {
         writeFile(path, "data");
         auto other = rt::test::spawnHelper("files", dir, QStringList{});
@@ -82,7 +81,6 @@ TEST(FileOpen, SharingOfEachModePairBetweenTwoCopies)
         EXPECT_NE(nr, 0) << ModeCodes[held];
         QV_STD::FileClose(nr);
     }
-    QV_STD::FileOpenPatienceMs = patience;
 }
 
 TEST(FileOpen, BriefOpenByAnotherCopyIsWaitedOutWithoutBox)

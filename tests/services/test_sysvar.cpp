@@ -70,7 +70,7 @@ TEST(SysVar, StartUpWithoutFileWritesNewFile)
 TEST(SysVar, RelativeAndAbsoluteDataPathsLoadFull)
 {
     SysEnv env;
-    rt::setDataDirOverride(QString());
+    rt::test::ScopedDataDirOverride noOverride{QString()};
     const QString inst = rt::storedDir(env.dir.program());
     struct Case { QString stored, loaded; } cases[] = {
         {"DATA", inst + "DATA\\"},
@@ -92,7 +92,7 @@ TEST(SysVar, RelativeAndAbsoluteDataPathsLoadFull)
 TEST(SysVar, TooLongDataPathIsRefusedNotCut)
 {
     SysEnv env;
-    rt::setDataDirOverride(QString());
+    rt::test::ScopedDataDirOverride noOverride{QString()};
     DataPath = "DATA";
     ASSERT_EQ(SysVarFile("save"), 1);
     const QByteArray before = env.bytes(SysVarFileRel);

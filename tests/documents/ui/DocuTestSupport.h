@@ -1,12 +1,15 @@
 #pragma once
 // The document engine in a known state for each test: the page set-up 20/20/20/16 mm,
 // the print font 9 points, portrait, and the printer writing to a PDF file of the test.
+// The program settings a test changes are put back when it ends.
 #include "RichTextChecks.h"
 #include "CommonDialogs.h"
+#include "PdfSupport.h"
 #include "PrintDevice.h"
 #include "PrnGlobals.h"
 #include "QVPRNDOCU.h"
 #include "QV_Sys.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +40,8 @@ protected:
         docu.Unload();
     }
 
+    rt::test::ScopedProgramSettings settings;   // print set-up, system texts, client company
+    pdf::ScopedOutput printerOutput;            // the output SetUp sets goes with the test
     QTemporaryDir tmp;
     QVPRNDOCU& docu = QVPRNDOCU::instance();
 };

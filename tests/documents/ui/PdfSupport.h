@@ -1,14 +1,42 @@
 #pragma once
 // Reading a printed PDF back with the poppler tools: page count, the text of one page,
-// the images of one page.
+// the images of one page; and the program's printer pointed at a PDF file for a scope.
 //
+//   pdf::ScopedOutput output(file);
 //   EXPECT_EQ(pdf::pages(file), 3);
 //   EXPECT_TRUE(pdf::text(file, 2).contains("Summe"));
+#include "CommonDialogs.h"
+
+#include <QPrinter>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
 
 namespace pdf {
+
+// The printer's output (format and file) as it is when made, given back when it goes;
+// given a file, the printer writes PDF there meanwhile. So no later test prints into
+// the folder of one that has ended.
+class ScopedOutput {
+public:
+    ScopedOutput() : format_(rt::printer().outputFormat()), file_(rt::printer().outputFileName()) {}
+    explicit ScopedOutput(const QString& file) : ScopedOutput()
+    {
+        rt::printer().setOutputFormat(QPrinter::PdfFormat);
+        rt::printer().setOutputFileName(file);
+    }
+    ~ScopedOutput()
+    {
+        rt::printer().setOutputFormat(format_);
+        rt::printer().setOutputFileName(file_);
+    }
+    ScopedOutput(const ScopedOutput&) = delete;
+    ScopedOutput& operator=(const ScopedOutput&) = delete;
+
+private:
+    QPrinter::OutputFormat format_;
+    QString file_;
+};
 
 inline QString run(const QString& tool, const QStringList& args)
 {

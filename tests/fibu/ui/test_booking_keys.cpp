@@ -241,17 +241,16 @@ TEST(BookingKeys, CondominiumKeysAndAccounts)
 TEST(BookingKeys, PrepaymentSumsOfTheRentalObject)
 {
     KeyBooks b;
-    FBJOURNL::ObjRead() = [](int) {
+    rt::test::Restore object(FBJOURNL::ObjRead(), [](int) {
         FBJOURNL::RentalObject o;
         o.exists = true;
         o.hkv = {30.0, 45.5};
         o.bkv = {100.0, 0.25};
         return o;
-    };
+    });
     const Case cases[] = {
         {"hks", -1, 1, "*HKV MÄR 2026", 75.50, "8105", "8115", 0, 0, 9, 0, ""},
         {"bks", -1, 1, "*BKV MÄR 2026", 100.25, "8105", "8110", 0, 0, 9, 0, ""},
     };
     for (const Case& c : cases) check(b, c);
-    FBJOURNL::ObjRead() = nullptr;
 }

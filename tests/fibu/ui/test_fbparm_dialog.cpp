@@ -32,16 +32,13 @@ struct ParmEnv : fibutest::FibuDir {
         KplHelp = KplHelpRecord();
         QV_FIL::UstSatz.fill(0);
         QV_FIL::SktSatz.fill(0);
-        savedMode = QV_STD::WhgModus;
     }
     ~ParmEnv()
     {
         KplHelp = KplHelpRecord();
-        QV_STD::WhgModus = savedMode;
         QVWSW::CfgGlobal("close");
         QVWSW::CfgMdt("close");
     }
-    int savedMode = 0;
 };
 
 void showActive(QWidget& w)

@@ -39,9 +39,6 @@ struct StammEnv : fibutest::FibuDir {
     {
         Heute = "15.03.2026";
         UsrSlot = 0;
-        savedPatience = QV_FIL::RecLockPatienceMs;
-        QV_FIL::RecLockPatienceMs = 0;
-        saved = FBSTAMM::Open();
         QV_Sys::SysVar = {};
         MDT_F::MdtNr = 0;
         MDT_F::MdtPrev = 0;
@@ -59,8 +56,6 @@ struct StammEnv : fibutest::FibuDir {
     }
     ~StammEnv()
     {
-        FBSTAMM::Open() = saved;
-        QV_FIL::RecLockPatienceMs = savedPatience;
         MDT_F::MdtFile("unlock", 0);
         MDT_F::MdtNr = 0;
     }
@@ -95,8 +90,8 @@ struct StammEnv : fibutest::FibuDir {
             }
         };
     }
-    FBSTAMM::Openers saved;
-    int savedPatience = 0;
+    rt::test::Restore<FBSTAMM::Openers> openers{FBSTAMM::Open()};
+    rt::test::Restore<int> patience{QV_FIL::RecLockPatienceMs, 0};
 };
 
 std::unique_ptr<FBSTAMM> openWindow()

@@ -24,7 +24,6 @@ protected:
         PrnTest::SetUp();
         Heute = "15.03.2026";
         UsrSlot = 0;
-        saved = FBSTAMM::Open();
         QV_Sys::DataPath = rt::storedDir(env.dir.data());
         MDT_F::MdtNr = 0;
         MDT_F::MdtLast();
@@ -44,14 +43,13 @@ protected:
     }
     void TearDown() override
     {
-        FBSTAMM::Open() = saved;
         MDT_F::MdtNr = 0;
         PrnTest::TearDown();
     }
     QString out() const { return tmp.filePath("out.pdf"); }
 
     fibutest::FibuDir env;
-    FBSTAMM::Openers saved;
+    rt::test::Restore<FBSTAMM::Openers> openers{FBSTAMM::Open()};
 };
 
 } // namespace

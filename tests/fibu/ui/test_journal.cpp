@@ -284,6 +284,7 @@ TEST(Journal, LockRefusedAtTheMonthChoiceKeepsTheChoice)
 TEST(Journal, ModelessHandOverGivesTheLockUpAndComesBackToTheKeptEntry)
 {
     JournalBooks b;
+    rt::test::Restore targets(FBJOURNL::Targets());
     FBJOURNL::Targets()[Windows::Target::ADRBOOK] = [](FBJOURNL& j) {
         EXPECT_FALSE(j.LockHeld());
         EXPECT_EQ(j.State(), JState::AddressBook);
@@ -304,12 +305,12 @@ TEST(Journal, ModelessHandOverGivesTheLockUpAndComesBackToTheKeptEntry)
     EXPECT_EQ(JrnHead.Akt, 3);
     EXPECT_EQ(w->flxgLst->text(1, 0), "00023");
     EXPECT_EQ(w->flxgLst->row(), 3);
-    FBJOURNL::Targets().erase(Windows::Target::ADRBOOK);
 }
 
 TEST(Journal, LockRefusedOnTheWayBackClosesWithoutWriting)
 {
     JournalBooks b;
+    rt::test::Restore targets(FBJOURNL::Targets());
     FBJOURNL::Targets()[Windows::Target::ADRBOOK] = [](FBJOURNL&) {};
     FBJOURNL* w = b.open();
     double a = 40.0;
@@ -326,7 +327,6 @@ TEST(Journal, LockRefusedOnTheWayBackClosesWithoutWriting)
     flushDeletes();
     EXPECT_TRUE(b.win.isNull());
     EXPECT_EQ(snapshot(b.data()), files);
-    FBJOURNL::Targets().erase(Windows::Target::ADRBOOK);
 }
 
 TEST(Journal, PaymentHandOverTakesTheEntryAtHand)
@@ -336,6 +336,7 @@ TEST(Journal, PaymentHandOverTakesTheEntryAtHand)
     JState state = JState::None;
     rt::PackedDate date;
     bool locked = false;
+    rt::test::Restore targets(FBJOURNL::Targets());
     FBJOURNL::Targets()[Windows::Target::dlgAdrZe] = [&](FBJOURNL& j) {
         group = RBX_F::RbHead.Gruppe.str();
         date = j.Hand.ZbDatum;
@@ -358,7 +359,6 @@ TEST(Journal, PaymentHandOverTakesTheEntryAtHand)
     // Back in the list at the last entry, where a new payment would land.
     EXPECT_EQ(w->State(), JState::List);
     EXPECT_EQ(JrnHead.Akt, 20);
-    FBJOURNL::Targets().erase(Windows::Target::dlgAdrZe);
 }
 
 TEST(Journal, WindowsNotBuiltYetSaySo)

@@ -252,19 +252,20 @@ TEST(JournalCheck, SubAccountTypeAndFlatNumber)
     o.f(6)->setText("W");
     run(o, "uidx", 7, {"7", 1, "", "007"});
     EXPECT_EQ(e.UIdx, 7);
-    FBJOURNL::ObjRead() = [](int) {
-        FBJOURNL::RentalObject obj;
-        obj.exists = true;
-        obj.hkv.assign(5, 0.0);
-        obj.bkv.assign(5, 0.0);
-        return obj;
-    };
-    const Case flats[] = {{"7", 1, "", ""}, {"3", 1, "", "003"}, {"0", 1, "", ""}, {"5", 1, "", "005"}};
-    for (const Case& c : flats) {
-        run(o, "uidx", 7, c);
-        EXPECT_EQ(e.UIdx, QString(c.shown).toInt()) << c.input;
+    {
+        rt::test::Restore fiveUnits(FBJOURNL::ObjRead(), [](int) {
+            FBJOURNL::RentalObject obj;
+            obj.exists = true;
+            obj.hkv.assign(5, 0.0);
+            obj.bkv.assign(5, 0.0);
+            return obj;
+        });
+        const Case flats[] = {{"7", 1, "", ""}, {"3", 1, "", "003"}, {"0", 1, "", ""}, {"5", 1, "", "005"}};
+        for (const Case& c : flats) {
+            run(o, "uidx", 7, c);
+            EXPECT_EQ(e.UIdx, QString(c.shown).toInt()) << c.input;
+        }
     }
-    FBJOURNL::ObjRead() = nullptr;
     o.f(6)->setText("Q");
     EXPECT_EQ(o.w->FieldCheck("uidx"), 0);
     o.f(6)->clear();

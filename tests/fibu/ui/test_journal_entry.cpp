@@ -377,10 +377,10 @@ TEST(JournalEntry, APreparedPaymentIsBookedWithItsOwnEntryAlone)
     JournalBooks b;
     FBJOURNL* w = b.open();
     std::vector<double> booked;
-    FBJOURNL::PaymentBook() = [&booked](int) {
+    rt::test::Restore paymentBook(FBJOURNL::PaymentBook(), [&booked](int) {
         booked.push_back(RBX_F::Zb.Betrag);
         return 1;
-    };
+    });
     // What the person booking leaves for a payment confirmed in the payment dialog.
     auto prepare = [w] {
         RBX_F::Zb = RBX_F::ZbRecord();
@@ -426,5 +426,4 @@ TEST(JournalEntry, APreparedPaymentIsBookedWithItsOwnEntryAlone)
     EXPECT_EQ(booked.size(), 1u);
     EXPECT_EQ(w->PayPending, 0);
     EXPECT_EQ(w->PayPrepared, 0);
-    FBJOURNL::PaymentBook() = nullptr;
 }

@@ -61,9 +61,10 @@ TEST(KnnLists, NoListAnywhere)
 {
     Lists d;
     QTemporaryDir empty;
-    rt::setResourcesDir(empty.path());
-    EXPECT_EQ(KnnFile("load", "FBK"), 0);
-    rt::setResourcesDir(ZEPH_RESOURCES);
+    {
+        rt::test::ScopedResourcesDir noShippedLists(empty.path());
+        EXPECT_EQ(KnnFile("load", "FBK"), 0);
+    }
     EXPECT_EQ(KnnHead.Anz, 0);
     ASSERT_FALSE(KnnLst.empty());
     EXPECT_EQ(KnnLst[0].KnnBez.str().trimmed(), "Nicht kontiert");

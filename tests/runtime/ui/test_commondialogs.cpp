@@ -1,3 +1,4 @@
+#include "WindowTestSupport.h"
 #include "CommonDialogs.h"
 #include "Help.h"
 #include "Paths.h"
@@ -52,11 +53,12 @@ TEST(CommonDialogs, FontDialogFillsTheChoiceOnlyOnOk)
         EXPECT_EQ(s.seen()[0].flags, DialogRequest::FixedPitchOnly);
     }
     EXPECT_EQ(f.size, 9);
-    rt::setDialogHandler([](const DialogRequest&) {
-        return rt::DialogReply{Answer::Ok, "Courier", {"Courier", "12", "1", "0", "1"}};
-    });
-    EXPECT_TRUE(rt::fontDialog(f, 5, 14));
-    rt::setDialogHandler(rt::test::failOnDialog);
+    {
+        rt::test::ScopedDialogHandler chooser([](const DialogRequest&) {
+            return rt::DialogReply{Answer::Ok, "Courier", {"Courier", "12", "1", "0", "1"}};
+        });
+        EXPECT_TRUE(rt::fontDialog(f, 5, 14));
+    }
     EXPECT_EQ(f.name, "Courier");
     EXPECT_EQ(f.size, 12);
     EXPECT_TRUE(f.bold);
@@ -66,14 +68,15 @@ TEST(CommonDialogs, FontDialogFillsTheChoiceOnlyOnOk)
 
 TEST(CommonDialogs, PrinterDialogGivesCopiesToThePrinterSettings)
 {
-    rt::setDialogHandler([](const DialogRequest& r) {
-        EXPECT_EQ(r.kind, DialogRequest::Printer);
-        EXPECT_EQ(r.extra.value(0), "2");
-        return rt::DialogReply{Answer::Ok, {}, {"3"}};
-    });
     int copies = 2;
-    EXPECT_TRUE(rt::printerDialog(false, copies));
-    rt::setDialogHandler(rt::test::failOnDialog);
+    {
+        rt::test::ScopedDialogHandler threeCopies([](const DialogRequest& r) {
+            EXPECT_EQ(r.kind, DialogRequest::Printer);
+            EXPECT_EQ(r.extra.value(0), "2");
+            return rt::DialogReply{Answer::Ok, {}, {"3"}};
+        });
+        EXPECT_TRUE(rt::printerDialog(false, copies));
+    }
     EXPECT_EQ(copies, 3);
     EXPECT_EQ(rt::printer().copyCount(), 3);
     MsgScript s{{"Druckereinrichtung", Answer::Cancel, "", DialogRequest::PrinterSetup}};
@@ -115,22 +118,6 @@ TEST(Help, ShowHelpGoesThroughTheDialogHandler)
 
 namespace {
 struct ShellFixture : ::testing::Test {
-    void SetUp() override
-    {
-        prevOpener = rt::setUrlOpener([this](const QUrl& u) {
-            opened << u.toString();
-            return true;
-        });
-        prevStarter = rt::setProgramStarter([this](const QString& p, const QStringList&) {
-            started << p;
-            return true;
-        });
-    }
-    void TearDown() override
-    {
-        rt::setUrlOpener(prevOpener);
-        rt::setProgramStarter(prevStarter);
-    }
     static void touch(const QString& path, bool exec = false)
     {
         QFile f(path);
@@ -140,8 +127,14 @@ struct ShellFixture : ::testing::Test {
         if (exec) f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
     }
     QStringList opened, started;
-    rt::UrlOpener prevOpener;
-    rt::ProgramStarter prevStarter;
+    rt::test::ScopedUrlOpener opener{[this](const QUrl& u) {
+        opened << u.toString();
+        return true;
+    }};
+    rt::test::ScopedProgramStarter starter{[this](const QString& p, const QStringList&) {
+        started << p;
+        return true;
+    }};
     rt::test::TempDataDir dir;
 };
 } // namespace
@@ -193,7 +186,7 @@ TEST_F(ShellFixture, SiblingProgramsStartOnlyFromTheProgramDirectoryByPlainName)
 TEST(Settings, SaveGetAndDeleteInTheProgramsArea)
 {
     QTemporaryDir tmp;
-    rt::setSettingsFile(tmp.filePath("zephany.ini"));
+    rt::test::ScopedSettingsFile settings(tmp.filePath("zephany.ini"));
     EXPECT_EQ(rt::GetSetting("Settings", "MainLeft", "-1"), "-1");
     rt::SaveSetting("Settings", "MainLeft", "1200");
     rt::SaveSetting("Settings", "MainTop", "300");
@@ -203,5 +196,4 @@ TEST(Settings, SaveGetAndDeleteInTheProgramsArea)
     EXPECT_EQ(rt::GetSetting("Settings", "MainTop"), "300");
     rt::DeleteSetting("Settings");
     EXPECT_EQ(rt::GetSetting("Settings", "MainTop", "x"), "x");
-    rt::setSettingsFile(QString());
 }

@@ -151,10 +151,11 @@ TEST(CmnDlgExport, WritingWithoutOpenFileOrUnknownActionGivesZero)
 
 TEST(CmnDlgFont, ChoiceGoesToThePrintFontVariablesOnlyOnOk)
 {
-    const QString savedName = QV_Sys::PrnFontName;
-    const int savedSize = QV_Sys::PrnFontSize;
-    QV_Sys::PrnFontName = "Lucida Console";
-    QV_Sys::PrnFontSize = 9;
+    rt::test::Restore fontName(QV_Sys::PrnFontName, "Lucida Console");
+    rt::test::Restore fontSize(QV_Sys::PrnFontSize, 9);
+    rt::test::Restore fontBold(CMNDLG::PrnFontBold);
+    rt::test::Restore fontItalic(CMNDLG::PrnFontItalic);
+    rt::test::Restore fontUnderline(CMNDLG::PrnFontUnderline);
     {
         MsgScript s{{"Schriftart", Answer::Cancel, "", DialogRequest::Font}};
         CMNDLG::FontDlg();
@@ -164,17 +165,15 @@ TEST(CmnDlgFont, ChoiceGoesToThePrintFontVariablesOnlyOnOk)
         EXPECT_EQ(s.seen()[0].extra.mid(5), (QStringList{"5", "14"}));
     }
     EXPECT_EQ(QV_Sys::PrnFontSize, 9);
-    rt::setDialogHandler([](const DialogRequest&) {
-        return rt::DialogReply{Answer::Ok, "Courier New", {"Courier New", "6", "1", "0", "0"}};
-    });
-    CMNDLG::FontDlg();
-    rt::setDialogHandler(rt::test::failOnDialog);
+    {
+        rt::test::ScopedDialogHandler chooser([](const DialogRequest&) {
+            return rt::DialogReply{Answer::Ok, "Courier New", {"Courier New", "6", "1", "0", "0"}};
+        });
+        CMNDLG::FontDlg();
+    }
     EXPECT_EQ(QV_Sys::PrnFontName, "Courier New");
     EXPECT_EQ(QV_Sys::PrnFontSize, 6);   // holds until the next load raises it to 8
     EXPECT_TRUE(CMNDLG::PrnFontBold);
-    QV_Sys::PrnFontName = savedName;
-    QV_Sys::PrnFontSize = savedSize;
-    CMNDLG::PrnFontBold = false;
 }
 
 TEST(CmnDlgPrinter, ModeZeroIsTheSetUpModeOneGivesTheCopiesBack)
@@ -186,13 +185,14 @@ TEST(CmnDlgPrinter, ModeZeroIsTheSetUpModeOneGivesTheCopiesBack)
     }
     EXPECT_EQ(result, 0);
     EXPECT_EQ(copies, 2);
-    rt::setDialogHandler([](const DialogRequest& r) {
-        EXPECT_EQ(r.kind, DialogRequest::Printer);
-        return rt::DialogReply{Answer::Ok, {}, {"4"}};
-    });
     mode = 1;
-    CMNDLG::PrinterDlg(mode, copies, result);
-    rt::setDialogHandler(rt::test::failOnDialog);
+    {
+        rt::test::ScopedDialogHandler fourCopies([](const DialogRequest& r) {
+            EXPECT_EQ(r.kind, DialogRequest::Printer);
+            return rt::DialogReply{Answer::Ok, {}, {"4"}};
+        });
+        CMNDLG::PrinterDlg(mode, copies, result);
+    }
     EXPECT_EQ(result, 0);
     EXPECT_EQ(copies, 4);
     MsgScript s{{"Drucken", Answer::Cancel, "", DialogRequest::Printer}};
@@ -205,13 +205,13 @@ TEST(CmnDlgDocument, PresetNameOpensTheEditorAtOnceOtherwiseTheOpenDialogFirst)
 {
     rt::test::TempDataDir dir;
     int runs = 0, context = 0;
-    CMNDLG::DocEditorRun = [&](int help) {
+    rt::test::Restore<std::function<void(int)>> editor(CMNDLG::DocEditorRun, [&](int help) {
         ++runs;
         context = help;
         EXPECT_EQ(CMNDLG::TxtEdFile, "MAHN1.rtf");
         CMNDLG::TxtEdFile = "MAHN1neu.rtf";   // the editor may save under another name
         CMNDLG::TxtEdRet = 1;
-    };
+    });
     QString folder = dir.data(), name = "MAHN1.rtf";
     int help = 55000;
     EXPECT_EQ(CMNDLG::DocOpenDlg(folder, name, "", help), 1);
@@ -231,5 +231,4 @@ TEST(CmnDlgDocument, PresetNameOpensTheEditorAtOnceOtherwiseTheOpenDialogFirst)
         EXPECT_EQ(CMNDLG::DocOpenDlg(folder, name, "", help), 1);
     }
     EXPECT_EQ(runs, 2);
-    CMNDLG::DocEditorRun = nullptr;
 }

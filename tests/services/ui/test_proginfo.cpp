@@ -35,11 +35,11 @@ TEST(ProgInfo, VersionCarriesTheBuildStampOfTheProgramFileDate)
 TEST(ProgInfo, BoxShowsProductVersionOriginAndDirectories)
 {
     rt::test::TempDataDir dir;
-    const QString savedPath = QV_Sys::DataPath;
-    QV_Sys::DataPath = "DATA\\";
     MsgScript s{{"Software Information", rt::Answer::Ok}};
-    QV_Sys::ProgInfo(2, "egal", "QVTEXT", "1.0", 0);
-    QV_Sys::DataPath = savedPath;
+    {
+        rt::test::Restore dataPath(QV_Sys::DataPath, "DATA\\");
+        QV_Sys::ProgInfo(2, "egal", "QVTEXT", "1.0", 0);
+    }
     ASSERT_EQ(s.seen().size(), 1u);
     const rt::DialogRequest& box = s.seen()[0];
     EXPECT_EQ(box.style, rt::OkOnly | rt::Information | rt::HelpButton);
@@ -86,12 +86,13 @@ TEST(Manifest, WrittenAndDeletedItSwitchesTheStyleForTheNextStart)
     EXPECT_EQ(f.readAll(), dlgCmnDlg::ManifestText().toLatin1());
     f.close();
     EXPECT_EQ(dlgCmnDlg::StyleName(), "Fusion");
-    const QString before = QApplication::style()->name();
+    rt::test::OnScopeExit styleBack([before = QApplication::style()->name()] {
+        QApplication::setStyle(before);
+    });
     dlgCmnDlg::InitCommon();
     EXPECT_EQ(QApplication::style()->name().toLower(), "fusion");
     dlgCmnDlg::ClearManifest();
     dlgCmnDlg::ClearManifest();   // a missing file is no fault
     EXPECT_FALSE(dlgCmnDlg::ManifestExist());
     EXPECT_EQ(dlgCmnDlg::StyleName(), "Windows");
-    QApplication::setStyle(before);
 }

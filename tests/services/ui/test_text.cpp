@@ -1,3 +1,4 @@
+#include "QVWSW_lists.h"
 #include "Codec.h"
 #include "QV_STD.h"
 #include "QV_STD_widgets.h"
@@ -164,6 +165,8 @@ TEST(Drives, ReadyNotReadyAndOtherFault)
 
 TEST(ErrorLog, CollectsShowsOnceAndCloses)
 {
+    rt::test::Restore logOn(QV_STD::ErrLogOn);
+    rt::test::Restore logText(QV_STD::ErrLogTxt);
     QV_STD::ErrLog("open");
     EXPECT_EQ(QV_STD::ErrLogOn, -1);
     EXPECT_EQ(QV_STD::ErrLogTxt, "");
@@ -189,6 +192,8 @@ TEST(ErrorLog, CollectsShowsOnceAndCloses)
 
 TEST(ErrorLog, AddWorksWhileClosed)
 {
+    rt::test::Restore logOn(QV_STD::ErrLogOn);
+    rt::test::Restore logText(QV_STD::ErrLogTxt);
     QV_STD::ErrLog("close");
     QV_STD::ErrLog("add", "Datei fehlt");
     EXPECT_EQ(QV_STD::ErrLogOn, 0);
@@ -196,4 +201,17 @@ TEST(ErrorLog, AddWorksWhileClosed)
     QV_STD::ErrLog("open");   // opening starts with an empty log
     EXPECT_EQ(QV_STD::ErrLogTxt, "");
     QV_STD::ErrLog("close");
+}
+
+TEST(ParameterLists, FillTheBoxOrLeaveItAsItWas)
+{
+    QComboBox cbo;
+    QVWSW::ParmLists("zahlen", &cbo, 1, 3);
+    EXPECT_EQ(cbo.count(), 3);
+    EXPECT_EQ(cbo.itemText(2), "3");
+    QVWSW::ParmLists("monate", &cbo, 5, 4);
+    EXPECT_EQ(cbo.count(), 0) << "a known list with no items empties the box";
+    QVWSW::ParmLists("zahlen", &cbo, 1, 2);
+    QVWSW::ParmLists("anders", &cbo, 7, 9);
+    EXPECT_EQ(cbo.count(), 2) << "an unknown list leaves the box as it was";
 }

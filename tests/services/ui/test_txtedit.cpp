@@ -18,8 +18,6 @@ namespace {
 struct EditForm : ::testing::Test {
     void SetUp() override
     {
-        savedMode = QV_STD::WhgModus;
-        QV_STD::WhgModus = 2;   // EUR
         win.resize(300, 120);
         box = new QLineEdit(&win);
         next = new QLineEdit(&win);
@@ -28,7 +26,6 @@ struct EditForm : ::testing::Test {
         win.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&win));
     }
-    void TearDown() override { QV_STD::WhgModus = savedMode; }
 
     // Enters the box, types, leaves it; gives the text the box shows afterwards.
     QString edit(int type, const QString& initial, const QString& typed, bool clear = false)
@@ -48,7 +45,7 @@ struct EditForm : ::testing::Test {
     QLineEdit* box = nullptr;
     QLineEdit* next = nullptr;
     int maxLen = 0;
-    int savedMode = 0;
+    rt::test::Restore<int> mode{QV_STD::WhgModus, 2};   // EUR
 };
 
 } // namespace

@@ -21,20 +21,15 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 struct ShellEnv {
     rt::test::TempDataDir dir;
+    rt::test::ScopedProgramSettings settings;
+    rt::test::ScopedSettingsFile settingsFile{dir.path("settings.ini")};
 
-    ShellEnv()
-    {
-        reset();
-        rt::setSettingsFile(dir.path("settings.ini"));
-    }
-    ~ShellEnv()
-    {
-        reset();
-        rt::setSettingsFile(QString());
-    }
+    ShellEnv() { reset(); }
+    ~ShellEnv() { reset(); }
     static void reset()
     {
         MDT_F::MdtFile("close");
@@ -93,16 +88,13 @@ class Copy {
 public:
     Copy(const ShellEnv& env, bool sameMachine)
     {
-        const QByteArray prev = qgetenv("XDG_RUNTIME_DIR");
-        const bool had = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR");
+        std::optional<rt::test::ScopedEnv> runtimeDir;
         if (!sameMachine) {
             QFile::setPermissions(machine_.path(),
                                   QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-            qputenv("XDG_RUNTIME_DIR", machine_.path().toUtf8());
+            runtimeDir.emplace("XDG_RUNTIME_DIR", machine_.path().toUtf8());
         }
         helper_ = rt::test::spawnHelper("shell-copy", env.dir, QStringList{env.dir.path("settings-copy.ini")});
-        if (had) qputenv("XDG_RUNTIME_DIR", prev);
-        else qunsetenv("XDG_RUNTIME_DIR");
     }
     bool ready() const { return helper_->ready(); }
     QString send(const QString& line) { return helper_->send(line); }

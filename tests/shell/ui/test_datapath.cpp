@@ -36,10 +36,10 @@ void setStoredPath(const QString& path)
 struct DataEnv : ShellEnv {
     DataEnv()
     {
-        rt::setDataDirOverride(QString());
         setStoredPath("DATA\\");
         QV_Sys::DataPath = running;
     }
+    rt::test::ScopedDataDirOverride noOverride{QString()};
     const QString running = QStringLiteral("\\RUNNING\\DATA\\");
 };
 

@@ -54,12 +54,9 @@ class Chooser {
 public:
     explicit Chooser(const ShellEnv& env)
     {
-        const QByteArray prev = qgetenv("XDG_RUNTIME_DIR");
         QFile::setPermissions(machine_.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        qputenv("XDG_RUNTIME_DIR", machine_.path().toUtf8());
+        rt::test::ScopedEnv runtimeDir("XDG_RUNTIME_DIR", machine_.path().toUtf8());
         helper_ = rt::test::spawnHelper("shell-chooser", env.dir, QStringList{env.dir.path("settings-chooser.ini")});
-        if (prev.isEmpty()) qunsetenv("XDG_RUNTIME_DIR");
-        else qputenv("XDG_RUNTIME_DIR", prev);
     }
     rt::test::Helper& operator*() { return *helper_; }
     rt::test::Helper* operator->() { return helper_.get(); }

@@ -12,6 +12,8 @@ TEST(MonthChange, DueWhenTodayLiesBeyondTheCurrentPeriod)
         {"03.06.2008", 5, 108, -1}, {"15.05.2008", 3, 109, 0}, {"02.01.2008", 12, 107, -1},
         {"31.12.2008", 12, 108, 0}, {"01.05.2008", 5, 108, 0}, {"kein Datum", 1, 100, 0},
     };
+    rt::test::Restore today(Heute);
+    rt::test::Restore client(MDT_F::Mdt);
     for (const Case& c : cases) {
         Heute = c.today;
         MDT_F::Mdt.AktMonat = qint16(c.month);

@@ -1,5 +1,6 @@
 // Function-code dispatch, menus, sibling programs, the client-company panel and the
 // function info of the main window.
+#include "WindowTestSupport.h"
 #include "ShellTestSupport.h"
 
 #include "A_SW.h"
@@ -126,7 +127,7 @@ TEST(ShellDispatch, SiblingProgramsJoinTheExtraMenuAndStartOnlyByPlainName)
     makeProgram(env, "ZepFibu");
     makeProgram(env, "ZepLedra.exe");
     QStringList started;
-    auto prev = rt::setProgramStarter([&](const QString& p, const QStringList&) {
+    rt::test::ScopedProgramStarter starter([&](const QString& p, const QStringList&) {
         started << QFileInfo(p).fileName();
         return true;
     });
@@ -158,14 +159,13 @@ TEST(ShellDispatch, SiblingProgramsJoinTheExtraMenuAndStartOnlyByPlainName)
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(UsrSlot, 0);
     EXPECT_EQ(env.session()[0], 0);
-    rt::setProgramStarter(prev);
 }
 
 TEST(ShellDispatch, HelpMenuOpensPagesHelpAndInformation)
 {
     ShellEnv env;
     QStringList urls;
-    auto prev = rt::setUrlOpener([&](const QUrl& u) {
+    rt::test::ScopedUrlOpener opener([&](const QUrl& u) {
         urls << u.toString();
         return true;
     });
@@ -186,7 +186,6 @@ TEST(ShellDispatch, HelpMenuOpensPagesHelpAndInformation)
         MsgScript s{{"8.10.02", Answer::Ok}};
         w.Dispatch(QVZep::GHilfe, 0);
     }
-    rt::setUrlOpener(prev);
     w.close();
 }
 

@@ -238,7 +238,7 @@ TEST(ShellStart, ShutdownGivesUpTheLogOutAfterAFewRefusalsAndSaysSo)
 TEST(ShellStart, DataDirectoryConflictRetryThenIgnoreFallsBackToDataBesideTheProgram)
 {
     ShellEnv env;
-    rt::setDataDirOverride(env.dir.path("missing/deeper/DATA"));
+    rt::test::ScopedDataDirOverride missing(env.dir.path("missing/deeper/DATA"));
     MsgScript s{{"Konflikt Datenverzeichnis", Answer::Retry}, {"Konflikt Datenverzeichnis", Answer::Ignore}};
     QVZep w;
     ASSERT_TRUE(w.Load());
@@ -268,15 +268,13 @@ TEST(ShellStart, SystemFileHeldByAnotherCopyIsNotOverwrittenWithDefaults)
     auto other = rt::test::spawnHelper("files", env.dir, QStringList{});
     ASSERT_TRUE(other->ready());
     ASSERT_NE(other->send("open b " + env.dir.path("PROG/SYSVAR.PRG")), "0");
-    const int patience = QV_STD::FileOpenPatienceMs;
-    QV_STD::FileOpenPatienceMs = 0;
     {
+        rt::test::Restore patience(QV_STD::FileOpenPatienceMs, 0);
         MsgScript s{{"ist gesperrt!", Answer::Cancel}};
         QVZep w;
         w.Load();
         w.close();
     }
-    QV_STD::FileOpenPatienceMs = patience;
     other->finish();
     EXPECT_EQ(env.bytes("PROG/SYSVAR.PRG"), stored);
 }
@@ -284,7 +282,7 @@ TEST(ShellStart, SystemFileHeldByAnotherCopyIsNotOverwrittenWithDefaults)
 TEST(ShellStart, DataDirectoryConflictAbortEndsTheStart)
 {
     ShellEnv env;
-    rt::setDataDirOverride(env.dir.path("missing/deeper/DATA"));
+    rt::test::ScopedDataDirOverride missing(env.dir.path("missing/deeper/DATA"));
     MsgScript s{{"Konflikt Datenverzeichnis", Answer::Abort}, {"Software-Start wird abgebrochen!", Answer::Ok}};
     QVZep w;
     EXPECT_FALSE(w.Load());

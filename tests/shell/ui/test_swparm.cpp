@@ -294,8 +294,7 @@ TEST(SoftwareParameters, TestPageShowsTheLettersLinesTheFontAndTheRuler)
     QTemporaryDir out;
     const QString pdf = out.filePath("test.pdf");
     Printer().KillDoc();
-    rt::printer().setOutputFormat(QPrinter::PdfFormat);
-    rt::printer().setOutputFileName(pdf);
+    pdf::ScopedOutput output(pdf);
     QVZep w;
     ASSERT_TRUE(w.Load());
     storeSysVars([] {
