@@ -29,7 +29,8 @@ inline const std::vector<QStringList> ChartRows = {
     {"8115", "HK-Vorauszahlung", "0"},  {"8200", "Hausgeld", "0"},          {"8210", "MSV-Honorar", "1"},
     {"8220", "Fixkosten", "0"},         {"8520", "Stornoreserve", "1"},     {"8500", "Provision", "1"},
     {"8700", "Vers.-Provision", "1"},   {"1200", "Bank", "0"},              {"8120", "Umlagen WEG", "0"},
-    {"4900", "Aufwand", "1"},
+    {"4900", "Aufwand", "1"},           {"1771", "USt 7%", "9"},            {"8106", "Miete USt-pfl.", "2"},
+    {"8111", "BK-Voraus USt", "2"},
 };
 
 // Key of an account number of the chart above; 0 for none.
@@ -48,7 +49,7 @@ inline std::vector<QStringList> fbkRows(bool withUst1 = true)
         {"MSVM", "Verr. Hausgeld", "1415", "1415", "0", "0"}, {"VRRE", "Verr. Eigentümer", "1420", "1420", "0", "0"},
         {"VRR", "Verrechnung", "1590", "1590", "0", "0"},   {"UST", "Umsatzsteuer", "1776", "1776", "1", "0"},
         {"VST", "Vorsteuer", "1576", "1576", "1", "0"},     {"VST1", "VSt 19%", "1577", "1577", "1", "0"},
-        {"SONS", "Sonstiges", "8400", "8400", "1", "0"},
+        {"SONS", "Sonstiges", "8400", "8400", "1", "0"},    {"UST2", "USt 7%", "1771", "1771", "2", "0"},
     };
     if (withUst1) rows.push_back({"UST1", "USt 19%", "1777", "1777", "1", "0"});
     return rows;
@@ -72,7 +73,8 @@ struct PostDir : RbxDir {
                            {"BKV", "BK-Voraus", "8110", "8110", "0", "0"}, {"HKV", "HK-Voraus", "8115", "8115", "0", "0"},
                            {"MSVU", "Umlagen WEG", "8120", "8120", "0", "0"}, {"WGS", "Hausgeld", "8200", "8200", "0", "0"},
                            {"MSVH", "MSV-Honorar", "8210", "8210", "1", "0"}, {"FIXK", "Fixkosten", "8220", "8220", "0", "0"},
-                           {"NOAC", "Ohne Konto", "8999", "8999", "1", "0"}});
+                           {"NOAC", "Ohne Konto", "8999", "8999", "1", "0"}, {"MTE2", "Miete 7%", "8106", "8106", "2", "0"},
+                           {"BKV2", "BK-Voraus 7%", "8111", "8111", "2", "0"}, {"BKA3", "BK-Abrechnung", "8110", "8110", "1", "0"}});
         writeList("EINK", {{"WARE", "Wareneingang", "3400", "3400", "1", "0"}, {"AUFW", "Aufwand", "4900", "4900", "1", "0"}});
         writeList("WEGK", {{"WGS", "Hausgeld", "8200", "8200", "0", "0"}, {"MSVH", "MSV-Honorar", "8210", "8210", "1", "0"},
                            {"FIXK", "Fixkosten", "8220", "8220", "0", "0"}});

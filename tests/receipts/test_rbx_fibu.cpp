@@ -163,6 +163,28 @@ TEST(RbBookFibu, EntriesOfEachGroup)
          1, {"1415/8105 650.00 Miete Jan Mieter,Max|40 M1 kst0",
              "8105/8120 100.00 >BKV JAN 2024 Mieter,Max|41 M1 kst0",
              "8105/8120 50.00 >HKV JAN 2024 Mieter,Max|42 M1 kst0"}},
+        {"tenant identifier with a variant: its VAT account and advance accounts", true,
+         [] {
+             personReceipt("", "MTE2", "Miete Jan", 535.0, 100.0, 50.0, 40, 0, 12, "Huber");
+             Rb.Netto = 500.0;
+             Rb.USt = 35.0;
+             Rb.UStKey = 2;
+             return QString("MTR");
+         },
+         1, {"1410/8106 535.00 Miete Jan Huber,|40 W12 kst0",
+             "8106/1771 35.00 >USt7%,Miete Jan Huber,|9 W12 kst0",
+             "8106/8111 100.00 >BKV JAN 2024 Huber,|41 W12 kst0",     // BKV2 is held, HKV2 is not
+             "8106/8115 50.00 >HKV JAN 2024 Huber,|42 W12 kst0"}},
+        {"tenant settlement identifier: VAT variant missing, plain VAT account", true,
+         [] {
+             personReceipt("", "BKA3", "BK-Abrechnung", 119.0, 0, 0, 40, 0, 12, "Huber");
+             Rb.Netto = 100.0;
+             Rb.USt = 19.0;
+             Rb.UStKey = 1;
+             return QString("MTR");
+         },
+         1, {"1410/8110 119.00 BK-Abrechnung Huber,|40 W12 kst0",
+             "8110/1777 19.00 >USt19%,BK-Abrechnung Huber,|9 W12 kst0"}},
         {"insurer shares", true,
          [] {
              PostDir::address("VSA", "VS001", "Versicherung AG");
