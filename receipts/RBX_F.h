@@ -186,6 +186,21 @@ int RbStatusSet(int mdt, int year, int n, int bit, int on);
 // true when at least one file was moved.
 bool RbMoveToYearDir(int mdt, int year);
 
+// Posts the receipt in Rb to the Fibu journal of its date: the main entry of the gross
+// between the person's clearing account and the account of the receipt's identifier,
+// then the VAT entry and the entries of the group shares. unit and address are the
+// receipt's unit and address numbers, year its book year (year - 1900), vatKey its VAT
+// key. 1 when the main entry was posted, 0 when nothing was posted: simple rent or
+// house-money bookkeeping, gross 0, a missing identifier or account, or a month
+// journal without room for all the receipt's entries (reported). A VAT or group entry
+// that cannot be written is reported with the receipt number. Reads the address into
+// the address buffers and leaves the last entry in FIBU_F::Jrn.
+//
+// Whoever marks the receipt posted (status bit 6) does so only after this returned 1,
+// so a receipt without the bit may have entries only when the run broke off between
+// the two; its main entry is found with FIBU_U::JrnFindReceipt.
+int RbBookFibu(const QString& group, int mdt, int unit, int address, int year, int vatKey);
+
 // After a removal lowered the receipt count of the open receipt book from oldCount to
 // RbHead.AnzDat, frees the file records of receipts AnzDat + 1 .. oldCount: the file
 // is cut when they are its end, else they are zeroed. A repair ("recreate") then never
