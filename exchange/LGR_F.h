@@ -137,7 +137,9 @@ QString LgrOldDir();       // where the ".DAT" generation lay: client or data di
 // Master and values files: "exist", "open", "close", "ot", "ct", "get", "put" (n = 0 the
 // header), "init", "create", "recreate", "lock" (n = 0 the whole file), "unlock",
 // "feld". 1 done, 0 not: an open whose "Netzwerk" box was cancelled (and every command
-// that needed it), a lock refused and cancelled, a missing file for "exist".
+// that needed it), a lock refused and cancelled, a missing file for "exist". A master
+// file without the header tag "JX" is reported as damaged and never opened, so nothing
+// writes over it.
 //
 // "put" 0 writes the header under the header lock (byte 1 of the lock file) and keeps
 // the counts SatzZahl and Anzahl of the file: only record allocation, LgrHeadParm

@@ -11,6 +11,7 @@
 #include "Dialogs.h"
 #include "MDT_F.h"
 #include "OpenRetry.h"
+#include "Paths.h"
 #include "QVWSW.h"
 #include "QV_FIL.h"
 #include "QV_STD.h"
@@ -109,6 +110,18 @@ LgrHeadRecord readHead()
 
 void writeHead(const LgrHeadRecord& h) { QV_STD::FilePutRec(stmNr, 1, h); }
 
+// A master file without the header tag is no product file of ours: it is reported
+// (or logged in a batch run) and left as it is for repair.
+void reportDamaged(const QString& path)
+{
+    const QString text = QStringLiteral("Artikeldatei beschädigt: ") + rt::slashes(path);
+    if (QV_STD::ErrLogOn == -1)
+        QV_STD::ErrLog("add", text);
+    else
+        rt::MsgBox(text + "\r\n" + QStringLiteral("Die Datei bleibt unverändert erhalten."),
+                   rt::OkOnly | rt::Exclamation, QStringLiteral("Artikeldaten"));
+}
+
 void createHead()
 {
     LgrHeadRecord h;
@@ -130,6 +143,8 @@ void createHead()
     writeHead(h);
     LgrHead = h;
 }
+
+void close();
 
 int open()
 {
@@ -157,6 +172,14 @@ int open()
         // Two copies may open new files at once: only the first writes the header.
         HeadLock lock;
         if (lock.ok() && QV_STD::FileLof(stmNr) == 0) createHead();
+    } else if (readHead().Kennung.str() != "JX") {
+        // Looked at again under the header lock, which a copy writing a new header holds.
+        HeadLock lock;
+        if (readHead().Kennung.str() != "JX") {
+            close();
+            reportDamaged(b + "STM.qvd");
+            return 0;
+        }
     }
     return 1;
 }

@@ -361,3 +361,26 @@ TEST(LgrFiles, RefusedLocksAskWithTheirTextAndCancelEndsWithZero)
     EXPECT_EQ(LgrNewRecNo(1), 1);
     EXPECT_EQ(headInFile(d.products("LGRSTM.qvd")).Anzahl, 2);
 }
+
+TEST(LgrFiles, DamagedMasterFileIsReportedAndNeverWrittenOver)
+{
+    LgrDir d;
+    const QByteArray damaged = QByteArray(300, 'x');
+    writeAll(d.products("LGRSTM.qvd"), damaged);
+    {
+        MsgScript boxes{{"Artikeldatei beschädigt:"}, {"Artikeldatei beschädigt:"}, {"Artikeldatei beschädigt:"}};
+        EXPECT_EQ(LgrFile("open"), 0);
+        EXPECT_EQ(LgrFile("put", 0), 0);
+        int pos = 0;
+        EXPECT_EQ(LgrNewRec(1, pos, 1), 0);
+        EXPECT_TRUE(boxes.seen()[0].text.contains("PRODUKTE/LGRSTM.qvd"));
+        EXPECT_EQ(boxes.seen()[0].title, "Artikeldaten");
+    }
+    EXPECT_EQ(readAll(d.products("LGRSTM.qvd")), damaged);
+    // In a batch run the fault goes into the error log instead.
+    QV_STD::ErrLog("open");
+    EXPECT_EQ(LgrFile("get", 1), 0);
+    EXPECT_TRUE(QV_STD::ErrLogTxt.contains("Artikeldatei beschädigt:"));
+    QV_STD::ErrLog("close");
+    EXPECT_EQ(readAll(d.products("LGRSTM.qvd")), damaged);
+}
