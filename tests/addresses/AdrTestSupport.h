@@ -84,6 +84,21 @@ inline int addAddress(const QString& code, const QString& name, const QString& v
     return n;
 }
 
+// The address numbers at positions 1..count of sort order 0 of the index of master.
+inline std::vector<int> indexEntries(const QString& master, int count)
+{
+    std::vector<int> out;
+    QString m = master;
+    if (IDX_F::IdxFile("open", m, count) != 1) return out;
+    for (int p = 1; p <= count; ++p) {
+        int v = 0;
+        IDX_F::IdxRec("get", p, 0, v);
+        out.push_back(v);
+    }
+    IDX_F::IdxFile("close", m);
+    return out;
+}
+
 // Sorts the live positions of the selected book's index in every sort key in use, as
 // the index reorganisation leaves them: by key (character codes of the files), equal
 // keys by address number.

@@ -289,15 +289,8 @@ TEST(AdrExchange, TwoCopiesImportingAtOnceGetDifferentNumbers)
         EXPECT_TRUE(codes.insert(code).second) << code.toStdString();
     }
     EXPECT_EQ(codes.size(), size_t(2 * Count));
-    QString master = "DBTSTM";
-    ASSERT_EQ(IDX_F::IdxFile("open", master, 2 * Count), 1);
-    std::set<int> listed;
-    for (int p = 1; p <= 2 * Count; ++p) {
-        int v = 0;
-        IDX_F::IdxRec("get", p, 0, v);
-        listed.insert(v);
-    }
-    IDX_F::IdxFile("close", master);
+    const std::vector<int> entries = adrtest::indexEntries("DBTSTM", 2 * Count);
+    const std::set<int> listed(entries.begin(), entries.end());
     EXPECT_EQ(listed.size(), size_t(2 * Count));
     EXPECT_EQ(*listed.begin(), 1);
     EXPECT_EQ(*listed.rbegin(), 2 * Count);
