@@ -236,3 +236,45 @@ TEST(AdrName, CodeOfTheGeneralBook)
     EXPECT_EQ(rt::encodeRecord(AdrVal), rt::encodeRecord(AdrValRecord()));
     EXPECT_EQ(ADR_U::AdrName(-3), "");
 }
+
+// Another copy holds the address's record lock: each refusal is asked again, and the
+// movement is booked once the lock is given; a user who keeps cancelling gets nothing
+// half-written.
+TEST(AdrSaldoPut, WaitsForTheRecordLockOfAnotherCopy)
+{
+    SaldoBook b("DBT", 2);
+    const int patience = QV_FIL::RecLockPatienceMs;
+    QV_FIL::RecLockPatienceMs = 0;
+    auto other = rt::test::spawnHelper("adr", b.dir, QStringList{"DBT"});
+    ASSERT_TRUE(other->ready());
+    ASSERT_EQ(other->send("lock 2"), "1");
+
+    int boxes = 0;
+    const auto previous = rt::setDialogHandler([&](const rt::DialogRequest& r) {
+        EXPECT_EQ(r.text, "Datensatz ist in Bearbeitung!");
+        ++boxes;
+        if (boxes == 1) return rt::DialogReply{rt::Answer::Cancel, {}, {}};
+        EXPECT_EQ(other->send("unlock"), "1");
+        return rt::DialogReply{rt::Answer::Retry, {}, {}};
+    });
+    ADR_U::AdrSaldoPut(2, {Year, 5, 1}, "R-9", 10, 5);
+    rt::setDialogHandler(previous);
+    EXPECT_EQ(boxes, 2);
+    EXPECT_DOUBLE_EQ(vrr(Year, 2, 5), 10);
+    AdrFile("get", 2);
+    EXPECT_DOUBLE_EQ(AdrVal.UmsJahr[4], 5);
+
+    ASSERT_EQ(other->send("lock 2"), "1");
+    {
+        rt::test::MsgScript script;
+        for (int i = 0; i < 20; ++i) script.add({"Datensatz ist in Bearbeitung!", rt::Answer::Cancel});
+        ADR_U::AdrSaldoPut(2, {Year, 5, 1}, "R-10", 10, 5);
+        EXPECT_TRUE(script.done());
+    }
+    EXPECT_DOUBLE_EQ(vrr(Year, 2, 5), 10);
+    AdrFile("get", 2);
+    EXPECT_DOUBLE_EQ(AdrVal.UmsJahr[4], 5);
+    EXPECT_EQ(AdrVal.BelegNr.trimmed(), "R-9");
+    EXPECT_EQ(other->finish(), 0);
+    QV_FIL::RecLockPatienceMs = patience;
+}
