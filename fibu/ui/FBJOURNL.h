@@ -45,10 +45,6 @@ class Grid;
 inline std::array<double, FIBU_F::KplMax + 1> SldVor{};
 inline std::array<double, FIBU_F::KplMax + 1> SldMon{};
 
-// Search defaults of the journal (field and text of the last search).
-inline int SrcFld = 0;
-inline QString SrcTxt;
-
 class FBJOURNL : public rt::Form {
     Q_OBJECT
 public:

@@ -3,6 +3,7 @@
 #include "FBJOURNL.h"
 
 #include "ADR_F.h"
+#include "ADR_U.h"
 #include "FIBU_U.h"
 #include "MDT_F.h"
 #include "QV_STD.h"
@@ -45,21 +46,10 @@ void personGroup(int type, QString& group, QString& clearing)
     }
 }
 
-// Adds the rounded amount to the month of the date in the person's clearing account of
-// the date's year, under the person's record lock (the book is that of AdrHead.Grp).
+// The person's clearing account of the date's month (the book is that of AdrHead.Grp).
 void saldoPut(int adrNr, const rt::PackedDate& date, double amount)
 {
-    if (ADR_F::AdrHead.Grp.str().trimmed().isEmpty() || adrNr <= 0) return;
-    // The record lock is asked for again (each refusal shows its Retry/Cancel box)
-    // until it is granted; a lock file that cannot even be opened ends the attempts.
-    int tries = 0;
-    while (ADR_F::AdrFile("lock", adrNr) == 0)
-        if (++tries >= 20) return;
-    ADR_F::VrrFile("get", date.year(), adrNr);
-    const int m = date.month() >= 0 && date.month() <= 13 ? date.month() : 0;
-    ADR_F::Vrr[m] += QV_STD::AmtRound(amount);
-    ADR_F::VrrFile("put", date.year(), adrNr);
-    ADR_F::AdrFile("unlock", adrNr);
+    ADR_U::AdrSaldoPut(adrNr, date, QString(), amount, 0);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "FBJOURNL.h"
 
 #include "ADR_F.h"
+#include "ADR_U.h"
 #include "Dialogs.h"
 #include "FBKNN_F.h"
 #include "FIBU_U.h"
@@ -36,31 +37,6 @@ QString letterGroup(const QString& letter)
     if (letter == "M") return QStringLiteral("MTR");
     if (letter == "E") return QStringLiteral("EGT");
     return QString();
-}
-
-// The address of a group whose code is the text, or whose name contains the rest of a
-// text that begins with "*" (or "+", "#", ",", ".", "-"); 0 when none. The address
-// book's pick list for several matches is not part of this program: the first one in
-// the book is taken.
-int adrSearch(const QString& group, const QString& text)
-{
-    ADR_F::AdrHead.Grp = group;
-    if (text.isEmpty() || ADR_F::AdrFile("exist") <= 0 || ADR_F::AdrFile("get", 0) == 0
-        || ADR_F::AdrHead.RecMax <= 0) {
-        rt::MsgBox(QStringLiteral("Keine Adressdaten ") + group, rt::OkOnly | rt::Exclamation);
-        return 0;
-    }
-    const bool byName = QStringLiteral("*+#,.-").contains(text[0]);
-    const QString wanted = (byName ? text.mid(1) : text).trimmed().toUpper();
-    if (wanted.isEmpty()) return 0;
-    const int max = ADR_F::AdrHead.RecMax;
-    for (int n = 1; n <= max; ++n) {
-        if (ADR_F::AdrFile("get", n) == 0) continue;
-        const QString code = ADR_F::Adr.Code.trimmed().toUpper();
-        if (code.isEmpty()) continue;
-        if (byName ? ADR_F::Adr.Name.str().toUpper().contains(wanted) : code == wanted) return n;
-    }
-    return 0;
 }
 
 } // namespace
@@ -195,7 +171,7 @@ int FBJOURNL::FieldCheck(const QString& name)
         const QString group = letterGroup(t);
         if (group.isEmpty()) return 0;
         if (AdrCodeTyped == 0) return 1;
-        const int nr = adrSearch(group, QV_STD::RTrim(box->text()));
+        const int nr = ADR_U::AdrSearch(group, QV_STD::RTrim(box->text()), -1);
         e.UIdx = qint16(nr);
         ADR_F::AdrHead.Grp = group;
         if (nr < 1) {

@@ -3,6 +3,7 @@
 // reorganisation that rebuilds month movement and booking counts.
 #include "FBJOURNL.h"
 #include "FBJOURNL_reorg.h"
+#include "dlgSrcParm.h"
 
 #include "FIBU_U.h"
 #include "Grid.h"

@@ -70,12 +70,9 @@ void FBJOURNL::JrnSearch()
     dlg.setField(1, QStringLiteral("Betrag"), 1000, 8);
     dlg.setField(2, QStringLiteral("AdrCode"), 1000, 8);
     dlg.setField(3, QStringLiteral("Buchungstext"), 1000, 8);
-    dlg.SrcFld = SrcFld;
-    dlg.SrcTxt = SrcTxt;
     RetKey.clear();
     dlg.showModal();
-    SrcFld = dlg.SrcFld;
-    SrcTxt = RetKey == ChrCr ? dlg.SrcTxt : QString();
+    if (RetKey != ChrCr) SrcTxt.clear();
     if (SrcTxt.isEmpty()) return;
 
     if (SrcFld == 0) {

@@ -4,6 +4,7 @@
 #include "FBSTAMM.h"
 
 #include "ADR_F.h"
+#include "ADR_U.h"
 #include "Dialogs.h"
 #include "FIBU_U.h"
 #include "FIBU_U_lists.h"
@@ -35,30 +36,13 @@ QString year4(int yearValue) { return QStringLiteral("%1").arg(yearValue + 1900,
 
 void setChanged() { MdtHead.MdtChgFlag = 1; }
 
-// The address code found for a house bank: a text beginning with "*", "+", "#", ",", "."
-// or "-" searches the rest among the names, any other text among the codes; a single
-// entry that begins with it is taken, else the pick list decides. 0 when none.
+// The address found for a house bank code: a text beginning with "*", "+", "#", ",", "."
+// or "-" searches the rest in the name order, any other text the code order; a single
+// match is taken, else the pick list decides. 0 when none.
 int bankSearch(FBSTAMM& w, const QString& text)
 {
-    ADR_F::AdrHead.Grp = "KRD";
-    ADR_F::AdrFile("get", 0);
-    ADR_F::AdrHead.Grp = "KRD";
-    if (ADR_F::AdrHead.anzd <= 0) {
-        rt::MsgBox(QStringLiteral("Keine Adressdaten KRD!"), rt::OkOnly | rt::Exclamation,
-                   QStringLiteral("Adressbuch"));
-        return 0;
-    }
-    const bool byName = !text.isEmpty() && QStringLiteral("*+#,.-").contains(text[0]);
-    const QString wanted = byName ? text.mid(1) : text;
-    std::vector<int> found;
-    for (int n = 1; n <= ADR_F::AdrHead.RecMax; ++n) {
-        ADR_F::AdrFile("get", n);
-        const QString code = QV_STD::RTrim(ADR_F::Adr.Code.str());
-        const QString name = QV_STD::RTrim(ADR_F::Adr.Name.str());
-        if (code.isEmpty() && name.isEmpty()) continue;
-        if ((byName ? name : code).startsWith(wanted, Qt::CaseInsensitive)) found.push_back(n);
-    }
-    if (found.size() == 1) return found[0];
+    const int nr = ADR_U::AdrSearch(QStringLiteral("KRD"), text, -1);
+    if (nr > 0 || ADR_F::AdrHead.anzd <= 0) return nr;
     return FBSTAMM::Open().BankPick ? FBSTAMM::Open().BankPick(w, text) : 0;
 }
 

@@ -63,3 +63,73 @@ struct AdrDir {
 inline QByteArray fileRecord(const QString& path, int n, int len) { return readAll(path).mid((n - 1) * len, len); }
 
 } // namespace adrtest
+
+#include "Codec.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace adrtest {
+
+// A new address of the selected book with code, name and first name; its number.
+inline int addAddress(const QString& code, const QString& name, const QString& vorname = QString())
+{
+    int firstUnsorted = 0;
+    const int n = ADR_F::AdrNewRec(1, firstUnsorted, 0);
+    ADR_F::AdrFile("get", n);
+    ADR_F::Adr.Code = code;
+    ADR_F::Adr.Name = name;
+    ADR_F::Adr.Vorname = vorname;
+    ADR_F::AdrFile("put", n);
+    return n;
+}
+
+// The address numbers at positions 1..count of sort order 0 of the index of master.
+inline std::vector<int> indexEntries(const QString& master, int count)
+{
+    std::vector<int> out;
+    QString m = master;
+    if (IDX_F::IdxFile("open", m, count) != 1) return out;
+    for (int p = 1; p <= count; ++p) {
+        int v = 0;
+        IDX_F::IdxRec("get", p, 0, v);
+        out.push_back(v);
+    }
+    IDX_F::IdxFile("close", m);
+    return out;
+}
+
+// Sorts the live positions of the selected book's index in every sort key in use, as
+// the index reorganisation leaves them: by key (character codes of the files), equal
+// keys by address number.
+inline void sortBook()
+{
+    ADR_F::AdrFile("get", 0);
+    const ADR_F::AdrHeadRecord head = ADR_F::AdrHead;
+    const int count = head.anzd;
+    QString master = head.Grp.str() + "STM";
+    IDX_F::IdxFile("open", master, head.RecMax);
+    IDX_F::IdxList list;
+    IDX_F::IdxSortIO("load", list, count, 0);
+    for (int k = 0; k < std::max<int>(1, head.anzsm); ++k) {
+        std::vector<std::pair<QByteArray, int>> keyed;
+        for (int p = 1; p <= count; ++p) {
+            int n = 0;
+            IDX_F::IdxRec("get", p, 0, n);
+            keyed.emplace_back(rt::toCp1252(ADR_F::AdrSortKey(n, head.SortFeld[k])), n);
+        }
+        std::sort(keyed.begin(), keyed.end());
+        list.assign(count + 1, 0);
+        for (int p = 1; p <= count; ++p) list[p] = keyed[p - 1].second;
+        IDX_F::IdxSortIO("savetrans", list, count, k);
+    }
+    IDX_F::IdxSortIO("save", list, count, 0);
+    int none = 0;
+    IDX_F::IdxHeader(2, none);
+    IDX_F::IdxFile("close", master);
+    ADR_F::AdrFile("close");
+    ADR_F::AdrHead = head;
+}
+
+} // namespace adrtest

@@ -5,6 +5,8 @@
 // the button row and the window's set-up.
 #include "FBSTAMM.h"
 
+#include "ADR_F.h"
+
 #include "FibuTestSupport.h"
 #include "Globals.h"
 #include "MDT_F.h"
@@ -271,6 +273,50 @@ TEST(Fbstamm, PaymentKeyOfASlotWithoutBankIsDropped)
     EXPECT_EQ(r.BankKey[1].str(), "- - ");
     EXPECT_EQ(r.Finanzamt.str().trimmed(), "FA Freiburg");
     EXPECT_EQ(w->cboBC[1]->currentIndex(), -1);
+}
+
+TEST(Fbstamm, HouseBankFoundByCodeOrNamePrefix)
+{
+    StammEnv env;
+    ADR_F::AdrReset();
+    ADR_F::AdrHead = ADR_F::AdrHeadRecord();
+    ADR_F::AdrHead.Grp = "KRD";
+    for (const auto& [code, name] : {std::pair{"B1", "Aachener Bank"}, std::pair{"B2", "Sparkasse"},
+                                     std::pair{"B3", "Volksbank"}}) {
+        int fu = 0;
+        const int n = ADR_F::AdrNewRec(1, fu, 0);
+        ASSERT_GT(n, 0);
+        ADR_F::Adr.Code = code;
+        ADR_F::Adr.Name = name;
+        ADR_F::AdrFile("put", n);
+    }
+    ADR_F::AdrFile("close");
+    int picks = 0;
+    FBSTAMM::Open().BankPick = [&picks](FBSTAMM&, const QString&) {
+        ++picks;
+        return 0;
+    };
+    auto w = openWindow();
+    struct Case {
+        const char* typed;
+        int nr;
+        const char* shown;
+        int picks;
+    } cases[] = {
+        {"b2", 2, "B2", 0},
+        {"*volks", 3, "B3", 0},
+        {"+SPAR", 2, "B2", 0},
+        {"B", 0, "", 1},       // several: the pick list decides
+        {"Z", 0, "", 2},       // none: the pick list shows the whole book
+    };
+    for (const Case& c : cases) {
+        w->txtBC[1]->setText(c.typed);
+        w->BankAdr("adr", 1);
+        EXPECT_EQ(MDT_F::Mdt.HausBank[1], c.nr) << c.typed;
+        EXPECT_EQ(w->txtBC[1]->text(), c.shown) << c.typed;
+        EXPECT_EQ(picks, c.picks) << c.typed;
+    }
+    ADR_F::AdrReset();
 }
 
 TEST(Fbstamm, EditRefusedWhileAnotherCopyEditsTheRecord)

@@ -510,6 +510,13 @@ TEST(Journal, PersonAccountFollowsTheClearingAndBankSides)
         e.UIdx = qint16(idx);
         return e;
     };
+    // Five tenants in the book.
+    ADR_F::AdrHead.Grp = "MTR";
+    for (int i = 0; i < 5; ++i) {
+        int fu = 0;
+        ASSERT_GT(ADR_F::AdrNewRec(1, fu, 0), 0);
+    }
+    ADR_F::AdrFile("close");
     // New entry VRRM / BANK for tenant 3: raised once.
     w->JrnEntry[3] = FIBU_F::JrnRecord();
     w->JrnEntry[2] = entry(vrrm, bank, 'M', 3, 100.0);

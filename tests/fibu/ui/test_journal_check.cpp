@@ -289,7 +289,7 @@ TEST(JournalCheck, AddressCodeOrNamePartFindsThePerson)
     o.f(6)->setText("D");
     struct Search { const char* typed; int nr; const char* shown; const char* name; } searches[] = {
         {"schulz", 2, "SCHULZ", "Schulz,Hans"},
-        {"*eie", 1, "MEIER", "Meier,Hans"},
+        {"*mei", 1, "MEIER", "Meier,Hans"},
         {"LEHMANN", 0, "", ""},
     };
     for (const Search& s : searches) {

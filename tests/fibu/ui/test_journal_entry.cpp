@@ -48,9 +48,9 @@ void answerSearch(int field, const QString& text, bool start = true)
         auto* d = qobject_cast<dlgSrcParm*>(QApplication::activeModalWidget());
         ASSERT_NE(d, nullptr);
         d->txtData[field]->setFocus();
-        d->SrcFld = field;
+        SrcFld = field;
         d->txtData[field]->setText(text);
-        d->cmdKeys[start ? 0 : 1]->click();
+        d->cmdKey[start ? 1 : 0]->click();
     });
 }
 

@@ -31,15 +31,15 @@ void answerSearch(int field, const QString& text, bool start = true, Offered* of
         auto* d = qobject_cast<dlgSrcParm*>(QApplication::activeModalWidget());
         ASSERT_NE(d, nullptr);
         if (offered) {
-            offered->field = d->SrcFld;
-            offered->text = d->txtData[d->SrcFld]->text();
+            offered->field = SrcFld;
+            offered->text = d->txtData[SrcFld]->text();
         }
         EXPECT_EQ(d->lblData[0]->text(), "Buchungsnr.");
         EXPECT_EQ(d->lblData[3]->text(), "Buchungstext");
         EXPECT_TRUE(d->txtData[4]->isHidden());
-        d->SrcFld = field;
+        SrcFld = field;
         d->txtData[field]->setText(text);
-        d->cmdKeys[start ? 0 : 1]->click();
+        d->cmdKey[start ? 1 : 0]->click();
     });
 }
 

@@ -1,0 +1,112 @@
+#pragma once
+// Address services that other windows share: the field vocabulary of letters and
+// exchange tables, export and import of exchange tables, the person's running figures
+// (clearing account, last movement, monthly turnover) and the search of an address by
+// code or name over the book's sorted index. Each topic has its own ADR_U_<topic>.cpp;
+// the print blocks and the combo lists of the window tier are in addresses/ui.
+//
+// Everything works on the shared buffers of ADR_F (AdrHead selects the book).
+//
+//   int pos = 0;
+//   const int n = ADR_U::AdrSearch("DBT", "+mül", -1, 0, pos);   // 0: none found or chosen
+//   ADR_U::AdrSaldoPut(n, rb.BelDatum, "R-17", rb.Brutto, rb.Netto);
+#include "Record.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+#include <vector>
+
+namespace ADR_U {
+
+// ---- Pick-list hand-over (ADR_U_search.cpp) --------------------------------------------
+//
+// The list of addresses handed into and out of the pick list. Element 0 of both arrays
+// is the number m of entries; entry i (1..m) holds the position in the sort order
+// (negative: not marked, positive: marked) and the address number at that position.
+inline std::vector<int> AdrLstPos{0};
+inline std::vector<int> AdrLstRec{0};
+inline int AdrLstAnz = 0;    // entry preselected on entry, chosen entry on return
+inline int AdrLstMax = 0;    // number of marked entries
+inline int AdrLstOk = 0;     // 1 when the user took an address
+inline QString AdrLstSrc;    // the search text shown in the pick list's status line
+
+// Shows the pick list modally over the prepared hand-over; the window tier installs
+// it. Without it nothing can be chosen: AdrLstOk stays 0.
+inline std::function<void()> AdrLstShow;
+
+// ---- Address search (ADR_U_search.cpp) -------------------------------------------------
+
+// The address number found for text in the book of group, 0 when none was found or
+// chosen. sortKey >= 0 searches that sort order with the text as typed; a negative
+// sortKey searches the name order (1) for a text beginning with "*", "+", "#", ",", "."
+// or "-" (without that sign), else the code order (0). keepOpen 0: the routine opens
+// and closes the book and its index; else the caller holds both open. Several matches,
+// or none in a book of several addresses, go to the pick list. position gets the
+// position of the address in the sort order (0 when none; unchanged for an empty book,
+// which shows "Keine Adressdaten <group>!"). AdrHead.aktsm is set in memory to the
+// order searched (or the one chosen in the pick list).
+int AdrSearch(const QString& group, const QString& text, int sortKey, int keepOpen, int& position);
+inline int AdrSearch(const QString& group, const QString& text, int sortKey, int keepOpen = 0)
+{
+    int position = 0;
+    return AdrSearch(group, text, sortKey, keepOpen, position);
+}
+
+// Prefix search over positions 1..count of sort order sortKey of the open index; the
+// keys are those of field fieldNo. text is normalised in place (as the keys are). 0
+// found: first and last are the first and last position whose key begins with the
+// text (an empty text matches all); 1 not found: position is the first key greater
+// than the text (count when there is none), first 1 and last count. position is the
+// first match when found.
+int AdrIdxSearch(QString& text, int sortKey, int& position, int& first, int& last, int count, int fieldNo);
+
+// The key of the address at position in sort order sortKey, field fieldNo, cut or
+// blank-padded to buffer's present length.
+void AdrIdxKey(int position, QString& buffer, int sortKey, int fieldNo);
+
+// ---- Fields for letters and exchange tables (ADR_U_fields.cpp) --------------------------
+
+// The 24 column titles of the address exchange table, "Absender" .. "BankInh".
+void FieldList(QStringList& names, int& count);
+
+// The value of a letter variable or exchange column for the address in Adr and AdrVal;
+// the name loses a leading "$" and is compared in upper case; an unknown name gives
+// the name itself.
+QString DocVar(QString& name);
+
+// Sets the named field of Adr or AdrVal from value (cut or padded to the field's
+// width); the name loses a leading "$"; unknown names set nothing.
+void FieldValue(QString& name, const QString& value);
+
+// Writes the exchange table fileName (";" with quotes for ".csv", else TAB) with the
+// title row and one row per marked entry of the pick-list hand-over.
+void AdrExport(const QString& fileName);
+
+// A new address in the selected book, its fields set column by column from values
+// (later columns win); true when the address was created.
+bool AdrImport(const QStringList& names, const QStringList& values);
+
+// ---- The person's running figures (ADR_U_saldo.cpp) ------------------------------------
+
+// Books one movement of address n of the selected group dated date: vrrAmount (rounded)
+// into the clearing account of the date's year and month, turnoverAmount into the
+// monthly turnover of the working year or the year before (subtracted for suppliers),
+// and date and document number as the last movement when docNo is not blank and the
+// date is not before the last one. Works under the record lock of the address; the
+// book is closed before (a caller's nested use of it is dropped).
+void AdrSaldoPut(int n, const rt::PackedDate& date, const QString& docNo, double vrrAmount, double turnoverAmount);
+
+// The clearing-account balance of address n of the selected group up to month (0..12)
+// of year, for client company clientNo (negated for suppliers); shares receives the
+// carried-forward group turnover shares plus those of the year's receipts up to the
+// month less those of the payments. The receipt and payment buffers are left as found.
+double AdrSaldo(int clientNo, int n, int month, int year, std::array<double, 16>& shares);
+
+// The trimmed code of address n of the general book; "" for n <= 0 (Adr and AdrVal
+// are emptied then). The selected group stays; the book is left closed.
+QString AdrName(int n);
+
+} // namespace ADR_U

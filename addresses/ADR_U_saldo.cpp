@@ -1,0 +1,146 @@
+// The person's running figures: the clearing account per year and month, the last
+// movement and the monthly turnover, kept by every receipt and payment booking; and
+// the code of an address of the general book.
+#include "ADR_U.h"
+
+#include "ADR_F.h"
+#include "QV_STD.h"
+#include "RBX_F.h"
+
+#include <algorithm>
+#include <tuple>
+
+namespace ADR_U {
+
+namespace {
+
+using ADR_F::AdrHead;
+using ADR_F::AdrVal;
+
+bool isSupplier() { return AdrHead.Grp.str().trimmed() == "KRD"; }
+
+// Packed dates compare as year, month, day.
+bool earlier(const rt::PackedDate& a, const rt::PackedDate& b)
+{
+    return std::tie(a.b[0], a.b[1], a.b[2]) < std::tie(b.b[0], b.b[1], b.b[2]);
+}
+
+// How often a refused record lock is asked for again (each refusal shows its
+// Retry/Cancel box) before the movement is given up.
+constexpr int LockTries = 20;
+
+} // namespace
+
+void AdrSaldoPut(int n, const rt::PackedDate& date, const QString& docNo, double vrrAmount, double turnoverAmount)
+{
+    if (AdrHead.Grp.str().trimmed().isEmpty() || n <= 0) return;
+    const int y = date.year();
+    const int mon = date.month();
+
+    // The record lock is taken over a fresh open of the book, so the movement is
+    // written into the file as it stands now.
+    ADR_F::AdrFile("close");
+    ADR_F::AdrFile("get", 0);
+    // A number the book does not hold is no address: writing it would grow the master
+    // file by a record that the header does not count.
+    if (n > AdrHead.RecMax) return;
+    int tries = 0;
+    while (ADR_F::AdrFile("lock", n) == 0)
+        if (++tries >= LockTries) return;
+    ADR_F::AdrFile("get", n);
+
+    if (mon >= 0 && mon <= 12) {
+        ADR_F::VrrFile("close", y);
+        ADR_F::VrrFile("get", y, n);
+        ADR_F::Vrr[mon] += QV_STD::AmtRound(vrrAmount);
+        ADR_F::VrrFile("put", y, n);
+    }
+
+    const QString doc = QV_STD::RTrim(docNo);
+    if (!doc.isEmpty() && !earlier(date, AdrVal.LtzBew)) {
+        AdrVal.LtzBew = date;
+        AdrVal.BelegNr = doc;
+    }
+
+    if (turnoverAmount != 0 && !date.isNull() && mon >= 1 && mon <= 12) {
+        const double t = isSupplier() ? -turnoverAmount : turnoverAmount;
+        if (y == AdrHead.Jahr) AdrVal.UmsJahr[mon - 1] += t;
+        else if (y == AdrHead.Jahr - 1) AdrVal.UmsVorjahr[mon - 1] += t;
+    }
+
+    ADR_F::AdrFile("put", n);
+    ADR_F::AdrFile("unlock", n);
+}
+
+double AdrSaldo(int clientNo, int n, int month, int year, std::array<double, 16>& shares)
+{
+    const RBX_F::RbHeadRecord rbHead = RBX_F::RbHead;
+    const RBX_F::RbRecord rb = RBX_F::Rb;
+    const RBX_F::ZbHeadRecord zbHead = RBX_F::ZbHead;
+    const RBX_F::ZbRecord zb = RBX_F::Zb;
+
+    if (n >= 1) {
+        ADR_F::AdrFile("get", n);
+        ADR_F::VrrFile("get", year, n);
+        ADR_F::VtrgFile("get", year, n);
+    } else {
+        ADR_F::AdrFile("init");
+        ADR_F::VrrFile("init", year);
+        ADR_F::VtrgFile("init", year);
+    }
+
+    const int upTo = std::clamp(month, 0, 12);
+    const double sign = isSupplier() ? -1.0 : 1.0;
+    double balance = 0;
+    for (int i = 0; i <= upTo; ++i) balance += sign * QV_STD::AmtRound(ADR_F::Vrr[i]);
+    for (int i = 0; i < 16; ++i) shares[i] = QV_STD::AmtRound(ADR_F::Vtrg[i]);
+
+    const QString group = AdrHead.Grp.str();
+    RBX_F::RbHead.Gruppe = group;
+    if (RBX_F::RbFile("ot", clientNo, year, 0) == 1) {
+        RBX_F::RbFile("get", clientNo, year, 0);
+        const int count = RBX_F::RbHead.AnzDat;
+        for (int i = 1; i <= count; ++i) {
+            RBX_F::RbFile("get", clientNo, year, i);
+            const rt::PackedDate& d = RBX_F::Rb.BelDatum;
+            if (d.year() != year || RBX_F::Rb.AdrIdx != n || d.month() > month) continue;
+            for (int k = 0; k < 16; ++k) shares[k] += QV_STD::AmtRound(RBX_F::Rb.GrpBtg[k]);
+        }
+        RBX_F::RbFile("ct", clientNo, year, 0);
+    }
+
+    RBX_F::ZbHead.Gruppe = group;
+    if (RBX_F::ZbFile("ot", clientNo, year, 0) == 1) {
+        RBX_F::ZbFile("get", clientNo, year, 0);
+        const int count = RBX_F::ZbHead.AnzDat;
+        for (int i = 1; i <= count; ++i) {
+            RBX_F::ZbFile("get", clientNo, year, i);
+            if (RBX_F::Zb.AdrIdx != n || RBX_F::Zb.ZahlDatum.month() > month) continue;
+            for (int k = 0; k < 16; ++k) shares[k] -= QV_STD::AmtRound(RBX_F::Zb.GrpBtg[k]);
+        }
+        RBX_F::ZbFile("ct", clientNo, year, 0);
+    }
+
+    RBX_F::RbHead = rbHead;
+    RBX_F::Rb = rb;
+    RBX_F::ZbHead = zbHead;
+    RBX_F::Zb = zb;
+    return balance;
+}
+
+QString AdrName(int n)
+{
+    if (n <= 0) {
+        ADR_F::AdrFile("init");
+        return QString();
+    }
+    const rt::Fixed<3> kept = AdrHead.Grp;
+    AdrHead.Grp = "KRD";
+    ADR_F::AdrFile("close");
+    ADR_F::AdrFile("get", n);
+    const QString code = ADR_F::Adr.Code.str().trimmed();
+    AdrHead.Grp = kept;
+    return code;
+}
+
+} // namespace ADR_U
