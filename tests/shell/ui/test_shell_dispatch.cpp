@@ -50,7 +50,6 @@ TEST(ShellDispatch, FunctionsWithoutTheirWindowYetSayNotAvailable)
     struct Case { int group, item; const char* title; const char* status; } cases[] = {
         {QVZep::GFibu, 2, "Fibukontenblätter", "Start: Fibukontenblätter"},
         {QVZep::GFibu, 4, "Betriebsabrechnung", "Start: Betriebsabrechnung"},
-        {QVZep::GFibu, 5, "Termine", nullptr},
         {QVZep::GExtra, 0, "Texteditor", "Start: Texteditor"},
         {QVZep::GExtra, 1, "Tabelleneditor", "Start: Tabelleneditor"},
         {QVZep::GExtra, 3, "Adressbuch", "Start: Adressbuch"},

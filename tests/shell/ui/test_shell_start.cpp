@@ -2,6 +2,9 @@
 // second processes.
 #include "ShellTestSupport.h"
 
+#include "SLL_F.h"
+#include "TERMIN.h"
+#include "Windows.h"
 #include "dlgRunInfo.h"
 
 #include <QGroupBox>
@@ -9,7 +12,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QListWidget>
 #include <QPushButton>
+#include <QTest>
+#include <QTimer>
 
 using rt::Answer;
 using rt::test::MsgScript;
@@ -293,21 +299,67 @@ TEST(ShellStart, DataDirectoryConflictAbortEndsTheStart)
     EXPECT_FALSE(dlgRunInfo::isLoaded());
 }
 
-TEST(ShellStart, DueMonthOffersTheScheduledEntries)
+TEST(ShellStart, DueMonthOffersTheScheduledEntriesWhichHandAStartedEntryToItsWindow)
 {
     ShellEnv env;
     env.makeTable(1);
+    // Client 1 stands in June of last year and has a payment date due then.
+    const int lastYear = QDate::currentDate().year() - 1901;
     QV_Sys::DataPath = rt::storedDir(env.dir.data());
     MDT_F::MdtFile("get", 1);
-    MDT_F::Mdt.AktJahr = qint16(MDT_F::Mdt.AktJahr - 1);
+    MDT_F::Mdt.AktMonat = 6;
+    MDT_F::Mdt.AktJahr = qint16(lastYear);
     MDT_F::MdtFile("put", 1);
+    ASSERT_EQ(SLL_F::SllKindSet(1, SLL_F::SllKindNo("ZTR"), rt::PackedDate(lastYear, 6, 1)), 1);
     QV_Sys::DataPath.clear();
 
-    MsgScript s{{"Termin Hinweis", Answer::Ok}, {"Termine/Sollstellungen", Answer::Ok}};
+    int payDates = 0;
+    const Windows::Opener saved = Windows::Register(Windows::Target::TERMZAHL, [&payDates](const QString&) {
+        ++payDates;
+        return QString();
+    });
+    // Drives each scheduled-entries window once its list is filled: the first starts
+    // its line, the second is closed.
+    int opened = 0;
+    QTimer driver;
+    QObject::connect(&driver, &QTimer::timeout, [&opened] {
+        auto* t = qobject_cast<TERMIN*>(QApplication::activeModalWidget());
+        if (!t || !t->Initialised() || t->property("driven").toBool()) return;
+        t->setProperty("driven", true);
+        if (++opened == 1) {
+            QListWidgetItem* it = t->lstTerms->item(0);
+            if (!it) return;
+            QTest::mouseClick(t->lstTerms->viewport(), Qt::LeftButton, {}, t->lstTerms->visualItemRect(it).center());
+            t->cmdKeys[1]->click();
+        } else {
+            t->cmdKeys[0]->click();
+        }
+    });
+    driver.start(5);
+
+    const QString june = "JUNI " + QString::number(lastYear + 1900);
+    // Each opening of the list offers the month change; it is declined.
+    MsgScript s{{"Termin Hinweis", Answer::Ok},
+                {"Monatswechsel! - Soll der aktuelle Monat " + june, Answer::Cancel},
+                {"Monatswechsel! - Soll der aktuelle Monat " + june, Answer::Cancel}};
     QVZep w;
     ASSERT_TRUE(w.Load());
     EXPECT_EQ(w.TermDue(), 1);
-    EXPECT_EQ(s.seen().at(1).title, QString::fromUtf8("Funktion nicht verfügbar"));
+    EXPECT_GE(opened, 1);
+    EXPECT_EQ(payDates, 1);
+
+    // The payment-dates window closed: once the main window is active again it opens
+    // the list again (here at once, when the window system has not activated it yet).
+    if (opened < 2) {
+        EXPECT_EQ(w.SubReturnName, "TERMIN");
+        w.Activate();
+    }
+    EXPECT_EQ(opened, 2);
+    EXPECT_EQ(payDates, 1);
+    EXPECT_EQ(w.SubReturnName, "");
+    EXPECT_TRUE(s.done());
+    driver.stop();
+    Windows::Register(Windows::Target::TERMZAHL, saved);
     w.close();
 }
 
