@@ -3,10 +3,13 @@
 #include "ShellTestSupport.h"
 
 #include "A_SW.h"
+#include "SLL_F.h"
 #include "Shell.h"
+#include "TERMIN.h"
 #include "dlgMdtChg.h"
 
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -116,6 +119,44 @@ TEST(ShellDispatch, SchedulingWindowHandsItsChoiceBackAndReturnsAtTheNextActivat
     w.Activate();       // the payment-dates window closed
     EXPECT_EQ(termin, 2);
     EXPECT_EQ(w.SubReturnName, "");
+    w.close();
+}
+
+TEST(ShellDispatch, FibuMenuOpensTheScheduledEntriesAndAMissingSiblingIsReported)
+{
+    ShellEnv env;
+    env.makeTable(1);
+    const QDate today = QDate::currentDate();
+    QV_Sys::DataPath = rt::storedDir(env.dir.data());
+    ASSERT_EQ(SLL_F::SllKindSet(1, SLL_F::SllKindNo("LSD"), rt::PackedDate(today.year() - 1900, today.month(), 1)), 1);
+    QV_Sys::DataPath.clear();
+    QVZep w;
+    ASSERT_TRUE(w.Load());
+
+    // The direct debits of customers are handed to their program, which is not there.
+    int opened = 0;
+    QTimer driver;
+    QObject::connect(&driver, &QTimer::timeout, [&opened] {
+        auto* t = qobject_cast<TERMIN*>(QApplication::activeModalWidget());
+        if (!t || !t->Initialised() || t->property("driven").toBool()) return;
+        t->setProperty("driven", true);
+        QListWidgetItem* it = t->lstTerms->item(0);
+        if (++opened == 1 && it) {
+            QTest::mouseClick(t->lstTerms->viewport(), Qt::LeftButton, {}, t->lstTerms->visualItemRect(it).center());
+            t->cmdKeys[1]->click();
+        }
+        t->cmdKeys[0]->click();    // closes it when the line did not
+    });
+    driver.start(5);
+    {
+        MsgScript s{{"Der aufgerufen Programmteil >DBTOFP<", Answer::Ok}};
+        w.Dispatch(QVZep::GFibu, 5);
+        EXPECT_EQ(s.seen().at(0).title, "Aufruffehler");
+    }
+    driver.stop();
+    EXPECT_GE(opened, 1);
+    EXPECT_TRUE(w.isVisible());
+    w.SubReturnName.clear();
     w.close();
 }
 
