@@ -151,12 +151,12 @@ private:
     bool taken_ = false;
 };
 
-// Sets or clears bit `kind` of the client record's TermBits under the record's lock.
-// The record is read afresh and only that Integer changes; the current client record
-// in MDT_F::Mdt stays what it was (with the new bits when it is the same client).
+// Sets or clears bit `kind` of the client record's TermBits; the caller holds the
+// record's lock. The record is read afresh and only that Integer changes; the current
+// client record in MDT_F::Mdt stays what it was (with the new bits when it is the same
+// client).
 int kindBitWrite(int mdt, int kind, bool on)
 {
-    if (MDT_F::MdtFile(QStringLiteral("lock"), mdt) != 1) return 0;
     const MDT_F::MdtRecord current = MDT_F::Mdt;
     MDT_F::MdtFile(QStringLiteral("get"), mdt);
     MDT_F::MdtRecord rec = MDT_F::Mdt;
@@ -171,7 +171,6 @@ int kindBitWrite(int mdt, int kind, bool on)
     }
     MDT_F::Mdt = current;
     if (found && current.Nr == mdt) MDT_F::Mdt.TermBits = rec.TermBits;
-    MDT_F::MdtFile(QStringLiteral("unlock"), mdt);
     return found ? 1 : 0;
 }
 
@@ -243,10 +242,14 @@ int SllDueWrite(int mdt, int kind, const rt::PackedDate& date)
 int SllKindSet(int mdt, int kind, const rt::PackedDate& date)
 {
     if (!validKind(kind)) return 0;
+    // Both locks first: a refused one leaves slot and bit as they were.
     ChangeLock lock(mdt);
     if (!lock.held()) return 0;
-    if (SllDueWrite(mdt, kind, date) != 1) return 0;
-    return kindBitWrite(mdt, kind, !date.isNull());
+    if (MDT_F::MdtFile(QStringLiteral("lock"), mdt) != 1) return 0;
+    int done = SllDueWrite(mdt, kind, date);
+    if (done == 1) done = kindBitWrite(mdt, kind, !date.isNull());
+    MDT_F::MdtFile(QStringLiteral("unlock"), mdt);
+    return done;
 }
 
 int SllKindSetCur(int mdt, int kind) { return SllKindSet(mdt, kind, rt::PackedDate()); }

@@ -257,3 +257,21 @@ TEST(SllLocks, ARefusedLockChangesNeitherSlotNorBit)
     EXPECT_FALSE(SllLocked(1));
     EXPECT_EQ(dues(1)[9], "20.03.24");
 }
+
+TEST(SllLocks, AClientRecordInUseElsewhereLeavesSlotAndBitAlone)
+{
+    SllDir d;
+    auto other = rt::test::spawnHelper("fbstamm-edit", d.dir, 1);
+    ASSERT_TRUE(other->ready());
+    {
+        MsgScript s{{"Daten in Bearbeitung!", rt::Answer::Cancel}};
+        EXPECT_EQ(SllKindSet(1, 9, date("20.03.24")), 0);
+        EXPECT_TRUE(s.done());
+    }
+    EXPECT_EQ(dues(1)[9], "");
+    EXPECT_EQ(other->send("release"), "ok");
+    EXPECT_EQ(SllKindSet(1, 9, date("20.03.24")), 1);
+    other->finish();
+    EXPECT_EQ(dues(1)[9], "20.03.24");
+    EXPECT_EQ(termBits(1), qint16(1 << 9));
+}

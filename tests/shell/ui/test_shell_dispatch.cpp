@@ -5,7 +5,7 @@
 #include "A_SW.h"
 #include "SLL_F.h"
 #include "Shell.h"
-#include "TERMIN.h"
+#include "TerminDriver.h"
 #include "dlgMdtChg.h"
 
 #include <QLabel>
@@ -134,27 +134,13 @@ TEST(ShellDispatch, FibuMenuOpensTheScheduledEntriesAndAMissingSiblingIsReported
     ASSERT_TRUE(w.Load());
 
     // The direct debits of customers are handed to their program, which is not there.
-    int opened = 0;
-    QTimer driver;
-    QObject::connect(&driver, &QTimer::timeout, [&opened] {
-        auto* t = qobject_cast<TERMIN*>(QApplication::activeModalWidget());
-        if (!t || !t->Initialised() || t->property("driven").toBool()) return;
-        t->setProperty("driven", true);
-        QListWidgetItem* it = t->lstTerms->item(0);
-        if (++opened == 1 && it) {
-            QTest::mouseClick(t->lstTerms->viewport(), Qt::LeftButton, {}, t->lstTerms->visualItemRect(it).center());
-            t->cmdKeys[1]->click();
-        }
-        t->cmdKeys[0]->click();    // closes it when the line did not
-    });
-    driver.start(5);
+    TerminDriver driver;
     {
         MsgScript s{{"Der aufgerufen Programmteil >DBTOFP<", Answer::Ok}};
         w.Dispatch(QVZep::GFibu, 5);
         EXPECT_EQ(s.seen().at(0).title, "Aufruffehler");
     }
-    driver.stop();
-    EXPECT_GE(opened, 1);
+    EXPECT_GE(driver.opened(), 1);
     EXPECT_TRUE(w.isVisible());
     w.SubReturnName.clear();
     w.close();

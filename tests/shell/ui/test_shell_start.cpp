@@ -3,7 +3,7 @@
 #include "ShellTestSupport.h"
 
 #include "SLL_F.h"
-#include "TERMIN.h"
+#include "TerminDriver.h"
 #include "Windows.h"
 #include "dlgRunInfo.h"
 
@@ -314,28 +314,15 @@ TEST(ShellStart, DueMonthOffersTheScheduledEntriesWhichHandAStartedEntryToItsWin
     QV_Sys::DataPath.clear();
 
     int payDates = 0;
-    const Windows::Opener saved = Windows::Register(Windows::Target::TERMZAHL, [&payDates](const QString&) {
+    struct PayDatesStub {
+        Windows::Opener saved;
+        ~PayDatesStub() { Windows::Register(Windows::Target::TERMZAHL, saved); }
+    } stub{Windows::Register(Windows::Target::TERMZAHL, [&payDates](const QString&) {
         ++payDates;
         return QString();
-    });
-    // Drives each scheduled-entries window once its list is filled: the first starts
-    // its line, the second is closed.
-    int opened = 0;
-    QTimer driver;
-    QObject::connect(&driver, &QTimer::timeout, [&opened] {
-        auto* t = qobject_cast<TERMIN*>(QApplication::activeModalWidget());
-        if (!t || !t->Initialised() || t->property("driven").toBool()) return;
-        t->setProperty("driven", true);
-        if (++opened == 1) {
-            QListWidgetItem* it = t->lstTerms->item(0);
-            if (!it) return;
-            QTest::mouseClick(t->lstTerms->viewport(), Qt::LeftButton, {}, t->lstTerms->visualItemRect(it).center());
-            t->cmdKeys[1]->click();
-        } else {
-            t->cmdKeys[0]->click();
-        }
-    });
-    driver.start(5);
+    })};
+    // The first list starts its line, the second is closed.
+    TerminDriver driver;
 
     const QString june = "JUNI " + QString::number(lastYear + 1900);
     // Each opening of the list offers the month change; it is declined.
@@ -345,21 +332,19 @@ TEST(ShellStart, DueMonthOffersTheScheduledEntriesWhichHandAStartedEntryToItsWin
     QVZep w;
     ASSERT_TRUE(w.Load());
     EXPECT_EQ(w.TermDue(), 1);
-    EXPECT_GE(opened, 1);
+    EXPECT_GE(driver.opened(), 1);
     EXPECT_EQ(payDates, 1);
 
     // The payment-dates window closed: once the main window is active again it opens
     // the list again (here at once, when the window system has not activated it yet).
-    if (opened < 2) {
+    if (driver.opened() < 2) {
         EXPECT_EQ(w.SubReturnName, "TERMIN");
         w.Activate();
     }
-    EXPECT_EQ(opened, 2);
+    EXPECT_EQ(driver.opened(), 2);
     EXPECT_EQ(payDates, 1);
     EXPECT_EQ(w.SubReturnName, "");
     EXPECT_TRUE(s.done());
-    driver.stop();
-    Windows::Register(Windows::Target::TERMZAHL, saved);
     w.close();
 }
 
