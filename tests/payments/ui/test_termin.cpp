@@ -3,6 +3,7 @@
 #include "SllTestSupport.h"
 
 #include "TERMIN.h"
+#include "dlgMdtChg.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 using namespace SLL_F;
 using rt::Answer;
@@ -278,4 +280,27 @@ TEST(Termin, HelpAndInformation)
         MsgScript s{{"Software Information", Answer::Ok}};
         w.menuArray(TERMIN::GHelp)->trigger(TERMIN::mnuInfoSw);
     }
+}
+
+TEST(Termin, ClientChoiceFromTheMenuFillsTheWindowAgain)
+{
+    TerminEnv env;
+    setDue(10, "01.03.24");
+    TERMIN w;
+    open(w);
+    ASSERT_EQ(w.lstTerms->count(), 1);
+    setDue(9, "02.03.24");      // entered meanwhile by another window
+    int chosen = 0;
+    QTimer::singleShot(0, [&chosen] {
+        if (auto* d = qobject_cast<dlgMdtChg*>(QApplication::activeModalWidget())) {
+            ++chosen;
+            d->cmdESC->click();
+        }
+    });
+    w.menuArray(TERMIN::GTerms)->trigger(TERMIN::mnuMdtChange);
+    EXPECT_EQ(chosen, 1);
+    EXPECT_TRUE(w.Initialised());
+    EXPECT_EQ(w.lstTerms->count(), 2);
+    EXPECT_TRUE(w.txtInfo[0]->text().startsWith("001 - "));
+    EXPECT_EQ(w.stbStatus->panelText(1), "Termine/Sollstellung");
 }
