@@ -91,6 +91,7 @@ void Install()
     FBKNN_F::KplChooser = FBKNN_F::KplDialog;
     FillShell();
     FillFibu();
+    FillPayments();
 }
 
 } // namespace Windows

@@ -70,5 +70,6 @@ void Install();
 // Each folder's rows.
 void FillShell();
 void FillFibu();
+void FillPayments();
 
 } // namespace Windows

@@ -4,10 +4,13 @@
 #include "ShellTestSupport.h"
 
 #include "A_SW.h"
+#include "SLL_F.h"
 #include "Shell.h"
+#include "TerminDriver.h"
 #include "dlgMdtChg.h"
 
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -51,7 +54,6 @@ TEST(ShellDispatch, FunctionsWithoutTheirWindowYetSayNotAvailable)
     struct Case { int group, item; const char* title; const char* status; } cases[] = {
         {QVZep::GFibu, 2, "Fibukontenblätter", "Start: Fibukontenblätter"},
         {QVZep::GFibu, 4, "Betriebsabrechnung", "Start: Betriebsabrechnung"},
-        {QVZep::GFibu, 5, "Termine", nullptr},
         {QVZep::GExtra, 0, "Texteditor", "Start: Texteditor"},
         {QVZep::GExtra, 1, "Tabelleneditor", "Start: Tabelleneditor"},
         {QVZep::GExtra, 3, "Adressbuch", "Start: Adressbuch"},
@@ -118,6 +120,30 @@ TEST(ShellDispatch, SchedulingWindowHandsItsChoiceBackAndReturnsAtTheNextActivat
     w.Activate();       // the payment-dates window closed
     EXPECT_EQ(termin, 2);
     EXPECT_EQ(w.SubReturnName, "");
+    w.close();
+}
+
+TEST(ShellDispatch, FibuMenuOpensTheScheduledEntriesAndAMissingSiblingIsReported)
+{
+    ShellEnv env;
+    env.makeTable(1);
+    const QDate today = QDate::currentDate();
+    QV_Sys::DataPath = rt::storedDir(env.dir.data());
+    ASSERT_EQ(SLL_F::SllKindSet(1, SLL_F::SllKindNo("LSD"), rt::PackedDate(today.year() - 1900, today.month(), 1)), 1);
+    QV_Sys::DataPath.clear();
+    QVZep w;
+    ASSERT_TRUE(w.Load());
+
+    // The direct debits of customers are handed to their program, which is not there.
+    TerminDriver driver;
+    {
+        MsgScript s{{"Der aufgerufen Programmteil >DBTOFP<", Answer::Ok}};
+        w.Dispatch(QVZep::GFibu, 5);
+        EXPECT_EQ(s.seen().at(0).title, "Aufruffehler");
+    }
+    EXPECT_GE(driver.opened(), 1);
+    EXPECT_TRUE(w.isVisible());
+    w.SubReturnName.clear();
     w.close();
 }
 

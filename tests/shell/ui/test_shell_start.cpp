@@ -2,6 +2,9 @@
 // second processes.
 #include "ShellTestSupport.h"
 
+#include "SLL_F.h"
+#include "TerminDriver.h"
+#include "Windows.h"
 #include "dlgRunInfo.h"
 
 #include <QGroupBox>
@@ -9,7 +12,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QListWidget>
 #include <QPushButton>
+#include <QTest>
+#include <QTimer>
 
 using rt::Answer;
 using rt::test::MsgScript;
@@ -291,21 +297,52 @@ TEST(ShellStart, DataDirectoryConflictAbortEndsTheStart)
     EXPECT_FALSE(dlgRunInfo::isLoaded());
 }
 
-TEST(ShellStart, DueMonthOffersTheScheduledEntries)
+TEST(ShellStart, DueMonthOffersTheScheduledEntriesWhichHandAStartedEntryToItsWindow)
 {
     ShellEnv env;
     env.makeTable(1);
+    // Client 1 stands in June of last year and has a payment date due then.
+    const int lastYear = QDate::currentDate().year() - 1901;
     QV_Sys::DataPath = rt::storedDir(env.dir.data());
     MDT_F::MdtFile("get", 1);
-    MDT_F::Mdt.AktJahr = qint16(MDT_F::Mdt.AktJahr - 1);
+    MDT_F::Mdt.AktMonat = 6;
+    MDT_F::Mdt.AktJahr = qint16(lastYear);
     MDT_F::MdtFile("put", 1);
+    ASSERT_EQ(SLL_F::SllKindSet(1, SLL_F::SllKindNo("ZTR"), rt::PackedDate(lastYear, 6, 1)), 1);
     QV_Sys::DataPath.clear();
 
-    MsgScript s{{"Termin Hinweis", Answer::Ok}, {"Termine/Sollstellungen", Answer::Ok}};
+    int payDates = 0;
+    struct PayDatesStub {
+        Windows::Opener saved;
+        ~PayDatesStub() { Windows::Register(Windows::Target::TERMZAHL, saved); }
+    } stub{Windows::Register(Windows::Target::TERMZAHL, [&payDates](const QString&) {
+        ++payDates;
+        return QString();
+    })};
+    // The first list starts its line, the second is closed.
+    TerminDriver driver;
+
+    const QString june = "JUNI " + QString::number(lastYear + 1900);
+    // Each opening of the list offers the month change; it is declined.
+    MsgScript s{{"Termin Hinweis", Answer::Ok},
+                {"Monatswechsel! - Soll der aktuelle Monat " + june, Answer::Cancel},
+                {"Monatswechsel! - Soll der aktuelle Monat " + june, Answer::Cancel}};
     QVZep w;
     ASSERT_TRUE(w.Load());
     EXPECT_EQ(w.TermDue(), 1);
-    EXPECT_EQ(s.seen().at(1).title, QString::fromUtf8("Funktion nicht verfügbar"));
+    EXPECT_GE(driver.opened(), 1);
+    EXPECT_EQ(payDates, 1);
+
+    // The payment-dates window closed: once the main window is active again it opens
+    // the list again (here at once, when the window system has not activated it yet).
+    if (driver.opened() < 2) {
+        EXPECT_EQ(w.SubReturnName, "TERMIN");
+        w.Activate();
+    }
+    EXPECT_EQ(driver.opened(), 2);
+    EXPECT_EQ(payDates, 1);
+    EXPECT_EQ(w.SubReturnName, "");
+    EXPECT_TRUE(s.done());
     w.close();
 }
 

@@ -1,0 +1,20 @@
+// The rows of the payment windows in the window registry.
+#include "Windows.h"
+
+#include "Globals.h"
+#include "TERMIN.h"
+
+namespace Windows {
+
+void FillPayments()
+{
+    // Parameter "1": opened by another window, which closes it when nothing is due.
+    Register(Target::TERMIN, [](const QString& parameter) {
+        TERMIN dlg(MainForm);
+        dlg.SubCall = parameter == QLatin1String("1") ? 1 : 0;
+        dlg.showModal();
+        return dlg.RunFile;
+    });
+}
+
+} // namespace Windows
