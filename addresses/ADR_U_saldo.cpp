@@ -3,6 +3,8 @@
 // the code of an address of the general book.
 #include "ADR_U.h"
 
+#include "Dialogs.h"
+
 #include "ADR_F.h"
 #include "QV_STD.h"
 #include "RBX_F.h"
@@ -45,8 +47,18 @@ void AdrSaldoPut(int n, const rt::PackedDate& date, const QString& docNo, double
     // file by a record that the header does not count.
     if (n > AdrHead.RecMax) return;
     int tries = 0;
-    while (ADR_F::AdrFile("lock", n) == 0)
-        if (++tries >= LockTries) return;
+    while (ADR_F::AdrFile("lock", n) == 0) {
+        if (++tries < LockTries) continue;
+        // The movement is not written: the user must know, so the person account can be
+        // corrected (the journal holds the entry).
+        const QString text = QStringLiteral("Die Bewegung zur Adresse Nr. %1 (Beleg \"%2\", %3) wurde nicht in das "
+                                            "Personenkonto geschrieben: der Datensatz ist gesperrt!")
+                                 .arg(n)
+                                 .arg(QV_STD::RTrim(docNo), QV_STD::AmtFormat(0, 2, vrrAmount));
+        if (QV_STD::ErrLogOn == -1) QV_STD::ErrLog(QStringLiteral("add"), text);
+        else rt::MsgBox(text, rt::OkOnly | rt::Exclamation, QStringLiteral("Datenzugriff.."));
+        return;
+    }
     ADR_F::AdrFile("get", n);
 
     if (mon >= 0 && mon <= 12) {

@@ -212,7 +212,11 @@ void QVZep::FuncStart(QString code)
         if (!Windows::Open(Windows::Target::TERMIN, name, QString(), &runFile)) return;
         if (!runFile.isEmpty()) {
             SubReturnName = QStringLiteral("TERMIN");
-            A_SW::XStart(runFile);
+            // A sibling program that starts takes over, as from the menu.
+            if (A_SW::XStart(runFile) == 99) {
+                QApplication::processEvents();
+                close();
+            }
         }
         return;
     }

@@ -268,6 +268,7 @@ TEST(AdrSaldoPut, WaitsForTheRecordLockOfAnotherCopy)
     {
         rt::test::MsgScript script;
         for (int i = 0; i < 20; ++i) script.add({"Datensatz ist in Bearbeitung!", rt::Answer::Cancel});
+        script.add({"wurde nicht in das Personenkonto geschrieben", rt::Answer::Ok});
         ADR_U::AdrSaldoPut(2, {Year, 5, 1}, "R-10", 10, 5);
         EXPECT_TRUE(script.done());
     }
