@@ -2,7 +2,7 @@
 
 #include "FBJOURNL_print.h"
 #include "FIBU_U_export.h"
-#include "PrintCopies.h"
+#include "dlgDrCopy.h"
 #include "QV_PRN.h"
 #include "dlgFBParm.h"
 #include "dlgFbKnn.h"
@@ -12,7 +12,7 @@ std::map<QString, FBJOURNL::Opener> JournalOpeners()
 {
     return {
         {QStringLiteral("dlgDrCopy"),
-         [](FBJOURNL& j) { PrintCopiesAsk(&j, QStringLiteral("Druck.."), j.Hand.PrnInfo); }},
+         [](FBJOURNL& j) { dlgDrCopy::Ask(&j, QStringLiteral("Druck.."), j.Hand.PrnInfo); }},
         {QStringLiteral("dlgFbSld"),
          [](FBJOURNL& j) {
              dlgFbSld dlg(SldVor, SldMon, &j);

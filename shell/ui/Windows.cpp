@@ -59,6 +59,7 @@ void Install()
     FBKNN_F::KplChooser = FBKNN_F::KplDialog;
     FillShell();
     FillFibu();
+    FillDocuments();
 }
 
 } // namespace Windows

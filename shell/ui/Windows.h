@@ -57,5 +57,6 @@ void Install();
 // Each folder's rows.
 void FillShell();
 void FillFibu();
+void FillDocuments();
 
 } // namespace Windows
