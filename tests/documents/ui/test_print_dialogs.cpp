@@ -2,10 +2,13 @@
 // dialog (copies, preview, printer, page set-up) on files of a test directory.
 #include "PrintDialogScript.h"
 #include "PrintDialogTestSupport.h"
+#include "PdfSupport.h"
+#include "PrnTestSupport.h"
 
 #include "CommonDialogs.h"
 #include "Dialogs.h"
 #include "PrintDevice.h"
+#include "QV_PRN.h"
 #include "QV_Sys_window.h"
 #include "UpDown.h"
 #include "Windows.h"
@@ -18,9 +21,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <memory>
 
@@ -158,7 +163,6 @@ TEST_F(DrParm, FontDialogChoiceIsShownAndStoredByteForByte)
     EXPECT_EQ(d->txtPrnFont->font().pointSize(), 10);
     EXPECT_TRUE(d->cmdKeys[1]->hasFocus());
     d->cmdKeys[1]->click();
-    if (qEnvironmentVariableIsSet("ZEPH_DUMP")) rt::test::writeFile("/tmp/SYSVAR_font.PRG", sysVarBytes());
     EXPECT_EQ(sysVarBytes(), rt::test::readFile(rt::test::testData("SYSVAR_font.PRG")));
     EXPECT_EQ(QV_Sys::PrnFontName, "Courier New");
     EXPECT_EQ(QV_Sys::PrnFontSize, 10);
@@ -357,16 +361,21 @@ TEST_F(DrCopy, PreviewClickIsStoredBeforeThePrintAndShownNextTime)
 
 TEST_F(DrCopy, AnotherPrinterIsShownAndTheCopiesStay)
 {
+    // Another printer of the machine when it has one; without, the choice of the PDF
+    // output stays.
+    const QStringList printers = QPrinterInfo::availablePrinterNames();
+    QString other;
+    for (const QString& n : printers)
+        if (n != rt::printer().printerName()) other = n;
     QString shownPrinter, shownCopies;
     int asked = 0;
-    const QString before = Printer().DeviceName();
     PrintDialogScript s{[&](dlgDrCopy& d) {
         d.txtData[0]->setText("3");
-        const rt::DialogHandler prev = rt::setDialogHandler([&asked](const DialogRequest& r) {
+        const rt::DialogHandler prev = rt::setDialogHandler([&](const DialogRequest& r) {
             ++asked;
             EXPECT_EQ(r.kind, DialogRequest::PrinterSetup);
             EXPECT_EQ(r.extra.value(0), "4") << "the copies go in";
-            return DialogReply{Answer::Ok, "PDF", {"1", QString()}};
+            return DialogReply{Answer::Ok, other, {"1", other}};
         });
         d.cmdKeys[2]->click();
         rt::setDialogHandler(prev);
@@ -377,9 +386,11 @@ TEST_F(DrCopy, AnotherPrinterIsShownAndTheCopiesStay)
     EXPECT_TRUE(dlgDrCopy::Ask(nullptr, "Druck..", "Journal"));
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(shownPrinter, Printer().DeviceName());
+    if (!other.isEmpty()) {
+        EXPECT_EQ(shownPrinter, other);
+    }
     EXPECT_EQ(shownCopies, "3");
     EXPECT_EQ(PrnCopies, 3);
-    Q_UNUSED(before);
 }
 
 TEST_F(DrCopy, PageSetUpButtonOpensTheDocumentParameters)
@@ -400,4 +411,30 @@ TEST_F(DrCopy, PageSetUpButtonOpensTheDocumentParameters)
     EXPECT_TRUE(dlgDrCopy::Ask(nullptr, "Druck..", "Journal"));
     EXPECT_EQ(opened, "Dokument Parameter einrichten");
     EXPECT_EQ(storedSlot(8), 0);
+}
+
+// ---- the copies chosen are printed -----------------------------------------------------------
+
+namespace {
+
+class DialogCopies : public PrnTest {};
+
+} // namespace
+
+TEST_F(DialogCopies, ListPrintsTheCopiesChosenInTheDialog)
+{
+    PrintDialogScript s{[](dlgDrCopy& d) {
+        d.txtData[0]->setText("2");
+        d.cmdKeys[1]->click();
+    }};
+    ASSERT_TRUE(dlgDrCopy::Ask(nullptr, "Druck..", "Liste"));
+    QV_PRN::PrnBegin(0, QString(), false, false);
+    QV_PRN::PrnText(0, "Erste Seite", 1);
+    QV_PRN::PrnNewPage();
+    QV_PRN::PrnText(0, "Zweite Seite", 1);
+    QV_PRN::PrnEnd(0);
+    const QString out = tmp.filePath("out.pdf");
+    ASSERT_EQ(pdf::pages(out), 6) << "three copies of two sheets";
+    for (int page = 1; page <= 6; ++page)
+        EXPECT_TRUE(pdf::text(out, page).contains(page % 2 ? "Erste Seite" : "Zweite Seite")) << page;
 }
