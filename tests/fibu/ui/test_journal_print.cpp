@@ -272,7 +272,7 @@ TEST_F(JournalWindowPrint, PreviewChosenInThePrintDialogShowsTheJournal)
     QTimer watch;
     watch.setInterval(5);
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        auto* p = qobject_cast<QVPRNDOCUWindow*>(QApplication::activeModalWidget());
+        auto* p = dynamic_cast<QVPRNDOCUWindow*>(QApplication::activeModalWidget());
         if (!p) return;
         watch.stop();
         sheets = p->SheetCount();
