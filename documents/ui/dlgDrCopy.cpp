@@ -24,21 +24,6 @@
 
 #include <algorithm>
 
-namespace {
-
-// The whole part of a box's number as the old Val read it: leading blanks, a sign and
-// digits; 0 when there are none.
-int wholeNumber(const QLineEdit* box)
-{
-    const QString t = box->text().trimmed();
-    int i = 0;
-    if (i < t.size() && (t[i] == '-' || t[i] == '+')) ++i;
-    while (i < t.size() && t[i].isDigit()) ++i;
-    return t.left(i).toInt();
-}
-
-} // namespace
-
 dlgDrCopy::dlgDrCopy(QWidget* parent) : rt::Form(parent, rt::Form::Dialog)
 {
     // Load.
@@ -180,8 +165,9 @@ void dlgDrCopy::ValuesShow()
 
 void dlgDrCopy::ValuesRead()
 {
-    PrnCopies = wholeNumber(txtData[0]);
-    AbEtk = wholeNumber(txtData[1]);
+    // The whole part of each box's number, as its up-down reads it.
+    PrnCopies = UpDown1->value();
+    AbEtk = UpDown2->value();
     QV_Sys::PrnStdFlag = chkPreview->isChecked();
 }
 
