@@ -2,7 +2,7 @@
 
 #include "FBJOURNL_print.h"
 #include "FIBU_U_export.h"
-#include "PrintCopies.h"
+#include "dlgDrCopy.h"
 #include "QV_PRN.h"
 #include "dlgFBParm.h"
 #include "dlgFbKnn.h"
@@ -13,7 +13,7 @@ std::map<Windows::Target, FBJOURNL::Opener> JournalOpeners()
     using T = Windows::Target;
     return {
         {T::dlgDrCopy,
-         [](FBJOURNL& j) { PrintCopiesAsk(&j, QStringLiteral("Druck.."), j.Hand.PrnInfo); }},
+         [](FBJOURNL& j) { dlgDrCopy::Ask(&j, QStringLiteral("Druck.."), j.Hand.PrnInfo); }},
         {T::dlgFbSld,
          [](FBJOURNL& j) {
              dlgFbSld dlg(SldVor, SldMon, &j);

@@ -9,7 +9,7 @@
 // the account designations. The window passes its count of the entries of the months
 // before the open one, from which the running numbers continue.
 //
-//   if (PrintCopiesAsk(this, "Druck..", "Journal")) PrintDataJournal(BuNrOffset);
+//   if (dlgDrCopy::Ask(this, "Druck..", "Journal")) PrintDataJournal(BuNrOffset);
 #include "FIBU_F.h"
 
 #include <QString>

@@ -21,7 +21,7 @@
 #include "QV_STD_widgets.h"
 #include "QV_Sys.h"
 #include "QV_Sys_window.h"
-#include "PrintCopies.h"
+#include "dlgDrCopy.h"
 #include "dlgFBParm.h"
 #include "dlgFbKnn.h"
 #include "dlgFbKstStl.h"
@@ -72,7 +72,7 @@ FBSTAMM::Openers& FBSTAMM::Open()
             dlgFBParm dlg(&w);
             dlg.showModal();
         };
-        d.PrintCopies = [](FBSTAMM& w) { PrintCopiesAsk(&w, QStringLiteral("Druck"), w.PrnInfo); };
+        d.PrintCopies = [](FBSTAMM& w) { dlgDrCopy::Ask(&w, QStringLiteral("Druck"), w.PrnInfo); };
         d.AddressBook = [](FBSTAMM&) { Windows::Open(Windows::Target::ADRBOOK, QStringLiteral("Adressbuch"), QStringLiteral("KRD")); };
         d.BankPick = [](FBSTAMM&, const QString&) {
             Windows::NotAvailable(QStringLiteral("Adressauswahl"));

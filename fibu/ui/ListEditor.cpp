@@ -7,7 +7,7 @@
 #include "Grid.h"
 #include "ADR_U_print.h"
 #include "MDT_F.h"
-#include "PrintCopies.h"
+#include "dlgDrCopy.h"
 #include "PrnGlobals.h"
 #include "QVPRNDOCU.h"
 #include "QV_PRN.h"
@@ -573,7 +573,7 @@ void ListEditor::ListPrint()
         rt::MsgBox(QStringLiteral("Es sind keine Daten angelegt!"), rt::OkOnly, m_.printTitle);
         return;
     }
-    if (!PrintCopiesAsk(this, QStringLiteral("Druck.."), m_.printInfo) || PrnDlgOk != -1) return;
+    if (!dlgDrCopy::Ask(this, QStringLiteral("Druck.."), m_.printInfo) || PrnDlgOk != -1) return;
     if (m_.printWait) {
         rt::HourGlass wait;
         ListPrintJob();

@@ -6,7 +6,7 @@
 #include "Dialogs.h"
 #include "Grid.h"
 #include "MDT_F.h"
-#include "PrintCopies.h"
+#include "dlgDrCopy.h"
 #include "PrnGlobals.h"
 #include "QVPRNDOCU.h"
 #include "QV_PRN.h"
@@ -158,7 +158,7 @@ void dlgFbSld::cmdPrint_Click()
 {
     if (NoData == -1) {
         rt::MsgBox(QStringLiteral("Es sind keine Daten angelegt!"), rt::Information, QStringLiteral("Drucken Kennerliste"));
-    } else if (PrintCopiesAsk(this, QStringLiteral("Druck.."), QStringLiteral("Kontensalden Tabelle")) && PrnDlgOk == -1) {
+    } else if (dlgDrCopy::Ask(this, QStringLiteral("Druck.."), QStringLiteral("Kontensalden Tabelle")) && PrnDlgOk == -1) {
         {
             rt::HourGlass wait;
             PrintData();

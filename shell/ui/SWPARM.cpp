@@ -3,6 +3,7 @@
 
 #include "Windows.h"
 #include "dlgDataLW.h"
+#include "dlgDrCopy.h"
 
 #include "ADR_F.h"
 #include "ADR_U_print.h"
@@ -554,15 +555,7 @@ void SWPARM::ReStartMain()
 void SWPARM::PrintData()
 {
     try {
-        // The print dialog asks for the copies and the printer.
-        PrnCopies = 0;
-        PrnDlgOk = 0;
-        int mode = 1, copies = PrnCopies + 1, result = 0;
-        CMNDLG::PrinterDlg(mode, copies, result);
-        if (result == 0) {
-            PrnDlgOk = -1;
-            PrnCopies = std::max(0, copies - 1);
-        }
+        dlgDrCopy::Ask(this, QStringLiteral("Briefmuster"), QStringLiteral("Ausdruckmuster"), 0);
         if (PrnDlgOk == -1) {
             rt::HourGlass wait;
             PrintTestSide();

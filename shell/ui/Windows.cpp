@@ -92,6 +92,7 @@ void Install()
     FillShell();
     FillFibu();
     FillPayments();
+    FillDocuments();
 }
 
 } // namespace Windows

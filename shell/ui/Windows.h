@@ -71,5 +71,6 @@ void Install();
 void FillShell();
 void FillFibu();
 void FillPayments();
+void FillDocuments();
 
 } // namespace Windows

@@ -3,10 +3,18 @@
 // lines, closing rule, margins, currency modes, letterhead, page breaks, empty month).
 #include "../../documents/ui/PdfSupport.h"
 #include "../../documents/ui/PrnTestSupport.h"
+#include "../../documents/ui/PrintDialogScript.h"
 #include "JournalTestSupport.h"
 #include "PrintBooksSupport.h"
 
 #include "FBJOURNL_print.h"
+#include "QVPRNDOCU.h"
+#include "QVPRNDOCUWindow.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTimer>
 
 #include <QRegularExpression>
 
@@ -222,7 +230,11 @@ TEST_F(JournalWindowPrint, PrintCommandPrintsTheOpenMonth)
     JournalBooks b;
     FBJOURNL* w = b.open();
     ASSERT_EQ(w->State(), JState::List);
+    PrintDialogScript dialog;   // started as shown: no preview, printed at once
     w->CmdExec(3, 0);
+    ASSERT_EQ(dialog.shown(), 1);
+    EXPECT_EQ(dialog.seen[0].caption, "Druck..");
+    EXPECT_EQ(dialog.seen[0].info, "Journal");
     EXPECT_EQ(PrnDlgOk, -1);
     const QString out = tmp.filePath("out.pdf");
     ASSERT_GE(pdf::pages(out), 1);
@@ -237,7 +249,49 @@ TEST_F(JournalWindowPrint, PrintCommandPrintsTheOpenMonth)
     // Its second item prints the balances table of the month without showing it.
     QFile::remove(out);
     w->CmdExec(3, 1);
+    ASSERT_EQ(dialog.shown(), 2);
+    EXPECT_EQ(dialog.seen[1].info, "Kontensalden");
     ASSERT_GE(pdf::pages(out), 2);   // one row per account of the standard chart
     EXPECT_TRUE(pdf::text(out, 1).simplified().contains("Kontensalden MÄRZ 2026"));
     EXPECT_TRUE(pdf::text(out, 1).simplified().contains("Konto Vortrag EUR Saldo EUR Bestand EUR"));
+}
+
+// With "&Vorschau" ticked in the print dialog the journal opens in the preview, which
+// prints the same sheets; cancelled, nothing is printed.
+TEST_F(JournalWindowPrint, PreviewChosenInThePrintDialogShowsTheJournal)
+{
+    JournalBooks b;
+    ASSERT_EQ(QV_Sys::SysVarFile("save"), 1);   // the preview switch is stored there
+    FBJOURNL* w = b.open();
+    ASSERT_EQ(w->State(), JState::List);
+    const QString out = tmp.filePath("out.pdf");
+    int sheets = 0;
+    PrintDialogScript dialog{[](dlgDrCopy& d) { d.chkPreview->click(); d.cmdKeys[1]->click(); },
+                             [](dlgDrCopy& d) { d.cmdKeys[0]->click(); }};
+    // The preview comes after the print dialog has gone: watched for until it is there.
+    QTimer watch;
+    watch.setInterval(5);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* p = dynamic_cast<QVPRNDOCUWindow*>(QApplication::activeModalWidget());
+        if (!p) return;
+        watch.stop();
+        sheets = p->SheetCount();
+        p->cmdPrint->click();
+        p->close();
+    });
+    watch.start();
+    w->CmdExec(3, 0);
+    ASSERT_EQ(dialog.shown(), 1);
+    EXPECT_TRUE(QV_Sys::PrnStdFlag);
+    EXPECT_GE(sheets, 1);
+    ASSERT_EQ(pdf::pages(out), sheets);
+    EXPECT_TRUE(pdf::text(out, 1).simplified().contains(QString::fromUtf8("Journal MÄRZ 2026")));
+
+    // Cancelled: no job.
+    QFile::remove(out);
+    w->CmdExec(3, 0);
+    ASSERT_EQ(dialog.shown(), 2);
+    EXPECT_TRUE(dialog.seen[1].preview) << "the switch carries over";
+    EXPECT_EQ(PrnDlgOk, 0);
+    EXPECT_FALSE(QFile::exists(out));
 }

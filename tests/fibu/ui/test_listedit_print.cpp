@@ -2,6 +2,7 @@
 // centres): column layout, and whole prints read back from the PDF.
 #include "../../documents/ui/PdfSupport.h"
 #include "../../documents/ui/PrnTestSupport.h"
+#include "../../documents/ui/PrintDialogScript.h"
 #include "Globals.h"
 #include "KnnKstTestSupport.h"
 
@@ -49,6 +50,7 @@ protected:
         return -1;
     }
     std::optional<knntest::Env> env;
+    PrintDialogScript printDialog;   // every print is started as shown
 };
 
 } // namespace
@@ -79,6 +81,8 @@ TEST_F(ListPrint, CostCentres)
 {
     auto dlg = open<dlgFbKstStl>();
     dlg->cmdKeys[7]->click();
+    ASSERT_EQ(printDialog.shown(), 1);
+    EXPECT_EQ(printDialog.seen[0].caption, "Druck..");
     ASSERT_EQ(pdf::pages(out()), 1);
     const QStringList l = lines();
     EXPECT_TRUE(l.contains("Kostenstellen Mandant 001")) << l.join('\n').toStdString();
@@ -97,6 +101,7 @@ TEST_F(ListPrint, IdentifierListWithoutClientLineWhenTheClientIsTheLetterhead)
     KnnDef.Key = QStringLiteral("ZEK");
     auto dlg = open<dlgFbKnn>();
     QTest::keyClick(dlg->flxgLst, Qt::Key_D);
+    ASSERT_EQ(printDialog.shown(), 1);
     ASSERT_EQ(pdf::pages(out()), 1);
     const QStringList l = lines();
     EXPECT_TRUE(l.contains("Zahlungskenner Eingang Mandant 001")) << l.join('\n').toStdString();
@@ -112,6 +117,7 @@ TEST_F(ListPrint, ChartOfAccounts)
 {
     auto dlg = kpltest::openEditor();
     dlg->cmdKeys[7]->click();
+    ASSERT_EQ(printDialog.shown(), 1);
     ASSERT_EQ(pdf::pages(out()), 1);
     const QStringList l = lines();
     const QString all = l.join('\n');
@@ -139,6 +145,7 @@ TEST_F(ListPrint, AnEmptyListPrintsNothing)
         MsgScript s{{"Es sind keine Daten angelegt!", Answer::Ok}};
         dlg->cmdKeys_Click(7);
         ASSERT_TRUE(s.done()) << c.title;
+        EXPECT_EQ(printDialog.shown(), 0) << c.title;
         EXPECT_EQ(s.seen()[0].title, c.title);
         EXPECT_FALSE(QFile::exists(out())) << c.title;
         dlg->close();

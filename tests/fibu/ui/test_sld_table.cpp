@@ -3,6 +3,7 @@
 // clipboard, the empty chart, and the printed table read back from the PDF.
 #include "../../documents/ui/PdfSupport.h"
 #include "../../documents/ui/PrnTestSupport.h"
+#include "../../documents/ui/PrintDialogScript.h"
 #include "PrintBooksSupport.h"
 
 #include "Grid.h"
@@ -250,7 +251,15 @@ TEST_F(SldTable, PrintedTableOfThreeAccounts)
     chartOf({"1000", "1200", "8400"});
     auto d = open();
     ASSERT_EQ(d->flxgLst->rows(), 4);
-    d->cmdPrint->click();   // one copy confirmed, printed at once (no preview set)
+    {
+        PrintDialogScript dialog;   // started as shown: one copy, printed at once
+        d->cmdPrint->click();
+        ASSERT_EQ(dialog.shown(), 1);
+        EXPECT_EQ(dialog.seen[0].caption, "Druck..");
+        EXPECT_EQ(dialog.seen[0].info, "Kontensalden Tabelle");
+        EXPECT_EQ(dialog.seen[0].copies, "0");
+        EXPECT_FALSE(dialog.seen[0].preview);
+    }
     EXPECT_EQ(PrnDlgOk, -1);
     ASSERT_EQ(pdf::pages(out()), 1);
     const QString raw = pdf::text(out(), 1);

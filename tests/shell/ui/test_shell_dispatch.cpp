@@ -7,8 +7,10 @@
 #include "SLL_F.h"
 #include "Shell.h"
 #include "TerminDriver.h"
+#include "dlgDrParm.h"
 #include "dlgMdtChg.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -58,7 +60,6 @@ TEST(ShellDispatch, FunctionsWithoutTheirWindowYetSayNotAvailable)
         {QVZep::GExtra, 1, "Tabelleneditor", "Start: Tabelleneditor"},
         {QVZep::GExtra, 3, "Adressbuch", "Start: Adressbuch"},
         {QVZep::GExtra, 4, "Adressbuch Debitoren", "Start: Adressbuch Debitoren"},
-        {QVZep::GSoftware, 6, "Formularseiten einrichten", "Formularseiten einrichten"},
     };
     ShellEnv env;
     QVZep w;
@@ -94,6 +95,28 @@ TEST(ShellDispatch, QuickStartButtonsAndMenusReachTheWindowOfTheirCode)
     w.menuArray(QVZep::GFibu)->trigger(1);
     EXPECT_EQ(opened, 2);
     EXPECT_EQ(w.stbStatus->panelText(1), "Start: Journal");
+    w.close();
+}
+
+// "Formularseiten einrichten" (command "PAPER") opens the document parameters over the
+// main window.
+TEST(ShellDispatch, PaperCommandOpensTheDocumentParameters)
+{
+    ShellEnv env;
+    QVZep w;
+    ASSERT_TRUE(w.Load());
+    QString title;
+    QWidget* owner = nullptr;
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<dlgDrParm*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        title = d->windowTitle();
+        owner = d->parentWidget();
+        d->cmdKeys[0]->click();
+    });
+    w.Dispatch(QVZep::GSoftware, 6);
+    EXPECT_EQ(title, "Dokument Parameter einrichten");
+    EXPECT_EQ(owner, &w);
     w.close();
 }
 

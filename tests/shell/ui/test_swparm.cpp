@@ -5,9 +5,11 @@
 #include "ShellTestSupport.h"
 
 #include "../../documents/ui/PdfSupport.h"
+#include "../../documents/ui/PrintDialogScript.h"
 #include "PrintDevice.h"
 #include "SWPARM.h"
 #include "dlgDataLW.h"
+#include "dlgDrParm.h"
 
 #include "CommonDialogs.h"
 
@@ -288,6 +290,31 @@ TEST(SoftwareParameters, NewDataDirectoryEndsInARestartThere)
     w.close();
 }
 
+// The "Formular" button opens the document parameters; the window shows the page set-up
+// stored there.
+TEST(SoftwareParameters, FormularOpensTheDocumentParameters)
+{
+    ShellEnv env;
+    QVZep w;
+    ASSERT_TRUE(w.Load());
+    SWPARM* sw = openWindow(w);
+    ASSERT_NE(sw, nullptr);
+    int state = -1;
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<dlgDrParm*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        state = sw->State;
+        d->txtData[1]->setText("30");   // left margin
+        d->cmdKeys[1]->click();
+    });
+    sw->toolBar()->button("Formular")->click();
+    EXPECT_EQ(state, 99) << "the window waits while the dialog is open";
+    EXPECT_EQ(sw->State, 0);
+    EXPECT_EQ(QV_Sys::PrnPage[1], 30);
+    sw->close();
+    w.close();
+}
+
 TEST(SoftwareParameters, TestPageShowsTheLettersLinesTheFontAndTheRuler)
 {
     ShellEnv env;
@@ -305,13 +332,19 @@ TEST(SoftwareParameters, TestPageShowsTheLettersLinesTheFontAndTheRuler)
     SWPARM* sw = openWindow(w);
     ASSERT_NE(sw, nullptr);
     {
-        MsgScript s{{"Drucken", Answer::Cancel, QString(), rt::DialogRequest::Printer}};
+        PrintDialogScript d{[](dlgDrCopy& p) { p.cmdKeys[0]->click(); }};
         sw->MenuCmd("print");
+        ASSERT_EQ(d.shown(), 1);
+        EXPECT_EQ(d.seen[0].caption, "Briefmuster");
+        EXPECT_EQ(d.seen[0].info, "Ausdruckmuster");
+        EXPECT_EQ(d.seen[0].copies, "0");
     }
     EXPECT_FALSE(QFile::exists(pdf));
     {
-        MsgScript s{{"Drucken", Answer::Ok, QString(), rt::DialogRequest::Printer}};
+        PrintDialogScript d;   // started as shown: printed at once
         sw->toolBar()->button("Drucken")->click();
+        ASSERT_EQ(d.shown(), 1);
+        EXPECT_FALSE(d.seen[0].preview);
     }
     EXPECT_EQ(sw->State, 0);
     ASSERT_EQ(pdf::pages(pdf), 1);
