@@ -99,12 +99,11 @@ QString chart(const QByteArray& bytes, int mdt, int jahr)
     if (h.Anz < 1 || h.Anz > KplMax) return QStringLiteral("Anzahl ") + QString::number(h.Anz);
     if (qint64(h.Anz + 1) * KplLen > bytes.size())
         return QStringLiteral("Anzahl ") + QString::number(h.Anz) + QStringLiteral(" über das Dateiende");
-    std::vector<bool> used(KplMax + 1, false);
+    // Key 0 is a row the chart editor has not given a key yet: no entry can book it.
     for (int i = 1; i <= h.Anz; ++i) {
         const KplRecord a = recordAt<KplRecord>(bytes, qint64(i) * KplLen);
-        if (a.Index < 1 || a.Index > KplMax || used[std::size_t(a.Index)] || !keyInRange(a.GgKtoIdx))
+        if (!keyInRange(a.Index) || !keyInRange(a.GgKtoIdx))
             return QStringLiteral("Schlüssel von Konto ") + QString::number(i);
-        used[std::size_t(a.Index)] = true;
     }
     return QString();
 }

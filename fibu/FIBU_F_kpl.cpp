@@ -155,7 +155,7 @@ int kplLoad(int mdt, int jahr)
                     KplHead = rt::decodeRecord<KplHeader>(bytes.left(KplRecLen));
                     for (int i = 1; i <= KplHead.Anz; ++i) {
                         KplLst[i] = rt::decodeRecord<KplRecord>(bytes.mid(qint64(i) * KplRecLen, KplRecLen));
-                        KplPos[KplLst[i].Index] = qint16(i);
+                        if (KplLst[i].Index >= 1) KplPos[KplLst[i].Index] = qint16(i);
                     }
                     loaded = true;
                     result = 1;

@@ -212,7 +212,8 @@ int PostRepair(int mdt, int jahr)
     }
     if (sound && chartLoaded != 0) {
         for (int i = 1; i <= KplHead.Anz && std::size_t(i) < KplLst.size(); ++i)
-            KplLst[std::size_t(i)].AnzBu = qint16(bookings[std::size_t(KplLst[std::size_t(i)].Index)]);
+            if (KplLst[std::size_t(i)].Index >= 1)
+                KplLst[std::size_t(i)].AnzBu = qint16(bookings[std::size_t(KplLst[std::size_t(i)].Index)]);
         KplHead.Chg = 1;
         sound = KplFile("save", mdt, jahr) == 1;
     }
