@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 
 using namespace FIBU_F;
@@ -163,4 +164,26 @@ TEST(JournalReorgWindow, OpenAndCloseInDmModeKeepTheBalancesOnTheirJournalSums)
     EXPECT_EQ(balance(3, b.k1200), bank);
     EXPECT_EQ(balance(3, b.k8400), revenue);
     QV_STD::WhgModus = 2;
+}
+
+// A damaged month journal: the window says so once while it has the month open, and
+// neither its balances on closing nor the reorganisation write anything of the year.
+TEST(JournalReorgWindow, DamagedMonthIsReportedOnceAndTheYearStaysUntouched)
+{
+    JournalBooks b;
+    const QString march = b.year(1, Year, JrnFileName(1, Year, 3));
+    QByteArray bytes = readAll(march);
+    const qint16 count = 120;
+    std::memcpy(bytes.data() + 4, &count, sizeof count);
+    writeAll(march, bytes);
+    const auto before = snapshot(b.year(1, Year));
+    {
+        rt::test::MsgScript boxes{{"Journal beschädigt"}};
+        FBJOURNL* w = b.open();
+        EXPECT_EQ(JrnHead.Anz, 0) << "shown as an empty month";
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        w->close();
+    }
+    EXPECT_TRUE(snapshot(b.year(1, Year)) == before);
+    EXPECT_EQ(readAll(march), bytes);
 }
