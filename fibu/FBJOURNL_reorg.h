@@ -23,9 +23,12 @@ using SldArray = std::array<double, FIBU_F::KplMax + 1>;
 // the chart of the year loaded with every booking count taken from the entries of
 // periods 0..13 and marked changed. Leaves the journal of period per open with its
 // header in JrnHead, so that the save that follows writes that month's entry count.
-void JrnReorgBuild(int mdt, int jahr, int per, SldArray& sldMon);
+// The movement is the exact sum of the amounts the entries hold. false, with sldMon
+// untouched and the chart not marked changed, when a month journal or the balance file
+// of the year is damaged (each is reported).
+bool JrnReorgBuild(int mdt, int jahr, int per, SldArray& sldMon);
 
-// The whole run: save, rebuild (hourglass meanwhile), save again.
-void JrnReorgRun(int mdt, int jahr, int per, SldArray& sldMon, const std::function<void()>& save);
+// The whole run: save, rebuild (hourglass meanwhile), save again; false as the rebuild.
+bool JrnReorgRun(int mdt, int jahr, int per, SldArray& sldMon, const std::function<void()>& save);
 
 } // namespace FIBU_U

@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 namespace FIBU_F {
@@ -152,23 +153,63 @@ const KplRecord& KplAcct(int key);
 
 // The Fibu lock of a client company and year. mode 1 set (asks Retry/Cancel with
 // "Buchhaltung wird bearbeitet!" while another copy holds it), 0 release. 1 = held.
+// Taking the lock repairs a year that an interrupted posting left marked (PostRepair).
 int FibuLock(int mode, int mdt, int jahr);
 
 // Month journal: "init", "leer", "open", "close", "ot", "ct", "get", "put"; n = entry
 // (0 the header). While a journal is open every command acts on it.
 int JrnFile(const QString& cmd, int mdt, int jahr, int per, int n);
 bool JrnIsOpen();
+// The open month journal failed its check when it was opened: it was reported, reads
+// as an empty month and refuses every write.
+bool JrnDamaged();
 // File name of the open month journal ("FJRN0703.001"), "" when none is open.
 QString JrnOpenName();
 
-// Chart of accounts: "load", "save", "savestd", "init", "inithdr", "clear".
+// Chart of accounts: "load", "save", "savestd", "init", "inithdr", "clear". A damaged
+// chart is reported and not loaded (load gives 0); save and savestd refuse (0) to
+// write over or delete a damaged file.
 int KplFile(const QString& cmd, int mdt, int jahr);
 
 // Balance file: "open", "close", "ot", "ct", "get", "put", "clear"; key 0 = period header.
 int SldFile(const QString& cmd, int mdt, int jahr, int per, int key);
 bool SldIsOpen();
+// The open balance file failed its check: reported, reads 0 and refuses every write.
+bool SldDamaged();
 
 // Cost-centre list of the current client company: "load", "save", "savestd", "clear".
+// A damaged list is reported and not loaded; save refuses to write over it.
 int KstFile(const QString& cmd);
+
+// ---- Postings in progress ------------------------------------------------------------------
+
+// A posting that writes several files marks its Fibu year as in progress before its first
+// write and clears the mark after its last: a small file "FPOSTyy.ccc" beside the year's
+// files that lists the periods being posted. Marks nest within one copy; the outermost
+// clears the file. Receipt and payment postings wrap their writes in the same mark.
+class PostMark {
+public:
+    PostMark(int mdt, int jahr, int per);
+    ~PostMark();
+    PostMark(const PostMark&) = delete;
+    PostMark& operator=(const PostMark&) = delete;
+    // The mark is on disk: the posting may write.
+    bool ok() const { return ok_; }
+
+private:
+    int mdt_ = 0;
+    int jahr_ = 0;
+    bool ok_ = false;
+};
+// "FPOST" + yy + "." + ccc, e.g. FPOST07.001.
+QString PostMarkName(int mdt, int jahr);
+// A mark of the year was left behind: rebuilds the marked periods' balances and entry
+// counts and the year's booking counts from the month journals, says which months it
+// repaired (box or error log) and removes the mark. A damaged file stops the repair
+// (it is reported and the mark stays). 1 repaired, 0 no mark, -1 not repaired.
+int PostRepair(int mdt, int jahr);
+// Further repairs of a left-behind mark, run after the Fibu books are rebuilt (the
+// receipt and payment books install theirs); each returns false to keep the mark.
+inline std::vector<std::function<bool(int mdt, int jahr)>> PostRepairSteps;
 
 } // namespace FIBU_F

@@ -1,5 +1,6 @@
 // The Fibu lock of a client company and year, and the month journals.
 #include "FIBU_F.h"
+#include "FIBU_F_check.h"
 
 #include "MDT_F.h"
 #include "QV_FIL.h"
@@ -19,6 +20,7 @@ int jrnNr = 0;            // file number of the open month journal, 0 none
 QString jrnName;          // its file name and full path, kept while it is open
 QString jrnPath;
 int jrnUse = 0;           // use counter of nested opens
+bool jrnBad = false;      // the open journal failed its check: read as empty, never written
 
 void jrnLeer()
 {
@@ -55,6 +57,12 @@ int jrnOpen(int mdt, int jahr, int per)
             jrnUse = 0;
             return 0;
         }
+        // A file that holds bytes is checked whole before anything uses it.
+        const qint64 len = QV_STD::FileLof(jrnNr);
+        const QString reason = len > 0
+            ? check::journal(QV_STD::FileGetBytes(jrnNr, 1, len), mdt, jahr, per) : QString();
+        jrnBad = !reason.isEmpty();
+        if (jrnBad) check::report(check::Kind::Journal, jrnPath, reason);
     }
     jrnUse = 1;
     return QV_STD::FileLof(jrnNr) > 0 ? 1 : 0;
@@ -66,6 +74,7 @@ int jrnClose()
         const qint64 len = QV_STD::FileLof(jrnNr);
         QV_STD::FileClose(jrnNr);
         jrnNr = 0;
+        jrnBad = false;
         // A month that was opened and never written leaves no file behind.
         if (len == 0) QV_STD::FileKill(jrnPath);
     }
@@ -99,15 +108,25 @@ int FibuLock(int mode, int mdt, int jahr)
 {
     if (mode == 1) {
         // One lock per copy: while the lock file is open, a further set locks it again.
+        const bool fresh = lockNr == 0;
         if (lockNr == 0) {
             lockNr = QV_FIL::FileOpenShared(MDT_F::MdtDir(0) + FibuLockName(mdt, jahr));
             if (lockNr == 0) return 0;
         }
-        if (QV_FIL::RecLock(1, lockNr, 0, QStringLiteral("Buchhaltung wird bearbeitet!")) == 1) return 1;
+        if (QV_FIL::RecLock(1, lockNr, 0, QStringLiteral("Buchhaltung wird bearbeitet!")) == 1) {
+            if (fresh) {
+                // A new piece of work: damaged files are reported anew, and a posting
+                // that another copy left unfinished is repaired before anyone reads.
+                check::forgetReports();
+                PostRepair(mdt, jahr);
+            }
+            return 1;
+        }
         QV_STD::FileClose(lockNr);
         lockNr = 0;
         return 0;
     }
+    if (mode == 0) check::forgetReports();
     if (mode == 0 && lockNr != 0) {
         QV_FIL::RecLock(0, lockNr, 0, QString());
         QV_STD::FileClose(lockNr);
@@ -117,6 +136,8 @@ int FibuLock(int mode, int mdt, int jahr)
 }
 
 bool JrnIsOpen() { return jrnNr != 0; }
+
+bool JrnDamaged() { return jrnNr != 0 && jrnBad; }
 
 QString JrnOpenName() { return jrnNr != 0 ? jrnName : QString(); }
 
@@ -148,7 +169,7 @@ int JrnFile(const QString& cmd, int mdt, int jahr, int per, int n)
     }
     if (cmd == "get") {
         if (n > 0) {
-            if (jrnNr == 0) {
+            if (jrnNr == 0 || jrnBad) {
                 jrnLeer();
                 return 0;
             }
@@ -156,9 +177,10 @@ int JrnFile(const QString& cmd, int mdt, int jahr, int per, int n)
             return 1;
         }
         if (n == 0) {
-            if (jrnNr != 0) QV_STD::FileGetRec(jrnNr, 1, JrnHead);
-            if (jrnNr == 0 || JrnHead.Tag.str() != "JX" || JrnHead.Format != JrnFormat) {
-                // A new, empty or foreign file reads as an empty month.
+            if (jrnNr != 0 && !jrnBad) QV_STD::FileGetRec(jrnNr, 1, JrnHead);
+            if (jrnNr == 0 || jrnBad || JrnHead.Tag.str() != "JX" || JrnHead.Format != JrnFormat) {
+                // A new or empty file reads as an empty month; so does a damaged one,
+                // which was reported when it was opened and is never written.
                 jrnHeadStamp(mdt, jahr, per);
                 JrnHead.Anz = 0;
                 JrnHead.Akt = 0;
@@ -169,7 +191,7 @@ int JrnFile(const QString& cmd, int mdt, int jahr, int per, int n)
         return 0;
     }
     if (cmd == "put") {
-        if (n < 0 || jrnNr == 0) return 0;
+        if (n < 0 || jrnNr == 0 || jrnBad) return 0;
         if (n > 0) return QV_STD::FilePutRec(jrnNr, n + 1, Jrn) ? 1 : 0;
         jrnHeadStamp(mdt, jahr, per);
         return QV_STD::FilePutRec(jrnNr, 1, JrnHead) ? 1 : 0;

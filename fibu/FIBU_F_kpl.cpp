@@ -1,8 +1,8 @@
 // The chart of accounts of a client company and year, with its fall-backs to the year
 // before, the older directory layout and the standard chart.
 #include "FIBU_F.h"
+#include "FIBU_F_check.h"
 
-#include "Dialogs.h"
 #include "MDT_F.h"
 #include "OpenRetry.h"
 #include "Paths.h"
@@ -58,17 +58,6 @@ QString kplStdProgramPath()
     return rt::resourcesDir() + "/" + KplStdName();
 }
 
-// A damaged chart is shown to the user (or logged in a batch run) and kept for repair.
-void kplReportDamaged(const QString& path)
-{
-    const QString text = QStringLiteral("Kontenplan beschädigt: ") + rt::slashes(path);
-    if (QV_STD::ErrLogOn == -1)
-        QV_STD::ErrLog("add", text);
-    else
-        rt::MsgBox(text + "\r\n" + QStringLiteral("Die Datei bleibt unverändert erhalten."),
-                   rt::OkOnly | rt::Exclamation, QStringLiteral("Kontenplan"));
-}
-
 // Writes header and accounts 1..count into an opened chart file.
 void kplWrite(int nr)
 {
@@ -87,19 +76,27 @@ int kplSaveStd(int mdt, int jahr)
     if (kplCount() < 1) return 1;
     for (int i = 1; i <= kplCount(); ++i) KplLst[i].AnzBu = 0;
     const QString targets[] = {MDT_F::MdtDir(0) + KplStdName(), rt::installDir() + "/" + KplStdName()};
+    int result = 1;
     for (const QString& path : targets) {
+        // A damaged standard stays as it is for repair.
+        if (check::damagedOnDisk(check::Kind::Chart, path)) {
+            result = 0;
+            continue;
+        }
         const int nr = retry::fileOpen("r", path, KplRecLen);
         if (nr == 0) continue;
         kplWrite(nr);
         QV_STD::FileClose(nr);
     }
-    return 1;
+    return result;
 }
 
 int kplSave(int mdt, int jahr)
 {
     if (mdt <= 0) return kplSaveStd(mdt, jahr);
     const QString path = QV_FIL::FibuYearDir(mdt, jahr) + KplFileName(mdt, jahr);
+    // A damaged chart stays as it is for repair: neither replaced nor deleted.
+    if (check::damagedOnDisk(check::Kind::Chart, path, mdt, jahr)) return 0;
     kplInitHdr(mdt, jahr);
     KplHead.Chg = 0;
     if (kplCount() < 1) {
@@ -147,25 +144,26 @@ int kplLoad(int mdt, int jahr)
                 QV_STD::FileClose(nr);
                 QV_STD::FileKill(path);
             } else {
-                KplHeader head;
-                QV_STD::FileGetRec(nr, 1, head);
-                const bool ours = head.Tag.str() == "JX" && head.Format == KplFormat;
-                if (ours && head.Anz >= 1 && head.Anz <= KplMax) {
-                    KplHead = head;
-                    for (int i = 1; i <= head.Anz; ++i) {
-                        QV_STD::FileGetRec(nr, i + 1, KplLst[i]);
-                        const int key = KplLst[i].Index;
-                        if (key >= 1 && key <= KplMax) KplPos[key] = qint16(i);
+                const QByteArray bytes = QV_STD::FileGetBytes(nr, 1, QV_STD::FileLof(nr));
+                QV_STD::FileClose(nr);
+                // The year's charts carry their client company and year; standards none.
+                const bool standard = src == StdData || src == StdProgram;
+                const int wantMdt = standard ? -1 : mdt;
+                const int wantJahr = standard ? -1 : (src == LastYear || src == OldLastYear) ? jahr - 1 : jahr;
+                const QString reason = check::chart(bytes, wantMdt, wantJahr);
+                if (reason.isEmpty()) {
+                    KplHead = rt::decodeRecord<KplHeader>(bytes.left(KplRecLen));
+                    for (int i = 1; i <= KplHead.Anz; ++i) {
+                        KplLst[i] = rt::decodeRecord<KplRecord>(bytes.mid(qint64(i) * KplRecLen, KplRecLen));
+                        if (KplLst[i].Index >= 1) KplPos[KplLst[i].Index] = qint16(i);
                     }
                     loaded = true;
                     result = 1;
-                }
-                QV_STD::FileClose(nr);
-                if (!loaded) {
-                    // A foreign file is not used; a chart of our format whose count is
-                    // out of range is damaged. Neither is deleted: it may be repaired.
+                } else {
+                    // A damaged chart is not used, nor deleted, nor replaced by
+                    // another year's: it is reported and kept for repair.
                     kplInit(mdt, 0);
-                    if (ours) kplReportDamaged(path);
+                    check::report(check::Kind::Chart, path, reason);
                 }
             }
         }

@@ -1,5 +1,6 @@
 // The balance file of a client company and year, and the cost-centre list.
 #include "FIBU_F.h"
+#include "FIBU_F_check.h"
 
 #include "MDT_F.h"
 #include "OpenRetry.h"
@@ -18,6 +19,7 @@ static_assert(rt::recordSize<SldHeader>() == SldRecLen);
 
 int sldNr = 0;            // file number of the open balance file, 0 none
 int sldUse = 0;           // use counter of nested opens
+bool sldBad = false;      // the open balance file failed its check: reads 0, never written
 
 int sldOpen(int mdt, int jahr)
 {
@@ -31,6 +33,10 @@ int sldOpen(int mdt, int jahr)
             sldUse = 0;
             return 0;
         }
+        const qint64 len = QV_STD::FileLof(sldNr);
+        const QString reason = len > 0 ? check::balances(QV_STD::FileGetBytes(sldNr, 1, len)) : QString();
+        sldBad = !reason.isEmpty();
+        if (sldBad) check::report(check::Kind::Balances, path, reason);
         sldUse = 1;
     }
     return QV_STD::FileLof(sldNr) > 0 ? 1 : 0;
@@ -40,6 +46,7 @@ int sldClose()
 {
     if (sldNr != 0) QV_STD::FileClose(sldNr);   // kept even when empty
     sldNr = 0;
+    sldBad = false;
     sldUse = 0;
     return 1;
 }
@@ -108,6 +115,8 @@ void kstWrite(const QString& path)
 int kstSave()
 {
     const QString path = MDT_F::MdtDir(MDT_F::MdtNr) + KstName;
+    // A damaged list stays as it is for repair: neither replaced nor deleted.
+    if (check::damagedOnDisk(check::Kind::CostCentres, path)) return 0;
     if (kstCount() + kstRest.size() == 0) {
         KstHead.Tag = "JX";
         KstHead.Format = KstFormat;
@@ -121,7 +130,9 @@ int kstSave()
 int kstSaveStd()
 {
     if (kstCount() + kstRest.size() == 0) return 1;
-    kstWrite(MDT_F::MdtDir(0) + KstName);
+    const QString path = MDT_F::MdtDir(0) + KstName;
+    if (check::damagedOnDisk(check::Kind::CostCentres, path)) return 0;
+    kstWrite(path);
     return 1;
 }
 
@@ -148,28 +159,29 @@ int kstLoad()
         QV_STD::FileKill(path);
         return 0;
     }
-    ListFileHead head;
-    rt::decodeRecord(QV_STD::FileGetBytes(nr, 1, KstHeadLen), head);
-    if (head.Tag.str() != "JX" || head.Format != KstFormat) {
-        QV_STD::FileClose(nr);
+    const QByteArray bytes = QV_STD::FileGetBytes(nr, 1, len);
+    QV_STD::FileClose(nr);
+    const QString reason = check::costCentres(bytes);
+    if (!reason.isEmpty()) {
+        check::report(check::Kind::CostCentres, path, reason);
         return 0;
     }
-    // Entries the file really holds, at most as many as the buffers have room for.
-    const int inFile = qBound(0, int(head.Anz), KstBufMax);
+    ListFileHead head = rt::decodeRecord<ListFileHead>(bytes.left(KstHeadLen));
+    // The entries the file holds; the buffers have room for all of them.
+    const int inFile = head.Anz;
     const int n = qMin(inFile, KstMax);
     head.Anz = qint16(n);
     KstHead = head;
     for (int i = 1; i <= inFile; ++i) {
-        KstStlRecord r;
-        rt::decodeRecord(QV_STD::FileGetBytes(nr, KstHeadLen + qint64(i - 1) * KstRecLen + 1, KstRecLen), r);
+        const KstStlRecord r =
+            rt::decodeRecord<KstStlRecord>(bytes.mid(KstHeadLen + qint64(i - 1) * KstRecLen, KstRecLen));
         if (i > n) {
             kstRest.push_back(r);
             continue;
         }
         KstLst[i] = r;
-        if (r.Nr >= 0 && r.Nr <= KstBufMax) KstPos[r.Nr] = qint16(i);
+        KstPos[r.Nr] = qint16(i);
     }
-    QV_STD::FileClose(nr);
     if (fromStd) kstSave();
     return 1;
 }
@@ -177,6 +189,8 @@ int kstLoad()
 } // namespace
 
 bool SldIsOpen() { return sldNr != 0; }
+
+bool SldDamaged() { return sldNr != 0 && sldBad; }
 
 int SldFile(const QString& cmd, int mdt, int jahr, int per, int key)
 {
@@ -197,20 +211,22 @@ int SldFile(const QString& cmd, int mdt, int jahr, int per, int key)
         const qint64 rec = SldRecNo(key, per);
         if (key == 0) {
             SldHead = SldHeader();
-            if (sldNr != 0) QV_STD::FileGetRec(sldNr, rec, SldHead);
-        } else if (sldNr != 0) {
+            if (sldNr != 0 && !sldBad) QV_STD::FileGetRec(sldNr, rec, SldHead);
+        } else if (sldNr != 0 && !sldBad) {
             // A record behind the end of the file reads as zero bytes: balance 0.0.
             const QByteArray b = QV_STD::FileGetBytes(sldNr, (rec - 1) * SldRecLen + 1, SldRecLen);
             if (b.size() == SldRecLen) std::memcpy(&SldWert, b.constData(), sizeof SldWert);
         }
+        const bool bad = sldBad;
         sldCt();
-        return 1;
+        return bad ? 0 : 1;
     }
     if (cmd == "put") {
         if (!sldValid(per, key)) return 0;
         sldOt(mdt, jahr);
         const qint64 rec = SldRecNo(key, per);
-        if (sldNr != 0) {
+        const bool refused = sldNr == 0 || sldBad;
+        if (!refused) {
             if (key == 0) {
                 SldHead.Reserve.fill(0);
                 QV_STD::FilePutRec(sldNr, rec, SldHead);
@@ -223,7 +239,7 @@ int SldFile(const QString& cmd, int mdt, int jahr, int per, int key)
             }
         }
         sldCt();
-        return 1;
+        return refused ? 0 : 1;
     }
     if (cmd == "clear") {
         if (sldNr != 0) return 0;

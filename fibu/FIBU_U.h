@@ -10,6 +10,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 
@@ -37,6 +38,10 @@ int JrnPostRec(int mdt);
 // being read, the chart is marked changed and the count goes into the period header of
 // the balance file. 1 posted, 0 refused (nothing written).
 int JrnAppend(int mdt, int jahr, int per, bool carryForward);
+
+// Called by JrnAppend once the entry and the month's count are written and before the
+// balances follow; empty unless a test stops a posting at that point.
+inline std::function<void()> OnJournalWritten;
 
 // Deletes entry n (1..count) of the month journal of the date (period = month byte, 0
 // when the day is 0): its amount leaves both balances, the booking counts go down, the

@@ -86,12 +86,16 @@ int JrnAppend(int mdt, int jahr, int per, bool carryForward)
 {
     const char* openCmd = carryForward ? "open" : "ot";
     const char* closeCmd = carryForward ? "close" : "ct";
+    // The year is marked as being posted before the first write and until the last.
+    const PostMark mark(mdt, jahr, per);
+    if (!mark.ok()) return 0;
     const int opened = JrnFile(openCmd, mdt, jahr, per, 0);
     SldFile(openCmd, mdt, jahr, per, 0);
 
     int result = 0;
-    // A cancelled open leaves a file shut: then nothing may be written to the other.
-    if (JrnIsOpen() && SldIsOpen()) {
+    // A cancelled open leaves a file shut, a damaged one is never written: then
+    // nothing may be written to the other either.
+    if (JrnIsOpen() && SldIsOpen() && !JrnDamaged() && !SldDamaged()) {
         int headerRead = 1;
         if (carryForward && opened == 0) {
             JrnHead.Anz = 0;
@@ -106,6 +110,7 @@ int JrnAppend(int mdt, int jahr, int per, bool carryForward)
             JrnHead.Anz = qint16(n + 1);
             if (JrnFile("put", mdt, jahr, per, 0) == 1) {
                 // The entry counts from here on: the balances follow it.
+                if (OnJournalWritten) OnJournalWritten();
                 addBalance(mdt, jahr, per, Jrn.Per, Jrn.Betrag);
                 addBalance(mdt, jahr, per, Jrn.An, -Jrn.Betrag);
                 countBooking(Jrn.Per, 1);
@@ -139,13 +144,18 @@ int JrnPostRec(int mdt)
     if (!validMdt(mdt) || day == 0) return 0;
     if (Jrn.Per == Jrn.An || Jrn.Per == 0 || Jrn.An == 0) return 0;
     if (per > 13) return 0;
+    // An amount that is not a number would stay in both balances for good.
+    if (!std::isfinite(Jrn.Betrag)) return 0;
     chart::swapNegative();
+    // The mark spans the chart too: its booking counts are the posting's last write.
+    const PostMark mark(mdt, jahr, per);
+    if (!mark.ok()) return 0;
     if (KplFile("load", mdt, jahr) == 0) return 0;
     // A balance of a key that no account shows could never be seen or corrected.
     if (!chart::holds(Jrn.Per) || !chart::holds(Jrn.An)) return 0;
 
     const int result = JrnAppend(mdt, jahr, per, false);
-    KplFile("save", mdt, jahr);
+    if (result == 1) KplFile("save", mdt, jahr);
     return result;
 }
 
@@ -153,14 +163,17 @@ int JrnDelEntry(int mdt, const rt::PackedDate& date, int n, int per)
 {
     const int jahr = date.year();
     if (!validMdt(mdt) || per < 0 || per > 13) return 0;
+    const PostMark mark(mdt, jahr, per);
+    if (!mark.ok()) return 0;
     if (KplFile("load", mdt, jahr) == 0) return 0;
 
     JrnFile("ot", mdt, jahr, per, 0);
     const int headerRead = JrnIsOpen() ? JrnFile("get", mdt, jahr, per, 0) : 0;
     const int count = JrnHead.Anz;
     // Only an entry of this month can be taken out; anything else would shift the
-    // count away from the entries and the balances away from both.
-    if (!JrnIsOpen() || !journalIs(headerRead, mdt, jahr, per) || n < 1 || n > count) {
+    // count away from the entries and the balances away from both. A damaged journal
+    // is never written.
+    if (!JrnIsOpen() || JrnDamaged() || !journalIs(headerRead, mdt, jahr, per) || n < 1 || n > count) {
         JrnFile("ct", mdt, jahr, per, 0);
         return 0;
     }
@@ -169,7 +182,8 @@ int JrnDelEntry(int mdt, const rt::PackedDate& date, int n, int per)
 
     // Without the balance file the entry stays: its amount must leave both together.
     SldFile("ot", mdt, jahr, per, 0);
-    if (!SldIsOpen()) {
+    if (!SldIsOpen() || SldDamaged()) {
+        SldFile("ct", mdt, jahr, per, 0);
         JrnFile("ct", mdt, jahr, per, 0);
         return 0;
     }

@@ -105,18 +105,19 @@ private:
 
 int cfgFile(CfgFileState& s, const QString& action);
 
-// A new global file: currency mode 1, rates 16 and 7.
+// A new global file: currency mode 2 (amounts stored and shown in EUR), rates 19 and 7.
+// A file that exists keeps its mode and rates.
 void initGlobal(CfgFileState& s)
 {
     RecGuard lock(dirOf(s), 0, MsgGlobal);
     if (!lock.held() || QV_STD::FileLof(s.nr) > 0) return;   // another copy was first
     for (int n = 1; n <= RecCount; ++n) put(s, n, QByteArray(RecLen, '\0'));
     Ints r8;
-    r8.I4 = 1;
+    r8.I4 = 2;
     put(s, 8, bytes(r8));
-    put(s, 9, bytes(16.0));
+    put(s, 9, bytes(19.0));
     put(s, 10, bytes(7.0));
-    QV_STD::WhgModus = 1;
+    QV_STD::WhgModus = 2;
 }
 
 // A new client file: a copy of the global one with the rates of its time, or zeros.

@@ -121,7 +121,7 @@ public:
     void BalLoad();
     void JrnSave();
     void JrnClose();
-    void JrnReorg();
+    bool JrnReorg();
     void VatTextsBuild();
     static QString VatLabel(double rate);   // a rate as the key texts show it: "19%", "7,5%"
 

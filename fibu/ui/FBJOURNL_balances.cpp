@@ -56,7 +56,7 @@ void saldoPut(int adrNr, const rt::PackedDate& date, double amount)
 
 void FBJOURNL::BalApply(int mode, double& amount, qint16& per, qint16& an)
 {
-    amount = QV_STD::AmtRound(amount);
+    // The amount as the entry stores it: the balances are the exact sums of the entries.
     if (mode == 1) {
         if (amount < 0) {
             QV_STD::SwapInt(per, an);

@@ -290,9 +290,10 @@ void FBJOURNL::cmdEdit(int item)
         if (rt::MsgBox(QStringLiteral("Soll die Reorganisation des Journals gestartet werden?"),
                        rt::OkCancel | rt::Question, QStringLiteral("Reorganisation Journal")) == rt::Answer::Ok) {
             JrnSave();
-            JrnReorg();
-            rt::MsgBox(QStringLiteral("Die Reorganisation des Journals wurde durchgeführt!"),
-                       rt::OkCancel | rt::Information, QStringLiteral("Reorganisation Journal"));
+            // A damaged file of the year stops the run; it was reported on its own.
+            if (JrnReorg())
+                rt::MsgBox(QStringLiteral("Die Reorganisation des Journals wurde durchgeführt!"),
+                           rt::OkCancel | rt::Information, QStringLiteral("Reorganisation Journal"));
             JrnShow();
         }
         ListFocus();

@@ -115,11 +115,13 @@ void FBJOURNL::BalLoad()
             double vor = 0;
             for (int p = 0; p < FbMonat; ++p) {
                 SldFile("get", mdt, FbJahr, p, k);
-                vor += QV_STD::AmtRound(SldWert);
+                vor += SldWert;
             }
             SldVor[k] = vor;
             SldFile("get", mdt, FbJahr, FbMonat, k);
-            SldMon[k] = QV_STD::AmtRound(SldWert);
+            // Kept exactly as stored: the save writes it back, and a rounded value
+            // would move the balance away from its journal sum.
+            SldMon[k] = SldWert;
         }
     }
     SldFile("close", mdt, FbJahr, FbMonat, 0);
@@ -130,7 +132,9 @@ void FBJOURNL::BalLoad()
 // the chart stays loaded.
 void FBJOURNL::BalSave()
 {
-    if (KplHead.Chg == 0 || KplHead.Anz == 0) return;
+    // A damaged month journal took none of the window's entries: their movement and
+    // counts must not reach the balances and the chart either.
+    if (KplHead.Chg == 0 || KplHead.Anz == 0 || JrnDamaged()) return;
     const int mdt = MDT_F::MdtNr;
     SldFile("open", mdt, FbJahr, FbMonat, 0);
     SldHead = SldHeader();
@@ -162,8 +166,8 @@ void FBJOURNL::JrnClose()
     if (JrnIsOpen()) JrnFile("close", MDT_F::MdtNr, FbJahr, FbMonat, 0);
 }
 
-void FBJOURNL::JrnReorg()
+bool FBJOURNL::JrnReorg()
 {
     WinFormStatus(QStringLiteral("Reorganisation läuft.."));
-    FIBU_U::JrnReorgRun(MDT_F::MdtNr, FbJahr, FbMonat, SldMon, [this] { JrnSave(); });
+    return FIBU_U::JrnReorgRun(MDT_F::MdtNr, FbJahr, FbMonat, SldMon, [this] { JrnSave(); });
 }

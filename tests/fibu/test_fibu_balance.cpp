@@ -158,12 +158,13 @@ TEST(CostCentres, SaveWithoutEntriesDeletesTheClientsList)
     EXPECT_EQ(KstFile("load"), 0);
 }
 
-TEST(CostCentres, ForeignFileIsLeftAlone)
+TEST(CostCentres, ForeignFileIsReportedAndLeftAlone)
 {
     FibuDir d;
     QByteArray foreign = readAll(testData("KSTSTL5.qvd"));
     foreign[2] = 0x01;
     writeAll(d.data("KSTSTL.qvd"), foreign);
+    rt::test::MsgScript boxes{{"Kostenstellen beschädigt"}};
     EXPECT_EQ(KstFile("load"), 0);
     EXPECT_EQ(KstHead.Anz, 0);
     EXPECT_EQ(readAll(d.data("KSTSTL.qvd")), foreign);

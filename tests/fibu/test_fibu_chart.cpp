@@ -174,11 +174,16 @@ TEST(Chart, DamagedCountGoesToTheErrorLogOfABatchRun)
 TEST(Chart, ForeignOrEmptyFiles)
 {
     FibuDir d;
-    // A file of another format is not used and stays as it is, silently.
+    // A file of another format (one bit of the tag flipped) is not used, is reported,
+    // and stays as it is even when the empty chart is saved.
     QByteArray foreign = chart("Y08", 1, 108);
     foreign[0] = 'Q';
     writeAll(d.year(1, 108, "FKPL08.001"), foreign);
-    EXPECT_EQ(KplFile("load", 1, 108), 0);
+    {
+        rt::test::MsgScript boxes{{"Kontenplan beschädigt"}};
+        EXPECT_EQ(KplFile("load", 1, 108), 0);
+        EXPECT_EQ(KplFile("save", 1, 108), 0);
+    }
     EXPECT_EQ(readAll(d.year(1, 108, "FKPL08.001")), foreign);
     // A file of length 0 is deleted.
     writeAll(d.year(1, 109, "FKPL09.001"), QByteArray());

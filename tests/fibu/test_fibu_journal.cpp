@@ -129,17 +129,22 @@ TEST(MonthJournal, EmptyMonthLeavesNoFileAndReadsAsFreshHeader)
     JrnFile("close", 1, 107, 5, 0);
 }
 
-TEST(MonthJournal, ForeignHeaderReadsAsEmptyMonth)
+TEST(MonthJournal, ForeignHeaderIsReportedReadsAsEmptyMonthAndIsKept)
 {
     FibuDir d;
     QByteArray bytes = readAll(testData("FJRN0703.001"));
     bytes[2] = 0x11;   // another format number
     ASSERT_TRUE(writeAll(d.year(1, 107, "FJRN0703.001"), bytes));
-    EXPECT_EQ(JrnFile("open", 1, 107, 3, 0), 1);
+    {
+        rt::test::MsgScript boxes{{"Journal beschädigt"}};
+        EXPECT_EQ(JrnFile("open", 1, 107, 3, 0), 1);
+    }
     EXPECT_EQ(JrnFile("get", 1, 107, 3, 0), 0);
     EXPECT_EQ(JrnHead.Anz, 0);
     EXPECT_EQ(JrnHead.Format, 9900);
+    EXPECT_EQ(JrnFile("put", 1, 107, 3, 0), 0);
     JrnFile("close", 1, 107, 3, 0);
+    EXPECT_EQ(readAll(d.year(1, 107, "FJRN0703.001")), bytes);
 }
 
 TEST(MonthJournal, NestedOpensCloseWithTheLastClose)

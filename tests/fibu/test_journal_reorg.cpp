@@ -16,8 +16,8 @@ using FIBU_U::SldArray;
 namespace {
 
 // A year whose stored counts are all wrong: entries in the carry-forward, February,
-// March (one negative, one with a key beyond the chart's range) and the closing period,
-// whose count (2) differs from March's (4).
+// March (one negative, one of a tenth of a cent) and the closing period, whose count (2)
+// differs from March's (3).
 struct YearBooks : SmallBooks {
     YearBooks()
     {
@@ -31,7 +31,6 @@ struct YearBooks : SmallBooks {
             entry(3, 5, "Miete", 1190.004, kBank, k8400),
             entry(3, 9, "Storno", -50.00, kKasse, kBank),
             entry(3, 10, "Wareneingang", 119.00, k3400, kBank),
-            entry(3, 12, "Schlüssel außerhalb", 12.00, 300, kKasse),
         });
         writeMonth(13, {entry(12, 31, "Abschluss", 10.00, k8400, k1410), entry(12, 31, "Abschluss 2", 5.00, kUst, kBank)});
     }
@@ -48,18 +47,19 @@ TEST(JournalReorg, RebuildsTheMonthMovementAndTheYearsCounts)
     sld.fill(777);
     JrnReorgBuild(1, Year, 3, sld);
 
-    // Per + amount, An - amount, negative amounts signed as stored; key 300 counts as 0.
-    EXPECT_DOUBLE_EQ(sld[kBank], 1190.00 + 50.00 - 119.00);
-    EXPECT_DOUBLE_EQ(sld[k8400], -1190.00);
-    EXPECT_DOUBLE_EQ(sld[kKasse], -50.00 - 12.00);
+    // Per + amount, An - amount, negative amounts signed as stored; exactly the amounts
+    // the entries hold, unrounded, as the postings added them.
+    EXPECT_DOUBLE_EQ(sld[kBank], 1190.004 + 50.00 - 119.00);
+    EXPECT_DOUBLE_EQ(sld[k8400], -1190.004);
+    EXPECT_DOUBLE_EQ(sld[kKasse], -50.00);
     EXPECT_DOUBLE_EQ(sld[k3400], 119.00);
-    EXPECT_DOUBLE_EQ(sld[0], 12.00);
+    EXPECT_DOUBLE_EQ(sld[0], 0.0);
     EXPECT_DOUBLE_EQ(sld[k8300], 0.0) << "an account without a March entry";
     EXPECT_DOUBLE_EQ(sld[250], 0.0);
 
     // Counts over periods 0, 2, 3 and 13; unused accounts drop to 0.
     EXPECT_EQ(count(kBank), 1 + 2 + 3 + 1);
-    EXPECT_EQ(count(kKasse), 1 + 2);
+    EXPECT_EQ(count(kKasse), 1 + 1);
     EXPECT_EQ(count(k8400), 1 + 1 + 1);
     EXPECT_EQ(count(k0027), 1);
     EXPECT_EQ(count(k1410), 1);
@@ -67,12 +67,11 @@ TEST(JournalReorg, RebuildsTheMonthMovementAndTheYearsCounts)
     EXPECT_EQ(count(k3400), 1);
     EXPECT_EQ(count(k8300), 0);
     EXPECT_EQ(count(k4980), 0);
-    EXPECT_EQ(KplLst[0].AnzBu, 1) << "the key beyond the range lands on the unsaved slot 0";
     EXPECT_EQ(KplHead.Chg, 1);
 
     // The open month's header is in memory for the save, not that of the closing period.
     EXPECT_TRUE(JrnIsOpen());
-    EXPECT_EQ(JrnHead.Anz, 4);
+    EXPECT_EQ(JrnHead.Anz, 3);
     EXPECT_EQ(JrnHead.Per, 3);
     JrnFile("close", 1, Year, 3, 0);
     for (int p : {1, 4, 12}) EXPECT_FALSE(QFile::exists(b.year(1, Year, JrnFileName(1, Year, p)))) << p;
@@ -110,10 +109,10 @@ TEST(JournalReorg, RunSavesAroundTheRebuild)
     JrnReorgRun(1, Year, 3, sld, save);
     ASSERT_EQ(saves.size(), 2u);
     EXPECT_TRUE(saves[0].open) << "the first save closes the month the window had open";
-    EXPECT_EQ(saves[1].anz, 4);
+    EXPECT_EQ(saves[1].anz, 3);
     EXPECT_EQ(saves[1].per, 3);
     EXPECT_EQ(saves[1].chg, 1);
-    EXPECT_DOUBLE_EQ(saves[1].bank, 1121.00);
+    EXPECT_DOUBLE_EQ(saves[1].bank, 1121.004);
     EXPECT_FALSE(JrnIsOpen());
     EXPECT_EQ(KplHead.Anz, 0);
 }
@@ -159,4 +158,26 @@ TEST(JournalReorg, PostingsAndDeletionsAgreeWithTheRebuild)
             KplFile("clear", 0, 0);
         }
     }
+}
+
+// In every currency mode the rebuilt movement is exactly what the postings added: amounts
+// stored in DM are not rounded in EUR on the way.
+TEST(JournalReorg, EveryCurrencyModeRebuildsTheStoredSums)
+{
+    for (int mode : {0, 1, 2}) {
+        SCOPED_TRACE(mode);
+        SmallBooks b;
+        SmallBooks::storeCurrency(mode);
+        for (double amt : {10.00, 0.01, 33.33, 1190.00, 19.55830}) {
+            setEntry(3, 2, amt, kBank, k8400);
+            ASSERT_EQ(FIBU_U::JrnPostRec(1), 1);
+        }
+        SldArray sld{};
+        ASSERT_TRUE(JrnReorgBuild(1, Year, 3, sld));
+        JrnFile("close", 1, Year, 3, 0);
+        KplFile("clear", 0, 0);
+        EXPECT_EQ(sld[kBank], balance(3, kBank));
+        EXPECT_EQ(sld[k8400], balance(3, k8400));
+    }
+    QV_STD::WhgModus = 2;
 }

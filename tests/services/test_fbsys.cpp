@@ -36,7 +36,7 @@ TEST(Fbsys, FirstUseCreatesGlobalAndClientFiles)
     EXPECT_EQ(CfgUst("get"), 1);                   // opens the client file, which copies the global one
     EXPECT_EQ(env.global(), SysEnv::golden("FBSYS_global_new.CFG"));
     EXPECT_EQ(env.client(), SysEnv::golden("FBSYS_client_new.CFG"));
-    EXPECT_EQ(QV_STD::WhgModus, 1);
+    EXPECT_EQ(QV_STD::WhgModus, 2);                // EUR stored and shown
     EXPECT_EQ(QV_FIL::UstSatz[1], 19.0);
     EXPECT_EQ(QV_FIL::UstSatz[2], 7.0);
     EXPECT_EQ(QV_FIL::UstSatz[0], 0.0);
@@ -212,10 +212,10 @@ TEST(Fbsys, CancelledCreationLockLeavesTheNewFileUnopened)
     CfgGlobal("close");
     const QByteArray g = env.global();
     ASSERT_EQ(g.size(), 128);
-    EXPECT_EQ(intAt(g, 8, 4), 1);
+    EXPECT_EQ(intAt(g, 8, 4), 2);
     double rate = 0;
     std::memcpy(&rate, g.constData() + 8 * 8, 8);
-    EXPECT_EQ(rate, 16.0);
+    EXPECT_EQ(rate, 19.0);
 }
 
 TEST(Fbsys, ParameterLists)

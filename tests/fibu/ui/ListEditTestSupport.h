@@ -25,14 +25,14 @@ struct Acct {
     int anzBu = 0;
 };
 
-inline QByteArray chartFile(const std::vector<Acct>& accts)
+inline QByteArray chartFile(const std::vector<Acct>& accts, int jahr = 126)
 {
     FIBU_F::KplHeader head;
     head.Tag = "JX";
     head.Format = FIBU_F::KplFormat;
     head.Anz = qint16(accts.size());
     head.Mdt = 1;
-    head.Jahr = 126;
+    head.Jahr = qint16(jahr);
     QByteArray out = rt::encodeRecord(head);
     for (const Acct& a : accts) {
         FIBU_F::KplRecord r;

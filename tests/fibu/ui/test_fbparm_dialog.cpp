@@ -177,11 +177,11 @@ TEST(FbParm, CurrencyModeOnOkOnlyAndNotOnCancel)
     {
         dlgFBParm d;
         showActive(d);
-        EXPECT_TRUE(d.optCrc[1]->isChecked()) << "a new global file holds mode 1";
+        EXPECT_TRUE(d.optCrc[2]->isChecked()) << "a new global file holds mode 2";
         d.optCrc[0]->setChecked(true);
         d.cmdKeys[0]->click();
     }
-    EXPECT_EQ(QV_STD::WhgModus, 1);
+    EXPECT_EQ(QV_STD::WhgModus, 2);
     {
         dlgFBParm d;
         showActive(d);

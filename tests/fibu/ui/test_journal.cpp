@@ -460,22 +460,23 @@ TEST(Journal, BalanceApplyAndReverse)
     FBJOURNL* w = b.open();
     const double m4 = SldMon[b.k1000], m7 = SldMon[b.k4930];
     const int c4 = FIBU_F::KplAcct(b.k1000).AnzBu, c7 = FIBU_F::KplAcct(b.k4930).AnzBu;
+    // The amount as the entry stores it, unrounded: the balances stay on the entries' sums.
     double a = -50.004;
     qint16 per = qint16(b.k1000), an = qint16(b.k4930);
     FIBU_F::KplHead.Chg = 0;
     w->BalApply(1, a, per, an);
-    EXPECT_DOUBLE_EQ(a, 50.0);
+    EXPECT_DOUBLE_EQ(a, 50.004);
     EXPECT_EQ(per, b.k4930);
     EXPECT_EQ(an, b.k1000);
-    EXPECT_DOUBLE_EQ(SldMon[b.k4930], m7 + 50.0);
-    EXPECT_DOUBLE_EQ(SldMon[b.k1000], m4 - 50.0);
+    EXPECT_DOUBLE_EQ(SldMon[b.k4930], m7 + 50.004);
+    EXPECT_DOUBLE_EQ(SldMon[b.k1000], m4 - 50.004);
     EXPECT_EQ(FIBU_F::KplAcct(b.k1000).AnzBu, c4 + 1);
     EXPECT_EQ(FIBU_F::KplHead.Chg, 1);
     w->BalApply(0, a, per, an);
     EXPECT_DOUBLE_EQ(SldMon[b.k4930], m7);
     EXPECT_DOUBLE_EQ(SldMon[b.k1000], m4);
     EXPECT_EQ(FIBU_F::KplAcct(b.k4930).AnzBu, c7);
-    // A blank entry changes nothing but marks the chart changed; other modes only round.
+    // A blank entry changes nothing but marks the chart changed; other modes do nothing.
     FIBU_F::KplHead.Chg = 0;
     double z = 0;
     qint16 p0 = 0, a0 = 0;
@@ -484,7 +485,7 @@ TEST(Journal, BalanceApplyAndReverse)
     FIBU_F::KplHead.Chg = 0;
     double r = 10.006;
     w->BalApply(5, r, per, an);
-    EXPECT_DOUBLE_EQ(r, 10.01);
+    EXPECT_DOUBLE_EQ(r, 10.006);
     EXPECT_EQ(FIBU_F::KplHead.Chg, 0);
 }
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 
 using namespace FIBU_F;
@@ -144,4 +145,45 @@ TEST(JournalReorgWindow, BalancesInMemoryEqualTheRebuild)
         }
         KplFile("clear", 0, 0);
     }
+}
+
+// Amounts stored in DM and shown in EUR: opening and closing the month (which reorganises
+// it) leaves every balance on the sum its entries hold, to the last bit.
+TEST(JournalReorgWindow, OpenAndCloseInDmModeKeepTheBalancesOnTheirJournalSums)
+{
+    JournalBooks b;
+    int keep = -1, k2 = -1, k3 = -1, k4 = -1, k5 = -1, k6 = -1;
+    QV_STD::WhgModus = 1;
+    QVWSW::CfgParm("put", keep, k2, k3, k4, k5, k6);
+    for (double dm : {10.00, 0.01, 33.33}) JournalBooks::post(3, 2, dm, b.k1200, b.k8400);
+    const double bank = balance(3, b.k1200);
+    const double revenue = balance(3, b.k8400);
+    FBJOURNL* w = b.open();
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    w->close();
+    EXPECT_EQ(balance(3, b.k1200), bank);
+    EXPECT_EQ(balance(3, b.k8400), revenue);
+    QV_STD::WhgModus = 2;
+}
+
+// A damaged month journal: the window says so once while it has the month open, and
+// neither its balances on closing nor the reorganisation write anything of the year.
+TEST(JournalReorgWindow, DamagedMonthIsReportedOnceAndTheYearStaysUntouched)
+{
+    JournalBooks b;
+    const QString march = b.year(1, Year, JrnFileName(1, Year, 3));
+    QByteArray bytes = readAll(march);
+    const qint16 count = 120;
+    std::memcpy(bytes.data() + 4, &count, sizeof count);
+    writeAll(march, bytes);
+    const auto before = snapshot(b.year(1, Year));
+    {
+        rt::test::MsgScript boxes{{"Journal beschädigt"}};
+        FBJOURNL* w = b.open();
+        EXPECT_EQ(JrnHead.Anz, 0) << "shown as an empty month";
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        w->close();
+    }
+    EXPECT_TRUE(snapshot(b.year(1, Year)) == before);
+    EXPECT_EQ(readAll(march), bytes);
 }

@@ -206,7 +206,7 @@ TEST(KplEditor, PickerCannotImport)
 TEST(KplEditor, YearChoiceSavesTheShownChartAndLoadsTheChosenYear)
 {
     KplEnv env({{"1000 Kasse", 1}});
-    fibutest::writeAll(env.year(1, 125, "FKPL25.001"), kpltest::chartFile({{"1200 Bank 2025", 1}}));
+    fibutest::writeAll(env.year(1, 125, "FKPL25.001"), kpltest::chartFile({{"1200 Bank 2025", 1}}, 125));
     KplHelp.Flag = 1;
     KplHelp.Mdt = 1;
     KplHelp.Jahr = 126;

@@ -1,0 +1,32 @@
+#pragma once
+// Checks of the Fibu record files before they are used (internal to the Fibu file
+// layer). Each check takes the file's whole bytes and gives "" for a sound file, else
+// a short reason. A file that fails is reported with its path and never written.
+#include <QByteArray>
+#include <QString>
+
+namespace FIBU_F::check {
+
+// A month journal of client company mdt, year jahr (year - 1900) and period per.
+QString journal(const QByteArray& bytes, int mdt, int jahr, int per);
+// A chart of accounts; mdt and jahr below 0 are not compared (standard charts).
+QString chart(const QByteArray& bytes, int mdt, int jahr);
+// A balance file.
+QString balances(const QByteArray& bytes);
+// A cost-centre list.
+QString costCentres(const QByteArray& bytes);
+
+// The whole file at path ("" for a missing or empty one) and its check by kind.
+enum class Kind { Journal, Chart, Balances, CostCentres };
+QByteArray fileBytes(const QString& path);
+// The file at path is there, holds bytes and fails the check of its kind.
+bool damagedOnDisk(Kind kind, const QString& path, int mdt = -1, int jahr = -1, int per = 0);
+
+// Tells the user (or the error log of a batch run) that the file at path is damaged
+// and stays as it is. The same file in the same state is reported once while a Fibu
+// lock is held, and once between two changes of the lock when none is.
+void report(Kind kind, const QString& path, const QString& reason);
+// Forgets which files were reported (the Fibu lock was taken or given back).
+void forgetReports();
+
+} // namespace FIBU_F::check

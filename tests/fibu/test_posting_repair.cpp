@@ -1,0 +1,154 @@
+// Interrupted postings: a posting marks its year while it writes; a copy killed between
+// the journal and the balances leaves the mark, and the next open of the year rebuilds
+// the balances and booking counts from the journals.
+#include "ExportTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include <map>
+
+using namespace FIBU_F;
+using namespace fibutest;
+
+namespace {
+
+void post(int month, int day, double amount, int per, int an)
+{
+    setEntry(month, day, amount, per, an);
+    ASSERT_EQ(FIBU_U::JrnPostRec(1), 1);
+}
+
+// Every balance of the year equals the sum of its journal entries, every booking count
+// the entries on the account.
+void expectBooksAgree(int accounts)
+{
+    std::map<int, int> bookingsOf;
+    for (int per = 0; per <= 13; ++per) {
+        std::map<int, double> sum;
+        const int n = entryCount(per);
+        for (int i = 1; i <= n; ++i) {
+            const JrnRecord e = entryAt(per, i);
+            sum[e.Per] += e.Betrag;
+            sum[e.An] -= e.Betrag;
+            ++bookingsOf[e.Per];
+            ++bookingsOf[e.An];
+        }
+        for (int key = 1; key <= accounts; ++key)
+            EXPECT_EQ(balance(per, key), sum[key]) << "period " << per << " key " << key;
+    }
+    for (int key = 1; key <= accounts; ++key) EXPECT_EQ(bookings(key), bookingsOf[key]) << "key " << key;
+    KplFile("clear", 0, 0);
+}
+
+} // namespace
+
+TEST(PostingRepair, KilledBetweenJournalAndBalancesIsRepairedOnTheNextOpen)
+{
+    SmallBooks b;
+    post(3, 5, 1190.00, kBank, k8400);
+    post(3, 6, 30.50, kKasse, kBank);
+    post(4, 1, 7.00, kBank, kKasse);
+    const QString mark = b.year(1, Year, PostMarkName(1, Year));
+    EXPECT_FALSE(QFile::exists(mark)) << "a finished posting leaves no mark";
+
+    auto copy = rt::test::spawnHelper("post-and-stop", b.dir, QStringList{"1", QString::number(Year), "3", "10",
+                                                                           "123.45", QString::number(kBank),
+                                                                           QString::number(k8300)});
+    ASSERT_TRUE(copy->ready());
+    EXPECT_TRUE(QFile::exists(mark));
+    copy->kill();
+
+    // The entry is in the journal, its balances and counts are not.
+    ASSERT_EQ(entryCount(3), 3);
+    EXPECT_DOUBLE_EQ(entryAt(3, 3).Betrag, 123.45);
+    EXPECT_DOUBLE_EQ(balance(3, k8300), 0.0);
+    EXPECT_EQ(bookings(k8300), 0);
+    KplFile("clear", 0, 0);
+
+    {
+        rt::test::MsgScript boxes{{"MÄRZ 2026"}};
+        ASSERT_EQ(FibuLock(1, 1, Year), 1);
+        ASSERT_EQ(boxes.seen().size(), 1u);
+        EXPECT_TRUE(boxes.seen()[0].text.contains("neu aufgebaut")) << qPrintable(boxes.seen()[0].text);
+    }
+    EXPECT_FALSE(QFile::exists(mark));
+    EXPECT_DOUBLE_EQ(balance(3, k8300), -123.45);
+    SldFile("get", 1, Year, 3, 0);
+    EXPECT_EQ(SldHead.Anz, 3) << "the repaired month's entry count";
+    expectBooksAgree(int(SmallChart.size()));
+
+    // The books go on as usual; the next open finds nothing to repair.
+    post(3, 11, 5.00, kKasse, kBank);
+    FibuLock(0, 1, Year);
+    ASSERT_EQ(FibuLock(1, 1, Year), 1);   // no box
+    FibuLock(0, 1, Year);
+    expectBooksAgree(int(SmallChart.size()));
+}
+
+TEST(PostingRepair, AMarkLeftBehindIsRepairedBeforeTheNextPosting)
+{
+    SmallBooks b;
+    post(2, 5, 100.00, kBank, k8400);
+    // What a copy killed after its journal write leaves: a second entry counted in the
+    // journal, the balances without it, and the mark naming February.
+    JrnFile("open", 1, Year, 2, 0);
+    JrnFile("get", 1, Year, 2, 0);
+    Jrn = entry(2, 6, "Kasse", 40.00, kKasse, kBank);
+    JrnFile("put", 1, Year, 2, 2);
+    JrnHead.Anz = 2;
+    JrnFile("put", 1, Year, 2, 0);
+    JrnFile("close", 1, Year, 2, 0);
+    const QString mark = b.year(1, Year, PostMarkName(1, Year));
+    writeAll(mark, "2\r\n");
+    ASSERT_DOUBLE_EQ(balance(2, kKasse), 0.0);
+
+    QV_STD::ErrLog("open");
+    post(2, 7, 1.00, kBank, kKasse);
+    const QString log = QV_STD::ErrLogTxt;
+    QV_STD::ErrLog("close");
+    QV_STD::ErrLogOn = 0;
+    EXPECT_TRUE(log.contains("FEBRUAR 2026")) << qPrintable(log);
+    EXPECT_FALSE(QFile::exists(mark));
+    EXPECT_DOUBLE_EQ(balance(2, kKasse), 40.00 - 1.00);
+    expectBooksAgree(int(SmallChart.size()));
+}
+
+TEST(PostingRepair, ADamagedJournalKeepsTheMarkAndWritesNothing)
+{
+    SmallBooks b;
+    post(3, 5, 100.00, kBank, k8400);
+    const QString mark = b.year(1, Year, PostMarkName(1, Year));
+    writeAll(mark, "3\r\n");
+    const QString march = b.year(1, Year, JrnFileName(1, Year, 3));
+    QByteArray bytes = readAll(march);
+    bytes.chop(1);
+    writeAll(march, bytes);
+    const auto before = snapshot(b.data());
+    {
+        rt::test::MsgScript boxes{{"Journal beschädigt"}};
+        ASSERT_EQ(FibuLock(1, 1, Year), 1);
+        setEntry(4, 1, 1.00, kBank, kKasse);
+        EXPECT_EQ(FIBU_U::JrnPostRec(1), 0) << "no posting while the year cannot be repaired";
+        FibuLock(0, 1, Year);
+    }
+    auto after = snapshot(b.data());
+    after.erase(b.data(FibuLockName(1, Year)));   // made by taking the lock
+    EXPECT_TRUE(after == before);
+    EXPECT_EQ(readAll(mark), "3\r\n");
+}
+
+TEST(PostingRepair, NestedMarksClearWithTheOutermost)
+{
+    SmallBooks b;
+    const QString mark = b.year(1, Year, PostMarkName(1, Year));
+    {
+        const PostMark outer(1, Year, 3);
+        ASSERT_TRUE(outer.ok());
+        post(4, 1, 10.00, kBank, kKasse);   // marks April inside
+        ASSERT_TRUE(QFile::exists(mark)) << "the outer posting is still writing";
+        EXPECT_EQ(readAll(mark).trimmed(), "3;4");
+    }
+    EXPECT_FALSE(QFile::exists(mark));
+}
