@@ -220,6 +220,27 @@ void createHead()
     headSeen = rt::encodeRecord(AdrHead);
 }
 
+// Checks a master file before it is used: a header with its tag and format, counts
+// within their ranges, sort settings that index the sort table, a
+// discount deduction that is a percentage. An empty file is a new book.
+bool masterSound(int nr)
+{
+    const qint64 len = QV_STD::FileLof(nr);
+    if (len == 0) return true;
+    if (len < 256) return false;
+    // Records without a header yet (a zero first record) wait for "create".
+    if (QV_STD::FileGetBytes(nr, 1, 256) == QByteArray(256, '\0')) return true;
+    AdrHeadRecord h;
+    QV_STD::FileGetRec(nr, 1, h);
+    if (h.HdrTag.str() != "JX" || h.HdrVersion < 1 || h.HdrVersion > AdrHdrVersion) return false;
+    // The count may run ahead of the file for a moment: a new number is taken in the
+    // header before its record is written, by this copy or another.
+    if (h.RecMax < 0 || h.RecMax >= 32767) return false;
+    if (h.anzd < 0 || h.anzd > h.RecMax) return false;
+    if (h.anzsm < 0 || h.anzsm > 4 || h.aktsm < 0 || h.aktsm > 3) return false;
+    return QV_STD::InRange(h.ZaSktp, 0, 100);
+}
+
 int open()
 {
     if (stmNr != 0) close();
@@ -229,6 +250,13 @@ int open()
         AdrMigrate(0);
     stmNr = QV_STD::FileOpen("rs", base + "STM.qvd", 256);
     if (stmNr == 0) return 0;
+    if (!masterSound(stmNr)) {
+        // Told and left as it is: no command reads or writes a damaged book.
+        QV_STD::FileClose(stmNr);
+        stmNr = 0;
+        QV_STD::FileDamaged(QStringLiteral("Adressdatei"), base + "STM.qvd");
+        return 0;
+    }
     valNr = QV_STD::FileOpen("rs", base + "VAL.qvd", 1024);
     if (valNr == 0) {
         QV_STD::FileClose(stmNr);

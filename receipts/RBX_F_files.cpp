@@ -15,9 +15,11 @@
 #include <QDate>
 #include <QFile>
 
+#include <cmath>
 #include <map>
 #include <set>
 #include <type_traits>
+#include <utility>
 
 namespace RBX_F {
 
@@ -99,6 +101,56 @@ void takeOverOld(K& k, int mdt, int year, const QString& path)
         RbMoveToYearDir(mdt, year);
 }
 
+bool finite(double v) { return std::isfinite(v); }
+
+// The amounts of a record are numbers; a NaN or an infinity would spread into every sum.
+bool amountsSound(const RbRecord& r)
+{
+    bool ok = finite(r.Netto) && finite(r.USt) && finite(r.Brutto) && finite(r.Bezahlt) && finite(r.Skonto);
+    for (double v : r.GrpBtg) ok = ok && finite(v);
+    return ok;
+}
+bool amountsSound(const ZbRecord& r)
+{
+    bool ok = finite(r.Betrag);
+    for (double v : r.GrpBtg) ok = ok && finite(v);
+    return ok;
+}
+
+// Checks a book before it is used: whole records, the header's tag and format, a
+// receipt count within its range and within the file, and amounts that are numbers.
+// An empty file is a new book.
+// The repair of the counts ("recreate") opens a book whose counts it is about to take
+// from the file: only the header's tag and format and the amounts are checked then.
+bool countRepair = false;
+
+template <class K>
+bool bookSound(int nr)
+{
+    const qint64 len = QV_STD::FileLof(nr);
+    if (len == 0) return true;
+    // Bytes behind the last whole record are no receipt: the next one overwrites them.
+    if (len < K::recLen) return false;
+    const QByteArray all = QV_STD::FileGetBytes(nr, 1, len);
+    std::remove_reference_t<decltype(std::declval<K>().head)> h;
+    rt::decodeRecord(all.left(K::recLen), h);
+    if (h.Tag.str() != "JX" || h.Version < 1 || h.Version > 10000) return false;
+    int count = int(len / K::recLen - 1);
+    if (!countRepair) {
+        if (h.AnzDat < 0 || h.AnzDat > count) return false;
+        if constexpr (!K::isZb) {
+            if (h.AnzSatz < 0 || h.AnzOP < 0 || !finite(h.SaldoOP)) return false;
+        }
+        count = h.AnzDat;
+    }
+    for (int n = 1; n <= count; ++n) {
+        std::remove_reference_t<decltype(std::declval<K>().rec)> r;
+        rt::decodeRecord(all.mid(qsizetype(n) * K::recLen, K::recLen), r);
+        if (!amountsSound(r)) return false;
+    }
+    return true;
+}
+
 template <class K>
 int openBook(K& k, int mdt, int year)
 {
@@ -110,6 +162,14 @@ int openBook(K& k, int mdt, int year)
         // A cancelled open leaves the kind closed; the command then does nothing.
         const int nr = QV_STD::FileOpen("rs", path, k.recLen);
         if (nr == 0) return 0;
+        if (!bookSound<K>(nr)) {
+            // Told and left as it is: no command reads or writes a damaged book.
+            QV_STD::FileClose(nr);
+            QV_STD::FileDamaged(k.isZb ? QStringLiteral("Zahlungsbuch")
+                                       : k.isRb() ? QStringLiteral("Belegbuch") : QStringLiteral("OP-Datei"),
+                                path);
+            return 0;
+        }
         k.st.fileNr = nr;
         k.st.path = path;
     }
@@ -388,7 +448,10 @@ bool allZero(const QByteArray& b)
 int recreate(int mdt, int year)
 {
     auto& k = kRb;
-    if (!ot(k, mdt, year)) return 0;
+    countRepair = true;
+    const int opened = ot(k, mdt, year);
+    countRepair = false;
+    if (!opened) return 0;
     readHead(k);
     qint64 last = qMin<qint64>(fileRecords(k) - 1, 32767);
     int count = qMax(0, int(k.head.AnzDat));

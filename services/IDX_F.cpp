@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 namespace IDX_F {
 
@@ -114,11 +115,40 @@ void complete(int n)
     IdxHeader(2, first);
 }
 
+// Checks an index before it is used: whole records, a first unsorted position within
+// the file (or just behind it), and in order 0 each position holding a record number
+// of its own. An empty file is a new index.
+bool indexSound(int nr)
+{
+    const qint64 len = QV_STD::FileLof(nr);
+    if (len == 0) return true;
+    if (len % RecLen != 0) return false;
+    const qint64 positions = len / RecLen - 1;
+    if (positions > IdxMaxPos) return false;
+    const QByteArray bytes = QV_STD::FileGetBytes(nr, 1, len);
+    const uchar* p = reinterpret_cast<const uchar*>(bytes.constData());
+    const int first = qFromLittleEndian<qint16>(p);
+    if (first < 0 || first > positions + 1) return false;
+    std::vector<char> seen(IdxMaxPos + 1, 0);
+    for (qint64 pos = 1; pos <= positions; ++pos) {
+        const int v = qFromLittleEndian<qint16>(p + pos * RecLen);
+        if (v < 1 || seen[size_t(v)]) return false;
+        seen[size_t(v)] = 1;
+    }
+    return true;
+}
+
 int openIndex(const QString& master, int n)
 {
     const QString dir = IdxPath(master);
     const int nr = QV_STD::FileOpen("rs", dir + master + ".dix", RecLen);
     if (nr == 0) return 0;
+    if (!indexSound(nr)) {
+        // Told and left as it is: the index is neither used nor completed.
+        QV_STD::FileClose(nr);
+        QV_STD::FileDamaged(QStringLiteral("Indexdatei"), dir + master + ".dix");
+        return 0;
+    }
     fileNr = nr;
     counter = 1;
     openMaster = master;

@@ -51,6 +51,35 @@ void readRaw(int n, MdtRecord& rec)
     rt::decodeRecord(QV_STD::FileGet(fileNr, n + 1), rec);
 }
 
+// Checks the whole open table before anything is read from it: a header with its tag,
+// format and counts within their ranges and within the file, whole records, and client
+// records that carry their own number and plausible periods (a year value outside
+// 0..299 would name year directories like "FIBU33254"). An empty file is a new table.
+bool tableSound(int nr)
+{
+    const qint64 len = QV_STD::FileLof(nr);
+    if (len == 0) return true;
+    if (len < RecLen || len % RecLen != 0) return false;
+    const QByteArray all = QV_STD::FileGetBytes(nr, 1, len);
+    MdtHeader h;
+    rt::decodeRecord(all.left(RecLen), h);
+    if (h.Tag.str() != "JX" || h.Version != 9900) return false;
+    if (h.Anz < 0 || h.Anz > MdtMax || qint64(h.Anz + 1) * RecLen > len) return false;
+    if (h.MdtLast < 0 || h.MdtLast > MdtMax) return false;
+    for (int u = 0; u <= UsrMax; ++u)
+        if (h.UsrMdt[u] < 0 || h.UsrMdt[u] > MdtMax) return false;
+    auto period = [](qint16 month, qint16 year) { return month >= 0 && month <= 13 && year >= 0 && year <= 299; };
+    for (int e = 1; e <= h.Anz; ++e) {
+        MdtRecord r;
+        rt::decodeRecord(all.mid(qsizetype(e) * RecLen, RecLen), r);
+        if (r.Nr == 0) continue;
+        if (r.Nr != e || !period(r.AktMonat, r.AktJahr) || !period(r.BuchMonat, r.BuchJahr)) return false;
+    }
+    return true;
+}
+
+bool damaged = false;   // the table failed its check at its last open
+
 // The header lock (byte 1 of "MDTLIB.FLR") on an open of its own, so that it can be
 // taken while this copy holds the lock of a client record.
 class HeaderLock {
@@ -157,7 +186,16 @@ int MdtFile(const QString& cmd, int n)
         return 0;
     }
     if (cmd == "open") {
-        if (fileNr == 0) fileNr = retry::fileOpen("r", tablePath(), RecLen);
+        if (fileNr == 0) {
+            fileNr = retry::fileOpen("r", tablePath(), RecLen);
+            // A damaged table is told and closed again: nothing reads or writes it.
+            damaged = fileNr != 0 && !tableSound(fileNr);
+            if (damaged) {
+                QV_STD::FileClose(fileNr);
+                fileNr = 0;
+                QV_STD::FileDamaged(QStringLiteral("Mandantendatei"), tablePath());
+            }
+        }
         // A cancelled open leaves the table closed: callers see no data.
         useCount = fileNr != 0 ? 1 : 0;
         return fileNr != 0 && QV_STD::FileLof(fileNr) > 0 ? 1 : 0;
@@ -240,6 +278,8 @@ int MdtLast()
             MdtFile("get", e);
             if (Mdt.Nr == MdtHead.MdtLast) break;
         }
+    } else if (damaged) {
+        MdtHead.MdtLast = 0;           // told by the open
     } else if (fileNr == 0 || MdtFile("exist") == 1) {
         // The table is there but cannot be read (or its open was given up).
         MdtHead.MdtLast = 0;
@@ -356,6 +396,10 @@ int MdtDelete(int n)
     HeaderLock lock(false);
     if (!lock.held()) return 0;
     MdtFile("ot");
+    if (fileNr == 0) {
+        MdtFile("ct");
+        return 0;
+    }
     MdtFile("get", 0);
     MdtFile("null");
     MdtFile("put", n);

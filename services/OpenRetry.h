@@ -5,6 +5,8 @@
 #include "QV_FIL.h"
 #include "QV_STD.h"
 
+#include "Busy.h"
+
 #include <QThread>
 
 namespace retry {
@@ -23,8 +25,10 @@ inline int fileOpen(const QString& mode, const QString& path, int recLen)
 inline int recLock(int fileNr, qint64 n, const QString& msg, bool quietOnly = false)
 {
     if (!quietOnly || n <= 0) return QV_FIL::RecLock(1, fileNr, n, msg);
+    rt::HourGlass wait;
     for (int i = 0; i < QuietTries; ++i) {
         if (QV_FIL::RecLock(1, fileNr, -n, msg) == 1) return 1;
+        rt::doEvents();
         QThread::msleep(PauseMs);
     }
     return 0;

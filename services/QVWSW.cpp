@@ -138,6 +138,32 @@ void initMdt(CfgFileState& s)
     for (int n = 1; n <= RecCount; ++n) put(s, n, QByteArray(RecLen, '\0'));
 }
 
+// Checks a parameter file before it is used: sixteen whole records, rates that are
+// numbers from 0 to 100, and in the global file a period that can be one and a
+// currency mode that is not negative.
+bool cfgSound(const CfgFileState& s)
+{
+    const qint64 len = QV_STD::FileLof(s.nr);
+    if (len < qint64(RecCount) * RecLen || len % RecLen != 0) return false;
+    for (int n = 9; n <= 16; ++n)
+        if (!QV_STD::InRange(dbl(rec(s, n)), 0, 100)) return false;
+    if (s.global) {
+        const Ints r6 = ints(rec(s, 6));
+        if (r6.I1 < 0 || r6.I1 > 12 || r6.I2 < 0 || r6.I2 > 299) return false;
+        if (ints(rec(s, 8)).I4 < 0) return false;
+    }
+    return true;
+}
+
+// The VAT and discount rates of the tables are numbers from 0 to 100; anything else
+// is refused with a message before it is stored.
+bool ratesStorable()
+{
+    for (int k = 1; k <= 6; ++k)
+        if (!QV_FIL::RateValid(QV_FIL::UstSatz[k])) return false;
+    return QV_FIL::RateValid(QV_FIL::SktSatz[1]) && QV_FIL::RateValid(QV_FIL::SktSatz[2]);
+}
+
 int cfgFile(CfgFileState& s, const QString& action)
 {
     if (action == "e" || action == "exist") return QV_STD::FileExists(dirOf(s) + "FBSYS.CFG") ? 1 : 0;
@@ -158,6 +184,15 @@ int cfgFile(CfgFileState& s, const QString& action)
                     s.count = 0;
                     return 0;
                 }
+            }
+            // A damaged file is told and left closed: nothing is read from it or
+            // written into it.
+            if (!cfgSound(s)) {
+                QV_STD::FileClose(s.nr);
+                s.nr = 0;
+                s.count = 0;
+                QV_STD::FileDamaged(QStringLiteral("Parameterdatei"), dir + "FBSYS.CFG");
+                return 0;
             }
         }
         s.count = 0;
@@ -303,6 +338,7 @@ int CfgUst(const QString& action)
         return 1;
     }
     if (action == "put") {
+        if (!ratesStorable()) return 0;
         for (int k = 1; k <= 6; ++k) put(mState, 8 + k, bytes(QV_FIL::UstSatz[k]));
         put(mState, 15, bytes(QV_FIL::SktSatz[1]));
         put(mState, 16, bytes(QV_FIL::SktSatz[2]));

@@ -94,12 +94,19 @@ struct FbParmRecord {
 RT_RECORD(FbParmRecord, Tag, Version, UstMax, Ust, SktMax, Skt);
 static_assert(rt::recordSize<FbParmRecord>() == 120);
 
+// True for a VAT or discount rate that is a number from 0 to 100; any other value is
+// told in a box (title "Eingabefehler") and refused.
+bool RateValid(double rate);
+
 // Directory of a Fibu year of a client company with trailing backslash, created when
 // missing: client dir + "FIBU" + yyyy, "FIBUBackUp" for a year value of 0 or less,
 // the data directory for client 0; "" for a client number without a directory.
 QString FibuYearDir(int mdt, int year);
 // "load" fills UstSatz and SktSatz from the year's "FbParm.qvd" (creating it from the
-// year before or the client parameters when missing); "save" writes them. 1 done, 0 not.
+// year before or the client parameters when missing); "save" writes them. 1 done, 0 not:
+// a damaged file (wrong tag or format, slot counts out of range or beyond the file,
+// rates that are no numbers from 0 to 100, an empty file) is told with its path and
+// neither used nor written; rates out of that range are refused before they are stored.
 int FbParmFile(const QString& action, int mdt, int year);
 // Moves the year's journals and balance files of older versions from the client
 // directory into the year directory; 1 when at least one file was moved.

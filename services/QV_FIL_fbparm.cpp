@@ -2,6 +2,7 @@
 #include "QV_FIL.h"
 
 #include "Busy.h"
+#include "Dialogs.h"
 
 #include "MDT_F.h"
 #include "OpenRetry.h"
@@ -18,7 +19,35 @@ namespace {
 
 const char* const FbParmName = "FbParm.qvd";
 
-// Reads a rate file of any stored slot counts into the rate tables.
+const QString FbParmKind = QStringLiteral("Steuersatzdatei");
+
+// Rates of a rate file; false when the bytes are no sound rate file. Older files with
+// fewer slots are sound; every slot count must lie in its range and within the file.
+bool parseRates(const QByteArray& b, std::array<double, 10>& ust, std::array<double, 5>& skt)
+{
+    ust.fill(0);
+    skt.fill(0);
+    qsizetype pos = 0;
+    auto take = [&](void* to, qsizetype n) {
+        if (pos + n > b.size()) return false;
+        std::memcpy(to, b.constData() + pos, size_t(n));
+        pos += n;
+        return true;
+    };
+    char tag[2] = {0, 0};
+    qint16 format = 0, n = 0, m = 0;
+    if (!take(tag, 2) || tag[0] != 'J' || tag[1] != 'X') return false;
+    if (!take(&format, 2) || format < 1 || format > 10509) return false;
+    if (!take(&n, 2) || n < 0 || n > 8) return false;
+    for (int i = 0; i <= n; ++i)
+        if (!take(&ust[size_t(i)], 8) || !QV_STD::InRange(ust[size_t(i)], 0, 100)) return false;
+    if (!take(&m, 2) || m < 0 || m > 4) return false;
+    for (int i = 0; i <= m; ++i)
+        if (!take(&skt[size_t(i)], 8) || !QV_STD::InRange(skt[size_t(i)], 0, 100)) return false;
+    return true;
+}
+
+// Reads a rate file into the rate tables; a damaged one is told and leaves them at 0.
 bool readRates(const QString& path)
 {
     UstSatz.fill(0);
@@ -27,39 +56,54 @@ bool readRates(const QString& path)
     if (f == 0) return false;
     const QByteArray b = QV_STD::FileGetBytes(f, 1, QV_STD::FileLof(f));
     QV_STD::FileClose(f);
-    qsizetype pos = 4;   // tag and format number are not checked
-    auto int16 = [&]() {
-        qint16 v = 0;
-        if (pos + 2 <= b.size()) std::memcpy(&v, b.constData() + pos, 2);
-        pos += 2;
-        return int(v);
-    };
-    auto dbl = [&]() {
-        double v = 0;
-        if (pos + 8 <= b.size()) std::memcpy(&v, b.constData() + pos, 8);
-        pos += 8;
-        return v;
-    };
-    const int n = qBound(-1, int16(), 8);
-    for (int i = 0; i <= n; ++i) UstSatz[i] = dbl();
-    const int m = qBound(-1, int16(), 4);
-    for (int i = 0; i <= m; ++i) SktSatz[i] = dbl();
+    std::array<double, 10> ust{};
+    std::array<double, 5> skt{};
+    if (!parseRates(b, ust, skt)) {
+        QV_STD::FileDamaged(FbParmKind, path);
+        return false;
+    }
+    UstSatz = ust;
+    SktSatz = skt;
     return true;
 }
 
 int saveRates(const QString& dir)
 {
+    for (int i = 0; i <= 8; ++i)
+        if (!RateValid(UstSatz[size_t(i)])) return 0;
+    for (int i = 0; i <= 4; ++i)
+        if (!RateValid(SktSatz[size_t(i)])) return 0;
+    const QString path = dir + FbParmName;
     FbParmRecord r;
     for (int i = 0; i <= 8; ++i) r.Ust[i] = UstSatz[i];
     for (int i = 0; i <= 4; ++i) r.Skt[i] = SktSatz[i];
-    const int f = retry::fileOpen("b", dir + FbParmName, 0);
+    const bool existed = QV_STD::FileExists(path);
+    const int f = retry::fileOpen("b", path, 0);
     if (f == 0) return 0;
+    // A damaged file (an empty one included) is not written over: its rates may be all
+    // that is left of them.
+    const qint64 len = QV_STD::FileLof(f);
+    std::array<double, 10> ust{};
+    std::array<double, 5> skt{};
+    if (existed && !parseRates(QV_STD::FileGetBytes(f, 1, len), ust, skt)) {
+        QV_STD::FileClose(f);
+        QV_STD::FileDamaged(FbParmKind, path);
+        return 0;
+    }
     QV_STD::FilePutBytes(f, 1, rt::encodeRecord(r));
     QV_STD::FileClose(f);
     return 1;
 }
 
 } // namespace
+
+bool RateValid(double rate)
+{
+    if (QV_STD::InRange(rate, 0, 100)) return true;
+    rt::MsgBox("Ungültiger Steuersatz: " + QString::number(rate) + "\r\nErlaubt sind Zahlen von 0 bis 100.",
+               rt::OkOnly | rt::Exclamation, QStringLiteral("Eingabefehler"));
+    return false;
+}
 
 QString FibuYearDir(int mdt, int year)
 {
@@ -81,8 +125,8 @@ int FbParmFile(const QString& action, int mdt, int year)
         if (QV_STD::FileExists(dir + FbParmName)) return readRates(dir + FbParmName) ? 1 : 0;
         if (QV_STD::FileExists(prev + FbParmName)) {
             if (!readRates(prev + FbParmName)) return 0;
-        } else {
-            QVWSW::CfgUst("ust");
+        } else if (QVWSW::CfgUst("ust") != 1) {
+            return 0;   // no rates to start the year with (told by the parameter file)
         }
         if (year >= 107) UstSatz[1] = 19.0;
         return saveRates(dir);

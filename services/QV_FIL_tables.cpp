@@ -5,6 +5,8 @@
 
 #include <QStringList>
 
+#include <vector>
+
 namespace QV_FIL {
 
 namespace {
@@ -99,26 +101,61 @@ QStringList FieldSplit(const QString& line, const QString& sep)
         for (const QString& f : line.split(sep)) out << QV_STD::Unquote(f);
         return out;
     }
+    // Quotes come in runs. Scanning a run from some point on, its quotes pair up; an odd
+    // one left at the end of the run closes the field when ";" or the line end follows
+    // and is kept as text otherwise. So where a quoted field closes follows from the runs
+    // alone, which are measured once here: the line is split in one pass, however many
+    // quoted fields never close.
     const qsizetype n = line.size();
+    auto quote = [&](qsizetype j) { return j < n && line[j] == QChar('"'); };
+    std::vector<qsizetype> runEnd(size_t(n) + 1, 0);   // end of the quote run at j
+    for (qsizetype j = n - 1; j >= 0; --j) runEnd[size_t(j)] = quote(j) ? (quote(j + 1) ? runEnd[size_t(j + 1)] : j + 1) : j;
+    auto closesAt = [&](qsizetype from) {   // the closing quote when a scan enters a run at from
+        const qsizetype e = runEnd[size_t(from)];
+        return ((e - from) % 2 == 1 && (e == n || line[e] == QChar(';'))) ? e - 1 : qsizetype(-1);
+    };
+    // closeFrom[p]: the closing quote of a scan that starts at p, where p is not inside a
+    // quote run (a run start counts as outside); -1 when the scan never closes.
+    std::vector<qsizetype> closeFrom(size_t(n) + 1, -1);
+    for (qsizetype p = n - 1; p >= 0; --p) {
+        if (!quote(p)) {
+            closeFrom[size_t(p)] = closeFrom[size_t(p + 1)];
+        } else if (p == 0 || !quote(p - 1)) {
+            const qsizetype c = closesAt(p);
+            closeFrom[size_t(p)] = c >= 0 ? c : closeFrom[size_t(runEnd[size_t(p)])];
+        }
+    }
     qsizetype i = 0;
     for (;;) {
         bool done = false;
-        if (i < n && line[i] == QChar('"')) {
-            QString buf;
-            for (qsizetype j = i + 1; j < n; ++j) {
-                if (line[j] != QChar('"')) {
-                    buf += line[j];
-                } else if (j + 1 < n && line[j + 1] == QChar('"')) {
-                    buf += QChar('"');
-                    ++j;
-                } else if (j + 1 == n || line[j + 1] == QChar(';')) {
-                    out << buf;
-                    i = j + 2;
-                    done = true;
-                    break;
-                } else {
-                    buf += QChar('"');
+        if (quote(i)) {
+            const qsizetype s = i + 1;
+            qsizetype close = -1;
+            if (quote(s)) {   // the opening quote's own run goes on
+                close = closesAt(s);
+                if (close < 0) close = closeFrom[size_t(runEnd[size_t(s)])];
+            } else {
+                close = closeFrom[size_t(s)];
+            }
+            if (close >= 0) {
+                QString buf;
+                buf.reserve(close - s);
+                for (qsizetype j = s; j < close;) {
+                    if (!quote(j)) {
+                        buf += line[j++];
+                        continue;
+                    }
+                    const qsizetype e = qMin(runEnd[size_t(j)], close + 1);
+                    const qsizetype k = e - j;
+                    // Pairs read as one quote each; a single one left is text, unless it
+                    // is the closing quote.
+                    const qsizetype keep = e == close + 1 ? (k - 1) / 2 : k / 2 + k % 2;
+                    buf += QString(keep, QChar('"'));
+                    j = e;
                 }
+                out << buf;
+                i = close + 2;
+                done = true;
             }
         }
         if (!done) {   // a plain field, or a quote that never closes

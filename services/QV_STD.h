@@ -87,6 +87,14 @@ inline QString ErrLogTxt;
 // action "open", "add", "show" or "close"; line is used by "add".
 void ErrLog(const QString& action, const QString& line = QString());
 
+// A file that fails the check of its reader: told once per content of the file, with
+// its path ("<kind> beschädigt: <path>"), as a line of the error log while a batch run
+// collects one, else in a box titled kind. The caller keeps the file as it is and
+// writes nothing into it.
+void FileDamaged(const QString& kind, const QString& path);
+// True when a double is a number (not NaN, not infinite) within lo..hi.
+bool InRange(double v, double lo, double hi);
+
 // Bits 0..15 of 16-bit flag words; bit 15 is the sign. BitTest gives 1 or 0.
 void BitSet(qint16& word, int bit);
 void BitClear(qint16& word, int bit);

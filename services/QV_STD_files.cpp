@@ -21,6 +21,7 @@
 #include "QV_FIL.h"
 #include "QV_STD.h"
 
+#include "Busy.h"
 #include "Codec.h"
 #include "Dialogs.h"
 #include "File.h"
@@ -32,6 +33,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <map>
 
 namespace {
@@ -91,22 +93,42 @@ int freeNumber()
     return 0;
 }
 
-// One attempt to open with the share emulation described above.
-bool tryOpen(rt::File& f, const QString& native, const ModeInfo& m)
+enum class Tried { Opened, Shared, Failed };
+
+// One attempt to open with the share emulation described above. Shared: another open's
+// share mode refuses this one, which only waiting can cure; Failed: the file or its
+// folder is missing, access is denied or the system refused the open otherwise.
+Tried tryOpen(rt::File& f, const QString& native, const ModeInfo& m)
 {
     const rt::File::Access acc = m.write ? rt::File::ReadWrite : rt::File::Read;
-    if (!f.open(native, acc, m.create, false)) return false;
+    if (!f.open(native, acc, m.create, false)) return Tried::Failed;
     auto take = [&](bool on, qint64 slot) { return !on || f.lock(ShareBase + slot, 1, false); };
     auto clash = [&](bool on, qint64 slot) { return on && f.isLockedByOther(ShareBase + slot, 1, true); };
     const bool ok = take(m.read, SlotRead) && take(m.write, SlotWrite) && take(m.denyRead, SlotDenyRead)
                     && take(m.denyWrite, SlotDenyWrite) && !clash(m.read, SlotDenyRead)
                     && !clash(m.write, SlotDenyWrite) && !clash(m.denyRead, SlotRead)
                     && !clash(m.denyWrite, SlotWrite);
-    if (!ok || (m.truncate && !f.resize(0))) {
+    if (!ok) {
         f.close();
-        return false;
+        return Tried::Shared;
     }
-    return true;
+    if (m.truncate && !f.resize(0)) {
+        f.close();
+        return Tried::Failed;
+    }
+    return Tried::Opened;
+}
+
+// A lock refused because another open holds the range (as opposed to a bad request).
+bool lockConflict(int err) { return err == EAGAIN || err == EACCES || err == EWOULDBLOCK; }
+
+// Waits one pause of a quiet retry with the hourglass up and the windows painted.
+void quietPause()
+{
+    rt::HourGlass wait;
+    rt::doEvents();
+    QThread::msleep(20);
+    rt::doEvents();
 }
 
 bool hasWildcard(const QString& s) { return s.contains('*') || s.contains('?'); }
@@ -145,7 +167,8 @@ int FileOpen(const QString& mode, const QString& path, int recLen)
     int quietTries = FileOpenPatienceMs / 20;
     for (;;) {
         OpenFile of;
-        if (tryOpen(of.file, FileNative(path), *m)) {
+        const Tried t = tryOpen(of.file, FileNative(path), *m);
+        if (t == Tried::Opened) {
             // Numbered only now: a box shown meanwhile may have let other code open files.
             const int nr = freeNumber();
             if (nr == 0) return 0;
@@ -154,8 +177,10 @@ int FileOpen(const QString& mode, const QString& path, int recLen)
             table().emplace(nr, std::move(of));
             return nr;
         }
-        if (quietTries-- > 0) {
-            QThread::msleep(20);
+        // Only another copy's open passes with time; a missing file or folder or a denied
+        // access is told at once.
+        if (t == Tried::Shared && quietTries-- > 0) {
+            quietPause();
             continue;
         }
         QV_FIL::LockedMsg("Datei: " + path);
@@ -362,8 +387,8 @@ int RecLock(int action, int fileNr, qint64 n, const QString& msg)
     for (;;) {
         if (f->file.lock(offset, len, true)) return 1;
         if (quiet) return 0;
-        if (quietTries-- > 0) {
-            QThread::msleep(20);
+        if (lockConflict(f->file.error()) && quietTries-- > 0) {
+            quietPause();
             continue;
         }
         const rt::Answer a = rt::MsgBox(msg, rt::RetryCancel | rt::Critical | rt::DefaultButton2, "Datenzugriff..");

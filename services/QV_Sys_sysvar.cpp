@@ -83,33 +83,42 @@ QString tagOf(const QByteArray& line1)
     return lineText(rt::toCp1252(StrCutFF(rt::fromCp1252(line1.left(8)))));
 }
 
-bool knownTag(const QString& tag) { return tag == Tag2005 || tag == "SVC93" || tag == "SVC200"; }
+// Lines a file of each known format must hold for its reader.
+int linesNeeded(const QString& tag)
+{
+    if (tag == Tag2005) return 20;
+    if (tag == "SVC93") return 9;
+    if (tag == "SVC200") return 3;
+    return 0;
+}
 
-// Before a file of a format this program does not know is overwritten it is kept
-// aside, so that settings of another program version are not lost unseen.
-bool keepUnknown(const QString& path)
+// A file of a known format, long enough for its reader and with a data path of
+// printable characters; an empty file counts as none.
+bool soundBytes(const QByteArray& all)
+{
+    if (all.isEmpty()) return true;
+    const QString tag = tagOf(all.left(LineLen));
+    const int need = linesNeeded(tag);
+    if (need == 0 || all.size() < qint64(need) * LineLen) return false;
+    const QByteArray path = tag == "SVC200" ? all.mid(16, 8) : all.mid(16, 64);
+    for (char c : path)
+        if (uchar(c) < 0x20 && c != 0) return false;
+    return true;
+}
+
+void reportDamaged(const QString& path) { QV_STD::FileDamaged(QStringLiteral("Systemvariablen"), path); }
+
+// A damaged file is not written over: it may hold the only record of the data path
+// and the letterhead. Missing and empty files and files of a known format may be.
+bool mayWrite(const QString& path)
 {
     if (!QV_STD::FileExists(path)) return true;
     const int f = QV_STD::FileOpen("rr", path, LineLen);
     if (f == 0) return false;
-    const bool empty = QV_STD::FileLof(f) == 0;
-    const QString tag = tagOf(QV_STD::FileGet(f, 1));
+    const bool sound = soundBytes(QV_STD::FileGetBytes(f, 1, QV_STD::FileLof(f)));
     QV_STD::FileClose(f);
-    if (empty || knownTag(tag)) return true;
-    const QString base = path.left(path.size() - int(qstrlen(SysVarName)));
-    for (int i = 0; i < 100; ++i) {
-        const QString name = i == 0 ? QStringLiteral("SYSVAR.BAK") : QStringLiteral("SYSVAR%1.BAK").arg(i);
-        if (QV_STD::FileExists(base + name)) continue;
-        if (!QV_STD::FileCopy(path, base + name)) break;
-        rt::MsgBox("Die Datei SYSVAR.PRG hat ein unbekanntes Format." + ChrCr + ChrLf
-                       + "Sie wurde vor dem Überschreiben als " + name + " gesichert.",
-                   rt::Information, "Systemvariablen");
-        return true;
-    }
-    rt::MsgBox("Die Datei SYSVAR.PRG hat ein unbekanntes Format und konnte nicht gesichert werden." + ChrCr
-                   + ChrLf + "Sie wird nicht überschrieben.",
-               rt::Critical, "Systemvariablen");
-    return false;
+    if (!sound) reportDamaged(path);
+    return sound;
 }
 
 int save(const QString& path);
@@ -143,6 +152,13 @@ int load(const QString& path)
         return 0;
     }
 
+    if (!soundBytes(QV_STD::FileGetBytes(f, 1, QV_STD::FileLof(f)))) {
+        // Told and kept; the caller goes on with the defaults (and --data, when given).
+        QV_STD::FileClose(f);
+        reportDamaged(path);
+        applyOverride();
+        return 0;
+    }
     auto line = [f](int n) { return QV_STD::FileGet(f, n); };
     const QByteArray line1 = line(1);
     const QString tag = tagOf(line1);
@@ -210,7 +226,7 @@ int save(const QString& path)
                    rt::Critical, "Datenverzeichnis");
         return 0;
     }
-    if (!keepUnknown(path)) return 0;
+    if (!mayWrite(path)) return 0;
 
     const int f = QV_STD::FileOpen("r", path, LineLen);
     if (f == 0) return 0;

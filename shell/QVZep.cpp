@@ -311,13 +311,35 @@ bool QVZep::StartInit()
     UsrSlot = 0;
 
     // 3.
+    // The data directory was chosen by the user when --data names it or the system
+    // file holds it; otherwise it is the default beside the program.
+    bool chosen = !rt::dataDirOverride().isEmpty();
     if (QV_Sys::SysVarFile("load") == 0) {
         QV_Sys::DataPath = QStringLiteral("DATA");
         QV_Sys::PrnFontName = QStringLiteral("Lucida Console");
         QV_Sys::PrnFontSize = 9;
-        // A file that is there but could not be read (another copy writing it, the
-        // user gave up) keeps its letterhead: only a missing file gets the defaults.
+        // A file that is there but could not be read (damaged, another copy writing
+        // it, the user gave up) keeps its letterhead: only a missing file gets the
+        // defaults.
         if (QV_Sys::SysVarFile("exist") == 0) QV_Sys::SysVarFile("save");
+        // --data wins over the default as it wins over the file.
+        if (chosen) QV_Sys::DataPath = rt::storedDir(rt::dataDirOverride());
+    } else {
+        chosen = true;
+    }
+
+    // A default directory that is not there is made only when the user says so: the
+    // books may lie in a directory that only the unreadable system file knew.
+    if (!chosen && !QV_FIL::PathExists(QV_FIL::PathUnslash(QV_FIL::PathFull(QV_Sys::DataPath)))) {
+        const QString crlf = ChrCr + ChrLf;
+        const rt::Answer a = rt::MsgBox("Das Datenverzeichnis" + crlf + crlf + QV_FIL::PathFull(QV_Sys::DataPath)
+                                            + crlf + crlf + QString::fromUtf8("ist nicht vorhanden. Soll es neu angelegt werden?"),
+                                        rt::YesNo | rt::Question, "Datenverzeichnis");
+        if (a != rt::Answer::Yes) {
+            rt::MsgBox("Software-Start wird abgebrochen!", rt::OkOnly | rt::Exclamation, "Software beenden");
+            endAtStart();
+            return false;
+        }
     }
 
     // 4. The data directory, or the user's decision what to do without it.

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QFileInfo>
 
 int main(int argc, char** argv)
 {
@@ -22,7 +23,10 @@ int main(int argc, char** argv)
 
     Windows::Install();
     rt::setProgramDir(QCoreApplication::applicationDirPath());
-    if (parser.isSet(dataOpt)) rt::setDataDirOverride(parser.value(dataOpt));
+    // A relative --data is meant from where the program was called, as any path
+    // typed in a shell; once absolute, no later change of directory can move it.
+    if (parser.isSet(dataOpt) && !parser.value(dataOpt).isEmpty())
+        rt::setDataDirOverride(QFileInfo(parser.value(dataOpt)).absoluteFilePath());
 
     // The main window decides when the program ends, also while dialogs are open.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -184,7 +184,7 @@ public:
     {
         box->installEventFilter(this);
         connect(box, &QLineEdit::textChanged, this, [this] {
-            if (inChange_) return;
+            if (inChange_ || !box_) return;
             inChange_ = true;
             int key = 0;
             TxtEdit(QStringLiteral("change"), key, type_, *maxLen_, box_);
@@ -192,8 +192,12 @@ public:
         });
     }
 
-    bool eventFilter(QObject*, QEvent* e) override
+    bool eventFilter(QObject* obj, QEvent* e) override
     {
+        // A box that is being destroyed (its window closing while it has the focus) still
+        // gets its focus-out; it is no line edit any more then, and is left alone.
+        auto* box = qobject_cast<QLineEdit*>(obj);
+        if (!box || box_.isNull() || box != box_.data()) return false;
         int key = 0;
         switch (e->type()) {
         case QEvent::FocusIn: TxtEdit(QStringLiteral("start"), key, type_, *maxLen_, box_); break;
@@ -224,7 +228,7 @@ public:
     }
 
 private:
-    QLineEdit* box_;
+    QPointer<QLineEdit> box_;
     int type_;
     int ownMax_ = 0;
     int* maxLen_;

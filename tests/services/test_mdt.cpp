@@ -123,6 +123,8 @@ TEST(MdtTable, NoClientBeyond999)
 {
     SysEnv env;
     makeTable(1);
+    MdtFile("null");
+    MdtFile("put", 999);                       // the file reaches record 999; 2..998 are free
     MdtHeadChange([](MdtHeader& h) { h.Anz = 999; });
     EXPECT_EQ(MdtNew(), 2);                    // record 2 is free
     for (int i = 3; i <= 999; ++i) {
@@ -177,9 +179,13 @@ TEST(MdtTable, ReorgCountsRecordsAndRenumbersThoseWithDirectory)
     MdtFile("get", 5);
     EXPECT_EQ(Mdt.Nr, 0);
     MdtHeadChange([](MdtHeader& h) { h.Anz = 9; });
-    EXPECT_EQ(MdtFile("reorg"), 0);            // fewer records than counted: nothing changes
-    MdtFile("get", 0);
-    EXPECT_EQ(MdtHead.Anz, 9);
+    // Fewer records than counted: the table is damaged, told, and nothing changes.
+    const QByteArray before = env.bytes("DATA/MDTLIB.DAT");
+    {
+        rt::test::MsgScript boxes{{"Mandantendatei beschädigt", rt::Answer::Ok}};
+        EXPECT_EQ(MdtFile("reorg"), 0);
+    }
+    EXPECT_EQ(env.bytes("DATA/MDTLIB.DAT"), before);
 }
 
 TEST(MdtTable, NestedOpenCountsUses)

@@ -192,27 +192,20 @@ TEST(SysVar, EmptyFileIsDeletedAndGivesDefaults)
     EXPECT_EQ(PrnPage[7], 1);
 }
 
-TEST(SysVar, UnknownFormatIsKeptAsideBeforeItIsOverwritten)
+TEST(SysVar, UnknownFormatIsToldAndNeverOverwritten)
 {
     SysEnv env;
     const QByteArray foreign = line1("XYZ2010", "D:\\ANDERS") + line("fremd");
     env.write(SysVarFileRel, foreign);
-    EXPECT_EQ(SysVarFile("load"), 0);
+    {
+        rt::test::MsgScript boxes{{"Systemvariablen beschädigt", rt::Answer::Ok}};
+        EXPECT_EQ(SysVarFile("load"), 0);
+    }
     EXPECT_EQ(PrnPage[1], 0);                       // reset values, margins 0
     DataPath = "DATA";
-    {
-        rt::test::MsgScript boxes{{"als SYSVAR.BAK gesichert", rt::Answer::Ok}};
-        EXPECT_EQ(SysVarFile("save"), 1);
-    }
-    EXPECT_EQ(env.bytes("PROG/SYSVAR.BAK"), foreign);
-    EXPECT_EQ(env.bytes(SysVarFileRel).left(7), "SVC2005");
-    // A second foreign file does not replace the first copy.
-    env.write(SysVarFileRel, foreign + "2");
-    {
-        rt::test::MsgScript boxes{{"als SYSVAR1.BAK gesichert", rt::Answer::Ok}};
-        EXPECT_EQ(SysVarFile("save"), 1);
-    }
-    EXPECT_EQ(env.bytes("PROG/SYSVAR1.BAK"), foreign + "2");
+    EXPECT_EQ(SysVarFile("save"), 0);               // told once already
+    EXPECT_EQ(env.bytes(SysVarFileRel), foreign);
+    EXPECT_FALSE(QFileInfo::exists(env.dir.path("PROG/SYSVAR.BAK")));
 }
 
 TEST(SysVar, Helpers)

@@ -380,7 +380,7 @@ TEST(Fbstamm, DeleteRemovesRecordAndWholeDirectory)
         const QString dir = env.mdt(c.nr);
         ASSERT_TRUE(QDir().mkpath(dir + "FIBU2026/ARCHIV/ALT"));
         ASSERT_TRUE(rt::test::writeAll(dir + "FIBU2026/ARCHIV/ALT/JRN03.DAT", "x"));
-        ASSERT_TRUE(rt::test::writeAll(dir + "FBSYS.CFG", "x"));
+        ASSERT_TRUE(rt::test::writeAll(dir + "FBSYS.CFG", QByteArray(128, '\0')));
         auto w = openWindow();
         StammEnv::chooseWith(2);
         {
@@ -453,7 +453,7 @@ TEST(Fbstamm, DeleteOfFirstClientCompanyResetsIt)
 TEST(Fbstamm, ClientCompanyInUseByAnotherCopyIsNotDeleted)
 {
     StammEnv env(3);
-    ASSERT_TRUE(rt::test::writeAll(env.mdt(2, "FBSYS.CFG"), "x"));
+    ASSERT_TRUE(rt::test::writeAll(env.mdt(2, "FBSYS.CFG"), QByteArray(128, '\0')));
     auto other = rt::test::spawnHelper("fbstamm-select", env.dir, 4, 2);
     ASSERT_TRUE(other->ready());
     MDT_F::MdtNr = 2;

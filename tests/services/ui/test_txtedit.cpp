@@ -169,3 +169,27 @@ TEST_F(EditForm, LengthLimitDropsKeysSilentlyAndCutsPastedText)
     box->insert("98765");
     EXPECT_EQ(box->text(), "987");
 }
+
+// A window that closes while its hooked box has the focus: the box is being destroyed
+// when its focus-out arrives, and the hook leaves it alone.
+TEST(TxtEditHook, BoxDestroyedWithItsWindowWhileFocused)
+{
+    for (int type : {2, 3, 22}) {
+        SCOPED_TRACE(type);
+        auto* win = new QWidget;
+        win->resize(200, 80);
+        auto* box = new QLineEdit(win);
+        int maxLen = 0;
+        QV_Sys::TxtEditAttach(box, type, &maxLen);
+        win->show();
+        win->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(win));
+        box->setFocus();
+        QApplication::processEvents();
+        ASSERT_TRUE(box->hasFocus());
+        box->setText("31.02.");
+        MsgScript none;   // the box is gone: nothing is checked, nothing is asked
+        delete win;
+        QApplication::processEvents();
+    }
+}
