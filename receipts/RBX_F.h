@@ -208,3 +208,25 @@ int RbBookFibu(const QString& group, int mdt, int unit, int address, int year, i
 void RbFreeTail(int mdt, int year, int oldCount);
 
 } // namespace RBX_F
+
+namespace RBX_F {
+
+// Books the receipt prepared in Rb (group, client, VAT key): appends it to the receipt
+// book of its date's year, posts it to the Fibu and only then sets status bit 6, moves
+// the person account (suppliers negated; tenants and owners in simple bookkeeping also
+// unposted), stores it as the address's last receipt and hands its due date to the
+// scheduled entries. Returns 1; Rb holds the booked receipt, RbHead its book's header.
+//
+// The steps are ordered so that a run broken off can be finished: an appended receipt
+// without bit 6 may have journal entries only when the run broke off between posting
+// and marking (FIBU_U::JrnFindReceipt finds its main entry).
+int RbNewBeleg(const QString& group, int mdt, int& vatKey);
+// Carries the group turnovers of year - 1 into year (year - 1900) for every address of
+// the group (address 0, only those of this client company or of none) or one address:
+// receipts minus payments of the previous year, split over the 16 shares, plus the
+// previous carry-forward, become the carry-forward records of the year. Refreshes the
+// stored splits of those receipts and payments. Leaves the books, the address file and
+// the carry-forward file closed.
+void RbCarryGroupSums(const QString& group, int mdt, int year, int address);
+
+} // namespace RBX_F

@@ -7,6 +7,7 @@
 // the book's group and read the receipt into RBX_F::Rb first; then RbPaidShare (and
 // RbCalcDiscount when the discount percentage changes), ZbInitFromBeleg, ZbSplitShares,
 // ZbAccounts; the booking itself builds the text with ZbMakeText when Zb.Text is empty.
+#include "FIBU_F.h"
 #include "Record.h"
 
 #include <QString>
@@ -49,5 +50,58 @@ void ZbMakeText();
 // clear). A record of this payment that the book already holds (a run broken off
 // before Rb was written back) is not appended a second time. 1 when the record exists.
 int ZbFromPaidBeleg(int n, int year);
+
+} // namespace RBX_U
+
+// ---- Cancellation, reorganisation and lookups -------------------------------------------
+//
+// Callers set the address-file group (ADR_F::AdrHead.Grp) to the book's group; the
+// procedures copy it into the book headers before they open a book.
+
+namespace RBX_U {
+
+// Book year of the receipt book window (year - 1900); the year of a receipt without date.
+inline int RbJahr = 0;
+
+// Removes receipt n, held in Rb, from its book: the later receipts move up, the header
+// loses its open item and open balance, the payments of later receipts follow, and a
+// tenant's or owner's receipt that was never posted leaves the person account. The
+// journal entry of a posted receipt is the caller's. 1 done; 0 when a header lock was
+// refused, or n is no receipt: then nothing is changed and Rb is as it was.
+int RbStorno(int mdt, int n);
+// Removes payment n, held in Zb, from the payment book of its date's year and takes its
+// amount off its receipt (found at Zb.BelIdx, else by number and date) and the open
+// balance. 1 done; 0 when a lock was refused or record n is no longer this payment:
+// then no receipt, header or payment is changed.
+int ZbStorno(int mdt, int n);
+// Eight letters for bits 0..7 of a receipt status ("Z", "M" or in a supplier book of
+// RbHead.Gruppe "Ü", "a", "r", "z"; "." for a clear bit and for bit 4).
+QString RbStatusText(int status);
+// Marks Rb paid and clears its dunning levels; RbArg = -1 when it was open, else 0.
+void RbSetPaid();
+// Closes up the receipt book of the year (group from RbHead.Gruppe): drops empty
+// receipts, recounts the paid bits, open items and open balance, relinks the payments
+// and brings the client counters in line. Runs only under the book's whole-file lock and
+// is quietly skipped (0) while another copy holds a lock on the book. 1 done.
+int RbReorg(int mdt, int year);
+// Re-links the payments of the year to their receipts by number and date; the number of
+// links corrected.
+int ZbRelink(int mdt, int year);
+// Receipt of address a: mode 0 the last, 1 the next, 2 the previous from the kept
+// position, 3 or more forgets the position. Returns the position found (0 none); Rb
+// holds that receipt.
+int RbFindByAdr(int& mode, int mdt, int year, int a);
+// Number of the receipt (payment) behind a journal entry of a person book, 0 when none.
+int RbFindForJournal(int mdt, const FIBU_F::JrnRecord& entry);
+int ZbFindForJournal(int mdt, const FIBU_F::JrnRecord& entry);
+// Hands the due date (date + the group's payment term) of a receipt of address a to the
+// scheduled entries of kind code ("KRD" for a supplier paid by transfer, "LSD", "LSV",
+// "LSM", "LSE" for an address paying by direct debit).
+void RbDirectDebit(int mdt, const QString& kind, int a, const rt::PackedDate& date);
+// 1 when receipt n of the year may be deleted; else a box (title "Löschung Beleg") and
+// 0. Rb holds the receipt.
+int RbCanDelete(int mdt, int year, int n);
+// Number of the last payment of the year that refers to receipt n, 0 when none.
+int ZbFindForBeleg(int mdt, int year, int n);
 
 } // namespace RBX_U

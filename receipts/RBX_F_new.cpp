@@ -1,0 +1,185 @@
+// A new receipt booked into its book, the Fibu and the person account; the carry-forward
+// of the group turnovers of a year.
+#include "RBX_F.h"
+
+#include "ADR_F.h"
+#include "ADR_U.h"
+#include "MDT_F.h"
+#include "QV_STD.h"
+#include "RBX_U.h"
+
+#include <vector>
+
+namespace RBX_F {
+
+using QV_STD::AmtRound;
+
+namespace {
+
+// The scheduled-entry kind of a group's receipts; "" for none.
+QString scheduledKind(const QString& g)
+{
+    if (g == "DBT") return QStringLiteral("LSD");
+    if (g == "VSA") return QStringLiteral("LSV");
+    if (g == "MTR") return QStringLiteral("LSM");
+    if (g == "EGT") return QStringLiteral("LSE");
+    if (g == "KRD") return QStringLiteral("KRD");
+    return QString();
+}
+
+bool simple(int bit)
+{
+    return QV_STD::BitTest(qint16(MDT_F::Mdt.ParmBits), bit) != 0 || QV_STD::BitTest(MDT_F::MdtHead.OptBits, bit) != 0;
+}
+
+} // namespace
+
+int RbNewBeleg(const QString& group, int mdt, int& vatKey)
+{
+    const QString g = group.trimmed();
+    ADR_F::AdrHead.Grp = g;
+    RbHead.Gruppe = g;
+    const int y = Rb.BelDatum.year();
+
+    RbFile("ot", mdt, y, 0);
+    const int n = RbFile("newdat", mdt, y, 0);
+    if (n > 0) {
+        int r = 0;
+        if (RbFile("lock", mdt, y, n) == 1) {
+            RbFile("get", mdt, y, n);
+            RbRecord booked = Rb;
+            if (QV_STD::BitTest(booked.Status, RbPosted) == 0) {
+                r = RbBookFibu(g, mdt, booked.WhgNr, booked.AdrIdx, y, vatKey);
+                if (r > 0) {
+                    QV_STD::BitSet(booked.Status, RbPosted);
+                    Rb = booked;
+                    RbFile("put", mdt, y, n);
+                }
+            }
+            Rb = booked;
+            RbFile("unlock", mdt, y, n);
+        }
+
+        ADR_F::AdrHead.Grp = g;
+        const QString nr = Rb.BelNr.str();
+        if (g == "KRD") {
+            if (r > 0) ADR_U::AdrSaldoPut(Rb.AdrIdx, Rb.BelDatum, nr, -Rb.Brutto, -Rb.Netto);
+        } else if ((g == "MTR" && (r > 0 || simple(0))) || (g == "EGT" && (r > 0 || simple(1)))
+                   || (g != "MTR" && g != "EGT" && r > 0)) {
+            ADR_U::AdrSaldoPut(Rb.AdrIdx, Rb.BelDatum, nr, Rb.Brutto, Rb.Netto);
+        }
+
+        if (Rb.AdrIdx > 0) {
+            ADR_F::AdrHead.Grp = g;
+            RbRecord last = Rb;
+            ADR_F::BelxFile("put", Rb.AdrIdx, last);
+        }
+    }
+    RbFile("ct", mdt, y, 0);
+
+    const QString kind = scheduledKind(g);
+    if (n > 0 && !kind.isEmpty()) RBX_U::RbDirectDebit(mdt, kind, Rb.AdrIdx, Rb.BelDatum);
+    ADR_F::AdrHead.Grp = g;
+    RbHead.Gruppe = g;
+    return 1;
+}
+
+void RbCarryGroupSums(const QString& group, int mdt, int year, int a)
+{
+    const QString g = group.trimmed();
+    const int py = year - 1;
+    ADR_F::AdrHead.Grp = g;
+    RbHead.Gruppe = g;
+    RbFile("close", mdt, py, 0);
+    ZbFile("close", mdt, py, 0);
+    ADR_F::AdrFile("close");
+    ADR_F::VtrgFile("close", py);
+
+    ADR_F::AdrFile("get", 0);
+    const int count = qMax(0, int(ADR_F::AdrHead.RecMax));
+    std::vector<std::array<double, 16>> t(std::size_t(count) + 1, std::array<double, 16>{});
+
+    // Receipts of the previous year.
+    RbFile("open", mdt, py, 0);
+    RbFile("get", mdt, py, 0);
+    const int receipts = RbHead.AnzDat;
+    for (int i = 1; i <= receipts; ++i) {
+        RbFile("get", mdt, py, i);
+        if (Rb.AdrIdx > count || Rb.BelDatum.year() != py) continue;
+        if (a == 0 || Rb.AdrIdx == a) {
+            Rb.GrpBtg[15] = Rb.USt;
+            double s = 0;
+            for (int j = 1; j <= 15; ++j) s += AmtRound(Rb.GrpBtg[std::size_t(j)]);
+            Rb.GrpBtg[0] = Rb.Brutto - s;
+            RbFile("put", mdt, py, i);
+        }
+        if (Rb.AdrIdx < 0) continue;
+        auto& row = t[std::size_t(Rb.AdrIdx)];
+        double s = 0;
+        for (int j = 1; j <= 15; ++j) {
+            row[std::size_t(j)] += AmtRound(Rb.GrpBtg[std::size_t(j)]);
+            s += AmtRound(Rb.GrpBtg[std::size_t(j)]);
+        }
+        row[0] += AmtRound(Rb.Brutto) - s;
+    }
+    RbFile("close", mdt, py, 0);
+
+    // Payments of the previous year.
+    ZbHead.Gruppe = g;
+    ZbFile("open", mdt, py, 0);
+    ZbFile("get", mdt, py, 0);
+    const int payments = ZbHead.AnzDat;
+    for (int i = 1; i <= payments; ++i) {
+        ZbFile("get", mdt, py, i);
+        if (Zb.AdrIdx > count || Zb.ZahlDatum.year() != py) continue;
+        if ((a == 0 || Zb.AdrIdx == a) && Zb.BelIdx > 0) {
+            const ZbRecord pay = Zb;
+            RbFile("get", mdt, py, pay.BelIdx);
+            Zb = pay;
+            Zb.GrpBtg[15] = Rb.Brutto != 0 ? AmtRound(Zb.Betrag * Rb.USt / Rb.Brutto) : 0.0;
+            double s = 0;
+            for (int j = 1; j <= 15; ++j) s += AmtRound(Zb.GrpBtg[std::size_t(j)]);
+            Zb.GrpBtg[0] = Zb.Betrag - s;
+            QV_STD::BitSet(Zb.ZbStatus, 0);
+            ZbFile("put", mdt, py, i);
+        }
+        if (Zb.AdrIdx < 0) continue;
+        auto& row = t[std::size_t(Zb.AdrIdx)];
+        double s = 0;
+        for (int j = 1; j <= 15; ++j) {
+            row[std::size_t(j)] -= AmtRound(Zb.GrpBtg[std::size_t(j)]);
+            s += AmtRound(Zb.GrpBtg[std::size_t(j)]);
+        }
+        row[0] -= AmtRound(Zb.Betrag) - s;
+    }
+    ZbFile("close", mdt, py, 0);
+    RbFile("close", mdt, py, 0);
+
+    // The carry-forward of the previous year.
+    ADR_F::VtrgFile("open", py);
+    for (int n = 1; n <= count; ++n) {
+        ADR_F::VtrgFile("get", py, n);
+        for (int j = 0; j < 16; ++j) t[std::size_t(n)][std::size_t(j)] += ADR_F::Vtrg[j];
+    }
+    ADR_F::VtrgFile("close", py);
+
+    ADR_F::AdrFile("open");
+    ADR_F::VtrgFile("open", year);
+    auto store = [&](int n) {
+        for (int j = 0; j < 16; ++j) ADR_F::Vtrg[j] = t[std::size_t(n)][std::size_t(j)];
+        ADR_F::VtrgFile("put", year, n);
+    };
+    if (a > 0) {
+        if (a <= count) store(a);
+    } else {
+        for (int n = 1; n <= count; ++n) {
+            ADR_F::AdrFile("get", n);
+            if (ADR_F::AdrVal.Mandant != 0 && ADR_F::AdrVal.Mandant != mdt) continue;
+            store(n);
+        }
+    }
+    ADR_F::VtrgFile("close", year);
+    ADR_F::AdrFile("close");
+}
+
+} // namespace RBX_F

@@ -1,0 +1,359 @@
+// Reorganisation of a receipt book, the repair of payment links, the lookups of the
+// receipt of an address and of the receipt or payment behind a journal entry, and the
+// hand-over of a due date to the scheduled entries.
+#include "RBX_U.h"
+
+#include "ADR_F.h"
+#include "Dialogs.h"
+#include "Paths.h"
+#include "QVWSW.h"
+#include "QV_FIL.h"
+#include "QV_STD.h"
+#include "RBX_F.h"
+#include "SLL_F.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <cmath>
+#include <vector>
+
+namespace RBX_U {
+
+using namespace RBX_F;
+using QV_STD::AmtRound;
+
+namespace {
+
+QString addressGroup() { return ADR_F::AdrHead.Grp.trimmed(); }
+
+constexpr int RecLen = rt::recordSize<RbRecord>();
+
+bool isEmptyReceipt(const RbRecord& r)
+{
+    return r.BelNr.trimmed().isEmpty() && r.Netto == 0 && r.USt == 0 && r.Bezahlt == 0;
+}
+
+// The closed-up book is first written whole into this file beside the book and only
+// then copied over the book, so a run broken off while the receipts move is finished
+// from it by the next reorganisation.
+QString sidePath(int mdt, int year)
+{
+    QString name = BookLockName("RB", RbHead.Gruppe.str(), year);
+    name.chop(3);
+    return rt::nativePath(QV_FIL::FibuYearDir(mdt, year) + name + "REO");
+}
+
+QString storedBookPath(int mdt, int year)
+{
+    return QV_FIL::FibuYearDir(mdt, year) + BookFileName("RB", RbHead.Gruppe.str(), mdt, year);
+}
+
+// Side file: the old receipt count (qint16), the new header and the kept receipts.
+bool writeSide(const QString& path, int oldCount, const RbHeadRecord& head, const std::vector<RbRecord>& recs)
+{
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) return false;
+    QByteArray b;
+    const qint16 c = qint16(oldCount);
+    b.append(reinterpret_cast<const char*>(&c), 2);
+    b.append(rt::encodeRecord(head));
+    for (const RbRecord& r : recs) b.append(rt::encodeRecord(r));
+    f.write(b);
+    return f.commit();
+}
+
+// Copies the side file over the open book and frees the records behind the new count.
+// 1 done (or nothing to do), 0 when the side file does not fit the book (reported; the
+// book is not touched).
+int replaySide(int mdt, int year)
+{
+    const QString path = sidePath(mdt, year);
+    QFile f(path);
+    if (!f.exists()) return 1;
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    const QByteArray b = f.readAll();
+    f.close();
+    const int recSize = rt::recordSize<RbHeadRecord>();
+    if (b.size() < 2 + recSize || (b.size() - 2 - recSize) % RecLen != 0) {
+        rt::MsgBox("Die Datei " + path + " ist beschädigt!", rt::OkOnly | rt::Critical, "Reorganisation");
+        return 0;
+    }
+    qint16 oldCount = 0;
+    std::memcpy(&oldCount, b.constData(), 2);
+    const RbHeadRecord head = rt::decodeRecord<RbHeadRecord>(b.mid(2, recSize));
+    const int kept = (b.size() - 2 - recSize) / RecLen;
+    // The book must still be the one the side file was made of (its count the old one,
+    // or the new one when the header was written already).
+    RbFile("get", mdt, year, 0);
+    if (kept != head.AnzDat || (RbHead.AnzDat != oldCount && RbHead.AnzDat != head.AnzDat)) {
+        rt::MsgBox("Die Datei " + path + " passt nicht zu " + storedBookPath(mdt, year) + "!",
+                   rt::OkOnly | rt::Critical, "Reorganisation");
+        return 0;
+    }
+    for (int i = 1; i <= kept; ++i) {
+        Rb = rt::decodeRecord<RbRecord>(b.mid(2 + recSize + (i - 1) * RecLen, RecLen));
+        RbFile("put", mdt, year, i);
+    }
+    const rt::Fixed<3> g = RbHead.Gruppe;
+    RbHead = head;
+    RbHead.Gruppe = g;
+    RbFile("put", mdt, year, 0);
+    RbFreeTail(mdt, year, oldCount);
+    QFile::remove(path);
+    return 1;
+}
+
+// A whole-file lock of the receipt book without any box: 0 while another copy holds a
+// lock on the book.
+int quietWholeLock(int mdt, int year)
+{
+    const int patience = QV_FIL::RecLockPatienceMs;
+    QV_FIL::RecLockPatienceMs = 0;
+    auto previous = rt::setDialogHandler([](const rt::DialogRequest&) { return rt::DialogReply{}; });
+    const int r = RbFile("lock", mdt, year, -1);
+    rt::setDialogHandler(previous);
+    QV_FIL::RecLockPatienceMs = patience;
+    return r;
+}
+
+} // namespace
+
+int RbReorg(int mdt, int year)
+{
+    const QString g = BookGroup(RbHead.Gruppe.str());
+    RbHead.Gruppe = g;
+    const qint16 aktPos = RbHead.AktPos;
+    int a1 = -1, a2 = -1, a3 = -1, a4 = -1, c1 = -1, c2 = -1, c3 = -1, c4 = -1, repl = 0;
+    const bool krd = g == "KRD", rd = g == "DBT" || g == "MTR" || g == "VSA";
+    if (krd || rd) QVWSW::CfgRec23("get", a1, a2, a3, a4, c1, c2, c3, c4, repl);
+
+    if (quietWholeLock(mdt, year) != 1) return 0;
+    RbFile("ot", mdt, year, 0);
+    const RbRecord rbKept = Rb;
+    if (replaySide(mdt, year) != 1) {
+        RbFile("ct", mdt, year, 0);
+        RbFile("unlock", mdt, year, -1);
+        Rb = rbKept;
+        RbHead.AktPos = aktPos;
+        return 0;
+    }
+
+    RbFile("get", mdt, year, 0);
+    const int count = RbHead.AnzDat;
+    std::vector<RbRecord> kept;
+    kept.reserve(std::size_t(qMax(0, count)));
+    int open = 0;
+    double saldo = 0;
+    for (int i = 1; i <= count; ++i) {
+        RbFile("get", mdt, year, i);
+        RbPaidShare();
+        if (isEmptyReceipt(Rb)) continue;
+        const double rest = Rb.Brutto - Rb.Bezahlt - Rb.Skonto;
+        saldo += AmtRound(rest);
+        if (std::fabs(rest) >= 0.01) {
+            ++open;
+            QV_STD::BitClear(Rb.Status, RbPaid);
+        } else {
+            QV_STD::BitSet(Rb.Status, RbPaid);
+        }
+        kept.push_back(Rb);
+    }
+    const int dropped = count - int(kept.size());
+    RbHeadRecord head = RbHead;
+    head.AnzDat = qint16(kept.size());
+    head.AnzSatz = head.AnzDat;
+    head.AnzOP = qint16(open);
+    head.SaldoOP = AmtRound(saldo);
+    head.AktPos = qMin(aktPos, head.AnzDat);
+
+    bool written = true;
+    if (dropped > 0) {
+        written = writeSide(sidePath(mdt, year), count, head, kept) && replaySide(mdt, year) == 1;
+    } else {
+        for (int i = 1; i <= count; ++i) {
+            Rb = kept[std::size_t(i - 1)];
+            RbFile("put", mdt, year, i);
+        }
+        RbHead = head;
+        RbFile("put", mdt, year, 0);
+    }
+    RbFile("ct", mdt, year, 0);
+    RbFile("unlock", mdt, year, -1);
+    Rb = rbKept;
+    if (!written) {
+        RbHead.AktPos = aktPos;
+        return 0;
+    }
+    RbHead = head;
+    if (dropped > 0) ZbRelink(mdt, year);
+
+    if (krd) QVWSW::CfgCounter("rk", head.AnzOP - c4, head.AnzDat - c3);
+    if (rd) QVWSW::CfgCounter("rd", head.AnzOP - c2, head.AnzDat - c1);
+    return 1;
+}
+
+int ZbRelink(int mdt, int year)
+{
+    const QString g = BookGroup(RbHead.Gruppe.str());
+    ZbHead.Gruppe = g;
+    const RbRecord rbKept = Rb;
+    const ZbRecord zbKept = Zb;
+    RbFile("ot", mdt, year, 0);
+    ZbFile("ot", mdt, year, 0);
+    RbFile("get", mdt, year, 0);
+    ZbFile("get", mdt, year, 0);
+    const int receipts = RbHead.AnzDat, payments = ZbHead.AnzDat;
+    // Number and date of every receipt, read once.
+    std::vector<std::pair<rt::Fixed<10>, rt::PackedDate>> keys(std::size_t(qMax(0, receipts)) + 1);
+    for (int i = 1; i <= receipts; ++i) {
+        RbFile("get", mdt, year, i);
+        keys[std::size_t(i)] = {Rb.BelNr, Rb.BelDatum};
+    }
+    int fixed = 0;
+    for (int i = 1; i <= payments; ++i) {
+        ZbFile("get", mdt, year, i);
+        if (Zb.BelIdx <= 0) continue;
+        auto same = [](const auto& k) { return k.first == Zb.BelNr && k.second == Zb.BelDatum; };
+        if (Zb.BelIdx <= receipts && same(keys[std::size_t(Zb.BelIdx)])) continue;
+        for (int r = 1; r <= receipts; ++r) {
+            if (same(keys[std::size_t(r)])) {
+                Zb.BelIdx = qint16(r);
+                ZbFile("put", mdt, year, i);
+                ++fixed;
+                break;
+            }
+        }
+    }
+    ZbFile("ct", mdt, year, 0);
+    RbFile("ct", mdt, year, 0);
+    Rb = rbKept;
+    Zb = zbKept;
+    return fixed;
+}
+
+namespace {
+int findPos = 0;   // the position RbFindByAdr keeps between calls
+}
+
+int RbFindByAdr(int& mode, int mdt, int year, int a)
+{
+    if (mode >= 3) {
+        findPos = 0;
+        return 0;
+    }
+    if (mode > 0 && findPos == 0) mode = 0;
+    RbHead.Gruppe = addressGroup();
+    RbFile("ot", mdt, year, 0);
+    RbFile("get", mdt, year, 0);
+    const int count = RbHead.AnzDat;
+    if (mode == 0) {
+        findPos = 0;
+        for (int n = count; n >= 1; --n) {
+            RbFile("get", mdt, year, n);
+            if (Rb.AdrIdx == a) {
+                findPos = n;
+                break;
+            }
+        }
+    } else if (mode == 1 || mode == 2) {
+        const int step = mode == 1 ? 1 : -1;
+        for (int n = findPos + step; n >= 1 && n <= count; n += step) {
+            RbFile("get", mdt, year, n);
+            if (Rb.AdrIdx == a) {
+                findPos = n;
+                break;
+            }
+        }
+        RbFile("get", mdt, year, findPos);
+    }
+    RbFile("ct", mdt, year, 0);
+    return findPos;
+}
+
+namespace {
+
+QString journalGroup(int letter)
+{
+    switch (letter) {
+    case 'D': return QStringLiteral("DBT");
+    case 'V': return QStringLiteral("VSA");
+    case 'K':
+    case 'A': return QStringLiteral("KRD");
+    case 'M': return QStringLiteral("MTR");
+    case 'E': return QStringLiteral("EGT");
+    default: return QString();
+    }
+}
+
+} // namespace
+
+int RbFindForJournal(int mdt, const FIBU_F::JrnRecord& entry)
+{
+    const QString g = journalGroup(entry.UTyp);
+    if (g.isEmpty()) return 0;
+    ADR_F::AdrHead.Grp = g;
+    RbHead.Gruppe = g;
+    const int year = entry.Datum.year();
+    const double amount = AmtRound(entry.Betrag);
+    RbFile("ot", mdt, year, 0);
+    RbFile("get", mdt, year, 0);
+    int n = RbHead.AnzDat;
+    for (; n >= 1; --n) {
+        RbFile("get", mdt, year, n);
+        if (Rb.BelDatum == entry.Datum && amount == std::fabs(AmtRound(Rb.Brutto)) && Rb.AdrIdx == entry.UIdx) break;
+    }
+    RbFile("ct", mdt, year, 0);
+    return qMax(n, 0);
+}
+
+int ZbFindForJournal(int mdt, const FIBU_F::JrnRecord& entry)
+{
+    const QString g = journalGroup(entry.UTyp);
+    if (g.isEmpty()) return 0;
+    ADR_F::AdrHead.Grp = g;
+    ZbHead.Gruppe = g;
+    const int year = entry.Datum.year();
+    const double amount = AmtRound(entry.Betrag);
+    ZbFile("ot", mdt, year, 0);
+    ZbFile("get", mdt, year, 0);
+    int n = ZbHead.AnzDat;
+    for (; n >= 1; --n) {
+        ZbFile("get", mdt, year, n);
+        if (Zb.ZahlDatum == entry.Datum && amount == std::fabs(AmtRound(Zb.Betrag)) && Zb.AdrIdx == entry.UIdx) break;
+    }
+    ZbFile("ct", mdt, year, 0);
+    return qMax(n, 0);
+}
+
+void RbDirectDebit(int mdt, const QString& kind, int a, const rt::PackedDate& date)
+{
+    if (date.isNull() || mdt == 0) return;
+    const QString k = kind.trimmed().toUpper();
+    QString g = QStringLiteral("ADR");
+    if (k == "KRD") g = "KRD";
+    else if (k == "LSD") g = "DBT";
+    else if (k == "LSV") g = "VSA";
+    else if (k == "LSM") g = "MTR";
+    else if (k == "LSE") g = "EGT";
+    const rt::Fixed<3> keptGroup = ADR_F::AdrHead.Grp;
+    ADR_F::AdrHead.Grp = g;
+    ADR_F::AdrFile("ot");
+    ADR_F::AdrFile("get", 0);
+    int term = ADR_F::AdrHead.Ziel;
+    bool debit = false;
+    if (a >= 1) {
+        ADR_F::AdrFile("get", a);
+        debit = QV_STD::BitTest(ADR_F::AdrVal.Flags, 0) != 0;
+    }
+    ADR_F::AdrFile("ct");
+    ADR_F::AdrHead.Grp = keptGroup;
+    bool go = false;
+    if (k == "KRD") go = !debit;
+    else if (k == "LSD" || k == "LSM" || k == "LSE" || k == "LSV") go = debit;
+    if (!go) return;
+    const rt::PackedDate due = QV_STD::PackedAddDays(date, term);
+    SLL_F::SllKindUpdate(mdt, SLL_F::SllKindNo(k), due);
+}
+
+} // namespace RBX_U
