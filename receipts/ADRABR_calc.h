@@ -74,7 +74,9 @@ public:
     // lock, whose question was the message. After 1 and 2 every amount is zero.
     int CalcAbr();
 
-    // The steps of CalcAbr: 1 done, 0 failed.
+    // The steps of CalcAbr: 1 done, 0 failed. Jahr is the year of the books; the
+    // receipt of a payment is read from the receipt book of the receipt's own year
+    // (year of its receipt date), the books of Jahr staying open as they were.
     int CalcRBUmsSoll(int& Jahr);     // SOLL from the receipt book
     int CalcZBUmsIst(int& Jahr);      // IST from the payment book
     int CalcRBZe(int& Jahr);          // payments entered on receipts

@@ -148,8 +148,8 @@ int AbrCalc::CalcRBUmsSoll(int& Jahr)
     using namespace RBX_F;
     const int mdt = MDT_F::MdtNr;
     RbFile("ot", mdt, Jahr, 0);
-    RbFile("get", mdt, Jahr, 0);
-    const int count = RbHead.AnzDat;
+    // A book that cannot be opened has no records, whatever the header buffer held.
+    const int count = RbFile("get", mdt, Jahr, 0) == 1 ? int(RbHead.AnzDat) : 0;
     int ok = 1;
     for (int n = 1; n <= count; ++n) {
         RbFile("get", mdt, Jahr, n);
@@ -180,8 +180,7 @@ int AbrCalc::CalcZBUmsIst(int& Jahr)
         return 0;
     }
     ZbFile("ot", mdt, Jahr, 0);
-    ZbFile("get", mdt, Jahr, 0);
-    const int count = ZbHead.AnzDat;
+    const int count = ZbFile("get", mdt, Jahr, 0) == 1 ? int(ZbHead.AnzDat) : 0;
     for (int n = 1; n <= count; ++n) {
         ZbFile("get", mdt, Jahr, n);
         if (!inRange(Zb.ZahlDatum, AbrVon, AbrBis) || Zb.BelIdx <= 0) continue;
@@ -206,8 +205,8 @@ int AbrCalc::CalcRBZe(int& Jahr)
     using namespace RBX_F;
     const int mdt = MDT_F::MdtNr;
     RbFile("ot", mdt, Jahr, 0);
-    RbFile("get", mdt, Jahr, 0);
-    const int count = RbHead.AnzDat;
+    // A book that cannot be opened has no records, whatever the header buffer held.
+    const int count = RbFile("get", mdt, Jahr, 0) == 1 ? int(RbHead.AnzDat) : 0;
     int ok = 1;
     for (int n = 1; n <= count; ++n) {
         RbFile("get", mdt, Jahr, n);
@@ -245,8 +244,7 @@ int AbrCalc::CalcZBZe(int& Jahr)
         return 0;
     }
     ZbFile("ot", mdt, Jahr, 0);
-    ZbFile("get", mdt, Jahr, 0);
-    const int count = ZbHead.AnzDat;
+    const int count = ZbFile("get", mdt, Jahr, 0) == 1 ? int(ZbHead.AnzDat) : 0;
     int ok = 1;
     for (int n = 1; n <= count; ++n) {
         ZbFile("get", mdt, Jahr, n);
