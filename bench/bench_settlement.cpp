@@ -92,7 +92,7 @@ struct Books {
             Rb.USt = Rb.Netto * 0.19;
             Rb.GrpBtg[1] = 20.0;
             Rb.GrpBtg[2] = 10.0;
-            if (i % 5 == 0) {   // paid on the receipt
+            if (i % 10 == 0) {   // paid on the receipt (900, so that the payment list stays below 9,999)
                 Rb.Bezahlt = Rb.Netto + Rb.USt;
                 Rb.ZahlDatum = Rb.BelDatum;
                 Rb.ZahlKonto = "KASS";
