@@ -333,17 +333,16 @@ TEST(AbrIst, AJanuaryPaymentReadsItsReceiptFromTheBookOfItsYear)
     EXPECT_EQ(openCount(book25), 0);
 }
 
-TEST(AbrFail, AFullRecordListFailsWithEveryTableZero)
+namespace {
+
+struct FullCase {
+    int receipts, payments;
+    int result;
+};
+
+void settleFullLists(const std::vector<FullCase>& cases)
 {
-    struct Case {
-        int receipts, payments;
-        int result;
-    } cases[] = {
-        {9998, 0, 0}, {9999, 0, 1},
-        // One payment on a receipt and the payments of the payment book share one list.
-        {1, 9997, 0}, {1, 9998, 1},
-    };
-    for (const Case& c : cases) {
+    for (const FullCase& c : cases) {
         AbrDir d("MTR");
         tenantLists(d);
         using namespace RBX_F;
@@ -382,6 +381,19 @@ TEST(AbrFail, AFullRecordListFailsWithEveryTableZero)
             EXPECT_DOUBLE_EQ(a.SollSum.Netto, c.receipts);
         }
     }
+}
+
+} // namespace
+
+TEST(AbrFail, AFullReceiptListFailsWithEveryTableZero)
+{
+    settleFullLists({{9998, 0, 0}, {9999, 0, 1}});
+}
+
+TEST(AbrFail, AFullPaymentListFailsWithEveryTableZero)
+{
+    // One payment on a receipt and the payments of the payment book share one list.
+    settleFullLists({{1, 9997, 0}, {1, 9998, 1}});
 }
 
 TEST(AbrFail, ACancelledPaymentBookLockIsNoRangeMessage)
