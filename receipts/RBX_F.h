@@ -140,6 +140,15 @@ inline ZbRecord Zb;               // payment
 inline RbHeadRecord OpHead;       // open-item file header
 inline RbRecord Op;               // open item
 
+// Record-number lists of one settlement, for the receipt and payment list dialogs.
+// Element 0 of the first two holds the count; RbGrpTab1(1..count) are receipt record
+// numbers, RbGrpTab2(1..count) payment entries, and RbGrpTab3(i) tells whether
+// RbGrpTab2(i) is a receipt record (0, paid on the receipt) or a payment-book record (1).
+inline constexpr int RbGrpMax = 9999;
+inline std::array<int, RbGrpMax + 1> RbGrpTab1{};
+inline std::array<int, RbGrpMax + 1> RbGrpTab2{};
+inline std::array<int, RbGrpMax + 1> RbGrpTab3{};
+
 // The group code as file names use it: trimmed; blank, Chr(0) and "ADR" give "KRD".
 QString BookGroup(const QString& group);
 // "RBKRD24.001" for kind "RB", "ZB" or "OP", a group, client and year (year - 1900).
@@ -169,6 +178,12 @@ QString BookLockName(const QString& kind, const QString& group, int year);
 int RbFile(const QString& cmd, int mdt, int year, int n);
 int ZbFile(const QString& cmd, int mdt, int year, int n);
 int OpFile(const QString& cmd, int mdt, int year, int n);
+
+// Reads receipt n of the receipt book of another year (year - 1900) into Rb without
+// disturbing the receipt book that is open: that one is closed for the read and opened
+// again afterwards with its nested use count. 1 read; 0 (Rb cleared) when that year
+// has no receipt book of the group, which is never created here.
+int RbGetYear(int mdt, int year, int n);
 
 // Adds dc to the receipt count (AnzSatz follows it), dn to the open items and db to
 // the open balance of the receipt book header, under the header lock; the caller's

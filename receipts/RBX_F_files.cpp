@@ -559,6 +559,37 @@ int ZbFile(const QString& cmd, int mdt, int year, int n) { return command(kZb, c
 
 int OpFile(const QString& cmd, int mdt, int year, int n) { return command(kOp, cmd, mdt, year, n); }
 
+int RbGetYear(int mdt, int year, int n)
+{
+    auto& k = kRb;
+    const QString path = bookPath(k, mdt, year);
+    const QString name = BookFileName(k.prefix, k.head.Gruppe.str(), mdt, year);
+    const QString old = mdt > 0 ? MDT_F::MdtDir(mdt, 1) : QString();
+    const bool exists = !path.isEmpty()
+                        && (QV_STD::FileExists(path) || (!old.isEmpty() && QV_STD::FileExists(old + name)));
+    if (!exists) {
+        // A read must not leave an empty book of a year nobody keeps.
+        k.rec = {};
+        computeGross(k.rec);
+        return 0;
+    }
+    if (k.st.fileNr == 0 || samePath(k.st.path, path)) return get(k, mdt, year, n);
+    // The caller's book goes back into the state it had, nested opens included, so
+    // that its own "ct" calls still balance.
+    const QString keptPath = k.st.path;
+    const int keptUse = k.st.use;
+    closeBook(k);
+    const int done = get(k, mdt, year, n);
+    closeBook(k);
+    const int nr = QV_STD::FileOpen("rs", keptPath, k.recLen);
+    if (nr != 0) {
+        k.st.fileNr = nr;
+        k.st.path = keptPath;
+        k.st.use = keptUse;
+    }
+    return done;
+}
+
 void RbFreeTail(int mdt, int year, int oldCount)
 {
     auto& k = kRb;

@@ -1,0 +1,146 @@
+// Speed of the period settlement: a whole year of one tenant group with 9,000 receipts
+// and 9,000 payments (each paying a receipt of the book) settled through CalcAbr.
+// Reported as records (receipts plus payments) per second.
+#include "ADRABR_calc.h"
+#include "Dialogs.h"
+#include "FBKNN_F.h"
+#include "MDT_F.h"
+#include "Paths.h"
+#include "QV_FIL.h"
+#include "QV_STD.h"
+#include "QV_Sys.h"
+#include "RBX_F.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr int Mdt = 1;
+constexpr int Year = 126;
+constexpr int Receipts = 9000;
+constexpr int Payments = 9000;
+
+void writeFile(const QString& stored, const QByteArray& bytes)
+{
+    const QString path = QV_STD::FileNative(stored);
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) std::fprintf(stderr, "not written: %s\n", qPrintable(path));
+}
+
+QByteArray list(const QStringList& keys)
+{
+    FIBU_F::ListFileHead head;
+    head.Tag = "JX";
+    head.Format = FBKNN_F::KnnFormat;
+    head.Anz = qint16(keys.size());
+    QByteArray out = rt::encodeRecord(head);
+    int group = 0;
+    for (const QString& k : keys) {
+        FBKNN_F::KnnRecord r;
+        r.Kenner = k;
+        r.KnnBez = k;
+        r.PerKonto = "8400";
+        r.AnKonto = "8400";
+        r.Gruppe = qint16(++group % 10);
+        out += rt::encodeRecord(r);
+    }
+    return out;
+}
+
+struct Books {
+    QTemporaryDir tmp;
+    Books()
+    {
+        rt::setProgramDir(tmp.path());
+        QV_Sys::DataPath = rt::storedDir(tmp.path());
+        MDT_F::MdtNr = Mdt;
+        // No copy competes here; a box would mean a fault in the benchmark.
+        rt::setDialogHandler([](const rt::DialogRequest& r) {
+            std::fprintf(stderr, "unexpected dialog: %s\n", qPrintable(r.text));
+            return rt::DialogReply{rt::Answer::Cancel, {}, {}};
+        });
+        QByteArray cfg(128, '\0');
+        const qint16 euro = 2;
+        std::memcpy(cfg.data() + 7 * 8 + 3 * 2, &euro, 2);
+        writeFile(QV_Sys::DataPath + "FBSYS.CFG", cfg);
+        const QString dir = MDT_F::MdtDir(Mdt);
+        writeFile(dir + "UMSK.cfg", list({"MTE", "BKV", "HKV", "ERL", "MTE1", "BKV1", "HKV1"}));
+        writeFile(dir + "ZEK.cfg", list({"BANK", "KASS", "VRR"}));
+        writeFile(dir + "FBK.cfg", list({"UST", "VRRM", "SKT"}));
+        QDir().mkpath(QV_STD::FileNative(QV_FIL::FibuYearDir(Mdt, Year)));
+
+        using namespace RBX_F;
+        static const char* const keys[] = {"MTE", "ERL", "MTE1", "NONE"};
+        RbHead.Gruppe = "MTR";
+        ZbHead.Gruppe = "MTR";
+        RbFile("ot", Mdt, Year, 0);
+        for (int i = 1; i <= Receipts; ++i) {
+            Rb = RbRecord();
+            Rb.BelNr = QString::number(i);
+            Rb.BelDatum = rt::PackedDate(Year, 1 + i % 12, 1 + i % 28);
+            Rb.UmsCode = keys[i % 4];
+            Rb.Netto = 100.0 + i % 50;
+            Rb.USt = Rb.Netto * 0.19;
+            Rb.GrpBtg[1] = 20.0;
+            Rb.GrpBtg[2] = 10.0;
+            if (i % 10 == 0) {   // paid on the receipt (900, so that the payment list stays below 9,999)
+                Rb.Bezahlt = Rb.Netto + Rb.USt;
+                Rb.ZahlDatum = Rb.BelDatum;
+                Rb.ZahlKonto = "KASS";
+            }
+            RbFile("put", Mdt, Year, i);
+        }
+        RbHead.AnzDat = Receipts;
+        RbFile("put", Mdt, Year, 0);
+        RbFile("ct", Mdt, Year, 0);
+        ZbFile("ot", Mdt, Year, 0);
+        for (int i = 1; i <= Payments; ++i) {
+            Zb = ZbRecord();
+            Zb.BelIdx = qint16(i);
+            Zb.BelDatum = rt::PackedDate(Year, 1 + i % 12, 1 + i % 28);
+            Zb.ZahlDatum = Zb.BelDatum;
+            Zb.Betrag = 119.0;
+            Zb.ZahlKonto = i % 20 == 0 ? "SKT" : "BANK";
+            Zb.GrpBtg[1] = 11.9;
+            ZbFile("put", Mdt, Year, i);
+        }
+        ZbHead.AnzDat = Payments;
+        ZbFile("put", Mdt, Year, 0);
+        ZbFile("ct", Mdt, Year, 0);
+    }
+};
+
+void BM_SettleYear(benchmark::State& state)
+{
+    static Books books;
+    AbrCalc calc;
+    RBX_F::RbHead.Gruppe = "MTR";
+    RBX_F::ZbHead.Gruppe = "MTR";
+    calc.InitVars();
+    calc.AbrVon = rt::PackedDate(Year, 1, 1);
+    calc.AbrBis = rt::PackedDate(Year, 12, 31);
+    calc.AbrJahr = Year;
+    calc.CalcAbrArt();
+    for (auto _ : state) {
+        if (calc.CalcAbr() != 0) state.SkipWithError("the settlement failed");
+        benchmark::DoNotOptimize(calc.DiffSum);
+    }
+    if (RBX_F::RbGrpTab1[0] != Receipts) state.SkipWithError("not every receipt was settled");
+    constexpr int records = Receipts + Payments;
+    state.SetItemsProcessed(state.iterations() * records);
+    state.counters["records/s"] = benchmark::Counter(double(state.iterations()) * records, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_SettleYear)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
