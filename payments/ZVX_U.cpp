@@ -78,7 +78,9 @@ void ZvxInit(ZvxRecord& item) { item = ZvxRecord(); }
 
 bool ZvxAdd()
 {
-    if (ZvxLock(-1) != 1) return false;
+    // A lock this copy already holds (its clearing window) is used and kept.
+    const bool held = lockNr != 0;
+    if (!held && ZvxLock(-1) != 1) return false;
     bool added = false;
     if (ZvxOpen() == 1) {
         ZvxGetHead();
@@ -90,7 +92,7 @@ bool ZvxAdd()
         }
         ZvxClose();
     }
-    ZvxUnlock(-1);
+    if (!held) ZvxUnlock(-1);
     return added;
 }
 

@@ -178,3 +178,13 @@ TEST(Zvx, AFileThatIsNoCollectorIsReportedAndLeftAlone)
         EXPECT_EQ(env.bytes(env.zvxFile()), c.bytes) << c.name;
     }
 }
+
+TEST(Zvx, AnAddKeepsTheLockThisCopyAlreadyHolds)
+{
+    PayEnv env;
+    ASSERT_EQ(ZvxLock(-1), 1);
+    EXPECT_TRUE(addItem(zvxItem("Z", "A", "1", "2", 1.0, "x")));
+    EXPECT_TRUE(ZvxLocked());
+    ZvxUnlock(-1);
+    EXPECT_FALSE(ZvxLocked());
+}
