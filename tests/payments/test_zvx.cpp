@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QDateTime>
-#include <QFileInfo>
 
 using rt::test::Expect;
 using rt::test::MsgScript;
@@ -117,18 +115,16 @@ TEST(Zvx, PurgeKeepsTheOrderOfTheUnmarkedItems)
 TEST(Zvx, ResetMarksRewritesOnlyMarkedItems)
 {
     PayEnv env;
-    rt::test::writeFile(env.zvxFile(), collectorBytes(3));
-    const QString path = env.zvxFile();
-    const QDateTime old(QDate(2020, 1, 2), QTime(3, 4, 5), Qt::UTC);
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(f.setFileTime(old, QFileDevice::FileModificationTime));
-    }
+    // Byte 0x81 has no Windows-1252 letter: an item read and written back would not keep
+    // it, so unchanged bytes show that nothing was written.
+    QByteArray b = collectorBytes(3);
+    for (int i = 1; i <= 3; ++i) b[i * 316 + 116] = char(0x81);
+    ASSERT_NE(rt::encodeRecord(rt::decodeRecord<ZvxRecord>(b.mid(316, 316))), b.mid(316, 316));
+    rt::test::writeFile(env.zvxFile(), b);
     ASSERT_EQ(ZvxOpen(), 1);
     ZvxResetMarks();
     ZvxClose();
-    EXPECT_EQ(QFileInfo(path).lastModified(), old);   // nothing written
+    EXPECT_EQ(env.bytes(env.zvxFile()), b);
 
     ASSERT_EQ(ZvxOpen(), 1);
     ZvxGet(2);
@@ -138,6 +134,9 @@ TEST(Zvx, ResetMarksRewritesOnlyMarkedItems)
     ZvxGet(2);
     EXPECT_EQ(Zvx.Status, 0);
     ZvxClose();
+    const QByteArray after = env.bytes(env.zvxFile());
+    EXPECT_EQ(after.mid(316, 316), b.mid(316, 316));       // item 1 untouched
+    EXPECT_EQ(after.mid(3 * 316), b.mid(3 * 316));         // item 3 untouched
 }
 
 TEST(Zvx, Bit9GivesEachClientCompanyItsOwnCollector)
