@@ -75,10 +75,10 @@ bool DtausPutC(int& recNr)
 
 bool DtausPutE(int recNr) { return put(recNr, Dtaus.E); }
 
-QString DtausText(int width, const QString& text)
+QString DtausText(int width, const QString& text, bool dosText)
 {
     QString t = trimBlanks(text);
-    QV_STD::OemToAnsi(t);
+    if (dosText) QV_STD::OemToAnsi(t);
     return QV_STD::StrFormat("f", width, t);
 }
 

@@ -113,8 +113,9 @@ bool DtausPutA(int recNr);
 bool DtausPutC(int& recNr);
 bool DtausPutE(int recNr);
 
-// Alphanumeric field: trimmed, DOS umlauts to Windows letters, padded and cut to width.
-QString DtausText(int width, const QString& text);
+// Alphanumeric field: trimmed, padded and cut to width. The text is Windows-1252 as the
+// collector holds it; only dosText converts the umlauts of a text read from a DOS file.
+QString DtausText(int width, const QString& text, bool dosText = false);
 // Numeric field: the compare key of the text with zeros in front, width characters.
 // More significant characters than the width are refused (see DtausFault), never cut.
 QString DtausNum(int width, const QString& text);

@@ -115,11 +115,22 @@ QString Unquote(const QString& text);
 // followed by CR LF; width 0 breaks only at the CR LFs of the text.
 QString WordWrap(const QString& text, int width);
 
-// Drive n (1 = A:) as a directory: the one set with DriveMap, else /media/<letter>.
+// Drive n (1 = A:) as a directory: the one set with DriveMap, else the folder of the
+// program setting "Laufwerke"/<letter> (the mount point of a removable medium), else
+// /media/<letter>.
 void DriveMap(int drive, const QString& dir);
 QString DriveRoot(int drive);
-// 0 ready, 1 not ready (no such directory), 2 other fault.
+// 0 ready, 1 not ready (no such directory; for a root not set with DriveMap also one
+// that is no mount point), 2 other fault (not a readable directory).
 int DriveReady(int drive);
+// True when files can be made in the drive's root (a mounted medium that is neither
+// mounted read-only nor write-protected).
+bool DriveWritable(int drive);
+// The mount test of DriveReady and DriveWritable: 0 the folder is no mount point, 1 a
+// mount point that may be written, 2 a mount point mounted read-only. Replaceable for
+// tests; returns the test it replaces (nullptr restores the system's).
+using MountTestFn = int (*)(const QString& dir);
+MountTestFn SetMountTest(MountTestFn fn);
 
 // ---- File opening, lock files and record locks ---------------------------------------
 //

@@ -3,8 +3,14 @@
 
 #include "Codec.h"
 #include "Dialogs.h"
+#include "Settings.h"
 
+#include <QDir>
 #include <QFileInfo>
+
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 namespace QV_STD {
 
@@ -151,8 +157,41 @@ namespace {
 QString driveRoots[27];
 } // namespace
 
-// Linux has no drive letters: drive n is a directory, the one set with DriveMap (a
-// mounted diskette or stick), else /media/<letter>.
+// Linux has no drive letters: drive n is a directory, the one set with DriveMap, else
+// the folder the program setting names (a mounted diskette or stick), else
+// /media/<letter>.
+namespace {
+
+// A folder is a mount point when it lies on another device than its parent, or is "/".
+int systemMountTest(const QString& dir)
+{
+    const QByteArray path = QFile::encodeName(QDir::cleanPath(dir));
+    const QByteArray parent = QFile::encodeName(QDir::cleanPath(dir + "/.."));
+    struct stat self{}, up{};
+    if (::stat(path.constData(), &self) != 0 || ::stat(parent.constData(), &up) != 0) return 0;
+    const bool mounted = self.st_dev != up.st_dev || self.st_ino == up.st_ino;
+    if (!mounted) return 0;
+    struct statvfs fs{};
+    if (::statvfs(path.constData(), &fs) == 0 && (fs.f_flag & ST_RDONLY)) return 2;
+    return 1;
+}
+
+MountTestFn mountTest = &systemMountTest;
+
+QString settingRoot(int drive)
+{
+    return rt::GetSetting("Laufwerke", QString(QChar(char16_t(drive + 64))));
+}
+
+} // namespace
+
+MountTestFn SetMountTest(MountTestFn fn)
+{
+    MountTestFn prev = mountTest;
+    mountTest = fn ? fn : &systemMountTest;
+    return prev;
+}
+
 void DriveMap(int drive, const QString& dir)
 {
     if (drive >= 1 && drive <= 26) driveRoots[drive] = dir;
@@ -162,11 +201,15 @@ QString DriveRoot(int drive)
 {
     if (drive < 1 || drive > 26) return QString();
     if (!driveRoots[drive].isEmpty()) return driveRoots[drive];
+    const QString set = settingRoot(drive);
+    if (!set.isEmpty()) return set;
     return "/media/" + QString(QChar(char16_t(drive + 64)));
 }
 
 // A missing directory is the drive without a disk (1); a root that is no readable
-// directory is any other fault (2).
+// directory is any other fault (2). A root that is not set with DriveMap is accepted
+// only as a mount point, so that a copy never lands in an empty folder of the hard disk
+// in place of the medium.
 int DriveReady(int drive)
 {
     const QString root = DriveRoot(drive);
@@ -174,7 +217,16 @@ int DriveReady(int drive)
     const QFileInfo info(root);
     if (!info.exists()) return 1;
     if (!info.isDir() || !info.isReadable()) return 2;
+    if (driveRoots[drive].isEmpty() && mountTest(root) == 0) return 1;
     return 0;
+}
+
+bool DriveWritable(int drive)
+{
+    const QString root = DriveRoot(drive);
+    if (root.isEmpty() || !QFileInfo(root).isDir()) return false;
+    if (driveRoots[drive].isEmpty() && mountTest(root) != 1) return false;
+    return ::access(QFile::encodeName(root).constData(), W_OK) == 0;
 }
 
 // ---- error log -------------------------------------------------------------------------

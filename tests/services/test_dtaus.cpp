@@ -46,7 +46,7 @@ void fillA()
     using namespace CLG_F;
     Dtaus.A.A3 = "GK";
     Dtaus.A.A4 = DtausNum(8, SenderBlz);
-    Dtaus.A.A6 = DtausText(27, SenderName);
+    Dtaus.A.A6 = DtausText(27, SenderName, true);
     Dtaus.A.A7 = Heute.mid(0, 2) + Heute.mid(3, 2) + Heute.mid(8, 2);
     Dtaus.A.A9 = DtausNum(10, SenderKto);
     Dtaus.A.A12 = "1";
@@ -65,15 +65,15 @@ void fillC(const Payment& p)
     Dtaus.C.C10 = DtausNum(8, SenderBlz);
     Dtaus.C.C11 = DtausNum(10, SenderKto);
     Dtaus.C.C12 = DtausAmount(11, p.amount);
-    Dtaus.C.C14a = DtausText(27, p.name);
-    Dtaus.C2.C15 = DtausText(27, SenderName);
-    Dtaus.C2.C16 = DtausText(27, p.purpose);
+    Dtaus.C.C14a = DtausText(27, p.name, true);
+    Dtaus.C2.C15 = DtausText(27, SenderName, true);
+    Dtaus.C2.C16 = DtausText(27, p.purpose, true);
     Dtaus.C2.C17a = "1";
     Dtaus.C2.C18 = DtausNum(2, QString::number(n));
     Dtaus.C2.C19 = n >= 1 ? "02" : "";
-    Dtaus.C2.C20 = n >= 1 ? DtausText(27, p.ext[0]) : QString();
+    Dtaus.C2.C20 = n >= 1 ? DtausText(27, p.ext[0], true) : QString();
     Dtaus.C2.C21 = n >= 2 ? "02" : "";
-    Dtaus.C2.C22 = n >= 2 ? DtausText(27, p.ext[1]) : QString();
+    Dtaus.C2.C22 = n >= 2 ? DtausText(27, p.ext[1], true) : QString();
 }
 
 void fillE(int count, double sum, qint64 sumKto, qint64 sumBlz)
@@ -162,8 +162,11 @@ TEST(Dtaus, AmountFields)
 TEST(Dtaus, TextFields)
 {
     EXPECT_EQ(CLG_F::DtausText(27, "   Meier & Söhne  "), "Meier & Söhne" + QString(14, ' '));
-    EXPECT_EQ(CLG_F::DtausText(27, DosJoerg), "Jörg Müller" + QString(16, ' '));
-    EXPECT_EQ(CLG_F::DtausText(27, DosStrasse), "Straßenbau Öztürk" + QString(10, ' '));
+    EXPECT_EQ(CLG_F::DtausText(27, DosJoerg, true), "Jörg Müller" + QString(16, ' '));
+    EXPECT_EQ(CLG_F::DtausText(27, DosStrasse, true), "Straßenbau Öztürk" + QString(10, ' '));
+    // Windows-1252 text (the payment-order collector's) is written as it is.
+    const QString win = QString::fromUtf8("Málaga Šimek Žilina \u201eRuhe\u201c \"x\"");
+    EXPECT_EQ(CLG_F::DtausText(40, win), win.leftJustified(40, ' '));
     EXPECT_EQ(CLG_F::DtausText(5, "abcdefgh"), "abcde");
     EXPECT_EQ(CLG_F::DtausText(3, ""), "   ");
 }

@@ -1,0 +1,163 @@
+// The payment-order collector: file, lock, append, purge and the cleaning of bank data.
+#include "ZVX_U.h"
+
+#include "Dialogs.h"
+#include "MDT_F.h"
+#include "QV_FIL.h"
+#include "QV_STD.h"
+#include "QV_Sys.h"
+
+namespace ZVX_U {
+
+namespace {
+
+int fileNr = 0;
+int lockNr = 0;
+
+QString dataFile() { return ZvDataDir() + "ZVX.qvd"; }
+
+constexpr qint64 RecLen = 316;
+
+} // namespace
+
+QString ZvDataDir()
+{
+    if (QV_STD::BitTest(MDT_F::Mdt.ParmBits, 9) == 1 && MDT_F::MdtNr > 0) {
+        const QString dir = MDT_F::MdtDir(MDT_F::MdtNr) + "ZV";
+        QV_STD::DirEnsure(dir);
+        return QV_FIL::PathSlash(dir);
+    }
+    return QV_FIL::PathSlash(QV_Sys::DataPath);
+}
+
+int ZvxOpen()
+{
+    ZvxClose();
+    const QString path = dataFile();
+    const int nr = QV_STD::FileOpen("r", path, int(RecLen));
+    if (nr == 0) return 0;
+    const qint64 len = QV_STD::FileLof(nr);
+    if (len == 0) {
+        fileNr = nr;
+        ZvxHead = ZvxHeadRecord();
+        ZvxHead.Reserve2 = QString(60, QChar(' '));
+        ZvxPutHead();
+        return 1;
+    }
+    // A file that is not a collector, or whose header counts more items than it holds,
+    // is left as it is: appending or purging would write over what it holds.
+    ZvxHeadRecord head;
+    QV_STD::FileGetRec(nr, 1, head);
+    if (head.Tag.str() != "JX" || head.Anzahl < 0 || head.Anzahl > ZvxMax
+        || len < (qint64(head.Anzahl) + 1) * RecLen) {
+        QV_STD::FileClose(nr);
+        rt::MsgBox("Die Datei " + QV_STD::FileNative(path)
+                       + " ist keine gültige Zahlungsverkehrsdatei!",
+                   rt::OkOnly | rt::Critical, "Zahlungsverkehr");
+        return 0;
+    }
+    fileNr = nr;
+    ZvxHead = head;
+    return 1;
+}
+
+void ZvxClose()
+{
+    QV_STD::FileClose(fileNr);
+    fileNr = 0;
+}
+
+void ZvxKill() { QV_STD::FileKill(dataFile()); }
+
+void ZvxGetHead() { QV_STD::FileGetRec(fileNr, 1, ZvxHead); }
+void ZvxPutHead() { QV_STD::FilePutRec(fileNr, 1, ZvxHead); }
+void ZvxGet(int n) { QV_STD::FileGetRec(fileNr, qint64(n) + 1, Zvx); }
+void ZvxPut(int n) { QV_STD::FilePutRec(fileNr, qint64(n) + 1, Zvx); }
+
+void ZvxInit(ZvxRecord& item) { item = ZvxRecord(); }
+
+bool ZvxAdd()
+{
+    // A lock this copy already holds (its clearing window) is used and kept.
+    const bool held = lockNr != 0;
+    if (!held && ZvxLock(-1) != 1) return false;
+    bool added = false;
+    if (ZvxOpen() == 1) {
+        ZvxGetHead();
+        if (ZvxHead.Anzahl < ZvxMax) {
+            ++ZvxHead.Anzahl;
+            ZvxPut(ZvxHead.Anzahl);
+            ZvxPutHead();
+            added = true;
+        }
+        ZvxClose();
+    }
+    if (!held) ZvxUnlock(-1);
+    return added;
+}
+
+int ZvxLock(int n)
+{
+    if (lockNr == 0) lockNr = QV_FIL::FileOpenShared(ZvDataDir() + "ZVX.qvl");
+    if (lockNr == 0) return 0;
+    const int r = QV_FIL::RecLock(1, lockNr, n + 1, "Zahlungsverkehr in Bearbeitung!");
+    if (r != 1) {
+        // A refused lock keeps no lock file open, so a later lock starts afresh.
+        QV_STD::FileClose(lockNr);
+        lockNr = 0;
+    }
+    return r;
+}
+
+void ZvxUnlock(int n)
+{
+    if (lockNr == 0) return;
+    QV_FIL::RecLock(0, lockNr, n + 1, QString());
+    QV_STD::FileClose(lockNr);
+    lockNr = 0;
+}
+
+bool ZvxLocked() { return lockNr != 0; }
+
+void ZvxResetMarks()
+{
+    ZvxGetHead();
+    for (int i = 1; i <= ZvxHead.Anzahl; ++i) {
+        ZvxGet(i);
+        if (QV_STD::BitTest(Zvx.Status, 0) == 1) {
+            QV_STD::BitClear(Zvx.Status, 0);
+            ZvxPut(i);
+        }
+    }
+}
+
+void ZvxPurge()
+{
+    ZvxGetHead();
+    int i = 1;
+    while (i <= ZvxHead.Anzahl) {
+        ZvxGet(i);
+        if (QV_STD::BitTest(Zvx.Status, 0) == 0) {
+            ++i;
+            continue;
+        }
+        for (int j = i; j < ZvxHead.Anzahl; ++j) {
+            ZvxGet(j + 1);
+            ZvxPut(j);
+        }
+        ZvxInit(Zvx);
+        ZvxPut(ZvxHead.Anzahl);
+        --ZvxHead.Anzahl;
+        ZvxPutHead();
+    }
+}
+
+QString ZvxDigits(const QString& text)
+{
+    QString digits;
+    for (QChar c : text)
+        if (c >= QChar('0') && c <= QChar('9')) digits += c;
+    return digits.size() > 16 ? QString() : digits;
+}
+
+} // namespace ZVX_U
