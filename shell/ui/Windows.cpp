@@ -92,6 +92,7 @@ void Install()
     FillShell();
     FillFibu();
     FillPayments();
+    FillAddresses();
 }
 
 } // namespace Windows

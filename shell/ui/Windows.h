@@ -71,5 +71,6 @@ void Install();
 void FillShell();
 void FillFibu();
 void FillPayments();
+void FillAddresses();
 
 } // namespace Windows
