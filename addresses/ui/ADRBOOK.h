@@ -23,7 +23,7 @@
 
 class QCheckBox;
 class QComboBox;
-class QFrame;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -63,7 +63,7 @@ public:
 
     // ---- controls ----------------------------------------------------------------------
     QWidget* picWindow = nullptr;            // work area
-    rt::ControlArray<QFrame> fraData;        // 0..8
+    rt::ControlArray<QGroupBox> fraData;        // 0..8
     QTabWidget* SSTab1 = nullptr;
     QScrollBar* vscData = nullptr;
     QWidget* picCmdBox = nullptr;

@@ -9,7 +9,11 @@
 #include "QV_STD.h"
 #include "Wheel.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
+#include <QColor>
+#include <QPalette>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -27,7 +31,7 @@ using namespace ADR_F;
 
 namespace {
 
-QGroupBox* frame(rt::ControlArray<QFrame>& arr, int i, const QString& caption, QWidget* parent)
+QGroupBox* frame(rt::ControlArray<QGroupBox>& arr, int i, const QString& caption, QWidget* parent)
 {
     auto* f = new QGroupBox(caption, parent);
     arr.set(i, f);
@@ -504,7 +508,7 @@ bool ADRBOOK::eventFilter(QObject* watched, QEvent* e)
 {
     if (watched == vscData && (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease)) {
         auto* k = static_cast<QKeyEvent*>(e);
-        const bool alt = k->modifiers() & Qt::AltModifier;
+        const bool alt = k->modifiers().testFlag(Qt::AltModifier);
         if (alt && (k->key() == Qt::Key_Up || k->key() == Qt::Key_Down)) {
             if (e->type() == QEvent::KeyRelease) {
                 const int v = vscData->value() + (k->key() == Qt::Key_Up ? -1 : 1);

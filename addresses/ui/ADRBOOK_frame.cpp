@@ -31,6 +31,8 @@
 #include <QTabWidget>
 #include <QUrl>
 
+#include <algorithm>
+
 using namespace ADR_F;
 
 ADRBOOK::ADRBOOK(const QString& group) : rt::Form(nullptr, rt::Form::WorkWindow), AdrBookTyp(group)

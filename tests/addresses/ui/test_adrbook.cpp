@@ -4,7 +4,10 @@
 #include "WindowTestSupport.h"
 
 #include "ADRBOOK.h"
+#include "ADR_U.h"
 #include "Windows.h"
+
+#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -120,7 +123,9 @@ TEST(AdrBook, CaptionSettingsAndTabsPerGroup)
         EXPECT_TRUE(w.TabVisible(1) && !w.TabEnabled(1)) << c.grp;
         EXPECT_TRUE(w.TabVisible(2) && !w.TabEnabled(2)) << c.grp;
         EXPECT_FALSE(w.AgexInUse()) << c.grp;
-        if (c.tab2) EXPECT_EQ(w.SSTab1->tabText(2), QString::fromUtf8(c.tab2)) << c.grp;
+        if (c.tab2) {
+            EXPECT_EQ(w.SSTab1->tabText(2), QString::fromUtf8(c.tab2)) << c.grp;
+        }
         EXPECT_EQ(!w.txtData[26]->isHidden(), c.dunning) << c.grp;
         EXPECT_EQ(w.lblFeld[10]->text(), "Mandant");
         EXPECT_TRUE(w.txtData[20]->isHidden()) << "edition 91 hides the unit";
