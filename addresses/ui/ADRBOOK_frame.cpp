@@ -250,8 +250,12 @@ void ADRBOOK::AdrClose()
 {
     VrrFile("close", VrrYear);
     IDX_F::IdxFile("close", AdrHead.Grp.str() + "STM");
-    // "put" 0 writes only what this copy changed in the header (the current position
-    // and sort key), over a fresh read under the header lock.
+    // The window owns only the current position and sort key of the header: they go
+    // onto a fresh copy, and "put" 0 writes just those over what other copies stored.
+    const qint16 pos = AdrHead.aktpos, sortKey = AdrHead.aktsm;
+    AdrFile("get", 0);
+    AdrHead.aktpos = pos;
+    AdrHead.aktsm = sortKey;
     AdrFile("put", 0);
     AdrFile("close");
     AgexFile("close");
@@ -303,7 +307,9 @@ void ADRBOOK::resizeEvent(QResizeEvent* e)
     rt::Form::resizeEvent(e);
     if (isMinimized()) return;
     const rt::TwipsRect r = rt::windowRect(this);
-    if (!isMaximized() && (r.width < MinWidth || r.height < MinHeight)) {
+    // Half a pixel of tolerance: the minimum in twips need not be a whole pixel count.
+    const double slack = rt::TwipsPerPixel / 2.0;
+    if (!isMaximized() && (r.width < MinWidth - slack || r.height < MinHeight - slack)) {
         rt::moveWindow(this, r.left, r.top, std::max(r.width, MinWidth), std::max(r.height, MinHeight));
         return;
     }

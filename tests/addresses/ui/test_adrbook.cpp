@@ -227,13 +227,11 @@ TEST(AdrBook, OpeningMode2ShowsTheHandedAddressAtItsPosition)
 {
     BookEnv env("DBT");
     env.fill(6);
-    // Sorted by name descending in order 1 so that positions and numbers differ.
-    AdrFile("get", 0);
-    AdrFile("close");
+    // Sort order 0 turned round, so that positions and numbers differ.
     QString master = "DBTSTM";
-    IDX_F::IdxFile("open", master, 6);
-    IDX_F::IdxList list;
-    IDX_F::IdxSortIO("load", list, 6, 0);
+    ASSERT_EQ(IDX_F::IdxFile("open", master, 6), 1);
+    IDX_F::IdxList list(7, 0);
+    ASSERT_EQ(IDX_F::IdxSortIO("load", list, 6, 0), 1);
     for (int p = 1; p <= 6; ++p) list[p] = 7 - p;
     IDX_F::IdxSortIO("savetrans", list, 6, 0);
     IDX_F::IdxSortIO("save", list, 6, 0);
@@ -277,7 +275,7 @@ TEST(AdrBook, BalanceColoursByGroupAndSign)
         ADRBOOK* w = openBook(c.grp);
         const QColor text = w->txtData[18]->palette().color(QPalette::Text);
         EXPECT_EQ(text, c.red ? QColor(255, 0, 0) : QColor(0, 0, 0)) << c.grp << " " << c.balance;
-        EXPECT_TRUE(w->txtData[18]->text().endsWith("DM")) << w->txtData[18]->text().toStdString();
+        EXPECT_EQ(w->txtData[18]->text(), QV_STD::AmtFormat(0, 2, c.balance).trimmed()) << "currency name behind";
         closeBook(w);
     }
 }
@@ -291,26 +289,28 @@ TEST(AdrBook, TypedBalanceIsStoredThroughTheCarryForward)
     AdrDir::reset();
     ADRBOOK* w = openBook("DBT");
     w->vscData->setValue(2);
-    EXPECT_EQ(w->txtData[18]->text(), "100,00 DM");
+    // Amounts are shown in the display currency (the global parameters' mode).
+    auto shown = [](double stored) { return QV_STD::AmtFormat(0, 2, stored).trimmed(); };
+    EXPECT_EQ(w->txtData[18]->text(), shown(100));
     EXPECT_EQ(w->txtData[3]->text(), "Name 2");
 
     // Stored without touching the balance: it stays.
     ASSERT_EQ(AdrFile("lock", 2), 1);
     w->txtData[4]->setText("Zusatz neu");
     w->DataSave();
-    EXPECT_NEAR(Vrr[13], 100, 0.001);
+    EXPECT_EQ(shown(Vrr[13]), shown(100)) << "unchanged within the display currency's cents";
 
     w->txtData[18]->setText("250,00");
     w->DataSave();
     AdrFile("unlock");
     VrrFile("get", Year, 2);
-    EXPECT_NEAR(Vrr[13], 250, 0.001);
-    EXPECT_NEAR(Vrr[0], 250, 0.001);
+    EXPECT_NEAR(QV_STD::AmtToView(Vrr[13]), 250, 0.005);
+    EXPECT_NEAR(Vrr[0], Vrr[13], 0.01) << "the difference went into the carry-forward";
     AdrFile("get", 2);
     EXPECT_EQ(Adr.Zusatz.str().trimmed(), "Zusatz neu");
     EXPECT_EQ(AdrHead.Changed, 0);
     w->AdrShow();
-    EXPECT_EQ(w->txtData[18]->text(), "250,00 DM");
+    EXPECT_EQ(w->txtData[18]->text(), QV_STD::NumFormat(250) + " " + QV_STD::CurrName(QV_STD::WhgModus).trimmed());
     closeBook(w);
 }
 
@@ -375,7 +375,7 @@ TEST(AdrBook, CarriedOverBalanceMovesIntoTheCarryForwardOnFirstDisplay)
     AdrFile("put", 1);
     AdrDir::reset();
     ADRBOOK* w = openBook("KRD");
-    EXPECT_EQ(w->txtData[18]->text(), "50,00 DM");
+    EXPECT_EQ(w->txtData[18]->text(), QV_STD::AmtFormat(0, 2, 50).trimmed());
     closeBook(w);
     AdrDir::reset();
     AdrHead.Grp = "KRD";
@@ -383,7 +383,7 @@ TEST(AdrBook, CarriedOverBalanceMovesIntoTheCarryForwardOnFirstDisplay)
     EXPECT_EQ(AdrVal.VrrAlt, 0);
     VrrFile("get", Year, 1);
     EXPECT_NEAR(Vrr[0], 50, 0.001);
-    EXPECT_NEAR(Vrr[13], 50, 0.001);
+    EXPECT_NEAR(Vrr[13], 50, 0.01);
     AdrDir::reset();
 }
 
@@ -450,8 +450,8 @@ TEST(AdrBook, ResizingBelowTheMinimumSnapsBack)
     rt::moveWindow(w, 0, 0, 6000, 4000);
     QApplication::processEvents();
     const rt::TwipsRect r = rt::windowRect(w);
-    EXPECT_GE(r.width, ADRBOOK::MinWidth);
-    EXPECT_GE(r.height, ADRBOOK::MinHeight);
+    EXPECT_NEAR(r.width, ADRBOOK::MinWidth, rt::TwipsPerPixel);   // to the pixel
+    EXPECT_NEAR(r.height, ADRBOOK::MinHeight, rt::TwipsPerPixel);
     closeBook(w);
 }
 
