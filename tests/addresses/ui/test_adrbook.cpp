@@ -517,3 +517,31 @@ TEST(AdrBook, ClosingKeepsAnotherCopysNewAddress)
     EXPECT_EQ(Adr.Code.str().trimmed(), "00004");
     AdrDir::reset();
 }
+
+// A window that opens the book through the registry without setting SubCall counts as
+// another window: its caller is disabled until the book closes.
+TEST(AdrBook, RegistryOpenedByAnotherWindowDisablesItsCaller)
+{
+    BookEnv env("KRD");
+    env.fill(2);
+    Windows::Install();
+    QWidget mainWin, caller;
+    MainForm = &mainWin;
+    caller.show();
+    CallerForm = &caller;
+    AdrHead.Grp = "KRD";
+    ASSERT_TRUE(Windows::Open(Windows::Target::ADRBOOK, "Adressbuch", QString()));
+    ADRBOOK* w = nullptr;
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (auto* b = qobject_cast<ADRBOOK*>(t); b && b->isVisible()) w = b;
+    ASSERT_NE(w, nullptr);
+    w->Form_Activate();
+    EXPECT_EQ(w->OpenMode, 1);
+    EXPECT_EQ(w->windowTitle(), "Adressbuch, Allgemein + Lieferanten (KRD) - ZEPHANY");
+    EXPECT_FALSE(caller.isEnabled());
+    EXPECT_TRUE(w->cmdKeys[4]->isHidden());
+    EXPECT_EQ(panel(w, 2), "P:1/2 I:1");
+    closeBook(w);
+    EXPECT_TRUE(caller.isEnabled());
+    EXPECT_EQ(SubCall, 0);
+}
