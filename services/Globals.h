@@ -6,6 +6,9 @@ class QWidget;
 
 inline QWidget* MainForm = nullptr;     // the main window
 inline QWidget* CallerForm = nullptr;   // the window that opened the current child window
+// How the window being opened was called: 0 main menu or dispatcher, 1 by another window,
+// 2 by another window to show or pick a given address. The opened window sets it back to 0.
+inline int SubCall = 0;
 inline int StaMode = 0;
 inline QString RetKey;                  // answer of the last modal dialog: "\r", "\x1b", "J", "N"
 inline const QString ChrEsc = QString(QChar(27));

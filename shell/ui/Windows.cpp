@@ -93,6 +93,7 @@ void Install()
     FillFibu();
     FillPayments();
     FillDocuments();
+    FillAddresses();
 }
 
 } // namespace Windows

@@ -72,5 +72,6 @@ void FillShell();
 void FillFibu();
 void FillPayments();
 void FillDocuments();
+void FillAddresses();
 
 } // namespace Windows

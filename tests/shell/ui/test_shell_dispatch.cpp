@@ -4,6 +4,7 @@
 #include "ShellTestSupport.h"
 
 #include "A_SW.h"
+#include "ADRBOOK.h"
 #include "SLL_F.h"
 #include "Shell.h"
 #include "TerminDriver.h"
@@ -58,8 +59,6 @@ TEST(ShellDispatch, FunctionsWithoutTheirWindowYetSayNotAvailable)
         {QVZep::GFibu, 4, "Betriebsabrechnung", "Start: Betriebsabrechnung"},
         {QVZep::GExtra, 0, "Texteditor", "Start: Texteditor"},
         {QVZep::GExtra, 1, "Tabelleneditor", "Start: Tabelleneditor"},
-        {QVZep::GExtra, 3, "Adressbuch", "Start: Adressbuch"},
-        {QVZep::GExtra, 4, "Adressbuch Debitoren", "Start: Adressbuch Debitoren"},
     };
     ShellEnv env;
     QVZep w;
@@ -72,6 +71,31 @@ TEST(ShellDispatch, FunctionsWithoutTheirWindowYetSayNotAvailable)
             EXPECT_EQ(w.stbStatus->panelText(1), QString::fromUtf8(c.status)) << c.title;
         }
         EXPECT_TRUE(w.isVisible()) << c.title;
+    }
+    w.close();
+}
+
+TEST(ShellDispatch, AddressBooksOpenOverTheMainWindowAndGiveItBack)
+{
+    struct Case { int item; const char* caption; } cases[] = {
+        {3, "Adressbuch, allgemein ADR - ZEPHANY"},
+        {4, "Adressbuch Kunden (DBT) - ZEPHANY"},
+    };
+    ShellEnv env;
+    QVZep w;
+    ASSERT_TRUE(w.Load());
+    for (const Case& c : cases) {
+        w.Dispatch(QVZep::GExtra, c.item);
+        ADRBOOK* book = nullptr;
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (auto* b = qobject_cast<ADRBOOK*>(t); b && b->isVisible()) book = b;
+        ASSERT_NE(book, nullptr) << c.item;
+        book->Form_Activate();
+        EXPECT_EQ(book->windowTitle(), QString::fromUtf8(c.caption));
+        EXPECT_FALSE(w.isVisible()) << "the book covers the main window";
+        book->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(w.isVisible()) << c.caption;
     }
     w.close();
 }

@@ -1,0 +1,141 @@
+#pragma once
+// The address book: one work window for every address group. The opener chooses the
+// group (AdrBookTyp, or ADR_F::AdrHead.Grp with AdrBookTyp empty) and the opening mode
+// (SubCall: 0 main menu, 1 another window, 2 another window on a given address whose
+// number it puts into ADR_F::AdrHead.AktRec), then shows it modeless:
+//
+//   auto* w = new ADRBOOK;            // set-up for the group happens here
+//   w->AdrBookTyp = "DBT";            // or before: ADRBOOK::Create("DBT")
+//   w->show();                        // the first activation opens the book
+//
+// The window shows one address at a time in the record form, browsed with the scroll
+// bar (Alt+Up/Alt+Down, the mouse wheel while the bar has the focus). It works on the
+// shared address buffers of ADR_F and keeps its own copy of the header in
+// ADR_F::AdrHead while it is open.
+//
+// The address entry, the turnover grid and the long information text, the menus and
+// commands come with their own source files; until they are there the entry keeps the
+// form read-only, the grid is empty, the information field shows the short text of the
+// value record and every command but "&Schließen" says that it is not available yet.
+#include "Form.h"
+
+#include <QString>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QScrollBar;
+class QTabWidget;
+
+class ADRBOOK : public rt::Form {
+    Q_OBJECT
+public:
+    // Creates the window for a group ("" keeps the group of ADR_F::AdrHead) and runs
+    // its set-up (the window's Load).
+    explicit ADRBOOK(const QString& group = QString());
+    ~ADRBOOK() override;
+
+    // ---- public members the opener sets -------------------------------------------------
+    QString AdrBookTyp;   // group code; emptied at unload
+    QString transStr;     // street handed over for "&Adresse übernehmen"
+    QString transOrt;     // postcode and town handed over with it
+
+    // ---- window state ------------------------------------------------------------------
+    int EditState = 0;            // 0 browsing, 1 address entry, 2 turnover-cell entry
+    bool ReorgPending = false;    // the index holds unsorted entries or a sort field changed
+    int FirstUnsorted = 0;        // first unsorted index position, 0 all sorted
+    QWidget* CallerSaved = nullptr;
+    bool Activated = false;
+    int HandedRecNo = 0;          // opening mode 2: the address to show
+    QString SettingsKey;          // exchange settings file name without ".CFG"
+    int FremdKtoPending = 0;
+    int SearchPos = 0, SearchField = 0;
+    bool LinkBusy = false;
+    int OpenMode = 0;             // SubCall as found at load
+
+    // Minimum (and size when opened by another window), twips.
+    static constexpr double MinWidth = 11400;
+    static constexpr double MinHeight = 8600;
+
+    // ---- controls ----------------------------------------------------------------------
+    QWidget* picWindow = nullptr;            // work area
+    rt::ControlArray<QGroupBox> fraData;        // 0..8
+    QTabWidget* SSTab1 = nullptr;
+    QScrollBar* vscData = nullptr;
+    QWidget* picCmdBox = nullptr;
+    QWidget* picCmdBox2 = nullptr;
+    rt::ControlArray<QPushButton> cmdKeys;   // 0..6
+    QPushButton* cmdAdrTrans = nullptr;
+    QPushButton* cmdKnnInf = nullptr;
+    QPushButton* cmdMailto = nullptr;
+    QPushButton* cmdWebCall = nullptr;
+    rt::ControlArray<QLineEdit> txtData;     // the one-line fields by their numbers
+    QPlainTextEdit* txtInfo = nullptr;       // the information field (number 21)
+    rt::ControlArray<QComboBox> cboData;     // 0..3
+    rt::ControlArray<QCheckBox> chkData;     // 0..3
+    rt::ControlArray<QLabel> lblFeld;        // 0..30
+    rt::ControlArray<QLabel> lblAgeDat;      // labels of the person data
+    QLineEdit* txtEdit = nullptr;            // cell editor of the turnover grid
+    rt::StatusBar* stbStatus = nullptr;
+
+    // ---- frame ---------------------------------------------------------------------------
+    void InitAdrTyp();
+    void KnnListFill();
+    void Form_Activate();
+    void AdrOpen();
+    void AdrClose();
+    void StatusText(const QString& text);
+    void ListFocus();
+    void FormArrange();
+    void MenuInit();
+    void MenuCmd(int group, int item);
+    void Parms(const QString& action);
+    // Opens a web address or a mailto link; anything else is refused with a message.
+    void ShellCall(const QString& text);
+    // The address ShellCall would open for text, "" when it refuses it.
+    static QString ShellTarget(const QString& text);
+    // Sets the window state with its captions, enabled controls and status text.
+    void SetEditState(int state);
+    // True while the person-data tab is visible and enabled.
+    bool AgexInUse() const;
+    // Tabs by their place (0..2): shown and selectable.
+    bool TabVisible(int i) const;
+    bool TabEnabled(int i) const;
+
+    // ---- record form ---------------------------------------------------------------------
+    void AdrShow();
+    void DataShow();
+    void DataVals();
+    void DataSave();
+    static int EditTyp(int index);
+    void vscData_Change(int value);
+    void cmdKeys_Click(int index);
+
+    // Seams of the turnover grid, the information text and the entry cycle.
+    void ListDef();
+    void ListShow();
+    void InfoLoad(int recNo);
+    void InfoSave(int recNo);
+    void DataEdit(const QString& action);
+
+    // The year of the open clearing-account file (year - 1900).
+    int VrrYear = 0;
+
+protected:
+    void changeEvent(QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void buildForm();
+    void buildButtons();
+    QLineEdit* field(QWidget* parent, int index, const QString& label, int labelIndex, int maxLength);
+    void unload();
+    bool unloaded_ = false;
+    QWidget* leftColumn_ = nullptr;   // holds the frames "Stammdaten" and "Kommunikation"
+};

@@ -1,0 +1,31 @@
+// The rows of the address windows in the window registry.
+#include "Windows.h"
+
+#include "ADRBOOK.h"
+#include "FBJOURNL.h"
+#include "FBSTAMM.h"
+#include "Globals.h"
+
+namespace Windows {
+
+void FillAddresses()
+{
+    // The parameter is the address group ("" keeps the group that ADR_F::AdrHead
+    // holds). The opening mode is SubCall when the opener set it; a window that opened
+    // the book without setting it counts as another window (mode 1), the journal's own
+    // hand-over word says whether it asks for the address of its entry (mode 2).
+    Register(Target::ADRBOOK, [](const QString& parameter) {
+        int mode = SubCall;
+        if (mode == 0 && CallerForm && CallerForm != MainForm) {
+            mode = 1;
+            if (auto* j = qobject_cast<FBJOURNL*>(CallerForm)) mode = j->Hand.SubCall == 2 ? 2 : 1;
+            else if (auto* s = qobject_cast<FBSTAMM*>(CallerForm)) mode = s->SubCall > 0 ? s->SubCall : 1;
+        }
+        SubCall = mode;
+        auto* w = new ADRBOOK(parameter);
+        w->show();
+        return QString();
+    });
+}
+
+} // namespace Windows
