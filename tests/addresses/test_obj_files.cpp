@@ -307,7 +307,9 @@ TEST(ObjFiles, OlderFilesMoveIntoTheObjectFolder)
         for (const QString& f : c.old) {
             const bool moved = c.moved.contains(f);
             EXPECT_EQ(QFileInfo::exists(d.client(f)), !moved) << c.name << " " << qPrintable(f);
-            if (moved) EXPECT_EQ(readAll(d.obj(target(f))), ("old " + f).toUtf8()) << c.name;
+            if (moved) {
+                EXPECT_EQ(readAll(d.obj(target(f))), ("old " + f).toUtf8()) << c.name;
+            }
         }
         for (const QString& f : c.present) EXPECT_EQ(readAll(d.obj(f)), "kept") << c.name;
         for (const QString& f : c.blocked) EXPECT_TRUE(QFileInfo(d.obj(f)).isDir()) << c.name;
