@@ -2,8 +2,11 @@
 
 #include "DialogBoxes.h"
 #include "Dialogs.h"
+#include "FBJOURNL.h"
 #include "FBKNN_F.h"
 #include "FBKNN_F_dialog.h"
+
+#include "OBJ_F.h"
 
 #include <map>
 
@@ -89,6 +92,12 @@ void Install()
     done = true;
     rt::installWindowHooks();
     FBKNN_F::KplChooser = FBKNN_F::KplDialog;
+    // The journal's prepayment keys and unit numbers read the rental object.
+    FBJOURNL::ObjRead() = [](int mdt) {
+        FBJOURNL::RentalObject obj;
+        obj.exists = OBJ_F::ObjPrepayments(mdt, obj.hkv, obj.bkv);
+        return obj;
+    };
     FillShell();
     FillFibu();
     FillPayments();

@@ -4,6 +4,7 @@
 #include "JournalTestSupport.h"
 
 #include "ADR_F.h"
+#include "OBJ_F.h"
 #include "QV_FIL.h"
 
 #include <gtest/gtest.h>
@@ -253,4 +254,25 @@ TEST(BookingKeys, PrepaymentSumsOfTheRentalObject)
         {"bks", -1, 1, "*BKV MÄR 2026", 100.25, "8105", "8110", 0, 0, 9, 0, ""},
     };
     for (const Case& c : cases) check(b, c);
+}
+
+TEST(BookingKeys, PrepaymentSumsFromTheObjectFiles)
+{
+    KeyBooks b;
+    OBJ_F::ObjFile("get", MDT_F::MdtNr, 0);
+    OBJ_F::ObjHead.Anzahl = 2;
+    OBJ_F::ObjFile("put", MDT_F::MdtNr, 0);
+    const double prepayments[][2] = {{30.0, 100.0}, {45.5, 0.25}};
+    for (int n = 1; n <= 2; ++n) {
+        OBJ_F::ObjFile("init", MDT_F::MdtNr);
+        OBJ_F::ObjVal.Wert[1][5] = prepayments[n - 1][0];
+        OBJ_F::ObjVal.Wert[1][8] = prepayments[n - 1][1];
+        OBJ_F::ObjFile("put", MDT_F::MdtNr, n);
+    }
+    const Case cases[] = {
+        {"hks", -1, 1, "*HKV MÄR 2026", 75.50, "8105", "8115", 0, 0, 9, 0, ""},
+        {"bks", -1, 1, "*BKV MÄR 2026", 100.25, "8105", "8110", 0, 0, 9, 0, ""},
+    };
+    for (const Case& c : cases) check(b, c);
+    OBJ_F::ObjReset();
 }

@@ -5,6 +5,7 @@
 #include "JournalEntrySupport.h"
 
 #include "ADR_F.h"
+#include "OBJ_F.h"
 #include "dlgFbKpl.h"
 
 #include <gtest/gtest.h>
@@ -247,11 +248,22 @@ TEST(JournalCheck, SubAccountTypeAndFlatNumber)
     EXPECT_EQ(e.UTyp, 0);
     EXPECT_EQ(e.UIdx, 0);
 
-    // Flat numbers: kept as typed without object files; with an object of five units
-    // only the numbers of its units.
+    // Flat numbers: none without object files; with an object of five units only the
+    // numbers of its units, from the object files or from whatever reads the object.
     o.f(6)->setText("W");
-    run(o, "uidx", 7, {"7", 1, "", "007"});
-    EXPECT_EQ(e.UIdx, 7);
+    run(o, "uidx", 7, {"7", 1, "", ""});
+    EXPECT_EQ(e.UIdx, 0);
+    {
+        OBJ_F::ObjFile("get", MDT_F::MdtNr, 0);
+        OBJ_F::ObjHead.Anzahl = 5;
+        OBJ_F::ObjFile("put", MDT_F::MdtNr, 0);
+        const Case flats[] = {{"6", 1, "", ""}, {"5", 1, "", "005"}, {"1", 1, "", "001"}};
+        for (const Case& c : flats) {
+            run(o, "uidx", 7, c);
+            EXPECT_EQ(e.UIdx, QString(c.shown).toInt()) << c.input;
+        }
+        OBJ_F::ObjReset();
+    }
     {
         rt::test::Restore fiveUnits(FBJOURNL::ObjRead(), [](int) {
             FBJOURNL::RentalObject obj;

@@ -1,0 +1,67 @@
+#!/usr/bin/env python3
+"""Writes the golden rental object records, laid out byte by byte from the record tables
+(offsets checked on the way), so the C++ codec is compared with an independent source."""
+import struct, os
+
+here = os.path.dirname(os.path.abspath(__file__))
+
+class Rec:
+    def __init__(self, length):
+        self.b = bytearray()
+        self.length = length
+    def at(self, off):
+        assert len(self.b) == off, (len(self.b), off)
+        return self
+    def txt(self, off, n, s, pad=b' '):
+        self.at(off)
+        e = s.encode('cp1252')[:n]
+        self.b += e + pad * (n - len(e))
+    def i16s(self, off, vals):
+        self.at(off)
+        for v in vals:
+            self.b += struct.pack('<h', v)
+    def dates(self, off, ds):
+        self.at(off)
+        for d in ds:
+            self.b += bytes(d)
+    def zero(self, off, n):
+        self.at(off); self.b += b'\0' * n
+    def dbls(self, off, vals):
+        self.at(off)
+        for v in vals:
+            self.b += struct.pack('<d', v)
+    def done(self, name):
+        assert len(self.b) == self.length, (name, len(self.b))
+        with open(os.path.join(here, name), 'wb') as f:
+            f.write(self.b)
+
+NULL = (0, 0, 0)
+
+# A new header: tag, format 9900, no units, empty slot lists, zero reserve, blank text.
+h = Rec(768)
+h.txt(0, 2, 'JX'); h.i16s(2, [9900]); h.i16s(4, [0]); h.i16s(6, [0, 0, 0, 0])
+h.i16s(14, [0] * 6); h.dates(26, [NULL] * 6); h.dates(44, [NULL] * 6)
+h.i16s(62, [0] * 6); h.dates(74, [NULL] * 6); h.dates(92, [NULL] * 6)
+h.zero(110, 370); h.txt(480, 288, '')
+h.done('ObjHeadNew.bin')
+
+# The values of a new object: 96 zeros.
+v = Rec(768)
+v.dbls(0, [0.0] * 96)
+v.done('ObjValZero.bin')
+
+# A unit with two tenants and one owner, dates from 2028 on (year bytes 0x80 and above).
+u = Rec(768)
+u.txt(0, 32, 'Whg. 3 li., 2. OG Süd'); u.txt(32, 32, 'Balkon, Keller Nr. 7'); u.txt(64, 32, '')
+u.i16s(96, [0])
+u.i16s(98, [12, 15] + [0] * 10)
+u.dates(122, [(120, 4, 1), (128, 3, 1)] + [NULL] * 10)
+u.dates(158, [(128, 2, 29), NULL] + [NULL] * 10)
+u.i16s(194, [4] + [0] * 11)
+u.dates(218, [(110, 1, 1)] + [NULL] * 11)
+u.dates(254, [NULL] * 12)
+u.i16s(290, [1])
+u.zero(292, 182)
+u.dates(474, [NULL]); u.dates(477, [(129, 7, 1)])
+u.txt(480, 288, 'Mieterhöhung zum 01.07.2029')
+u.done('ObjUnit.bin')
