@@ -128,7 +128,8 @@ bool indexSound(int nr)
     const QByteArray bytes = QV_STD::FileGetBytes(nr, 1, len);
     const uchar* p = reinterpret_cast<const uchar*>(bytes.constData());
     const int first = qFromLittleEndian<qint16>(p);
-    if (first < 0 || first > positions + 1) return false;
+    // The first unsorted position may lie beyond the last one: nothing is unsorted then.
+    if (first < 0 || first > IdxMaxPos) return false;
     std::vector<char> seen(IdxMaxPos + 1, 0);
     for (qint64 pos = 1; pos <= positions; ++pos) {
         const int v = qFromLittleEndian<qint16>(p + pos * RecLen);

@@ -139,10 +139,15 @@ TEST(LgrOps, FreedRecordBehindTheProductsInUseIsReused)
         LgrHeadParm("anzd", -2);
         LgrHeadParm("aktsm", c.aktsm);
         IDX_F::IdxFile("ot", QString("LGRSTM"));
+        // Positions 6 and 7 of each order hold records 6 and 7 in the order given.
         int v = c.order0;
         IDX_F::IdxRec("puts", 6, 0, v);
+        v = 13 - c.order0;
+        IDX_F::IdxRec("puts", 7, 0, v);
         v = c.order1;
         IDX_F::IdxRec("puts", 6, 1, v);
+        v = 13 - c.order1;
+        IDX_F::IdxRec("puts", 7, 1, v);
         IDX_F::IdxFile("ct", QString("LGRSTM"));
         int pos = 0;
         EXPECT_EQ(LgrNewRec(1, pos, 1), c.want);

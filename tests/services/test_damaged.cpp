@@ -315,7 +315,6 @@ TEST(DamagedFiles, IndexIsToldAndNeitherUsedNorCompleted)
              f.open(QIODevice::Append);
              f.write("\1\2\3");
          }},
-        {"first unsorted beyond the file", [&](IndexEnv& e, const QString& rel) { e.writeDix(rel, 99, good); }},
         {"negative first unsorted", [&](IndexEnv& e, const QString& rel) { e.writeDix(rel, -4, good); }},
         {"record number 0", [&](IndexEnv& e, const QString& rel) { e.writeDix(rel, 0, {{1, 0, 0, 0}, {0, 0, 0, 0}, {3, 0, 0, 0}}); }},
         {"negative record number", [&](IndexEnv& e, const QString& rel) { e.writeDix(rel, 0, {{1, 0, 0, 0}, {-2, 0, 0, 0}}); }},
