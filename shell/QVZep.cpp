@@ -488,7 +488,7 @@ void QVZep::WinFormStatus(const QString& text)
     stbStatus->setPanelText(1, text);
     const QDate today = QDate::currentDate();
     stbStatus->setPanelText(2, today.toString(QStringLiteral("dd.MM.yyyy")));
-    stbStatus->setPanelText(3, QLocale::system().dayName(today.dayOfWeek()));
+    stbStatus->setPanelText(3, QLocale(QLocale::German).dayName(today.dayOfWeek()));
     stbStatus->setPanelText(4, QTime::currentTime().toString(QStringLiteral("HH:mm")));
     stbStatus->repaint();
 }

@@ -266,7 +266,7 @@ TEST_F(SldTable, PrintedTableOfThreeAccounts)
     // The closing rule is one line wide, 76 characters, and comes after the rows.
     const QRegularExpression rule(QStringLiteral("(^|\\n)\\s*-{76}\\s*(\\n|$)"));
     EXPECT_GE(raw.count(rule), 1) << raw.toStdString();
-    EXPECT_GT(raw.lastIndexOf(QString(76, '-')), raw.indexOf("8400-Erl"));
+    EXPECT_GT(raw.lastIndexOf(QString(76, '-')), raw.indexOf("8400 Erl"));
     EXPECT_TRUE(d->flxgLst->hasFocus() || !d->isActiveWindow());
 }
 
@@ -279,7 +279,7 @@ TEST_F(SldTable, PrintDataLeavesTheEndOfTheJobToTheCaller)
     EXPECT_EQ(pdf::pages(out()), 0);   // not printed yet
     QV_PRN::PrnEnd(0);
     ASSERT_EQ(pdf::pages(out()), 1);
-    EXPECT_TRUE(pdf::text(out(), 1).simplified().contains("1000-Kasse 40,00 1.472,66 1.512,66"));
+    EXPECT_TRUE(pdf::text(out(), 1).simplified().contains("1000 Kasse 40,00 1.472,66 1.512,66"));
 }
 
 TEST_F(SldTable, OpensOverItsCallerAndLeavesItInSight)

@@ -177,3 +177,25 @@ TEST(WinApi, RedrawSwitchAndWheelProcedure)
     EXPECT_EQ(target.got[0].first, Qt::Key_Down);
     EXPECT_EQ(target.got[0].second, Qt::AltModifier);
 }
+
+TEST_F(Placement, RoundTripsOfNewWorkWindowsKeepTheMainWindowsSizeExactly)
+{
+    const rt::TwipsRect before = rt::windowRect(&main);
+    ASSERT_GT(main.frameGeometry().height(), main.height()) << "the test needs a frame";
+    for (int trip = 0; trip < 3; ++trip) {
+        SCOPED_TRACE(trip);
+        // A new work window is placed before it is shown, so its frame is not known yet.
+        rt::Form w{nullptr, rt::Form::WorkWindow};
+        qint16 mode = 12;
+        QV_Sys::FormPlace(&w, &main, 6000, 3000, mode);
+        w.show();
+        const rt::TwipsRect r = rt::windowRect(&w);
+        EXPECT_DOUBLE_EQ(r.width, before.width);
+        EXPECT_DOUBLE_EQ(r.height, before.height);
+        mode = 10;
+        QV_Sys::FormPlace2(&w, &main, 0, 0, mode);
+        const rt::TwipsRect after = rt::windowRect(&main);
+        EXPECT_DOUBLE_EQ(after.width, before.width);
+        EXPECT_DOUBLE_EQ(after.height, before.height);
+    }
+}
