@@ -210,6 +210,9 @@ bool QVZep::Load()
     FormArrange();
     repaint();
     letEventsRun();
+    // The stored size is the outer one; placed before the window had its frame, the
+    // window came out larger by it. Placed again now that the frame is known.
+    if (frameGeometry().size() != size()) WinFormStateGet();
 
     // 9. One copy per machine.
     if (otherCopyRunning()) {

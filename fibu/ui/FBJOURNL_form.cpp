@@ -171,7 +171,6 @@ void FBJOURNL::buildControls()
     }
     cboKstStl = new QComboBox(p);
     place(cboKstStl, 7600, 480, 2000, 330);
-    cboKstStl->installEventFilter(this);
     auto* info4 = new QLineEdit(p);
     info4->setReadOnly(true);
     info4->setFocusPolicy(Qt::ClickFocus);
@@ -620,7 +619,7 @@ bool FBJOURNL::eventFilter(QObject* watched, QEvent* e)
             ListFocus();
             return false;
         }
-        if (!input && state_ == JState::List && (txtData.indexOf(watched) > 0 || watched == cboKstStl)) {
+        if (!input && state_ == JState::List && txtData.indexOf(watched) > 0) {
             CmdExec(2, 0);
             return false;
         }

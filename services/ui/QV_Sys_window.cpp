@@ -281,6 +281,9 @@ void FormPlace(QWidget* win, QWidget* parent, double width, double height, qint1
     const rt::TwipsRect p = rt::windowRect(parent);
     const rt::TwipsRect w = rt::windowRect(win);
     double wd, ht;
+    // A size taken from the window itself is kept as it is; only a size given or taken
+    // from the parent is an outer size the window must come out at.
+    const bool ownSize = !(width > 0 && height > 0) && mode < 10;
     if (width > 0 && height > 0) {
         wd = width;
         ht = height;
@@ -303,7 +306,9 @@ void FormPlace(QWidget* win, QWidget* parent, double width, double height, qint1
             moveOuter(win, parent, p.left, p.top, wd, ht);
         }
     } else {
-        moveOuter(win, parent, p.left + (p.width - wd) / 2, p.top + (p.height - ht) / 2, wd, ht);
+        const double left = p.left + (p.width - wd) / 2, top = p.top + (p.height - ht) / 2;
+        if (ownSize) rt::moveWindow(win, left, top, wd, ht);
+        else moveOuter(win, parent, left, top, wd, ht);
     }
     if ((parent->isMinimized() || parent->isMaximized()) && mode < 10) mode = 1;
     if (mode == 0 || mode == 10) parent->hide();

@@ -91,7 +91,7 @@ TEST(StandardData, NewClientCompanyStartsWithTheStandardChart)
     for (const QStringList& r : table("FV_FBK.tsv")) {
         int found = 0;
         for (int i = 1; i <= KplHead.Anz; ++i)
-            if (KplLst[i].KtoBez.str().startsWith(r[2] + "-")) found = KplLst[i].Index;
+            if (KplLst[i].KtoBez.str().startsWith(r[2] + " ")) found = KplLst[i].Index;
         EXPECT_GT(found, 0) << r[0].toStdString();
         if (r[0].startsWith("UST") || r[0].startsWith("VST")) {
             EXPECT_EQ(KplAcct(found).UStID, 9) << r[0].toStdString();

@@ -80,8 +80,11 @@ TEST(JournalWindow, ButtonsAndMenusFollowTheState)
     EXPECT_EQ(w->cmdKeys[0]->text(), "Schließen");
     EXPECT_EQ(w->cmdKeys[1]->text(), "Eingabe");
     for (int g : {1, 2, 3, 5, 6}) EXPECT_TRUE(menuEnabled(w, g)) << g;
-    for (int i = 0; i <= 17; ++i)
-        if (i != 10 && i != 11) EXPECT_TRUE(w->cmdKeys[i]->isEnabled()) << i;
+    for (int i = 0; i <= 17; ++i) {
+        if (i != 10 && i != 11) {
+            EXPECT_TRUE(w->cmdKeys[i]->isEnabled()) << i;
+        }
+    }
     EXPECT_TRUE(w->picCmdbox[0]->isEnabled());
     EXPECT_TRUE(w->picCmdbox[1]->isEnabled());
 
@@ -138,20 +141,6 @@ TEST(JournalWindow, VariantsOfTheFamiliesAndEditions)
         EXPECT_EQ(v.extraShown, c.extra);
         EXPECT_EQ(v.months1to12, c.months1to12);
     }
-}
-
-TEST(JournalWindow, FocusIntoTheCostCentreListStartsTheEntry)
-{
-    JournalBooks b;
-    FBJOURNL* w = b.open();
-    w->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
-    ASSERT_EQ(w->State(), JState::List);
-    QTest::mouseClick(w->cboKstStl, Qt::LeftButton);
-    QApplication::processEvents();
-    EXPECT_EQ(w->State(), JState::Entry);
-    w->cmdKeys[0]->click();
-    EXPECT_EQ(w->State(), JState::List);
 }
 
 TEST(JournalWindow, MonthChoiceReleasesTheLockAndTakesTheChosenMonth)

@@ -42,6 +42,7 @@ TEST_F(Placement, SizableWindowCoversTheParentAtLeastAtItsSize)
 {
     qint16 mode = 11;
     QV_Sys::FormPlace(&work, &main, 11400, 8600, mode);
+    work.show();   // the size asked for is the outer size the window shows
     const rt::TwipsRect r = rt::windowRect(&work);
     EXPECT_DOUBLE_EQ(r.left, 1500);
     EXPECT_DOUBLE_EQ(r.top, 1500);
@@ -90,6 +91,7 @@ TEST_F(Placement, WithoutSizeModeTwoCentresAndModeTwelveTakesTheParentsSize)
 
     mode = 12;
     QV_Sys::FormPlace(&work, &main, 0, 0, mode);
+    work.show();
     r = rt::windowRect(&work);
     EXPECT_DOUBLE_EQ(r.width, 12000);
     EXPECT_DOUBLE_EQ(r.height, 9000);
@@ -101,6 +103,7 @@ TEST_F(Placement, WithoutSizeModeTwoCentresAndModeTwelveTakesTheParentsSize)
     rt::moveWindow(&dlg, 0, 0, 4500, 3000);
     mode = 11;
     QV_Sys::FormPlace(&dlg, &main, 0, 0, mode);
+    dlg.show();
     r = rt::windowRect(&dlg);
     EXPECT_DOUBLE_EQ(r.width, 12000);
     EXPECT_DOUBLE_EQ(r.left, 1500);

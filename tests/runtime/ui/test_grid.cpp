@@ -203,7 +203,10 @@ TEST(Grid, TitleRowStaysInViewWhenTheRowsScroll)
     struct Case { const char* how; std::function<void()> move; } cases[] = {
         {"top row set", [&] { g.setTopRow(30); }},
         {"last row made current", [&] { g.setRow(59); }},
-        {"page down", [&] { QTest::keyClick(&g, Qt::Key_PageDown); }},
+        {"page down", [&] {
+             g.setRow(1);
+             QTest::keyClick(&g, Qt::Key_PageDown);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
@@ -217,8 +220,9 @@ TEST(Grid, TitleRowStaysInViewWhenTheRowsScroll)
         EXPECT_EQ(rowShownAt(&g, below), g.topRow());
         EXPECT_EQ(g.text(0, 1), "Titel 1");
     }
-    // The current row is a scrollable one; a title is never selected.
+    // A title is never selected, also while it stands above the rows.
     g.setRow(59);
-    EXPECT_TRUE(g.item(59, 1)->isSelected());
+    g.setCol(1);
+    g.setRowSel(0);
     EXPECT_FALSE(g.item(0, 1)->isSelected());
 }

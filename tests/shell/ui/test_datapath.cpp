@@ -268,7 +268,7 @@ TEST(DataPathDialog, ChangedDirectoryRestartsThereAndLeavesTheOtherCopyItsSlots)
         d->cmdKeys[1]->click();
     });
     w.Dispatch(QVZep::GSoftware, 5);    // "Daten&verzeichnis.."
-    EXPECT_EQ(shown, rt::storedDir(env.dir.data()));
+    EXPECT_EQ(shown, dlgDataLW::ShownForm(rt::storedDir(env.dir.data()))) << "shown the native way";
 
     // This copy now works in the new directory, on a new table.
     EXPECT_EQ(QV_Sys::DataPath, rt::storedDir(newDir));

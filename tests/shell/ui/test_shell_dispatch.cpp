@@ -266,11 +266,7 @@ TEST(ShellDispatch, ClientInfoTextNamesBothPeriods)
 
 TEST(ShellDispatch, StatusBarNamesTheWeekdayInGermanWhateverTheLocale)
 {
-    struct DefaultLocale {
-        QLocale saved;
-        ~DefaultLocale() { QLocale::setDefault(saved); }
-    } guard;
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    rt::test::ScopedDefaultLocale english(QLocale(QLocale::English, QLocale::UnitedStates));
     ShellEnv env;
     QVZep w;
     ASSERT_TRUE(w.Load());
