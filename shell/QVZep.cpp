@@ -210,6 +210,9 @@ bool QVZep::Load()
     FormArrange();
     repaint();
     letEventsRun();
+    // The stored size is the outer one; placed before the window had its frame, the
+    // window came out larger by it. Placed again now that the frame is known.
+    if (frameGeometry().size() != size()) WinFormStateGet();
 
     // 9. One copy per machine.
     if (otherCopyRunning()) {
@@ -510,7 +513,7 @@ void QVZep::WinFormStatus(const QString& text)
     stbStatus->setPanelText(1, text);
     const QDate today = QDate::currentDate();
     stbStatus->setPanelText(2, today.toString(QStringLiteral("dd.MM.yyyy")));
-    stbStatus->setPanelText(3, QLocale::system().dayName(today.dayOfWeek()));
+    stbStatus->setPanelText(3, QLocale(QLocale::German).dayName(today.dayOfWeek()));
     stbStatus->setPanelText(4, QTime::currentTime().toString(QStringLiteral("HH:mm")));
     stbStatus->repaint();
 }

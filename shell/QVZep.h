@@ -125,6 +125,7 @@ private:
     bool sessionAlive(int slot) const;
     void dropLiveLock();
     void styleSwitch();
+    void WebOpen(const QString& address);   // opens a web page; says so when it cannot
 
     QString curTitle_;
     bool refused_ = false;

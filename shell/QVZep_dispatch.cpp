@@ -294,14 +294,22 @@ void QVZep::SysCmd(const QString& command)
     } else if (command == "HELP") {
         CMNDLG::HelpShow(QStringLiteral("QVWSW.HLP"), property("helpContext").toInt());
     } else if (command == "QVWEB") {
-        QV_WinAPI::ShellOpen(this, HomePage, QString());
+        WebOpen(HomePage);
     } else if (command == "UPSW") {
-        QV_WinAPI::ShellOpen(this, ForwardPage + "ID=upsw&SD=" + InstallValue, QString());
+        WebOpen(ForwardPage + "ID=upsw&SD=" + InstallValue);
     } else if (command == "AMBTR") {
-        QV_WinAPI::ShellOpen(this, ForwardPage + "ID=" + ServiceId + "&SD=" + InstallValue, QString());
+        WebOpen(ForwardPage + "ID=" + ServiceId + "&SD=" + InstallValue);
     } else if (command == "LOGO") {
-        QV_WinAPI::ShellOpen(this, ProductPage, QString());
+        WebOpen(ProductPage);
     }
+}
+
+void QVZep::WebOpen(const QString& address)
+{
+    if (QV_WinAPI::ShellOpen(this, address, QString()) == rt::ShellDone) return;
+    // Without a browser the click would otherwise do nothing visible.
+    rt::MsgBox(QString::fromUtf8("Die Internetseite konnte nicht geöffnet werden:") + "\r\n" + address,
+               rt::OkOnly | rt::Exclamation, QStringLiteral("Internet"));
 }
 
 void QVZep::styleSwitch()

@@ -53,6 +53,18 @@ public:
 
     // ---- shared with the other windows -------------------------------------------------
     void WinFormDef();
+
+    // What the program's family and edition make of the receipt buttons, the address
+    // books of "E&xtra" and the period list. Buttons named in neither list keep their
+    // designed visibility.
+    struct Variant {
+        QString caption8, caption9, caption13, caption14;   // empty: the designed caption
+        std::vector<int> shown, hidden;                     // button indices
+        std::vector<int> extraShown;                        // items of "E&xtra" (8..11)
+        bool months1to12 = false;                           // periods 1..12, else 0..13
+    };
+    // condo: the client company is a condominium (family 1 only asks).
+    static Variant VariantFor(int family, int edition, bool condo);
     void WinFormStatus(const QString& text);
 
     // Openers of the windows the journal hands over to and fills from its parameters

@@ -356,6 +356,10 @@ void FBJOURNL::EntryShow()
         flxgSum->setText(0, 1, QV_STD::AmtFormat(0, 2, SldVor[e.Per] + SldMon[e.Per]));
         flxgSum->setText(1, 0, acct(e.An));
         flxgSum->setText(1, 1, QV_STD::AmtFormat(0, 2, SldVor[e.An] + SldMon[e.An]));
+    } else {
+        // No accounts (an empty month): no balances, not those of the entry shown before.
+        for (int r : {0, 1})
+            for (int c : {0, 1}) flxgSum->setText(r, c, QString());
     }
 }
 

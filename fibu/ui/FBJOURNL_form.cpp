@@ -32,6 +32,7 @@ namespace {
 
 constexpr double MinWidth = 11400, MinHeight = 8600;
 constexpr double StatusHeight = 270, CmdboxHeight = 960, WindowHeight = 2025, FrameHeight = 735;
+constexpr double InfoHeight = 240;   // the two lines of client boxes fit the frame's height
 
 void place(QWidget* w, double left, double top, double width, double height)
 {
@@ -269,18 +270,58 @@ void FBJOURNL::WinFormDef()
     rt::MenuArray* extra = menuArray(5);
     for (int i = 8; i <= 11; ++i) extra->setVisible(i, false);
 
-    // This program (family 5, edition 91): the receipt buttons and the months 1..12.
+    const int family = QV_Sys::FamilyDigit();
+    const Variant v = VariantFor(family, QV_Sys::EditionNo(), family == 1 && MdtIsWeg(MdtNr));
     cmdKeys[7]->setText(QStringLiteral("&Ausgabebeleg"));
-    cmdKeys[8]->setText(QStringLiteral("&Einnahmebeleg"));
-    cmdKeys[9]->setText(QStringLiteral("Einnahme X"));
-    cmdKeys[13]->setText(QStringLiteral("&Forderungen"));
-    cmdKeys[14]->setText(QStringLiteral("Forder. X"));
-    FIBU_U::CboListFill("monate", cboMonat0, 1, 12);
-    FIBU_U::FbMonat = std::clamp(FIBU_U::FbMonat, 1, 12);
-    QV_STD::ComboSelData(cboMonat0, FIBU_U::FbMonat);
-    cmdKeys[7]->show();
-    cmdKeys[8]->show();
-    for (int i : {9, 10, 11, 12, 13, 14, 18}) cmdKeys[i]->hide();
+    const std::pair<int, QString> captions[] = {{8, v.caption8}, {9, v.caption9}, {13, v.caption13}, {14, v.caption14}};
+    for (const auto& [i, text] : captions)
+        if (!text.isEmpty()) cmdKeys[i]->setText(text);
+    if (v.months1to12) {
+        FIBU_U::CboListFill("monate", cboMonat0, 1, 12);
+        FIBU_U::FbMonat = std::clamp(FIBU_U::FbMonat, 1, 12);
+        QV_STD::ComboSelData(cboMonat0, FIBU_U::FbMonat);
+    }
+    for (int i : v.shown) cmdKeys[i]->show();
+    for (int i : v.hidden) cmdKeys[i]->hide();
+    for (int i : v.extraShown) extra->setVisible(i, true);
+}
+
+FBJOURNL::Variant FBJOURNL::VariantFor(int family, int edition, bool condo)
+{
+    const QString ein = QStringLiteral("&Einnahmebeleg"), einX = QStringLiteral("Einnahme X"),
+                  ford = QStringLiteral("&Forderungen"), fordX = QStringLiteral("Forder. X");
+    const Variant general{ein, einX, ford, fordX, {}, {}, {}, false};
+    const Variant tenants{QStringLiteral("&Einnahme MTR"), QStringLiteral("Einnahme EGT"),
+                          QStringLiteral("&Forder. MTR"), QStringLiteral("Forder. EGT"), {}, {}, {}, false};
+    const Variant agency{QStringLiteral("&Provision VSA"), QStringLiteral("&Einnahme DBT"),
+                         QStringLiteral("&Forder. VSA"), QStringLiteral("Forder. DBT"), {}, {}, {}, false};
+    auto with = [](Variant v, std::vector<int> shown, std::vector<int> hidden, std::vector<int> extra, bool months) {
+        v.shown = std::move(shown);
+        v.hidden = std::move(hidden);
+        v.extraShown = std::move(extra);
+        v.months1to12 = months;
+        return v;
+    };
+    switch (family) {
+    case 1:
+        return condo ? with(tenants, {7, 8, 9, 13, 14}, {}, {9, 10}, false)
+                     : with(tenants, {7, 8, 13}, {9, 14}, {8}, false);
+    case 2: return with(general, {7, 8}, {9, 14}, {8}, false);
+    case 4: return with(agency, {7, 8, 9, 14}, {}, {8, 11}, false);
+    case 5:
+        if (edition == 50 || edition == 55) return with(general, {7, 8, 11, 18}, {9, 10, 14}, {8}, true);
+        if ((edition >= 51 && edition <= 53) || edition == 91)
+            return with(general, {7, 8}, {9, 10, 11, 12, 13, 14, 18}, {}, true);
+        if (edition == 60) return with(tenants, {7, 8, 11, 13, 18}, {9, 10, 14}, {9}, true);
+        if (edition == 65) {
+            Variant v{QStringLiteral("Einnahme MTR"), QStringLiteral("&Einnahme EGT"), QStringLiteral("Forder. MTR"),
+                      QStringLiteral("&Forder. EGT"), {}, {}, {}, false};
+            return with(v, {7, 9, 11, 14, 18}, {8, 10, 13}, {10}, true);
+        }
+        if (edition == 70) return with(agency, {7, 8, 9, 14}, {}, {11}, true);
+        return with(general, {}, {7, 8, 9, 10, 11, 12, 13, 14, 17, 18}, {}, true);
+    default: return {};
+    }
 }
 
 void FBJOURNL::WinFormStatus(const QString& text)
@@ -414,10 +455,12 @@ void FBJOURNL::FormArrange()
     place(f1, f1left, 0, f1w, FrameHeight);
     const double w3 = rt::toTwips(txtInfo[3]->width());
     const double w1 = rt::toTwips(txtInfo[1]->width());
-    place(txtInfo[0], 120, 240, std::max(600.0, f1w - w3 - w1 - 360), 300);
-    place(txtInfo[2], 120, 540, 1200, 300);
-    place(txtInfo[1], f1w - w3 - w1 - 120, 240, w1, 300);
+    // Name line on top, kind and current period below it, the number box at the right.
+    place(txtInfo[0], 120, 240, std::max(600.0, f1w - w3 - 120), InfoHeight);
+    place(txtInfo[2], 120, 240 + InfoHeight, 1200, InfoHeight);
+    place(txtInfo[1], f1w - w3 - w1 - 120, 240 + InfoHeight, w1, InfoHeight);
     place(txtInfo[3], f1w - w3 - 60, 135, w3, 480);
+    txtInfo[3]->raise();
 
     GridDef();
     if (state_ == JState::List) ListRefresh();

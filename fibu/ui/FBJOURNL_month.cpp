@@ -82,6 +82,8 @@ void FBJOURNL::JrnShow()
     SldMon.fill(0);
     SrcFld = 0;
     SrcTxt.clear();
+    // The balances shown belong to the month shown before.
+    flxgSum->clearTexts();
     BalLoad();
     // The rates of the year shown, whatever another window loaded last.
     QV_FIL::FbParmFile("load", MDT_F::MdtNr, FbJahr);

@@ -55,7 +55,7 @@ dlgFbKpl::dlgFbKpl(QWidget* parent) : ListEditor(parent)
                  "WegVts", "res"};
     m.widths = {400, 3000, 700, 500, 800, 600, 600, 600, 600, 600, 5000};
     m.boxLengths = {32, 4, 1};
-    m.rowLimit = 99;
+    m.rowLimit = FIBU_F::KplMax;   // the chart file's capacity
     m.limitInsertText = QStringLiteral("Es kann kein weiteres Konto angelegt werden!");
     m.limitNewText = QStringLiteral("Es kann kein weiteres Konto angelegt werden");
     m.limitTitle = QStringLiteral("Konto anlegen");

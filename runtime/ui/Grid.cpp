@@ -33,7 +33,27 @@ Grid::Grid(QWidget* parent) : QTableWidget(parent)
     setColumnCount(2);
     setRowCount(2);
     colAlign_.assign(2, Qt::AlignLeft | Qt::AlignVCenter);
+
+    fixedView_ = new QTableView(this);
+    fixedView_->setObjectName(QStringLiteral("fixedRows"));
+    fixedView_->setModel(model());
+    fixedView_->setFocusPolicy(Qt::NoFocus);
+    fixedView_->setFrameShape(QFrame::NoFrame);
+    fixedView_->horizontalHeader()->hide();
+    fixedView_->verticalHeader()->hide();
+    fixedView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    fixedView_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    fixedView_->setSelectionMode(QAbstractItemView::NoSelection);
+    fixedView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    fixedView_->setWordWrap(false);
+    fixedView_->setTextElideMode(Qt::ElideNone);
+    fixedView_->hide();
+    horizontalHeader()->setSectionsClickable(false);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this](int c, int, int w) { fixedView_->setColumnWidth(c, w); });
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, fixedView_->horizontalScrollBar(), &QScrollBar::setValue);
     styleAll();
+    syncFixedRows();
 
     connect(this, &QTableWidget::currentCellChanged, this, [this](int r, int c, int, int) {
         if (syncing_ || r < 0 || c < 0) return;
@@ -52,8 +72,9 @@ void Grid::setRows(int n)
     setRowCount(n);
     if (rowHeightMin_ > 0)
         for (int r = 0; r < n; ++r)
-            if (rowHeight(r) < rowHeightMin_) QTableWidget::setRowHeight(r, toPx(rowHeightMin_));
+            if (rowHeight(r) < rowHeightMin_) setRowPx(r, toPx(rowHeightMin_));
     styleAll();
+    syncFixedRows();
 }
 
 void Grid::setCols(int n)
@@ -62,12 +83,54 @@ void Grid::setCols(int n)
     setColumnCount(n);
     colAlign_.resize(n, Qt::AlignLeft | Qt::AlignVCenter);
     styleAll();
+    syncFixedRows();
 }
 
 void Grid::setFixedRows(int n)
 {
     fixedRows_ = std::clamp(n, 0, std::max(0, rows()));
     styleAll();
+    syncFixedRows();
+}
+
+void Grid::syncFixedRows()
+{
+    if (!fixedView_) return;
+    int height = 0;
+    for (int r = 0; r < rows(); ++r) {
+        const bool fixed = r < fixedRows_;
+        if (fixed && !isRowHidden(r)) {
+            // The height is kept by the strip; the hidden row keeps it too.
+            fixedView_->setRowHeight(r, QTableWidget::rowHeight(r));
+            setRowHidden(r, true);
+        } else if (!fixed && isRowHidden(r)) {
+            setRowHidden(r, false);
+        }
+        if (fixed) height += fixedView_->rowHeight(r);
+    }
+    for (int c = 0; c < cols(); ++c) {
+        fixedView_->setColumnWidth(c, columnWidth(c));
+        fixedView_->setColumnHidden(c, isColumnHidden(c));
+    }
+    if (height > 0) {
+        horizontalHeader()->setFixedHeight(height);
+        horizontalHeader()->show();
+        fixedView_->show();
+    } else {
+        horizontalHeader()->hide();
+        fixedView_->hide();
+    }
+    updateGeometries();
+}
+
+void Grid::updateGeometries()
+{
+    QTableWidget::updateGeometries();
+    if (!fixedView_ || !fixedView_->isVisibleTo(this)) return;
+    fixedView_->setGeometry(horizontalHeader()->geometry());
+    fixedView_->raise();
+    fixedView_->horizontalScrollBar()->setValue(horizontalScrollBar()->value());
+    fixedView_->verticalScrollBar()->setValue(0);
 }
 
 void Grid::setFixedCols(int n)
@@ -147,25 +210,40 @@ void Grid::addItem(const QString& tabbedText, int before)
 {
     const int r = (before < 0 || before > rows()) ? rows() : before;
     insertRow(r);
-    if (rowHeightMin_ > 0) QTableWidget::setRowHeight(r, toPx(rowHeightMin_));
+    if (rowHeightMin_ > 0) setRowPx(r, toPx(rowHeightMin_));
     const QStringList parts = tabbedText.split(QChar('\t'));
     for (int c = 0; c < cols(); ++c) {
         if (c < parts.size()) setText(r, c, parts[c]);
         else if (isFixed(r, c)) cell(r, c);
     }
+    if (r < fixedRows_) syncFixedRows();
 }
 
 void Grid::removeItem(int row)
 {
     if (row >= 0 && row < rows()) removeRow(row);
+    if (row < fixedRows_) syncFixedRows();
 }
 
 // ---- sizes ----------------------------------------------------------------------------
 
 double Grid::colWidth(int col) const { return toTwips(columnWidth(col)); }
 void Grid::setColWidth(int col, double twips) { setColumnWidth(col, std::max(0, toPx(twips))); }
-double Grid::rowHeight(int row) const { return toTwips(QTableWidget::rowHeight(row)); }
-void Grid::setRowHeight(int row, double twips) { QTableWidget::setRowHeight(row, std::max(0, toPx(twips))); }
+double Grid::rowHeight(int row) const
+{
+    return toTwips(row >= 0 && row < fixedRows_ ? fixedView_->rowHeight(row) : QTableWidget::rowHeight(row));
+}
+
+void Grid::setRowHeight(int row, double twips) { setRowPx(row, std::max(0, toPx(twips))); }
+
+void Grid::setRowPx(int row, int px)
+{
+    QTableWidget::setRowHeight(row, px);
+    if (row >= 0 && row < fixedRows_) {
+        fixedView_->setRowHeight(row, px);
+        syncFixedRows();
+    }
+}
 
 void Grid::setRowHeightMin(double twips)
 {
@@ -174,7 +252,7 @@ void Grid::setRowHeightMin(double twips)
     verticalHeader()->setMinimumSectionSize(std::min(px, verticalHeader()->minimumSectionSize()));
     verticalHeader()->setDefaultSectionSize(std::max(px, 1));
     for (int r = 0; r < rows(); ++r)
-        if (QTableWidget::rowHeight(r) < px) QTableWidget::setRowHeight(r, px);
+        if (toPx(rowHeight(r)) < px) setRowPx(r, px);
 }
 
 // ---- alignment, colours, fonts --------------------------------------------------------

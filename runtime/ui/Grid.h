@@ -2,7 +2,8 @@
 // rt::Grid: the list grid of the windows, on QTableWidget, with the cell-addressed
 // operations the windows' code uses. Rows and columns count from 0 and include the
 // fixed (title) rows and columns, which are ordinary cells drawn like headers and never
-// selected. Widths and heights are in twips.
+// selected. The fixed rows stay in view above the scrolling rows. Widths and heights are
+// in twips.
 //
 //   auto* g = new rt::Grid(client());
 //   g->setCols(9); g->setRows(7); g->setFixedRows(1); g->setFixedCols(1);
@@ -120,6 +121,7 @@ signals:
     void rowColChanged();
 
 protected:
+    void updateGeometries() override;
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
@@ -132,6 +134,9 @@ private:
     void applySelection();
     void fromUserSelection();
     bool isFixed(int row, int col) const { return row < fixedRows_ || col < fixedCols_; }
+    void setRowPx(int row, int px);
+    // Moves the fixed rows out of the scrolling area into the title strip above it.
+    void syncFixedRows();
 
     int fixedRows_ = 1, fixedCols_ = 1;
     int row_ = 1, col_ = 1, rowSel_ = 1, colSel_ = 1;
@@ -139,6 +144,9 @@ private:
     double rowHeightMin_ = 0;
     bool highLight_ = true, redraw_ = true, wheelAsKeys_ = true, syncing_ = false;
     std::vector<Qt::Alignment> colAlign_;
+    // Shows the fixed rows (same model) in the place of the hidden column header, so
+    // they stay in view however the rows below scroll.
+    QTableView* fixedView_ = nullptr;
 };
 
 } // namespace rt

@@ -200,9 +200,26 @@ public:
         if (!box || box_.isNull() || box != box_.data()) return false;
         int key = 0;
         switch (e->type()) {
-        case QEvent::FocusIn: TxtEdit(QStringLiteral("start"), key, type_, *maxLen_, box_); break;
-        case QEvent::FocusOut: TxtEdit(QStringLiteral("exit"), key, type_, *maxLen_, box_); break;
+        case QEvent::FocusIn:
+            TxtEdit(QStringLiteral("start"), key, type_, *maxLen_, box_);
+            // A click that brings the focus would put the caret where it hit and drop
+            // the selection: that press is taken here, so the whole text stays
+            // selected and typing replaces it, as it does after Tab.
+            clickFocus_ = static_cast<QFocusEvent*>(e)->reason() == Qt::MouseFocusReason;
+            break;
+        case QEvent::FocusOut:
+            clickFocus_ = false;
+            TxtEdit(QStringLiteral("exit"), key, type_, *maxLen_, box_);
+            break;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            if (clickFocus_) {
+                clickFocus_ = false;
+                return true;
+            }
+            break;
         case QEvent::KeyPress: {
+            clickFocus_ = false;
             if (passing_) break;
             auto* k = static_cast<QKeyEvent*>(e);
             const QString t = k->text();
@@ -232,7 +249,7 @@ private:
     int type_;
     int ownMax_ = 0;
     int* maxLen_;
-    bool passing_ = false, inChange_ = false;
+    bool passing_ = false, inChange_ = false, clickFocus_ = false;
 };
 
 } // namespace
@@ -244,12 +261,33 @@ void TxtEditAttach(QLineEdit* box, int fieldType, int* maxLen)
 
 // ---- Window placement, mouse-wheel and shell helpers ---------------------------------
 
+namespace {
+
+// Sets a window's outer (frame) rectangle. A window whose frame is not known yet (not
+// shown, or shown while the window manager has not yet reported its frame) would take
+// the outer size as its inner one and come out larger by its frame; it is taken to get
+// the frame of the reference window, so the size given is the size it shows.
+void moveOuter(QWidget* win, const QWidget* ref, double left, double top, double width, double height)
+{
+    const QRect wf = win->frameGeometry(), rf = ref->frameGeometry();
+    if (win->isWindow() && wf.size() == win->size() && rf.size() != ref->size()) {
+        width -= rt::toTwips(rf.width() - ref->width());
+        height -= rt::toTwips(rf.height() - ref->height());
+    }
+    rt::moveWindow(win, left, top, width, height);
+}
+
+} // namespace
+
 void FormPlace(QWidget* win, QWidget* parent, double width, double height, qint16& mode)
 {
     if (!win || !parent) return;
     const rt::TwipsRect p = rt::windowRect(parent);
     const rt::TwipsRect w = rt::windowRect(win);
     double wd, ht;
+    // A size taken from the window itself is kept as it is; only a size given or taken
+    // from the parent is an outer size the window must come out at.
+    const bool ownSize = !(width > 0 && height > 0) && mode < 10;
     if (width > 0 && height > 0) {
         wd = width;
         ht = height;
@@ -269,10 +307,12 @@ void FormPlace(QWidget* win, QWidget* parent, double width, double height, qint1
             win->setWindowState((win->windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
         } else {
             if (win->isMaximized()) win->setWindowState(win->windowState() & ~Qt::WindowMaximized);
-            rt::moveWindow(win, p.left, p.top, wd, ht);
+            moveOuter(win, parent, p.left, p.top, wd, ht);
         }
     } else {
-        rt::moveWindow(win, p.left + (p.width - wd) / 2, p.top + (p.height - ht) / 2, wd, ht);
+        const double left = p.left + (p.width - wd) / 2, top = p.top + (p.height - ht) / 2;
+        if (ownSize) rt::moveWindow(win, left, top, wd, ht);
+        else moveOuter(win, parent, left, top, wd, ht);
     }
     if ((parent->isMinimized() || parent->isMaximized()) && mode < 10) mode = 1;
     if (mode == 0 || mode == 10) parent->hide();
@@ -291,7 +331,7 @@ void FormPlace2(QWidget* win, QWidget* parent, double width, double height, qint
         const double ht = (width > 0 && height > 0) ? height : w.height;
         if (rt::isSizable(parent) && mode >= 10) {
             if (win->isMaximized()) parent->setWindowState(parent->windowState() | Qt::WindowMaximized);
-            else if (!parent->isMaximized()) rt::moveWindow(parent, w.left, w.top, wd, ht);
+            else if (!parent->isMaximized()) moveOuter(parent, win, w.left, w.top, wd, ht);
         } else {
             rt::moveWindow(parent, w.left + (wd - p.width) / 2, w.top + (ht - p.height) / 2);
         }
@@ -326,8 +366,10 @@ QString ProgInfoText(const QString& origin)
     t += QStringLiteral("Version:      \t") + version + QStringLiteral("  -  (") + origin + ")" + crlf;
     t += crlf;
     t += QStringLiteral("Verzeichnisse") + crlf;
-    t += QStringLiteral("Software:     \t") + QV_FIL::PathSlash(QV_FIL::PathFull(QString())) + crlf;
-    t += QStringLiteral("Daten:        \t") + QV_FIL::PathFull(DataPath) + crlf;
+    // The directories as the user finds them: with the native separators.
+    auto shown = [](QString stored) { return stored.replace(QChar('\\'), QChar('/')); };
+    t += QStringLiteral("Software:     \t") + shown(QV_FIL::PathSlash(QV_FIL::PathFull(QString()))) + crlf;
+    t += QStringLiteral("Daten:        \t") + shown(QV_FIL::PathFull(DataPath)) + crlf;
     return t;
 }
 

@@ -10,6 +10,7 @@
 #include "QV_Sys.h"
 #include "QV_Sys_window.h"
 
+#include <QDir>
 #include <QEvent>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -78,10 +79,20 @@ QString dlgDataLW::RelativeForm(const QString& path, const QString& folder)
     return path;
 }
 
+QString dlgDataLW::ShownForm(const QString& stored)
+{
+    QString t = stored;
+    t.replace(QChar('\\'), QChar('/'));
+    return t;
+}
+
 QString dlgDataLW::boxPath() const
 {
-    // A path typed the Linux way is taken in the stored form with backslashes.
+    // The box shows the path the native way; it is stored with backslashes. A leading
+    // "~" is the user's home folder, as a shell would read it.
     QString t = QV_STD::RTrim(txtData[0]->text());
+    if (t == QStringLiteral("~") || t.startsWith(QStringLiteral("~/")) || t.startsWith(QStringLiteral("~\\")))
+        t = QDir::homePath() + t.mid(1);
     t.replace(QChar('/'), QChar('\\'));
     return t;
 }
@@ -96,7 +107,7 @@ void dlgDataLW::DataShow()
     // A path shown is never cut; only typing is held to the width the file stores.
     maxLen_ = std::max<int>(QV_Sys::DataPathMax, int(shown.size()));
     txtData[0]->setMaxLength(maxLen_);
-    txtData[0]->setText(shown);
+    txtData[0]->setText(ShownForm(shown));
 }
 
 bool dlgDataLW::NameCheck()
@@ -158,7 +169,7 @@ void dlgDataLW::FolderChoice()
     // The folder is shown whole; a path too long for the file is refused when stored.
     maxLen_ = std::max<int>(maxLen_, int(chosen.size()));
     txtData[0]->setMaxLength(maxLen_);
-    txtData[0]->setText(chosen);
+    txtData[0]->setText(ShownForm(chosen));
     DataChanged = -1;
 }
 
@@ -172,5 +183,13 @@ bool dlgDataLW::eventFilter(QObject* watched, QEvent* e)
         }
     }
     if (watched == cmdKeys[1] && e->type() == QEvent::FocusIn) NameCheck();
+    // Enter on the focused "&Ok" is its click, as after the Enter that brought the focus.
+    if (watched == cmdKeys[1] && e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            cmdKeys[1]->click();
+            return true;
+        }
+    }
     return rt::Form::eventFilter(watched, e);
 }

@@ -31,6 +31,8 @@ public:
     // The path without the leading folder (stored form, trailing backslash) when it lies
     // below it, compared ignoring case; otherwise the path as it is.
     static QString RelativeForm(const QString& path, const QString& folder);
+    // A stored path as the box shows it: with the native separators.
+    static QString ShownForm(const QString& stored);
     // The folder relative paths are completed against (stored form).
     QString ProgramFolder() const { return progFolder_; }
 

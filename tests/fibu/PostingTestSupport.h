@@ -57,11 +57,14 @@ inline int bookings(int key, int mdt = 1, int year = Year)
     return FIBU_F::KplAcct(key).AnzBu;
 }
 
-// Key of the account whose designation starts with the number.
+// Key of the account whose designation starts with the number ("1200 Bank").
 inline int keyOf(const QString& number)
 {
-    for (std::size_t i = 1; i < FIBU_F::KplLst.size() && int(i) <= FIBU_F::KplHead.Anz; ++i)
-        if (FIBU_F::KplLst[i].KtoBez.str().startsWith(number + "-")) return FIBU_F::KplLst[i].Index;
+    for (std::size_t i = 1; i < FIBU_F::KplLst.size() && int(i) <= FIBU_F::KplHead.Anz; ++i) {
+        const QString d = FIBU_F::KplLst[i].KtoBez.str();
+        if (d.startsWith(number) && (d.size() == number.size() || !d[number.size()].isDigit()))
+            return FIBU_F::KplLst[i].Index;
+    }
     return 0;
 }
 

@@ -42,7 +42,7 @@ inline QByteArray chartBytes(const std::vector<QStringList>& rows)
     int key = 0;
     for (const QStringList& r : rows) {
         FIBU_F::KplRecord a;
-        a.KtoBez = r.value(0) + "-" + r.value(1);
+        a.KtoBez = r.value(0) + " " + r.value(1);   // number, blank, name
         a.Index = qint16(++key);
         a.UStID = qint16(r.value(2).toInt());
         out += rt::encodeRecord(a);

@@ -82,7 +82,7 @@ TEST(Chart, LoadFallsBackInTheOrderOfItsSources)
         {"older layout, last year", {OldLastYear, StdData}, true, 1, "1000-O07", 0},
         {"standard of the data directory", {StdData, StdProgram}, true, 1, "1000-SD", 0},
         {"standard saved in the program directory", {StdProgram}, true, 1, "1000-SP", 0},
-        {"standard shipped with the program", {}, true, 1, "0027-EDV-Software", 0},
+        {"standard shipped with the program", {}, true, 1, "0027 EDV-Software", 0},
         {"none", {}, false, 0, "", 0},
     };
     for (const Case& c : cases) {

@@ -1,5 +1,6 @@
 // The standard chart and identifier lists that a new client company starts from.
 #include "FibuTestSupport.h"
+#include "FIBU_U.h"
 #include "StandardData.h"
 
 #include <gtest/gtest.h>
@@ -90,11 +91,22 @@ TEST(StandardData, NewClientCompanyStartsWithTheStandardChart)
     for (const QStringList& r : table("FV_FBK.tsv")) {
         int found = 0;
         for (int i = 1; i <= KplHead.Anz; ++i)
-            if (KplLst[i].KtoBez.str().startsWith(r[2] + "-")) found = KplLst[i].Index;
+            if (KplLst[i].KtoBez.str().startsWith(r[2] + " ")) found = KplLst[i].Index;
         EXPECT_GT(found, 0) << r[0].toStdString();
         if (r[0].startsWith("UST") || r[0].startsWith("VST")) {
             EXPECT_EQ(KplAcct(found).UStID, 9) << r[0].toStdString();
         }
     }
     EXPECT_EQ(KplAcct(KplLst[1].Index).AnzBu, 0);
+}
+
+TEST(StandardData, ChartDesignationsAreNumberBlankName)
+{
+    const QByteArray chart = readAll(Resources + "/FKPLSTD_FV.qvd");
+    for (const char* d : {"0027 EDV-Software", "1000 Kasse", "1200 Bank", "8400 Erl"})
+        EXPECT_TRUE(chart.contains(d)) << d;
+    EXPECT_FALSE(chart.contains("1200-Bank"));
+    // The number is still found in front of the name.
+    EXPECT_EQ(FIBU_U::KtoNrLen("1200 Bank"), 4);
+    EXPECT_EQ(FIBU_U::KtoNrLen("0027 EDV-Software"), 4);
 }

@@ -81,9 +81,9 @@ TEST(Journal, OpensTheBookingMonthWithItsPageNumbersAndSums)
     const double bank = 10 * JournalBooks::JanAmount - 12 * JournalBooks::FebAmount
                         + (1190 - 250.50 - 80 + 18000 + 1234.50);
     const double revenue = -10 * JournalBooks::JanAmount - (1190 + 18000 + 1234.50);
-    EXPECT_EQ(w->flxgSum->text(0, 0), "1200-Bank");
+    EXPECT_EQ(w->flxgSum->text(0, 0), "1200 Bank");
     EXPECT_EQ(w->flxgSum->text(0, 1), amount(bank));
-    EXPECT_EQ(w->flxgSum->text(1, 0), "8400-Erlöse 19% USt");
+    EXPECT_EQ(w->flxgSum->text(1, 0), "8400 Erlöse 19% USt");
     EXPECT_EQ(w->flxgSum->text(1, 1), amount(revenue));
     EXPECT_DOUBLE_EQ(SldVor[b.k1200], 400.0);
 
@@ -95,11 +95,11 @@ TEST(Journal, OpensTheBookingMonthWithItsPageNumbersAndSums)
     EXPECT_EQ(w->flxgLst->text(1, 1), "02.03.26");
     EXPECT_EQ(w->flxgLst->text(1, 2), "Erlös Kasse 1");
     EXPECT_EQ(w->flxgLst->text(1, 5), amount(1190));
-    EXPECT_EQ(w->flxgLst->text(1, 6), "1200-Bank");
+    EXPECT_EQ(w->flxgLst->text(1, 6), "1200 Bank");
     // A negative amount was booked with the accounts swapped.
     EXPECT_EQ(w->flxgLst->text(2, 5), amount(250.50));
-    EXPECT_EQ(w->flxgLst->text(2, 6), "1000-Kasse");
-    EXPECT_EQ(w->flxgLst->text(2, 7), "1200-Bank");
+    EXPECT_EQ(w->flxgLst->text(2, 6), "1000 Kasse");
+    EXPECT_EQ(w->flxgLst->text(2, 7), "1200 Bank");
     // A rental unit shows its number and no name; a cost centre its code.
     EXPECT_EQ(w->flxgLst->text(3, 3), "W");
     EXPECT_EQ(w->flxgLst->text(3, 4), "007\r\n");
@@ -165,8 +165,8 @@ TEST(Journal, ClickOnARowMakesItsEntryCurrent)
     EXPECT_EQ(JrnHead.Akt, 4);
     EXPECT_EQ(w->flxgLst->row(), 4);
     EXPECT_EQ(w->txtData[6]->text(), "");
-    EXPECT_EQ(w->txtData[5]->text(), "1000-Kasse");
-    EXPECT_EQ(w->flxgSum->text(0, 0), "4930-Bürobedarf");
+    EXPECT_EQ(w->txtData[5]->text(), "1000 Kasse");
+    EXPECT_EQ(w->flxgSum->text(0, 0), "4930 Bürobedarf");
 }
 
 TEST(Journal, EmptyMonthShowsEmptyRowsAndNoFileIsLeft)
@@ -426,6 +426,21 @@ TEST(Journal, MonthComboEnterMovesOnAndYearEnterConfirms)
     EXPECT_EQ(w->State(), JState::List);
     EXPECT_EQ(w->cmdKeys[0]->text(), "Schließen");
     EXPECT_EQ(w->cmdKeys[1]->text(), "Eingabe");
+}
+
+TEST(Journal, AnEmptyMonthShowsNoBalancesOfTheMonthBefore)
+{
+    JournalBooks b;
+    FBJOURNL* w = b.open();
+    ASSERT_EQ(w->flxgSum->text(0, 0), "1200 Bank");
+    w->MonthChoose("monat");
+    w->cboMonat0->setCurrentIndex(w->cboMonat0->findData(11));
+    w->MonthChoose("monatexit");
+    ASSERT_EQ(w->State(), JState::List);
+    ASSERT_EQ(FIBU_U::FbMonat, 11);
+    EXPECT_EQ(JrnHead.Anz, 0);
+    for (int r : {0, 1})
+        for (int c : {0, 1}) EXPECT_EQ(w->flxgSum->text(r, c), "") << r << "," << c;
 }
 
 TEST(Journal, MessageTable)

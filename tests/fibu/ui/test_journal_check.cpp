@@ -115,25 +115,25 @@ TEST(JournalCheck, AccountsAreFoundByNumberOrNamePart)
 {
     EntryOpen o;
     const Case per[] = {
-        {"1200", 1, "", "1200-Bank"},
-        {"4530", 1, "", "4530-Laufende Kfz-Betriebskosten"},
-        {"Porto", 1, "", "4910-Porto"},
-        {"kfz-steuer", 1, "", "4510-Kfz-Steuer"},
+        {"1200", 1, "", "1200 Bank"},
+        {"4530", 1, "", "4530 Laufende Kfz-Betriebskosten"},
+        {"Porto", 1, "", "4910 Porto"},
+        {"kfz-steuer", 1, "", "4510 Kfz-Steuer"},
     };
     for (const Case& c : per) {
-        o.f(5)->setText("8400-Erlöse 19% USt");
+        o.f(5)->setText("8400 Erlöse 19% USt");
         run(o, "per", 4, c);
         EXPECT_EQ(o.e().Per, keyOf(QString::fromUtf8(c.shown).left(4)));
     }
-    run(o, "an", 5, {"8400", 1, "", "8400-Erlöse 19% USt"});
+    run(o, "an", 5, {"8400", 1, "", "8400 Erlöse 19% USt"});
     EXPECT_EQ(o.e().An, keyOf("8400"));
 
     // An empty An field takes the Per account's contra account, its key only when An is checked.
     FIBU_F::KplLst[FIBU_F::KplPos[keyOf("4530")]].GgKtoIdx = qint16(keyOf("1200"));
     o.f(5)->clear();
     o.e().An = 0;
-    run(o, "per", 4, {"4530", 1, "", "4530-Laufende Kfz-Betriebskosten"});
-    EXPECT_EQ(o.f(5)->text(), "1200-Bank");
+    run(o, "per", 4, {"4530", 1, "", "4530 Laufende Kfz-Betriebskosten"});
+    EXPECT_EQ(o.f(5)->text(), "1200 Bank");
     EXPECT_EQ(o.e().An, 0);
     EXPECT_EQ(o.w->FieldCheck("an"), 1);
     EXPECT_EQ(o.e().An, keyOf("1200"));
@@ -141,7 +141,7 @@ TEST(JournalCheck, AccountsAreFoundByNumberOrNamePart)
     // A text that matches nothing: the account is chosen in the chart window, and "Ok"
     // is refused once before the choice counts.
     answerChart(3);
-    run(o, "per", 4, {"Tankwart", 0, "", "0090-Geschäftsbauten"});
+    run(o, "per", 4, {"Tankwart", 0, "", "0090 Geschäftsbauten"});
     EXPECT_EQ(o.e().Per, keyOf("0090"));
     o.f(1)->setText("21.03.26");
     o.f(4)->setText("Tankwart");
@@ -153,7 +153,7 @@ TEST(JournalCheck, AccountsAreFoundByNumberOrNamePart)
         EXPECT_TRUE(boxes.done());
     }
     EXPECT_EQ(o.w->State(), JState::Entry);
-    EXPECT_EQ(o.f(4)->text(), "0090-Geschäftsbauten");
+    EXPECT_EQ(o.f(4)->text(), "0090 Geschäftsbauten");
     o.w->EntryFinish();
     EXPECT_EQ(o.w->State(), JState::Entry) << "the next new entry is open";
     const JrnRecord stored = storedEntry(3, 21);

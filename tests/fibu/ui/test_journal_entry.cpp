@@ -88,8 +88,8 @@ TEST(JournalEntry, NewUsersRoadThroughTheMonth)
     QTest::keyClick(w->txtData[2], Qt::Key_Return);
     EXPECT_EQ(w->txtData[2]->text(), ">VSt19%,Tankstelle");
     EXPECT_EQ(w->txtData[3]->text(), amount(19));
-    EXPECT_EQ(w->txtData[4]->text(), "1576-Abziehbare Vorsteuer 19%");
-    EXPECT_EQ(w->txtData[5]->text(), "4530-Laufende Kfz-Betriebskosten");
+    EXPECT_EQ(w->txtData[4]->text(), "1576 Abziehbare Vorsteuer 19%");
+    EXPECT_EQ(w->txtData[5]->text(), "4530 Laufende Kfz-Betriebskosten");
     ok(w);
     ASSERT_EQ(w->State(), JState::Entry);
     const FIBU_F::JrnRecord vat = storedEntry(3, 22);
@@ -242,7 +242,7 @@ TEST(JournalEntry, CancelLeavesEntriesBalancesAndCountsAsTheyWere)
     cancel(w);
     EXPECT_EQ(w->State(), JState::List);
     EXPECT_EQ(JrnHead.Anz, 20);
-    EXPECT_EQ(w->txtData[4]->text(), "1200-Bank");
+    EXPECT_EQ(w->txtData[4]->text(), "1200 Bank");
     EXPECT_DOUBLE_EQ(SldMon[b.k1200], bank);
     EXPECT_DOUBLE_EQ(SldMon[b.k8400], revenue);
     EXPECT_DOUBLE_EQ(SldMon[b.k4930], office);

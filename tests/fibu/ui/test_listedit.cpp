@@ -172,17 +172,18 @@ TEST(ListEdit, AnsweringNoStillRenumbersAndMarksTheListChanged)
     EXPECT_TRUE(dlg->cmdKeys[8]->isEnabled());
 }
 
-TEST(ListEdit, RowLimitRefusesNewAndInsertFrom99Rows)
+TEST(ListEdit, RowLimitIsTheChartFilesCapacity)
 {
     struct Case {
         int rows;
         int button;
         const char* refusal;   // nullptr: the row is added
     } cases[] = {
-        {98, 5, nullptr},
-        {99, 5, "Es kann kein weiteres Konto angelegt werden"},
-        {99, 2, "Es kann kein weiteres Konto angelegt werden!"},
-        {120, 5, "Es kann kein weiteres Konto angelegt werden"},
+        {99, 5, nullptr},
+        {121, 2, nullptr},   // the size of the shipped standard chart
+        {249, 5, nullptr},
+        {250, 5, "Es kann kein weiteres Konto angelegt werden"},
+        {250, 2, "Es kann kein weiteres Konto angelegt werden!"},
     };
     for (const Case& c : cases) {
         KplEnv env(kpltest::numbered(c.rows));
@@ -197,6 +198,7 @@ TEST(ListEdit, RowLimitRefusesNewAndInsertFrom99Rows)
             EXPECT_EQ(dlg->flxgLst->rows(), c.rows + 1);
             EXPECT_EQ(dlg->EditState, ListEditor::StateList);
         } else {
+            dlg->selectPos(1);
             dlg->cmdKeys[c.button]->click();
             EXPECT_EQ(dlg->flxgLst->rows(), c.rows + 2);
             EXPECT_EQ(dlg->EditState, ListEditor::StateEdit);

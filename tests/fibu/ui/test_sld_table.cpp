@@ -40,7 +40,7 @@ protected:
     static int rowOf(const dlgFbSld& d, const QString& number)
     {
         for (int r = 1; r < d.flxgLst->rows(); ++r)
-            if (d.flxgLst->text(r, 0).startsWith(number + "-")) return r;
+            if (d.flxgLst->text(r, 0).startsWith(number + " ")) return r;
         return -1;
     }
     static QStringList cells(const dlgFbSld& d, int r)
@@ -268,14 +268,14 @@ TEST_F(SldTable, PrintedTableOfThreeAccounts)
     const QString t = lines.join('\n');
     for (const char* s : {"Holzbau Ackermann GmbH", "Kontensalden MÄRZ 2026", "Mandant 001: Hausverwaltung Brenner",
                           "14.03.2026", "Konto Vortrag EUR Saldo EUR Bestand EUR",
-                          "\n1000-Kasse 40,00 1.472,66 1.512,66\n", "\n1200-Bank 190,00 930,83 1.120,83\n",
-                          "\n8400-Erlöse 19% USt -300,00 -3.145,83 -3.445,83\n"})
+                          "\n1000 Kasse 40,00 1.472,66 1.512,66\n", "\n1200 Bank 190,00 930,83 1.120,83\n",
+                          "\n8400 Erlöse 19% USt -300,00 -3.145,83 -3.445,83\n"})
         EXPECT_TRUE(t.contains(s)) << s << "\n" << raw.toStdString();
-    EXPECT_FALSE(t.contains("1010-"));
+    EXPECT_FALSE(t.contains("1010 "));
     // The closing rule is one line wide, 76 characters, and comes after the rows.
     const QRegularExpression rule(QStringLiteral("(^|\\n)\\s*-{76}\\s*(\\n|$)"));
     EXPECT_GE(raw.count(rule), 1) << raw.toStdString();
-    EXPECT_GT(raw.lastIndexOf(QString(76, '-')), raw.indexOf("8400-Erl"));
+    EXPECT_GT(raw.lastIndexOf(QString(76, '-')), raw.indexOf("8400 Erl"));
     EXPECT_TRUE(d->flxgLst->hasFocus() || !d->isActiveWindow());
 }
 
@@ -288,7 +288,7 @@ TEST_F(SldTable, PrintDataLeavesTheEndOfTheJobToTheCaller)
     EXPECT_EQ(pdf::pages(out()), 0);   // not printed yet
     QV_PRN::PrnEnd(0);
     ASSERT_EQ(pdf::pages(out()), 1);
-    EXPECT_TRUE(pdf::text(out(), 1).simplified().contains("1000-Kasse 40,00 1.472,66 1.512,66"));
+    EXPECT_TRUE(pdf::text(out(), 1).simplified().contains("1000 Kasse 40,00 1.472,66 1.512,66"));
 }
 
 TEST_F(SldTable, OpensOverItsCallerAndLeavesItInSight)

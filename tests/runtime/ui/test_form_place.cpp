@@ -42,6 +42,7 @@ TEST_F(Placement, SizableWindowCoversTheParentAtLeastAtItsSize)
 {
     qint16 mode = 11;
     QV_Sys::FormPlace(&work, &main, 11400, 8600, mode);
+    work.show();   // the size asked for is the outer size the window shows
     const rt::TwipsRect r = rt::windowRect(&work);
     EXPECT_DOUBLE_EQ(r.left, 1500);
     EXPECT_DOUBLE_EQ(r.top, 1500);
@@ -90,6 +91,7 @@ TEST_F(Placement, WithoutSizeModeTwoCentresAndModeTwelveTakesTheParentsSize)
 
     mode = 12;
     QV_Sys::FormPlace(&work, &main, 0, 0, mode);
+    work.show();
     r = rt::windowRect(&work);
     EXPECT_DOUBLE_EQ(r.width, 12000);
     EXPECT_DOUBLE_EQ(r.height, 9000);
@@ -101,6 +103,7 @@ TEST_F(Placement, WithoutSizeModeTwoCentresAndModeTwelveTakesTheParentsSize)
     rt::moveWindow(&dlg, 0, 0, 4500, 3000);
     mode = 11;
     QV_Sys::FormPlace(&dlg, &main, 0, 0, mode);
+    dlg.show();
     r = rt::windowRect(&dlg);
     EXPECT_DOUBLE_EQ(r.width, 12000);
     EXPECT_DOUBLE_EQ(r.left, 1500);
@@ -176,4 +179,26 @@ TEST(WinApi, RedrawSwitchAndWheelProcedure)
     ASSERT_EQ(target.got.size(), 1u);
     EXPECT_EQ(target.got[0].first, Qt::Key_Down);
     EXPECT_EQ(target.got[0].second, Qt::AltModifier);
+}
+
+TEST_F(Placement, RoundTripsOfNewWorkWindowsKeepTheMainWindowsSizeExactly)
+{
+    const rt::TwipsRect before = rt::windowRect(&main);
+    ASSERT_GT(main.frameGeometry().height(), main.height()) << "the test needs a frame";
+    for (int trip = 0; trip < 3; ++trip) {
+        SCOPED_TRACE(trip);
+        // A new work window is placed before it is shown, so its frame is not known yet.
+        rt::Form w{nullptr, rt::Form::WorkWindow};
+        qint16 mode = 12;
+        QV_Sys::FormPlace(&w, &main, 6000, 3000, mode);
+        w.show();
+        const rt::TwipsRect r = rt::windowRect(&w);
+        EXPECT_DOUBLE_EQ(r.width, before.width);
+        EXPECT_DOUBLE_EQ(r.height, before.height);
+        mode = 10;
+        QV_Sys::FormPlace2(&w, &main, 0, 0, mode);
+        const rt::TwipsRect after = rt::windowRect(&main);
+        EXPECT_DOUBLE_EQ(after.width, before.width);
+        EXPECT_DOUBLE_EQ(after.height, before.height);
+    }
 }

@@ -6,6 +6,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QTest>
+
+#include <functional>
 
 namespace {
 // The journal list's shape: a title row, a number column, nine columns.
@@ -165,4 +168,61 @@ TEST(Grid, CellGeometryPlacesAnEditBoxOverTheCurrentCell)
     box->setGeometry(r);
     EXPECT_EQ(box->mapTo(&win, QPoint(0, 0)), g->viewport()->mapTo(&win, vr.topLeft()));
     EXPECT_EQ(r.size(), vr.size());
+}
+
+namespace {
+// The row of the grid drawn at a point of the grid (pixels), -1 when no cell is there.
+int rowShownAt(QWidget* grid, QPoint p)
+{
+    QWidget* w = grid->childAt(p);
+    while (w && w != grid && !qobject_cast<QAbstractItemView*>(w)) w = w->parentWidget();
+    auto* view = qobject_cast<QAbstractItemView*>(w);
+    if (!view) return -1;
+    return view->indexAt(view->viewport()->mapFrom(grid, p)).row();
+}
+} // namespace
+
+TEST(Grid, TitleRowStaysInViewWhenTheRowsScroll)
+{
+    rt::Grid g;
+    g.resize(400, 200);
+    g.setCols(3);
+    g.setRows(60);
+    g.setFixedRows(1);
+    g.setFixedCols(1);
+    g.setRowHeightMin(300);
+    g.setRowHeight(0, 400);   // a taller title row
+    for (int c = 0; c < 3; ++c) g.setText(0, c, QString("Titel %1").arg(c));
+    for (int r = 1; r < 60; ++r) g.setText(r, 1, QString::number(r));
+    g.show();
+    const QPoint top(g.width() / 2, g.frameWidth() + 2);
+    EXPECT_EQ(rowShownAt(&g, top), 0);
+    EXPECT_DOUBLE_EQ(g.rowHeight(0), 405);   // 400 twips to whole pixels
+    EXPECT_EQ(g.topRow(), 1) << "the first scrollable row";
+
+    struct Case { const char* how; std::function<void()> move; } cases[] = {
+        {"top row set", [&] { g.setTopRow(30); }},
+        {"last row made current", [&] { g.setRow(59); }},
+        {"page down", [&] {
+             g.setRow(1);
+             QTest::keyClick(&g, Qt::Key_PageDown);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        g.setTopRow(1);
+        c.move();
+        QApplication::processEvents();
+        ASSERT_GT(g.topRow(), 1);
+        EXPECT_EQ(rowShownAt(&g, top), 0);
+        // The first scrollable row shown comes right below the titles.
+        const QPoint below(g.width() / 2, g.frameWidth() + rt::toPx(g.rowHeight(0)) + 2);
+        EXPECT_EQ(rowShownAt(&g, below), g.topRow());
+        EXPECT_EQ(g.text(0, 1), "Titel 1");
+    }
+    // A title is never selected, also while it stands above the rows.
+    g.setRow(59);
+    g.setCol(1);
+    g.setRowSel(0);
+    EXPECT_FALSE(g.item(0, 1)->isSelected());
 }

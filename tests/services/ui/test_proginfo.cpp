@@ -51,9 +51,11 @@ TEST(ProgInfo, BoxShowsProductVersionOriginAndDirectories)
     EXPECT_TRUE(lines[1].endsWith("  -  (QVTEXT)"));
     EXPECT_EQ(lines[2], "");
     EXPECT_EQ(lines[3], "Verzeichnisse");
-    const QString prog = QV_FIL::PathSlash(QV_FIL::PathFull(""));
+    // Shown the native way, without a backslash.
+    const QString prog = QV_FIL::PathSlash(QV_FIL::PathFull("")).replace(QChar('\\'), QChar('/'));
     EXPECT_EQ(lines[4], "Software:     \t" + prog);
-    EXPECT_EQ(lines[5], "Daten:        \t" + prog + "DATA\\");
+    EXPECT_EQ(lines[5], "Daten:        \t" + prog + "DATA/");
+    EXPECT_FALSE(box.text.contains(QChar('\\')));
     EXPECT_EQ(lines[6], "");
 }
 

@@ -193,3 +193,22 @@ TEST(TxtEditHook, BoxDestroyedWithItsWindowWhileFocused)
         QApplication::processEvents();
     }
 }
+
+TEST_F(EditForm, ClickIntoTheBoxSelectsItsWholeTextAsTabDoes)
+{
+    next->setFocus();
+    box->setText("0,00");
+    QV_Sys::TxtEditAttach(box, 23, &maxLen);
+    // The click lands in the middle of the text: the caret must not stay there.
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() / 2, box->height() / 2));
+    ASSERT_TRUE(box->hasFocus());
+    EXPECT_EQ(box->selectedText(), "0,00");
+    QTest::keyClicks(box, "125");
+    next->setFocus();
+    EXPECT_EQ(box->text(), "125,00");
+    // A second click into the focused box places the caret as usual.
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() / 2, box->height() / 2));
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(2, box->height() / 2));
+    EXPECT_FALSE(box->hasSelectedText());
+    EXPECT_EQ(box->cursorPosition(), 0);
+}

@@ -6,6 +6,7 @@
 #include "dlgDataLW.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -24,6 +25,9 @@ QString storedPath(const ShellEnv& env)
 {
     return QString::fromLatin1(env.bytes("PROG/SYSVAR.PRG").mid(16, 64)).trimmed();
 }
+
+// A stored path as the user sees it.
+QString native(QString stored) { return stored.replace(QChar('\\'), QChar('/')); }
 
 void setStoredPath(const QString& path)
 {
@@ -61,7 +65,7 @@ TEST(DataPathDialog, ShowsTheStoredPathRelativeToTheProgramFolder)
         setStoredPath(c.stored);
         QV_Sys::DataPath = env.running;
         dlgDataLW dlg;
-        EXPECT_EQ(dlg.txtData[0]->text(), c.shown) << c.stored.toStdString();
+        EXPECT_EQ(dlg.txtData[0]->text(), native(c.shown)) << c.stored.toStdString();
         EXPECT_EQ(dlg.DataChanged, 0);
         EXPECT_EQ(dlg.Tag, "");
         EXPECT_EQ(QV_Sys::DataPath, env.running) << "the running program keeps its directory";
@@ -100,6 +104,23 @@ TEST(DataPathDialog, OkStoresThePathAndAsksForARestartOnlyAfterAChange)
         EXPECT_EQ(storedPath(env), c.stored) << c.what;
         EXPECT_EQ(QV_Sys::DataPath, env.running) << c.what;
     }
+}
+
+TEST(DataPathDialog, PathsAreShownNativeAndTypedOnesStoredWithBackslashes)
+{
+    DataEnv env;
+    setStoredPath("DATA\\SUB\\");
+    QV_Sys::DataPath = env.running;
+    dlgDataLW dlg;
+    EXPECT_EQ(dlg.txtData[0]->text(), "DATA/SUB/");
+    dlg.show();
+    dlg.txtData[0]->setText("~/buecher/data2");
+    // Enter in the box brings the focus to "&Ok"; a second Enter there is its click.
+    QTest::keyClick(dlg.txtData[0], Qt::Key_Return);
+    QTest::keyClick(dlg.cmdKeys[1], Qt::Key_Return);
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(dlg.Tag, "restart");
+    EXPECT_EQ(storedPath(env), rt::storedDir(QDir::homePath() + "/buecher/data2"));
 }
 
 TEST(DataPathDialog, NameCheckWarnsOfSpecialCharactersUnlessAPathSeparatorCameFirst)
@@ -178,7 +199,7 @@ TEST(DataPathDialog, TooLongAFolderIsShownWholeAndRefusedByTheFile)
         MsgScript s{{QString::fromUtf8("Datenverzeichnis wählen"), Answer::Ok, deep, rt::DialogRequest::Folder}};
         dlg.cmdKeys[2]->click();
     }
-    EXPECT_EQ(dlg.txtData[0]->text(), rt::storedDir(deep)) << "never cut to fit";
+    EXPECT_EQ(dlg.txtData[0]->text(), native(rt::storedDir(deep))) << "never cut to fit";
     MsgScript s{{"Der Pfad des Datenverzeichnisses ist zu lang", Answer::Ok}};
     dlg.cmdKeys[1]->click();
     EXPECT_TRUE(dlg.isVisible());
@@ -198,7 +219,7 @@ TEST(DataPathDialog, FolderChoiceAndCancel)
                          rt::DialogRequest::Folder}};
             dlg.cmdKeys[2]->click();
         }
-        EXPECT_EQ(dlg.txtData[0]->text(), "DATA\\");
+        EXPECT_EQ(dlg.txtData[0]->text(), "DATA/");
         EXPECT_EQ(dlg.DataChanged, 0);
         {
             MsgScript s{{QString::fromUtf8("Datenverzeichnis wählen"), Answer::Ok, env.dir.path("PROG/DATA2"),
@@ -207,7 +228,7 @@ TEST(DataPathDialog, FolderChoiceAndCancel)
             ASSERT_EQ(s.seen().size(), 1u);
             EXPECT_EQ(s.seen()[0].directory, env.dir.path("PROG/DATA"));
         }
-        EXPECT_EQ(dlg.txtData[0]->text(), "DATA2\\");
+        EXPECT_EQ(dlg.txtData[0]->text(), "DATA2/");
         EXPECT_EQ(dlg.DataChanged, -1);
         // Cancelled after the edit: nothing stored.
         dlg.cmdKeys[0]->click();
@@ -247,7 +268,7 @@ TEST(DataPathDialog, ChangedDirectoryRestartsThereAndLeavesTheOtherCopyItsSlots)
         d->cmdKeys[1]->click();
     });
     w.Dispatch(QVZep::GSoftware, 5);    // "Daten&verzeichnis.."
-    EXPECT_EQ(shown, rt::storedDir(env.dir.data()));
+    EXPECT_EQ(shown, dlgDataLW::ShownForm(rt::storedDir(env.dir.data()))) << "shown the native way";
 
     // This copy now works in the new directory, on a new table.
     EXPECT_EQ(QV_Sys::DataPath, rt::storedDir(newDir));

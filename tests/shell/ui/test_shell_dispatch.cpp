@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QListWidget>
+#include <QLocale>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -262,6 +263,20 @@ TEST(ShellDispatch, HelpMenuOpensPagesHelpAndInformation)
     w.close();
 }
 
+TEST(ShellDispatch, WebPageThatCannotBeOpenedIsReported)
+{
+    ShellEnv env;
+    rt::test::ScopedUrlOpener noBrowser([](const QUrl&) { return false; });
+    QVZep w;
+    ASSERT_TRUE(w.Load());
+    MsgScript s{{QString::fromUtf8("Die Internetseite konnte nicht geöffnet werden"), Answer::Ok}};
+    w.Dispatch(QVZep::GHilfe, 3);
+    ASSERT_TRUE(s.done());
+    EXPECT_TRUE(s.seen().at(0).text.contains("https://"));
+    EXPECT_EQ(s.seen().at(0).title, "Internet");
+    w.close();
+}
+
 TEST(ShellDispatch, ClientPanelKeysAndFunctionInfo)
 {
     ShellEnv env;
@@ -320,4 +335,16 @@ TEST(ShellDispatch, ClientInfoTextNamesBothPeriods)
         EXPECT_EQ(lines[0], "Hausverwaltung");
         EXPECT_EQ(lines.mid(1).join('|'), QString::fromUtf8(c.lines));
     }
+}
+
+TEST(ShellDispatch, StatusBarNamesTheWeekdayInGermanWhateverTheLocale)
+{
+    rt::test::ScopedDefaultLocale english(QLocale(QLocale::English, QLocale::UnitedStates));
+    ShellEnv env;
+    QVZep w;
+    ASSERT_TRUE(w.Load());
+    w.WinFormStatus("Bereit");
+    const QStringList german{"Montag", "Dienstag", "Mittwoch", "Donnerstag", "Freitag", "Samstag", "Sonntag"};
+    EXPECT_TRUE(german.contains(w.stbStatus->panelText(3))) << w.stbStatus->panelText(3).toStdString();
+    w.close();
 }

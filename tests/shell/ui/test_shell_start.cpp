@@ -361,6 +361,26 @@ TEST(ShellStart, WindowPositionIsRestoredRaisedToTheMinimumAndSavedOnExit)
     EXPECT_EQ(rt::GetSetting("Settings", "MainWinMode"), "");   // read, never written
 }
 
+TEST(ShellStart, StoredSizeComesBackExactlyStartAfterStart)
+{
+    ShellEnv env;
+    rt::SaveSetting("Settings", "MainLeft", "300");
+    rt::SaveSetting("Settings", "MainTop", "450");
+    rt::SaveSetting("Settings", "MainWidth", "15000");
+    rt::SaveSetting("Settings", "MainHeight", "12000");
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        QVZep w;
+        ASSERT_TRUE(w.Load());
+        ASSERT_NE(w.frameGeometry().size(), w.size()) << "the test needs a frame";
+        EXPECT_DOUBLE_EQ(rt::windowRect(&w).width, 15000);
+        EXPECT_DOUBLE_EQ(rt::windowRect(&w).height, 12000);
+        w.close();
+        EXPECT_EQ(rt::GetSetting("Settings", "MainWidth").toDouble(), 15000);
+        EXPECT_EQ(rt::GetSetting("Settings", "MainHeight").toDouble(), 12000);
+    }
+}
+
 TEST(RunInfo, AbortOnlySetsTheFlagAndALoadResetsIt)
 {
     dlgRunInfo* d = dlgRunInfo::instance();
