@@ -62,41 +62,8 @@ int fileRecords(int fileNr, int recLen)
 }
 
 // The header lock: byte 1 of the lock file, unless this copy holds the whole file.
-class HeadLock {
-public:
-    HeadLock()
-    {
-        if (headLockDepth > 0 || (lockNr != 0 && lockPos == 0)) {
-            ok_ = true;
-            ++headLockDepth;
-            return;
-        }
-        nr_ = QV_FIL::FileOpenShared(lockPath());
-        if (nr_ == 0) return;
-        if (retry::recLock(nr_, 1, FileMsg) != 1) {
-            QV_STD::FileClose(nr_);
-            nr_ = 0;
-            return;
-        }
-        ok_ = true;
-        ++headLockDepth;
-    }
-    ~HeadLock()
-    {
-        if (!ok_) return;
-        --headLockDepth;
-        if (nr_ != 0) {
-            QV_FIL::RecLock(0, nr_, 1, QString());
-            QV_STD::FileClose(nr_);
-        }
-    }
-    HeadLock(const HeadLock&) = delete;
-    HeadLock& operator=(const HeadLock&) = delete;
-    bool ok() const { return ok_; }
-
-private:
-    int nr_ = 0;
-    bool ok_ = false;
+struct HeadLock : retry::HeadLock {
+    HeadLock() : retry::HeadLock(headLockDepth, lockNr != 0 && lockPos == 0, lockPath(), FileMsg) {}
 };
 
 // Byte ranges of the header fields, for writing only what this copy changed.

@@ -34,4 +34,45 @@ inline int recLock(int fileNr, qint64 n, const QString& msg, bool quietOnly = fa
     return 0;
 }
 
+// The header lock of a master file: byte 1 of its lock file, taken on a fresh open of
+// the lock file unless this copy already holds it (depth > 0) or holds the whole file.
+// ok() tells whether the header may be written.
+class HeadLock {
+public:
+    HeadLock(int& depth, bool wholeFileHeld, const QString& lockPath, const QString& msg) : depth_(depth)
+    {
+        if (depth_ > 0 || wholeFileHeld) {
+            ok_ = true;
+            ++depth_;
+            return;
+        }
+        nr_ = QV_FIL::FileOpenShared(lockPath);
+        if (nr_ == 0) return;
+        if (recLock(nr_, 1, msg) != 1) {
+            QV_STD::FileClose(nr_);
+            nr_ = 0;
+            return;
+        }
+        ok_ = true;
+        ++depth_;
+    }
+    ~HeadLock()
+    {
+        if (!ok_) return;
+        --depth_;
+        if (nr_ != 0) {
+            QV_FIL::RecLock(0, nr_, 1, QString());
+            QV_STD::FileClose(nr_);
+        }
+    }
+    HeadLock(const HeadLock&) = delete;
+    HeadLock& operator=(const HeadLock&) = delete;
+    bool ok() const { return ok_; }
+
+private:
+    int& depth_;
+    int nr_ = 0;
+    bool ok_ = false;
+};
+
 } // namespace retry
