@@ -198,6 +198,11 @@ QString FileExt(const QString& name);
 // Copies (replacing the target) or renames a file; false on any error.
 bool FileCopy(const QString& from, const QString& to);
 bool FileRename(const QString& from, const QString& to);
+// The template `name` in folder `dir` (stored form, e.g. the data directory's "DOCU"):
+// when it is missing there, it is copied from the STDDOCU folder the program ships
+// (resources/STDDOCU). The folder is created when needed. An existing file is never
+// replaced. True when the template exists afterwards.
+bool TemplateEnsure(const QString& dir, const QString& name);
 
 // Whole text files as lines; lines[i - 1] is line i. action 1 reads at most
 // lines.size() lines (count = number read; result count, 0 for a missing file, -1 when

@@ -357,6 +357,17 @@ int TextLines(int action, const QString& path, QStringList& lines, int& count)
     return 0;
 }
 
+bool TemplateEnsure(const QString& dir, const QString& name)
+{
+    if (name.isEmpty() || name.contains('/') || name.contains('\\')) return false;
+    const QString target = QV_FIL::PathSlash(dir) + name;
+    if (FileExists(target)) return true;
+    const QString source = rt::nativeIn(rt::resourcesDir() + "/STDDOCU", name);
+    if (!rt::fileExists(source)) return false;
+    DirEnsure(dir);
+    return FileCopy(source, target);
+}
+
 } // namespace QV_STD
 
 namespace QV_FIL {

@@ -119,3 +119,33 @@ TEST(FilePaths, KillCopyRenameAndDirEnsure)
     EXPECT_EQ(QV_STD::DirEnsure(dir.data() + "\\X\\Y"), 0);      // one level only
     EXPECT_EQ(QV_STD::DirEnsure(""), 0);
 }
+
+TEST(FilePaths, TemplateCopiedOnlyWhenMissing)
+{
+    TempDataDir dir;
+    const QString shipped = dir.path("RES/STDDOCU");
+    ASSERT_TRUE(QDir().mkpath(shipped));
+    {
+        QFile f(shipped + "/BRIEF.rtf");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("shipped");
+    }
+    rt::setResourcesDir(dir.path("RES"));
+    const QString docu = dir.data() + "/DOCU";
+
+    EXPECT_TRUE(QV_STD::TemplateEnsure(docu, "BRIEF.rtf"));   // folder created, copied
+    QFile copied(docu + "/BRIEF.rtf");
+    ASSERT_TRUE(copied.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copied.readAll(), "shipped");
+    copied.close();
+
+    ASSERT_TRUE(copied.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    copied.write("edited");
+    copied.close();
+    EXPECT_TRUE(QV_STD::TemplateEnsure(docu, "BRIEF.rtf"));   // kept as edited
+    ASSERT_TRUE(copied.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copied.readAll(), "edited");
+
+    EXPECT_FALSE(QV_STD::TemplateEnsure(docu, "FEHLT.rtf"));   // not shipped
+    EXPECT_FALSE(QV_STD::TemplateEnsure(docu, "../BRIEF.rtf")); // names only
+}
