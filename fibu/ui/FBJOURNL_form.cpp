@@ -170,6 +170,8 @@ void FBJOURNL::buildControls()
         txtData.set(f.i, t);
     }
     cboKstStl = new QComboBox(p);
+    cboKstStl->setFocusPolicy(Qt::ClickFocus);   // Tab reaches it only during an entry
+    cboKstStl->installEventFilter(this);
     place(cboKstStl, 7600, 480, 2000, 330);
     auto* info4 = new QLineEdit(p);
     info4->setReadOnly(true);
@@ -620,6 +622,13 @@ bool FBJOURNL::eventFilter(QObject* watched, QEvent* e)
             return false;
         }
         if (!input && state_ == JState::List && txtData.indexOf(watched) > 0) {
+            CmdExec(2, 0);
+            return false;
+        }
+        // A click into the cost-centre list starts an entry as the entry fields do;
+        // focus that comes back with the window or from the program starts nothing.
+        if (!input && state_ == JState::List && watched == cboKstStl
+            && static_cast<QFocusEvent*>(e)->reason() == Qt::MouseFocusReason) {
             CmdExec(2, 0);
             return false;
         }

@@ -39,6 +39,15 @@ JrnPrintLayout JrnPrintColumns(int textWidth, int whgModus)
     return l;
 }
 
+// The narrow "An" column holds the account number: the designation up to its first
+// blank ("1200 Bank" gives "1200"); a designation without a blank is cut to the column.
+static QString AccountNumber(const QString& designation)
+{
+    const QString d = designation.trimmed();
+    const int blank = d.indexOf(QChar(' '));
+    return blank > 0 ? d.left(blank) : d;
+}
+
 QString JrnPrintRow(const JrnPrintLayout& l, int number, const FIBU_F::JrnRecord& e)
 {
     QString letter, code;
@@ -49,7 +58,7 @@ QString JrnPrintRow(const JrnPrintLayout& l, int number, const FIBU_F::JrnRecord
         e.Text.str(),
         QV_STD::AmtFormat(0, 0, e.Betrag) + QStringLiteral(" |"),
         FIBU_F::KplAcct(e.Per).KtoBez.str(),
-        FIBU_F::KplAcct(e.An).KtoBez.str(),
+        AccountNumber(FIBU_F::KplAcct(e.An).KtoBez.str()),
         QStringLiteral("|") + letter + QStringLiteral("-") + code,
     };
     QString row;

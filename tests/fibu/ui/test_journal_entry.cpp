@@ -427,3 +427,29 @@ TEST(JournalEntry, APreparedPaymentIsBookedWithItsOwnEntryAlone)
     EXPECT_EQ(w->PayPending, 0);
     EXPECT_EQ(w->PayPrepared, 0);
 }
+
+TEST(JournalEntry, AClickIntoTheCostCentreListStartsAnEntry)
+{
+    struct Case { Qt::FocusReason reason; JState state; } cases[] = {
+        {Qt::MouseFocusReason, JState::Entry},
+        // Focus coming back with the window or moved on by the program starts nothing.
+        {Qt::TabFocusReason, JState::List},
+        {Qt::ActiveWindowFocusReason, JState::List},
+        {Qt::OtherFocusReason, JState::List},
+    };
+    JournalBooks b;
+    FBJOURNL* w = b.open();
+    for (const Case& c : cases) {
+        w->vscListe->setValue(1);
+        w->flxgLst->setFocus();
+        ASSERT_EQ(w->State(), JState::List);
+        QFocusEvent in(QEvent::FocusIn, c.reason);
+        QApplication::sendEvent(w->cboKstStl, &in);
+        EXPECT_EQ(w->State(), c.state) << int(c.reason);
+        if (w->State() == JState::Entry) {
+            EXPECT_EQ(JrnHead.Akt, 1);
+            cancel(w);
+        }
+    }
+    EXPECT_EQ(JrnHead.Anz, 20);
+}

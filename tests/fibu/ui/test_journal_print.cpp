@@ -94,13 +94,13 @@ TEST_F(JournalPrint, LinesOfTheEntries)
     const JrnPrintLayout l = JrnPrintColumns(27, 0);
     struct Case { int n; const char* row; } cases[] = {
         // Numbers go on from the months before; the amount ends in a bar.
-        {1, "6     02.03.26 Erlös Barverkauf                 1.190,00 | 1200 Bank       8400 E |-        "},
-        {2, "7     03.03.26 Bareinzahlung                    1.234,50 | 1000 Kasse      1200 B |-        "},
+        {1, "6     02.03.26 Erlös Barverkauf                 1.190,00 | 1200 Bank       8400   |-        "},
+        {2, "7     03.03.26 Bareinzahlung                    1.234,50 | 1000 Kasse      1200   |-        "},
         // A negative amount was booked the other way round.
-        {3, "8     04.03.26 Umbuchung negativ                  250,50 | 1000 Kasse      1200 B |-        "},
-        {4, "9     05.03.26 Bürobedarf Einheit 7                80,00 | 4930 Bürobedarf 1200 B |W-007    "},
+        {3, "8     04.03.26 Umbuchung negativ                  250,50 | 1000 Kasse      1200   |-        "},
+        {4, "9     05.03.26 Bürobedarf Einheit 7                80,00 | 4930 Bürobedarf 1200   |W-007    "},
         // Text, Per account and tenant cut to their columns.
-        {5, "10    06.03.26 Miete März Wohnung 3 links         650,00 | 1410 Verrechnun 1200 B |M-MUSTER "},
+        {5, "10    06.03.26 Miete März Wohnung 3 links         650,00 | 1410 Verrechnun 1200   |M-MUSTER "},
     };
     FIBU_F::JrnFile("ot", 1, Year, 3, 0);
     for (const Case& c : cases) {
@@ -138,9 +138,9 @@ TEST_F(JournalPrint, MonthPrintedWithMarginsAndCurrencyModes)
             EXPECT_TRUE(t.contains(s)) << w << ": " << s << "\n" << raw.toStdString();
         EXPECT_TRUE(t.contains(QString("BuNr Datum Text %1 Per Konto An U-Kto").arg(c.amountTitle))) << w;
         // The lines, numbered on from February, in the currency of the mode.
-        EXPECT_TRUE(t.contains(QString("6 02.03.26 Erlös Barverkauf %1 1200 Bank 8400 E |-").arg(c.first))) << w << "\n" << raw.toStdString();
-        EXPECT_TRUE(t.contains(QString("12 31.03.26 Erlös in DM %1 1200 Bank 8400 E |-").arg(c.dm))) << w;
-        EXPECT_TRUE(t.contains(QString("10 06.03.26 %1 1410 Verrechnun 1200 B |M-MUSTER").arg(c.tenant))) << w;
+        EXPECT_TRUE(t.contains(QString("6 02.03.26 Erlös Barverkauf %1 1200 Bank 8400 |-").arg(c.first))) << w << "\n" << raw.toStdString();
+        EXPECT_TRUE(t.contains(QString("12 31.03.26 Erlös in DM %1 1200 Bank 8400 |-").arg(c.dm))) << w;
+        EXPECT_TRUE(t.contains(QString("10 06.03.26 %1 1410 Verrechnun 1200 |M-MUSTER").arg(c.tenant))) << w;
         EXPECT_TRUE(t.contains("9 05.03.26 Bürobedarf Einheit 7")) << w;
         // Booking text prints as typed.
         EXPECT_TRUE(t.contains("11 30.03.26 Porto $BREIT> Marken")) << w;
@@ -242,7 +242,7 @@ TEST_F(JournalWindowPrint, PrintCommandPrintsTheOpenMonth)
     for (const QString& l : pdf::text(out, 1).split('\n')) t += l.simplified() + "\n";
     EXPECT_TRUE(t.contains("Journal MÄRZ 2026")) << t.toStdString();
     // March goes on from the 22 entries of January and February.
-    EXPECT_TRUE(t.contains("\n23 02.03.26 Erlös Kasse 1 1.190,00 | 1200 Bank 8400 E |-\n")) << t.toStdString();
+    EXPECT_TRUE(t.contains("\n23 02.03.26 Erlös Kasse 1 1.190,00 | 1200 Bank 8400 |-\n")) << t.toStdString();
     EXPECT_EQ(w->State(), JState::List);
     EXPECT_TRUE(FIBU_F::JrnIsOpen());
 
