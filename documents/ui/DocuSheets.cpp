@@ -1,12 +1,14 @@
 #include "DocuSheets.h"
 
 #include "QVPRNDOCU.h"
+#include "QV_PRN.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QImage>
 #include <QPainter>
 #include <QPrinter>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
 
@@ -33,6 +35,33 @@ int pagesWithText(const QTextDocument& doc)
         return std::clamp(int(std::floor(top / pageH)) + 1, 1, all);
     }
     return 1;
+}
+
+// Lines of a part as the line printer counted them: its blocks, without the empty ones
+// at its end.
+int countedLines(const QTextDocument& doc)
+{
+    int n = doc.blockCount();
+    for (QTextBlock b = doc.lastBlock(); b.isValid() && b.text().trimmed().isEmpty(); b = b.previous()) --n;
+    return n;
+}
+
+// A page the line printer filled to its page length (or less) goes on one sheet: when
+// the fonts it was printed with make its lines taller than the page model's, the
+// spacing of its lines is narrowed step by step, down to 85 %, until it fits. What
+// spills further was never one page of the model and flows on as it is.
+void fitModelPage(QTextDocument& doc)
+{
+    if (QV_PRN::PrnPageLines <= 0 || pagesWithText(doc) <= 1) return;
+    if (countedLines(doc) > QV_PRN::PrnPageLines + 2) return;   // the rows and a closing rule
+    for (int percent = 98; percent >= 85; percent -= 2) {
+        QTextCursor c(&doc);
+        c.select(QTextCursor::Document);
+        QTextBlockFormat f;
+        f.setLineHeight(percent, QTextBlockFormat::ProportionalHeight);
+        c.mergeBlockFormat(f);
+        if (pagesWithText(doc) <= 1) return;
+    }
 }
 
 } // namespace
@@ -87,6 +116,7 @@ DocuSheets::DocuSheets(QVPRNDOCU& docu, QPrinter& printer) : docu_(docu)
         Part part;
         part.number = int(i) + 1;
         part.body = layout(*docu.rtfDocuPrint.document(), bodyRect_.size());
+        fitModelPage(*part.body);
         if (const QTextDocument* kept = docu.PartHeader(part.number); kept && hdr_)
             part.header = layout(*kept, hdrRect_.size());
         const int pages = pagesWithText(*part.body);

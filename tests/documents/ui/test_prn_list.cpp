@@ -42,16 +42,16 @@ protected:
 
     // A chart of accounts as the list printers write it: firm lines and list header on
     // every page, a row per account, a closing rule.
-    void chartList(int rows)
+    void chartList(int rows, const QString& title = "Kontenplan|2026")
     {
         PrnCopies = 0;
         PrnDlgOk = -1;   // the print-copies dialog was confirmed
         PrnBegin(0, QString(), false, false);
         int free = 0;
         ADR_U::PrnPageHeader(free);
-        PrnHeader(0, "Kontenplan|2026", "15.03.2026", true, "Konto Bezeichnung", 3);
+        PrnHeader(0, title, "15.03.2026", true, "Konto Bezeichnung", 3);
         for (int i = 1; i <= rows; ++i) {
-            if (ADR_U::PrnNewPage(1)) PrnHeader(0, "Kontenplan|2026", "15.03.2026", true, "Konto Bezeichnung", 3);
+            if (ADR_U::PrnNewPage(1)) PrnHeader(0, title, "15.03.2026", true, "Konto Bezeichnung", 3);
             const QString name = QStringLiteral("Konto Nummer %1").arg(i);
             PrnText(0, QV_STD::StrFormat(">", 5, QString::number(1000 + i)) + " ", 0);
             PrnText(0, QV_STD::StrFormat("<", 32, name), 1, Text::Literal);
@@ -94,6 +94,22 @@ TEST_F(PrnJob, ThreePageListWithItsHeaderOnEachPage)
     EXPECT_TRUE(has(2, 118));
     EXPECT_TRUE(has(3, 119));
     EXPECT_TRUE(has(3, 150));
+}
+
+// What the page model counts as one page prints on one sheet, whatever the height of
+// the list header above the rows.
+TEST_F(PrnJob, AFullPageFitsOnOneSheetUnderATallHeader)
+{
+    for (const QString& title : {QString("Kontenplan|2026"), QString("Kontenplan|2026\nZweite Titelzeile")}) {
+        QFile::remove(out());
+        chartList(61, title);
+        ASSERT_EQ(PrnPageNo, 1) << title.toStdString();
+        PrnEnd(0);
+        ASSERT_EQ(pdf::pages(out()), 1) << title.toStdString();
+        const QString t = pdf::text(out(), 1);
+        EXPECT_TRUE(t.contains(QRegularExpression("Konto Nummer 61\\b"))) << title.toStdString();
+        EXPECT_TRUE(t.contains("Bezeichnung")) << title.toStdString();
+    }
 }
 
 // The list header of each page carries that page's number: every sheet prints the
