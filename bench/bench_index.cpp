@@ -1,18 +1,27 @@
 // Speed of the sorted index files: building, appending, reading, searching and removing,
 // reported as records (items) per second. Record numbers are 16-bit Integers in the
 // file, so file benchmarks stop at the format's 32,767 positions; the in-memory order
-// lists of the sort dialogs are measured up to 100,000 entries.
+// lists of the sort dialogs are measured up to 100,000 entries. Finding and removing
+// print beside their figure the floor: a minimal reader/writer of the same bytes of the
+// same index file (read the positions, scan or close up in memory, write them back).
 #include "Dialogs.h"
 #include "IDX_F.h"
 #include "MDT_F.h"
 #include "Paths.h"
+#include "QV_STD.h"
 #include "QV_Sys.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 #include <numeric>
 #include <random>
 
@@ -145,6 +154,82 @@ void BM_IndexRemove(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * Removals * n);
 }
 
+// The index file as the floors read it: header record, then 8 bytes per position.
+QByteArray indexFile()
+{
+    return QFile::encodeName(QV_STD::FileNative(IDX_F::IdxPath("DBTSTM") + "DBTSTM.dix"));
+}
+
+void BM_IndexFindRecFloor(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    freshIndex(n);
+    IDX_F::IdxFile("close", "DBTSTM");
+    const QByteArray path = indexFile();
+    std::vector<char> buf(size_t(n) * 8);
+    std::mt19937 rng(3);
+    constexpr int Searches = 20;
+    for (auto _ : state) {
+        for (int i = 0; i < Searches; ++i) {
+            const qint16 want = qint16(1 + int(rng() % n));
+            const int fd = ::open(path.constData(), O_RDONLY);
+            const ssize_t got = ::pread(fd, buf.data(), buf.size(), 8);
+            ::close(fd);
+            int found = 0;
+            for (int pos = 0; pos * 8 < got; ++pos) {
+                qint16 v;
+                std::memcpy(&v, buf.data() + pos * 8 + 2, 2);
+                if (v == want) {
+                    found = pos + 1;
+                    break;
+                }
+            }
+            benchmark::DoNotOptimize(found);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * Searches * n);
+}
+
+void BM_IndexRemoveFloor(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    constexpr int Removals = 20;
+    std::mt19937 rng(4);
+    std::vector<char> buf(size_t(n) * 8);
+    for (auto _ : state) {
+        state.PauseTiming();
+        freshIndex(n);
+        IDX_F::IdxFile("close", "DBTSTM");
+        const QByteArray path = indexFile();
+        int live = n;
+        state.ResumeTiming();
+        for (int i = 0; i < Removals; ++i) {
+            const qint16 rec = qint16(1 + int(rng() % live));
+            const int fd = ::open(path.constData(), O_RDWR);
+            if (::pread(fd, buf.data(), buf.size(), 8) != ssize_t(buf.size())) state.SkipWithError("read");
+            // Each of the four orders: the record moves behind the live part.
+            for (int k = 0; k < 4; ++k) {
+                int at = -1;
+                for (int pos = 0; pos < live; ++pos) {
+                    qint16 v;
+                    std::memcpy(&v, buf.data() + pos * 8 + 2 * k, 2);
+                    if (v == rec) {
+                        at = pos;
+                        break;
+                    }
+                }
+                if (at < 0) continue;
+                for (int pos = at; pos + 1 < live; ++pos) std::memcpy(buf.data() + pos * 8 + 2 * k, buf.data() + (pos + 1) * 8 + 2 * k, 2);
+                std::memcpy(buf.data() + (live - 1) * 8 + 2 * k, &rec, 2);
+            }
+            if (::pwrite(fd, buf.data(), buf.size(), 8) != ssize_t(buf.size())) state.SkipWithError("write");
+            ::close(fd);
+            --live;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * Removals * n);
+}
+
 // The sort dialog's in-memory work: finding a record and moving it within a list.
 void BM_OrderListFindMove(benchmark::State& state)
 {
@@ -168,8 +253,10 @@ BENCHMARK(BM_IndexBuild)->Arg(10000)->Arg(IDX_F::IdxMaxPos)->Unit(benchmark::kMi
 BENCHMARK(BM_IndexAppend)->Arg(10000)->Arg(IDX_F::IdxMaxPos)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IndexGet)->Arg(10000)->Arg(IDX_F::IdxMaxPos)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IndexKeySearch)->Arg(10000)->Arg(IDX_F::IdxMaxPos)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_IndexFindRec)->Arg(10000)->Arg(IDX_F::IdxMaxPos)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_IndexRemove)->Arg(10000)->Arg(IDX_F::IdxMaxPos)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IndexFindRec)->Arg(1000)->Arg(10000)->Arg(16000)->Arg(17000)->Arg(IDX_F::IdxMaxPos)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IndexFindRecFloor)->Arg(1000)->Arg(10000)->Arg(16000)->Arg(17000)->Arg(IDX_F::IdxMaxPos)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IndexRemove)->Arg(1000)->Arg(10000)->Arg(16000)->Arg(17000)->Arg(IDX_F::IdxMaxPos)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IndexRemoveFloor)->Arg(1000)->Arg(10000)->Arg(16000)->Arg(17000)->Arg(IDX_F::IdxMaxPos)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OrderListFindMove)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -1,7 +1,9 @@
 // Speed of the journal writer: a full Fibu year (90 entries in each of the 14 periods)
 // posted entry by entry through JrnPostRec, each call loading and saving the chart and
 // opening the month and balance files as the sub-ledgers' postings do. Reported as
-// entries (items) per second.
+// entries (items) per second, beside its floor: a minimal writer of the same bytes into
+// the same files with the same open and close per entry (append the entry, rewrite the
+// month header, add to two balances, read and write the whole chart).
 #include "Dialogs.h"
 #include "FIBU_F.h"
 #include "FIBU_U.h"
@@ -18,6 +20,10 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -96,6 +102,53 @@ void BM_PostFullYear(benchmark::State& state)
     state.counters["entries/s"] = benchmark::Counter(double(state.iterations()) * entries, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_PostFullYear)->Unit(benchmark::kMillisecond);
+
+void BM_PostFullYearFloor(benchmark::State& state)
+{
+    constexpr int perPeriod = FIBU_F::JrnMax;
+    constexpr int entries = perPeriod * FIBU_F::SldPeriods;
+    const QString dir = QV_STD::FileNative(QV_FIL::FibuYearDir(Mdt, Year));
+    const QByteArray chart = QFile::encodeName(dir + "/" + FIBU_F::KplFileName(Mdt, Year));
+    const QByteArray balances = QFile::encodeName(dir + "/" + FIBU_F::SldFileName(Mdt, Year));
+    QByteArray months[FIBU_F::SldPeriods];
+    for (int per = 0; per < FIBU_F::SldPeriods; ++per)
+        months[per] = QFile::encodeName(dir + "/" + FIBU_F::JrnFileName(Mdt, Year, per));
+    char entry[64] = {}, header[64] = {}, chartBytes[48 * (Accounts + 1)];
+    for (auto _ : state) {
+        state.PauseTiming();
+        freshYear();
+        state.ResumeTiming();
+        for (int per = 0; per < FIBU_F::SldPeriods; ++per) {
+            for (int i = 0; i < perPeriod; ++i) {
+                int fd = ::open(months[per].constData(), O_RDWR | O_CREAT, 0644);
+                qint16 count = 0;
+                if (::pread(fd, header, 64, 0) == 64) std::memcpy(&count, header + 2, 2);
+                std::memcpy(entry + 8, &i, sizeof i);
+                if (::pwrite(fd, entry, 64, 64 * (count + 1)) != 64) state.SkipWithError("write");
+                ++count;
+                std::memcpy(header + 2, &count, 2);
+                if (::pwrite(fd, header, 64, 0) != 64) state.SkipWithError("write");
+                ::close(fd);
+                fd = ::open(balances.constData(), O_RDWR | O_CREAT, 0644);
+                for (int key : {1 + i % Accounts, 1 + (i + 7) % Accounts}) {
+                    double v = 0;
+                    const off_t at = off_t(FIBU_F::SldRecNo(key, per) - 1) * 8;
+                    if (::pread(fd, &v, 8, at) != 8) v = 0;
+                    v += 10.0;
+                    if (::pwrite(fd, &v, 8, at) != 8) state.SkipWithError("write");
+                }
+                ::close(fd);
+                fd = ::open(chart.constData(), O_RDWR);
+                const ssize_t n = ::pread(fd, chartBytes, sizeof chartBytes, 0);
+                if (n <= 0 || ::pwrite(fd, chartBytes, size_t(n), 0) != n) state.SkipWithError("chart");
+                ::close(fd);
+            }
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * entries);
+    state.counters["entries/s"] = benchmark::Counter(double(state.iterations()) * entries, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_PostFullYearFloor)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -61,9 +61,12 @@ QString kplStdProgramPath()
 // Writes header and accounts 1..count into an opened chart file.
 void kplWrite(int nr)
 {
-    QV_STD::FilePutRec(nr, 1, KplHead);
+    // Header and accounts in one write: the chart is a few kilobytes.
+    QByteArray bytes = rt::encodeRecord(KplHead);
     const int n = kplCount();
-    for (int i = 1; i <= n; ++i) QV_STD::FilePutRec(nr, i + 1, KplLst[i]);
+    bytes.reserve(qsizetype(n + 1) * KplRecLen);
+    for (int i = 1; i <= n; ++i) bytes += rt::encodeRecord(KplLst[i]);
+    QV_STD::FilePutBytes(nr, 1, bytes);
 }
 
 int kplSaveStd(int mdt, int jahr)

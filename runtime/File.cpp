@@ -1,5 +1,8 @@
 #include "File.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -90,6 +93,20 @@ QByteArray File::readAt(qint64 offset, qint64 len) const
         done += r;
     }
     return out;
+}
+
+void File::readInto(qint64 offset, qint64 len, QByteArray& out) const
+{
+    out.resize(std::max<qint64>(0, len));
+    if (len <= 0) return;
+    qint64 done = 0;
+    while (fd_ >= 0 && done < len) {
+        ssize_t r = ::pread(fd_, out.data() + done, size_t(len - done), off_t(offset + done));
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) break;
+        done += r;
+    }
+    if (done < len) std::memset(out.data() + done, 0, size_t(len - done));
 }
 
 bool File::writeAt(qint64 offset, const QByteArray& bytes)

@@ -32,6 +32,9 @@ public:
     bool resize(qint64 size);
     // Reads len bytes at offset; bytes beyond the end of the file read as zero.
     QByteArray readAt(qint64 offset, qint64 len) const;
+    // Reads len bytes into out (its allocation reused when large enough); bytes past the
+    // end of the file read as 0.
+    void readInto(qint64 offset, qint64 len, QByteArray& out) const;
     bool writeAt(qint64 offset, const QByteArray& bytes);
     bool flush();
 

@@ -14,15 +14,19 @@ QString slashes(const QString& stored)
     return s;
 }
 
-static QString resolveComponent(const QString& dir, const QString& name)
+// One component below dir: the exact name when it exists, else an entry whose name
+// differs only in case, else the exact name; `found` tells whether it exists.
+static QString resolveComponent(const QString& dir, const QString& name, bool& found)
 {
     const QString exact = dir.isEmpty() ? name : (dir.endsWith('/') ? dir + name : dir + '/' + name);
+    found = true;
     if (name == "." || name == ".." || QFileInfo::exists(exact)) return exact;
     QDir d(dir.isEmpty() ? QStringLiteral(".") : dir);
     const QStringList entries = d.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString& e : entries)
         if (e.compare(name, Qt::CaseInsensitive) == 0)
             return dir.isEmpty() ? e : (dir.endsWith('/') ? dir + e : dir + '/' + e);
+    found = false;
     return exact;
 }
 
@@ -37,16 +41,24 @@ QString nativePath(const QString& stored, const QString& base)
         if (cur.size() > 1 && cur.endsWith('/')) cur.chop(1);
     }
     const QStringList parts = s.split('/', Qt::SkipEmptyParts);
+    if (parts.isEmpty()) return cur.isEmpty() ? (base.isEmpty() ? QString() : slashes(base)) : cur;
+
+    // A path that exists as written is what the walk would give: each of its
+    // components matches exactly. One look instead of one per component.
+    const QString joined = parts.join('/');
+    const QString exact = cur.isEmpty() ? joined : (cur.endsWith('/') ? cur + joined : cur + '/' + joined);
+    if (QFileInfo::exists(exact)) return exact;
+
     bool missing = false;
     for (const QString& p : parts) {
         if (missing) {
             cur = cur.isEmpty() ? p : (cur.endsWith('/') ? cur + p : cur + '/' + p);
             continue;
         }
-        cur = resolveComponent(cur, p);
-        if (!QFileInfo::exists(cur)) missing = true;
+        bool found = false;
+        cur = resolveComponent(cur, p, found);
+        missing = !found;
     }
-    if (cur.isEmpty()) cur = base.isEmpty() ? QString() : slashes(base);
     return cur;
 }
 

@@ -39,6 +39,7 @@ QString basePath;        // directory + master of the last index opened (kept af
 std::vector<Displaced> displaced;
 int lockNr = 0;          // the lock file while IdxLock holds a lock
 int lockCount = 0;       // locks held through lockNr
+QString lockPath;        // the index whose lock file lockNr is
 
 Orders batch;            // batch removal
 bool batchLoaded = false;
@@ -50,17 +51,23 @@ int sortN = 0;
 
 bool sameMaster(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
-// Positions first..last of the four orders; entries of 0 or less in orders 1..3 are
-// replaced by the order-0 entry they stand for, so that every list holds real numbers.
-Orders readPositions(int n)
+// Buffers of the position reads and writes, kept across calls: an index of 32,767
+// positions needs a quarter megabyte for each, too much to take from the allocator anew
+// on every find or removal.
+QByteArray ioBuffer;
+Orders scratch;
+
+// Positions 1..n of the four orders into o (its lists reused); entries of 0 or less in
+// orders 1..3 are replaced by the order-0 entry they stand for, so that every list holds
+// real numbers.
+void readPositions(int n, Orders& o)
 {
-    Orders o;
     n = std::clamp(n, 0, IdxMaxPos);
     for (IdxList& l : o) l.assign(n + 1, 0);
-    if (fileNr == 0 || n == 0) return o;
-    QByteArray bytes = QV_STD::FileGetBytes(fileNr, qint64(RecLen) + 1, qint64(n) * RecLen);
-    if (bytes.size() < n * RecLen) bytes.append(QByteArray(n * RecLen - bytes.size(), '\0'));
-    const uchar* p = reinterpret_cast<const uchar*>(bytes.constData());
+    if (fileNr == 0 || n == 0) return;
+    QV_STD::FileGetInto(fileNr, qint64(RecLen) + 1, qint64(n) * RecLen, ioBuffer);
+    if (ioBuffer.size() < n * RecLen) return;
+    const uchar* p = reinterpret_cast<const uchar*>(ioBuffer.constData());
     for (int pos = 1; pos <= n; ++pos, p += RecLen) {
         const int v0 = qFromLittleEndian<qint16>(p);
         o[0][pos] = v0;
@@ -69,18 +76,17 @@ Orders readPositions(int n)
             o[k][pos] = v > 0 ? v : v0;
         }
     }
-    return o;
 }
 
 // Writes positions first..last of the four orders.
 void writePositions(const Orders& o, int first, int last)
 {
     if (fileNr == 0 || last < first) return;
-    QByteArray bytes(qint64(last - first + 1) * RecLen, '\0');
-    uchar* p = reinterpret_cast<uchar*>(bytes.data());
+    ioBuffer.resize(qint64(last - first + 1) * RecLen);
+    uchar* p = reinterpret_cast<uchar*>(ioBuffer.data());
     for (int pos = first; pos <= last; ++pos, p += RecLen)
         for (int k = 0; k < 4; ++k) qToLittleEndian<qint16>(qint16(o[k][pos]), p + 2 * k);
-    QV_STD::FilePutBytes(fileNr, qint64(first) * RecLen + 1, bytes);
+    QV_STD::FilePutBytes(fileNr, qint64(first) * RecLen + 1, ioBuffer);
 }
 
 IdxRecord readRec(int recNo)
@@ -99,7 +105,8 @@ void complete(int n)
     n = std::min(n, IdxMaxPos);
     const int have = int(std::max<qint64>(0, QV_STD::FileLof(fileNr) / RecLen - 1));
     if (have >= n) return;
-    Orders o = readPositions(n);
+    Orders& o = scratch;
+    readPositions(n, o);
     for (IdxList& l : o) {
         std::vector<char> present(n + 1, 0);
         for (int pos = 1; pos <= have; ++pos)
@@ -160,6 +167,10 @@ int openIndex(const QString& master, int n)
 
 void closeIndex()
 {
+    if (lockNr != 0 && lockCount == 0) {
+        QV_STD::FileClose(lockNr);
+        lockNr = 0;
+    }
     QV_STD::FileClose(fileNr);
     fileNr = 0;
     counter = 0;
@@ -339,14 +350,23 @@ int IdxLock(int action, int n)
     const qint64 byte = n < 0 ? 0 : qint64(n) + 1;
     if (action == 1) {
         if (basePath.isEmpty()) return 0;
+        // The lock file stays open while its index is open; one of another index is
+        // closed first.
+        if (lockNr != 0 && lockCount == 0 && lockPath != basePath) {
+            QV_STD::FileClose(lockNr);
+            lockNr = 0;
+        }
         const bool opened = lockNr == 0;
-        if (opened) lockNr = QV_FIL::FileOpenShared(basePath + "I.FL~");
+        if (opened) {
+            lockNr = QV_FIL::FileOpenShared(basePath + "I.FL~");
+            lockPath = basePath;
+        }
         if (lockNr == 0) return 0;
         if (QV_FIL::RecLock(1, lockNr, byte, LockMsg) == 1) {
             ++lockCount;
             return 1;
         }
-        if (opened) {
+        if (opened && fileNr == 0) {
             QV_STD::FileClose(lockNr);
             lockNr = 0;
         }
@@ -355,9 +375,11 @@ int IdxLock(int action, int n)
     if (action == 0 && lockNr != 0) {
         QV_FIL::RecLock(0, lockNr, byte, LockMsg);
         if (--lockCount <= 0) {
-            QV_STD::FileClose(lockNr);
-            lockNr = 0;
             lockCount = 0;
+            if (fileNr == 0) {
+                QV_STD::FileClose(lockNr);
+                lockNr = 0;
+            }
         }
     }
     return 0;
@@ -367,7 +389,8 @@ int IdxRemove(int recNr, int& live, int n, int& firstUnsorted)
 {
     if (fileNr == 0 || IdxLock(1, -1) != 1) return 0;
     n = std::clamp(n, 0, IdxMaxPos);
-    Orders o = readPositions(n);
+    Orders& o = scratch;
+    readPositions(n, o);
     bool lowered = false;
     const bool done = removeIn(o, recNr, live, n, firstUnsorted, lowered);
     if (done) writePositions(o, 1, n);
@@ -382,7 +405,7 @@ int IdxBatchRemove(int action, int recNr, int& live, int n, int& firstUnsorted)
         if (batchLoaded) return 1;
         if (fileNr == 0 || IdxLock(1, -1) != 1) return 0;
         batchN = std::clamp(n, 0, IdxMaxPos);
-        batch = readPositions(batchN);
+        readPositions(batchN, batch);
         batchLoaded = true;
         batchLowered = false;
         return 1;
@@ -416,7 +439,7 @@ int IdxSortIO(const QString& action, IdxList& list, int n, int k)
             sortLoaded = true;
         }
         sortN = std::clamp(n, 0, IdxMaxPos);
-        sorted = readPositions(sortN);
+        readPositions(sortN, sorted);
         return 1;
     }
     if (action == "loadtrans") {
@@ -466,8 +489,8 @@ int IdxFindRec(int recNr, int k, int count)
 {
     if (fileNr == 0) return 0;
     if (k < 0 || k > 3) k = 0;
-    const Orders o = readPositions(count);
-    return IdxFind(recNr, int(o[k].size()) - 1, o[k]);
+    readPositions(count, scratch);
+    return IdxFind(recNr, int(scratch[k].size()) - 1, scratch[k]);
 }
 
 } // namespace IDX_F

@@ -11,7 +11,11 @@
 #include "QV_Sys.h"
 
 
+#include <QFile>
+
 #include <cstring>
+
+#include <sys/stat.h>
 
 namespace QV_FIL {
 
@@ -47,9 +51,37 @@ bool parseRates(const QByteArray& b, std::array<double, 10>& ust, std::array<dou
     return true;
 }
 
+// The rate file read last, by its native path and its stamp, with the rates it gave.
+// Postings load the chart, and with it the rates, again and again; the file is read
+// again only when it changed on disk or the tables no longer hold what it gave.
+struct RatesRead {
+    QString path;
+    qint64 modifiedNs = -1, changedNs = -1, size = -1;
+    std::array<double, 10> ust{};
+    std::array<double, 5> skt{};
+};
+RatesRead lastRead;
+
+bool stamp(const QString& native, qint64& modifiedNs, qint64& changedNs, qint64& size)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(native).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    modifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    changedNs = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    size = qint64(st.st_size);
+    return true;
+}
+
 // Reads a rate file into the rate tables; a damaged one is told and leaves them at 0.
 bool readRates(const QString& path)
 {
+    const QString native = QV_STD::FileNative(path);
+    qint64 modifiedNs = -1, changedNs = -1, size = -1;
+    const bool stamped = stamp(native, modifiedNs, changedNs, size);
+    if (stamped && lastRead.path == native && lastRead.modifiedNs == modifiedNs && lastRead.changedNs == changedNs
+        && lastRead.size == size && UstSatz == lastRead.ust && SktSatz == lastRead.skt)
+        return true;
+    lastRead = RatesRead();
     UstSatz.fill(0);
     SktSatz.fill(0);
     const int f = retry::fileOpen("b", path, 0);
@@ -64,6 +96,7 @@ bool readRates(const QString& path)
     }
     UstSatz = ust;
     SktSatz = skt;
+    if (stamped) lastRead = RatesRead{native, modifiedNs, changedNs, size, ust, skt};
     return true;
 }
 

@@ -156,6 +156,9 @@ qint64 FileLof(int fileNr);        // length of the file in bytes (LOF)
 
 // Binary access at byte position pos (1-based, as Get/Put of a binary file).
 QByteArray FileGetBytes(int fileNr, qint64 pos, qint64 len);
+// FileGetBytes into a buffer the caller keeps, so that repeated large reads reuse it.
+// Bytes past the end read as 0; false when the file is not open for reading.
+bool FileGetInto(int fileNr, qint64 pos, qint64 len, QByteArray& into);
 bool FilePutBytes(int fileNr, qint64 pos, const QByteArray& bytes);
 
 // Random modes: record recNo (1-based) at (recNo - 1) * record length; past the end a

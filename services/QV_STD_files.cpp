@@ -231,6 +231,17 @@ QByteArray FileGetBytes(int fileNr, qint64 pos, qint64 len)
     return f->file.readAt(pos - 1, len);
 }
 
+bool FileGetInto(int fileNr, qint64 pos, qint64 len, QByteArray& into)
+{
+    const OpenFile* f = find(fileNr);
+    if (!f || !f->mode->read || pos < 1) {
+        into.clear();
+        return false;
+    }
+    f->file.readInto(pos - 1, len, into);
+    return true;
+}
+
 bool FilePutBytes(int fileNr, qint64 pos, const QByteArray& bytes)
 {
     OpenFile* f = find(fileNr);
