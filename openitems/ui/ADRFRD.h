@@ -72,6 +72,14 @@ public:
     void Dispatch(int group, int item) override { MenuCmd(group, item); }
     void HotKey(int keyAscii);
     void cmdKeys_Click(int index);
+    // The open-item list and its status steps.
+    void ListOfp();
+    void OfpRow(const QString& cmd, int row);
+    void OfpStatus(const QString& cmd, int row);
+    // The settlement-account list.
+    void InitGridVrr();
+    void ListVrr();
+    void OfpMarkByVrr();
     // Steps that later work fills: the bank-import grid and the debit appointment.
     void ImportReset();
     void TrmLastschrift(int mdt);

@@ -38,15 +38,10 @@ void ADRFRD::MenuCmd(int group, int item)
         }
     case 2:
         switch (item) {
-        case 0:
-        case 1:
-        case 2:
-        case 4:
-            // The status steps act on the rows of the open-item list; an empty list
-            // gives them nothing to do.
-            if (OfpAnzahl >= 1) notAvailable(mnuSub2->caption(item));
-            if (item == 0) ListFocus();
-            return;
+        case 0: OfpStatus(QStringLiteral("set"), flxGLst->row()); ListFocus(); return;
+        case 1: OfpStatus(QStringLiteral("next"), flxGLst->row()); return;
+        case 2: OfpStatus(QStringLiteral("back"), flxGLst->row()); return;
+        case 4: OfpStatus(QStringLiteral("ze"), flxGLst->row()); return;
         case 5:
             if (ListModus == 1) {
                 MenuCmd(9, 0);
@@ -66,14 +61,19 @@ void ADRFRD::MenuCmd(int group, int item)
         default: return;
         }
     case 3:
+        if (ListModus == 1) OfpMarkByVrr();
         if (item == 3 || item == 6 || item == 8 || item < 0 || item > 14) return;
         notAvailable(mnuSub3->caption(item));
         return;
     case 9:
         switch (item) {
         case 0:
-            if (ListModus == 0) ListModus = 1;
-            else if (ListModus == 1) ListModus = 0;
+            if (ListModus == 0) {
+                ListModus = 1;
+            } else if (ListModus == 1) {
+                ListModus = 0;
+                OfpMarkByVrr();
+            }
             FormArrange();
             StateSet();
             ListFocus();

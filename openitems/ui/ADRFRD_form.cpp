@@ -7,6 +7,7 @@
 #include "QV_STD.h"
 #include "QV_STD_widgets.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -191,9 +192,20 @@ void ADRFRD::buildForm()
     stbStatus->setPanelCount(1);
     stbStatus->setFixedHeight(rt::toPx(StatusHeight));
 
-    for (QWidget* w : {static_cast<QWidget*>(flxGLst), static_cast<QWidget*>(flxgLstV),
-                       static_cast<QWidget*>(flxGImp)})
-        w->installEventFilter(this);
+    for (rt::Grid* g : {flxGLst, flxgLstV, flxGImp}) g->installEventFilter(this);
+    connect(flxGLst, &QTableWidget::cellDoubleClicked, this, [this] {
+        QApplication::processEvents();
+        OfpStatus(QStringLiteral("set"), flxGLst->row());
+    });
+    connect(flxgLstV, &QTableWidget::cellDoubleClicked, this, [this] {
+        OfpStatus(QStringLiteral("set"), flxgLstV->row());
+        ListFocus();
+    });
+    for (rt::Grid* g : {flxGLst, flxgLstV}) {
+        g->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(g, &QWidget::customContextMenuRequested, this,
+                [this, g](const QPoint& p) { if (mnuSub2) mnuSub2->popup(g->viewport()->mapToGlobal(p)); });
+    }
     for (int i = 0; i <= 10; ++i) cmdKeys[i]->installEventFilter(this);
 }
 

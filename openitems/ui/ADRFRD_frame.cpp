@@ -255,17 +255,12 @@ void ADRFRD::StartAuswertung()
     {
         rt::HourGlass wait;
         ++evaluations_;
-        // The open items and the settlement accounts come with the evaluation proper;
-        // until then the lists stay empty.
-        OfpAnzahl = 0;
-        VrrAnzahl = 0;
-        OfpSumme = 0;
-        OfpMarkiert = 0;
+        ADRFRD_F::OpenBook(*this);
+        lblAutoBC->setVisible(AutoBankCode);
+        ADRFRD_F::ReadLists(*this, MDT_F::MdtNr, OfpDatum);
         ParmShow();
-        InitGrids(OfpAnzahl);
-        flxGSum->setText(0, 5, QV_STD::AmtFormat(0, 0, OfpSumme));
-        flxGSum->setText(0, 6, QV_STD::CurrName(QV_STD::WhgModus));
-        picListe->setVisible(true);
+        ListOfp();
+        ListVrr();
     }
     EingabeModus = 0;
     StateSet();
@@ -275,6 +270,7 @@ void ADRFRD::StartAuswertung()
 
 void ADRFRD::EndAuswertung()
 {
+    if (BookOpen) ADRFRD_F::CloseBook(*this);
     if (ListModus == 2) ListModus = 0;
     ImportReset();
     Parms(QStringLiteral("save"));
