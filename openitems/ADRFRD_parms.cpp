@@ -203,7 +203,8 @@ void load(FrdData& d)
             ADR_F::AdrFile("ct");
         }
     }
-    d.AbsKenn = ADR_U::AdrName(d.AbsIdx);
+    // An address number beyond the book reads as an empty record.
+    d.AbsKenn = QV_STD::StrFormat("zero", 0, ADR_U::AdrName(d.AbsIdx));
     d.AbsAdr = ADR_F::AdrRecord();
     d.AbsAdrVal = ADR_F::AdrValRecord();
     d.AbsAdr.Code = ADR_F::Adr.Code;

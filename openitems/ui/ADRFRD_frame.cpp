@@ -185,7 +185,7 @@ void ADRFRD::InfoShow()
         txtParm[6]->clear();
         return;
     }
-    AbsKenn = ADR_U::AdrName(AbsIdx);
+    AbsKenn = QV_STD::StrFormat("zero", 0, ADR_U::AdrName(AbsIdx));
     const ADR_F::AdrRecord& a = ADR_F::Adr;
     const ADR_F::AdrValRecord& v = ADR_F::AdrVal;
     txtParm[5]->setText(QV_STD::RTrim(a.Code.str()) + " - " + a.Name.str().trimmed() + ", " + a.Ort.str().trimmed());

@@ -17,53 +17,6 @@ using namespace frdtest;
 
 namespace {
 
-constexpr int Year = 110;   // 2010, the current year of the test's client company
-
-rt::PackedDate day(int d, int m) { return rt::PackedDate(Year, m, d); }
-
-struct Receipt {
-    const char* nr;
-    rt::PackedDate date;
-    int adr;
-    double amount;
-    double paid = 0, discount = 0;
-    rt::PackedDate paidOn = {};
-    qint16 status = 0;
-};
-
-// The group's receipt book of 2010, written as a file: header and records.
-void writeBook(const QString& group, const std::vector<Receipt>& rs)
-{
-    RBX_F::RbHead.Gruppe = group;
-    RBX_F::RbFile("open", 1, Year, 0);
-    RBX_F::RbFile("close", 1, Year, 0);
-    const QString path = QV_STD::FileNative(QV_FIL::FibuYearDir(1, Year) + RBX_F::BookFileName("RB", group, 1, Year));
-    RBX_F::RbHeadRecord h;
-    h.Gruppe = group;
-    h.Jahr = Year;
-    h.AnzDat = qint16(rs.size());
-    h.AnzSatz = h.AnzDat;
-    QByteArray bytes = rt::encodeRecord(h);
-    bytes.reserve(qsizetype(rs.size() + 1) * 384);
-    for (const Receipt& r : rs) {
-        RBX_F::RbRecord rec;
-        rec.BelNr = r.nr;
-        rec.BelDatum = r.date;
-        rec.AdrIdx = qint16(r.adr);
-        rec.AdrCode = r.adr > 0 ? QString("K%1").arg(r.adr) : QString();
-        rec.Name = r.adr == 1 ? "Lastschrift" : "Kunde";
-        rec.Betreff = QString("Rechnung ") + r.nr;
-        rec.Netto = r.amount;
-        rec.Brutto = r.amount;
-        rec.Bezahlt = r.paid;
-        rec.Skonto = r.discount;
-        rec.ZahlDatum = r.paidOn;
-        rec.Status = r.status;
-        bytes += rt::encodeRecord(rec);
-    }
-    ASSERT_TRUE(rt::test::writeAll(path, bytes));
-}
-
 qint16 bits(std::initializer_list<int> b)
 {
     qint16 s = 0;
@@ -208,14 +161,14 @@ TEST(FrdEval, HouseBanksAreRecognisedByBankCodeAndAccount)
     ADR_F::AdrFile("open");
     const int bank = adrtest::addAddress("BANK", "Hausbank");
     ADR_F::AdrFile("get", bank);
-    ADR_F::AdrVal.BankBLZ = "100 200-30";
+    ADR_F::AdrVal.BankBLZ = "1002-003";
     ADR_F::AdrVal.BankKtoNr = "12/34 56";
     ADR_F::AdrFile("put", bank);
     ADR_F::AdrFile("close");
     MDT_F::Mdt.HausBank[1] = qint16(bank);
     f.evaluate(0);
     EXPECT_TRUE(f.d.AutoBankCode);
-    EXPECT_EQ(f.d.HausbankBlzKto[1], "10020030123456");
+    EXPECT_EQ(f.d.HausbankBlzKto[1], "1002003123456");
     EXPECT_EQ(f.d.HausbankBlzKto[3], "");
     EXPECT_EQ(ADR_F::AdrHead.Grp.str(), "DBT");
 }

@@ -4,11 +4,13 @@
 
 #include "../FrdTestSupport.h"
 #include "../../fibu/PostingTestSupport.h"
+#include "../../addresses/AdrTestSupport.h"
 
 #include "DatePicker.h"
 #include "FBJOURNL.h"
 #include "FIBU_U.h"
 #include "Grid.h"
+#include "OBJ_F.h"
 #include "QVWSW.h"
 #include "RBX_F.h"
 
@@ -312,6 +314,85 @@ TEST(Adrfrd, ResizingBelowTheMinimumSnapsBack)
     const rt::TwipsRect r = rt::windowRect(w);
     EXPECT_GE(r.width, ADRFRD::MinWidth - rt::TwipsPerPixel);
     EXPECT_GE(r.height, ADRFRD::MinHeight - rt::TwipsPerPixel);
+}
+
+TEST(Adrfrd, TheListAndItsStatusStepsInTheGrid)
+{
+    FrdWindow f;
+    frdtest::writeBook("DBT", {
+                                  {"R-1", frdtest::day(1, 11), 2, 100},
+                                  {"R-2", frdtest::day(20, 12), 2, 50},
+                                  {"R-3", frdtest::day(20, 12), 2, -20},
+                                  {"R-4", frdtest::day(31, 12), 0, 10, 0, 0, {}, 0},
+                              });
+    ADRFRD* w = f.open("DBT");   // key date 31.12.2010, 30 days: R-1 pre-marked
+    ASSERT_EQ(w->OfpAnzahl, 4);
+    EXPECT_EQ(w->flxGLst->rows(), 5);
+    EXPECT_EQ(w->flxGLst->text(1, 0), "M");
+    EXPECT_EQ(w->flxGLst->text(1, 1), "R-1");
+    EXPECT_EQ(w->flxGLst->text(1, 2), "01.11.10");
+    EXPECT_EQ(w->flxGLst->text(1, 3), "Kunde * Rechnung R-1");
+    EXPECT_EQ(w->flxGLst->text(1, 4), "K2");
+    EXPECT_EQ(w->flxGLst->text(1, 5), "100,00");
+    EXPECT_EQ(w->flxGSum->text(0, 5), "140,00");
+    EXPECT_EQ(w->txtParm[2]->text(), "4");
+    EXPECT_EQ(w->txtParm[4]->text(), QV_STD::AmtFormat(0, 2, 100));
+    ASSERT_EQ(w->flxGLst->row(), 1);
+
+    // Mark row 1 off, row 2 on: the cursor moves down by two rows.
+    w->HotKey(' ');
+    w->HotKey(' ');
+    EXPECT_EQ(w->flxGLst->row(), 3);
+    EXPECT_EQ(w->flxGLst->text(1, 0), " ");
+    EXPECT_EQ(w->flxGLst->text(2, 0), "M");
+    EXPECT_NEAR(w->OfpMarkiert, 50.0, 0.001);
+    EXPECT_EQ(w->txtParm[4]->text(), QV_STD::AmtFormat(0, 2, 50));
+
+    // Status forward on the credit of row 3: a transfer.
+    w->HotKey('v');
+    EXPECT_EQ(w->flxGLst->text(3, 7), "Ü");
+    EXPECT_EQ(w->flxGLst->text(3, 0), " ");
+}
+
+TEST(Adrfrd, TheSettlementAccountListOfTenants)
+{
+    FrdWindow f;
+    ADR_F::AdrHead.Grp = "MTR";
+    ADR_F::AdrFile("open");
+    const int tenant = adrtest::addAddress("M1", "Mieter", "Max");
+    ADR_F::AdrFile("close");
+    OBJ_F::ObjFile("open", 1);
+    OBJ_F::ObjHead.Anzahl = 1;
+    OBJ_F::ObjFile("put", 1, 0);
+    OBJ_F::ObjFile("init", 1);
+    OBJ_F::ObjUnit.MtrNr[0] = qint16(tenant);
+    OBJ_F::ObjFile("put", 1, 1);
+    OBJ_F::ObjFile("close", 1);
+    ADR_F::VrrFile("init", 110);
+    ADR_F::Vrr[0] = 80;
+    ADR_F::VrrFile("put", 110, tenant);
+    ADR_F::VrrFile("close", 110);
+    frdtest::writeBook("MTR", {{"M-1", frdtest::day(1, 1), tenant, 80}});
+
+    ADRFRD* w = f.open("MTR");
+    ASSERT_EQ(w->VrrAnzahl, 1);
+    w->HotKey('k');
+    EXPECT_EQ(w->flxgLstV->rows(), 3);
+    EXPECT_EQ(w->flxgLstV->text(0, 2), "Mieter");
+    EXPECT_EQ(w->flxgLstV->text(1, 0), "001");
+    EXPECT_EQ(w->flxgLstV->text(1, 1), "M");
+    EXPECT_EQ(w->flxgLstV->text(1, 2), "Mieter,Max ( - )");
+    EXPECT_EQ(w->flxgLstV->text(1, 3), "80,00");
+    EXPECT_EQ(w->flxgLstV->text(2, 2), "Gesamt (1 Konten)");
+    EXPECT_EQ(w->flxgLstV->text(2, 3), "80,00");
+    // Unmark the person and go back: the person's item is unmarked too.
+    w->flxgLstV->setRow(1);
+    w->HotKey(' ');
+    EXPECT_EQ(w->flxgLstV->text(1, 1), "");
+    w->HotKey('k');
+    EXPECT_EQ(w->ListModus, 0);
+    EXPECT_EQ(w->flxGLst->text(1, 0), " ");
+    EXPECT_NEAR(w->OfpMarkiert, 0.0, 0.001);
 }
 
 // ---- opened by the journal -------------------------------------------------------------------
