@@ -6,11 +6,13 @@
 #include "DatePicker.h"
 #include "Grid.h"
 #include "QV_STD_widgets.h"
+#include "QV_STD.h"
 #include "QV_Sys.h"
 #include "QV_Sys_window.h"
 #include "Windows.h"
 
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMetaObject>
 #include <QPushButton>
 #include <QRadioButton>
@@ -163,6 +165,31 @@ bool ADRFRD::eventFilter(QObject* watched, QEvent* e)
         } else if (e->type() == QEvent::MouseButtonRelease) {
             // After the button has taken the click.
             QMetaObject::invokeMethod(this, [this, opt] { chkOption_MouseUp(opt); }, Qt::QueuedConnection);
+        }
+        return rt::Form::eventFilter(watched, e);
+    }
+    // The key date and the Status fields open the key-date input from the lists; while
+    // the date is entered they send the focus to the date picker.
+    const int parm = txtParm.indexOf(watched);
+    const bool picker = watched == DTPicker0 || (watched && watched->parent() == DTPicker0);
+    if (picker || parm >= 0) {
+        const bool press = e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick;
+        if (e->type() == QEvent::FocusIn || press) {
+            if (EingabeModus == 1) {
+                if (parm >= 0) {
+                    QMetaObject::invokeMethod(this, [this] { QV_STD::FocusSet(DTPicker0); }, Qt::QueuedConnection);
+                    return press;
+                }
+                return rt::Form::eventFilter(watched, e);
+            }
+            if (parm >= 5) {
+                QMetaObject::invokeMethod(this, [this] { ListFocus(); }, Qt::QueuedConnection);
+                return press;
+            }
+            QMetaObject::invokeMethod(this, [this] {
+                if (EingabeModus == 0 && !unloaded_) MenuCmd(1, 1);
+            }, Qt::QueuedConnection);
+            return true;
         }
         return rt::Form::eventFilter(watched, e);
     }

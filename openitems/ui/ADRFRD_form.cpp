@@ -207,6 +207,9 @@ void ADRFRD::buildForm()
                 [this, g](const QPoint& p) { if (mnuSub2) mnuSub2->popup(g->viewport()->mapToGlobal(p)); });
     }
     for (int i = 0; i <= 10; ++i) cmdKeys[i]->installEventFilter(this);
+    DTPicker0->installEventFilter(this);
+    if (auto* edit = DTPicker0->findChild<QLineEdit*>()) edit->installEventFilter(this);
+    for (int i = 1; i <= 6; ++i) txtParm[i]->installEventFilter(this);
 }
 
 // ---- menus ---------------------------------------------------------------------------------

@@ -22,6 +22,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -184,6 +185,23 @@ TEST(Adrfrd, KeyDatesWithinTenYearsBackAndOneAhead)
             EXPECT_EQ(w->OfpMonat, c.date.month());
         }
     }
+}
+
+TEST(Adrfrd, AClickOnTheKeyDateOpensItsInput)
+{
+    FrdWindow f;
+    ADRFRD* w = f.open("DBT");
+    auto* edit = w->DTPicker0->findChild<QLineEdit*>();
+    ASSERT_NE(edit, nullptr);
+    QTest::mouseClick(edit, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(w->EingabeModus, 1);
+    EXPECT_EQ(w->cmdKeys[0]->text(), "&Abbruch");
+    // "&Ok" with the date shown: the same key date is evaluated again.
+    w->cmdKeys[1]->click();
+    EXPECT_EQ(w->EingabeModus, 0);
+    EXPECT_EQ(w->EvaluationCount(), 2);
+    EXPECT_EQ(QV_STD::PackedToTextLong(w->OfpDatum), "31.12.2010");
 }
 
 TEST(Adrfrd, AKeyDateOutOfRangeAtTheFirstActivationLeavesTheEmptyList)
@@ -480,6 +498,11 @@ TEST(AdrfrdFromJournal, OpensOverTheHiddenJournalAndGivesItsPlaceBack)
             EXPECT_NEAR(back.height, placed.height, rt::TwipsPerPixel);
         }
         EXPECT_EQ(SubCall, 0);
+        // Shown again, the journal takes its lock back and returns to its list.
+        j->activateWindow();
+        QApplication::processEvents();
+        EXPECT_EQ(j->State(), FBJOURNL::JState::List);
+        EXPECT_TRUE(j->LockHeld());
         EXPECT_TRUE(QFile::exists(c.mdt(1, "DBTOFP.CFG")));
     }
 }
