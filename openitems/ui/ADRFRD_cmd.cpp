@@ -157,6 +157,8 @@ void ADRFRD::HotKey(int keyAscii)
 
 bool ADRFRD::eventFilter(QObject* watched, QEvent* e)
 {
+    // The client area has its final size only after menu and status bar took theirs.
+    if (watched == client() && e->type() == QEvent::Resize && loaded_ && !isMinimized()) FormArrange();
     const int opt = chkOption.indexOf(watched);
     if (opt >= 0) {
         if (e->type() == QEvent::FocusOut) {

@@ -15,6 +15,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 
 #include <cmath>
 
@@ -44,6 +45,12 @@ void ADRFRD::buildForm()
     setWindowTitle(QStringLiteral("Forderungen"));
 
     // ---- Status frame ----
+    // The design's small dialog font, so captions fit their places.
+    {
+        QFont f = font();
+        f.setPointSizeF(8);
+        c->setFont(f);
+    }
     fraParm = new QGroupBox(QStringLiteral("Status"), c);
     place(fraParm, 60, 0, 6015, 1800);
     const char* parmLabels[] = {"Offene Posten zum", "Ltz. Bearbeitung", "Anzahl Offene Posten",
@@ -84,7 +91,7 @@ void ADRFRD::buildForm()
         } else {
             t->setStyleSheet(QStringLiteral("background: black; color: #80FFFF;"));
             QFont f(QStringLiteral("MS Sans Serif"));
-            f.setPointSize(18);
+            f.setPointSize(14);
             f.setBold(true);
             t->setFont(f);
         }
@@ -102,7 +109,7 @@ void ADRFRD::buildForm()
     const double optPlaces[][2] = {{-15, 2655}, {225, 2445}, {465, 2370}};
     for (int i = 0; i <= 2; ++i) {
         auto* o = new QRadioButton(QString::fromUtf8(optCaptions[i]), picOption);
-        place(o, 0, std::max(0.0, optPlaces[i][0]), optPlaces[i][1], 255);
+        place(o, 0, std::max(0.0, optPlaces[i][0]), std::max(optPlaces[i][1], 2895.0), 255);
         chkOption.set(i, o);
         connect(o, &QRadioButton::clicked, this, [this, i] { chkOption_Click(i); });
         o->installEventFilter(this);
@@ -126,6 +133,11 @@ void ADRFRD::buildForm()
     place(flxGLst, 150, 0, 9090, 1020);
     flxGSum = new rt::Grid(picListe);
     place(flxGSum, 120, 1080, 8835, 270);
+    // The sums row scrolls sideways with the list above it.
+    flxGSum->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    flxGSum->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    connect(flxGLst->horizontalScrollBar(), &QScrollBar::valueChanged, flxGSum->horizontalScrollBar(),
+            &QScrollBar::setValue);
     flxgLstV = new rt::Grid(c);
     place(flxgLstV, 45, 3600, 9345, 795);
     flxgLstV->setCols(9);
@@ -208,7 +220,8 @@ void ADRFRD::buildForm()
     }
     for (int i = 0; i <= 10; ++i) cmdKeys[i]->installEventFilter(this);
     DTPicker0->installEventFilter(this);
-    if (auto* edit = DTPicker0->findChild<QLineEdit*>()) edit->installEventFilter(this);
+    c->installEventFilter(this);
+    DTPicker0->editor()->installEventFilter(this);
     for (int i = 1; i <= 6; ++i) txtParm[i]->installEventFilter(this);
 }
 
@@ -296,7 +309,7 @@ void ADRFRD::StateSet()
         cmdKeys[2]->setVisible(false);
         cmdKeys[0]->setText(QStringLiteral("&Abbruch"));
         cmdKeys[1]->setText(QStringLiteral("&Ok"));
-        DTPicker0->setFocusPolicy(Qt::StrongFocus);
+        DTPicker0->setTabStop(true);
         DTPicker0->setEnabled(true);
         DTPicker0->setRange(QDate(y - 10, 1, 1), QDate(y, 12, 31));
         StatusText(QStringLiteral("Auswertungsparameter eingeben"));
@@ -307,7 +320,7 @@ void ADRFRD::StateSet()
         if (m) m->setMenuEnabled(true);
     for (int i = 0; i <= lastButton; ++i) cmdKeys[i]->setFocusPolicy(Qt::StrongFocus);
     for (int i = 2; i <= lastButton; ++i) cmdKeys[i]->setEnabled(true);
-    DTPicker0->setFocusPolicy(Qt::NoFocus);
+    DTPicker0->setTabStop(false);
     DTPicker0->clearRange();
     flxGLst->setFocusPolicy(Qt::StrongFocus);
 

@@ -230,7 +230,7 @@ void ADRFRD::ParmInput(const QString& cmd)
     OfpMonat = OfpDatum.month();
     const int y = MDT_F::Mdt.AktJahr;
     if (OfpJahr >= y - 10 && OfpJahr <= y + 1) {
-        DTPicker0->setFocusPolicy(Qt::NoFocus);
+        DTPicker0->setTabStop(false);
         cmdKeys[0]->setEnabled(false);
         cmdKeys[2]->setVisible(false);
         EingabeModus = 0;

@@ -191,7 +191,7 @@ TEST(Adrfrd, AClickOnTheKeyDateOpensItsInput)
 {
     FrdWindow f;
     ADRFRD* w = f.open("DBT");
-    auto* edit = w->DTPicker0->findChild<QLineEdit*>();
+    QLineEdit* edit = w->DTPicker0->editor();
     ASSERT_NE(edit, nullptr);
     QTest::mouseClick(edit, Qt::LeftButton);
     QApplication::processEvents();
