@@ -66,6 +66,7 @@ void ADRFRD::OfpStatus(const QString& cmd, int row)
     // The current row into view, the selection to the last column.
     const int cur = flxGLst->row();
     if (cur < flxGLst->topRow()) flxGLst->setTopRow(cur);
+    else flxGLst->scrollTo(flxGLst->model()->index(cur, 0));
     flxGLst->setColSel(flxGLst->cols() - 1);
 
     const ADRFRD_F::StepResult r = ADRFRD_F::OfpStep(*this, cmd, row);
