@@ -322,6 +322,14 @@ TEST(FrdVrr, BalancesAtTheKeyMonth)
     EXPECT_EQ(f.d.VrrAnzahl, 0);
     f.read(1, day(31, 12));
     EXPECT_EQ(f.d.VrrAnzahl, 2);
+    EXPECT_EQ(ADRFRD_F::MarkLetter(f.d.VrrLst[1].Markiert, f.d.VrrLst[1].LsFlag, f.d.VrrLst[1].Saldo), "M");
+
+    // The direct-debit person owing something: listed marked, "L".
+    f.vrr(1, 100, {{1, -40}});
+    f.read(2, day(31, 12));
+    ASSERT_EQ(f.d.VrrAnzahl, 1);
+    EXPECT_EQ(f.d.VrrLst[1].Saldo, 60.0);
+    EXPECT_EQ(ADRFRD_F::MarkLetter(f.d.VrrLst[1].Markiert, f.d.VrrLst[1].LsFlag, f.d.VrrLst[1].Saldo), "L");
 }
 
 TEST(FrdVrr, CreditsAreListedUnmarkedAndOwnersHaveTheirOwnSlots)
