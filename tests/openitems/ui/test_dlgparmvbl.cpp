@@ -42,6 +42,9 @@ struct Env : VblDir {
     }
 };
 
+// Clicks a check box on its box, which a click into the empty right part of a wide box misses.
+void clickBox(QCheckBox* c) { QTest::mouseClick(c, Qt::LeftButton, {}, QPoint(6, c->height() / 2)); }
+
 void showActive(QWidget& w)
 {
     w.show();
@@ -115,14 +118,14 @@ TEST(DlgParmVbl, DtaSwitchDisablesBothCollectorBoxes)
         ADRVBL w;
         dlgParmVbl d(&w);
         showActive(d);
-        QTest::mouseClick(d.chkParm[2], Qt::LeftButton);
+        clickBox(d.chkParm[2]);
         EXPECT_TRUE(d.chkParm[2]->isChecked());
         EXPECT_FALSE(d.chkParm[0]->isEnabled());
         EXPECT_FALSE(d.chkParm[1]->isEnabled());
-        QTest::mouseClick(d.chkParm[2], Qt::LeftButton);
+        clickBox(d.chkParm[2]);
         EXPECT_TRUE(d.chkParm[0]->isEnabled());
         EXPECT_TRUE(d.chkParm[1]->isEnabled());
-        QTest::mouseClick(d.chkParm[2], Qt::LeftButton);
+        clickBox(d.chkParm[2]);
         d.cmdKeys[1]->click();
         EXPECT_EQ(w.ClgFlag, 1);
     }
@@ -143,7 +146,7 @@ TEST(DlgParmVbl, OkStoresEverySwitchAndTheWeight)
         showActive(d);
         typeInto(d, 1, "30", d.txtData[2]);
         typeInto(d, 2, "3", d.txtData[3]);
-        for (int i : {0, 1, 3, 4, 5}) QTest::mouseClick(d.chkParm[i], Qt::LeftButton);
+        for (int i : {0, 1, 3, 4, 5}) clickBox(d.chkParm[i]);
         d.cboWichtung->setCurrentIndex(8);
         d.cmdKeys[1]->click();
         EXPECT_EQ(d.result(), QDialog::Accepted);
