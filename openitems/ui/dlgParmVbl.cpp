@@ -158,6 +158,8 @@ dlgParmVbl::dlgParmVbl(ADRVBL* owner) : rt::Form(owner, rt::Form::Dialog), owner
     // Load.
     FillWeights();
     LoadValues();
+    opened_ = *owner_;
+    openedWeight_ = OfpShared::OfpWichtung;
     changed_ = false;
 }
 
@@ -271,11 +273,18 @@ void dlgParmVbl::cmdKeys_Click(int index)
         QV_STD::FocusSet(txtData[0]);
         return;
     default:
-        // Undoes every change, also a bank address taken by a look-up.
-        owner_->Parms(QStringLiteral("load"));
         reject();
         return;
     }
+}
+
+void dlgParmVbl::reject()
+{
+    // Undoes every change, also a bank address taken by a look-up.
+    static_cast<PayablesParams&>(*owner_) = opened_;
+    OfpShared::OfpWichtung = openedWeight_;
+    owner_->Parms(QStringLiteral("load"));
+    rt::Form::reject();
 }
 
 bool dlgParmVbl::eventFilter(QObject* watched, QEvent* e)

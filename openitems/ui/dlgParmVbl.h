@@ -5,6 +5,7 @@
 //
 //   dlgParmVbl dlg(&window);
 //   dlg.showModal();
+#include "ADRVBL_parms.h"
 #include "Form.h"
 
 class ADRVBL;
@@ -44,6 +45,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
+    // Every way out but Ok (Abbruch, Escape, the window manager) reloads the stored values.
+    void reject() override;
 
 private:
     void cmdKeys_Click(int index);
@@ -52,6 +55,10 @@ private:
     void lookup(bool leaving);
 
     ADRVBL* owner_;
+    // The values as loaded when the dialog opened: what "load" does not find in the
+    // settings file (a client company that never stored them) comes back from here.
+    PayablesParams opened_;
+    int openedWeight_ = 0;
     bool changed_ = false;      // the bank box was edited since the last look-up
     bool inLookup_ = false;     // re-entry guard of the look-up
 };

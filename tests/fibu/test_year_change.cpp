@@ -1,6 +1,7 @@
 // The year change: date test, chronological change with the statistics shifts, and the
 // year carry-forward of balances, person accounts and open receipts.
 #include "BWJW_U.h"
+#include "LGR_F.h"
 #include "PostingTestSupport.h"
 #include "QVWSW.h"
 #include "QV_STD.h"
@@ -493,4 +494,37 @@ TEST(YearChange, ABookHeldByAnotherCopyLeavesItsGroupAndTheOthersAreCarried)
             EXPECT_EQ(bytes, before.at(path)) << path.toStdString();
         }
     EXPECT_EQ(bookNumbers("KRD", NewYear), QStringList({"K-OFFEN"}));
+}
+
+TEST(YearChange, ProductSalesMoveToThePreviousYearOnce)
+{
+    YearDir d;
+    rt::test::OnScopeExit closeProducts([] { LGR_F::LgrReset(); });
+    LGR_F::LgrHead.Praefix.setChars("LGR");
+    int pos = 0;
+    const int n = LGR_F::LgrNewRec(1, pos, 1);
+    ASSERT_GT(n, 0);
+    LGR_F::LgrFile("get", n);
+    for (int m = 0; m < 12; ++m) LGR_F::LgrVal.AbsatzLfJ[m] = 1000 * (m + 1);
+    LGR_F::LgrFile("put", n);
+    LGR_F::LgrFile("get", 0);
+    LGR_F::LgrHead.Jahr = Year;
+    LGR_F::LgrFile("put", 0);
+    LGR_F::LgrReset();
+
+    BWJW_U::YearFlagWord = 0b10000;
+    BWJW_U::LgrStatShift("", NewYear);
+    EXPECT_EQ(BWJW_U::YearFlagWord, 0);
+    LGR_F::LgrHead.Praefix.setChars("LGR");
+    LGR_F::LgrFile("get", 0);
+    EXPECT_EQ(LGR_F::LgrHead.Jahr, NewYear);
+    LGR_F::LgrFile("get", n);
+    for (int m = 0; m < 12; ++m) {
+        EXPECT_EQ(LGR_F::LgrVal.AbsatzVrJ[m], 1000 * (m + 1)) << m;
+        EXPECT_EQ(LGR_F::LgrVal.AbsatzLfJ[m], 0) << m;
+    }
+    LGR_F::LgrReset();
+    const auto before = snapshot(d.data("PRODUKTE"));
+    BWJW_U::LgrStatShift("LGR", NewYear);
+    EXPECT_EQ(snapshot(d.data("PRODUKTE")), before);
 }

@@ -209,6 +209,23 @@ TEST(DlgParmVbl, LookUpTakesTheBankAndAbbruchRestoresTheStoredOne)
     EXPECT_EQ(w.AbsIdx, 1);
 }
 
+TEST(DlgParmVbl, ClosingOtherThanByOkRestoresTheStoredValues)
+{
+    Env env;
+    ADRVBL w;
+    dlgParmVbl d(&w);
+    showActive(d);
+    typeInto(d, 1, "45", d.txtData[2]);
+    d.TakeValues();
+    EXPECT_EQ(w.ZahlZiel, 45);
+    d.close();
+    EXPECT_EQ(w.ZahlZiel, 14);
+    PayablesParams p;
+    p.Parms("init");
+    p.Parms("load");
+    EXPECT_EQ(p.ZahlZiel, 14);
+}
+
 TEST(DlgParmVbl, UnknownCodeClearsTheBankAddress)
 {
     Env env;
