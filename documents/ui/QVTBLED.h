@@ -76,9 +76,14 @@ public:
 
     // Table files and print.
     void TableNew();
-    void TableOpenCmd();
-    int TableSave(int mode);                // 0 plain, 1 save as; 0 when not saved
+    void TableOpenCmd();                    // the open command: save question, then TableOpen
+    void TableOpen();
+    int TableLoad(const QString& path);     // lines read, 0 when the file gave none
+    bool TableHold();                       // holds TablePath against other writers
+    int TableSave(int mode);                // 0 plain, 1 save as; -1 saved, 0 not
     void PrintCmd();
+    void TablePrint(int format);
+    int TableWidthMM() const;               // columns on paper with 3 mm between them
 
     // Commands: menus (group, item) and toolbar keys.
     void Dispatch(int group, int item) override;
@@ -111,6 +116,7 @@ private:
     void Form_Unload();
 
     int editRow_ = -1, editCol_ = -1;       // the cell the box edits
+    bool fromFile_ = false;                 // the table came from or went to TablePath
     int maxLen_ = 0;
     bool unloaded_ = false;
 };

@@ -292,27 +292,3 @@ void QVTBLED::PrinterSetupCmd()
     int a = 0, b = 0, c = 0, month = 0, year = 0;
     QVWSW::CfgParm(QStringLiteral("get"), a, b, c, QVWSW::PrnOptBits, month, year);
 }
-
-// ---- table files ----------------------------------------------------------------------------
-
-void QVTBLED::TableNew()
-{
-    if (SaveAsk() == 0) return;
-    CfgFile(QStringLiteral("load"));
-    PrintFormat = std::clamp(cboDruck->currentIndex(), 0, 1);
-    TableName = QStringLiteral("Tabelle.csv");
-    TablePath = QV_FIL::PathSlash(TableDir) + TableName;
-    Table.GridInit();
-    TableChanged = 0;
-    FormRefresh();
-}
-
-void QVTBLED::TableOpenCmd() { Windows::NotAvailable(QStringLiteral("Tabelle öffnen")); }
-
-int QVTBLED::TableSave(int)
-{
-    Windows::NotAvailable(QStringLiteral("Tabelle speichern"));
-    return 0;
-}
-
-void QVTBLED::PrintCmd() { Windows::NotAvailable(QStringLiteral("Drucken")); }
