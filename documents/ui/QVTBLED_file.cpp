@@ -73,11 +73,10 @@ void QVTBLED::TableOpen()
         TableChanged = 0;
         TablePath = QV_FIL::PathSlash(TableDir) + TableName;
         TableLoad(TablePath);
-        Table.ColWidthsFit();
         fromFile_ = true;
         if (TableHold()) TableChanged = 0;
     }
-    FormRefresh();
+    FormRefresh();   // fits the column widths to the texts loaded
 }
 
 int QVTBLED::TableLoad(const QString& path)

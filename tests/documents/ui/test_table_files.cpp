@@ -450,3 +450,23 @@ TEST_F(TablePrintTest, TitleRowUnderlinedAndRightAlignedTitlesRightAlignTheirCol
     EXPECT_EQ(one, five) << "both end at the column's right edge";
     QV_PRN::PrnEnd(0);
 }
+
+TEST_F(TablePrintTest, TheWindowKeepsItsCopiesFromPrintToPrint)
+{
+    table(2, {100});
+    PrnCopies = 0;
+    {
+        PrintDialogScript d{[](dlgDrCopy& w) {
+            w.chkPreview->setChecked(false);
+            w.txtData[0]->setText("2");
+            w.cmdKeys[1]->click();
+        }};
+        ed->Dispatch(QVTBLED::GDatei, 7);
+    }
+    EXPECT_EQ(ed->PrintCopies, 2);
+    PrnCopies = 0;   // another window's print in between
+    PrintDialogScript d{[](dlgDrCopy& w) { w.cmdKeys[0]->click(); }};
+    ed->Dispatch(QVTBLED::GDatei, 7);
+    ASSERT_EQ(d.shown(), 1);
+    EXPECT_EQ(d.seen[0].copies, "2");
+}
