@@ -22,6 +22,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QStyle>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTableView>
@@ -36,6 +39,60 @@ void place(QWidget* w, double left, double top, double width, double height)
 }
 
 double widthOf(const QWidget* w) { return rt::toTwips(w->width()); }
+
+// The toolbar's small pictures, drawn here so they look alike on every desktop.
+QIcon toolIcon(const QString& key, const QStyle* style)
+{
+    if (key == "New") return style->standardIcon(QStyle::SP_FileIcon);
+    if (key == "Open") return style->standardIcon(QStyle::SP_DialogOpenButton);
+    if (key == "Save") return style->standardIcon(QStyle::SP_DialogSaveButton);
+    QPixmap pm(20, 20);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(40, 40, 40), 1.5));
+    auto lines = [&](int align) {   // four text lines, left, centred or right
+        const int widths[] = {14, 9, 14, 7};
+        for (int i = 0; i < 4; ++i) {
+            const int w = widths[i], x = align == 1 ? 3 : align == 4 ? 10 - w / 2 : 17 - w;
+            p.drawLine(x, 4 + i * 4, x + w, 4 + i * 4);
+        }
+    };
+    if (key == "AlignLeft") lines(1);
+    else if (key == "AlignCenter") lines(4);
+    else if (key == "AlignRight") lines(7);
+    else if (key == "Print") {
+        p.drawRect(5, 2, 10, 6);
+        p.drawRect(2, 8, 16, 7);
+        p.drawRect(5, 13, 10, 5);
+    } else if (key == "Cut") {
+        p.drawEllipse(QPointF(6, 15), 3, 3);
+        p.drawEllipse(QPointF(14, 15), 3, 3);
+        p.drawLine(8, 13, 15, 2);
+        p.drawLine(12, 13, 5, 2);
+    } else if (key == "Copy") {
+        p.drawRect(3, 3, 9, 11);
+        p.fillRect(8, 7, 9, 11, Qt::white);
+        p.drawRect(8, 7, 9, 11);
+    } else if (key == "Paste") {
+        p.drawRect(4, 4, 12, 14);
+        p.fillRect(7, 2, 6, 4, QColor(40, 40, 40));
+    } else if (key == "DeleteElement") {
+        p.setPen(QPen(QColor(170, 20, 20), 2.5));
+        p.drawLine(4, 4, 16, 16);
+        p.drawLine(16, 4, 4, 16);
+    } else if (key == "DocuParms") {
+        p.drawRect(4, 2, 12, 16);
+        for (int y = 6; y <= 14; y += 4) p.drawLine(7, y, 13, y);
+    } else {
+        QFont f = p.font();
+        f.setBold(true);
+        f.setPixelSize(15);
+        p.setFont(f);
+        p.drawText(pm.rect(), Qt::AlignCenter, key == "Sum" ? QString(QChar(0x03A3)) : QStringLiteral("?"));
+    }
+    return QIcon(pm);
+}
 double heightOf(const QWidget* w) { return rt::toTwips(w->height()); }
 
 } // namespace
@@ -206,7 +263,8 @@ void QVTBLED::buildToolbar()
             continue;
         }
         const QString tip = QString::fromUtf8(b.tip);
-        Toolbar1->addButton(QString::fromLatin1(b.key), tip, tip);
+        const QString key = QString::fromLatin1(b.key);
+        Toolbar1->addButton(key, tip, tip, toolIcon(key, style()))->setToolButtonStyle(Qt::ToolButtonIconOnly);
     }
     cboDruck = new QComboBox(Toolbar1);
     cboDruck->setObjectName(QStringLiteral("cboDruck"));
@@ -214,9 +272,11 @@ void QVTBLED::buildToolbar()
     cboDruck->setFixedWidth(rt::toPx(2400));
     Toolbar1->addWidget(cboDruck);
     Toolbar1->addSeparator();
-    Toolbar1->addDropDown(QStringLiteral("Help"), QStringLiteral("Hilfe"),
-                          {QStringLiteral("Info zur Software"), QStringLiteral("Hilfe zum Thema")},
-                          QStringLiteral("Hilfe"));
+    Toolbar1
+        ->addDropDown(QStringLiteral("Help"), QStringLiteral("Hilfe"),
+                      {QStringLiteral("Info zur Software"), QStringLiteral("Hilfe zum Thema")}, QStringLiteral("Hilfe"),
+                      toolIcon(QStringLiteral("Help"), style()))
+        ->setToolButtonStyle(Qt::ToolButtonIconOnly);
     connect(Toolbar1, &rt::ToolBar::buttonClicked, this, [this](const QString& key) { ToolCmd(key); });
     connect(Toolbar1, &rt::ToolBar::menuItemClicked, this, [this](const QString&, int index) {
         ToolCmd(index == 0 ? QStringLiteral("HelpInfo") : QStringLiteral("HelpTheme"));
