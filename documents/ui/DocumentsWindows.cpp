@@ -2,6 +2,7 @@
 #include "Windows.h"
 
 #include "Globals.h"
+#include "QVTBLED.h"
 #include "dlgDrParm.h"
 
 #include <QApplication>
@@ -15,6 +16,10 @@ void FillDocuments()
         QWidget* owner = QApplication::activeModalWidget();
         dlgDrParm dlg(owner ? owner : MainForm);
         dlg.showModal();
+        return QString();
+    });
+    Register(Target::QVTBLED, [](const QString&) {
+        (new QVTBLED)->show();
         return QString();
     });
 }

@@ -59,7 +59,6 @@ TEST(ShellDispatch, FunctionsWithoutTheirWindowYetSayNotAvailable)
         {QVZep::GFibu, 2, "Fibukontenblätter", "Start: Fibukontenblätter"},
         {QVZep::GFibu, 4, "Betriebsabrechnung", "Start: Betriebsabrechnung"},
         {QVZep::GExtra, 0, "Texteditor", "Start: Texteditor"},
-        {QVZep::GExtra, 1, "Tabelleneditor", "Start: Tabelleneditor"},
     };
     ShellEnv env;
     QVZep w;
