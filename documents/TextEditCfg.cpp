@@ -1,66 +1,13 @@
 // The document editor's settings file.
 #include "TextEditCfg.h"
 
-#include "Codec.h"
+#include "CfgFields.h"
 #include "Paths.h"
 #include "QV_FIL.h"
 #include "QV_STD.h"
 #include "QV_Sys.h"
 
-#include <QtEndian>
-
 namespace TextEditCfg {
-
-namespace {
-
-// Reads the little-endian fields in order; any read past the end marks the data short.
-class Reader {
-public:
-    explicit Reader(const QByteArray& d) : d_(d) {}
-    bool ok() const { return ok_; }
-    int integer()
-    {
-        if (!ok_ || pos_ + 2 > d_.size()) return fail();
-        const qint16 v = qFromLittleEndian<qint16>(d_.constData() + pos_);
-        pos_ += 2;
-        return v;
-    }
-    QString text()
-    {
-        const int n = integer();
-        // A negative length, or one beyond the data, is no field of ours.
-        if (!ok_ || n < 0 || pos_ + n > d_.size()) return fail(), QString();
-        const QString s = rt::fromCp1252(d_.constData() + pos_, n);
-        pos_ += n;
-        return s;
-    }
-
-private:
-    int fail()
-    {
-        ok_ = false;
-        return 0;
-    }
-    const QByteArray& d_;
-    qsizetype pos_ = 0;
-    bool ok_ = true;
-};
-
-void putInteger(QByteArray& out, int v)
-{
-    char b[2];
-    qToLittleEndian<qint16>(qint16(v), b);
-    out.append(b, 2);
-}
-
-void putText(QByteArray& out, const QString& s)
-{
-    const QByteArray bytes = rt::toCp1252(s.left(32767));
-    putInteger(out, int(bytes.size()));
-    out += bytes;
-}
-
-} // namespace
 
 QString Path() { return rt::storedDir(rt::installDir()) + QStringLiteral("QVTEXT.CFG"); }
 
@@ -82,20 +29,20 @@ Settings Defaults()
 QByteArray Encode(const Settings& s)
 {
     QByteArray out("JX");
-    putInteger(out, Version);
-    putText(out, s.DocuDir);
-    putText(out, s.DocuName);
-    putText(out, s.ExpDir);
-    putText(out, s.ExpFile);
-    putText(out, s.DocuFilter);
-    putInteger(out, s.PrintType);
+    cfgPutInteger(out, Version);
+    cfgPutText(out, s.DocuDir);
+    cfgPutText(out, s.DocuName);
+    cfgPutText(out, s.ExpDir);
+    cfgPutText(out, s.ExpFile);
+    cfgPutText(out, s.DocuFilter);
+    cfgPutInteger(out, s.PrintType);
     return out;
 }
 
 bool Decode(const QByteArray& data, Settings& s)
 {
     if (data.size() < 2) return false;
-    Reader r(data.mid(2));   // the tag is not compared with anything
+    CfgReader r(data, 2);   // the tag is not compared with anything
     const int version = r.integer();
     Settings t = s;
     t.DocuDir = r.text();

@@ -402,7 +402,6 @@ void QVTEXT::closeEvent(QCloseEvent* e)
         SubCall = 0;
     }
     if (MainForm) QV_Sys::FormPlace2(this, MainForm, 0, 0, templateMode_ ? 11 : 10);
-    rt::Form::closeEvent(e);
     e->accept();
 }
 
@@ -624,6 +623,10 @@ bool QVTEXT::docKey(QKeyEvent* e)
     } else if (e->key() == Qt::Key_Menu) {
         PasteEnable();
         menuArray(GEdit)->popup(rtfDocu->mapToGlobal(rtfDocu->cursorRect().bottomLeft()));
+        handled = true;
+    } else if (e->key() == Qt::Key_R && mods == Qt::ControlModifier) {
+        // As the menu's shortcut, where the key reaches the box itself.
+        TxtRtfConvert(true);
         handled = true;
     } else if (e->matches(QKeySequence::Copy)) {
         Copy();

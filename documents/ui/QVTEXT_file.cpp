@@ -327,6 +327,8 @@ void QVTEXT::AnsiConvert()
     QString text = QV_STD::RTrim(box_->text());
     QV_STD::OemToAnsi(text);
     // Plain text in place of the content: the formats go.
+    rtfDocu->clear();
+    rtfDocu->setCurrentCharFormat(QTextCharFormat());
     rtfDocu->setPlainText(text);
     DocuChanged = 1;
     CursorStatus();

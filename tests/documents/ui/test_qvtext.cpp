@@ -152,7 +152,7 @@ TEST_F(TextEditorTest, SaveQuestionsByTargetAndFormat)
 
 TEST_F(TextEditorTest, SaveOntoTheOwnNameAsksNothing)
 {
-    rt::test::writeFile(docu("Brief.rtf"), "{\\rtf1\\ansi Vorher\\par}");
+    rt::test::writeFile(docu("Brief.rtf"), "{\\rtf1\\ansi Vorher}");
     auto w = editor();
     {
         MsgScript s{fileChoice("Dokument öffnen", docu("Brief.rtf"), DialogRequest::FileOpen)};
@@ -220,7 +220,7 @@ TEST_F(TextEditorTest, AnsiConvertTurnsDosUmlautsAndDropsTheFormats)
 {
     auto w = editor();
     // DOS codes 132 (ä) and 225 (ß) as a text read in the Windows code page shows them.
-    type(*w, QString::fromUtf8("Gr\u201E\u00E1e   "));
+    w->rtfDocu->textCursor().insertText(QString::fromUtf8("Gr\u201E\u00E1e   "));
     selectText(*w, 0, 2);
     w->ToolbarClick("Fett");
     w->DocuChanged = 0;
@@ -373,7 +373,7 @@ TEST_F(TextEditorTest, ADocumentThatCannotBeWrittenIsReportedAndStaysChanged)
 
 TEST_F(TextEditorTest, TemplateEditorHandsBackItsFileAndResult)
 {
-    rt::test::writeFile(docu("MAHN1.RTF"), "{\\rtf1\\ansi Mahnung\\par}");
+    rt::test::writeFile(docu("MAHN1.RTF"), "{\\rtf1\\ansi Mahnung}");
     // The window is modal: the steps run while it is shown.
     auto run = [&](std::function<void(QVTEXT&)> steps) {
         QTimer::singleShot(0, [steps] {
