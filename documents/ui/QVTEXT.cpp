@@ -186,6 +186,10 @@ void QVTEXT::buildControls()
     });
     connect(cboCharSet, &QComboBox::activated, this, [this] { SetFontName(cboCharSet->currentText()); });
     connect(cboCharPoints, &QComboBox::activated, this, [this] { SetFontSize(cboCharPoints->currentText()); });
+    // A name or size typed and confirmed with Enter.
+    connect(cboCharSet->lineEdit(), &QLineEdit::returnPressed, this, [this] { SetFontName(cboCharSet->currentText()); });
+    connect(cboCharPoints->lineEdit(), &QLineEdit::returnPressed, this,
+            [this] { SetFontSize(cboCharPoints->currentText()); });
 
     fraParms = new QGroupBox(QStringLiteral("Adressen Auswahl "), c);
     fraParms->hide();
