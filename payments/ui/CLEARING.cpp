@@ -70,6 +70,8 @@ void Window::buildControls()
         txtParm.set(i, t);
     }
     txtParm[0]->setReadOnly(true);
+    // Its focus would start the folder choice: only a click gives it.
+    txtParm[0]->setFocusPolicy(Qt::ClickFocus);
     txtParm[0]->setMaxLength(128);
     txtParm[1]->setMaxLength(64);
     txtParm[2]->setMaxLength(1);
@@ -188,6 +190,12 @@ bool Window::Start()
 
 void Window::reject() { close(); }
 
+void Window::showEvent(QShowEvent* e)
+{
+    rt::Form::showEvent(e);
+    FocusStart();
+}
+
 void Window::closeEvent(QCloseEvent* e)
 {
     // Not while a run is in progress.
@@ -293,7 +301,9 @@ void Window::CmdExec(const QString& word)
         status(QStringLiteral("Auswertung .."));
         {
             rt::HourGlass wait;
-            MakeAufDat();
+            // A collector that a run emptied and deleted is not made anew by looking.
+            if (QV_STD::FileExists(ZVX_U::ZvDataDir() + QStringLiteral("ZVX.qvd"))) MakeAufDat();
+            else V.AufDatOk = 0;
         }
         DataCmd(QStringLiteral("show"));
         DataCmd(QStringLiteral("info"));

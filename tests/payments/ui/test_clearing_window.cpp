@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -58,7 +59,17 @@ ZVX_U::ZvxRecord otherAccount()
     return r;
 }
 
+// The global parameter file with its currency mode (record 8, fourth Integer); a data
+// directory without one would get a new file in euro (mode 2).
+void storeCurrencyMode(const PayEnv& env, int mode)
+{
+    QByteArray global(128, '\0');
+    global[62] = char(mode);
+    rt::test::writeFile(env.dir.data() + "/FBSYS.CFG", global);
+}
+
 struct WindowEnv : PayEnv {
+    WindowEnv() { storeCurrencyMode(*this, 0); }
     QString pdfFile = dir.path("druck.pdf");
     pdf::ScopedOutput output{pdfFile};
     rt::test::Restore<bool> atOnce{QV_Sys::PrnStdFlag, false};
@@ -157,17 +168,17 @@ TEST(ClearingWindow, FormTextVariablesWidthsAndAlignment)
     CLEARING::F.BelegForm = "TEST.TXT";
     CLEARING::F.EtikettForm = "TEST.TXT";
     rt::test::writeFile(env.dir.data() + "/DOCU/TEST.TXT",
-                        "A[$AUFNAME###########]\r\nB[$SUMBTG#############]\r\nC[ $AUFNAME ]\r\n"
-                        "D $UNBEKANNT bleibt\r\nE[$ANZDAT####]\r\n");
+                        "A[$AUFNAME########### ]\r\nB[$SUMBTG############# ]\r\nC[ $AUFNAME ]\r\n"
+                        "D $UNBEKANNT bleibt\r\nE[$ANZDAT#### ]\r\n");
     CLEARING::Window w;
     EXPECT_EQ(w.DruckeBeleg(2), 1);
     const QString t = env.pdfText();
     struct Case { const char* pattern; int width; } cases[] = {
-        {"A\\[(Hausverwaltung Lind)\\]", 19},
-        {"B\\[( *\\*\\*\\*1\\.479,00)\\]", 20},
+        {"A\\[(Hausverwaltung Lind) \\]", 19},
+        {"B\\[( *\\*\\*\\*1\\.479,00) \\]", 20},
         {"C\\[ (Hausverwaltung Lindenhof GmbH Kassel) \\]", 36},
         {"D (\\$UNBEKANNT) bleibt", 10},
-        {"E\\[( *3)\\]", 11},
+        {"E\\[( *3) \\]", 11},
     };
     for (const Case& c : cases) {
         const QRegularExpressionMatch m = QRegularExpression(QString::fromLatin1(c.pattern)).match(t);
@@ -280,9 +291,7 @@ TEST(ClearingWindow, DoubleClickOnTheCurrencySwitchesDmAndEuroOnly)
     };
     for (const Case& c : cases) {
         WindowEnv env;
-        QByteArray global(128, '\0');
-        global[62] = char(c.stored);
-        rt::test::writeFile(env.dir.data() + "/FBSYS.CFG", global);
+        storeCurrencyMode(env, c.stored);
         goldenTransfers();
         CLEARING::Window w;
         ASSERT_TRUE(w.Start());
