@@ -6,6 +6,7 @@
 #include "A_SW.h"
 #include "CLEARING.h"
 #include "CLEARING_parms.h"
+#include "CMNDLG.h"
 #include "QV_PRN.h"
 
 #include <gtest/gtest.h>
@@ -366,4 +367,29 @@ TEST(ClearingWindowTwoCopies, AnOpenWindowKeepsOtherCopiesOut)
     other->finish();
     // Once the other window is closed, the collector takes orders again.
     EXPECT_TRUE(addItem(otherAccount()));
+}
+
+TEST(ClearingWindow, EditingTheSlipFormKeepsTheChosenText)
+{
+    WindowEnv env;
+    goldenTransfers();
+    CLEARING::Window w;
+    ASSERT_TRUE(w.Start());
+    QString handed;
+    int helpGiven = 0;
+    rt::test::Restore<std::function<void(int)>> editor(CMNDLG::DocEditorRun, [&](int help) {
+        handed = CMNDLG::TxtEdDir + "|" + CMNDLG::TxtEdFile;
+        helpGiven = help;
+        CMNDLG::TxtEdFile = "MEINBELEG.TXT";
+        CMNDLG::TxtEdRet = 1;
+    });
+    w.menuArray(CLEARING::Window::GEdit)->trigger(2);   // "&Begleitzettel"
+    EXPECT_EQ(handed, QV_Sys::DataPath + "DOCU\\|CLEARING.TXT");
+    EXPECT_EQ(helpGiven, CLEARING::Window::HelpContext);
+    EXPECT_EQ(CLEARING::F.BelegForm, "MEINBELEG.TXT");
+    EXPECT_EQ(w.txtParm[1]->text(), "MEINBELEG.TXT");
+    CLEARING::F.BelegForm.clear();
+    CLEARING::Parms("load");
+    EXPECT_EQ(CLEARING::F.BelegForm, "MEINBELEG.TXT") << "saved in CLEARING.CFG";
+    w.close();
 }
