@@ -333,6 +333,7 @@ void Window::CmdExec(const QString& word)
         if (cancelled == 0) {
             V.ZielPfad = QV_FIL::PathSlash(rt::storedDir(folder).chopped(1));
             txtParm[0]->setText(V.ZielPfad);
+            txtParm[0]->setCursorPosition(0);
         }
         FocusStart();
     }
@@ -351,6 +352,7 @@ void Window::DataCmd(const QString& word)
         chkParm[0]->setChecked(V.DiskFlag == 1);
         chkParm[1]->setChecked(V.BelegAnz > 0);
         chkParm[2]->setChecked(V.EtikettFlag == 1);
+        txtParm[0]->setCursorPosition(0);
     } else if (word == QLatin1String("vals")) {
         V.ZielPfad = txtParm[0]->text().trimmed();
         F.BelegForm = txtParm[1]->text().trimmed();
@@ -370,6 +372,8 @@ void Window::DataCmd(const QString& word)
             for (int i = 1; i <= 4; ++i) txtData[i]->clear();
         }
         txtData[5]->setText(QV_STD::CurrName(QV_STD::WhgModus));
+        // Long names show their beginning.
+        for (int i = 0; i <= 5; ++i) txtData[i]->setCursorPosition(0);
         const bool choice = V.AufDatOk == 1;
         cmdKeys[1]->setEnabled(choice && FormModus == 0);
         menuArray(GClearing)->setEnabled(1, choice);
