@@ -76,7 +76,6 @@ private:
     void tabStops(bool on);
     void formEdit(int item);
     bool locked_ = false;
-    int maxLen_ = 0;
 };
 
 } // namespace CLEARING
