@@ -58,7 +58,6 @@ TEST(ShellDispatch, FunctionsWithoutTheirWindowYetSayNotAvailable)
     struct Case { int group, item; const char* title; const char* status; } cases[] = {
         {QVZep::GFibu, 2, "Fibukontenblätter", "Start: Fibukontenblätter"},
         {QVZep::GFibu, 4, "Betriebsabrechnung", "Start: Betriebsabrechnung"},
-        {QVZep::GExtra, 0, "Texteditor", "Start: Texteditor"},
     };
     ShellEnv env;
     QVZep w;
