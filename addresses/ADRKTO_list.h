@@ -18,6 +18,7 @@
 #include <QString>
 
 #include <array>
+#include <vector>
 
 struct KtoLstRow {
     rt::PackedDate Datum;          // sort key; no date for a row the user entered
@@ -97,6 +98,26 @@ public:
     // accounts; sorts, splits the negative rows, sums and balances. Always 1. More rows
     // than the list holds are cut at KtoMax (KtoAbgeschnitten) and reported.
     int KtoLoad(int mdt, int year, int adrIdx);
+
+    // ---- Write-back ----------------------------------------------------------------------
+
+    // Writes the split of row P back to its source in the books of client company
+    // MdtIdx and year BuJhr: a receipt row to its receipt (gross and net as stored), a
+    // payment row to its payment (split bit set), the carry-forward row of address
+    // AdrIdx to its clearing-account record and, for a range from January, to its
+    // group-turnover carry-forward (its Grp1 becomes the remainder). Journal rows and
+    // rows entered by the user write nothing; a refused lock writes nothing.
+    void calcMtrBel(int MdtIdx, int BuJhr, int AdrIdx, int P);
+
+    // The entries of the address choice for tenants (MTR) and owners (EGT): one per
+    // occupied slot 0..9 of every unit of the current client company's rental object,
+    // "003 - Muster, Anna (01.05.03-30.04.05)" with the address number; "Keine Mieter!"
+    // ("Keine Eigentümer!") with 0 when there is none. Empty for the other groups.
+    struct AdrListItem {
+        QString text;
+        int adrIdx = 0;
+    };
+    std::vector<AdrListItem> AdrListItems();
 
     // True for the supplier group, whose receipts count negative and payments positive.
     bool isKrd() const;
