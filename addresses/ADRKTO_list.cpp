@@ -117,6 +117,14 @@ void KtoCalc::SortKtoLst()
     }
 }
 
+QString KtoCalc::SaldoWort() const
+{
+    const double total = KtoLst[0].Betrag;
+    if (QV_STD::AmtRound(total) == 0) return QStringLiteral("Ausgleich");
+    if (total >= 0) return isKrd() ? QStringLiteral("Guthaben") : QStringLiteral("Forderung");
+    return isKrd() ? QStringLiteral("Verbindlichkeit") : QStringLiteral("Guthaben");
+}
+
 bool KtoCalc::appendRow(const KtoLstRow& row)
 {
     if (KtoLstAnz >= KtoMax) {

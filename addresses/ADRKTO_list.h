@@ -119,6 +119,11 @@ public:
     };
     std::vector<AdrListItem> AdrListItems();
 
+    // The balance word of the sums row's total: "Ausgleich" when it rounds to 0.00,
+    // else "Forderung" / "Guthaben" (suppliers "Guthaben" / "Verbindlichkeit") for a
+    // total of 0 or more / below 0.
+    QString SaldoWort() const;
+
     // True for the supplier group, whose receipts count negative and payments positive.
     bool isKrd() const;
     // The text of a payment row from the payment buffer RBX_F::Zb.
