@@ -119,6 +119,15 @@ public:
     };
     std::vector<AdrListItem> AdrListItems();
 
+    // ---- Balance check -------------------------------------------------------------------
+
+    // Compares the month sums of the rows with the clearing-account record of address
+    // AdrIdx in year BuJhr under the address lock, says whether they agree and, on Yes,
+    // writes the months up to KtoMntBis (for a range after January the carry-forward
+    // and the months of the range; the months before it stay as stored). An account cut
+    // at the row limit is not checked.
+    void reorgAdrKto(int BuJhr, int AdrIdx);
+
     // The balance word of the sums row's total: "Ausgleich" when it rounds to 0.00,
     // else "Forderung" / "Guthaben" (suppliers "Guthaben" / "Verbindlichkeit") for a
     // total of 0 or more / below 0.

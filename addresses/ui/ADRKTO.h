@@ -30,6 +30,18 @@ namespace rt {
 class Grid;
 }
 
+// The print columns of a person account for a left margin in millimetres: the column
+// specification ("8<|33<|14>|..."), widths, alignments, the heading line and its width.
+struct KtoPrintLayout {
+    QString spec;
+    QList<int> widths;
+    QStringList aligns;
+    QStringList titles;
+    QString header;
+    int lineWidth = 0;
+};
+KtoPrintLayout KtoPrintColumns(const QString& group, int marginLeftMM);
+
 class ADRKTO : public rt::Form, public KtoCalc {
     Q_OBJECT
 public:
@@ -74,6 +86,15 @@ public:
     // The focus to the control of the current state: the scroll bar in the list.
     void ListFocus();
     void cmdKeys_Click(int index);
+
+    // ---- print ------------------------------------------------------------------------
+    // Reads the print options and the currency mode, then prints the account unless
+    // skip is set; the result of PrintKto, 0 when skipped. The caller ends the job
+    // (QV_PRN::PrnEnd).
+    int PrintRun(int& skip);
+    // The shown account in landscape into the line-print layer: title, heading, one
+    // line per row, month sums between rules, the closing line. 1.
+    int PrintKto();
 
     // Grid rows of flxgLst (heading row included).
     int gridRows() const;
