@@ -135,6 +135,9 @@ bool KtoCalc::appendRow(const KtoLstRow& row)
         return false;
     }
     KtoLst[++KtoLstAnz] = row;
+    // A row taken from the books is initialised: a Chr(0) of a never-filled text field
+    // would mark it as uninitialised, and opening it would wipe it.
+    KtoLst[KtoLstAnz].Text = QString(row.Text.str()).replace(QChar(0), QChar(' '));
     return true;
 }
 

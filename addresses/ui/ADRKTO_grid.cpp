@@ -113,11 +113,11 @@ void ADRKTO::arrange()
     const int bw = 110;
     for (int i = 0; i <= 3; ++i) cmdKeys[i]->setGeometry(4 + i * (bw + 6), h - ButtonStripPx + 4, bw, ButtonStripPx - 8);
     InitGrids();
-    if (shown_) {
-        ListInit();
-        ListShow();
-        SumShow();
-    }
+    if (!shown_) return;
+    // An open row keeps its state; the list state sets the page up anew.
+    if (KtoStatus == 0) ListInit();
+    ListShow();
+    SumShow();
 }
 
 int ADRKTO::gridRows() const { return flxgLst ? flxgLst->rows() : 0; }
@@ -292,8 +292,10 @@ void ADRKTO::ListEdit(const QString& mode, int r)
     if (mode == QLatin1String("start")) {
         vscListe->setEnabled(false);
         KtoStatus = 11;
-        if (KtoLst[r].Text.str().contains(QChar(0))) KtoLst[r] = KtoLeerZeile;
+        // The row leaves the sums before an uninitialised row is replaced, so the sums
+        // never keep amounts of a row that is no longer there.
         SubAbrPos(r);
+        if (KtoLst[r].Text.str().contains(QChar(0))) KtoLst[r] = KtoLeerZeile;
         RowShow(r);
 
         // The boxes lie over the cells of the current row's grid line.

@@ -134,6 +134,23 @@ TEST(KtoLoad, TenantAccount)
     EXPECT_EQ(k.KtoLst[4].Text.str().left(18), "SKT/Skonto/R-1    ");
 }
 
+// Text fields that were never filled hold Chr(0); the rows built from them do not, so
+// that opening such a row in the window never takes it for an uninitialised one.
+TEST(KtoLoad, RowTextsHoldNoNul)
+{
+    KtoBooks b("DBT");
+    RBX_F::RbRecord r = receipt(1, day(2, 1), "R-1", withNul("Miete"), 100, 0);
+    b.receipts({r});
+    b.payments({payment(1, day(2, 2), "BANK", 50, "Zahlung", withNul("R-1"))});
+    b.journal(2, {entry(day(2, 3), withNul("Bank"), 10, Bank, VrrD, 'D', 1)});
+    KtoCalc k = b.account();
+    k.KtoLoad(Mdt, Year, 1);
+    ASSERT_EQ(k.KtoLstAnz, 4);
+    for (int i = 1; i <= 4; ++i) EXPECT_FALSE(k.KtoLst[i].Text.str().contains(QChar(0))) << i;
+    EXPECT_EQ(k.KtoLst[2].Text.trimmed(), "R-1/Miete");
+    EXPECT_EQ(k.KtoLst[3].Text.trimmed(), "ZE/Zahlung/R-1");
+}
+
 TEST(KtoLoad, RangeFromAprilAndCarryForwardAlone)
 {
     struct Case { const char* what; int from, to; double vortrag; int rows; } cases[] = {

@@ -5,6 +5,7 @@
 #include "Globals.h"
 #include "Grid.h"
 #include "KtoTestSupport.h"
+#include "OBJ_F.h"
 
 #include <gtest/gtest.h>
 
@@ -275,6 +276,17 @@ TEST(KtoGrid, InsertAndDeleteRows)
     EXPECT_EQ(w.flxgSum->text(0, 2).trimmed(), "50,00");
     EXPECT_EQ(cell(w, 2, 1), "R-2/zwei");
 
+    // A row whose text holds a NUL character opens as the empty row.
+    w.KtoLst[2].Text = QString("R-2") + QChar(0);
+    w.vscListe->setValue(2);
+    w.KtoEditModus = 1;
+    w.ListEdit("start", 2);
+    EXPECT_EQ(w.KtoLst[2].Art.str(), " ");
+    EXPECT_TRUE(w.txtEdit[1]->text().isEmpty());
+    EXPECT_EQ(w.txtEdit[2]->text(), "0,00");
+    w.cmdKeys_Click(0);
+    EXPECT_DOUBLE_EQ(w.KtoLst[0].Betrag, 0) << "the replaced row counts no more";
+
     // At 499 rows an insert does nothing.
     w.KtoLstAnz = KtoCalc::KtoMax;
     w.KtoEditModus = 0;
@@ -282,4 +294,31 @@ TEST(KtoGrid, InsertAndDeleteRows)
     EXPECT_EQ(w.KtoLstAnz, KtoCalc::KtoMax);
     EXPECT_EQ(w.KtoEditModus, 0);
     EXPECT_EQ(w.KtoStatus, 0);
+}
+
+TEST(KtoGrid, TenantChoiceFromTheRentalObject)
+{
+    KtoBooks b("MTR", 2);
+    OBJ_F::ObjFile("open", Mdt);
+    OBJ_F::ObjFile("get", Mdt, 0);
+    OBJ_F::ObjHead.Anzahl = 2;
+    OBJ_F::ObjFile("put", Mdt, 0);
+    OBJ_F::ObjFile("init", Mdt);
+    OBJ_F::ObjFile("put", Mdt, 1);
+    OBJ_F::ObjUnit.MtrNr[0] = 2;
+    OBJ_F::ObjUnit.MtrVon[0] = day(1, 1, 120);
+    OBJ_F::ObjFile("put", Mdt, 2);
+    OBJ_F::ObjFile("close", Mdt);
+    ADRKTO w;
+    w.AdrTyp = "MTR";
+    w.cboAdress->addItem("alt");
+    w.AdrListFill();
+    ASSERT_EQ(w.cboAdress->count(), 1);
+    EXPECT_EQ(w.cboAdress->currentText(), "002 - Person 2, Vorname (01.01.20-)");
+    EXPECT_EQ(w.cboAdress->currentData().toInt(), 2);
+    // Other groups keep their choice.
+    w.AdrTyp = "DBT";
+    w.AdrListFill();
+    EXPECT_EQ(w.cboAdress->count(), 1);
+    OBJ_F::ObjReset();
 }
