@@ -3,10 +3,9 @@
 // the sums and the main-account statement; the VAT evaluation as cell texts; the options
 // file; the address group table; and that an evaluation writes nothing and leaves the
 // Fibu lock free.
-#include "FBABRBTR_data.h"
-#include "FBKNN_F.h"
-#include "PostingTestSupport.h"
+#include "SettlementTestSupport.h"
 #include "QV_STD.h"
+#include "ADR_F.h"
 #include "RBX_F.h"
 #include "StandardData.h"
 
@@ -19,93 +18,9 @@
 using fibutest::Year;
 using fibutest::readAll;
 using fibutest::writeAll;
+using namespace settletest;
 
 namespace {
-
-// Account keys of the fixture chart (key = position).
-enum Key {
-    Inventar = 1,    // 0420, class 0
-    Bank = 2,        // 1200
-    Ford = 3,        // 1400, VRRD
-    Ust = 4,         // 1776, VAT key 9
-    Privat = 5,      // 1800, a balance account
-    PrivatAus = 6,   // 2100, among the expenses
-    Loehne = 7,      // 4100, VAT key 0
-    Buero = 8,       // 4930, VAT key 1
-    Erl7 = 9,        // 8300, VAT key 2
-    Erl19 = 10,      // 8400, VAT key 1
-    Vortrag = 11,    // 9000
-};
-
-struct E {
-    int per, an;
-    double betrag;
-};
-
-// Client company 1, year 2026, with the chart above and its identifier lists; PRV names
-// the private account given.
-struct Books : fibutest::FibuDir {
-    rt::test::Restore<int> whg{QV_STD::WhgModus, 2};
-
-    explicit Books(const char* prv = "1800")
-    {
-        writeAll(year(1, Year, "FKPL26.001"),
-                 fibutest::chartBytes({{"0420", "Büroeinrichtung", "0"},
-                                       {"1200", "Bank", "0"},
-                                       {"1400", "Forderungen", "0"},
-                                       {"1776", "Umsatzsteuer", "9"},
-                                       {"1800", "Privat", "0"},
-                                       {"2100", "Privat außen", "0"},
-                                       {"4100", "Löhne", "0"},
-                                       {"4930", "Bürobedarf", "1"},
-                                       {"8300", "Erlöse 7%", "2"},
-                                       {"8400", "Erlöse 19%", "1"},
-                                       {"9000", "Saldenvortrag", "0"}}));
-        list("FBK", {{"PRV", "Privat", prv, prv, "0", "0"},
-                     {"VRRD", "Verr. Debitoren", "1400", "1400", "0", "0"},
-                     {"UST", "Umsatzsteuer", "1776", "1776", "1", "0"},
-                     {"BKT", "Saldenvortrag", "9000", "9000", "0", "0"}});
-        list("ZEK", {{"BANK", "Bank", "1200", "1200", "0", "0"}, {"KASS", "Kasse", "1000", "1000", "0", "0"}});
-        list("ZAK", {{"BANK", "Bank", "1200", "1200", "0", "0"}});
-        list("UMSK", {{"UMS", "Erlöse 19%", "8400", "8400", "1", "0"}, {"UMS1", "Erlöse 7%", "8300", "8300", "2", "0"}});
-        FBKNN_F::KnnFile("clear", "FBK");
-    }
-    void list(const QString& key, const std::vector<QStringList>& rows)
-    {
-        writeAll(mdt(1, FBKNN_F::KnnCfgName(key)), fibutest::listBytes(rows));
-    }
-    static void month(int per, const std::vector<E>& entries)
-    {
-        FIBU_F::JrnFile("open", 1, Year, per, 0);
-        for (std::size_t j = 0; j < entries.size(); ++j) {
-            fibutest::setEntry(per, 1 + int(j), entries[j].betrag, entries[j].per, entries[j].an);
-            FIBU_F::JrnFile("put", 1, Year, per, int(j) + 1);
-        }
-        FIBU_F::JrnHead.Anz = qint16(entries.size());
-        FIBU_F::JrnFile("put", 1, Year, per, 0);
-        FIBU_F::JrnFile("close", 1, Year, per, 0);
-    }
-    static void balances(const std::vector<std::tuple<int, int, double>>& values)
-    {
-        FIBU_F::SldFile("open", 1, Year, 0, 0);
-        for (const auto& [per, key, v] : values) {
-            FIBU_F::SldWert = v;
-            FIBU_F::SldFile("put", 1, Year, per, key);
-        }
-        FIBU_F::SldFile("close", 1, Year, 0, 0);
-    }
-    AbrDaten run(int von, int bis, const QString& haupt = QStringLiteral("BANK"))
-    {
-        AbrDaten d;
-        d.AbrVonMonat = von;
-        d.AbrBisMonat = bis;
-        d.AbrJahr = Year;
-        d.HauptKenner = haupt;
-        EXPECT_TRUE(d.LoadKplKenner(1, Year));
-        EXPECT_TRUE(d.ReadLocked(1));
-        return d;
-    }
-};
 
 std::vector<int> listed(const AbrDaten& d)
 {
@@ -537,4 +452,102 @@ TEST(Settlement, RefusedLockAndTheLockFreeAfterwards)
     auto again = rt::test::spawnHelper("fibu-lock", b.dir, 1, Year);
     EXPECT_TRUE(again->ready());
     EXPECT_EQ(again->finish(), 0);
+}
+
+// ---- condensing of the print with journal entries -------------------------------------------
+
+namespace {
+
+// Keys of a hand-built state: VRRD 1, UMS 2, UMS1 3, UST 4, BANK 5, an expense 6, UG1 7.
+AbrDaten condenseKeys()
+{
+    AbrDaten d = handBuilt({{"1400 Forderungen", 0, 0}, {"8400 Erlöse", 1, 0}, {"8300 Erlöse 7%", 2, 0},
+                            {"1776 USt", 9, 0}, {"1200 Bank", 0, 0}, {"4100 Löhne", 0, 0}, {"8620 UG1", 1, 0}},
+                           {});
+    d.KtoVrrd = 1, d.KtoUms = 2, d.KtoUms1 = 3, d.KtoUst = 4, d.KtoBank = 5, d.KtoUg1 = 7;
+    d.AbrJahr = Year;
+    return d;
+}
+
+// The printed rows of one month: entries first as they come, then the month lines.
+QStringList monthRows(const AbrDaten& d, int month, const std::vector<E>& entries, int& nr)
+{
+    QStringList rows;
+    AbrMonatSummen sums;
+    FIBU_F::JrnRecord last;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        fibutest::setEntry(month, 1 + int(i), entries[i].betrag, entries[i].per, entries[i].an);
+        last = FIBU_F::Jrn;
+        if (sums.Add(d, last.Betrag, last.Per, last.An)) rows << AbrBelegZeile(d, ++nr, last).simplified();
+    }
+    for (const FIBU_F::JrnRecord& e : sums.Zeilen(d, month, last)) rows << AbrBelegZeile(d, ++nr, e).simplified();
+    return rows;
+}
+
+} // namespace
+
+TEST(SettlementCondense, MonthsToPrintedRows)
+{
+    rt::test::Restore<int> whg(QV_STD::WhgModus, 2);
+    const AbrDaten d = condenseKeys();
+    struct Case {
+        const char* what;
+        std::vector<E> entries;
+        QStringList rows;
+    } cases[] = {
+        {"sales and their VAT", {{1, 2, 119}, {2, 4, 19}},
+         {"1 31.01.26 Umsatzsoll JAN 2026 100,00 1400 Forderungen 8400 Erlöse",
+          "2 31.01.26 >USt/Umsatzsoll JAN 2026 19,00 8400 Erlöse 1776 USt",
+          "3 31.01.26 Zahlungen JAN 2026 0,00 1200 Bank 1400 Forderungen"}},
+        {"payments less refunds", {{5, 1, 100}, {1, 5, 30}},
+         {"1 31.01.26 Zahlungen JAN 2026 70,00 1200 Bank 1400 Forderungen"}},
+        {"refunds above the payments", {{5, 1, 20}, {1, 5, 50}},
+         {"1 31.01.26 Erstattungen JAN 2026 30,00 1400 Forderungen 1200 Bank"}},
+        {"sums netting to 0", {{1, 2, 100}, {2, 1, 100}, {7, 2, 5}, {2, 7, 5}},
+         {"1 31.01.26 Zahlungen JAN 2026 0,00 1200 Bank 1400 Forderungen"}},
+        {"other entries print as rows", {{6, 5, 40}, {2, 6, 3}, {1, 6, 2}},
+         {"1 01.01.26 Test 40,00 4100 Löhne 1200 Bank", "2 02.01.26 Test 3,00 8400 Erlöse 4100 Löhne",
+          "3 03.01.26 Test 2,00 1400 Forderungen 4100 Löhne",
+          "4 31.01.26 Zahlungen JAN 2026 0,00 1200 Bank 1400 Forderungen"}},
+        {"second revenue account and UG1", {{1, 3, 50}, {3, 4, 5}, {7, 2, 10}},
+         {"1 31.01.26 Umsatzsoll JAN 2026 10,00 1400 Forderungen 8400 Erlöse",
+          "2 31.01.26 Umsatzsoll, sonst. JAN 2026 45,00 1400 Forderungen 8300 Erlöse 7%",
+          "3 31.01.26 >USt/Umsatzsoll, sonst. JAN 2026 5,00 8300 Erlöse 7% 1776 USt",
+          "4 31.01.26 >UG1/Umsatzsoll JAN 2026 -10,00 8400 Erlöse 8620 UG1",
+          "5 31.01.26 Zahlungen JAN 2026 0,00 1200 Bank 1400 Forderungen"}},
+    };
+    for (const Case& c : cases) {
+        int nr = 0;
+        EXPECT_EQ(monthRows(d, 1, c.entries, nr), c.rows) << c.what;
+    }
+    // Row numbers run on into the next month, whose lines carry its last day.
+    int nr = 0;
+    monthRows(d, 1, {{6, 5, 1}}, nr);
+    const QStringList feb = monthRows(d, 2, {{6, 5, 1}}, nr);
+    EXPECT_EQ(feb, (QStringList{"3 01.02.26 Test 1,00 4100 Löhne 1200 Bank",
+                                "4 28.02.26 Zahlungen FEB 2026 0,00 1200 Bank 1400 Forderungen"}));
+}
+
+TEST(SettlementCondense, ColumnsAndTheSubAccount)
+{
+    fibutest::FibuDir dir;
+    rt::test::Restore<int> whg(QV_STD::WhgModus, 2);
+    ADR_F::AdrHead.Grp = QStringLiteral("DBT");
+    ADR_F::AdrFile("create");
+    ADR_F::AdrFile("init");
+    ADR_F::Adr.Code = QStringLiteral("KUNDE01");
+    ADR_F::Adr.Name = QStringLiteral("Kunde");
+    ADR_F::AdrFile("put", 1);
+    const AbrDaten d = condenseKeys();
+    const AbrBelegSpalten l = AbrBelegLayout();
+    EXPECT_EQ(l.header, QString("Pos   Datum     Buchungstext                               Betrag per Konto        "
+                                "an Konto         U-Kto     "));
+    fibutest::setEntry(3, 7, 1234.5, 6, 5, 0, 'D', 1, Year,
+                       QStringLiteral("Ein Buchungstext, der länger als 32 Zeichen ist"));
+    EXPECT_EQ(AbrBelegZeile(d, 12, FIBU_F::Jrn).toStdString(),
+              QString("12    07.03.26  Ein Buchungstext, der länger als         1.234,50 4100 Löhne       "
+                      "1200 Bank        D-KUNDE01 ").toStdString());
+    fibutest::setEntry(3, 7, 1, 6, 5);
+    EXPECT_TRUE(AbrBelegZeile(d, 1, FIBU_F::Jrn).endsWith(QString(11, ' ')));
+    ADR_F::AdrReset();
 }
