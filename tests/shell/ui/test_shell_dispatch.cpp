@@ -138,6 +138,15 @@ TEST(ShellDispatch, FibuMenuOpensTheSettlementWindow)
     abr->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(w.isVisible());
+    // The quick-start button "&Abrechnungen" opens it as well.
+    ASSERT_EQ(w.cmdKeys[2]->text(), "&Abrechnungen");
+    w.cmdKeys[2]->click();
+    abr = nullptr;
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (auto* a = qobject_cast<FBABRBTR*>(t); a && a->isVisible()) abr = a;
+    ASSERT_NE(abr, nullptr);
+    abr->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     w.close();
 }
 
