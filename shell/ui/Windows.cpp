@@ -80,6 +80,7 @@ QString Name(Target target)
     case Target::dlgFBParm: return QStringLiteral("dlgFBParm");
     case Target::dlgFbKnn: return QStringLiteral("dlgFbKnn");
     case Target::dlgDrCopy: return QStringLiteral("dlgDrCopy");
+    case Target::ADRABR: return QStringLiteral("ADRABR");
     }
     return QString();
 }
