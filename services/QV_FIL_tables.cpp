@@ -30,6 +30,13 @@ Reader reader;
 int writerNr = 0;
 QString writerSep;
 
+// A field loses its quotes only when it stands between two: a text that merely ends in
+// a quote (Tür "hinten") keeps every character.
+QString unquoteField(const QString& f)
+{
+    return f.size() >= 2 && f.front() == QChar('"') ? QV_STD::Unquote(f) : f;
+}
+
 } // namespace
 
 QString FieldSep(const QString& path)
@@ -98,7 +105,7 @@ QStringList FieldSplit(const QString& line, const QString& sep)
 {
     QStringList out;
     if (sep != ";") {
-        for (const QString& f : line.split(sep)) out << QV_STD::Unquote(f);
+        for (const QString& f : line.split(sep)) out << unquoteField(f);
         return out;
     }
     // Quotes come in runs. Scanning a run from some point on, its quotes pair up; an odd
@@ -161,7 +168,7 @@ QStringList FieldSplit(const QString& line, const QString& sep)
         if (!done) {   // a plain field, or a quote that never closes
             qsizetype e = line.indexOf(QChar(';'), i);
             if (e < 0) e = n;
-            out << QV_STD::Unquote(line.mid(i, e - i));
+            out << unquoteField(line.mid(i, e - i));
             i = e + 1;
         }
         if (i > n) break;

@@ -1,5 +1,7 @@
 #include "FBJOURNL_open.h"
 
+#include "ADRFRD.h"
+#include "Globals.h"
 #include "FBJOURNL_print.h"
 #include "FIBU_U_export.h"
 #include "dlgDrCopy.h"
@@ -26,6 +28,14 @@ std::map<Windows::Target, FBJOURNL::Opener> JournalOpeners()
          }},
         {T::dlgFbKnn,
          [](FBJOURNL& j) { KnnEdit(j.Hand.KnnTitel, j.Hand.KnnKey, &j); }},
+        // Modeless over the journal, which has set itself as CallerForm.
+        {T::ADRFRD,
+         [](FBJOURNL& j) {
+             auto* w = new ADRFRD;
+             w->AdrTyp = j.Hand.AdrTyp;
+             SubCall = j.Hand.SubCall;
+             w->show();
+         }},
     };
 }
 

@@ -1,6 +1,7 @@
 // The rows of the Fibu windows in the window registry.
 #include "Windows.h"
 
+#include "FBABRBTR.h"
 #include "FBJOURNL.h"
 #include "FBSTAMM.h"
 
@@ -14,6 +15,12 @@ void FillFibu()
     });
     Register(Target::FBSTAMM, [](const QString&) {
         auto* w = new FBSTAMM;
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        w->show();
+        return QString();
+    });
+    Register(Target::FBABRBTR, [](const QString&) {
+        auto* w = new FBABRBTR;
         w->setAttribute(Qt::WA_DeleteOnClose);
         w->show();
         return QString();

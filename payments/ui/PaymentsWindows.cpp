@@ -1,6 +1,7 @@
 // The rows of the payment windows in the window registry.
 #include "Windows.h"
 
+#include "CLEARING.h"
 #include "Globals.h"
 #include "TERMIN.h"
 
@@ -14,6 +15,12 @@ void FillPayments()
         dlg.SubCall = parameter == QLatin1String("1") ? 1 : 0;
         dlg.showModal();
         return dlg.RunFile;
+    });
+    // Modal; it does not open when another copy works with the collector.
+    Register(Target::CLEARING, [](const QString&) {
+        CLEARING::Window w(MainForm);
+        if (w.Start()) w.showModal();
+        return QString();
     });
 }
 

@@ -15,6 +15,7 @@ namespace rt {
 namespace {
 constexpr int RawText = Qt::UserRole;        // the text as stored, CR LF kept
 constexpr int CustomBack = Qt::UserRole + 1; // back colour set by the program
+constexpr int CustomAlign = Qt::UserRole + 2; // alignment set for the cell itself
 } // namespace
 
 Grid::Grid(QWidget* parent) : QTableWidget(parent)
@@ -169,7 +170,7 @@ void Grid::styleCell(int row, int col)
         if (fixed) it->setBackground(palette().brush(QPalette::Button));
         else it->setData(Qt::BackgroundRole, QVariant());
     }
-    if (col < int(colAlign_.size())) it->setTextAlignment(colAlign_[col]);
+    if (col < int(colAlign_.size()) && !it->data(CustomAlign).toBool()) it->setTextAlignment(colAlign_[col]);
 }
 
 void Grid::styleAll()
@@ -267,7 +268,22 @@ void Grid::setColAlignment(int col, Qt::Alignment a)
     if (col < 0 || col >= cols()) return;
     colAlign_[col] = a;
     for (int r = 0; r < rows(); ++r)
-        if (QTableWidgetItem* it = item(r, col)) it->setTextAlignment(a);
+        if (QTableWidgetItem* it = item(r, col); it && !it->data(CustomAlign).toBool()) it->setTextAlignment(a);
+}
+
+Qt::Alignment Grid::cellAlignment(int row, int col) const
+{
+    const QTableWidgetItem* it = cellIf(row, col);
+    if (it && it->data(CustomAlign).toBool()) return Qt::Alignment(it->textAlignment());
+    return colAlignment(col);
+}
+
+void Grid::setCellAlignment(int row, int col, Qt::Alignment a)
+{
+    if (QTableWidgetItem* it = cell(row, col)) {
+        it->setData(CustomAlign, true);
+        it->setTextAlignment(a);
+    }
 }
 
 void Grid::setCellBackColor(int row, int col, const QColor& c)

@@ -62,6 +62,10 @@ public:
     // Alignment of a column's cells, kept for cells filled later.
     Qt::Alignment colAlignment(int col) const;
     void setColAlignment(int col, Qt::Alignment a);
+    // Alignment of one cell; it stays when rows or columns change. A cell never set
+    // follows its column.
+    Qt::Alignment cellAlignment(int row, int col) const;
+    void setCellAlignment(int row, int col, Qt::Alignment a);
 
     // Colours of a cell; an invalid colour restores the default.
     void setCellBackColor(int row, int col, const QColor& c);

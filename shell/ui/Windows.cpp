@@ -1,4 +1,5 @@
 #include "Windows.h"
+#include "BWJW_U.h"
 
 #include "DialogBoxes.h"
 #include "Dialogs.h"
@@ -7,6 +8,10 @@
 #include "FBKNN_F_dialog.h"
 
 #include "OBJ_F.h"
+#include "dlgRunInfo.h"
+
+#include <QLabel>
+#include <QPushButton>
 
 #include <map>
 
@@ -75,6 +80,7 @@ QString Name(Target target)
     case Target::dlgFBParm: return QStringLiteral("dlgFBParm");
     case Target::dlgFbKnn: return QStringLiteral("dlgFbKnn");
     case Target::dlgDrCopy: return QStringLiteral("dlgDrCopy");
+    case Target::ADRABR: return QStringLiteral("ADRABR");
     }
     return QString();
 }
@@ -92,6 +98,22 @@ void Install()
     done = true;
     rt::installWindowHooks();
     FBKNN_F::KplChooser = FBKNN_F::KplDialog;
+    // The year-change runs show their steps in the progress window, without its button.
+    BWJW_U::RunInfo = [](int action, const QString& text) {
+        if (action == 0) {
+            dlgRunInfo::unload();
+            return;
+        }
+        dlgRunInfo* info = dlgRunInfo::instance();
+        if (action == 1) {
+            info->setWindowTitle(text);
+            info->cmdKeys->setVisible(false);
+            info->show();
+        } else {
+            info->lblInfo->setText(text);
+        }
+        info->Refresh();
+    };
     // The journal's prepayment keys and unit numbers read the rental object.
     FBJOURNL::ObjRead() = [](int mdt) {
         FBJOURNL::RentalObject obj;

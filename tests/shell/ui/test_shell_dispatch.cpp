@@ -5,6 +5,7 @@
 
 #include "A_SW.h"
 #include "ADRBOOK.h"
+#include "FBABRBTR.h"
 #include "SLL_F.h"
 #include "Shell.h"
 #include "TerminDriver.h"
@@ -57,9 +58,6 @@ TEST(ShellDispatch, FunctionsWithoutTheirWindowYetSayNotAvailable)
 {
     struct Case { int group, item; const char* title; const char* status; } cases[] = {
         {QVZep::GFibu, 2, "Fibukontenblätter", "Start: Fibukontenblätter"},
-        {QVZep::GFibu, 4, "Betriebsabrechnung", "Start: Betriebsabrechnung"},
-        {QVZep::GExtra, 0, "Texteditor", "Start: Texteditor"},
-        {QVZep::GExtra, 1, "Tabelleneditor", "Start: Tabelleneditor"},
     };
     ShellEnv env;
     QVZep w;
@@ -120,6 +118,33 @@ TEST(ShellDispatch, QuickStartButtonsAndMenusReachTheWindowOfTheirCode)
     w.menuArray(QVZep::GFibu)->trigger(1);
     EXPECT_EQ(opened, 2);
     EXPECT_EQ(w.stbStatus->panelText(1), "Start: Journal");
+    w.close();
+}
+
+TEST(ShellDispatch, FibuMenuOpensTheSettlementWindow)
+{
+    ShellEnv env;
+    QVZep w;
+    ASSERT_TRUE(w.Load());
+    w.Dispatch(QVZep::GFibu, 4);
+    FBABRBTR* abr = nullptr;
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (auto* a = qobject_cast<FBABRBTR*>(t); a && a->isVisible()) abr = a;
+    ASSERT_NE(abr, nullptr);
+    EXPECT_EQ(w.stbStatus->panelText(1), "Start: Betriebsabrechnung");
+    EXPECT_EQ(abr->AbrEingabe, 1);
+    abr->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.isVisible());
+    // The quick-start button "&Abrechnungen" opens it as well.
+    ASSERT_EQ(w.cmdKeys[2]->text(), "&Abrechnungen");
+    w.cmdKeys[2]->click();
+    abr = nullptr;
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (auto* a = qobject_cast<FBABRBTR*>(t); a && a->isVisible()) abr = a;
+    ASSERT_NE(abr, nullptr);
+    abr->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     w.close();
 }
 

@@ -1,0 +1,72 @@
+// Write-back of a person account row's split into the record it came from, each under
+// the lock of the record it writes. The signs mirror the loader: receipts of suppliers
+// and payments of every other group were loaded negated and are negated back.
+#include "ADRKTO_list.h"
+
+#include "ADR_F.h"
+#include "QV_STD.h"
+#include "RBX_F.h"
+
+void KtoCalc::calcMtrBel(int MdtIdx, int BuJhr, int AdrIdx, int P)
+{
+    ADR_F::AdrHead.Grp = AdrTyp;
+    KtoLstRow& r = KtoLst[P];
+    const QString art = r.Art.str();
+    const double sign = isKrd() ? -1.0 : 1.0;
+
+    if (art == QLatin1String("R")) {
+        RBX_F::RbHead.Gruppe = ADR_F::AdrHead.Grp.str();
+        if (RBX_F::RbFile("lock", MdtIdx, BuJhr, r.SatzNr) == 0) return;
+        RBX_F::RbFile("get", MdtIdx, BuJhr, r.SatzNr);
+        RBX_F::RbRecord& rb = RBX_F::Rb;
+        rb.GrpBtg[1] = sign * r.Grp2;
+        rb.GrpBtg[2] = sign * r.Grp3;
+        rb.GrpBtg[15] = sign * r.USt;
+        double others = 0;
+        for (int k = 1; k <= 15; ++k) others += rb.GrpBtg[k];
+        rb.GrpBtg[0] = rb.Brutto - others;
+        // The gross stays as stored: the file layer takes it as net + VAT on every
+        // write, so the net takes what the new VAT leaves of it.
+        rb.USt = rb.GrpBtg[15];
+        rb.Netto = rb.Brutto - rb.USt;
+        RBX_F::RbFile("put", MdtIdx, BuJhr, r.SatzNr);
+        RBX_F::RbFile("unlock", MdtIdx, BuJhr, r.SatzNr);
+        return;
+    }
+
+    if (art == QLatin1String("Z")) {
+        RBX_F::ZbHead.Gruppe = ADR_F::AdrHead.Grp.str();
+        if (RBX_F::ZbFile("lock", MdtIdx, BuJhr, r.SatzNr) == 0) return;
+        RBX_F::ZbFile("get", MdtIdx, BuJhr, r.SatzNr);
+        RBX_F::ZbRecord& zb = RBX_F::Zb;
+        zb.GrpBtg[0] = -sign * r.Grp1;
+        zb.GrpBtg[1] = -sign * r.Grp2;
+        zb.GrpBtg[2] = -sign * r.Grp3;
+        zb.GrpBtg[15] = -sign * r.USt;
+        QV_STD::BitSet(zb.ZbStatus, 0);
+        RBX_F::ZbFile("put", MdtIdx, BuJhr, r.SatzNr);
+        RBX_F::ZbFile("unlock", MdtIdx, BuJhr, r.SatzNr);
+        return;
+    }
+
+    if (art == QLatin1String("V") && AdrIdx > 0) {
+        if (ADR_F::AdrFile("lock", AdrIdx) == 0) return;
+        ADR_F::VrrFile("get", BuJhr, AdrIdx);
+        // The carry-forward row holds the movements of the months before the range:
+        // they stay as stored and the carry-forward takes the rest.
+        double before = 0;
+        for (int m = 1; m <= KtoMntAb - 1 && m <= 12; ++m) before += ADR_F::Vrr[m];
+        ADR_F::Vrr[0] = r.Betrag - before;
+        ADR_F::VrrFile("put", BuJhr, AdrIdx);
+        if (KtoMntAb == 1) {
+            r.Grp1 = r.Betrag - r.Grp2 - r.Grp3 - r.USt;
+            ADR_F::VtrgFile("get", BuJhr, AdrIdx);
+            ADR_F::Vtrg[0] = sign * r.Grp1;
+            ADR_F::Vtrg[1] = sign * r.Grp2;
+            ADR_F::Vtrg[2] = sign * r.Grp3;
+            ADR_F::Vtrg[15] = sign * r.USt;
+            ADR_F::VtrgFile("put", BuJhr, AdrIdx);
+        }
+        ADR_F::AdrFile("unlock", AdrIdx);
+    }
+}

@@ -1,0 +1,316 @@
+#include "QVTBLED_grid.h"
+
+#include "Controls.h"
+#include "Dialogs.h"
+#include "Grid.h"
+#include "TableText.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFontMetricsF>
+#include <QHeaderView>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double NumberColWidth = 400, DataColWidth = 1600, FitMinWidth = 1000, FitExtra = 120;
+constexpr double RowHeight = 320;
+
+Qt::Alignment alignOf(int code)
+{
+    switch (code) {
+    case 4: return Qt::AlignCenter;
+    case 7: return Qt::AlignRight | Qt::AlignVCenter;
+    default: return Qt::AlignLeft | Qt::AlignVCenter;
+    }
+}
+
+// Redrawing off for the scope of a bulk change.
+class NoRedraw {
+public:
+    explicit NoRedraw(rt::Grid* g) : g_(g) { g_->setRedraw(false); }
+    ~NoRedraw() { g_->setRedraw(true); }
+    NoRedraw(const NoRedraw&) = delete;
+    NoRedraw& operator=(const NoRedraw&) = delete;
+
+private:
+    rt::Grid* g_;
+};
+
+} // namespace
+
+int TableGrid::lastRow() const { return g->rows() - 1; }
+int TableGrid::lastCol() const { return g->cols() - 1; }
+
+QString TableGrid::RowNumber(int row) { return row > 0 ? QString::number(row) : QString(); }
+
+void TableGrid::GridInit(int cols, int rows)
+{
+    NoRedraw off(g);
+    // Dropping every row drops every cell with its text and alignment.
+    g->setRows(0);
+    g->setCols(cols > 0 ? cols + 1 : 8);
+    g->setRows(rows > 0 ? rows + 1 : 3);
+    g->setFixedRows(1);
+    g->setFixedCols(1);
+    g->setFontBold(false);
+    // Columns take the widths given, also the narrow number column.
+    g->horizontalHeader()->setMinimumSectionSize(1);
+    g->setRowHeightMin(RowHeight);
+    g->setRowHeight(0, RowHeight);
+    g->setText(0, 0, QString());
+    g->setColWidth(0, NumberColWidth);
+    g->setColAlignment(0, alignOf(1));
+    for (int c = 1; c < g->cols(); ++c) {
+        g->setText(0, c, TableText::ColLetter(c));
+        g->setColWidth(c, DataColWidth);
+        g->setColAlignment(c, alignOf(1));
+    }
+    numberRows(0);
+    g->setRow(1);
+    g->setCol(1);
+}
+
+void TableGrid::numberRows(int from)
+{
+    for (int r = std::max(0, from); r < g->rows(); ++r) g->setText(r, 0, RowNumber(r));
+}
+
+// ---- rows ---------------------------------------------------------------------------------
+
+void TableGrid::RowAdd()
+{
+    const int r = g->row();
+    g->setRows(g->rows() + 1);
+    g->setText(lastRow(), 0, RowNumber(lastRow()));
+    g->setRow(std::min(r + 1, lastRow()));
+}
+
+void TableGrid::RowInsert()
+{
+    const int r = std::max(1, g->row());
+    const int c = g->col();
+    NoRedraw off(g);
+    // A new empty row at r: the rows from r on move down one with their texts.
+    g->addItem(QString(), r);
+    numberRows(r);
+    g->setRow(r + 1);
+    g->setCol(c);
+}
+
+bool TableGrid::RowDelete()
+{
+    const int first = std::max(1, std::min(g->row(), g->rowSel()));
+    const int last = std::max(g->row(), g->rowSel());
+    const int n = last - first + 1;
+    const int selRow = g->rowSel();
+    const rt::Answer a = rt::MsgBox("Löschen von " + QString::number(n) + " Zeile(n)?",
+                                    rt::YesNo | rt::Question | rt::DefaultButton2, QStringLiteral("Löschen"));
+    if (a == rt::Answer::Yes) {
+        rt::HourGlass wait;
+        NoRedraw off(g);
+        const int removed = std::clamp(g->rows() - 2, 0, n);
+        g->model()->removeRows(first, removed);
+        // Deleting every row leaves one, and it is empty, as asked.
+        if (removed < n)
+            for (int c = 1; c < g->cols(); ++c) g->setText(1, c, QString());
+        numberRows(1);
+    }
+    const int c = g->col();
+    g->setRow(std::clamp(selRow, 1, lastRow()));
+    g->setCol(c);
+    g->setFocus();
+    return a == rt::Answer::Yes;
+}
+
+// ---- columns ------------------------------------------------------------------------------
+
+void TableGrid::ColAdd()
+{
+    const int c = g->col();
+    const double width = g->colWidth(c);
+    g->setCols(g->cols() + 1);
+    g->setText(0, lastCol(), TableText::ColLetter(lastCol()));
+    g->setColWidth(lastCol(), width);
+    g->setColAlignment(lastCol(), alignOf(1));
+    g->setCol(std::min(c + 1, lastCol()));
+}
+
+void TableGrid::ColInsert()
+{
+    const int c = std::max(1, g->col());
+    ColAdd();
+    {
+        NoRedraw off(g);
+        for (int i = lastCol(); i > c; --i)
+            for (int r = 1; r < g->rows(); ++r) g->setText(r, i, g->text(r, i - 1));
+        for (int r = 1; r < g->rows(); ++r) g->setText(r, c, QString());
+    }
+    ColWidthsFit();
+}
+
+bool TableGrid::ColDelete()
+{
+    const int first = std::min(g->col(), g->colSel());
+    const int last = std::max(g->col(), g->colSel());
+    const int n = last - first + 1;
+    const int selRow = g->rowSel();
+    const rt::Answer a = rt::MsgBox("Löschen von " + QString::number(n) + " Spalte(n)?",
+                                    rt::YesNo | rt::Question | rt::DefaultButton2, QStringLiteral("Löschen"));
+    if (a == rt::Answer::Yes) {
+        rt::HourGlass wait;
+        {
+            NoRedraw off(g);
+            const int cols = lastCol();
+            for (int i = first; i <= cols; ++i)
+                for (int r = 1; r < g->rows(); ++r) g->setText(r, i, i + n <= cols ? g->text(r, i + n) : QString());
+            g->setCols(std::max(2, g->cols() - n));
+        }
+        ColWidthsFit();
+    }
+    const int c = std::min(g->col(), lastCol());
+    g->setRow(std::clamp(selRow, 1, lastRow()));
+    g->setCol(std::max(1, c));
+    return a == rt::Answer::Yes;
+}
+
+TableGrid::Range TableGrid::RangeKind() const
+{
+    if (g->colSel() == lastCol() && g->col() == 1) return Range::Rows;
+    if (g->rowSel() == lastRow() && g->row() == 1) return Range::Cols;
+    rt::MsgBox(QStringLiteral("Markieren Sie komplette Spalten- oder Zeilenbereiche"), rt::OkOnly | rt::Exclamation,
+               QStringLiteral("Einfügen von Spalten und Zeilen"));
+    return Range::None;
+}
+
+// ---- clipboard, alignment, sums -----------------------------------------------------------
+
+void TableGrid::Copy() const
+{
+    QClipboard* cb = QApplication::clipboard();
+    if (!cb) return;
+    cb->clear();
+    cb->setText(g->clip());
+}
+
+void TableGrid::CellsCut()
+{
+    Copy();
+    const int r0 = g->row(), c0 = g->col(), rs = g->rowSel(), cs = g->colSel();
+    {
+        NoRedraw off(g);
+        for (int r = r0; r <= rs; ++r)
+            for (int c = c0; c <= cs; ++c) g->setText(r, c, QString());
+    }
+    g->setRow(r0);
+    g->setCol(c0);
+    g->setRowSel(rs);
+    g->setColSel(cs);
+}
+
+bool TableGrid::Paste()
+{
+    QClipboard* cb = QApplication::clipboard();
+    const QString text = cb ? cb->text() : QString();
+    if (text.isEmpty()) return false;
+    g->setClip(text);
+    return true;
+}
+
+void TableGrid::CellsAlign(int code)
+{
+    const int r0 = g->row(), c0 = g->col(), rs = g->rowSel(), cs = g->colSel();
+    {
+        NoRedraw off(g);
+        for (int r = r0; r <= rs; ++r)
+            for (int c = c0; c <= cs; ++c) g->setCellAlignment(r, c, alignOf(code));
+    }
+    g->setRow(r0);
+    g->setCol(c0);
+    g->setRowSel(rs);
+    g->setColSel(cs);
+}
+
+int TableGrid::CellAlignCode(int row, int col) const
+{
+    const Qt::Alignment a = g->cellAlignment(row, col);
+    if (a & Qt::AlignRight) return 7;
+    if (a & Qt::AlignHCenter) return 4;
+    return 1;
+}
+
+bool TableGrid::RangeSum()
+{
+    const QString title = QStringLiteral("Summieren von Spalten oder Zeilen");
+    auto warn = [&](const char* text) {
+        rt::MsgBox(QString::fromUtf8(text), rt::OkOnly | rt::Exclamation, title);
+        return false;
+    };
+    auto add = [](const QString& text, double& sum) {
+        double v = 0;
+        if (TableText::NumberRead(text, v)) sum += v;
+    };
+    const int r0 = g->row(), c0 = g->col(), rs = g->rowSel(), cs = g->colSel();
+    double sum = 0;
+    if (cs == c0) {
+        if (rs - r0 + 1 <= 2) return warn("Markieren Sie mindestens 3 Zeilen einer Spalte");
+        for (int r = r0; r < rs; ++r) add(g->text(r, c0), sum);
+    } else if (rs == r0) {
+        if (cs - c0 + 1 <= 2) return warn("Markieren Sie mindestens 3 Spalten einer Zeile");
+        for (int c = c0; c < cs; ++c) add(g->text(r0, c), sum);
+    } else {
+        return warn("Markieren Sie mindestens 3 Spalten- oder Zeilenbereiche");
+    }
+    g->setText(rs, cs, TableText::NumberText(sum));
+    return true;
+}
+
+// ---- widths, status, editor moves ---------------------------------------------------------
+
+void TableGrid::ColWidthsFit()
+{
+    NoRedraw off(g);
+    const QFontMetricsF fm(measureFont);
+    std::vector<double> widths(size_t(g->cols()), FitMinWidth);
+    for (int r = 1; r < g->rows(); ++r)
+        for (int c = 1; c < g->cols(); ++c) {
+            const QString t = g->text(r, c);
+            if (t.isEmpty()) continue;
+            const double w = std::round(fm.horizontalAdvance(t) * rt::TwipsPerPixel + FitExtra);
+            widths[size_t(c)] = std::max(widths[size_t(c)], w);
+        }
+    for (int c = 1; c < g->cols(); ++c) g->setColWidth(c, widths[size_t(c)]);
+}
+
+QString TableGrid::CellStatusText() const
+{
+    return "Zelle " + TableText::ColLetter(g->col()) + QString::number(g->row()) + " : " +
+           TableText::ColLetter(g->colSel()) + QString::number(g->rowSel());
+}
+
+bool TableGrid::MoveKey(Move m)
+{
+    int r = g->row(), c = g->col();
+    switch (m) {
+    case Move::Right: c = c >= lastCol() ? 1 : c + 1; break;
+    case Move::Left: c = c <= 1 ? lastCol() : c - 1; break;
+    case Move::Up:
+        if (r <= 1) return false;
+        --r;
+        break;
+    case Move::Down:
+        if (r >= lastRow()) return false;
+        ++r;
+        break;
+    case Move::DownAppend:
+        if (r != lastRow()) return false;
+        RowAdd();
+        r = lastRow();
+        break;
+    }
+    g->setRow(r);
+    g->setCol(c);
+    return true;
+}

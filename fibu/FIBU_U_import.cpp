@@ -1,0 +1,305 @@
+// Import posting: bank and journal lines into the open journal month, account and
+// identifier rows into the loaded chart and list.
+#include "FIBU_U_import.h"
+
+#include "FBKNN_F.h"
+#include "FIBU_F.h"
+#include "FIBU_U.h"
+
+#include "ADR_F.h"
+#include "ADR_U.h"
+#include "MDT_F.h"
+#include "QV_STD.h"
+#include "QV_Sys.h"
+
+#include <cmath>
+
+namespace FIBU_U {
+
+using FIBU_F::Jrn;
+
+namespace {
+
+QString titleKey(const QString& title)
+{
+    QString t = title.trimmed().toUpper();
+    if (t.startsWith(QChar('$'))) t.remove(0, 1);
+    return t;
+}
+
+// The date as the writer stores it: the carry-forward and closing periods are dated in
+// January and December.
+rt::PackedDate storedDate(rt::PackedDate d)
+{
+    if (d.b[1] == 0) d.b[1] = 1;
+    else if (d.b[1] == 13) d.b[1] = 12;
+    return d;
+}
+
+// An imported line belongs to the open journal month only when its date names it: a
+// date of another month is never posted there, also while the carry-forward or closing
+// period is open (a date moved into those periods carries the period itself).
+bool inOpenMonth(const rt::PackedDate& d)
+{
+    return !d.isNull() && d.day() != 0 && d.year() == FbJahr && d.month() == FbMonat;
+}
+
+// The address letter of money received: the customers of this build's family.
+QChar receiptsLetter()
+{
+    const int family = QV_Sys::FamilyDigit();
+    if (family == 1) return QChar('M');
+    if (family == 4) return QChar('V');
+    if (family == 5) {
+        switch (QV_Sys::EditionNo()) {
+        case 60: case 65: return QChar('M');
+        case 66: return QChar('E');
+        case 70: return QChar('V');
+        default: return QChar('D');
+        }
+    }
+    return QChar('D');
+}
+
+// Looks through the open month for the same booking; same() compares one entry with the
+// line. Jrn is kept.
+template <class Same>
+bool alreadyBooked(Same same)
+{
+    const FIBU_F::JrnRecord line = Jrn;
+    bool found = false;
+    const int mdt = MDT_F::MdtNr;
+    if (FIBU_F::JrnFile("ot", mdt, FbJahr, FbMonat, 0) == 1 || FIBU_F::JrnIsOpen()) {
+        if (FIBU_F::JrnFile("get", mdt, FbJahr, FbMonat, 0) == 1) {
+            const int count = FIBU_F::JrnHead.Anz;
+            for (int n = 1; n <= count && !found; ++n) {
+                if (FIBU_F::JrnFile("get", mdt, FbJahr, FbMonat, n) != 1) break;
+                found = same(Jrn, line);
+            }
+        }
+        FIBU_F::JrnFile("ct", mdt, FbJahr, FbMonat, 0);
+    }
+    Jrn = line;
+    return found;
+}
+
+QString amountText(double v) { return QV_STD::AmtFormat(0, 0, std::fabs(v)); }
+
+} // namespace
+
+QString ImportGroupOf(QChar letter)
+{
+    switch (letter.toUpper().unicode()) {
+    case 'D': return QStringLiteral("DBT");
+    case 'K': return QStringLiteral("KRD");
+    case 'M': return QStringLiteral("MTR");
+    case 'E': return QStringLiteral("EGT");
+    case 'V': return QStringLiteral("VSA");
+    // The general address book is kept in the supplier files.
+    case 'A': return QStringLiteral("KRD");
+    default: return QString();
+    }
+}
+
+// ---- Bank lines ----------------------------------------------------------------------------
+
+void BankFieldSet(const QString& title, const QString& value, QString& payer)
+{
+    static const QStringList names = {"EMPFÄNGER", "AUFTRAGGEBER", "EMPFÄNGERNAME1", "EMPFÄNGERNAME2",
+                                      "BEGÜNSTIGTER/ABSENDER - NAME", "ABSENDER", "BEGÜNSTIGTER", "NAME"};
+    static const QStringList purposes = {"VERWENDUNGSZWECK", "VERWENDUNGSZWECK 1", "VERWENDUNGSZWECK 2",
+                                         "VERWENDUNGSZWECK 3", "VERWENDUNGSZWECKZEILE 1",
+                                         "VERWENDUNGSZWECKZEILE 2", "VERWENDUNGSZWECKZEILE 3"};
+    const QString t = titleKey(title);
+    if (names.contains(t)) {
+        payer = value.left(14).trimmed();
+    } else if (purposes.contains(t)) {
+        Jrn.Text = (Jrn.Text.str().trimmed() + " " + value.trimmed() + " ").left(40);
+    } else if (t == "BUCHUNGSDATUM" || t == "BUDATUM" || t == "BUCHUNGSTAG") {
+        Jrn.Datum = QV_STD::DateToPackedDate(value);
+    } else if (t == "BETRAG") {
+        Jrn.Betrag = QV_STD::AmtParse(value);
+    }
+}
+
+int BankLinePost(const QStringList& titles, const QStringList& values, int bankKey, int receiptsKey,
+                 int paymentsKey)
+{
+    FIBU_F::JrnFile("leer", 0, 0, 0, 0);
+    QString payer;
+    for (int i = 0; i < titles.size() && i < values.size(); ++i) BankFieldSet(titles[i], values[i], payer);
+
+    Jrn.Per = qint16(bankKey);
+    QChar letter;
+    if (Jrn.Betrag >= 0) {
+        Jrn.An = qint16(receiptsKey);
+        Jrn.Text = "ZE/" + Jrn.Text.str().trimmed();
+        letter = receiptsLetter();
+    } else {
+        // The posting rule swaps the accounts of a negative amount: the payment is booked
+        // on the contra account against the bank.
+        Jrn.An = qint16(paymentsKey);
+        Jrn.Text = "ZA/" + Jrn.Text.str().trimmed();
+        letter = QChar('K');
+    }
+
+    Jrn.UTyp = 0;
+    Jrn.UIdx = 0;
+    if (ImpAdrKto != 0) {
+        Jrn.UTyp = qint16(letter.unicode());
+        const int n = ADR_U::AdrSearch(ImportGroupOf(letter), "+" + payer, -1, 0);
+        if (n > 0) {
+            Jrn.UIdx = qint16(n);
+        } else {
+            Jrn.UTyp = 0;
+            Jrn.Text = Jrn.Text.str().trimmed() + "/" + payer;
+            QV_STD::ErrLog("add", "Kein Adresskonto zu " + payer);
+        }
+    }
+
+    if (Jrn.Per == 0 || Jrn.An == 0 || Jrn.Per == Jrn.An) return -1;
+    if (!inOpenMonth(Jrn.Datum)) {
+        QV_STD::ErrLog("add", "Buchungsdatum: " + QV_STD::PackedToTextLong(Jrn.Datum));
+        return 0;
+    }
+    const QString lineKey = QV_STD::StrFormat("<>", 0, Jrn.Text.str());
+    const bool dup = alreadyBooked([&](const FIBU_F::JrnRecord& e, const FIBU_F::JrnRecord& line) {
+        return amountText(e.Betrag) == amountText(line.Betrag) && e.Datum == storedDate(line.Datum)
+            && QV_STD::StrFormat("<>", 0, e.Text.str()).contains(lineKey);
+    });
+    if (dup) {
+        QV_STD::ErrLog("add", "Bereits gebucht: " + QV_STD::PackedToTextLong(Jrn.Datum) + "; "
+                                  + QV_STD::AmtFormat(12, 2, Jrn.Betrag) + "; " + Jrn.Text.str());
+        return -2;
+    }
+    return JrnPostRec(MDT_F::MdtNr);
+}
+
+// ---- Journal lines -------------------------------------------------------------------------
+
+void JrnFieldSet(const QString& title, const QString& value)
+{
+    const QString t = titleKey(title);
+    if (t == "ADRTYP") {
+        if (!value.isEmpty()) Jrn.UTyp = qint16(value[0].unicode());
+    } else if (t == "ADRCODE") {
+        if (ImpAdrKto == 0) {
+            Jrn.UTyp = 0;
+            Jrn.UIdx = 0;
+        } else if (Jrn.UTyp != 0) {
+            // A letter without an address group of its own gets no sub-account.
+            const QString group = ImportGroupOf(QChar(Jrn.UTyp));
+            const int n = group.isEmpty() ? 0 : ADR_U::AdrSearch(group, value, 0, 0);
+            Jrn.UIdx = qint16(n > 0 ? n : 0);
+            if (n <= 0) Jrn.UTyp = 0;
+        }
+    } else if (t == "PERKTONR" || t == "ANKTONR") {
+        QString per = value, an = value;
+        int perKey = 0, anKey = 0;
+        KtoCheck(MDT_F::MdtNr, FbJahr, per, an, perKey, anKey);
+        if (t == "PERKTONR") Jrn.Per = qint16(perKey);
+        else Jrn.An = qint16(anKey);
+    } else if (t == "BUTEXT") {
+        Jrn.Text = value;
+    } else if (t == "BUDATUM") {
+        rt::PackedDate d = QV_STD::DateToPackedDate(value);
+        if (ImpDtmChg != 0 && !d.isNull()) {
+            d.b[0] = quint8(FbJahr);
+            d.b[1] = quint8(FbMonat);
+            // A moved day stays a day of the open month (31.01 becomes 28.02 or 29.02).
+            if (FbMonat == 13) d.b[2] = 31;
+            else if (FbMonat == 0) d.b[2] = 1;
+            else d.b[2] = quint8(std::min<int>(d.day(), QV_STD::DaysInMonth(FbMonat, FbJahr)));
+        }
+        Jrn.Datum = d;
+    } else if (t == "BETRAG") {
+        Jrn.Betrag = QV_STD::AmtParse(value);
+    }
+}
+
+int JrnImportLine(const QStringList& titles, const QStringList& values)
+{
+    FIBU_F::JrnFile("leer", 0, 0, 0, 0);
+    for (int i = 0; i < titles.size() && i < values.size(); ++i) JrnFieldSet(titles[i], values[i]);
+
+    if (Jrn.Per == 0 || Jrn.An == 0) return -1;
+    if (!inOpenMonth(Jrn.Datum)) {
+        QV_STD::ErrLog("add", "Buchungsdatum: " + QV_STD::PackedToTextLong(storedDate(Jrn.Datum)));
+        return 0;
+    }
+    const bool dup = alreadyBooked([](const FIBU_F::JrnRecord& e, const FIBU_F::JrnRecord& line) {
+        return e.Text.str() == line.Text.str() && e.Datum == storedDate(line.Datum)
+            && amountText(e.Betrag) == amountText(line.Betrag);
+    });
+    if (dup) {
+        QV_STD::ErrLog("add", "Bereits gebucht: " + Jrn.Text.str().trimmed());
+        return -2;
+    }
+    return JrnPostRec(MDT_F::MdtNr);
+}
+
+// ---- Identifier rows -----------------------------------------------------------------------
+
+void KnnImportField(const QString& title, const QString& value, int pos)
+{
+    FBKNN_F::KnnRecord& k = FBKNN_F::KnnLst[pos];
+    const QString t = titleKey(title);
+    if (t == "KENNER") k.Kenner = value;
+    else if (t == "KNNBEZ") k.KnnBez = value;
+    else if (t == "PERKONTO") k.PerKonto = value;
+    else if (t == "ANKONTO") k.AnKonto = value;
+    else if (t == "USTID" && value.size() == 1) k.UStID = qint16(QV_STD::NumValue(value));
+    else if (t == "GRUPPE" && value.size() == 1) k.Gruppe = qint16(QV_STD::NumValue(value));
+}
+
+int KnnImportAdd(const QStringList& titles, const QStringList& values)
+{
+    const int count = std::max<int>(0, FBKNN_F::KnnHead.Anz);
+    if (count >= FBKNN_F::KnnMax) return -1;
+    if (int(FBKNN_F::KnnLst.size()) < FBKNN_F::KnnMax + 1) FBKNN_F::KnnLst.resize(FBKNN_F::KnnMax + 1);
+    const int pos = count + 1;
+    FBKNN_F::KnnHead.Anz = qint16(pos);
+    FBKNN_F::KnnRecord k;
+    k.Kenner = QString();
+    k.KnnBez = QStringLiteral("Nicht kontiert");
+    k.PerKonto = QString();
+    k.AnKonto = QString();
+    FBKNN_F::KnnLst[pos] = k;
+    for (int i = 0; i < titles.size() && i < values.size(); ++i) KnnImportField(titles[i], values[i], pos);
+    return 1;
+}
+
+// ---- Account rows --------------------------------------------------------------------------
+
+void KplImportField(const QString& title, const QString& value, int pos)
+{
+    FIBU_F::KplRecord& a = FIBU_F::KplLst[pos];
+    const QString t = titleKey(title);
+    const QString bez = a.KtoBez.str().trimmed();
+    if (t == "KONTONR") {
+        const QString nr = (value.trimmed() + "0000").left(4) + "-";
+        // A name given before stays behind the number.
+        a.KtoBez = bez.isEmpty() ? nr : nr + bez;
+    } else if (t == "KONTONAME") {
+        a.KtoBez = bez.isEmpty() ? value.trimmed() : bez + value.trimmed();
+    } else if (t == "USTID") {
+        a.UStID = qint16(value.size() == 1 ? QV_STD::NumValue(value) : 0);
+    }
+}
+
+int KplImportAdd(const QStringList& titles, const QStringList& values)
+{
+    const int count = std::max<int>(0, FIBU_F::KplHead.Anz);
+    const int key = KplFreeKey(count);
+    if (key == 0 || count >= FIBU_F::KplMax) return -1;
+    if (int(FIBU_F::KplLst.size()) < FIBU_F::KplMax + 1) FIBU_F::KplLst.resize(FIBU_F::KplMax + 1);
+    const int pos = count + 1;
+    FIBU_F::KplHead.Anz = qint16(pos);
+    FIBU_F::KplRecord a;
+    a.Index = qint16(key);
+    FIBU_F::KplLst[pos] = a;
+    for (int i = 0; i < titles.size() && i < values.size(); ++i) KplImportField(titles[i], values[i], pos);
+    return 1;
+}
+
+} // namespace FIBU_U

@@ -1,0 +1,22 @@
+#pragma once
+// The prints of the settlement window, from the results of its last evaluation: the list
+// of account sums with the main-account statement (portrait), and every journal entry of
+// the period with the sales and payments condensed per month and the closing statement
+// (landscape). Each starts its own job and leaves it open for QV_PRN::PrnEnd.
+//
+//   if (dlgDrCopy::Ask(this, "Ausdruck", "Ausdruck Abrechnung")) {
+//       PrintAbrKosten(abr, hauptKtoAlt);   // or PrintAbrBelege(abr, status)
+//       QV_PRN::PrnEnd(0);
+//   }
+#include "FBABRBTR_data.h"
+
+#include <functional>
+
+// "ABRECHNUNG|<months> <year>": the list title of the period.
+QString AbrPrintTitle(const QString& kind, const AbrDaten& d);
+
+void PrintAbrKosten(const AbrDaten& d, int hauptKtoAlt);
+
+// status receives the progress texts. The print runs until the user stops it at the
+// interruption question; true when it ran to its end.
+bool PrintAbrBelege(const AbrDaten& d, const std::function<void(const QString&)>& status = {});

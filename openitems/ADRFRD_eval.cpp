@@ -1,0 +1,335 @@
+// The receivables evaluation: open items of the group's receipt book on the key date
+// with their pre-marks and sums, the settlement-account rows of tenants and owners,
+// and the status steps that write marks, dunning levels and payment bits.
+#include "ADRFRD_data.h"
+
+#include "ADR_F.h"
+#include "Busy.h"
+#include "Dialogs.h"
+#include "MDT_F.h"
+#include "OBJ_F.h"
+#include "QV_STD.h"
+#include "RBX_F.h"
+
+namespace ADRFRD_F {
+
+namespace {
+
+bool directDebit(const ADR_F::AdrValRecord& v) { return QV_STD::BitTest(v.Flags, 0) != 0; }
+
+// 0 keeps everyone, 1 only those without direct debit, 2 only those with it.
+bool optionKeeps(int option, bool debit)
+{
+    if (option == 1) return !debit;
+    if (option == 2) return debit;
+    return true;
+}
+
+bool later(const rt::PackedDate& a, const rt::PackedDate& b) { return a.b > b.b; }
+
+// Adds or takes away an item's amount where its mark changes.
+void markTo(FrdData& d, OfpItem& item, int mark, double amount)
+{
+    if ((item.Markiert != 0) == (mark != 0)) {
+        item.Markiert = mark;
+        return;
+    }
+    d.OfpMarkiert = QV_STD::Round2(d.OfpMarkiert + (mark != 0 ? amount : -amount));
+    item.Markiert = mark;
+}
+
+} // namespace
+
+void OpenBook(FrdData& d)
+{
+    RBX_F::RbHead.Gruppe = d.AdrTyp;
+    d.BookOpen = RBX_F::RbFile("open", MDT_F::MdtNr, d.OfpJahr, 0) == 1;
+    RBX_F::RbFile("get", MDT_F::MdtNr, d.OfpJahr, 0);
+    d.AutoBankCode = false;
+    // The house banks are addresses of the supplier book.
+    const rt::Fixed<3> kept = ADR_F::AdrHead.Grp;
+    ADR_F::AdrFile("close");
+    ADR_F::AdrHead.Grp = "KRD";
+    for (int i = 0; i <= 3; ++i) {
+        const int n = MDT_F::Mdt.HausBank[i];
+        if (n <= 0) continue;
+        ADR_F::AdrFile("get", n);
+        d.HausbankBlzKto[i] = QV_STD::StrFormat("vgl", 0, ADR_F::AdrVal.BankBLZ.str())
+                              + QV_STD::StrFormat("vgl", 0, ADR_F::AdrVal.BankKtoNr.str());
+        d.AutoBankCode = true;
+    }
+    ADR_F::AdrFile("close");
+    ADR_F::AdrHead.Grp = kept;
+}
+
+void CloseBook(FrdData& d)
+{
+    RBX_F::RbHead.Gruppe = d.AdrTyp;
+    RBX_F::RbFile("close", MDT_F::MdtNr, d.OfpJahr, 0);
+    d.BookOpen = false;
+}
+
+void CalcOpBtg(FrdData& d)
+{
+    const RBX_F::RbRecord& rb = RBX_F::Rb;
+    d.OpArt = 1;
+    d.OpMahnStufe = 0;
+    d.OpBetrag = QV_STD::AmtRound(rb.Brutto);
+    if (!later(rb.ZahlDatum, d.OfpDatum)) {
+        const double paid = QV_STD::AmtRound(rb.Skonto + rb.Bezahlt);
+        d.OpBetrag = QV_STD::AmtRound(d.OpBetrag - paid);
+        if (rb.Bezahlt != 0) d.OpArt = 0;
+    }
+    for (int bit = 1; bit <= 3; ++bit)
+        if (QV_STD::BitTest(rb.Status, bit)) d.OpMahnStufe = bit;
+}
+
+void ReadOfp(FrdData& d, int mdt, const rt::PackedDate& keyDate)
+{
+    d.OfpLst.assign(1, OfpItem());
+    d.OfpDatum = keyDate;
+    d.OfpJahr = keyDate.year();
+    int ziel = -d.ZIEL;
+    const rt::PackedDate limit = QV_STD::PackedAddDays(keyDate, ziel);
+    d.OfpSumme = 0;
+    d.OfpMarkiert = 0;
+    d.OfpAnzahl = 0;
+
+    ADR_F::AdrHead.Grp = d.AdrTyp;
+    RBX_F::RbHead.Gruppe = d.AdrTyp;
+    ADR_F::AdrFile("ot");
+    RBX_F::RbFile("get", mdt, d.OfpJahr, 0);
+    const int count = RBX_F::RbHead.AnzDat;
+    bool capped = false;
+    for (int r = 1; r <= count; ++r) {
+        RBX_F::RbFile("get", mdt, d.OfpJahr, r);
+        CalcOpBtg(d);
+        const double a = QV_STD::AmtRound(d.OpBetrag);
+        const RBX_F::RbRecord& rb = RBX_F::Rb;
+        if (a == 0 || later(rb.BelDatum, keyDate)) continue;
+        bool debit = false;
+        if (rb.AdrIdx > 0) {
+            ADR_F::AdrFile("get", rb.AdrIdx);
+            debit = directDebit(ADR_F::AdrVal);
+        }
+        if (!optionKeeps(d.AuswOption, debit)) continue;
+        if (d.OfpAnzahl >= FrdData::OfpMax) {
+            // One more qualifies than the list holds: never cut it silently.
+            capped = true;
+            break;
+        }
+        OfpItem item;
+        item.BelIdx = r;
+        item.BelDatum = rb.BelDatum;
+        item.AdrIdx = rb.AdrIdx;
+        item.LsFlag = debit ? -1 : 0;
+        d.OfpSumme = QV_STD::Round2(d.OfpSumme + a);
+        if (later(limit, rb.BelDatum) && !QV_STD::BitTest(rb.Status, RBX_F::RbDebitIssued)) item.Markiert = -1;
+        item.AuswMarke = item.Markiert;
+        // A payment marked as received is no longer due: unmarked, and not in the sum
+        // of the marked items.
+        if (QV_STD::BitTest(rb.Status, RBX_F::RbPayReceived)) item.Markiert = 0;
+        if (item.Markiert != 0) d.OfpMarkiert = QV_STD::Round2(d.OfpMarkiert + a);
+        d.OfpLst.push_back(item);
+        ++d.OfpAnzahl;
+        if ((r & 255) == 0) rt::doEvents();
+    }
+    ADR_F::AdrFile("ct");
+    if (capped)
+        rt::MsgBox(QStringLiteral("Es werden nur die ersten 20000 offenen Posten angezeigt!"),
+                   rt::OkOnly | rt::Exclamation, QStringLiteral("Forderungen"));
+}
+
+void ReadVrr(FrdData& d, int mdt, const rt::PackedDate& keyDate)
+{
+    d.VrrAnzahl = 0;
+    d.VrrLst.assign(1, VrrItem());
+    const int year = keyDate.year();
+    const int month = keyDate.month();
+    ADR_F::AdrHead.Grp = d.AdrTyp;
+    ADR_F::AdrFile("ot");
+    ADR_F::VrrFile("ot", year);
+    const bool tenants = d.AdrTyp == "MTR";
+    if (tenants || d.AdrTyp == "EGT") {
+        OBJ_F::ObjFile("ot", mdt);
+        OBJ_F::ObjFile("get", mdt, 0);
+        const int units = OBJ_F::ObjHead.Anzahl;
+        for (int b = 1; b <= units; ++b) {
+            OBJ_F::ObjFile("get", mdt, b);
+            const OBJ_F::ObjUnitRecord unit = OBJ_F::ObjUnit;
+            for (int s = 0; s <= 9; ++s) {
+                const int person = tenants ? unit.MtrNr[s] : unit.EgtNr[s];
+                if (person <= 0) continue;
+                ADR_F::AdrFile("get", person);
+                const bool debit = directDebit(ADR_F::AdrVal);
+                if (!optionKeeps(d.AuswOption, debit)) continue;
+                const QString name = QV_STD::RTrim(QV_STD::RTrim(ADR_F::Adr.Name.str()) + ","
+                                                   + QV_STD::RTrim(ADR_F::Adr.Vorname.str()));
+                ADR_F::VrrFile("get", year, person);
+                double saldo = QV_STD::AmtRound(ADR_F::Vrr[0]);
+                for (int m = 1; m <= month && m <= 12; ++m) saldo = QV_STD::AmtRound(saldo + QV_STD::AmtRound(ADR_F::Vrr[m]));
+                if (saldo == 0) continue;
+                const rt::PackedDate from = tenants ? unit.MtrVon[s] : unit.EgtVon[s];
+                const rt::PackedDate to = tenants ? unit.MtrBis[s] : unit.EgtBis[s];
+                VrrItem v;
+                v.AdrIdx = person;
+                v.WNr = b;
+                v.Text = (name + " (" + QV_STD::PackedToText(from) + " - " + QV_STD::PackedToText(to) + ")").left(48);
+                v.Saldo = saldo;
+                v.LsFlag = debit ? -1 : 0;
+                v.Markiert = saldo > 0 ? -1 : 0;
+                d.VrrLst.push_back(v);
+                ++d.VrrAnzahl;
+            }
+        }
+        OBJ_F::ObjFile("ct", mdt);
+    }
+    ADR_F::VrrFile("ct", year);
+    ADR_F::AdrFile("ct");
+    double total = 0;
+    for (int i = 1; i <= d.VrrAnzahl; ++i) total = QV_STD::Round2(total + QV_STD::AmtRound(d.VrrLst[i].Saldo));
+    d.VrrLst[0].Saldo = total;
+}
+
+QString MarkLetter(int markiert, int lsFlag, double amount)
+{
+    if (markiert == 0) return QStringLiteral(" ");
+    if (amount < 0) return QStringLiteral("Z");
+    return lsFlag != 0 ? QStringLiteral("L") : QStringLiteral("M");
+}
+
+std::array<QString, 9> OfpRowTexts(FrdData& d, int row)
+{
+    std::array<QString, 9> t;
+    if (row < 1 || row > d.OfpAnzahl) return t;
+    const OfpItem& item = d.OfpLst[row];
+    RBX_F::RbHead.Gruppe = d.AdrTyp;
+    RBX_F::RbFile("get", MDT_F::MdtNr, d.OfpJahr, item.BelIdx);
+    CalcOpBtg(d);
+    const RBX_F::RbRecord& rb = RBX_F::Rb;
+    t[1] = QV_STD::RTrim(rb.BelNr.str());
+    t[2] = QV_STD::PackedToText(rb.BelDatum);
+    t[3] = QV_STD::RTrim(rb.Name.str()) + " * " + QV_STD::RTrim(rb.Betreff.str());
+    t[4] = QV_STD::RTrim(rb.AdrCode.str());
+    t[5] = QV_STD::AmtFormat(0, 0, d.OpBetrag);
+    t[6] = d.StatusWort[d.OpArt];
+    t[0] = MarkLetter(item.Markiert, item.LsFlag, d.OpBetrag);
+    if (QV_STD::BitTest(rb.Status, RBX_F::RbPayReceived)) {
+        t[7] = d.StatusWort[6];
+    } else if (item.LsFlag != 0) {
+        t[7] = QV_STD::BitTest(rb.Status, RBX_F::RbDebitIssued) ? d.StatusWort[5] : QString();
+    } else if (d.OpBetrag < 0 && QV_STD::BitTest(rb.Status, RBX_F::RbDebitIssued)) {
+        // A credit paid out by transfer is no dunning case.
+        t[7] = d.StatusWort[5];
+    } else {
+        t[7] = d.OpMahnStufe == 0 ? QString() : d.StatusWort[d.OpMahnStufe + 1];
+    }
+    t[8] = item.LsFlag != 0 ? QStringLiteral("BE") : QString();
+    return t;
+}
+
+StepResult OfpStep(FrdData& d, const QString& cmd, int row)
+{
+    StepResult res;
+    if (d.OfpAnzahl < 1 || row < 1 || row > d.OfpAnzahl) return res;
+    OfpItem& item = d.OfpLst[row];
+    const int mdt = MDT_F::MdtNr;
+    const auto get = [&] {
+        RBX_F::RbHead.Gruppe = d.AdrTyp;
+        RBX_F::RbFile("get", mdt, d.OfpJahr, item.BelIdx);
+        CalcOpBtg(d);
+        return QV_STD::AmtRound(d.OpBetrag);
+    };
+    const auto status = [&](int bit, int on) {
+        RBX_F::RbHead.Gruppe = d.AdrTyp;
+        RBX_F::RbStatusSet(mdt, d.OfpJahr, item.BelIdx, bit, on);
+    };
+    const auto level = [&](int dir) {
+        RBX_F::RbHead.Gruppe = d.AdrTyp;
+        RBX_F::RbDunLevel(mdt, d.OfpJahr, item.BelIdx, dir);
+    };
+    const bool debit = item.LsFlag != 0;
+    const auto bit = [](int b) { return QV_STD::BitTest(RBX_F::Rb.Status, b) != 0; };
+
+    if (cmd == "set") {
+        const double a = get();
+        if (debit && bit(RBX_F::RbDebitIssued)) return OfpStep(d, QStringLiteral("ze"), row);
+        markTo(d, item, item.Markiert != 0 ? 0 : -1, a);
+        res.done = true;
+        res.cursorDown = true;
+        return res;
+    }
+    if (cmd == "next") {
+        const double a = get();
+        if (!debit && a >= 0) {
+            level(1);
+        } else if (!bit(RBX_F::RbDebitIssued)) {
+            status(RBX_F::RbDebitIssued, 1);
+            markTo(d, item, 0, a);
+        } else {
+            status(RBX_F::RbPayReceived, 1);
+            markTo(d, item, 0, a);
+        }
+        res.done = true;
+        return res;
+    }
+    if (cmd == "back") {
+        const double a = get();
+        if (!debit) {
+            level(-1);
+        } else if (bit(RBX_F::RbPayReceived)) {
+            status(RBX_F::RbPayReceived, 0);
+        } else {
+            status(RBX_F::RbDebitIssued, 0);
+            markTo(d, item, item.Markiert != 0 ? 0 : -1, a);
+        }
+        res.done = true;
+        return res;
+    }
+    if (cmd == "ze") {
+        const double a = get();
+        if (!bit(RBX_F::RbPayReceived)) {
+            status(RBX_F::RbPayReceived, 1);
+            if (!debit) markTo(d, item, 0, a);
+        } else {
+            status(RBX_F::RbPayReceived, 0);
+            res.clearPayment = true;
+            if (!debit) markTo(d, item, item.AuswMarke, a);
+        }
+        res.done = true;
+        res.cursorDown = true;
+        return res;
+    }
+    return res;
+}
+
+bool VrrMark(FrdData& d, int row)
+{
+    if (row < 1 || row > d.VrrAnzahl) return false;
+    VrrItem& v = d.VrrLst[row];
+    v.Markiert = v.Markiert != 0 ? 0 : -1;
+    return true;
+}
+
+void OfpMarkByVrr(FrdData& d)
+{
+    rt::HourGlass wait;
+    for (int i = 1; i <= d.VrrAnzahl; ++i) {
+        const VrrItem& v = d.VrrLst[i];
+        for (int j = 1; j <= d.OfpAnzahl; ++j) {
+            OfpItem& item = d.OfpLst[j];
+            if (item.AdrIdx == v.AdrIdx) item.Markiert = v.Markiert != 0 ? item.AuswMarke : 0;
+        }
+    }
+    d.OfpMarkiert = 0;
+    RBX_F::RbHead.Gruppe = d.AdrTyp;
+    for (int j = 1; j <= d.OfpAnzahl; ++j) {
+        const OfpItem& item = d.OfpLst[j];
+        if (item.Markiert == 0) continue;
+        RBX_F::RbFile("get", MDT_F::MdtNr, d.OfpJahr, item.BelIdx);
+        CalcOpBtg(d);
+        d.OfpMarkiert = QV_STD::Round2(d.OfpMarkiert + QV_STD::AmtRound(d.OpBetrag));
+    }
+}
+
+} // namespace ADRFRD_F

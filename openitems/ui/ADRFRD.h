@@ -1,0 +1,137 @@
+#pragma once
+// The receivables window: the open receipts of one address group (DBT customers, VSA
+// insurers, MTR tenants, EGT condominium owners) on a key date, and the frame in which
+// that group's dunning, debits, transfers, payment booking and bank import run.
+//
+// The journal opens it as a modeless child window:
+//
+//   CallerForm = journal;  SubCall = 1;
+//   auto* w = new ADRFRD;  w->AdrTyp = "DBT";  w->show();   // Load, then the first Activate
+//
+// Load sets the window up for the group (captions, parameters of <grp>OFP.CFG); the
+// first activation places the window over its caller, hides the caller and evaluates
+// at the key date of the parameters. Closing ends the evaluation, saves the parameters
+// and gives the caller its place back and shows it again.
+//
+// The window's variables (public ones and those its procedures share) are those of
+// FrdData; the parameter file and its header mirror are ADRFRD_F::Parms.
+#include "ADRFRD_data.h"
+#include "Form.h"
+
+#include <QString>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QComboBox;
+
+namespace rt {
+class DatePicker;
+class Grid;
+} // namespace rt
+
+class ADRFRD : public rt::Form, public FrdData {
+    Q_OBJECT
+public:
+    explicit ADRFRD(QWidget* parent = nullptr);
+    ~ADRFRD() override;
+
+    // Minimum (and least size over the caller), twips.
+    static constexpr double MinWidth = 11400;
+    static constexpr double MinHeight = 8600;
+    static constexpr int HelpContext = 73061;
+
+    QWidget* AufrufForm = nullptr;   // CallerForm at load
+    int AufrufModus = 0;             // SubCall at load
+    int HelpContextId = 0;           // 73061 for the four groups
+
+    // ---- operations ----------------------------------------------------------------------
+    void Parms(const QString& modus);
+    void InitAdrTyp();
+    void MenuInit();
+    void InitGrids(int count);
+    void StateSet();
+    void FormArrange();
+    void ListFocus();
+    void StatusText(const QString& text);
+    QString StatusTextShown() const;
+    void InfoShow();
+    void ParmShow();
+    void ParmGet();
+    void ParmInput(const QString& cmd);
+    void StartAuswertung();
+    void EndAuswertung();
+    void OptionSet();
+    // The option buttons' events.
+    void chkOption_Click(int index);
+    void chkOption_LostFocus(int index);
+    void chkOption_MouseUp(int index);
+    void MenuCmd(int group, int item);
+    void Dispatch(int group, int item) override { MenuCmd(group, item); }
+    void HotKey(int keyAscii);
+    void cmdKeys_Click(int index);
+    // The open-item list and its status steps.
+    void ListOfp();
+    void OfpRow(const QString& cmd, int row);
+    void OfpStatus(const QString& cmd, int row);
+    // The settlement-account list.
+    void InitGridVrr();
+    void ListVrr();
+    void OfpMarkByVrr();
+    // Steps that later work fills: the bank-import grid and the debit appointment.
+    void ImportReset();
+    void TrmLastschrift(int mdt);
+
+    // How many evaluations ran (StartAuswertung), for the window's callers and tests.
+    int EvaluationCount() const { return evaluations_; }
+
+    // ---- controls --------------------------------------------------------------------------
+    QGroupBox* fraParm = nullptr;
+    rt::ControlArray<QLabel> lblParm;          // 0..6
+    rt::DatePicker* DTPicker0 = nullptr;       // DTPicker(0): the key date
+    rt::ControlArray<QLineEdit> txtParm;       // 1..6
+    QGroupBox* fraMandant = nullptr;
+    rt::ControlArray<QLineEdit> txtInfo;       // 0..3
+    QGroupBox* fraOption = nullptr;
+    QWidget* picOption = nullptr;
+    rt::ControlArray<QRadioButton> chkOption;  // 0..2
+    QLabel* lblLedraMVW = nullptr;
+    QWidget* picListe = nullptr;
+    rt::Grid* flxGLst = nullptr;
+    rt::Grid* flxGSum = nullptr;
+    rt::Grid* flxgLstV = nullptr;
+    QGroupBox* fraImp = nullptr;
+    rt::Grid* flxGImp = nullptr;
+    QWidget* picCmdImp = nullptr;
+    QLabel* lblBankCode = nullptr;
+    QLabel* lblAutoBC = nullptr;
+    QComboBox* cboBankCode = nullptr;
+    QWidget* picCmdAbr = nullptr;
+    QWidget* picCmdBox = nullptr;
+    rt::ControlArray<QPushButton> cmdKeys;     // 0..10
+    rt::StatusBar* stbStatus = nullptr;
+    rt::MenuArray* mnuSub1 = nullptr;
+    rt::MenuArray* mnuSub2 = nullptr;
+    rt::MenuArray* mnuSub3 = nullptr;
+    rt::MenuArray* mnuSub4 = nullptr;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void buildForm();
+    void Form_Load();
+    void Form_Activate();
+    void Form_Unload();
+    void notAvailable(const QString& caption);
+    bool loaded_ = false;
+    bool unloaded_ = false;
+    int evaluations_ = 0;
+    bool bookOpen_ = false;
+};

@@ -1,0 +1,471 @@
+// The receivables window's controls, menus, grids, view states and arrangement.
+#include "ADRFRD.h"
+
+#include "DatePicker.h"
+#include "Grid.h"
+#include "MDT_F.h"
+#include "QV_STD.h"
+#include "QV_STD_widgets.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+
+#include <cmath>
+
+namespace {
+
+void place(QWidget* w, double left, double top, double width, double height)
+{
+    w->setGeometry(rt::toPx(left), rt::toPx(top), rt::toPx(width), rt::toPx(height));
+}
+
+QLineEdit* lockedBox(QWidget* parent, Qt::Alignment align)
+{
+    auto* t = new QLineEdit(parent);
+    t->setReadOnly(true);
+    t->setAlignment(align);
+    return t;
+}
+
+constexpr double StatusHeight = 270;
+
+} // namespace
+
+void ADRFRD::buildForm()
+{
+    QWidget* c = client();
+    resize(rt::toPx(11280), rt::toPx(7785));
+    setWindowTitle(QStringLiteral("Forderungen"));
+
+    // ---- Status frame ----
+    // The design's small dialog font, so captions fit their places.
+    {
+        QFont f = font();
+        f.setPointSizeF(8);
+        c->setFont(f);
+    }
+    fraParm = new QGroupBox(QStringLiteral("Status"), c);
+    place(fraParm, 60, 0, 6015, 1800);
+    const char* parmLabels[] = {"Offene Posten zum", "Ltz. Bearbeitung", "Anzahl Offene Posten",
+                                "Forderungen gesamt", "Forderungen markiert", "Empfänger", "Zahlbank"};
+    const double parmPlaces[][2] = {{135, 240}, {135, 825}, {2865, 240}, {2865, 540},
+                                    {2865, 840}, {150, 1125}, {150, 1425}};
+    for (int i = 0; i <= 6; ++i) {
+        auto* l = new QLabel(QString::fromUtf8(parmLabels[i]), fraParm);
+        place(l, parmPlaces[i][0], parmPlaces[i][1], i >= 5 ? 840 : 1500, 240);
+        lblParm.set(i, l);
+    }
+    DTPicker0 = new rt::DatePicker(fraParm);
+    place(DTPicker0, 1575, 180, 1215, 315);
+    txtParm.set(1, lockedBox(fraParm, Qt::AlignCenter));
+    place(txtParm[1], 1590, 780, 960, 285);
+    txtParm.set(2, lockedBox(fraParm, Qt::AlignRight | Qt::AlignVCenter));
+    place(txtParm[2], 4770, 195, 1065, 285);
+    txtParm.set(3, lockedBox(fraParm, Qt::AlignRight | Qt::AlignVCenter));
+    place(txtParm[3], 4410, 495, 1425, 285);
+    txtParm.set(4, lockedBox(fraParm, Qt::AlignRight | Qt::AlignVCenter));
+    place(txtParm[4], 4410, 795, 1425, 285);
+    txtParm.set(5, lockedBox(fraParm, Qt::AlignLeft | Qt::AlignVCenter));
+    place(txtParm[5], 990, 1095, 4845, 285);
+    txtParm.set(6, lockedBox(fraParm, Qt::AlignLeft | Qt::AlignVCenter));
+    place(txtParm[6], 990, 1395, 4845, 285);
+
+    // ---- client frame ----
+    fraMandant = new QGroupBox(QStringLiteral("Mandant/Akt.Monat"), c);
+    place(fraMandant, 6120, 0, 5040, 780);
+    const double infoPlaces[][4] = {{75, 240, 3045, 225}, {2205, 465, 1830, 225}, {75, 465, 615, 225},
+                                    {4245, 165, 735, 555}};
+    for (int i = 0; i <= 3; ++i) {
+        auto* t = lockedBox(fraMandant, i == 1 ? Qt::AlignRight | Qt::AlignVCenter
+                                               : i == 3 ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
+        if (i < 3) {
+            t->setFrame(false);
+            t->setStyleSheet(QStringLiteral("background: palette(window);"));
+        } else {
+            t->setStyleSheet(QStringLiteral("background: black; color: #80FFFF;"));
+            QFont f(QStringLiteral("MS Sans Serif"));
+            f.setPointSize(14);
+            f.setBold(true);
+            t->setFont(f);
+        }
+        place(t, infoPlaces[i][0], infoPlaces[i][1], infoPlaces[i][2], infoPlaces[i][3]);
+        t->setFocusPolicy(Qt::NoFocus);
+        txtInfo.set(i, t);
+    }
+
+    // ---- option frame ----
+    fraOption = new QGroupBox(QStringLiteral("Option Auswertung"), c);
+    place(fraOption, 6120, 795, 5040, 1005);
+    picOption = new QWidget(fraOption);
+    place(picOption, 135, 240, 2895, 720);
+    const char* optCaptions[] = {"Mahnungen &und Lastschriften", "Nur &Mahnungen", "Nur &Lastschriften"};
+    const double optPlaces[][2] = {{-15, 2655}, {225, 2445}, {465, 2370}};
+    for (int i = 0; i <= 2; ++i) {
+        auto* o = new QRadioButton(QString::fromUtf8(optCaptions[i]), picOption);
+        place(o, 0, std::max(0.0, optPlaces[i][0]), std::max(optPlaces[i][1], 2895.0), 255);
+        chkOption.set(i, o);
+        connect(o, &QRadioButton::clicked, this, [this, i] { chkOption_Click(i); });
+        o->installEventFilter(this);
+    }
+    lblLedraMVW = new QLabel(QStringLiteral("Vereinfachte Mietebuchhaltung!!"), fraOption);
+    lblLedraMVW->setAlignment(Qt::AlignCenter);
+    lblLedraMVW->setWordWrap(true);
+    place(lblLedraMVW, 3090, 270, 1860, 435);
+    lblLedraMVW->setVisible(false);
+
+    // ---- lists ----
+    picListe = new QWidget(c);
+    {
+        QFont f(QStringLiteral("MS Sans Serif"));
+        f.setPointSizeF(8.25);
+        f.setBold(true);
+        picListe->setFont(f);
+    }
+    place(picListe, 60, 1860, 9315, 1530);
+    flxGLst = new rt::Grid(picListe);
+    place(flxGLst, 150, 0, 9090, 1020);
+    flxGSum = new rt::Grid(picListe);
+    place(flxGSum, 120, 1080, 8835, 270);
+    // The sums row scrolls sideways with the list above it.
+    flxGSum->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    flxGSum->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    connect(flxGLst->horizontalScrollBar(), &QScrollBar::valueChanged, flxGSum->horizontalScrollBar(),
+            &QScrollBar::setValue);
+    flxgLstV = new rt::Grid(c);
+    place(flxgLstV, 45, 3600, 9345, 795);
+    flxgLstV->setCols(9);
+    flxgLstV->setRows(2);
+
+    fraImp = new QGroupBox(QStringLiteral(" Bankumsätze Import "), c);
+    place(fraImp, 60, 4575, 11175, 2370);
+    fraImp->setVisible(false);
+    flxGImp = new rt::Grid(fraImp);
+    place(flxGImp, 120, 285, 8145, 1275);
+    picCmdImp = new QWidget(fraImp);
+    place(picCmdImp, 9780, 210, 1305, 1935);
+    lblBankCode = new QLabel(QStringLiteral("Bank&Code"), picCmdImp);
+    lblBankCode->setAlignment(Qt::AlignCenter);
+    lblBankCode->setEnabled(false);
+    place(lblBankCode, 45, 1005, 765, 210);
+    lblAutoBC = new QLabel(QStringLiteral("Auto"), picCmdImp);
+    lblAutoBC->setAlignment(Qt::AlignCenter);
+    lblAutoBC->setStyleSheet(QStringLiteral("color: white; background: #800000;"));
+    lblAutoBC->setVisible(false);
+    place(lblAutoBC, 855, 1005, 420, 195);
+    cboBankCode = new QComboBox(picCmdImp);
+    cboBankCode->setEnabled(false);
+    place(cboBankCode, 45, 1215, 1260, 315);
+    lblBankCode->setBuddy(cboBankCode);
+
+    // ---- buttons ----
+    picCmdAbr = new QWidget(c);
+    place(picCmdAbr, 60, 7035, 6825, 420);
+    picCmdBox = new QWidget(c);
+    place(picCmdBox, 7005, 7035, 4185, 420);
+    struct Btn {
+        int index;
+        const char* caption;
+        QWidget* parent;
+        double left, top, width, height;
+    };
+    const Btn buttons[] = {
+        {6, "&Öffnen..", picCmdImp, 45, 30, 1230, 300},
+        {8, "Pos. &Löschen", picCmdImp, 45, 345, 1230, 300},
+        {7, "&Transfer", picCmdImp, 45, 660, 1230, 300},
+        {9, "&Parameter", picCmdAbr, 0, 0, 1335, 375},
+        {2, "&Markieren", picCmdAbr, 1365, 0, 1335, 375},
+        {4, "&Buchen..", picCmdAbr, 2730, 0, 1335, 375},
+        {5, "Bank&umsatz", picCmdAbr, 4095, 0, 1335, 375},
+        {10, "B&elegbuch", picCmdAbr, 5460, 0, 1335, 375},
+        {3, "&Kontenliste", picCmdBox, 0, 0, 1335, 375},
+        {1, "&OFP zum ..", picCmdBox, 1365, 0, 1335, 375},
+        {0, "&Schließen", picCmdBox, 2745, 0, 1335, 375},
+    };
+    for (const Btn& b : buttons) {
+        auto* p = new QPushButton(QString::fromUtf8(b.caption), b.parent);
+        p->setAutoDefault(false);
+        place(p, b.left, b.top, b.width, b.height);
+        cmdKeys.set(b.index, p);
+        const int i = b.index;
+        connect(p, &QPushButton::clicked, this, [this, i] { cmdKeys_Click(i); });
+    }
+    cmdKeys[3]->setVisible(false);
+    setDefaultButton(cmdKeys[1]);
+    setCancelButton(cmdKeys[0]);
+
+    stbStatus = statusBar();
+    stbStatus->setPanelCount(1);
+    stbStatus->setFixedHeight(rt::toPx(StatusHeight));
+
+    for (rt::Grid* g : {flxGLst, flxgLstV, flxGImp}) g->installEventFilter(this);
+    connect(flxGLst, &QTableWidget::cellDoubleClicked, this, [this] {
+        QApplication::processEvents();
+        OfpStatus(QStringLiteral("set"), flxGLst->row());
+    });
+    connect(flxgLstV, &QTableWidget::cellDoubleClicked, this, [this] {
+        OfpStatus(QStringLiteral("set"), flxgLstV->row());
+        ListFocus();
+    });
+    for (rt::Grid* g : {flxGLst, flxgLstV}) {
+        g->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(g, &QWidget::customContextMenuRequested, this,
+                [this, g](const QPoint& p) { if (mnuSub2) mnuSub2->popup(g->viewport()->mapToGlobal(p)); });
+    }
+    for (int i = 0; i <= 10; ++i) cmdKeys[i]->installEventFilter(this);
+    DTPicker0->installEventFilter(this);
+    c->installEventFilter(this);
+    DTPicker0->editor()->installEventFilter(this);
+    for (int i = 1; i <= 6; ++i) txtParm[i]->installEventFilter(this);
+}
+
+// ---- menus ---------------------------------------------------------------------------------
+
+void ADRFRD::MenuInit()
+{
+    const QStringList menus[] = {
+        {"&Forderungen", "&Parameter", "&zum..", "-", "Bank&umsätze importieren", "-", "&Schließen"},
+        {"&Bearbeiten", "&Markieren", "Status &vor", "Status &zurück", "-",
+         "&Zahlungseingang markieren/demarkieren", "&Buchen Zahlungseingang/Auszahlung..", "-",
+         "&Kopieren (Clip)", "&Personenkonto..", "&Verrechnungen..", "&AdressINFO.."},
+        {"&Druck/Zahlungsverkehr", "&Forderungsliste", "Mahn&liste", "&Mahnungen", "-",
+         "&Lastschriften anfordern", "&Gutschriften anweisen", "-", "&Clearing Datei DTA erstellen..", "-",
+         "Formular Mahntext &1", "Formular Mahntext &2", "Formular Mahntext &3", "Formular L&astschrift",
+         "Formular &Zahlungsweisung", "Formular &Sammler"},
+        {"&Hilfe", "&Info zur Software..", "&Hilfe && Anleitung"},
+    };
+    rt::MenuArray** arrays[] = {&mnuSub1, &mnuSub2, &mnuSub3, &mnuSub4};
+    for (int g = 1; g <= 4; ++g) {
+        const QStringList& m = menus[g - 1];
+        rt::MenuArray* a = menuArray(g);
+        if (!a) a = addMenu(m[0], g);
+        a->setMenuVisible(false);
+        for (int i = 1; i < m.size(); ++i) a->setCaption(i - 1, m[i]);
+        a->setMenuVisible(true);
+        *arrays[g - 1] = a;
+    }
+}
+
+// ---- grids ---------------------------------------------------------------------------------
+
+void ADRFRD::InitGrids(int count)
+{
+    static const char* titles[] = {"",     "BelNr",   "vom",    "Name * Betreff", "AdrCode", "Betrag", "Art",
+                                   "Status", "BE",    "ZBetrag", "ZDatum",         "BankCode", "VWZ"};
+    const Qt::Alignment left = Qt::AlignLeft | Qt::AlignTop;
+    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
+
+    flxGLst->setRedraw(false);
+    flxGLst->clearTexts();
+    flxGLst->move(rt::toPx(30), rt::toPx(30));
+    flxGLst->setCols(13);
+    flxGLst->setRows(count < 1 ? 2 : count + 1);
+    flxGLst->setFixedRows(1);
+    flxGLst->setFixedCols(0);
+    flxGLst->setFontBold(false);
+    flxGLst->setRowHeightMin(240);
+    flxGLst->setRowHeight(0, 240);
+    for (int c = 0; c <= 12; ++c) {
+        flxGLst->setText(0, c, QString::fromLatin1(titles[c]));
+        flxGLst->setColAlignment(c, (c == 5 || c == 9) ? right : left);
+    }
+    flxGLst->setColWidth(10, 800);
+    flxGLst->setColWidth(11, 600);
+    flxGLst->setColWidth(12, rt::toTwips(picListe->contentsRect().width()));
+    flxGLst->setRedraw(true);
+
+    flxGSum->clearTexts();
+    flxGSum->setCols(flxGLst->cols());
+    flxGSum->setRows(1);
+    flxGSum->setFixedRows(0);
+    flxGSum->setFixedCols(0);
+    flxGSum->setFontBold(false);
+    flxGSum->setColAlignment(5, right);
+    flxGSum->setGeometry(flxGLst->x(), flxGLst->y() + flxGLst->height() + rt::toPx(20), flxGSum->width(),
+                         rt::toPx(flxGSum->rowHeight(0) + 40) + 1);
+    // The bank-import grid is laid out by the import.
+}
+
+// ---- view states -----------------------------------------------------------------------------
+
+void ADRFRD::StateSet()
+{
+    rt::MenuArray* menus[] = {mnuSub1, mnuSub2, mnuSub3, mnuSub4};
+    const int lastButton = cmdKeys.ubound();
+    const int y = MDT_F::Mdt.AktJahr + 1900;
+    if (EingabeModus == 1) {
+        for (rt::MenuArray* m : menus)
+            if (m) m->setMenuEnabled(false);
+        picListe->setVisible(false);
+        fraImp->setVisible(false);
+        flxgLstV->setVisible(false);
+        for (int i = 2; i <= lastButton; ++i) cmdKeys[i]->setEnabled(false);
+        cmdKeys[2]->setVisible(false);
+        cmdKeys[0]->setText(QStringLiteral("&Abbruch"));
+        cmdKeys[1]->setText(QStringLiteral("&Ok"));
+        DTPicker0->setTabStop(true);
+        DTPicker0->setEnabled(true);
+        DTPicker0->setRange(QDate(y - 10, 1, 1), QDate(y, 12, 31));
+        StatusText(QStringLiteral("Auswertungsparameter eingeben"));
+        return;
+    }
+
+    for (rt::MenuArray* m : menus)
+        if (m) m->setMenuEnabled(true);
+    for (int i = 0; i <= lastButton; ++i) cmdKeys[i]->setFocusPolicy(Qt::StrongFocus);
+    for (int i = 2; i <= lastButton; ++i) cmdKeys[i]->setEnabled(true);
+    DTPicker0->setTabStop(false);
+    DTPicker0->clearRange();
+    flxGLst->setFocusPolicy(Qt::StrongFocus);
+
+    const bool imp = ListModus == 2;
+    flxGImp->setVisible(imp);
+    flxGImp->setFocusPolicy(imp ? Qt::StrongFocus : Qt::NoFocus);
+    if (imp) flxGImp->update();
+    fraImp->setVisible(imp);
+    picListe->setVisible(ListModus != 1);
+    flxgLstV->setVisible(ListModus == 1);
+    if (mnuSub1)
+        mnuSub1->setCaption(3, imp ? QStringLiteral("Bank&umsatzimport beenden") : QStringLiteral("Bank&umsatzimport.."));
+    setDefaultButton(imp ? nullptr : cmdKeys[1]);
+    if (ListModus == 0) {
+        cmdKeys[3]->setText(QStringLiteral("Kontenliste>>"));
+        cmdKeys[3]->setEnabled(true);
+    } else if (ListModus == 1) {
+        cmdKeys[3]->setText(QStringLiteral("<<Belegliste"));
+    } else {
+        cmdKeys[3]->setEnabled(false);
+    }
+    cmdKeys[5]->setText(imp ? QStringLiteral("B&U beenden ") : QStringLiteral("Bank&umsatz"));
+    if (imp) {
+        // No import rows yet: nothing to transfer or delete.
+        cmdKeys[7]->setEnabled(false);
+        cmdKeys[8]->setEnabled(false);
+        lblBankCode->setEnabled(false);
+        cboBankCode->setEnabled(false);
+    }
+    static const char* texts[] = {"Belegliste Forderungen", "Kontenliste Forderungen", "Bankumsatzimport"};
+    if (ListModus >= 0 && ListModus <= 2) StatusText(QString::fromLatin1(texts[ListModus]));
+
+    cmdKeys[0]->setText(QStringLiteral("&Schließen"));
+    cmdKeys[0]->setEnabled(true);
+    cmdKeys[1]->setText(QStringLiteral("&OFP zum .."));
+    cmdKeys[1]->setEnabled(true);
+    cmdKeys[2]->setVisible(true);
+}
+
+void ADRFRD::StatusText(const QString& text)
+{
+    stbStatus->setPanelText(1, text);
+    stbStatus->repaint();
+}
+
+QString ADRFRD::StatusTextShown() const { return stbStatus->panelText(1); }
+
+void ADRFRD::ListFocus()
+{
+    switch (ListModus) {
+    case 0: QV_STD::FocusSet(flxGLst); break;
+    case 1: QV_STD::FocusSet(flxgLstV); break;
+    case 2: QV_STD::FocusSet(flxGImp); break;
+    default: break;
+    }
+}
+
+// ---- arrangement ---------------------------------------------------------------------------
+
+void ADRFRD::FormArrange()
+{
+    const double sw = rt::scaleWidth(client());
+    // The status bar lies below the client area; SH - SB is the client's height.
+    const double sb = StatusHeight;
+    const double sh = rt::scaleHeight(client()) + sb;
+    const double ph = rt::toTwips(fraParm->height());
+    const double ch = rt::toTwips(picCmdBox->height());
+    const auto tw = [](const QWidget* w) { return rt::toTwips(w->width()); };
+    const auto th = [](const QWidget* w) { return rt::toTwips(w->height()); };
+
+    // 1. client frame
+    const double mLeft = rt::toTwips(fraMandant->x());
+    const double mWidth = std::max(600.0, sw - mLeft - 60);
+    place(fraMandant, mLeft, 0, mWidth, 735);
+    place(txtInfo[0], 120, 240, std::max(60.0, mWidth - tw(txtInfo[3]) - 120), th(txtInfo[0]));
+    place(txtInfo[2], 120, 240 + th(txtInfo[0]), tw(txtInfo[2]), th(txtInfo[2]));
+    place(txtInfo[1], std::max(0.0, mWidth - tw(txtInfo[3]) - tw(txtInfo[1]) - 120), 240 + th(txtInfo[0]),
+          tw(txtInfo[1]), th(txtInfo[1]));
+    place(txtInfo[3], mWidth - tw(txtInfo[3]) - 60, 135, tw(txtInfo[3]), th(txtInfo[3]));
+
+    // 2. option frame
+    const double oWidth = std::max(600.0, sw - mLeft - 60);
+    place(fraOption, rt::toTwips(fraOption->x()), rt::toTwips(fraOption->y()), oWidth, th(fraOption));
+    place(lblLedraMVW, oWidth - tw(lblLedraMVW) - 90, 270, tw(lblLedraMVW), th(lblLedraMVW));
+
+    // 3., 4. the lists and the import frame
+    const double free = sh - ph - sb - ch - 240;
+    double listH = free;
+    if (ListModus == 2) {
+        double impH = free / 3;
+        impH = std::max(impH, th(picCmdImp) + 280);
+        listH = sh - ph - sb - ch - impH - 240;
+        place(picListe, 60, ph + 60, sw - 120, std::max(0.0, listH));
+        place(fraImp, 60, ph + 60 + std::max(0.0, listH), sw - 120, impH);
+        place(picCmdImp, tw(fraImp) - tw(picCmdImp) - 60, 220, tw(picCmdImp), th(picCmdImp));
+        fraImp->setVisible(true);
+    } else {
+        place(picListe, 60, ph + 60, sw - 120, std::max(0.0, listH));
+        if (ListModus == 0) fraImp->setVisible(false);
+    }
+
+    // 5. open-item grid: whole rows above the sums row
+    const double innerW = rt::toTwips(picListe->contentsRect().width());
+    const double innerH = rt::toTwips(picListe->contentsRect().height());
+    const double rowH = std::max(1.0, flxGLst->rowHeight(0));
+    const double gridW = std::max(0.0, innerW - 60);
+    const double gridH = std::max(rowH, std::floor((innerH - th(flxGSum)) / rowH) * rowH);
+    place(flxGLst, rt::toTwips(flxGLst->x()), rt::toTwips(flxGLst->y()), gridW, gridH);
+    const double w = gridW - 2000;
+    const double widths[] = {250, 1200, 800, 0.32 * w, 1000, 0.12 * w, 0.06 * w, 0.08 * w, 300, 0.12 * w, 800, 600, w};
+    for (int c = 0; c < flxGLst->cols(); ++c) {
+        const double cw = c < 13 ? widths[c] : w;
+        flxGLst->setColWidth(c, std::max(0.0, std::round(cw)));
+        if (c < flxGSum->cols()) flxGSum->setColWidth(c, std::max(0.0, std::round(cw)));
+    }
+    flxGSum->setGeometry(flxGLst->x(), flxGLst->y() + flxGLst->height(), flxGLst->width(), flxGSum->height());
+
+    // 6. import grid
+    place(flxGImp, 120, 240, std::max(0.0, tw(fraImp) - tw(picCmdImp) - 360), std::max(0.0, th(fraImp) - 300));
+    if (flxGImp->cols() > 0) flxGImp->setColWidth(flxGImp->cols() - 1, tw(flxGImp));
+
+    // 7. settlement-account grid in the place of the open items
+    flxgLstV->setGeometry(picListe->geometry());
+    const double w2 = tw(flxgLstV) - 680;
+    const double widthsV[] = {480, 260, 0.3 * w2, 0.16 * w2, 0.036 * w2, 0.3 * w2, 0.16 * w2};
+    for (int c = 0; c < flxgLstV->cols(); ++c) {
+        const double cw = c < 7 ? widthsV[c] : tw(flxgLstV) - w2;
+        flxgLstV->setColWidth(c, std::max(0.0, std::round(cw)));
+    }
+
+    // 8. buttons
+    const double ch2 = sh - sb - th(picCmdAbr) - 60;
+    place(picCmdAbr, 60, ch2, tw(picCmdAbr), th(picCmdAbr));
+    place(picCmdBox, sw - tw(picCmdBox) - 60, ch2, tw(picCmdBox), th(picCmdBox));
+}
+
+void ADRFRD::resizeEvent(QResizeEvent* e)
+{
+    rt::Form::resizeEvent(e);
+    if (isMinimized()) return;
+    const rt::TwipsRect r = rt::windowRect(this);
+    const double slack = rt::TwipsPerPixel / 2.0;
+    if (!isMaximized() && loaded_ && (r.width < MinWidth - slack || r.height < MinHeight - slack)) {
+        rt::moveWindow(this, r.left, r.top, std::max(r.width, MinWidth), std::max(r.height, MinHeight));
+        return;
+    }
+    FormArrange();
+}

@@ -1,0 +1,354 @@
+// The receivables window's life: load, set-up per group, activation, key-date input,
+// start and end of an evaluation, the evaluation option and closing.
+#include "ADRFRD.h"
+
+#include "ADR_F.h"
+#include "ADR_U.h"
+#include "DatePicker.h"
+#include "Dialogs.h"
+#include "FIBU_U_lists.h"
+#include "Globals.h"
+#include "Grid.h"
+#include "MDT_F.h"
+#include "PrnGlobals.h"
+#include "QV_STD.h"
+#include "QV_STD_widgets.h"
+#include "QV_Sys.h"
+#include "QV_Sys_window.h"
+#include "RBX_F.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+ADRFRD::ADRFRD(QWidget* parent) : rt::Form(parent, rt::Form::WorkWindow)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    buildForm();
+}
+
+ADRFRD::~ADRFRD()
+{
+    Form_Unload();
+}
+
+void ADRFRD::Parms(const QString& modus)
+{
+    // The copies are the print layer's shared value; the file keeps them per group.
+    if (modus == "save") FrdData::PrnCopies = ::PrnCopies;
+    ADRFRD_F::Parms(*this, modus);
+    if (modus == "init" || modus == "load") ::PrnCopies = FrdData::PrnCopies;
+}
+
+// ---- load and set-up ---------------------------------------------------------------------
+
+void ADRFRD::Form_Load()
+{
+    loaded_ = true;
+    if (MainForm) setWindowIcon(MainForm->windowIcon());
+    setWindowTitle(QStringLiteral("Forderungen/Mahnungen/Lastschriften (Kunden) - ") + QV_Sys::FamilyName());
+    AufrufForm = CallerForm;
+    AufrufModus = SubCall;
+    ErstAktiviert = false;
+    NeuAuswertung = false;
+    ListModus = 0;
+    EingabeModus = 0;
+    fraOption->setVisible(false);
+    picListe->setVisible(false);
+    flxgLstV->setVisible(false);
+
+    if (MDT_F::MdtNr <= 0) MDT_F::MdtNr = MDT_F::MdtLast();
+    MDT_F::MdtFile("get", MDT_F::MdtNr);
+
+    MenuInit();
+    InitAdrTyp();
+    InitGrids(0);
+
+    rt::moveWindow(this, rt::windowRect(this).left, rt::windowRect(this).top, MinWidth, MinHeight);
+    if (CallerForm) QV_Sys::FormPlace(this, CallerForm, MinWidth, MinHeight, 12);
+    StatusText(QString());
+}
+
+void ADRFRD::InitAdrTyp()
+{
+    EingabeModus = 0;
+    if (AdrTyp.trimmed().isEmpty()) AdrTyp = QStringLiteral("DBT");
+    ADR_F::AdrHead.Grp = AdrTyp;
+    RBX_F::RbHead.Gruppe = AdrTyp;
+    RBX_F::ZbHead.Gruppe = AdrTyp;
+    StatusWort = {QStringLiteral("Rest"), QStringLiteral(" "), QStringLiteral("Mahn1"), QStringLiteral("Mahn2"),
+                  QStringLiteral("Mahn3!"), QStringLiteral("Ü"), QStringLiteral("Z")};
+
+    // The simple rent and house-money bookkeeping may be switched on for the client or
+    // for the whole client table.
+    MDT_F::MdtFile("get", 0);
+    const auto simple = [](int bit) {
+        return QV_STD::BitTest(MDT_F::Mdt.ParmBits, bit) || QV_STD::BitTest(MDT_F::MdtHead.OptBits, bit);
+    };
+    struct Row {
+        const char* grp;
+        const char* caption;
+        bool accountList;
+        const char* label;
+        int bit;
+    };
+    static const Row rows[] = {
+        {"DBT", "Forderungen/Mahnungen/Lastschriften (Kunden) - ", false, nullptr, -1},
+        {"VSA", "Forderungen/Mahnungen (Versicherer) - ", false, nullptr, -1},
+        {"MTR", "Forderungen/Mahnungen/Lastschriften (Mieter) - ", true, "Vereinfachte Mietebuchhaltung!!", 0},
+        {"EGT", "Forderungen/Mahnungen/Lastschriften (Eigentümer) - ", true, "Vereinfachte Wohngeldbuchhaltung!!", 1},
+    };
+    for (const Row& r : rows) {
+        if (AdrTyp != QLatin1String(r.grp)) continue;
+        setWindowTitle(QString::fromUtf8(r.caption) + QV_Sys::FamilyName());
+        HelpContextId = HelpContext;
+        cmdKeys[3]->setVisible(r.accountList);
+        if (r.label) {
+            lblLedraMVW->setText(QString::fromUtf8(r.label));
+            if (simple(r.bit)) lblLedraMVW->setVisible(true);
+        }
+    }
+
+    Parms(QStringLiteral("init"));
+    Parms(QStringLiteral("load"));
+    InitGrids(0);
+    OfpSumme = 0;
+    OfpMarkiert = 0;
+
+    FIBU_U::CboListFill(QStringLiteral("knnlstze"), cboBankCode, 0, 0);
+    if (QV_STD::ComboSelText(cboBankCode, BankCode) < 0 && cboBankCode->count() > 0) cboBankCode->setCurrentIndex(0);
+
+    const QColor face = MainForm ? MainForm->palette().color(QPalette::Window) : palette().color(QPalette::Window);
+    QPalette p = flxgLstV->palette();
+    p.setColor(QPalette::Base, face);
+    p.setColor(QPalette::Window, face);
+    p.setColor(QPalette::Text, Qt::black);
+    flxgLstV->setPalette(p);
+}
+
+// ---- activation --------------------------------------------------------------------------
+
+void ADRFRD::showEvent(QShowEvent* e)
+{
+    if (!loaded_) Form_Load();
+    rt::Form::showEvent(e);
+    if (!ErstAktiviert) Form_Activate();
+}
+
+void ADRFRD::changeEvent(QEvent* e)
+{
+    rt::Form::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && isActiveWindow() && ErstAktiviert && !unloaded_) Form_Activate();
+}
+
+void ADRFRD::Form_Activate()
+{
+    if (!ErstAktiviert) {
+        QWidget* parent = SubCall != 0 ? CallerForm : MainForm;
+        if (parent) QV_Sys::FormPlace(this, parent, MinWidth, MinHeight, 10);
+        lblLedraMVW->setStyleSheet(QStringLiteral("background: #FFFF80;"));
+        ErstAktiviert = true;
+        NeuLaden = false;
+        InfoShow();
+        ParmShow();
+        if (QRadioButton* o = chkOption[AuswOption]) o->setChecked(true);
+        OptionSet();
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        ParmInput(QStringLiteral("exit"));
+    }
+    if (NeuLaden) {
+        InfoShow();
+        StartAuswertung();
+        NeuLaden = false;
+    }
+    StateSet();
+    ListFocus();
+}
+
+// ---- information and parameters ----------------------------------------------------------
+
+void ADRFRD::InfoShow()
+{
+    using MDT_F::Mdt;
+    txtInfo[0]->setText(Mdt.Name.str().trimmed() + ", " + Mdt.Ort.str().trimmed() + ", " + Mdt.Strasse.str().trimmed());
+    txtInfo[1]->setText(QV_STD::MonthName(Mdt.AktMonat) + " " + QString::number(Mdt.AktJahr + 1900).rightJustified(4, '0'));
+    txtInfo[2]->setText(MDT_F::MdtKind(MDT_F::MdtNr));
+    txtInfo[3]->setText(QString::number(MDT_F::MdtNr).rightJustified(3, '0'));
+    if (AbsIdx <= 0) {
+        txtParm[5]->clear();
+        txtParm[6]->clear();
+        return;
+    }
+    AbsKenn = QV_STD::StrFormat("zero", 0, ADR_U::AdrName(AbsIdx));
+    const ADR_F::AdrRecord& a = ADR_F::Adr;
+    const ADR_F::AdrValRecord& v = ADR_F::AdrVal;
+    txtParm[5]->setText(QV_STD::RTrim(a.Code.str()) + " - " + a.Name.str().trimmed() + ", " + a.Ort.str().trimmed());
+    txtParm[6]->setText(v.BankName.str().trimmed() + " - BLZ: " + v.BankBLZ.str().trimmed() + " - KtoNr.: "
+                        + v.BankKtoNr.str().trimmed());
+}
+
+void ADRFRD::ParmShow()
+{
+    if (!OfpDatum.isNull())
+        DTPicker0->setValue(QDate(OfpDatum.year() + 1900, OfpDatum.month(), OfpDatum.day()));
+    txtParm[1]->setText(LtzBearbeitung);
+    txtParm[2]->setText(QString::number(OfpAnzahl));
+    txtParm[3]->setText(QV_STD::AmtFormat(0, 2, OfpSumme));
+    txtParm[4]->setText(QV_STD::AmtFormat(0, 2, OfpMarkiert));
+}
+
+void ADRFRD::ParmGet()
+{
+    const QDate d = DTPicker0->value();
+    OfpDatum = rt::PackedDate(d.year() - 1900, d.month(), d.day());
+}
+
+void ADRFRD::ParmInput(const QString& cmd)
+{
+    if (cmd == "start") {
+        EndAuswertung();
+        OfpSumme = 0;
+        OfpMarkiert = 0;
+        OfpAnzahl = 0;
+        ParmShow();
+        if (ListModus == 2) ListModus = 0;
+        EingabeModus = 1;
+        StateSet();
+        QV_STD::FocusSet(DTPicker0);
+        return;
+    }
+    if (cmd != "exit") return;
+    StatusText(QString());
+    ParmGet();
+    OfpJahr = OfpDatum.year();
+    OfpMonat = OfpDatum.month();
+    const int y = MDT_F::Mdt.AktJahr;
+    if (OfpJahr >= y - 10 && OfpJahr <= y + 1) {
+        DTPicker0->setTabStop(false);
+        cmdKeys[0]->setEnabled(false);
+        cmdKeys[2]->setVisible(false);
+        EingabeModus = 0;
+        FormArrange();
+        StartAuswertung();
+        return;
+    }
+    rt::MsgBox(QStringLiteral("Das Datum liegt außerhalb des möglichen Bereichs (") + QString::number(y - 10 + 1900)
+                   + "-" + QString::number(y + 1 + 1900) + ")",
+               rt::OkOnly | rt::Exclamation, QStringLiteral("Forderungen"));
+    QV_STD::FocusSet(DTPicker0);
+}
+
+// ---- evaluation ----------------------------------------------------------------------------
+
+void ADRFRD::StartAuswertung()
+{
+    StatusText(QStringLiteral("Auswertung .."));
+    fraOption->setVisible(false);
+    picListe->setVisible(false);
+    flxgLstV->setVisible(false);
+    {
+        rt::HourGlass wait;
+        ++evaluations_;
+        ADRFRD_F::OpenBook(*this);
+        lblAutoBC->setVisible(AutoBankCode);
+        ADRFRD_F::ReadLists(*this, MDT_F::MdtNr, OfpDatum);
+        ParmShow();
+        ListOfp();
+        ListVrr();
+    }
+    EingabeModus = 0;
+    StateSet();
+    ListFocus();
+    fraOption->setVisible(true);
+}
+
+void ADRFRD::EndAuswertung()
+{
+    if (BookOpen) ADRFRD_F::CloseBook(*this);
+    if (ListModus == 2) ListModus = 0;
+    ImportReset();
+    Parms(QStringLiteral("save"));
+}
+
+void ADRFRD::ImportReset() {}
+
+void ADRFRD::TrmLastschrift(int mdt)
+{
+    Q_UNUSED(mdt);
+}
+
+// ---- evaluation option ----------------------------------------------------------------------
+
+void ADRFRD::OptionSet()
+{
+    int i = 0;
+    for (int k = 0; k <= 2; ++k)
+        if (chkOption[k]->isChecked()) i = k;
+    const bool dunning = i != 2;
+    const bool debits = i != 1;
+    if (mnuSub3) {
+        mnuSub3->setEnabled(2, dunning);
+        mnuSub3->setEnabled(1, dunning);
+        mnuSub3->setEnabled(4, debits);
+    }
+    if (i != AuswOption) NeuAuswertung = true;
+    AuswOption = i;
+}
+
+void ADRFRD::chkOption_Click(int index)
+{
+    Q_UNUSED(index);
+    if (fraOption->isVisible()) OptionSet();
+    ListFocus();
+}
+
+void ADRFRD::chkOption_LostFocus(int index)
+{
+    Q_UNUSED(index);
+    if (!NeuAuswertung || unloaded_) return;
+    // Cleared before the box: the box itself takes the focus away once more.
+    NeuAuswertung = false;
+    rt::MsgBox(QStringLiteral("Es wird eine neue Auswertung gestartet."), rt::OkOnly | rt::Exclamation,
+               QStringLiteral("Neue Auswertung"));
+    EndAuswertung();
+    ParmInput(QStringLiteral("exit"));
+}
+
+void ADRFRD::chkOption_MouseUp(int index)
+{
+    Q_UNUSED(index);
+    if (!NeuAuswertung) ListFocus();
+}
+
+// ---- closing -------------------------------------------------------------------------------
+
+void ADRFRD::closeEvent(QCloseEvent* e)
+{
+    Form_Unload();
+    rt::Form::closeEvent(e);
+}
+
+void ADRFRD::Form_Unload()
+{
+    if (unloaded_ || !loaded_) return;
+    unloaded_ = true;
+    EndAuswertung();
+    {
+        rt::HourGlass wait;
+        TrmLastschrift(MDT_F::MdtNr);
+    }
+    CallerForm = AufrufForm;
+    SubCall = AufrufModus;
+    QWidget* back = SubCall != 0 ? CallerForm : MainForm;
+    if (back) {
+        QV_Sys::FormPlace2(this, back, 0, 0, 10);
+        back->activateWindow();
+    }
+    SubCall = 0;
+}

@@ -1,0 +1,149 @@
+// The receivables window's two lists: the open items with their status steps and the
+// settlement accounts of tenants and owners with their marks.
+#include "ADRFRD.h"
+
+#include "Grid.h"
+#include "MDT_F.h"
+#include "QV_STD.h"
+#include "RBX_F.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+
+// ---- open items ------------------------------------------------------------------------------
+
+void ADRFRD::ListOfp()
+{
+    picListe->setVisible(false);
+    InitGrids(OfpAnzahl);
+    flxGLst->setRedraw(false);
+    for (int i = 1; i <= OfpAnzahl; ++i) {
+        OfpRow(QStringLiteral("get"), i);
+        flxGLst->setText(i, 9, QString());
+        flxGLst->setText(i, 10, QString());
+    }
+    flxGLst->setRedraw(true);
+    flxGSum->setText(0, 5, QV_STD::AmtFormat(0, 0, OfpSumme));
+    flxGSum->setText(0, 6, QV_STD::CurrName(QV_STD::WhgModus));
+    flxGLst->setRow(1);
+    flxGLst->setRowSel(1);
+    flxGLst->setCol(0);
+    flxGLst->setColSel(flxGLst->cols() - 1);
+    flxGLst->setTopRow(1);
+    picListe->setVisible(true);
+    ListFocus();
+}
+
+void ADRFRD::OfpRow(const QString& cmd, int row)
+{
+    if (row < 1 || row > OfpAnzahl) return;
+    if (cmd == "get") {
+        const std::array<QString, 9> t = ADRFRD_F::OfpRowTexts(*this, row);
+        for (int c = 1; c <= 6; ++c) flxGLst->setText(row, c, t[c]);
+        flxGLst->setText(row, 0, t[0]);
+        flxGLst->setText(row, 7, t[7]);
+        flxGLst->setText(row, 8, t[8]);
+    } else if (cmd == "put") {
+        RBX_F::RbHead.Gruppe = AdrTyp;
+        RBX_F::RbFile("get", MDT_F::MdtNr, OfpJahr, OfpLst[row].BelIdx);
+        RBX_F::RbFile("put", MDT_F::MdtNr, OfpJahr, OfpLst[row].BelIdx);
+    }
+}
+
+void ADRFRD::OfpStatus(const QString& cmd, int row)
+{
+    if (ListModus == 1) {
+        // The settlement-account list: only the mark acts, on the selected row.
+        if (cmd == "set" && ADRFRD_F::VrrMark(*this, flxgLstV->rowSel())) {
+            const int r = flxgLstV->rowSel();
+            const VrrItem& v = VrrLst[r];
+            flxgLstV->setText(r, 1, v.Markiert == 0 ? QString() : ADRFRD_F::MarkLetter(-1, v.LsFlag, v.Saldo > 0 ? 1 : -1));
+        }
+        if (cmd == "set") ListFocus();
+        return;
+    }
+    if (OfpAnzahl < 1) return;
+    // The current row into view, the selection to the last column.
+    const int cur = flxGLst->row();
+    if (cur < flxGLst->topRow()) flxGLst->setTopRow(cur);
+    else flxGLst->scrollTo(flxGLst->model()->index(cur, 0));
+    flxGLst->setColSel(flxGLst->cols() - 1);
+
+    const ADRFRD_F::StepResult r = ADRFRD_F::OfpStep(*this, cmd, row);
+    if (!r.done) return;
+    if (r.clearPayment) {
+        flxGLst->setText(row, 9, QString());
+        flxGLst->setText(row, 10, QString());
+    }
+    OfpRow(QStringLiteral("get"), row);
+    ParmShow();
+    if (r.cursorDown) {
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+        QApplication::sendEvent(flxGLst, &down);
+        // The grid's own key handling keeps the selection on the visible cells only.
+        if (flxGLst->row() == cur && cur < flxGLst->rows() - 1) flxGLst->setRow(cur + 1);
+        flxGLst->setColSel(flxGLst->cols() - 1);
+    }
+    ListFocus();
+}
+
+// ---- settlement accounts -----------------------------------------------------------------------
+
+void ADRFRD::InitGridVrr()
+{
+    const Qt::Alignment left = Qt::AlignLeft | Qt::AlignTop;
+    flxgLstV->setRedraw(false);
+    flxgLstV->clearTexts();
+    flxgLstV->setCols(8);
+    flxgLstV->setRows(VrrAnzahl + 2);
+    flxgLstV->setFixedRows(1);
+    flxgLstV->setFixedCols(0);
+    flxgLstV->setFontBold(false);
+    flxgLstV->setRowHeightMin(240);
+    for (int c = 0; c < 8; ++c) flxgLstV->setColAlignment(c, left);
+    flxgLstV->setColAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
+    const QString person = AdrTyp == "MTR"   ? QStringLiteral("Mieter")
+                           : AdrTyp == "EGT" ? QStringLiteral("Eigentümer")
+                                             : QStringLiteral("Person");
+    const QString titles[] = {QStringLiteral("WNr"), QStringLiteral("X"), person, QStringLiteral("Forderung"),
+                              QStringLiteral("BE"), QString(), QString(), QString()};
+    for (int c = 0; c < 8; ++c) flxgLstV->setText(0, c, titles[c]);
+    const int last = VrrAnzahl + 1;
+    const QColor info = QApplication::palette().color(QPalette::ToolTipBase);
+    for (int c = 0; c < 8; ++c) flxgLstV->setCellBackColor(last, c, info);
+    flxgLstV->setRedraw(true);
+}
+
+void ADRFRD::ListVrr()
+{
+    flxgLstV->setVisible(false);
+    InitGridVrr();
+    flxgLstV->setRedraw(false);
+    for (int i = 1; i <= VrrAnzahl; ++i) {
+        const VrrItem& v = VrrLst[i];
+        flxgLstV->setText(i, 0, QString::number(v.WNr).rightJustified(3, '0'));
+        flxgLstV->setText(i, 2, v.Text.trimmed());
+        flxgLstV->setText(i, 3, QV_STD::AmtFormat(0, 0, v.Saldo));
+        const double shown = QV_STD::AmtParse(flxgLstV->text(i, 3));
+        flxgLstV->setText(i, 1, v.Markiert == 0 ? QString() : ADRFRD_F::MarkLetter(-1, v.LsFlag, shown > 0 ? 1 : -1));
+        flxgLstV->setText(i, 4, v.LsFlag != 0 ? QStringLiteral("BE") : QString());
+    }
+    const int last = VrrAnzahl + 1;
+    flxgLstV->setText(last, 2, QStringLiteral("Gesamt (") + QString::number(VrrAnzahl) + QStringLiteral(" Konten)"));
+    flxgLstV->setText(last, 3, QV_STD::AmtFormat(0, 0, VrrLst[0].Saldo));
+    flxgLstV->setRedraw(true);
+    flxgLstV->setRow(1);
+    flxgLstV->setCol(0);
+}
+
+void ADRFRD::OfpMarkByVrr()
+{
+    rt::HourGlass wait;
+    ADRFRD_F::OfpMarkByVrr(*this);
+    for (int i = 1; i <= OfpAnzahl; ++i) {
+        const OfpItem& item = OfpLst[i];
+        const double shown = QV_STD::AmtParse(flxGLst->text(i, 5));
+        flxGLst->setText(i, 0, ADRFRD_F::MarkLetter(item.Markiert, item.LsFlag, shown));
+    }
+    ParmShow();
+}

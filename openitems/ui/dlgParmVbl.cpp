@@ -1,0 +1,322 @@
+#include "dlgParmVbl.h"
+
+#include "ADRVBL.h"
+#include "OfpShared.h"
+
+#include "ADR_U.h"
+#include "Globals.h"
+#include "QVWSW_lists.h"
+#include "QV_STD.h"
+#include "QV_STD_widgets.h"
+#include "QV_Sys_window.h"
+#include "UpDown.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QStyle>
+#include <QTimer>
+#include <QToolButton>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int DiscountTyped = 3;   // characters that may be typed into the discount box
+
+// The whole number of a box's text, as the term and lead-day boxes hold it.
+int wholeNumber(const QString& text) { return int(std::lround(QV_STD::NumValue(text))); }
+
+} // namespace
+
+dlgParmVbl::dlgParmVbl(ADRVBL* owner) : rt::Form(owner, rt::Form::Dialog), owner_(owner)
+{
+    if (MainForm) setWindowIcon(MainForm->windowIcon());
+    setWindowTitle(QStringLiteral("Parameter Verbindlichkeiten"));
+    setWindowFlags((windowFlags() & ~(Qt::WindowCloseButtonHint | Qt::WindowContextHelpButtonHint))
+                   | Qt::CustomizeWindowHint);
+    HelpContextID = ADRVBL::HelpContextID;
+
+    QWidget* c = client();
+
+    // Payment details.
+    fraParm.set(0, new QGroupBox(QStringLiteral(" Zahlungsangaben "), c));
+    fraParm[0]->setGeometry(8, 4, 392, 136);
+    QWidget* f0 = fraParm[0];
+    const struct {
+        const char* caption;
+        int maxLen;
+    } boxes[] = {{"Bank-&AdressCode", 10}, {"&Zahlungsziel in Tagen", 2}, {"&Meldevorlauf in Tagen", 2},
+                 {"&Skontiabzug in %", 6}};
+    for (int i = 0; i < 4; ++i) {
+        lblData.set(i, new QLabel(QString::fromUtf8(boxes[i].caption), f0));
+        lblData[i]->setGeometry(10, 22 + i * 28, 170, 22);
+        txtData.set(i, new QLineEdit(f0));
+        txtData[i]->setGeometry(184, 22 + i * 28, i == 0 ? 110 : 48, 22);
+        txtData[i]->setMaxLength(boxes[i].maxLen);
+        if (i > 0) txtData[i]->setAlignment(Qt::AlignRight);
+        lblData[i]->setBuddy(txtData[i]);
+        QV_Sys::TxtEditAttach(txtData[i], FieldType(i));
+        txtData[i]->installEventFilter(this);
+    }
+    cmdKeys.set(2, new QPushButton(f0));
+    cmdKeys[2]->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    cmdKeys[2]->setToolTip(QStringLiteral("Adresse suchen"));
+    cmdKeys[2]->setGeometry(298, 20, 28, 26);
+    // A click leaves the focus in the bank box, so the look-up runs once, not also on leaving it.
+    cmdKeys[2]->setFocusPolicy(Qt::TabFocus);
+    UpDown1 = new UpDown(f0, txtData[1], 0, 99);
+    UpDown1->setGeometry(232, 50, 16, 22);
+    UpDown2 = new UpDown(f0, txtData[2], 0, 99);
+    UpDown2->setGeometry(232, 78, 16, 22);
+    // A step moves the focus to its box (the control does that) with the whole text selected.
+    for (auto [ud, box] : {std::pair{UpDown1, txtData[1]}, std::pair{UpDown2, txtData[2]}}) {
+        for (QToolButton* b : {ud->upButton(), ud->downButton()})
+            connect(b, &QToolButton::clicked, box, [box] { box->selectAll(); });
+    }
+
+    connect(txtData[0], &QLineEdit::textEdited, this, [this] { changed_ = true; });
+    // The discount is never negative: a "-" that arrives other than by a key goes too.
+    connect(txtData[3], &QLineEdit::textChanged, this, [this](const QString& t) {
+        if (t.contains(QChar('-'))) txtData[3]->setText(QString(t).remove(QChar('-')));
+    });
+
+    // Payment orders.
+    fraParm.set(1, new QGroupBox(QStringLiteral(" Zahlungsanweisungen - Clearing/DTA"), c));
+    fraParm[1]->setGeometry(8, 146, 392, 156);
+    QWidget* f1 = fraParm[1];
+    const struct {
+        int index;
+        const char* caption;
+    } checks[] = {{2, "&DTA-Datei erstellen statt Zahlungsformular drucken"},
+                  {0, "&Banksammler ausdrucken"},
+                  {1, "&Lieferanten zusammenfassen"},
+                  {4, "Belegtext als &Verwendungszweck für Zahlungsverkehr nutzen"},
+                  {3, "Keine &Terminmeldung"}};
+    int row = 0;
+    for (const auto& ch : checks) {
+        chkParm.set(ch.index, new QCheckBox(QString::fromUtf8(ch.caption), f1));
+        chkParm[ch.index]->setGeometry(10, 22 + row * 26, 372, 22);
+        ++row;
+    }
+
+    // Posting automation.
+    fraParm.set(2, new QGroupBox(QStringLiteral(" Buchungsautomation Zahlungsverkehr"), c));
+    fraParm[2]->setGeometry(8, 308, 392, 84);
+    QWidget* f2 = fraParm[2];
+    chkParm.set(5, new QCheckBox(QStringLiteral("&Original Verwendungszweck für Buchung verwenden"), f2));
+    chkParm[5]->setGeometry(10, 22, 372, 22);
+    lblWichtung = new QLabel(QStringLiteral("&Wichtung der Belegzuweisung"), f2);
+    lblWichtung->setGeometry(10, 50, 200, 22);
+    cboWichtung = new QComboBox(f2);
+    cboWichtung->setEditable(false);
+    cboWichtung->setGeometry(214, 50, 56, 22);
+    lblWichtung->setBuddy(cboWichtung);
+    cboWichtung->installEventFilter(this);
+
+    for (int i = 0; i <= 5; ++i) chkParm[i]->installEventFilter(this);
+    connect(chkParm[2], &QCheckBox::toggled, this, [this] { applyDtaRule(); });
+
+    cmdKeys.set(1, new QPushButton(QStringLiteral("&Ok"), c));
+    cmdKeys.set(0, new QPushButton(QStringLiteral("Abbruch"), c));
+    cmdKeys[1]->setGeometry(8, 400, 190, 28);
+    cmdKeys[0]->setGeometry(210, 400, 190, 28);
+    cmdKeys.onEach([this](QPushButton* b, int i) {
+        connect(b, &QPushButton::clicked, this, [this, i] { cmdKeys_Click(i); });
+    });
+    // Ok is no default button: Enter in the boxes moves the focus (see eventFilter).
+    for (int i = 0; i <= 2; ++i) cmdKeys[i]->setAutoDefault(false);
+    setDefaultButton(nullptr);
+    setCancelButton(cmdKeys[0]);
+
+    setTabOrder(txtData[0], cmdKeys[2]);
+    setTabOrder(cmdKeys[2], txtData[1]);
+    setTabOrder(txtData[1], txtData[2]);
+    setTabOrder(txtData[2], txtData[3]);
+    setTabOrder(txtData[3], chkParm[2]);
+    setTabOrder(chkParm[2], chkParm[0]);
+    setTabOrder(chkParm[0], chkParm[1]);
+    setTabOrder(chkParm[1], chkParm[4]);
+    setTabOrder(chkParm[4], chkParm[3]);
+    setTabOrder(chkParm[3], chkParm[5]);
+    setTabOrder(chkParm[5], cboWichtung);
+    setTabOrder(cboWichtung, cmdKeys[1]);
+    setTabOrder(cmdKeys[1], cmdKeys[0]);
+
+    client()->setFixedSize(408, 436);
+    adjustSize();
+    setFixedSize(size());
+    QV_Sys::FormPlace(this, owner, 0, 0, 2);
+
+    // Load.
+    FillWeights();
+    LoadValues();
+    opened_ = *owner_;
+    openedWeight_ = OfpShared::OfpWichtung;
+    changed_ = false;
+}
+
+dlgParmVbl::~dlgParmVbl() = default;
+
+int dlgParmVbl::FieldType(int index)
+{
+    switch (index) {
+    case 0: return 1;
+    case 1: case 2: return 21;
+    case 3: return 23;
+    default: return 0;
+    }
+}
+
+void dlgParmVbl::FillWeights() { QVWSW::ParmLists(QStringLiteral("zahlen"), cboWichtung, 0, 9); }
+
+void dlgParmVbl::LoadValues()
+{
+    owner_->Parms(QStringLiteral("load"));
+    ShowValues();
+}
+
+void dlgParmVbl::ShowValues()
+{
+    txtData[0]->setText(owner_->AbsKenn);
+    txtData[1]->setText(QString::number(owner_->ZahlZiel));
+    txtData[2]->setText(QString::number(owner_->Vorlauf));
+    txtData[3]->setText(QV_STD::NumFormat(owner_->ZaSktp));
+    chkParm[0]->setChecked(owner_->SammlerB != 0);
+    chkParm[1]->setChecked(owner_->SammlerK != 0);
+    chkParm[2]->setChecked(owner_->ClgFlag != 0);
+    chkParm[3]->setChecked(owner_->TrmModus == 0);
+    chkParm[4]->setChecked(owner_->zvRbTextFlag != 0);
+    chkParm[5]->setChecked(owner_->zvFbVwzOrg != 0);
+    const int w = OfpShared::OfpWichtung;
+    cboWichtung->setCurrentIndex(w >= 0 && w < cboWichtung->count() ? w : -1);
+    applyDtaRule();
+}
+
+void dlgParmVbl::TakeValues()
+{
+    owner_->AbsKenn = txtData[0]->text().trimmed();
+    owner_->ZahlZiel = wholeNumber(txtData[1]->text());
+    owner_->Vorlauf = wholeNumber(txtData[2]->text());
+    QString t = txtData[3]->text();
+    // A deduction is a share of the open amount: 0 to 100 percent.
+    const double v = QV_STD::NumParse(t);
+    owner_->ZaSktp = QV_STD::InRange(v, 0, 100) ? v : v > 100 ? 100 : 0;
+    owner_->SammlerB = chkParm[0]->isChecked() ? 1 : 0;
+    owner_->SammlerK = chkParm[1]->isChecked() ? 1 : 0;
+    owner_->ClgFlag = chkParm[2]->isChecked() ? 1 : 0;
+    owner_->TrmModus = chkParm[3]->isChecked() ? 0 : -1;
+    owner_->zvRbTextFlag = chkParm[4]->isChecked() ? 1 : 0;
+    owner_->zvFbVwzOrg = chkParm[5]->isChecked() ? 1 : 0;
+    OfpShared::OfpWichtung = cboWichtung->currentIndex();
+}
+
+void dlgParmVbl::SaveValues()
+{
+    TakeValues();
+    owner_->Parms(QStringLiteral("save"));
+}
+
+void dlgParmVbl::BankLookup() { lookup(false); }
+
+void dlgParmVbl::lookup(bool leaving)
+{
+    if (inLookup_) return;
+    inLookup_ = true;
+    TakeValues();
+    const int n = ADR_U::AdrSearch(QStringLiteral("KRD"), QV_STD::RTrim(txtData[0]->text()), -1, 0);
+    if (n <= 0) {
+        owner_->AbsKenn.clear();
+        owner_->AbsIdx = 0;
+    } else {
+        owner_->AbsKenn = ADR_U::AdrName(n);
+        txtData[0]->setText(owner_->AbsKenn);
+        owner_->AbsIdx = n;
+    }
+    changed_ = false;
+    if (leaving) {
+        // The focus is on its way to another control: it comes back once it got there.
+        QPointer<dlgParmVbl> self(this);
+        QTimer::singleShot(0, this, [self] {
+            if (self && self->isVisible()) QV_STD::FocusSet(self->txtData[0]);
+        });
+    } else {
+        QV_STD::FocusSet(txtData[0]);
+    }
+    ShowValues();
+    inLookup_ = false;
+}
+
+void dlgParmVbl::applyDtaRule()
+{
+    const bool dta = chkParm[2]->isChecked();
+    chkParm[0]->setEnabled(!dta);
+    chkParm[1]->setEnabled(!dta);
+}
+
+void dlgParmVbl::cmdKeys_Click(int index)
+{
+    switch (index) {
+    case 1:
+        SaveValues();
+        accept();
+        return;
+    case 2:
+        BankLookup();
+        QV_STD::FocusSet(txtData[0]);
+        return;
+    default:
+        reject();
+        return;
+    }
+}
+
+void dlgParmVbl::reject()
+{
+    // Undoes every change, also a bank address taken by a look-up.
+    static_cast<PayablesParams&>(*owner_) = opened_;
+    OfpShared::OfpWichtung = openedWeight_;
+    owner_->Parms(QStringLiteral("load"));
+    rt::Form::reject();
+}
+
+bool dlgParmVbl::eventFilter(QObject* watched, QEvent* e)
+{
+    const int box = txtData.indexOf(watched);
+    if (e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            // Enter after a change of the bank code leaves the bank box, which looks it up.
+            if (box >= 0 && changed_) QV_STD::FocusSet(txtData[1]);
+            else QV_STD::FocusSet(cmdKeys[1]);
+            return true;
+        }
+        if (box == 3 && k->text().size() == 1 && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            const QChar ch = k->text()[0];
+            if (ch == QChar('-')) return true;
+            QLineEdit* t = txtData[3];
+            const int kept = int(t->text().size() - t->selectedText().size());
+            if (ch.unicode() >= 32 && kept >= DiscountTyped) {
+                rt::beep();
+                return true;
+            }
+        }
+    } else if (e->type() == QEvent::FocusOut && box == 3) {
+        // A deduction is at most the whole open amount; the box's own reformatting follows.
+        QString t = txtData[3]->text();
+        if (QV_STD::NumParse(t) > 100) txtData[3]->setText(QStringLiteral("100"));
+    } else if (e->type() == QEvent::FocusOut && box == 0 && changed_) {
+        const auto reason = static_cast<QFocusEvent*>(e)->reason();
+        // Only a focus that moves inside the dialog leaves the box; a box or pick list
+        // shown meanwhile does not.
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) lookup(true);
+    }
+    return rt::Form::eventFilter(watched, e);
+}

@@ -1,0 +1,372 @@
+// The settlement prints read back from the PDF: the account sums with and without income
+// accounts, the page break after line 47, the main-account statement in both forms and its
+// place; the journal entries with the condensed month lines, the closing statement and the
+// interruption; and both prints from the window through the print dialog and the preview.
+#include "../../documents/ui/PdfSupport.h"
+#include "../../documents/ui/PrnTestSupport.h"
+#include "../../documents/ui/PrintDialogScript.h"
+#include "JournalTestSupport.h"
+#include "SettlementTestSupport.h"
+
+#include "FBABRBTR.h"
+#include "FBABRBTR_print.h"
+#include "QVPRNDOCUWindow.h"
+#include "QV_PRN.h"
+#include "Windows.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+
+using namespace settletest;
+
+namespace {
+
+class SettlementPrint : public PrnTest {
+protected:
+    void SetUp() override
+    {
+        PrnTest::SetUp();
+        Heute = QStringLiteral("14.03.2026");
+    }
+    QString out() const { return tmp.filePath("out.pdf"); }
+    // All pages, blank runs made one, pages joined.
+    QString all() const
+    {
+        QString t;
+        for (int p = 1; p <= pdf::pages(out()); ++p) t += page(p);
+        return t;
+    }
+    QString page(int p) const
+    {
+        QString t;
+        for (const QString& l : pdf::text(out(), p).split('\n')) t += l.simplified() + "\n";
+        return t;
+    }
+    // Top of the last word "word" on page p, in points from the top of the sheet.
+    double topOf(const QString& word, int p) const
+    {
+        const QString html = pdf::run("pdftotext", {"-bbox", "-f", QString::number(p), "-l", QString::number(p), out(), "-"});
+        const QRegularExpression re("<word xMin=\"[0-9.]+\" yMin=\"([0-9.]+)\"[^>]*>" + QRegularExpression::escape(word)
+                                    + "</word>");
+        double y = -1;
+        for (auto it = re.globalMatch(html); it.hasNext();) y = it.next().captured(1).toDouble();
+        return y;
+    }
+    // The line of the text that holds s.
+    static QString lineWith(const QString& t, const QString& s)
+    {
+        for (const QString& l : t.split('\n'))
+            if (l.contains(s)) return l;
+        return QString();
+    }
+    // Lines that are a rule of exactly n dashes.
+    static int ruleLines(const QString& t, int n)
+    {
+        int count = 0;
+        for (const QString& l : t.split('\n')) count += l.trimmed() == QString(n, '-') ? 1 : 0;
+        return count;
+    }
+    rt::test::Restore<QString> today{Heute};
+    rt::test::Restore<int> whg{QV_STD::WhgModus, 2};
+};
+
+// A state with the main account 1200 Bank (key 200) and its statement figures.
+AbrDaten withMainAccount(AbrDaten d)
+{
+    d.AbrKpl[200].KtoBez = "1200 Bank";
+    d.AbrKpl[200].Index = 200;
+    d.AbrKplPos[200] = 200;
+    d.KtoHaupt = 200;
+    d.KtoVortrag[200] = 1000;
+    d.KtoSumme[200] = 400;
+    d.HktoZugang = 800;
+    d.HktoAbgang = -300;
+    d.PrvSaldo = 100;
+    d.AbrVonMonat = 1;
+    d.AbrBisMonat = 12;
+    return d;
+}
+
+} // namespace
+
+TEST_F(SettlementPrint, AccountSumsWithIncomeAccounts)
+{
+    MDT_F::MdtNr = 1;
+    const AbrDaten d = withMainAccount(handBuilt({{"0420 Büroeinrichtung", 0, 300}, {"4100 Löhne", 0, 400}},
+                                                 {{"8300 Erlöse 7%", 2, 10}, {"8400 Erlöse 19%", 1, -1234.5}}));
+    PrintAbrKosten(d, 0);
+    QV_PRN::PrnEnd(0);
+    ASSERT_EQ(pdf::pages(out()), 1);
+    const QString t = all();
+    EXPECT_TRUE(t.contains("Holzbau Ackermann GmbH")) << t.toStdString();
+    EXPECT_TRUE(t.contains("ABRECHNUNG")) << t.toStdString();
+    EXPECT_TRUE(t.contains("JANUAR - DEZEMBER 2026")) << t.toStdString();
+    EXPECT_TRUE(t.contains("Mandant 001")) << t.toStdString();
+    EXPECT_FALSE(t.contains("$")) << t.toStdString();
+    // Income accounts (a debit one too) under EINNAHMEN, the class-0 account under AUSGABEN.
+    const QStringList order = {"EINNAHMEN",
+                               "8300 Erlöse 7% 10,00 EUR",
+                               "8400 Erlöse 19% 1.234,50 EUR",
+                               "Summe Einnahmen 1.224,50 EUR",
+                               "AUSGABEN",
+                               "0420 Büroeinrichtung 300,00 EUR",
+                               "4100 Löhne 400,00 EUR",
+                               "Summe Ausgaben -700,00 EUR",
+                               "Überschuß 524,50 EUR"};
+    qsizetype at = 0;
+    for (const QString& s : order) {
+        const qsizetype i = t.indexOf(s, at);
+        EXPECT_GE(i, at) << s.toStdString() << "\n" << t.toStdString();
+        at = std::max(at, i);
+    }
+    // The standard statement: the balance on the outflow line, the new balance on the
+    // withdrawal line.
+    EXPECT_TRUE(lineWith(t, "Abgänge").contains("-300,00 EUR (Saldo Hauptkonto.. 500,00 EUR)")) << t.toStdString();
+    EXPECT_TRUE(lineWith(t, "Entnahme").contains("-100,00 EUR * Neuer Bestand.... 1.400,00 EUR")) << t.toStdString();
+    EXPECT_TRUE(lineWith(t, "Zwischensaldo").contains("1.500,00 EUR")) << t.toStdString();
+    EXPECT_TRUE(lineWith(t, "Vortrag 01.01.26").contains("1.000,00 EUR")) << t.toStdString();
+    // A short list: the statement stands far down the page, at 200 mm of the text area.
+    EXPECT_GT(topOf("1200", 1), 180 * 72 / 25.4) << t.toStdString();
+}
+
+TEST_F(SettlementPrint, AlternativeStatementAndAChartWithoutIncomeAccounts)
+{
+    MDT_F::MdtNr = 1;
+    AbrDaten d = withMainAccount(
+        handBuilt({{"0420 Inventar", 0, 300}, {"4100 Löhne", 0, 400}, {"8400 Erlöse", 1, -1000}}, {}, true));
+    d.PrvSaldo = -50;
+    PrintAbrKosten(d, 1);
+    QV_PRN::PrnEnd(0);
+    const QString t = all();
+    // Sorted by the sign of the movement.
+    EXPECT_LT(t.indexOf("EINNAHMEN"), t.indexOf("8400 Erlöse 1.000,00 EUR")) << t.toStdString();
+    EXPECT_LT(t.indexOf("8400 Erlöse"), t.indexOf("Summe Einnahmen 1.000,00 EUR")) << t.toStdString();
+    EXPECT_LT(t.indexOf("AUSGABEN"), t.indexOf("0420 Inventar 300,00 EUR")) << t.toStdString();
+    EXPECT_TRUE(t.contains("Summe Ausgaben -700,00 EUR")) << t.toStdString();
+    EXPECT_TRUE(lineWith(t, "Umbuchungen").contains("200,00 EUR")) << t.toStdString();   // 800 - 300 - 300
+    EXPECT_TRUE(lineWith(t, "Einlage").contains("50,00 EUR * Neuer Bestand...... 1.400,00 EUR")) << t.toStdString();
+    EXPECT_FALSE(t.contains("Saldo Hauptkonto")) << t.toStdString();
+    EXPECT_FALSE(t.contains("$")) << t.toStdString();
+}
+
+TEST_F(SettlementPrint, LongListBreaksAfterLine47AndTheStatementGoesOnANewPage)
+{
+    MDT_F::MdtNr = 1;
+    std::vector<std::tuple<QString, int, double>> expenses;
+    for (int i = 0; i < 60; ++i) expenses.emplace_back(QString("%1 Konto %2").arg(4000 + i).arg(i), 0, 10 + i);
+    const AbrDaten d = withMainAccount(handBuilt(expenses, {{"8400 Erlöse", 1, -5000}}));
+    PrintAbrKosten(d, 0);
+    QV_PRN::PrnEnd(0);
+    const int pages = pdf::pages(out());
+    ASSERT_GE(pages, 2);
+    const QString p1 = page(1), p2 = page(2);
+    EXPECT_TRUE(p1.contains("4000 Konto 0 10,00 EUR")) << p1.toStdString();
+    EXPECT_TRUE(p2.contains("ABRECHNUNG")) << p2.toStdString();
+    EXPECT_TRUE(p2.contains("Holzbau Ackermann GmbH")) << p2.toStdString();
+    EXPECT_FALSE(p2.contains("Mandant 001")) << p2.toStdString();
+    // The account after the break stands on page 2.
+    EXPECT_FALSE(p1.contains("4059 Konto 59")) << p1.toStdString();
+    EXPECT_TRUE(all().contains("4059 Konto 59 69,00 EUR"));
+    // The page after the break is short again: the statement stands there at 200 mm.
+    EXPECT_TRUE(page(pages).contains("ABRECHNUNG 1200 Bank"));
+    EXPECT_GT(topOf("1200", pages), 180 * 72 / 25.4);
+}
+
+TEST_F(SettlementPrint, StatementBelow200MillimetresGoesToANewPage)
+{
+    MDT_F::MdtNr = 1;
+    std::vector<std::tuple<QString, int, double>> expenses;
+    for (int i = 0; i < 32; ++i) expenses.emplace_back(QString("%1 Konto %2").arg(4000 + i).arg(i), 0, 10 + i);
+    const AbrDaten d = withMainAccount(handBuilt(expenses, {{"8400 Erlöse", 1, -5000}}));
+    PrintAbrKosten(d, 0);
+    QV_PRN::PrnEnd(0);
+    ASSERT_EQ(pdf::pages(out()), 2);
+    EXPECT_TRUE(page(1).contains("4031 Konto 31")) << page(1).toStdString();
+    const QString last = page(2);
+    EXPECT_TRUE(last.contains("ABRECHNUNG 1200 Bank")) << last.toStdString();
+    EXPECT_FALSE(last.contains("Konto")) << last.toStdString();
+    EXPECT_LT(topOf("1200", 2), 100 * 72 / 25.4);
+}
+
+// ---- journal entries ------------------------------------------------------------------------
+
+namespace {
+
+struct EntryBooks : Books {
+    EntryBooks()
+    {
+        month(1, {{Ford, Erl19, 119}, {Erl19, Ust, 19}, {Loehne, Bank, 40}, {Bank, Ford, 100}});
+        month(2, {{Bank, Ford, 30}, {Ford, Bank, 50}, {Loehne, Bank, 10}});
+        month(3, {{Loehne, Bank, 7}});
+        balances({{1, Erl19, -100}, {1, Loehne, 40}, {2, Loehne, 10}, {3, Loehne, 7}, {0, Bank, 500}});
+    }
+};
+
+} // namespace
+
+TEST_F(SettlementPrint, JournalEntriesCondensedByMonth)
+{
+    EntryBooks b;
+    MDT_F::MdtNr = 1;
+    const AbrDaten d = b.run(1, 4);
+    QStringList said;
+    ASSERT_TRUE(PrintAbrBelege(d, [&](const QString& s) { said << s; }));
+    QV_PRN::PrnEnd(0);
+    EXPECT_TRUE(pdf::pageSize(out()).startsWith("842 x 595")) << pdf::pageSize(out()).toStdString();
+    const QString t = all();
+    EXPECT_TRUE(t.contains("AUFWAND/ERTRAG")) << t.toStdString();
+    EXPECT_TRUE(t.contains("JANUAR - APRIL 2026")) << t.toStdString();
+    EXPECT_TRUE(t.contains("Pos Datum Buchungstext Betrag per Konto an Konto U-Kto")) << t.toStdString();
+    EXPECT_FALSE(t.contains("$")) << t.toStdString();
+    const QStringList rows = {
+        "1 03.01.26 Test 40,00 4100 Löhne 1200 Bank",
+        "2 31.01.26 Umsatzsoll JAN 2026 100,00 1400 Forderungen 8400 Erlöse 19%",
+        "3 31.01.26 >USt/Umsatzsoll JAN 2026 19,00 8400 Erlöse 19% 1776 Umsatzsteue",
+        "4 31.01.26 Zahlungen JAN 2026 100,00 1200 Bank 1400 Forderungen",
+        "5 03.02.26 Test 10,00 4100 Löhne 1200 Bank",
+        "6 28.02.26 Erstattungen FEB 2026 20,00 1400 Forderungen 1200 Bank",
+        "7 01.03.26 Test 7,00 4100 Löhne 1200 Bank",
+        "8 31.03.26 Zahlungen MÄR 2026 0,00 1200 Bank 1400 Forderungen",
+    };
+    qsizetype at = 0;
+    for (const QString& r : rows) {
+        const qsizetype i = t.indexOf("\n" + r + "\n", at);
+        EXPECT_GE(i, at) << r.toStdString() << "\n" << t.toStdString();
+        at = std::max(at, i);
+    }
+    // April has no entries: no line, no rule. A rule closes each of the other months.
+    EXPECT_FALSE(t.contains("APR 2026")) << t.toStdString();
+    EXPECT_EQ(ruleLines(t, 104), 3) << t.toStdString();
+    // The closing statement: result beside the expenses, new balance beside the withdrawal.
+    EXPECT_TRUE(t.contains("ABRECHNUNG 1200 Bank")) << t.toStdString();
+    EXPECT_TRUE(lineWith(t, "Summe Erlöse").contains("100,00 EUR")) << t.toStdString();
+    EXPECT_TRUE(lineWith(t, "Summe Ausgaben").contains("-57,00 EUR * Überschuß")) << t.toStdString();
+    EXPECT_TRUE(lineWith(t, "Summe Ausgaben").contains("43,00 EUR")) << t.toStdString();
+    EXPECT_TRUE(lineWith(t, "Entnahme").contains("* Neuer Bestand")) << t.toStdString();
+    EXPECT_TRUE(said.contains("Drucke Journal  2/2026: 3"));
+    EXPECT_EQ(said.last(), "Formatiere Ausdruck..");
+    // Short: the statement stands at 120 mm.
+    EXPECT_GT(topOf("ABRECHNUNG", pdf::pages(out())), 120 * 72 / 25.4);
+}
+
+TEST_F(SettlementPrint, InterruptionInTheSecondMonth)
+{
+    EntryBooks b;
+    MDT_F::MdtNr = 1;
+    const AbrDaten d = b.run(1, 3);
+    rt::test::MsgScript boxes{{"UNTERBRECHUNG AUSDRUCK", rt::Answer::Cancel}};
+    const bool whole = PrintAbrBelege(d, [](const QString& s) {
+        if (s == "Drucke Journal  2/2026: 1") QV_PRN::PrnAbortReq = -1;
+    });
+    QV_PRN::PrnEnd(0);
+    EXPECT_FALSE(whole);
+    EXPECT_TRUE(boxes.done());
+    const QString t = all();
+    EXPECT_TRUE(t.contains("\n4 31.01.26 Zahlungen JAN 2026 100,00")) << t.toStdString();
+    // The second month stops after its first entry, then prints its lines and rule.
+    EXPECT_TRUE(t.contains("\n5 28.02.26 Zahlungen FEB 2026 30,00 1200 Bank 1400 Forderungen\n")) << t.toStdString();
+    EXPECT_FALSE(t.contains("03.02.26")) << t.toStdString();
+    EXPECT_EQ(ruleLines(t, 104), 2) << t.toStdString();
+    EXPECT_FALSE(t.contains("MÄR 2026")) << t.toStdString();
+    EXPECT_FALSE(t.contains("Summe Erlöse")) << t.toStdString();
+}
+
+TEST_F(SettlementPrint, LongJournalPutsTheStatementOnANewPage)
+{
+    EntryBooks b;
+    MDT_F::MdtNr = 1;
+    std::vector<E> many(60, E{Loehne, Bank, 1});
+    Books::month(4, many);
+    Books::month(5, many);
+    const AbrDaten d = b.run(4, 5);
+    PrintAbrBelege(d);
+    QV_PRN::PrnEnd(0);
+    const int pages = pdf::pages(out());
+    ASSERT_GE(pages, 2);
+    const QString last = page(pages);
+    EXPECT_TRUE(last.contains("Summe Erlöse")) << last.toStdString();
+    EXPECT_FALSE(last.contains("Test 1,00")) << last.toStdString();
+}
+
+// ---- from the window ----------------------------------------------------------------------
+
+namespace {
+
+struct WindowRoad : fibutest::JournalBooks {
+    QPointer<FBABRBTR> abr;
+    ~WindowRoad()
+    {
+        if (abr) abr->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+};
+
+} // namespace
+
+TEST_F(SettlementPrint, FromTheWindowWithPreviewBothKinds)
+{
+    WindowRoad b;
+    ASSERT_EQ(QV_Sys::SysVarFile("save"), 1);   // the preview switch is stored there
+    ASSERT_TRUE(Windows::Open(Windows::Target::FBABRBTR, "Betriebsabrechnung"));
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (auto* w = qobject_cast<FBABRBTR*>(t); w && w->isVisible()) b.abr = w;
+    FBABRBTR* w = b.abr.data();
+    ASSERT_NE(w, nullptr);
+    w->cboParm[0]->setCurrentIndex(0);
+    w->cboParm[1]->setCurrentIndex(11);
+    for (int i = 0; i < 4; ++i) QTest::keyClick(w->cboParm[i], Qt::Key_Return);
+    ASSERT_EQ(w->AbrEingabe, 0);
+    EXPECT_EQ(w->cboParm[3]->currentText(), "BANK");
+
+    for (const bool belege : {false, true}) {
+        const std::string what = belege ? "journal entries" : "account sums";
+        QFile::remove(out());
+        if (belege) w->MenuCmd(3, 0);   // "&Belegdruck"
+        int sheets = 0, visible = 0;
+        PrintDialogScript dialog{[&](dlgDrCopy& d) {
+            if (!d.chkPreview->isChecked()) d.chkPreview->click();
+            d.cmdKeys[1]->click();
+        }};
+        QTimer watch;
+        watch.setInterval(5);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            auto* p = dynamic_cast<QVPRNDOCUWindow*>(QApplication::activeModalWidget());
+            if (!p) return;
+            watch.stop();
+            sheets = p->SheetCount();
+            // Step to the second sheet (sheets count from 0), then print.
+            p->vscDocu->setValue(p->SheetTop(sheets > 1 ? 1 : 0));
+            visible = p->VisibleSheet();
+            p->cmdPrint->click();
+            p->close();
+        });
+        watch.start();
+        w->cmdKeys[2]->click();   // "&Druck.."
+        ASSERT_EQ(dialog.shown(), 1) << what;
+        EXPECT_EQ(dialog.seen[0].caption, "Ausdruck") << what;
+        EXPECT_EQ(dialog.seen[0].info, "Ausdruck Abrechnung") << what;
+        ASSERT_GE(sheets, belege ? 2 : 1) << what;
+        EXPECT_EQ(visible, sheets > 1 ? 1 : 0) << what;
+        ASSERT_EQ(pdf::pages(out()), sheets) << what;
+        const QString p1 = page(1);
+        EXPECT_TRUE(p1.contains("Holzbau Ackermann GmbH")) << what;
+        EXPECT_TRUE(p1.contains(belege ? "AUFWAND/ERTRAG" : "ABRECHNUNG")) << what << p1.toStdString();
+        EXPECT_TRUE(p1.contains("JANUAR - DEZEMBER 2026")) << what;
+        EXPECT_EQ(pdf::pageSize(out()).startsWith("842 x 595"), belege) << what << pdf::pageSize(out()).toStdString();
+        EXPECT_EQ(w->statusBar()->panelText(1), "Abrechnung") << what;
+    }
+
+    // The VAT print is not in this version.
+    PrintDialogScript dialog;
+    rt::test::MsgScript boxes{{"\"USt-Auswertung\" ist in dieser Version noch nicht"}};
+    w->MenuCmd(2, 4);
+    EXPECT_EQ(dialog.shown(), 1);
+    EXPECT_EQ(dialog.seen[0].info, "Ausdruck USt-Auswertung");
+}

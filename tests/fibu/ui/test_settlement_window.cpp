@@ -1,0 +1,251 @@
+// The settlement window as a user meets it: opened through the registry, the period
+// entered with Enter through the combos, the results, the VAT view and back, copying,
+// the refusal of the carry-forward, the start period of a client company without a
+// current month, the options kept over closing, letters during the input, and a Fibu
+// lock held by another copy.
+#include "JournalTestSupport.h"
+
+#include "FBABRBTR.h"
+#include "Grid.h"
+#include "Ktb.h"
+#include "Windows.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace fibutest;
+using rt::Answer;
+using rt::test::MsgScript;
+
+namespace {
+
+struct Settlement : JournalBooks {
+    QPointer<FBABRBTR> abr;
+
+    FBABRBTR* openAbr()
+    {
+        EXPECT_TRUE(Windows::Open(Windows::Target::FBABRBTR, "Betriebsabrechnung"));
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (auto* w = qobject_cast<FBABRBTR*>(t); w && w->isVisible()) abr = w;
+        return abr.data();
+    }
+    void closeAbr()
+    {
+        if (abr) abr->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    ~Settlement() { closeAbr(); }
+    // Chooses the period in the combos and presses Enter through them.
+    static void enter(FBABRBTR* w, int von, int bis)
+    {
+        w->cboParm[0]->setCurrentIndex(von - 1);
+        w->cboParm[1]->setCurrentIndex(bis - 1);
+        for (int i = 0; i < 4; ++i) QTest::keyClick(w->cboParm[i], Qt::Key_Return);
+    }
+};
+
+} // namespace
+
+TEST(SettlementWindow, NewUserRoad)
+{
+    Settlement s;
+    FBABRBTR* w = s.openAbr();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), QString::fromUtf8("Betriebsabrechnung (Einnahme/Überschuß) - ZEPHANY"));
+    // Parameter input on the client company's current month.
+    EXPECT_EQ(w->AbrEingabe, 1);
+    EXPECT_EQ(w->statusBar()->panelText(1), "Auswertungsparameter eingeben");
+    EXPECT_EQ(w->cboParm[0]->currentText(), "DEZEMBER");
+    EXPECT_EQ(w->cboParm[1]->currentText(), "DEZEMBER");
+    EXPECT_EQ(w->cboParm[2]->currentText(), "2026");
+    EXPECT_EQ(w->cboParm[2]->count(), 11);
+    EXPECT_EQ(w->cboParm[3]->currentText(), "BANK");
+    EXPECT_EQ(w->cmdKeys[0]->text(), "&Abbruch");
+    EXPECT_EQ(w->cmdKeys[3]->text(), "&Ok");
+    EXPECT_FALSE(w->cmdKeys[2]->isEnabled());
+    EXPECT_FALSE(w->menuArray(1)->menu()->menuAction()->isEnabled());
+    EXPECT_EQ(w->txtInfo[3]->text(), "001");
+    EXPECT_EQ(w->txtInfo[1]->text(), "DEZEMBER 2026");
+
+    // A letter typed on a button during the input starts nothing (no box comes).
+    QTest::keyClick(w->cmdKeys[3], Qt::Key_I);
+    QTest::keyClick(w->cmdKeys[3], Qt::Key_M);
+    EXPECT_EQ(w->AbrEingabe, 1);
+
+    // Enter through the combos: the last one starts the evaluation.
+    Settlement::enter(w, 1, 12);
+    EXPECT_EQ(w->AbrEingabe, 0);
+    EXPECT_EQ(w->statusBar()->panelText(1), "Abrechnung");
+    EXPECT_EQ(w->cmdKeys[0]->text(), QString::fromUtf8("&Schließen"));
+    EXPECT_EQ(w->cmdKeys[3]->text(), "&Zeitraum");
+    EXPECT_TRUE(w->cmdKeys[2]->isEnabled());
+    EXPECT_TRUE(w->fraList->isVisible());
+    EXPECT_TRUE(w->fraAbrKto->isVisible());
+    EXPECT_FALSE(w->fraUSt->isVisible());
+    EXPECT_EQ(w->Abr.AbrVonMonat, 1);
+    EXPECT_EQ(w->Abr.AbrBisMonat, 12);
+    EXPECT_EQ(w->flxgLst->text(0, 1), "Ausgaben EUR");
+    ASSERT_EQ(w->flxgLst->rows(), 3);
+    EXPECT_TRUE(w->flxgLst->text(1, 0).startsWith("4930"));
+    EXPECT_EQ(w->flxgLst->text(1, 1), "92,34");
+    EXPECT_TRUE(w->flxgLst->text(2, 0).startsWith("8400"));
+    EXPECT_EQ(w->flxgLst->text(2, 2), "21.424,50");
+    EXPECT_EQ(w->flxgSum->text(1, 0), QString::fromUtf8("Überschuß EUR"));
+    EXPECT_EQ(w->flxgSum->text(1, 1), "21.332,16");
+    EXPECT_EQ(w->fraAbrKto->title(), "Abrechnung 1200 Bank");
+    EXPECT_EQ(w->lblFeld[0]->text(), "Vortrag 01.01.26");
+
+    // "U" shows the VAT evaluation, "<<< Übersicht" the list again.
+    QTest::keyClick(w->flxgLst, Qt::Key_U);
+    EXPECT_EQ(w->AbrAnsicht, 2);
+    EXPECT_TRUE(w->fraUSt->isVisible());
+    EXPECT_FALSE(w->fraList->isVisible());
+    EXPECT_EQ(w->flxgUSt->text(0, 0), "Einnahmen");
+    EXPECT_EQ(w->flxgUSt->text(0, 3), "Brutto EUR");
+    w->cmdKeys[5]->click();
+    EXPECT_EQ(w->AbrAnsicht, 0);
+    EXPECT_TRUE(w->fraList->isVisible());
+    EXPECT_FALSE(w->fraUSt->isVisible());
+
+    // "&Kopieren (Clip)": the whole list as TAB text.
+    QApplication::clipboard()->setText("alt");
+    w->MenuCmd(5, 0);
+    const QStringList lines = QApplication::clipboard()->text().split('\r');
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[0], "Konten\tAusgaben EUR\tEinnahmen EUR\tIdx");
+    EXPECT_EQ(lines[2], w->flxgLst->text(2, 0) + "\t\t21.424,50\t");
+
+    // A period other than January to December: the carry-forward is refused.
+    w->cmdKeys[3]->click();
+    EXPECT_EQ(w->AbrEingabe, 1);
+    Settlement::enter(w, 3, 3);
+    ASSERT_EQ(w->AbrEingabe, 0);
+    {
+        MsgScript boxes{{QString::fromUtf8("Der Jahresvortrag ist nur bei einer Jahresabrechnung JAN - DEZ möglich!")}};
+        w->MenuCmd(1, 7);
+        ASSERT_EQ(boxes.seen().size(), 1u);
+        EXPECT_EQ(boxes.seen()[0].title, "Jahresvortrag");
+    }
+    EXPECT_EQ(w->AbrEingabe, 0);
+}
+
+TEST(SettlementWindow, NothingListedStillShowsOneRow)
+{
+    Settlement s;
+    FBABRBTR* w = s.openAbr();
+    ASSERT_NE(w, nullptr);
+    Settlement::enter(w, 5, 6);
+    ASSERT_EQ(w->AbrEingabe, 0);
+    EXPECT_EQ(w->flxgLst->rows(), 2);
+    EXPECT_EQ(w->flxgLst->text(1, 0), "");
+    EXPECT_EQ(w->flxgSum->text(1, 0), "Fehlbetrag EUR");
+    EXPECT_EQ(w->flxgSum->text(1, 1), "0,00");
+    // The account sheet of the empty list gets account 0 (not available yet).
+    Ktb = KtbRecord();
+    MsgScript boxes{{"\"Kontenblatt\" ist in dieser Version noch nicht"}};
+    w->MenuCmd(5, 1);
+    EXPECT_EQ(Ktb.KtbKonto, 0);
+    EXPECT_EQ(Ktb.KtbVonMonat, 5);
+    EXPECT_EQ(Ktb.KtbBisMonat, 6);
+    EXPECT_EQ(Ktb.KtbTitel.str().trimmed(), "Kontenblatt/Abrechnung");
+}
+
+TEST(SettlementWindow, ClientWithoutCurrentMonthStartsWithDecemberBefore)
+{
+    Settlement s;
+    MDT_F::MdtFile("get", 1);
+    MDT_F::Mdt.AktMonat = 0;
+    MDT_F::MdtFile("put", 1);
+    FBABRBTR* w = s.openAbr();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->cboParm[0]->currentText(), "DEZEMBER");
+    EXPECT_EQ(w->cboParm[1]->currentText(), "DEZEMBER");
+    EXPECT_EQ(w->cboParm[2]->currentText(), "2025");
+    EXPECT_EQ(w->Abr.AbrJahr, Year - 1);
+}
+
+TEST(SettlementWindow, OptionsSurviveClosingAndReopening)
+{
+    Settlement s;
+    FBABRBTR* w = s.openAbr();
+    ASSERT_NE(w, nullptr);
+    Settlement::enter(w, 1, 3);
+    ASSERT_EQ(w->AbrEingabe, 0);
+    w->chkAbrArt->click();                 // "Beleg- statt Kostenausdruck"
+    EXPECT_EQ(w->AbrOptionen.Belegdruck, 1);
+    EXPECT_TRUE(w->menuArray(3)->item(0)->isChecked());
+    w->MenuCmd(3, 3);                      // "&Vorzeichen, verkehrt"
+    w->MenuCmd(3, 2);                      // "&Hauptkonto, alternativ": the statement anew
+    EXPECT_EQ(w->lblFeld[1]->text(), "Umbuchungen");
+    EXPECT_TRUE(w->chkAbrHArt->isChecked());
+    s.closeAbr();
+
+    w = s.openAbr();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->AbrOptionen.Belegdruck, 1);
+    EXPECT_EQ(w->AbrOptionen.Vorzeichen, -1);
+    EXPECT_EQ(w->AbrOptionen.HauptKtoAlt, 1);
+    EXPECT_TRUE(w->chkAbrArt->isChecked());
+    EXPECT_TRUE(w->menuArray(3)->item(3)->isChecked());
+    EXPECT_FALSE(w->chkAutoIst->isVisible());
+    // The reversed sign shows in the VAT evaluation.
+    Settlement::enter(w, 1, 12);
+    w->MenuCmd(1, 5);
+    EXPECT_EQ(w->flxgUSt->text(2, 1).left(1), "2");   // income shown positive
+}
+
+TEST(SettlementWindow, HiddenAutoIstItemStillRuns)
+{
+    Settlement s;
+    FBABRBTR* w = s.openAbr();
+    ASSERT_NE(w, nullptr);
+    Settlement::enter(w, 1, 1);
+    ASSERT_EQ(w->AbrEingabe, 0);
+    MsgScript boxes{{"Es wird eine neue Auswertung gestartet", Answer::Ok},
+                    {"\"Periodenabrechnung\" ist in dieser Version noch nicht", Answer::Ok}};
+    w->MenuCmd(3, 1);
+    EXPECT_TRUE(boxes.done());
+    EXPECT_EQ(w->AbrOptionen.AutoIst, 1);
+    EXPECT_EQ(w->AbrEingabe, 0);
+}
+
+// The second copy runs "fibu-lock" of tests/helper/fibu_helpers.cpp.
+TEST(SettlementWindow, FibuLockOfAnotherCopy)
+{
+    Settlement s;
+    rt::test::Restore<int> patience(QV_FIL::RecLockPatienceMs, 0);
+    auto other = rt::test::spawnHelper("fibu-lock", s.dir, 1, Year);
+    ASSERT_TRUE(other->ready());
+    FBABRBTR* w = s.openAbr();
+    ASSERT_NE(w, nullptr);
+    {
+        MsgScript boxes{{"Buchhaltung wird bearbeitet!", Answer::Cancel}};
+        Settlement::enter(w, 1, 12);
+        EXPECT_TRUE(boxes.done());
+    }
+    // Back in the parameter input.
+    EXPECT_EQ(w->AbrEingabe, 1);
+    EXPECT_EQ(w->cmdKeys[3]->text(), "&Ok");
+    EXPECT_TRUE(w->cmdKeys[0]->isEnabled());
+    EXPECT_FALSE(w->menuArray(2)->menu()->menuAction()->isEnabled());
+    EXPECT_FALSE(w->fraList->isVisible());
+
+    EXPECT_EQ(other->send("release"), "released");
+    w->cmdKeys[3]->click();
+    EXPECT_EQ(w->AbrEingabe, 0);
+    EXPECT_EQ(other->finish(), 0);
+    // After the evaluation the lock is free for another copy.
+    auto again = rt::test::spawnHelper("fibu-lock", s.dir, 1, Year);
+    EXPECT_TRUE(again->ready());
+    EXPECT_EQ(again->finish(), 0);
+}
