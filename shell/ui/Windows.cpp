@@ -75,6 +75,7 @@ QString Name(Target target)
     case Target::dlgFBParm: return QStringLiteral("dlgFBParm");
     case Target::dlgFbKnn: return QStringLiteral("dlgFbKnn");
     case Target::dlgDrCopy: return QStringLiteral("dlgDrCopy");
+    case Target::dlgDSort: return QStringLiteral("dlgDSort");
     }
     return QString();
 }

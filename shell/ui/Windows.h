@@ -39,6 +39,7 @@ enum class Target {
     dlgFBParm,   // Fibu parameters and VAT rates (modal)
     dlgFbKnn,    // identifier-list editor (modal)
     dlgDrCopy,   // print copies (modal)
+    dlgDSort,    // index reorganisation of an address book (modal); parameter: the group
 };
 
 // The window's name, as the "not available" message shows it.
