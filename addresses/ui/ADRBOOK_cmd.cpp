@@ -413,6 +413,7 @@ void ADRBOOK::cmdKnnList()
     else KnnEdit(QStringLiteral("Erlöskenner"), QStringLiteral("UMSK"), this);
     KnnListFill();
     DataShow();
+    ListFocus();
 }
 
 // ---- new addresses ---------------------------------------------------------------------------

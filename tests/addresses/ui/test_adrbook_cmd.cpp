@@ -204,6 +204,17 @@ TEST(AdrBookCmd, InputsReachTheirCommands)
         EXPECT_TRUE(help.done());
         EXPECT_EQ(help.seen()[0].helpContext, ADRBOOK::HelpContext);
     }
+    {
+        MsgScript info{{"Software Information", Answer::Ok}};
+        w->Toolbar_Click("Hilfe", 0);
+        EXPECT_TRUE(info.done());
+        EXPECT_TRUE(info.seen()[0].text.contains("ADRBOOK"));
+    }
+    {
+        MsgScript printer{{"Druckereinrichtung", Answer::Cancel, "", DialogRequest::PrinterSetup}};
+        w->menuArray(3)->trigger(3);
+        EXPECT_TRUE(printer.done());
+    }
     // During an entry the toolbar does nothing.
     w->SetEditState(1);
     {
@@ -471,4 +482,30 @@ TEST(AdrBookCmd, ExchangeSettingsFileCases)
     // Unknown modes do nothing.
     w.Parms("x");
     EXPECT_EQ(CMNDLG::ExpDir, "A");
+}
+
+TEST(AdrBookCmd, ImportShowsTheLastAddressAndOffersTheReorganisation)
+{
+    BookEnv env("DBT");
+    env.fill(3);
+    QString handed;
+    ScopedOpener import(Windows::Target::IMPORT, [&](const QString& p) {
+        handed = p;
+        // The import appends two addresses to the shared book.
+        adrtest::addAddress("IMP1", "Importiert 1");
+        adrtest::addAddress("IMP2", "Importiert 2");
+        return QString();
+    });
+    ADRBOOK* w = openBook("DBT");
+    EXPECT_FALSE(w->ReorgPending);
+    w->Toolbar_Click("Importieren");
+    EXPECT_EQ(handed, "DBT");
+    EXPECT_TRUE(w->ReorgPending);
+    EXPECT_EQ(w->vscData->maximum(), 5);
+    EXPECT_EQ(panel(w, 2), "P:5/5 I:5 Neu:2");
+    EXPECT_EQ(w->txtData[3]->text(), "Importiert 2");
+    EXPECT_EQ(panel(w, 1), "Datensatz");
+    MsgScript boxes{{"Sollen die geänderten Daten reorganisiert (sortiert) werden?", Answer::No}};
+    closeBook(w);
+    EXPECT_TRUE(boxes.done());
 }

@@ -105,6 +105,7 @@ TEST(AdrBookEntry, EnterStoreCancelAndTheExternalAccount)
     EXPECT_EQ(storedAdr(2).Name.str().trimmed(), "Neuer Name");
     EXPECT_EQ(storedVal(2).Telefon.str().trimmed(), "0711 4711");
     EXPECT_TRUE(w->ReorgPending) << "a sort field changed";
+    EXPECT_FALSE(w->cmdMailto->isEnabled()) << "a blank e-mail keeps its button off";
     EXPECT_EQ(AdrFile("lock", 2), 1) << "the record lock is given back";
     AdrFile("unlock");
 
@@ -171,6 +172,35 @@ TEST(AdrBookEntry, AnotherCopysEntryHoldsTheAddress)
     EXPECT_EQ(w->txtData[3]->text(), "Von drüben");
     w->cmdKeys[0]->click();
     EXPECT_EQ(other->finish(), 0);
+    closeBook(w);
+}
+
+// An opener that picks an address hands over a street and town: the button takes them
+// into the address shown.
+TEST(AdrBookEntry, HandedStreetAndTownAreTakenOver)
+{
+    BookEnv env("DBT");
+    env.fill(3);
+    QWidget caller;
+    caller.show();
+    CallerForm = &caller;
+    SubCall = 2;
+    AdrHead.Grp = "DBT";
+    AdrFile("get", 0);
+    AdrHead.AktRec = 2;
+    AdrFile("close");
+    auto* w = new ADRBOOK("");
+    w->transStr = "Neue Straße 1";
+    w->transOrt = "12345 Neustadt";
+    w->show();
+    w->Form_Activate();
+    EXPECT_FALSE(w->cmdAdrTrans->isHidden());
+    EXPECT_EQ(panel(w, 2), "P:2/3 I:2");
+    w->cmdAdrTrans->click();
+    EXPECT_EQ(w->txtData[5]->text(), "Neue Straße 1");
+    EXPECT_EQ(w->txtData[6]->text(), "12345 Neustadt");
+    EXPECT_EQ(storedAdr(2).Strasse.str().trimmed(), "Neue Straße 1");
+    EXPECT_EQ(storedAdr(1).Strasse.str().trimmed(), "");
     closeBook(w);
 }
 
