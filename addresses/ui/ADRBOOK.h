@@ -4,8 +4,7 @@
 // (SubCall: 0 main menu, 1 another window, 2 another window on a given address whose
 // number it puts into ADR_F::AdrHead.AktRec), then shows it modeless:
 //
-//   auto* w = new ADRBOOK;            // set-up for the group happens here
-//   w->AdrBookTyp = "DBT";            // or before: ADRBOOK::Create("DBT")
+//   auto* w = new ADRBOOK("DBT");     // set-up for the group happens here
 //   w->show();                        // the first activation opens the book
 //
 // The window shows one address at a time in the record form, browsed with the scroll
@@ -13,9 +12,16 @@
 // shared address buffers of ADR_F and keeps its own copy of the header in
 // ADR_F::AdrHead while it is open.
 //
+// An address is changed only inside an entry (DataEdit "start"/"exit", or ListEdit for
+// a turnover cell), which holds the record lock of the address from start to end.
+//
 // Every command (menus, toolbar, buttons, letter keys on the scroll bar) runs through
 // MenuCmd(group, item). Commands whose operations this build does not have yet say so
-// ("nicht verfügbar") and change nothing.
+// ("nicht verfügbar") and change nothing. Windows it opens through the registry: the
+// index reorganisation (Target::dlgDSort, parameter the group code, modal), the import
+// (Target::IMPORT, parameter AdrBookTyp, modal) and the person account (Target::ADRKTO,
+// parameter the group code, a TAB and the address code, SubCall 1, modal); the pick list
+// through ADR_U::AdrLstShow.
 #include "Form.h"
 
 #include <QString>

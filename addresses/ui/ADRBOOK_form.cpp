@@ -25,6 +25,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -242,6 +243,7 @@ void ADRBOOK::buildForm()
     routeLetters(vscData);
     connect(vscData, &QScrollBar::valueChanged, this, [this](int v) { vscData_Change(v); });
     picWindow->installEventFilter(this);
+    SSTab1->tabBar()->installEventFilter(this);
 
     // The form holds this window's own widths; the tab control takes the rest.
     const QSize tabSize(rt::toPx(11175 - 240) - left->width() - rt::toPx(600), left->height());
@@ -530,6 +532,12 @@ bool ADRBOOK::eventFilter(QObject* watched, QEvent* e)
         }
     }
     if (watched == picWindow && e->type() == QEvent::FocusIn) ListFocus();
+    // The tab control keeps no focus: it hands it on by the state.
+    if (watched == SSTab1->tabBar() && e->type() == QEvent::FocusIn) {
+        if (EditState == 2) SSTab1->setCurrentIndex(1);   // the cell editor lies on tab 1
+        ListFocus();
+        return false;
+    }
     if (watched == txtEdit) {
         if (editorEvent(e)) return true;
     } else if (auto* w = qobject_cast<QWidget*>(watched); w && w != vscData && w != picWindow) {
