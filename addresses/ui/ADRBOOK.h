@@ -26,6 +26,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -114,6 +116,8 @@ public:
     // A new address at the end of the book, shown as the current one; false when none
     // was created.
     bool AdrNew();
+    // The identifier-list editor, shown modally (title, list key); tests put their own in.
+    static std::function<void(QWidget* parent, const QString& title, const QString& key)>& KnnEditor();
     rt::MenuArray* mnuSub[5] = {};           // the four menus by their group (1..4)
     static constexpr int HelpContext = 63000;
     // Opens a web address or a mailto link; anything else is refused with a message.

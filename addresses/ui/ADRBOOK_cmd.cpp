@@ -405,12 +405,19 @@ void ADRBOOK::cmdPersonAccount()
     ListFocus();
 }
 
+std::function<void(QWidget*, const QString&, const QString&)>& ADRBOOK::KnnEditor()
+{
+    static std::function<void(QWidget*, const QString&, const QString&)> editor =
+        [](QWidget* parent, const QString& title, const QString& key) { KnnEdit(title, key, parent); };
+    return editor;
+}
+
 void ADRBOOK::cmdKnnList()
 {
     const QString g = AdrBookTyp.isEmpty() ? AdrHead.Grp.str() : AdrBookTyp;
-    if (g == "ADR" || g == "KRD") KnnEdit(QStringLiteral("Aufwandskenner"), QStringLiteral("EINK"), this);
-    else if (g == "EGT") KnnEdit(QStringLiteral("WEG-Kenner"), QStringLiteral("WEGK"), this);
-    else KnnEdit(QStringLiteral("Erlöskenner"), QStringLiteral("UMSK"), this);
+    if (g == "ADR" || g == "KRD") KnnEditor()(this, QStringLiteral("Aufwandskenner"), QStringLiteral("EINK"));
+    else if (g == "EGT") KnnEditor()(this, QStringLiteral("WEG-Kenner"), QStringLiteral("WEGK"));
+    else KnnEditor()(this, QStringLiteral("Erlöskenner"), QStringLiteral("UMSK"));
     KnnListFill();
     DataShow();
     ListFocus();

@@ -7,6 +7,7 @@
 #include "Windows.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -508,4 +509,35 @@ TEST(AdrBookCmd, ImportShowsTheLastAddressAndOffersTheReorganisation)
     MsgScript boxes{{"Sollen die geänderten Daten reorganisiert (sortiert) werden?", Answer::No}};
     closeBook(w);
     EXPECT_TRUE(boxes.done());
+}
+
+TEST(AdrBookCmd, IdentifierListOfTheGroupAndTheComboFilledAgain)
+{
+    struct Case { const char* grp; const char* title; const char* key; } cases[] = {
+        {"ADR", "Aufwandskenner", "EINK"}, {"KRD", "Aufwandskenner", "EINK"}, {"EGT", "WEG-Kenner", "WEGK"},
+        {"DBT", "Erlöskenner", "UMSK"},    {"MTR", "Erlöskenner", "UMSK"},    {"VSA", "Erlöskenner", "UMSK"},
+    };
+    for (const Case& c : cases) {
+        BookEnv env(c.grp);
+        env.fill(2);
+        QString title, key;
+        int comboDuringEdit = -1;
+        ADRBOOK* w = nullptr;
+        rt::test::Restore<std::function<void(QWidget*, const QString&, const QString&)>> editor(
+            ADRBOOK::KnnEditor(), [&](QWidget* parent, const QString& t, const QString& k) {
+                EXPECT_EQ(parent, w);
+                title = t;
+                key = k;
+                comboDuringEdit = w->cboData[3]->count();
+                w->cboData[3]->addItem("STALE");   // refilled afterwards
+            });
+        w = openBook(c.grp);
+        w->cmdKnnInf->click();
+        EXPECT_EQ(title, QString::fromUtf8(c.title)) << c.grp;
+        EXPECT_EQ(key, c.key) << c.grp;
+        EXPECT_EQ(w->cboData[3]->count(), comboDuringEdit) << c.grp;
+        EXPECT_EQ(w->cboData[3]->findText("STALE"), -1) << c.grp;
+        EXPECT_EQ(panel(w, 2), "P:1/2 I:1") << c.grp;
+        closeBook(w);
+    }
 }
