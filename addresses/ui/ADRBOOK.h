@@ -4,8 +4,7 @@
 // (SubCall: 0 main menu, 1 another window, 2 another window on a given address whose
 // number it puts into ADR_F::AdrHead.AktRec), then shows it modeless:
 //
-//   auto* w = new ADRBOOK;            // set-up for the group happens here
-//   w->AdrBookTyp = "DBT";            // or before: ADRBOOK::Create("DBT")
+//   auto* w = new ADRBOOK("DBT");     // set-up for the group happens here
 //   w->show();                        // the first activation opens the book
 //
 // The window shows one address at a time in the record form, browsed with the scroll
@@ -13,13 +12,21 @@
 // shared address buffers of ADR_F and keeps its own copy of the header in
 // ADR_F::AdrHead while it is open.
 //
-// The address entry, the turnover grid and the long information text, the menus and
-// commands come with their own source files; until they are there the entry keeps the
-// form read-only, the grid is empty, the information field shows the short text of the
-// value record and every command but "&Schließen" says that it is not available yet.
+// An address is changed only inside an entry (DataEdit "start"/"exit", or ListEdit for
+// a turnover cell), which holds the record lock of the address from start to end.
+//
+// Every command (menus, toolbar, buttons, letter keys on the scroll bar) runs through
+// MenuCmd(group, item). Commands whose operations this build does not have yet say so
+// ("nicht verfügbar") and change nothing. Windows it opens through the registry: the
+// index reorganisation (Target::dlgDSort, parameter the group code, modal), the import
+// (Target::IMPORT, parameter AdrBookTyp, modal) and the person account (Target::ADRKTO,
+// parameter the group code, a TAB and the address code, SubCall 1, modal); the pick list
+// through ADR_U::AdrLstShow.
 #include "Form.h"
 
 #include <QString>
+
+#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -30,6 +37,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QScrollBar;
 class QTabWidget;
+namespace rt { class MenuArray; class Grid; }
 
 class ADRBOOK : public rt::Form {
     Q_OBJECT
@@ -79,6 +87,7 @@ public:
     rt::ControlArray<QCheckBox> chkData;     // 0..3
     rt::ControlArray<QLabel> lblFeld;        // 0..30
     rt::ControlArray<QLabel> lblAgeDat;      // labels of the person data
+    rt::ControlArray<rt::Grid> flxG;         // 0: the turnover grid
     QLineEdit* txtEdit = nullptr;            // cell editor of the turnover grid
     rt::StatusBar* stbStatus = nullptr;
 
@@ -93,7 +102,24 @@ public:
     void FormArrange();
     void MenuInit();
     void MenuCmd(int group, int item);
+    void Dispatch(int group, int item) override { MenuCmd(group, item); }
+    // The toolbar's buttons and drop-down entries by their keys (entry -1: the button).
+    void Toolbar_Click(const QString& key, int entry = -1);
+    // A character typed on the address scroll bar.
+    void HotKey(int keyAscii);
+    // Reads ("load"/"l"), writes ("save"/"s") or sets the defaults ("init"/"i") of the
+    // exchange settings CMNDLG::ExpFile, ExpDir, ImpFile, ImpDir (file SettingsKey.CFG).
     void Parms(const QString& action);
+    QString ParmsPath() const;
+    // The three standard addresses of an empty book.
+    void StdRecords();
+    // A new address at the end of the book, shown as the current one; false when none
+    // was created.
+    bool AdrNew();
+    // The identifier-list editor, shown modally (title, list key); tests put their own in.
+    static std::function<void(QWidget* parent, const QString& title, const QString& key)>& KnnEditor();
+    rt::MenuArray* mnuSub[5] = {};           // the four menus by their group (1..4)
+    static constexpr int HelpContext = 63000;
     // Opens a web address or a mailto link; anything else is refused with a message.
     void ShellCall(const QString& text);
     // The address ShellCall would open for text, "" when it refuses it.
@@ -115,12 +141,28 @@ public:
     void vscData_Change(int value);
     void cmdKeys_Click(int index);
 
-    // Seams of the turnover grid, the information text and the entry cycle.
+    // ---- entry cycle ---------------------------------------------------------------------
+    // "start" locks the current address, reads it again and opens the form for input;
+    // "exit" stores it when it changed, unlocks it and shows it again.
+    void DataEdit(const QString& action);
+    // Looks the text of the external-account field up (kind "adr").
+    void FremdKtoCheck(const QString& kind, int index);
+    void cmdAdrTrans_Click();
+    void lblFeld_Click(int index);
+    void cmdMailto_Click();
+    void cmdWebCall_Click();
+    // True while this window holds the record lock of the current address.
+    bool LockHeld = false;
+
+    // ---- turnover grid and information text ------------------------------------------------
     void ListDef();
     void ListShow();
+    void ListEdit(const QString& methode);
+    void ListVals();
+    void flxG_Click(int row, int col);
     void InfoLoad(int recNo);
     void InfoSave(int recNo);
-    void DataEdit(const QString& action);
+    static constexpr int InfoMax = 8000;
 
     // The year of the open clearing-account file (year - 1900).
     int VrrYear = 0;
@@ -134,6 +176,25 @@ protected:
 private:
     void buildForm();
     void buildButtons();
+    void buildToolbar();
+    void wireFields();
+    void setTabStops(bool entry);
+    bool fieldEvent(QWidget* w, QEvent* e);
+    bool editorEvent(QEvent* e);
+    void placeEditor();
+    void editorToCell();
+    bool starting_ = false;
+    int editRow_ = 0, editCol_ = 0;          // the cell the editor was placed on
+    // Commands that the dispatcher carries out itself.
+    void cmdReorg();
+    void cmdPickList();
+    void cmdImport();
+    void cmdExport();
+    void cmdCopy();
+    void cmdPersonAccount();
+    void cmdKnnList();
+    // Says that the command called name is not in this build and puts the focus back.
+    void notYet(const QString& name);
     QLineEdit* field(QWidget* parent, int index, const QString& label, int labelIndex, int maxLength);
     void unload();
     bool unloaded_ = false;

@@ -7,6 +7,7 @@
 #include "Globals.h"
 #include "IDX_F.h"
 #include "QV_STD.h"
+#include "Grid.h"
 #include "Wheel.h"
 
 #include <algorithm>
@@ -24,6 +25,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -179,12 +181,17 @@ void ADRBOOK::buildForm()
     auto* tab1 = new QWidget;
     auto* t1 = new QVBoxLayout(tab1);
     auto* f4 = frame(fraData, 4, "Umsatz, netto", tab1);
-    auto* l4 = new QVBoxLayout(f4);
+    f4->setMinimumHeight(rt::toPx(14 * 300 + 480));
+    auto* grid = new rt::Grid(f4);
+    grid->setToolTip(QStringLiteral("Nettoumsatz"));
+    flxG.set(0, grid);
     txtEdit = new QLineEdit(f4);
+    txtEdit->setFrame(false);
+    txtEdit->setAlignment(Qt::AlignRight);
+    txtEdit->setMaxLength(16);
     txtEdit->setVisible(false);
-    l4->addWidget(txtEdit);
-    l4->addStretch(1);
     t1->addWidget(f4);
+    t1->addStretch(1);
     SSTab1->addTab(tab1, QStringLiteral("&Umsatzstatistik"));
 
     auto* tab2 = new QWidget;
@@ -236,6 +243,7 @@ void ADRBOOK::buildForm()
     routeLetters(vscData);
     connect(vscData, &QScrollBar::valueChanged, this, [this](int v) { vscData_Change(v); });
     picWindow->installEventFilter(this);
+    SSTab1->tabBar()->installEventFilter(this);
 
     // The form holds this window's own widths; the tab control takes the rest.
     const QSize tabSize(rt::toPx(11175 - 240) - left->width() - rt::toPx(600), left->height());
@@ -267,8 +275,10 @@ void ADRBOOK::buildButtons()
     cmdKeys.onEach([this](QPushButton* b, int i) { connect(b, &QPushButton::clicked, this, [this, i] { cmdKeys_Click(i); }); });
     setDefaultButton(cmdKeys[1]);
     setCancelButton(cmdKeys[0]);
-    connect(cmdMailto, &QPushButton::clicked, this, [this] { ShellCall("mailto:" + txtData[27]->text().trimmed()); });
-    connect(cmdWebCall, &QPushButton::clicked, this, [this] { ShellCall(txtData[51]->text()); });
+    connect(cmdMailto, &QPushButton::clicked, this, [this] { cmdMailto_Click(); });
+    connect(cmdWebCall, &QPushButton::clicked, this, [this] { cmdWebCall_Click(); });
+    connect(cmdAdrTrans, &QPushButton::clicked, this, [this] { cmdAdrTrans_Click(); });
+    wireFields();
 }
 
 // ---- showing an address --------------------------------------------------------------------
@@ -328,7 +338,7 @@ void ADRBOOK::DataShow()
     // the record lock: read again under the lock so another copy's change is kept.
     const int rec = AdrHead.AktRec;
     if (QV_STD::AmtRound(AdrVal.VrrAlt) != 0 && rec > 0) {
-        const bool held = EditState != 0;
+        const bool held = LockHeld;
         if (held || AdrFile("lock", rec) == 1) {
             if (!held) {
                 AdrFile("get", rec);
@@ -522,26 +532,18 @@ bool ADRBOOK::eventFilter(QObject* watched, QEvent* e)
         }
     }
     if (watched == picWindow && e->type() == QEvent::FocusIn) ListFocus();
+    // The tab control keeps no focus: it hands it on by the state.
+    if (watched == SSTab1->tabBar() && e->type() == QEvent::FocusIn) {
+        if (EditState == 2) SSTab1->setCurrentIndex(1);   // the cell editor lies on tab 1
+        ListFocus();
+        return false;
+    }
+    if (watched == txtEdit) {
+        if (editorEvent(e)) return true;
+    } else if (auto* w = qobject_cast<QWidget*>(watched); w && w != vscData && w != picWindow) {
+        if (fieldEvent(w, e)) return true;
+        // Letters typed into the fields are text, never hot keys.
+        return QDialog::eventFilter(watched, e);
+    }
     return rt::Form::eventFilter(watched, e);
-}
-
-// ---- seams of the turnover grid, the information text and the entry --------------------------
-
-void ADRBOOK::ListDef() {}
-void ADRBOOK::ListShow() {}
-
-void ADRBOOK::InfoLoad(int recNo)
-{
-    Q_UNUSED(recNo);
-    txtInfo->setPlainText(shown(AdrVal.Info.str()));
-}
-
-void ADRBOOK::InfoSave(int recNo)
-{
-    Q_UNUSED(recNo);
-}
-
-void ADRBOOK::DataEdit(const QString& action)
-{
-    Q_UNUSED(action);
 }

@@ -40,6 +40,7 @@ ADRBOOK::ADRBOOK(const QString& group) : rt::Form(nullptr, rt::Form::WorkWindow)
     setAttribute(Qt::WA_DeleteOnClose);
     buildForm();
     buildButtons();
+    buildToolbar();
 
     // Load.
     if (MainForm) setWindowIcon(MainForm->windowIcon());
@@ -243,7 +244,12 @@ void ADRBOOK::AdrOpen()
     toolBar()->setVisible(true);
     picWindow->setVisible(true);
     vscData->setEnabled(true);
-    // The standard addresses of an empty book come with the record operations.
+
+    if (AdrHead.anzd == 0) {
+        StatusText(QStringLiteral("Anlage Standarddaten"));
+        StdRecords();
+        AdrShow();
+    }
 }
 
 void ADRBOOK::AdrClose()
@@ -324,7 +330,8 @@ void ADRBOOK::SetEditState(int state)
     const bool browse = state == 0;
     cmdKeys[0]->setText(browse ? QStringLiteral("&Schließen") : QStringLiteral("&Abbruch"));
     cmdKeys[1]->setText(browse ? QStringLiteral("&Eingabe") : QStringLiteral("&Ok"));
-    for (int i = 2; i <= 6; ++i) cmdKeys[i]->setEnabled(browse);
+    // In the turnover-cell entry the buttons 4 to 6 end the entry as "&Ok" does.
+    for (int i = 2; i <= 6; ++i) cmdKeys[i]->setEnabled(browse || (state == 2 && i >= 4));
     cmdKnnInf->setEnabled(browse);
     if (!browse) {
         cmdMailto->setEnabled(false);
@@ -371,39 +378,6 @@ void ADRBOOK::FormArrange()
     const int boxTop = rt::toPx(ih - sb) - picCmdBox2->height();
     picCmdBox2->move(rt::toPx(iw) - picCmdBox->width() - picCmdBox2->width() - rt::toPx(240), boxTop);
     picCmdBox->move(rt::toPx(iw) - picCmdBox->width() - rt::toPx(120), boxTop);
-}
-
-// ---- commands and settings: the menus and the exchange settings come later ---------------
-
-void ADRBOOK::MenuInit() {}
-
-void ADRBOOK::MenuCmd(int group, int item)
-{
-    Q_UNUSED(group);
-    Q_UNUSED(item);
-    Windows::NotAvailable(windowTitle().section(" - ", 0, 0));
-}
-
-void ADRBOOK::Parms(const QString& action)
-{
-    Q_UNUSED(action);   // the exchange settings keep their defaults
-}
-
-void ADRBOOK::cmdKeys_Click(int index)
-{
-    if (EditState != 0) {
-        DataEdit(QStringLiteral("exit"));
-        return;
-    }
-    if (index == 0) {
-        close();
-        return;
-    }
-    QString name = cmdKeys[index]->text();
-    name.remove('&');
-    if (name.endsWith("...")) name.chop(3);
-    Windows::NotAvailable(name);
-    ListFocus();
 }
 
 // ---- shell call ----------------------------------------------------------------------------

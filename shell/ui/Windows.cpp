@@ -81,6 +81,7 @@ QString Name(Target target)
     case Target::dlgFbKnn: return QStringLiteral("dlgFbKnn");
     case Target::dlgDrCopy: return QStringLiteral("dlgDrCopy");
     case Target::ADRABR: return QStringLiteral("ADRABR");
+    case Target::dlgDSort: return QStringLiteral("dlgDSort");
     }
     return QString();
 }

@@ -40,6 +40,7 @@ enum class Target {
     dlgFbKnn,    // identifier-list editor (modal)
     dlgDrCopy,   // print copies (modal)
     ADRABR,      // period settlement (modal); parameter: the address group
+    dlgDSort,    // index reorganisation of an address book (modal); parameter: the group
 };
 
 // The window's name, as the "not available" message shows it.

@@ -38,6 +38,11 @@ ZEPH_HELPER("adr", adr)
             ctx.reply(QString::number(ADR_F::AdrNewRec(1, fu, 1)));
         } else if (w[0] == "lock" && w.size() == 2) {
             ctx.reply(QString::number(ADR_F::AdrFile("lock", w[1].toInt())));
+        } else if (w[0] == "name" && w.size() >= 3) {
+            // Writes a new name into address n (the caller holds its lock).
+            ADR_F::AdrFile("get", w[1].toInt());
+            ADR_F::Adr.Name = w.mid(2).join(' ');
+            ctx.reply(QString::number(ADR_F::AdrFile("put", w[1].toInt())));
         } else if (w[0] == "unlock") {
             ctx.reply(QString::number(ADR_F::AdrFile("unlock")));
         } else if (w[0] == "jahr" && w.size() == 2) {

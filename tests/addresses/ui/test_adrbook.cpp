@@ -1,7 +1,6 @@
 // The address book window: set-up per group, opening and closing the book, the record
 // form, browsing, and the shell call of the e-mail and internet buttons.
-#include "../AdrTestSupport.h"
-#include "WindowTestSupport.h"
+#include "AdrBookTestSupport.h"
 
 #include "ADRBOOK.h"
 #include "ADR_U.h"
@@ -24,69 +23,10 @@
 #include <QWheelEvent>
 
 using namespace ADR_F;
+using namespace adrbooktest;
 using adrtest::AdrDir;
 using rt::Answer;
 using rt::test::MsgScript;
-
-namespace {
-
-constexpr int Year = 126;   // the client company's current year
-
-// A data directory with client company 1 (current year 2026) and the globals the
-// window reads; the shared window variables are put back at the end.
-struct BookEnv : AdrDir {
-    rt::test::Restore<QWidget*> main{MainForm};
-    rt::test::Restore<QWidget*> caller{CallerForm};
-    rt::test::Restore<int> sub{SubCall};
-    explicit BookEnv(const QString& grp = "KRD") : AdrDir(grp)
-    {
-        MDT_F::Mdt.AktJahr = Year;
-        MDT_F::Mdt.Name = "Muster GmbH";
-        MainForm = nullptr;
-        CallerForm = nullptr;
-        SubCall = 0;
-        ADR_U::AdrLstMax = 0;
-    }
-    // count addresses "A01".."Ann" with names, in sorted order.
-    void fill(int count, bool sorted = true)
-    {
-        AdrFile("open");
-        for (int i = 1; i <= count; ++i)
-            adrtest::addAddress(QString("A%1").arg(i, 2, 10, QChar('0')), QString("Name %1").arg(i));
-        AdrFile("close");
-        if (sorted) adrtest::sortBook();
-        reset();
-    }
-    static void setBalance(int n, double vrr0)
-    {
-        VrrFile("init", Year);
-        Vrr[0] = vrr0;
-        VrrFile("put", Year, n);
-        VrrFile("close", Year);
-    }
-};
-
-// The window as an opener shows it, after its first activation.
-ADRBOOK* openBook(const QString& group)
-{
-    auto* w = new ADRBOOK(group);
-    w->show();
-    w->Form_Activate();
-    return w;
-}
-
-// Closes the window and lets its deletion run.
-void closeBook(ADRBOOK* w)
-{
-    QPointer<ADRBOOK> p(w);
-    w->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(p.isNull());
-}
-
-QString panel(ADRBOOK* w, int i) { return w->stbStatus->panelText(i); }
-
-} // namespace
 
 TEST(AdrBook, CaptionSettingsAndTabsPerGroup)
 {
@@ -415,16 +355,16 @@ TEST(AdrBook, NewUnsortedAddressesAreCountedAndOfferedForReorganisation)
 TEST(AdrBook, EmptyBookShowsNoDataAndClosingDuringAnEntryIsRefused)
 {
     BookEnv env("VSA");
+    env.fill(2);
     ADRBOOK* w = openBook("VSA");
+    // A book whose standard addresses could not be made is shown empty.
+    AdrHead.anzd = 0;
+    w->AdrShow();
     EXPECT_EQ(panel(w, 1), "Datensatz - keine Daten!");
     EXPECT_EQ(panel(w, 2), "P:1/0 I:0");
-    EXPECT_EQ(w->vscData->maximum(), 1);
     EXPECT_EQ(w->txtData[3]->text(), "");
-    {
-        MsgScript boxes{{"Die Funktion \"Neue Adresse\" ist in dieser Version noch nicht", Answer::Ok}};
-        w->cmdKeys[6]->click();
-        EXPECT_TRUE(boxes.done());
-    }
+    AdrHead.anzd = 2;
+    w->AdrShow();
     w->SetEditState(1);
     EXPECT_EQ(w->cmdKeys[0]->text(), "&Abbruch");
     EXPECT_EQ(w->cmdKeys[1]->text(), "&Ok");
@@ -446,6 +386,7 @@ TEST(AdrBook, EmptyBookShowsNoDataAndClosingDuringAnEntryIsRefused)
 TEST(AdrBook, ResizingBelowTheMinimumSnapsBack)
 {
     BookEnv env("DBT");
+    env.fill(2);
     ADRBOOK* w = openBook("DBT");
     rt::moveWindow(w, 0, 0, 6000, 4000);
     QApplication::processEvents();

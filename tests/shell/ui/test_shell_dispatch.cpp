@@ -92,6 +92,8 @@ TEST(ShellDispatch, AddressBooksOpenOverTheMainWindowAndGiveItBack)
         book->Form_Activate();
         EXPECT_EQ(book->windowTitle(), QString::fromUtf8(c.caption));
         EXPECT_FALSE(w.isVisible()) << "the book covers the main window";
+        // The empty book got its standard addresses, which are not sorted yet.
+        rt::test::MsgScript reorg{{"Sollen die geänderten Daten reorganisiert (sortiert) werden?", rt::Answer::No}};
         book->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(w.isVisible()) << c.caption;

@@ -1,0 +1,313 @@
+// The address book's entry cycle: locking and opening an address for input, storing it
+// at the end, and the events of the form's fields, labels and buttons.
+#include "ADRBOOK.h"
+
+#include "ADR_F.h"
+#include "Dialogs.h"
+#include "Busy.h"
+#include "Globals.h"
+#include "QV_STD.h"
+#include "QV_STD_widgets.h"
+#include "QV_Sys_window.h"
+#include "Grid.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTextCursor>
+
+using namespace ADR_F;
+
+namespace {
+
+bool isAgexField(int i) { return i >= 29 && i <= 50; }
+
+// Runs fn for every member of a control array (onEach would keep fn for members
+// loaded later, which these passing loops must not).
+template <class W, class F>
+void each(const rt::ControlArray<W>& arr, F fn)
+{
+    for (int i = 0; i <= arr.ubound(); ++i)
+        if (W* w = arr[i]) fn(w, i);
+}
+
+} // namespace
+
+// ---- wiring ----------------------------------------------------------------------------------
+
+void ADRBOOK::wireFields()
+{
+    // The window's own filter comes first, so that the shared edit routine (attached
+    // after it, and so asked first) has formatted a field before the window reads it
+    // on leaving.
+    txtData.onEach([this](QLineEdit* box, int i) {
+        box->installEventFilter(this);
+        QV_Sys::TxtEditAttach(box, EditTyp(i));
+        connect(box, &QLineEdit::textChanged, this, [this, i] {
+            if (EditState != 1) return;
+            if (i == 25 && FremdKtoPending == 0) FremdKtoPending = 1;
+            if (i >= 0 && i <= 6) ReorgPending = true;
+            AdrHead.Changed = 1;
+        });
+    });
+    cboData.onEach([this](QComboBox* cbo, int i) {
+        cbo->installEventFilter(this);
+        auto changed = [this, i] {
+            if (EditState != 1) return;
+            AdrHead.Changed = 1;
+            if (i == 3) ReorgPending = true;
+        };
+        connect(cbo, &QComboBox::currentIndexChanged, this, changed);
+        if (cbo->isEditable()) {
+            cbo->lineEdit()->installEventFilter(this);
+            QV_Sys::TxtEditAttach(cbo->lineEdit(), 1);
+            connect(cbo, &QComboBox::editTextChanged, this, changed);
+        }
+    });
+    // A check box marks the data changed whenever its value changes, also when an
+    // address is shown.
+    chkData.onEach([this](QCheckBox* chk, int) {
+        chk->installEventFilter(this);
+        connect(chk, &QCheckBox::toggled, this, [] { AdrHead.Changed = 1; });
+    });
+    txtInfo->installEventFilter(this);
+    connect(txtInfo, &QPlainTextEdit::textChanged, this, [this] {
+        const QString t = txtInfo->toPlainText();
+        if (t.size() > InfoMax) {
+            QTextCursor c = txtInfo->textCursor();
+            const int pos = std::min(c.position(), InfoMax);
+            txtInfo->setPlainText(t.left(InfoMax));
+            c = txtInfo->textCursor();
+            c.setPosition(pos);
+            txtInfo->setTextCursor(c);
+            return;
+        }
+        if (EditState == 1) AdrHead.Changed = 1;
+    });
+    for (int i : {8, 9}) lblFeld[i]->installEventFilter(this);
+
+    // The turnover grid and its cell editor.
+    rt::Grid* g = flxG[0];
+    g->installEventFilter(this);
+    txtEdit->installEventFilter(this);
+    connect(g, &QTableWidget::cellClicked, this, [this](int r, int c) { flxG_Click(r, c); });
+    connect(g, &rt::Grid::rowColChanged, this, [this, g] {
+        if (EditState == 2 && txtEdit->isVisible() && (g->row() != editRow_ || g->col() != editCol_)) editorToCell();
+    });
+    connect(txtEdit, &QLineEdit::textChanged, this, [] { AdrHead.Changed = 1; });
+    setTabStops(false);
+}
+
+void ADRBOOK::setTabStops(bool entry)
+{
+    const bool agex = AgexInUse();
+    each(txtData, [&](QLineEdit* box, int i) {
+        bool on = entry && i != 19 && i != 20 && i != 26;
+        if (isAgexField(i)) on = entry && agex;
+        box->setFocusPolicy(on ? Qt::StrongFocus : Qt::ClickFocus);
+    });
+    txtInfo->setFocusPolicy(entry ? Qt::StrongFocus : Qt::ClickFocus);
+    each(chkData, [&](QCheckBox* chk, int i) { chk->setFocusPolicy(entry && (i == 0 || agex) ? Qt::StrongFocus : Qt::ClickFocus); });
+    each(cboData, [&](QComboBox* cbo, int i) { cbo->setFocusPolicy(entry && (i == 3 || agex) ? Qt::StrongFocus : Qt::ClickFocus); });
+    if (QLineEdit* e = cboData[3]->lineEdit()) e->deselect();
+}
+
+// ---- the entry cycle ---------------------------------------------------------------------------
+
+void ADRBOOK::DataEdit(const QString& action)
+{
+    if (action == "start") {
+        if (AdrHead.anzd < 1) {
+            rt::MsgBox(QStringLiteral("Es sind keine Daten angelegt!"), rt::OkOnly | rt::Information,
+                       QStringLiteral("Keine Daten"));
+            ListFocus();
+            return;
+        }
+        starting_ = true;
+        {
+            rt::HourGlass wait;
+            each(cmdKeys, [](QPushButton* b, int) { b->setEnabled(false); });
+            stbStatus->setPanelText(1, QStringLiteral("Datenzugriff.. bitte warten!"));
+            stbStatus->repaint();
+            if (AdrFile("lock", AdrHead.AktRec) != 1) {
+                each(cmdKeys, [](QPushButton* b, int) { b->setEnabled(true); });
+                ListFocus();
+                starting_ = false;
+                return;
+            }
+            LockHeld = true;
+            each(cmdKeys, [](QPushButton* b, int) { b->setEnabled(true); });
+            AdrShow();
+            setTabStops(true);
+            lblFeld[8]->setToolTip(QStringLiteral("Setzt Tagesdatum"));
+            lblFeld[9]->setToolTip(QStringLiteral("Setzt Tagesdatum"));
+        }
+        SetEditState(1);
+        QV_STD::FocusSet(txtData[0]);
+        starting_ = false;
+        return;
+    }
+    if (action == "exit") {
+        EditState = 0;
+        if (AdrHead.Changed != 0) DataSave();
+        AdrFile("unlock", AdrHead.AktRec);
+        LockHeld = false;
+        AdrShow();
+        setTabStops(false);
+        lblFeld[8]->setToolTip(QString());
+        lblFeld[9]->setToolTip(QString());
+        SetEditState(0);
+        setDefaultButton(cmdKeys[1]);
+        ListFocus();
+    }
+}
+
+void ADRBOOK::FremdKtoCheck(const QString& kind, int index)
+{
+    if (kind != "adr" || LinkBusy) return;
+    LinkBusy = true;
+    // The look-up in the general book is not in this build: the field keeps its text as
+    // typed, which the store takes as the code of the link.
+    rt::doEvents();
+    FremdKtoPending = 0;
+    AdrHead.Changed = 1;
+    if (QLineEdit* box = txtData[index]) QV_STD::FocusSet(box);
+    LinkBusy = false;
+}
+
+// ---- field events ------------------------------------------------------------------------------
+
+bool ADRBOOK::fieldEvent(QWidget* w, QEvent* e)
+{
+    // Labels that set today's date.
+    if (e->type() == QEvent::MouseButtonPress) {
+        for (int i : {8, 9})
+            if (w == lblFeld[i]) {
+                lblFeld_Click(i);
+                return false;
+            }
+        return false;
+    }
+    if (w == flxG[0]) {
+        if (e->type() == QEvent::FocusIn) {
+            if (EditState == 2) editorToCell();
+            else ListFocus();
+        }
+        return false;
+    }
+    int txt = -1, cbo = -1, chk = -1;
+    bool info = w == txtInfo;
+    each(txtData, [&](QLineEdit* b, int i) {
+        if (b == w) txt = i;
+    });
+    each(cboData, [&](QComboBox* c, int i) {
+        if (c == w || (c->lineEdit() && c->lineEdit() == w)) cbo = i;
+    });
+    each(chkData, [&](QCheckBox* c, int i) {
+        if (c == w) chk = i;
+    });
+    if (txt < 0 && cbo < 0 && chk < 0 && !info) return false;
+
+    if (e->type() == QEvent::FocusIn) {
+        if (starting_) return false;
+        if (EditState == 0) {
+            if (AdrHead.anzd < 1) {
+                ListFocus();
+                return false;
+            }
+            DataEdit(QStringLiteral("start"));
+            if (EditState == 1) QV_STD::FocusSet(w);
+            else ListFocus();
+            return false;
+        }
+        if (EditState == 2) {
+            ListFocus();
+            return false;
+        }
+        // Address entry: the tab control follows the field.
+        const bool agex = AgexInUse();
+        if (txt >= 0) {
+            if (isAgexField(txt)) {
+                if (agex) SSTab1->setCurrentIndex(2);
+            } else {
+                SSTab1->setCurrentIndex(0);
+            }
+        } else if (info) {
+            SSTab1->setCurrentIndex(0);
+            // The caret behind the last character that is not blank, nothing selected.
+            const QString t = txtInfo->toPlainText();
+            QTextCursor c = txtInfo->textCursor();
+            c.setPosition(int(QV_STD::RTrim(t).size()));
+            txtInfo->setTextCursor(c);
+        } else if (cbo >= 0) {
+            if (cbo == 3) SSTab1->setCurrentIndex(0);
+            else if (agex) SSTab1->setCurrentIndex(2);
+        } else if (chk >= 0) {
+            if (chk == 0) SSTab1->setCurrentIndex(0);
+            else if (agex) SSTab1->setCurrentIndex(2);
+        }
+        return false;
+    }
+    if (e->type() == QEvent::FocusOut && EditState == 1 && txt >= 0) {
+        if (txt == 22) {
+            QString t = txtData[22]->text();
+            txtData[22]->setText(QV_STD::NumFormat(QV_STD::NumParse(t)) + " %");
+        } else if (txt == 25 && FremdKtoPending == 1) {
+            FremdKtoCheck(QStringLiteral("adr"), 25);
+        }
+        return false;
+    }
+    if (e->type() == QEvent::KeyPress && info) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        // The information text takes no line end from Enter.
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) return true;
+    }
+    return false;
+}
+
+void ADRBOOK::lblFeld_Click(int index)
+{
+    if (AdrHead.anzd < 1 || EditState != 1) return;
+    if (index == 8) txtData[11]->setText(Heute);
+    else if (index == 9) txtData[12]->setText(Heute);
+}
+
+// ---- buttons -------------------------------------------------------------------------------------
+
+void ADRBOOK::cmdAdrTrans_Click()
+{
+    const int rec = AdrHead.AktRec;
+    if (rec == 0) return;
+    if (AdrFile("lock", rec) == 1) {
+        AdrFile("get", rec);
+        Adr.Strasse = transStr;
+        Adr.Ort = transOrt;
+        AdrFile("put", rec);
+        AdrFile("unlock", rec);
+    }
+    AdrShow();
+}
+
+void ADRBOOK::cmdMailto_Click()
+{
+    if (EditState == 0) ListFocus();
+    const QString mail = AdrVal.EMail.str().trimmed();
+    if (mail.isEmpty()) return;
+    ShellCall(QStringLiteral("mailto:") + mail);
+}
+
+void ADRBOOK::cmdWebCall_Click()
+{
+    if (EditState == 0) ListFocus();
+    const QString web = AdrVal.HomePage.str().trimmed();
+    if (web.isEmpty()) return;
+    ShellCall(web);
+}
