@@ -54,6 +54,35 @@ struct JournalSets {
     }
 };
 
+// The month journal that a calling window holds open (the journal window keeps its
+// month open): closed for the journal pass, so every month is read from its own file,
+// and opened again afterwards with the header and entry buffers as they were.
+struct JournalKeep {
+    FIBU_F::JrnHeader head = FIBU_F::JrnHead;
+    FIBU_F::JrnRecord entry = FIBU_F::Jrn;
+    int mdt = 0, year = 0, per = -1;
+    explicit JournalKeep(int fallbackYear)
+    {
+        if (!FIBU_F::JrnIsOpen()) return;
+        const QString name = FIBU_F::JrnOpenName();
+        auto matches = [&](int m, int y, int p) { return FIBU_F::JrnFileName(m, y, p).compare(name, Qt::CaseInsensitive) == 0; };
+        if (matches(head.Mdt, head.Jahr, head.Per)) {
+            mdt = head.Mdt, year = head.Jahr, per = head.Per;
+        } else {
+            for (int p = 0; p <= 13 && per < 0; ++p)
+                if (matches(MDT_F::MdtNr, fallbackYear, p)) mdt = MDT_F::MdtNr, year = fallbackYear, per = p;
+        }
+        if (per >= 0) FIBU_F::JrnFile("close", mdt, year, per, 0);
+    }
+    bool blocked() const { return FIBU_F::JrnIsOpen(); }
+    ~JournalKeep()
+    {
+        if (per >= 0) FIBU_F::JrnFile("open", mdt, year, per, 0);
+        FIBU_F::JrnHead = head;
+        FIBU_F::Jrn = entry;
+    }
+};
+
 // The chart of accounts that was loaded before the journal pass, given back after it,
 // so a window that opened the account keeps its chart.
 struct ChartKeep {
@@ -201,10 +230,12 @@ int KtoCalc::KtoLoad(int mdt, int year, int adrIdx)
     if (!KtoAbgeschnitten) {
         const int fibuMdt = MDT_F::MdtNr;
         ChartKeep keep;
+        const JournalKeep journal(year);
         FIBU_F::KplFile("load", fibuMdt, year);
         const JournalSets sets;
         const QChar letter = AdrTyp.isEmpty() ? QChar() : AdrTyp.at(0).toUpper();
-        for (int month = KtoMntAb; month <= KtoMntBis && !KtoAbgeschnitten; ++month) {
+        // A journal that is open and could not be put aside would answer for every month.
+        for (int month = KtoMntAb; month <= KtoMntBis && !KtoAbgeschnitten && !journal.blocked(); ++month) {
             FIBU_F::JrnFile("open", fibuMdt, year, month, 0);
             FIBU_F::JrnFile("get", fibuMdt, year, month, 0);
             const int count = FIBU_F::JrnHead.Anz;

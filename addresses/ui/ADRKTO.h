@@ -104,5 +104,6 @@ protected:
 
 private:
     void arrange();
+    int rowPixels() const;   // height of a grid row on this screen
     bool shown_ = false;   // the account table is shown (ListInit ran)
 };

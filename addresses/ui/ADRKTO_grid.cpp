@@ -13,6 +13,8 @@
 #include "QV_Sys_window.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -109,7 +111,8 @@ void ADRKTO::arrange()
     const int tableH = h - ChoiceStripPx - ButtonStripPx;
     picTable->setGeometry(0, ChoiceStripPx, w, tableH);
     txtMtrInfo->setGeometry(4, 0, w - 8, 22);
-    picListe->setGeometry(0, 22 + rt::toPx(40), w, tableH - 22 - rt::toPx(80));
+    // The list area below the person line leaves room for the sums row under the grid.
+    picListe->setGeometry(0, 22 + rt::toPx(40), w, tableH - 22 - rt::toPx(80) - rowPixels() - 4);
     const int bw = 110;
     for (int i = 0; i <= 3; ++i) cmdKeys[i]->setGeometry(4 + i * (bw + 6), h - ButtonStripPx + 4, bw, ButtonStripPx - 8);
     InitGrids();
@@ -118,6 +121,12 @@ void ADRKTO::arrange()
     if (KtoStatus == 0) ListInit();
     ListShow();
     SumShow();
+}
+
+int ADRKTO::rowPixels() const
+{
+    const QFontMetrics fm(flxgLst->font());
+    return std::max({rt::toPx(GridRowTwips), fm.height() + 4, flxgLst->verticalHeader()->minimumSectionSize()});
 }
 
 int ADRKTO::gridRows() const { return flxgLst ? flxgLst->rows() : 0; }
@@ -131,9 +140,16 @@ int ADRKTO::EditFieldType(int box) const
 
 void ADRKTO::InitGrids()
 {
-    const int rows = std::max(2, int(std::floor(rt::toTwips(picListe->height()) / GridRowTwips)));
+    // A grid row is 240 twips, or as high as the grid's font and rows need on this
+    // screen, so the rows that are counted also fit.
+    const QFontMetrics fm(flxgLst->font());
+    const int rowPx = rowPixels();
+    const int rows = std::max(2, picListe->height() / rowPx);
     const int scaleW = picListe->width();
-    const double W = rt::toTwips(scaleW - vscListe->sizeHint().width()) - 40;
+    const int gridW = scaleW - vscListe->sizeHint().width();
+    const double W = rt::toTwips(gridW) - 40;
+    // The date column holds a whole date in the grid's font.
+    const double dateW = std::max(800.0, rt::toTwips(fm.horizontalAdvance(QStringLiteral("00.00.00")) + 10));
 
     auto setUp = [&](rt::Grid* g, int n) {
         g->setRedraw(false);
@@ -143,8 +159,10 @@ void ADRKTO::InitGrids()
         g->setFixedRows(1);
         g->setFixedCols(0);
         g->setFontBold(false);
-        for (int r = 0; r < n; ++r) g->setRowHeight(r, GridRowTwips);
-        const double widths[Cols] = {800, std::round(W * 0.22), std::round(W * 0.12), std::round(W * 0.10),
+        g->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        g->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        for (int r = 0; r < n; ++r) g->setRowHeight(r, rt::toTwips(rowPx));
+        const double widths[Cols] = {dateW, std::round(W * 0.22), std::round(W * 0.12), std::round(W * 0.10),
                                      std::round(W * 0.10), std::round(W * 0.10), std::round(W * 0.10),
                                      std::round(W * 0.12), std::round(W * 0.04)};
         double used = 0;
@@ -154,8 +172,8 @@ void ADRKTO::InitGrids()
             const Qt::Alignment a = i <= 1 ? Qt::AlignLeft : (i <= 7 ? Qt::AlignRight : Qt::AlignLeft);
             g->setColAlignment(i, a | Qt::AlignVCenter);
         }
-        // The last column reaches the right edge of the list area.
-        g->setColWidth(Cols - 1, std::max(widths[Cols - 1], rt::toTwips(scaleW) - used));
+        // The last column reaches the right edge of the grid.
+        g->setColWidth(Cols - 1, std::max(widths[Cols - 1], rt::toTwips(gridW - 2 * g->frameWidth()) - used));
         g->setRedraw(true);
     };
 
@@ -164,11 +182,11 @@ void ADRKTO::InitGrids()
     const QStringList titles = {QStringLiteral("Datum"), QStringLiteral("Text"), QStringLiteral("Betrag"), heads[0],
                                 heads[1], heads[2], heads[3], QStringLiteral("Saldo"), QStringLiteral("Konto")};
     for (int i = 0; i < Cols; ++i) flxgLst->setText(0, i, titles[i]);
-    const int gridH = rows * rt::toPx(GridRowTwips) + 4;
-    flxgLst->setGeometry(0, 0, scaleW - vscListe->sizeHint().width(), gridH);
+    const int gridH = rows * rowPx + 2 * flxgLst->frameWidth();
+    flxgLst->setGeometry(0, 0, gridW, gridH);
 
     setUp(flxgSum, 2);
-    const int sumH = rt::toPx(GridRowTwips) + 4;
+    const int sumH = rowPx + 2 * flxgSum->frameWidth();
     flxgSum->setGeometry(flxgLst->x(), flxgLst->y() + gridH, flxgLst->width(), sumH);
     const QString curr = QV_STD::CurrName(QV_STD::WhgModus);
     flxgSum->setText(0, 0, curr);
@@ -176,8 +194,7 @@ void ADRKTO::InitGrids()
 
     picListe->resize(picListe->width(), gridH + sumH);
     picTable->resize(picTable->width(), picListe->y() + picListe->height() + rt::toPx(80) / 2);
-    vscListe->setGeometry(scaleW - vscListe->sizeHint().width(), flxgLst->y(), vscListe->sizeHint().width(),
-                          picListe->height());
+    vscListe->setGeometry(gridW, flxgLst->y(), vscListe->sizeHint().width(), picListe->height());
 
     static const int maxLen[] = {10, 40, 12, 12, 12, 12, 12};
     for (int i = 0; i <= 6; ++i) {

@@ -151,6 +151,35 @@ TEST(KtoLoad, RowTextsHoldNoNul)
     EXPECT_EQ(k.KtoLst[3].Text.trimmed(), "ZE/Zahlung/R-1");
 }
 
+// The journal window keeps its month open while it opens the account: every month is
+// still read from its own file, and the window's journal is open again afterwards with
+// its header as it was.
+TEST(KtoLoad, AJournalHeldOpenByTheCallerStaysOpen)
+{
+    KtoBooks b("MTR");
+    b.journal(3, {entry(day(3, 10), "März", 500, Bank, VrrM, 'M', 1), entry(day(3, 11), "März 2", 20, Bank, VrrM, 'M', 1)});
+    b.journal(4, {entry(day(4, 5), "April", 40, Bank, VrrM, 'M', 1)});
+    FIBU_F::KplFile("load", Mdt, Year);
+    const int charted = int(FIBU_F::KplLst.size());
+    ASSERT_EQ(FIBU_F::JrnFile("open", Mdt, Year, 3, 0), 1);
+    FIBU_F::JrnFile("get", Mdt, Year, 3, 0);
+    FIBU_F::JrnHead.Akt = 2;   // the window's current entry
+    FIBU_F::JrnFile("get", Mdt, Year, 3, 2);
+
+    KtoCalc k = b.account();
+    k.KtoLoad(Mdt, Year, 1);
+    QStringList texts;
+    for (int i = 1; i <= k.KtoLstAnz; ++i) texts << k.KtoLst[i].Text.trimmed();
+    EXPECT_EQ(texts, QStringList({"Vortrag", "März", "März 2", "April"}));
+    EXPECT_TRUE(FIBU_F::JrnIsOpen());
+    EXPECT_EQ(FIBU_F::JrnOpenName(), FIBU_F::JrnFileName(Mdt, Year, 3));
+    EXPECT_EQ(FIBU_F::JrnHead.Anz, 2);
+    EXPECT_EQ(FIBU_F::JrnHead.Akt, 2);
+    EXPECT_EQ(FIBU_F::Jrn.Text.trimmed(), "März 2");
+    EXPECT_EQ(int(FIBU_F::KplLst.size()), charted) << "the caller's chart stays loaded";
+    FIBU_F::JrnFile("close", Mdt, Year, 3, 0);
+}
+
 TEST(KtoLoad, RangeFromAprilAndCarryForwardAlone)
 {
     struct Case { const char* what; int from, to; double vortrag; int rows; } cases[] = {

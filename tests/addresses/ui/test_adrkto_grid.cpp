@@ -55,6 +55,9 @@ TEST(KtoGrid, PagingByTheScrollBar)
     KtoBooks b("MTR");
     sixtyRows(b);
     ADRKTO w;
+    w.resize(900, 600);
+    w.show();
+    QApplication::processEvents();
     open(w, "MTR");
     const int rows = w.gridRows();
     ASSERT_GE(rows, 6);
