@@ -7,6 +7,8 @@
 #include "FBKNN_F_dialog.h"
 
 #include "OBJ_F.h"
+#include "ADR_U.h"
+#include "dlgAdrLstADB.h"
 
 #include <map>
 
@@ -92,6 +94,8 @@ void Install()
     done = true;
     rt::installWindowHooks();
     FBKNN_F::KplChooser = FBKNN_F::KplDialog;
+    // Several addresses found by a search: the user picks one in the pick list.
+    ADR_U::AdrLstShow = dlgAdrLstADB::Show;
     // The journal's prepayment keys and unit numbers read the rental object.
     FBJOURNL::ObjRead() = [](int mdt) {
         FBJOURNL::RentalObject obj;
