@@ -1,5 +1,6 @@
 // Time of the index reorganisation of an address book: the full run and the update run
-// on books of 10,000 and 32,767 addresses (the index's limit) with random names, sorted
+// on books of 10,000 and 32,766 addresses (the largest book the address file layer
+// opens: a count of 32,767 counts as damaged) with random names, sorted
 // in two orders (code and name). The update run inserts 100 addresses whose keys
 // changed after the full run. Every key is read from the address file, so the figure
 // is the run through the file layer as the sort dialog makes it.
@@ -19,6 +20,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <random>
 
@@ -88,6 +90,7 @@ struct Book {
         const int r = AdrSort::SortStart(mode, ADR_F::AdrHead.anzd, start, {}, &locked);
         const double ms = double(t.nsecsElapsed()) / 1e6;
         if (r != 1 || !locked) std::fprintf(stderr, "the run was not made\n");
+        if (r != 1 || !locked) std::exit(1);
         return ms;
     }
 
@@ -145,6 +148,6 @@ void reorganise(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(reorganise)->Arg(10000)->Arg(IDX_F::IdxMaxPos)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(reorganise)->Arg(10000)->Arg(IDX_F::IdxMaxPos - 1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
