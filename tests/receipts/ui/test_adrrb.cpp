@@ -1,9 +1,11 @@
 // The receipt book window: its settings file, the display of a book of customers'
 // receipts, browsing, the in-place edit under the record lock and its cancel.
 #include "../RbxTestSupport.h"
+#include "../../fibu/StandardData.h"
 
 #include "ADRRB.h"
 #include "ADR_F.h"
+#include "FBKNN_F.h"
 #include "FIBU_U.h"
 #include "Globals.h"
 #include "Grid.h"
@@ -22,6 +24,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 
 using namespace RBX_F;
 using rt::Answer;
@@ -128,8 +131,8 @@ TEST(AdrRb, SettingsFileWrittenAtUnloadAndItsLoadCases)
     EXPECT_EQ(FIBU_U::FbJahr, Year);
     RBX_U::ZbDatum = rt::PackedDate(126, 11, 30);
     closeWindow(w);
-    const QByteArray golden("JX\x16\x27\x7e\x0b\x1e", 7);
-    EXPECT_EQ(rt::test::readAll(env.cfg("DBT")), golden);
+    // "JX", 10006, 30.11.2026 packed.
+    EXPECT_EQ(rt::test::readAll(env.cfg("DBT")), rt::test::readAll(rt::test::testData("DBTRB.CFG")));
 
     // A whole file gives its date.
     w = open("DBT");
@@ -198,6 +201,10 @@ TEST(AdrRb, BrowseAndEditTheCustomersBook)
     EXPECT_EQ(w->txtInfo[4]->text(), QV_STD::AmtFormat(10, 2, 1234.5));
     EXPECT_EQ(w->txtInfo[5]->text(), "2026");
     EXPECT_EQ(w->txtInfo[7]->text(), "001");
+    EXPECT_EQ(w->txtInfo[0]->text(), "Muster GmbH, Bonn, Ring 4");
+    // The standard identifiers give "VRRI" an account; no balances yet.
+    EXPECT_TRUE(w->fraInfo[2]->isVisibleTo(w));
+    EXPECT_EQ(w->lblKtoVrr->text(), "Ausgleich");
     // The last receipt is shown first.
     EXPECT_EQ(w->vscData->value(), 5);
     EXPECT_EQ(w->txtData[0]->text(), "R-5");
@@ -288,9 +295,23 @@ TEST(AdrRb, ClosingDuringTheEditIsRefused)
         w->close();
     }
     EXPECT_TRUE(w->isVisible());
-    // In the input state a click into a display-only field goes to field 4.
-    w->activateWindow();
-    w->txtData[3]->setFocus();
+    // In the input state a display-only field sends the focus to field 4; the
+    // editable ones keep it.
+    QApplication::setActiveWindow(w);
+    w->txtData[15]->setFocus();
+    QApplication::processEvents();
+    if (QApplication::focusWidget() == w->txtData[15]) {
+        for (int i : {3, 6, 13}) {
+            w->txtData[i]->setFocus();
+            QApplication::processEvents();
+            EXPECT_EQ(QApplication::focusWidget(), w->txtData[4]) << i;
+        }
+        w->txtData[9]->setFocus();
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), w->txtData[9]);
+    }
+    EXPECT_FALSE(w->txtData[3]->isReadOnly() && w->txtData[9]->isReadOnly());
+    EXPECT_TRUE(w->txtData[3]->isReadOnly());
     w->cmdKeys[0]->click();
     EXPECT_EQ(w->State, 0);
     closeWindow(w);
@@ -314,4 +335,56 @@ TEST(AdrRb, ReceiptsAppendedByAnotherCopyStayCounted)
     EXPECT_EQ(RbHead.AnzDat, 7);
     EXPECT_EQ(RbHead.AktPos, 4) << "the window's position is stored";
     RbFile("close", 1, Year, 0);
+}
+
+// An address whose code was changed in the address book: the receipt takes the new code
+// at edit start and is written at "&Ok" though nothing else changed.
+TEST(AdrRb, ChangedAddressCodeIsTakenAtEditStart)
+{
+    BookEnv env;
+    ADR_F::AdrHead.Grp = "DBT";
+    int fu = 0;
+    const int n = ADR_F::AdrNewRec(1, fu, 0);
+    ASSERT_GT(n, 0);
+    ADR_F::AdrFile("get", n);
+    ADR_F::Adr.Code = "NEU1";
+    ADR_F::AdrFile("put", n);
+    ADR_F::AdrReset();
+    RbHead.Gruppe = "DBT";
+    Rb = RbRecord();
+    Rb.BelNr = "R-1";
+    Rb.AdrIdx = qint16(n);
+    Rb.AdrCode = "ALT1";
+    RbFile("newdat", 1, Year, 0);
+    rbxtest::reset();
+
+    ADRRB* w = open("DBT");
+    EXPECT_EQ(w->txtData[2]->text(), "ALT1");
+    w->MenuCmd(2, 0);
+    EXPECT_EQ(w->txtData[2]->text(), "NEU1");
+    EXPECT_EQ(RbHead.Changed, 1);
+    w->cmdKeys[1]->click();
+    RbFile("get", 1, Year, 1);
+    EXPECT_EQ(Rb.AdrCode.str().trimmed(), "NEU1");
+    // The wheel over the scroll bar moves by one receipt (one receipt here: it stays).
+    QWheelEvent wheel(QPointF(2, 2), w->vscData->mapToGlobal(QPointF(2, 2)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    w->vscData->setFocus();
+    QApplication::sendEvent(w->vscData, &wheel);
+    EXPECT_EQ(w->vscData->value(), 1);
+    closeWindow(w);
+}
+
+// Without an account for the identifier "VRRI" the frame "VRR/Intern (Fibu)" is hidden.
+TEST(AdrRb, ClearingFrameHiddenWithoutVrriAccount)
+{
+    BookEnv env;
+    rt::test::writeAll(env.mdt(1, "FBK.cfg"),
+                       fibutest::listBytes({{"BANK", "Bank", "1200", "1200", "0", "0"}}));
+    FBKNN_F::KnnFile("clear", QString());
+    ADRRB* w = open("DBT");
+    EXPECT_LE(w->VrrKey, 0);
+    EXPECT_FALSE(w->fraInfo[2]->isVisibleTo(w));
+    closeWindow(w);
+    FBKNN_F::KnnFile("clear", QString());
 }
