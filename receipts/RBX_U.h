@@ -62,6 +62,13 @@ namespace RBX_U {
 
 // Book year of the receipt book window (year - 1900); the year of a receipt without date.
 inline int RbJahr = 0;
+// Proposals of the receipt and payment entries: the journal month receipt dates must lie
+// in (0 any), the proposed receipt date ("" today), the proposed payment date and
+// payment account key (each payment entered sets them for the next one).
+inline int RbMonat = 0;
+inline QString RbDatum;
+inline rt::PackedDate ZbDatum;
+inline QString ZbKto;
 
 // Removes receipt n, held in Rb, from its book: the later receipts move up, the header
 // loses its open item and open balance, the payments of later receipts follow, and a

@@ -1,10 +1,15 @@
 // The rows of the address windows in the window registry.
 #include "Windows.h"
 
+#include "ADR_F.h"
+
 #include "ADRBOOK.h"
 #include "FBJOURNL.h"
 #include "FBSTAMM.h"
 #include "Globals.h"
+#include "dlgDSort.h"
+
+#include <QApplication>
 
 namespace Windows {
 
@@ -24,6 +29,14 @@ void FillAddresses()
         SubCall = mode;
         auto* w = new ADRBOOK(parameter);
         w->show();
+        return QString();
+    });
+    // The sort dialog of the address book of the group given; the opener has the book's
+    // files closed, its header read.
+    Register(Target::dlgDSort, [](const QString& group) {
+        if (!group.isEmpty()) ADR_F::AdrHead.Grp = group;
+        dlgDSort dlg(QApplication::activeWindow());
+        dlg.showModal();
         return QString();
     });
 }

@@ -74,10 +74,8 @@ FBSTAMM::Openers& FBSTAMM::Open()
         };
         d.PrintCopies = [](FBSTAMM& w) { dlgDrCopy::Ask(&w, QStringLiteral("Druck"), w.PrnInfo); };
         d.AddressBook = [](FBSTAMM&) { Windows::Open(Windows::Target::ADRBOOK, QStringLiteral("Adressbuch"), QStringLiteral("KRD")); };
-        d.BankPick = [](FBSTAMM&, const QString&) {
-            Windows::NotAvailable(QStringLiteral("Adressauswahl"));
-            return 0;
-        };
+        // The search has offered its pick list already: nothing further to choose.
+        d.BankPick = [](FBSTAMM&, const QString&) { return 0; };
         return d;
     }();
     return o;

@@ -12,6 +12,8 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include "ADR_U.h"
+#include "dlgAdrLstADB.h"
 
 #include <map>
 
@@ -115,6 +117,8 @@ void Install()
         }
         info->Refresh();
     };
+    // Several addresses found by a search: the user picks one in the pick list.
+    ADR_U::AdrLstShow = dlgAdrLstADB::Show;
     // The journal's prepayment keys and unit numbers read the rental object.
     FBJOURNL::ObjRead() = [](int mdt) {
         FBJOURNL::RentalObject obj;

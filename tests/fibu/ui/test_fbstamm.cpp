@@ -6,6 +6,7 @@
 #include "FBSTAMM.h"
 
 #include "ADR_F.h"
+#include "ADR_U.h"
 
 #include "FibuTestSupport.h"
 #include "Globals.h"
@@ -292,10 +293,7 @@ TEST(Fbstamm, HouseBankFoundByCodeOrNamePrefix)
     }
     ADR_F::AdrFile("close");
     int picks = 0;
-    FBSTAMM::Open().BankPick = [&picks](FBSTAMM&, const QString&) {
-        ++picks;
-        return 0;
-    };
+    rt::test::Restore<std::function<void()>> pickList(ADR_U::AdrLstShow, [&picks] { ++picks; });
     auto w = openWindow();
     struct Case {
         const char* typed;

@@ -5,6 +5,7 @@
 #include "JournalEntrySupport.h"
 
 #include "ADR_F.h"
+#include "ADR_U.h"
 #include "OBJ_F.h"
 #include "dlgFbKpl.h"
 
@@ -288,6 +289,9 @@ TEST(JournalCheck, AddressCodeOrNamePartFindsThePerson)
 {
     EntryOpen o;
     JrnRecord& e = o.e();
+    // The pick list offered for a name that matches nothing is cancelled.
+    int picks = 0;
+    rt::test::Restore<std::function<void()>> pickList(ADR_U::AdrLstShow, [&picks] { ++picks; });
     ADR_F::AdrHead.Grp = "DBT";
     for (const auto& p : {std::pair{"MEIER", "Meier"}, std::pair{"SCHULZ", "Schulz"}}) {
         int fu = 0;
@@ -313,6 +317,7 @@ TEST(JournalCheck, AddressCodeOrNamePartFindsThePerson)
         EXPECT_EQ(o.f(6)->text(), s.nr ? "D" : "") << s.typed;
         EXPECT_EQ(o.w->AdrCodeTyped, 0);
     }
+    EXPECT_EQ(picks, 1);
     // Without typing in the field nothing is searched.
     o.f(6)->setText("D");
     e.UIdx = 2;

@@ -1,0 +1,103 @@
+#pragma once
+// The receipt book of one address group for the booking year of the client company:
+// one receipt at a time, browsed with the scroll bar, with the book's counts, the client
+// company's data and the balance of the internal clearing account. A few fields of the
+// current receipt are edited in place under the receipt's record lock.
+//
+//   auto* w = new ADRRB;
+//   w->AdrTyp = "DBT";            // blank: customers
+//   RBX_U::RbDatum = Heute; RBX_U::RbMonat = 0;
+//   CallerForm = this; SubCall = 1;
+//   w->Load();                    // set-up, opens the book
+//   w->show();
+//
+// The window works on the shared buffers of RBX_F (RbHead, Rb) and ADR_F. Commands whose
+// operations are not in this version say so.
+#include "Controls.h"
+#include "Form.h"
+
+#include <QString>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollBar;
+
+namespace rt {
+class Grid;
+}
+
+class ADRRB : public rt::Form {
+    Q_OBJECT
+public:
+    explicit ADRRB(QWidget* parent = nullptr);
+    ~ADRRB() override;
+
+    QString AdrTyp;   // address group: "DBT", "KRD", "VSA", "MTR", "EGT"; blank = "DBT"
+
+    // ---- controls ----------------------------------------------------------------------
+    rt::ControlArray<QLineEdit> txtData;     // receipt fields 0..15
+    rt::ControlArray<QLabel> lblData;
+    rt::ControlArray<QLineEdit> txtInfo;     // 0..7
+    rt::ControlArray<QLabel> lblInfo;
+    rt::ControlArray<QGroupBox> fraInfo;     // 0 "Parameter", 1 "Mandant / Akt. Monat", 2 "VRR/Intern (Fibu)"
+    rt::ControlArray<QCheckBox> chkStatus;   // 0..5
+    rt::ControlArray<QPushButton> cmdKeys;   // 0..11
+    QComboBox* cboKstStl = nullptr;
+    rt::Grid* flxgGrpBtg = nullptr;
+    QLabel* lblKtoVrr = nullptr;
+    QLineEdit* txtKtoVrr = nullptr;
+    QScrollBar* vscData = nullptr;
+    rt::StatusBar* stbStatus = nullptr;
+
+    static constexpr double MinWidth = 11400, MinHeight = 8600;
+    static constexpr int HelpContext = 61010;
+
+    // ---- state ---------------------------------------------------------------------------
+    int State = 0;        // 0 browse, 1 input, 9 busy
+    int VrrKey = 0;       // account key of the identifier "VRRI", 0 or less: none
+    bool Activated = false;
+
+    // ---- procedures ------------------------------------------------------------------------
+    void Load();
+    void InitAdrTyp();
+    void InitFields();
+    void MenuInit();
+    void MenuCmd(int group, int item);
+    void HotKey(int keyAscii);
+    void StateSet();
+    void RbOpen();
+    void RbClose();
+    void RbShow();
+    void RbFieldsShow();
+    void InfoShow();
+    void VrrShow();
+    void RbEdit(const QString& command);
+    void RbFieldsTake();
+    void CfgFile(const QString& command);
+    static int EditTyp(int index);
+    void DataFocus();
+    void StatusText(const QString& text);
+    void Form_Activate();
+    void cmdKeys_Click(int index);
+    void Dispatch(int group, int item) override;
+    // The settings file of the group in the writable installation directory (native).
+    QString CfgPath() const;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void buildForm();
+    void unload();
+    bool loaded_ = false;
+    bool unloaded_ = false;
+    QWidget* callerSaved_ = nullptr;
+    int subCallSaved_ = 0;
+};
