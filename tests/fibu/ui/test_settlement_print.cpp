@@ -30,6 +30,7 @@ namespace {
 
 class SettlementPrint : public PrnTest {
 protected:
+    fibutest::FibuDir dir;   // the parameter files the prints read live in a data directory of the test
     void SetUp() override
     {
         PrnTest::SetUp();

@@ -249,3 +249,18 @@ TEST(SettlementWindow, FibuLockOfAnotherCopy)
     EXPECT_TRUE(again->ready());
     EXPECT_EQ(again->finish(), 0);
 }
+
+TEST(SettlementWindow, YearOutsideTheRangeKeepsTheInputOpen)
+{
+    Settlement s;
+    FBABRBTR* w = s.openAbr();
+    ASSERT_NE(w, nullptr);
+    for (const char* year : {"1949", "2050"}) {
+        w->cboParm[2]->addItem(year);
+        w->cboParm[2]->setCurrentIndex(w->cboParm[2]->count() - 1);
+        w->cmdKeys[3]->click();   // "&Ok"
+        EXPECT_EQ(w->AbrEingabe, 1) << year;
+        EXPECT_EQ(w->cmdKeys[3]->text(), "&Ok") << year;
+        EXPECT_FALSE(w->fraList->isVisible()) << year;
+    }
+}
