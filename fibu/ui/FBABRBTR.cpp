@@ -136,6 +136,7 @@ void FBABRBTR::buildControls()
     place(flxgSum, 90, 2940, 5865, SumHeight);
     flxgSum->setFocusPolicy(Qt::ClickFocus);
     flxgSum->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    flxgSum->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     flxgSum->installEventFilter(this);
 
     fraAbrKto = new QGroupBox(QStringLiteral("Abrechnung Hauptkonto"), c);
@@ -154,12 +155,13 @@ void FBABRBTR::buildControls()
         txtData.set(i, t);
     }
     // Two columns of label and amount: Vortrag, Zugang, Abgang left; Entnahme, Bestand right.
-    const struct { int lbl, txt; double left, top; } fields[] = {
-        {0, 2, 120, 260}, {1, 3, 120, 620}, {2, 4, 120, 980}, {3, 5, 3120, 260}, {4, 6, 3120, 980},
+    const struct { int lbl, txt; double left, top, labelWidth; } fields[] = {
+        {0, 2, 120, 260, 1440}, {1, 3, 120, 620, 1440}, {2, 4, 120, 980, 1440},
+        {3, 5, 3180, 260, 1140}, {4, 6, 3180, 980, 1140},
     };
     for (const auto& f : fields) {
-        place(lblFeld[f.lbl], f.left, f.top + 30, 1200, 240);
-        place(txtData[f.txt], f.left + 1260, f.top, 1600, 300);
+        place(lblFeld[f.lbl], f.left, f.top + 30, f.labelWidth, 240);
+        place(txtData[f.txt], f.left + f.labelWidth, f.top, 1560, 300);
     }
     lblFeld[5]->hide();
     txtData[0]->hide();
@@ -539,6 +541,7 @@ void FBABRBTR::FormArrange()
         } else if (AbrAnsicht == 2) {
             fraList->hide();
             fraUSt->show();
+            fraUSt->raise();   // over the options frame it covers
         }
     }
     picCmdbox->move(rt::toPx(innerW - CmdboxWidth - 120), rt::toPx(innerH - StatusHeight - CmdboxHeight - 60));

@@ -178,7 +178,7 @@ bool PrintAbrBelege(const AbrDaten& d, const std::function<void(const QString&)>
 
     int m = d.AbrVonMonat;
     do {
-        const QString month = QStringLiteral("Drucke Journal ") + QStringLiteral("%1").arg(m, 2) + QChar('/') + year;
+        const QString month = QStringLiteral("Drucke Journal ") + QString::number(m) + QChar('/') + year;
         say(month + QStringLiteral(".."));
         AbrMonatSummen sums;
         FIBU_F::JrnFile(QStringLiteral("open"), MDT_F::MdtNr, d.AbrJahr, m, 0);

@@ -39,7 +39,7 @@ enum class Target {
     dlgFBParm,   // Fibu parameters and VAT rates (modal)
     dlgFbKnn,    // identifier-list editor (modal)
     dlgDrCopy,   // print copies (modal)
-    ADRABR,      // period settlement (modal); parameter: the address group
+    ADRABR,      // period settlement (modal); parameter: the address group, "|auto" added for the automatic run
     dlgDSort,    // index reorganisation of an address book (modal); parameter: the group
 };
 

@@ -209,28 +209,13 @@ TEST(Settlement, AlternativeStatement)
 
 namespace {
 
-// A settlement state without files: accounts (designation, VAT key, movement) by side.
+// A settlement state without files and the VAT rates of keys 0..3.
 struct Vat {
     AbrDaten d;
     std::array<double, 10> rates{};
     explicit Vat(std::vector<std::tuple<QString, int, double>> expenses, std::vector<std::tuple<QString, int, double>> income)
+        : d(handBuilt(expenses, income))
     {
-        int pos = 0;
-        auto add = [&](const auto& accts) {
-            for (const auto& [bez, vat, sum] : accts) {
-                ++pos;
-                d.AbrKpl[std::size_t(pos)].KtoBez = bez;
-                d.AbrKpl[std::size_t(pos)].Index = qint16(pos);
-                d.AbrKpl[std::size_t(pos)].UStID = qint16(vat);
-                d.AbrKplPos[std::size_t(pos)] = pos;
-                d.KtoSumme[std::size_t(pos)] = sum;
-                d.AbrLst[std::size_t(++d.AbrAnz)] = pos;
-            }
-        };
-        add(expenses);
-        d.KlasseSiebenBis = pos;
-        add(income);
-        d.KlasseAchtBis = pos;
         rates = {0, 19, 7, 10, 0, 0, 0, 0, 0, 0};
     }
     QStringList rows(int sign = 1) const

@@ -30,6 +30,7 @@ namespace {
 
 class SettlementPrint : public PrnTest {
 protected:
+    fibutest::FibuDir dir;   // the parameter files the prints read live in a data directory of the test
     void SetUp() override
     {
         PrnTest::SetUp();
@@ -250,7 +251,7 @@ TEST_F(SettlementPrint, JournalEntriesCondensedByMonth)
     EXPECT_TRUE(lineWith(t, "Summe Ausgaben").contains("-57,00 EUR * Überschuß")) << t.toStdString();
     EXPECT_TRUE(lineWith(t, "Summe Ausgaben").contains("43,00 EUR")) << t.toStdString();
     EXPECT_TRUE(lineWith(t, "Entnahme").contains("* Neuer Bestand")) << t.toStdString();
-    EXPECT_TRUE(said.contains("Drucke Journal  2/2026: 3"));
+    EXPECT_TRUE(said.contains("Drucke Journal 2/2026: 3"));
     EXPECT_EQ(said.last(), "Formatiere Ausdruck..");
     // Short: the statement stands at 120 mm.
     EXPECT_GT(topOf("ABRECHNUNG", pdf::pages(out())), 120 * 72 / 25.4);
@@ -263,7 +264,7 @@ TEST_F(SettlementPrint, InterruptionInTheSecondMonth)
     const AbrDaten d = b.run(1, 3);
     rt::test::MsgScript boxes{{"UNTERBRECHUNG AUSDRUCK", rt::Answer::Cancel}};
     const bool whole = PrintAbrBelege(d, [](const QString& s) {
-        if (s == "Drucke Journal  2/2026: 1") QV_PRN::PrnAbortReq = -1;
+        if (s == "Drucke Journal 2/2026: 1") QV_PRN::PrnAbortReq = -1;
     });
     QV_PRN::PrnEnd(0);
     EXPECT_FALSE(whole);

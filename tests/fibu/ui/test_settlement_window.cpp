@@ -9,6 +9,7 @@
 #include "Grid.h"
 #include "Ktb.h"
 #include "Windows.h"
+#include "dlgFBParm.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -20,6 +21,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -248,4 +250,64 @@ TEST(SettlementWindow, FibuLockOfAnotherCopy)
     auto again = rt::test::spawnHelper("fibu-lock", s.dir, 1, Year);
     EXPECT_TRUE(again->ready());
     EXPECT_EQ(again->finish(), 0);
+}
+
+TEST(SettlementWindow, YearOutsideTheRangeKeepsTheInputOpen)
+{
+    Settlement s;
+    FBABRBTR* w = s.openAbr();
+    ASSERT_NE(w, nullptr);
+    for (const char* year : {"1949", "2050"}) {
+        w->cboParm[2]->addItem(year);
+        w->cboParm[2]->setCurrentIndex(w->cboParm[2]->count() - 1);
+        w->cmdKeys[3]->click();   // "&Ok"
+        EXPECT_EQ(w->AbrEingabe, 1) << year;
+        EXPECT_EQ(w->cmdKeys[3]->text(), "&Ok") << year;
+        EXPECT_FALSE(w->fraList->isVisible()) << year;
+    }
+}
+
+// The journal of this copy holds the Fibu lock of the year: the evaluation reads under it
+// and leaves it with the journal, so another copy stays out.
+TEST(SettlementWindow, JournalOfThisCopyKeepsItsLock)
+{
+    Settlement s;
+    FBJOURNL* j = s.open();
+    ASSERT_TRUE(j->LockHeld());
+    FBABRBTR* w = s.openAbr();
+    ASSERT_NE(w, nullptr);
+    Settlement::enter(w, 1, 12);
+    ASSERT_EQ(w->AbrEingabe, 0);
+    EXPECT_EQ(w->flxgLst->text(2, 2), "21.424,50");
+    EXPECT_TRUE(j->LockHeld());
+    // Another open of the lock file (as another copy has) is still refused.
+    rt::test::Restore<int> patience(QV_FIL::RecLockPatienceMs, 0);
+    const int nr = QV_FIL::FileOpenShared(MDT_F::MdtDir(0) + FIBU_F::FibuLockName(1, Year));
+    ASSERT_NE(nr, 0);
+    {
+        MsgScript boxes{{"Buchhaltung wird bearbeitet!", Answer::Cancel}};
+        EXPECT_EQ(QV_FIL::RecLock(1, nr, 0, "Buchhaltung wird bearbeitet!"), 0);
+    }
+    QV_STD::FileClose(nr);
+}
+
+// "Fibuparameter/&Währung": the Fibu parameters, then a new parameter input.
+TEST(SettlementWindow, FibuParametersThenNewInput)
+{
+    Settlement s;
+    FBABRBTR* w = s.openAbr();
+    ASSERT_NE(w, nullptr);
+    Settlement::enter(w, 1, 1);
+    ASSERT_EQ(w->AbrEingabe, 0);
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        if (auto* d = qobject_cast<dlgFBParm*>(QApplication::activeModalWidget())) {
+            shown = d->windowTitle();
+            d->cmdKeys[0]->click();   // "&Abbrechen"
+        }
+    });
+    w->MenuCmd(1, 3);
+    EXPECT_FALSE(shown.isEmpty());
+    EXPECT_EQ(w->AbrEingabe, 1);
+    EXPECT_EQ(w->statusBar()->panelText(1), "Auswertungsparameter eingeben");
 }
