@@ -1,8 +1,14 @@
 #include "Paths.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+
+#include <unordered_map>
+
+#include <sys/stat.h>
 
 namespace rt {
 
@@ -14,6 +20,44 @@ QString slashes(const QString& stored)
     return s;
 }
 
+// The names in a directory, kept per directory with the directory's change stamp: a
+// name created or removed by any process changes the stamp, so a listing is only used
+// while it is still the directory's. Looking up a missing name then costs one stat
+// instead of reading the whole directory.
+struct Listing {
+    qint64 stampNs = -1;
+    QStringList names;
+};
+
+static bool dirStamp(const QString& dir, qint64& stampNs)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(dir.isEmpty() ? QStringLiteral(".") : dir).constData(), &st) != 0) return false;
+    stampNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return true;
+}
+
+static const QStringList& namesIn(const QString& dir)
+{
+    static std::unordered_map<QString, Listing> cache;
+    static const QStringList none;
+    qint64 stamp = -1;
+    if (!dirStamp(dir, stamp)) return none;
+    auto it = cache.find(dir);
+    if (it != cache.end() && it->second.stampNs == stamp) return it->second.names;
+    if (cache.size() > 256) cache.clear();
+    Listing& l = cache[dir];
+    l.stampNs = stamp;
+    QDir d(dir.isEmpty() ? QStringLiteral(".") : dir);
+    l.names = d.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    // File times advance in coarse ticks: a name added in the tick of the stamp would
+    // leave it as it is. A listing is kept only once its stamp lies well in the past.
+    qint64 after = -1;
+    const qint64 nowNs = QDateTime::currentMSecsSinceEpoch() * 1000000;
+    if (!dirStamp(dir, after) || after != stamp || nowNs - stamp < 200000000) l.stampNs = -1;
+    return l.names;
+}
+
 // One component below dir: the exact name when it exists, else an entry whose name
 // differs only in case, else the exact name; `found` tells whether it exists.
 static QString resolveComponent(const QString& dir, const QString& name, bool& found)
@@ -21,9 +65,7 @@ static QString resolveComponent(const QString& dir, const QString& name, bool& f
     const QString exact = dir.isEmpty() ? name : (dir.endsWith('/') ? dir + name : dir + '/' + name);
     found = true;
     if (name == "." || name == ".." || QFileInfo::exists(exact)) return exact;
-    QDir d(dir.isEmpty() ? QStringLiteral(".") : dir);
-    const QStringList entries = d.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString& e : entries)
+    for (const QString& e : namesIn(dir))
         if (e.compare(name, Qt::CaseInsensitive) == 0)
             return dir.isEmpty() ? e : (dir.endsWith('/') ? dir + e : dir + '/' + e);
     found = false;
@@ -32,6 +74,13 @@ static QString resolveComponent(const QString& dir, const QString& name, bool& f
 
 QString nativePath(const QString& stored, const QString& base)
 {
+    bool exists = false;
+    return nativePath(stored, base, exists);
+}
+
+QString nativePath(const QString& stored, const QString& base, bool& exists)
+{
+    exists = false;
     QString s = slashes(stored);
     QString cur;
     if (s.startsWith('/')) {
@@ -41,13 +90,20 @@ QString nativePath(const QString& stored, const QString& base)
         if (cur.size() > 1 && cur.endsWith('/')) cur.chop(1);
     }
     const QStringList parts = s.split('/', Qt::SkipEmptyParts);
-    if (parts.isEmpty()) return cur.isEmpty() ? (base.isEmpty() ? QString() : slashes(base)) : cur;
+    if (parts.isEmpty()) {
+        const QString p = cur.isEmpty() ? (base.isEmpty() ? QString() : slashes(base)) : cur;
+        exists = !p.isEmpty() && QFileInfo::exists(p);
+        return p;
+    }
 
     // A path that exists as written is what the walk would give: each of its
     // components matches exactly. One look instead of one per component.
     const QString joined = parts.join('/');
     const QString exact = cur.isEmpty() ? joined : (cur.endsWith('/') ? cur + joined : cur + '/' + joined);
-    if (QFileInfo::exists(exact)) return exact;
+    if (QFileInfo::exists(exact)) {
+        exists = true;
+        return exact;
+    }
 
     bool missing = false;
     for (const QString& p : parts) {
@@ -59,6 +115,7 @@ QString nativePath(const QString& stored, const QString& base)
         cur = resolveComponent(cur, p, found);
         missing = !found;
     }
+    exists = !missing;
     return cur;
 }
 

@@ -14,6 +14,8 @@ QString slashes(const QString& stored);
 // (or returned relative when base is empty). Every existing component is matched
 // ignoring case; the first missing one and all after it keep the given spelling.
 QString nativePath(const QString& stored, const QString& base = QString());
+// The same, telling whether the path exists.
+QString nativePath(const QString& stored, const QString& base, bool& exists);
 
 // nativePath of name inside dir (dir itself already native or stored).
 QString nativeIn(const QString& dir, const QString& name);

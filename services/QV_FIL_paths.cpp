@@ -36,7 +36,9 @@ QString PathFull(const QString& path)
 
 bool PathFindExe(const QString& path)
 {
-    return !path.isEmpty() && QFileInfo::exists(QV_STD::FileNative(path));
+    bool exists = false;
+    if (!path.isEmpty()) rt::nativePath(path, rt::programDir(), exists);
+    return exists;
 }
 
 bool PathExists(const QString& path)

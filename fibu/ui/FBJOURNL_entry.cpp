@@ -221,6 +221,9 @@ public:
 
     bool eventFilter(QObject* o, QEvent* e) override
     {
+        // While the window is being destroyed its boxes still send their focus events;
+        // it is no journal window any more then.
+        if (!qobject_cast<FBJOURNL*>(parent())) return false;
         if (w_->State() != FBJOURNL::JState::Entry) return false;
         if (o == w_->cboKstStl) {
             if (e->type() == QEvent::KeyPress) {
