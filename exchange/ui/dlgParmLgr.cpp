@@ -37,7 +37,7 @@ dlgParmLgr::dlgParmLgr(QWidget* parent) : rt::Form(parent, rt::Form::Dialog)
     setWindowTitle(QStringLiteral("Parameter Produkte"));
     setWindowFlag(Qt::WindowCloseButtonHint, false);
     QWidget* c = client();
-    c->setFixedSize(rt::toPx(6600), rt::toPx(4500));
+    c->setFixedSize(rt::toPx(7800), rt::toPx(4500));
     saved_ = LgrHead;
 
     struct Row { int index; const char* caption; };
@@ -46,39 +46,39 @@ dlgParmLgr::dlgParmLgr(QWidget* parent) : rt::Form(parent, rt::Form::Dialog)
     double top = 120;
     for (const Row& r : rows) {
         auto* l = new QLabel(QString::fromUtf8(r.caption), c);
-        l->setGeometry(twips(120, top + 30, 2900, 255));
+        l->setGeometry(twips(120, top + 30, 3600, 255));
         lblWahl.set(r.index, l);
         auto* b = new QComboBox(c);
-        b->setGeometry(twips(3100, top, 1500, 315));
+        b->setGeometry(twips(3780, top, 1500, 315));
         cboWahl.set(r.index, b);
         top += 420;
     }
     fraOptima = new QGroupBox(QStringLiteral("Optimierung Produktbestand"), c);
-    fraOptima->setGeometry(twips(120, top, 4480, 700));
+    fraOptima->setGeometry(twips(120, top, 5160, 700));
     lblWahl.set(2, new QLabel(QString::fromUtf8("für Monate"), fraOptima));
-    lblWahl[2]->setGeometry(twips(120, 330, 2800, 255));
+    lblWahl[2]->setGeometry(twips(120, 330, 3400, 255));
     cboWahl.set(2, new QComboBox(fraOptima));
-    cboWahl[2]->setGeometry(twips(2980, 300, 1300, 315));
+    cboWahl[2]->setGeometry(twips(3660, 300, 1300, 315));
 
     fraData = new QGroupBox(QStringLiteral("Sortierfelder"), c);
-    fraData->setGeometry(twips(4800, 120, 1680, 2100));
+    fraData->setGeometry(twips(5520, 120, 2160, 2100));
     for (int j = 0; j <= 4; ++j) {
         auto* b = new QCheckBox(fraData);
-        b->setGeometry(twips(120, 300 + j * 330, 1500, 285));
+        b->setGeometry(twips(120, 300 + j * 330, 1980, 285));
         b->setEnabled(j >= 2);   // code and name are always sort fields
         b->installEventFilter(this);
         chkFeld.set(j, b);
     }
     lblWahl.set(1, new QLabel(QStringLiteral("Sortiermodus"), c));
-    lblWahl[1]->setGeometry(twips(4800, 2300, 1680, 255));
+    lblWahl[1]->setGeometry(twips(5520, 2300, 2160, 255));
     cboWahl.set(1, new QComboBox(c));
-    cboWahl[1]->setGeometry(twips(4800, 2580, 1680, 315));
+    cboWahl[1]->setGeometry(twips(5520, 2580, 2160, 315));
     cboWahl.onEach([this](QComboBox* b, int) { b->installEventFilter(this); });
 
     const char* captions[] = {"Abbruch", "Ok"};
     for (int i = 0; i <= 1; ++i) {
         auto* b = new QPushButton(QString::fromUtf8(captions[i]), c);
-        b->setGeometry(twips(i == 1 ? 3780 : 5160, 3900, 1320, 420));
+        b->setGeometry(twips(i == 1 ? 4980 : 6360, 3900, 1320, 420));
         cmdKeys.set(i, b);
         connect(b, &QPushButton::clicked, this, [this, i] { cmdKeys_Click(i); });
     }
