@@ -1,6 +1,7 @@
 // Helper-process commands of the receipt-file tests.
 #include "Paths.h"
 #include "QV_Sys.h"
+#include "QV_FIL.h"
 #include "RBX_F.h"
 #include "TestSupport.h"
 
@@ -68,6 +69,7 @@ ZEPH_HELPER("rbx-newdat", rbxNewdat)
     const int mdt = ctx.args.value(1).toInt(), year = ctx.args.value(2).toInt();
     const int count = ctx.args.value(3).toInt();
     const QString prefix = ctx.args.value(4);
+    QV_FIL::RecLockPatienceMs = 20000;   // waits for the other copy's short locks
     ctx.ready();
     int failed = 0;
     for (int i = 1; i <= count; ++i) {

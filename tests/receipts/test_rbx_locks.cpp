@@ -1,6 +1,9 @@
 // Record and header locks of the receipt books between two copies of the program.
 #include "RbxTestSupport.h"
 
+#include "QV_FIL.h"
+#include "TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -122,6 +125,9 @@ TEST(RbxLocks, TwoCopiesAppendingAtOnceLoseNoReceipt)
     RbFile("open", 1, 124, 0);
     RbFile("close", 1, 124, 0);
     constexpr int Each = 200;
+    // Each copy waits for the other's short locks; a slow machine (a sanitizer build)
+    // must not turn a wait into the "in Bearbeitung" question.
+    rt::test::Restore<int> patience(QV_FIL::RecLockPatienceMs, 20000);
     auto other = spawnHelper("rbx-newdat", d.dir, QStringList{"DBT", "1", "124", QString::number(Each), "H"});
     ASSERT_TRUE(other->ready());
     int failed = 0;
