@@ -372,7 +372,9 @@ void QVTBLED::PasteEnable()
 
 void QVTBLED::StatusText(const QString& text)
 {
-    stbStatus->setPanelText(1, QV_FIL::PathSlash(TableDir) + " - " + text);
+    // The folder as the user knows it: a native path, not its stored form.
+    const QString dir = TableDir.isEmpty() ? QString() : QV_STD::FileNative(QV_FIL::PathUnslash(TableDir)) + "/";
+    stbStatus->setPanelText(1, dir + " - " + text);
     stbStatus->repaint();
 }
 

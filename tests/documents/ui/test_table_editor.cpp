@@ -42,6 +42,7 @@ TEST(TableEditor, NewUserRoadFromTheExtraMenu)
     EXPECT_EQ(ed->windowTitle(), "Tabelle.csv - Tabellen Editor/Quorvane ZEPHANY");
     EXPECT_EQ(ed->stbStatus->panelText(5), "TABELLE");
     EXPECT_TRUE(ed->stbStatus->panelText(1).endsWith(" - Tabellen Editor"));
+    EXPECT_FALSE(ed->stbStatus->panelText(1).contains('\\')) << "the folder is shown as a native path";
 
     // Enter starts editing A1; Tab goes to B1; Down to B2; Shift+Down appends rows.
     QTest::keyClick(ed->flxgLst, Qt::Key_Return);
