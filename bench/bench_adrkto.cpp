@@ -1,6 +1,7 @@
 // Speed of the person account loader: one tenant's account built from a year's books
 // of 20,000 receipts and 20,000 payments of 2,000 tenants and twelve full month
 // journals. Reported as accounts per second.
+#include "BenchSupport.h"
 #include "ADRKTO_list.h"
 #include "ADR_F.h"
 #include "Dialogs.h"
@@ -108,13 +109,7 @@ struct DataDir {
     QTemporaryDir tmp;
     DataDir()
     {
-        rt::setProgramDir(tmp.path());
-        QV_Sys::DataPath = rt::storedDir(tmp.path());
-        MDT_F::MdtNr = Mdt;
-        rt::setDialogHandler([](const rt::DialogRequest& r) {
-            std::fprintf(stderr, "unexpected dialog: %s\n", qPrintable(r.text));
-            return rt::DialogReply{rt::Answer::Cancel, {}, {}};
-        });
+        bench::useDataDir(tmp, Mdt);
         QDir().mkpath(QV_STD::FileNative(QV_FIL::FibuYearDir(Mdt, Year)));
         ADR_F::AdrHead.Grp = Group;
         int fu = 0;

@@ -1,26 +1,13 @@
 // Speed of the import posting: a year of journal lines (90 in each month 1..12) imported
 // line by line through JrnImportLine, month by month as the journal window opens them.
 // Each line resolves its two accounts by number, looks through the open month for the
-// same booking and posts through the journal writer. Reported as lines per second
-// beside the floor, the least we accept.
-#include "Dialogs.h"
-#include "FIBU_F.h"
+// same booking and posts through the journal writer. Reported as lines per second,
+// beside the floor: a minimal writer of the same postings into the same files.
+#include "BenchSupport.h"
 #include "FIBU_U.h"
 #include "FIBU_U_import.h"
-#include "MDT_F.h"
-#include "Paths.h"
-#include "QV_FIL.h"
-#include "QV_STD.h"
-#include "QV_Sys.h"
 
 #include <benchmark/benchmark.h>
-
-#include <QDir>
-#include <QFile>
-#include <QStringList>
-#include <QTemporaryDir>
-
-#include <cstdio>
 
 namespace {
 
@@ -28,20 +15,10 @@ constexpr int Mdt = 1;
 constexpr int Year = 126;
 constexpr int Months = 12;
 constexpr int PerMonth = FIBU_F::JrnMax;
-constexpr double FloorPerSecond = 100;
 
 struct DataDir {
     QTemporaryDir tmp;
-    DataDir()
-    {
-        rt::setProgramDir(tmp.path());
-        QV_Sys::DataPath = rt::storedDir(tmp.path());
-        MDT_F::MdtNr = Mdt;
-        rt::setDialogHandler([](const rt::DialogRequest& r) {
-            std::fprintf(stderr, "unexpected dialog: %s\n", qPrintable(r.text));
-            return rt::DialogReply{rt::Answer::Cancel, {}, {}};
-        });
-    }
+    DataDir() { bench::useDataDir(tmp, Mdt); }
 };
 
 DataDir& data()
@@ -56,25 +33,9 @@ const QStringList Accounts = {"1000", "1200", "1210", "1400", "1600", "4210", "8
 void freshYear()
 {
     data();
-    FIBU_F::KplFile("clear", 0, 0);
-    const QString dir = QV_STD::FileNative(QV_FIL::FibuYearDir(Mdt, Year));
-    QDir(dir).removeRecursively();
-    QDir().mkpath(dir);
-    FIBU_F::KplHeader head;
-    head.Tag = "JX";
-    head.Format = FIBU_F::KplFormat;
-    head.Anz = qint16(Accounts.size());
-    head.Mdt = Mdt;
-    head.Jahr = Year;
-    QByteArray bytes = rt::encodeRecord(head);
-    for (int i = 1; i <= Accounts.size(); ++i) {
-        FIBU_F::KplRecord a;
-        a.KtoBez = Accounts[i - 1] + " Konto " + QString::number(i);
-        a.Index = qint16(i);
-        bytes += rt::encodeRecord(a);
-    }
-    QFile f(QV_STD::FileNative(QV_FIL::FibuYearDir(Mdt, Year) + FIBU_F::KplFileName(Mdt, Year)));
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) std::fprintf(stderr, "no chart written\n");
+    QStringList names;
+    for (int i = 1; i <= Accounts.size(); ++i) names << Accounts[i - 1] + " Konto " + QString::number(i);
+    bench::freshYear(Mdt, Year, names);
 }
 
 void BM_ImportYearOfJournalLines(benchmark::State& state)
@@ -103,9 +64,26 @@ void BM_ImportYearOfJournalLines(benchmark::State& state)
         if (posted != lines) state.SkipWithError("a line was refused");
     }
     state.counters["lines/s"] = benchmark::Counter(double(state.iterations()) * lines, benchmark::Counter::kIsRate);
-    state.counters["floor/s"] = FloorPerSecond;
 }
 BENCHMARK(BM_ImportYearOfJournalLines)->Unit(benchmark::kMillisecond);
+
+void BM_ImportYearOfJournalLinesFloor(benchmark::State& state)
+{
+    constexpr int lines = Months * PerMonth;
+    const int n = int(Accounts.size());
+    data();
+    bench::PostingFloor floor(Mdt, Year);
+    for (auto _ : state) {
+        state.PauseTiming();
+        freshYear();
+        state.ResumeTiming();
+        for (int month = 1; month <= Months; ++month)
+            for (int i = 0; i < PerMonth; ++i)
+                if (!floor.post(month, i, 1 + i % n, 1 + (i + 3) % n, 10.5 + i)) state.SkipWithError("write");
+    }
+    state.counters["lines/s"] = benchmark::Counter(double(state.iterations()) * lines, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ImportYearOfJournalLinesFloor)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -4,6 +4,7 @@
 // lists of the sort dialogs are measured up to 100,000 entries. Finding and removing
 // print beside their figure the floor: a minimal reader/writer of the same bytes of the
 // same index file (read the positions, scan or close up in memory, write them back).
+#include "BenchSupport.h"
 #include "Dialogs.h"
 #include "IDX_F.h"
 #include "MDT_F.h"
@@ -31,15 +32,8 @@ struct DataDir {
     QTemporaryDir tmp;
     DataDir()
     {
-        rt::setProgramDir(tmp.path());
-        QV_Sys::DataPath = rt::storedDir(tmp.path());
-        MDT_F::MdtNr = 0;
+        bench::useDataDir(tmp, 0);
         MDT_F::Mdt = MDT_F::MdtRecord();
-        // No copy competes here; a box would mean a fault in the benchmark.
-        rt::setDialogHandler([](const rt::DialogRequest& r) {
-            std::fprintf(stderr, "unexpected dialog: %s\n", qPrintable(r.text));
-            return rt::DialogReply{rt::Answer::Cancel, {}, {}};
-        });
     }
 };
 

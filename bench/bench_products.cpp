@@ -1,5 +1,6 @@
 // Speed of the product files: creating products with their index entries and movement
 // records, and the prefix search in the product index, as products per second.
+#include "BenchSupport.h"
 #include "Dialogs.h"
 #include "Globals.h"
 #include "IDX_F.h"
@@ -22,16 +23,9 @@ struct DataDir {
     QTemporaryDir tmp;
     DataDir()
     {
-        rt::setProgramDir(tmp.path());
-        QV_Sys::DataPath = rt::storedDir(tmp.path());
-        MDT_F::MdtNr = 1;
+        bench::useDataDir(tmp, 1);
         MDT_F::Mdt = MDT_F::MdtRecord();
         Heute = "14.12.2026";
-        // No copy competes here; a box would mean a fault in the benchmark.
-        rt::setDialogHandler([](const rt::DialogRequest& r) {
-            std::fprintf(stderr, "unexpected dialog: %s\n", qPrintable(r.text));
-            return rt::DialogReply{rt::Answer::Cancel, {}, {}};
-        });
     }
     ~DataDir()
     {

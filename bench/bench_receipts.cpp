@@ -2,6 +2,7 @@
 // group turnovers and the reorganisation, over a year of 10,000 receipts and 10,000
 // payments of 2,000 tenants. Reported as records (receipts + payments, respectively
 // receipts) per second.
+#include "BenchSupport.h"
 #include "ADR_F.h"
 #include "Dialogs.h"
 #include "MDT_F.h"
@@ -86,13 +87,7 @@ struct DataDir {
     QTemporaryDir tmp;
     DataDir()
     {
-        rt::setProgramDir(tmp.path());
-        QV_Sys::DataPath = rt::storedDir(tmp.path());
-        MDT_F::MdtNr = Mdt;
-        rt::setDialogHandler([](const rt::DialogRequest& r) {
-            std::fprintf(stderr, "unexpected dialog: %s\n", qPrintable(r.text));
-            return rt::DialogReply{rt::Answer::Cancel, {}, {}};
-        });
+        bench::useDataDir(tmp, Mdt);
         QDir().mkpath(QV_STD::FileNative(QV_FIL::FibuYearDir(Mdt, Year)));
         ADR_F::AdrHead.Grp = Group;
         int fu = 0;

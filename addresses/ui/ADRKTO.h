@@ -31,7 +31,7 @@ class Grid;
 }
 
 // The print columns of a person account for a left margin in millimetres: the column
-// specification ("8<|33<|14>|..."), widths, alignments, the heading line and its width.
+// format ("8<|33<|14>|..."), widths, alignments, the heading line and its width.
 struct KtoPrintLayout {
     QString spec;
     QList<int> widths;

@@ -1,0 +1,112 @@
+#pragma once
+// What the benchmarks share: a temporary data directory with no dialog to answer, a
+// fresh Fibu year with a chart, and the floor of a posting (the same bytes into the
+// same files, written by a minimal writer).
+#include "Dialogs.h"
+#include "FIBU_F.h"
+#include "MDT_F.h"
+#include "Paths.h"
+#include "QV_FIL.h"
+#include "QV_STD.h"
+#include "QV_Sys.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace bench {
+
+// Makes tmp the program and data directory of client company mdt. No copy competes in
+// a benchmark; a box would mean a fault in it, so it is printed and cancelled.
+inline void useDataDir(const QTemporaryDir& tmp, int mdt)
+{
+    rt::setProgramDir(tmp.path());
+    QV_Sys::DataPath = rt::storedDir(tmp.path());
+    MDT_F::MdtNr = mdt;
+    rt::setDialogHandler([](const rt::DialogRequest& r) {
+        std::fprintf(stderr, "unexpected dialog: %s\n", qPrintable(r.text));
+        return rt::DialogReply{rt::Answer::Cancel, {}, {}};
+    });
+}
+
+// An empty year whose chart holds the given designations with keys 1, 2, ...
+inline void freshYear(int mdt, int year, const QStringList& designations)
+{
+    FIBU_F::KplFile("clear", 0, 0);
+    const QString dir = QV_STD::FileNative(QV_FIL::FibuYearDir(mdt, year));
+    QDir(dir).removeRecursively();
+    QDir().mkpath(dir);
+    FIBU_F::KplHeader head;
+    head.Tag = "JX";
+    head.Format = FIBU_F::KplFormat;
+    head.Anz = qint16(designations.size());
+    head.Mdt = qint16(mdt);
+    head.Jahr = qint16(year);
+    QByteArray bytes = rt::encodeRecord(head);
+    for (int i = 1; i <= designations.size(); ++i) {
+        FIBU_F::KplRecord a;
+        a.KtoBez = designations[i - 1];
+        a.Index = qint16(i);
+        bytes += rt::encodeRecord(a);
+    }
+    QFile f(QV_STD::FileNative(QV_FIL::FibuYearDir(mdt, year) + FIBU_F::KplFileName(mdt, year)));
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) std::fprintf(stderr, "no chart written\n");
+}
+
+// The floor of one posting into a year made by freshYear: open the month journal,
+// append the entry and rewrite its header, close; open the balance file, add to two
+// balances, close; open the chart, read and write it whole, close. False on a failed
+// write.
+class PostingFloor {
+public:
+    PostingFloor(int mdt, int year)
+    {
+        const QString dir = QV_STD::FileNative(QV_FIL::FibuYearDir(mdt, year));
+        chart_ = QFile::encodeName(dir + "/" + FIBU_F::KplFileName(mdt, year));
+        balances_ = QFile::encodeName(dir + "/" + FIBU_F::SldFileName(mdt, year));
+        for (int per = 0; per < FIBU_F::SldPeriods; ++per)
+            months_[per] = QFile::encodeName(dir + "/" + FIBU_F::JrnFileName(mdt, year, per));
+    }
+
+    bool post(int per, int n, int perKey, int anKey, double amount)
+    {
+        bool ok = true;
+        int fd = ::open(months_[per].constData(), O_RDWR | O_CREAT, 0644);
+        qint16 count = 0;
+        if (::pread(fd, header_, 64, 0) == 64) std::memcpy(&count, header_ + 2, 2);
+        std::memcpy(entry_ + 8, &n, sizeof n);
+        std::memcpy(entry_ + 16, &amount, sizeof amount);
+        ok = ok && ::pwrite(fd, entry_, 64, 64 * (count + 1)) == 64;
+        ++count;
+        std::memcpy(header_ + 2, &count, 2);
+        ok = ok && ::pwrite(fd, header_, 64, 0) == 64;
+        ::close(fd);
+        fd = ::open(balances_.constData(), O_RDWR | O_CREAT, 0644);
+        for (const auto& [key, add] : {std::pair{perKey, amount}, std::pair{anKey, -amount}}) {
+            double v = 0;
+            const off_t at = off_t(FIBU_F::SldRecNo(key, per) - 1) * 8;
+            if (::pread(fd, &v, 8, at) != 8) v = 0;
+            v += add;
+            ok = ok && ::pwrite(fd, &v, 8, at) == 8;
+        }
+        ::close(fd);
+        fd = ::open(chart_.constData(), O_RDWR);
+        const ssize_t got = ::pread(fd, chartBytes_, sizeof chartBytes_, 0);
+        ok = ok && got > 0 && ::pwrite(fd, chartBytes_, size_t(got), 0) == got;
+        ::close(fd);
+        return ok;
+    }
+
+private:
+    QByteArray chart_, balances_, months_[FIBU_F::SldPeriods];
+    char entry_[64] = {}, header_[64] = {}, chartBytes_[48 * (FIBU_F::KplMax + 1)] = {};
+};
+
+} // namespace bench
