@@ -109,4 +109,66 @@ private:
     char entry_[64] = {}, header_[64] = {}, chartBytes_[48 * (FIBU_F::KplMax + 1)] = {};
 };
 
+// The floor of a run of postings into a year made by freshYear, the files held open for
+// the run as a run holds them: the chart and the balance file from the start, a month
+// journal while the postings go into its month. Each posting appends its entry and
+// rewrites the month header, adds to two balances and writes the chart whole (its
+// booking counts changed).
+class PostingRunFloor {
+public:
+    PostingRunFloor(int mdt, int year) : paths_(mdt, year)
+    {
+        chartFd_ = ::open(paths_.chart().constData(), O_RDWR);
+        balancesFd_ = ::open(paths_.balances().constData(), O_RDWR | O_CREAT, 0644);
+        chartLen_ = chartFd_ < 0 ? -1 : ::pread(chartFd_, chartBytes_, sizeof chartBytes_, 0);
+    }
+    ~PostingRunFloor()
+    {
+        if (monthFd_ >= 0) ::close(monthFd_);
+        if (chartFd_ >= 0) ::close(chartFd_);
+        if (balancesFd_ >= 0) ::close(balancesFd_);
+    }
+    PostingRunFloor(const PostingRunFloor&) = delete;
+    PostingRunFloor& operator=(const PostingRunFloor&) = delete;
+
+    bool post(int per, int n, int perKey, int anKey, double amount)
+    {
+        if (per != month_) {
+            if (monthFd_ >= 0) ::close(monthFd_);
+            monthFd_ = ::open(paths_.month(per).constData(), O_RDWR | O_CREAT, 0644);
+            month_ = per;
+        }
+        bool ok = chartLen_ > 0;
+        qint16 count = 0;
+        if (::pread(monthFd_, header_, 64, 0) == 64) std::memcpy(&count, header_ + 2, 2);
+        std::memcpy(entry_ + 8, &n, sizeof n);
+        std::memcpy(entry_ + 16, &amount, sizeof amount);
+        ok = ok && ::pwrite(monthFd_, entry_, 64, 64 * (count + 1)) == 64;
+        ++count;
+        std::memcpy(header_ + 2, &count, 2);
+        ok = ok && ::pwrite(monthFd_, header_, 64, 0) == 64;
+        for (const auto& [key, add] : {std::pair{perKey, amount}, std::pair{anKey, -amount}}) {
+            double v = 0;
+            const off_t at = off_t(FIBU_F::SldRecNo(key, per) - 1) * 8;
+            if (::pread(balancesFd_, &v, 8, at) != 8) v = 0;
+            v += add;
+            ok = ok && ::pwrite(balancesFd_, &v, 8, at) == 8;
+        }
+        return ok && ::pwrite(chartFd_, chartBytes_, size_t(chartLen_), 0) == chartLen_;
+    }
+
+private:
+    struct Paths {
+        Paths(int mdt, int year) : dir_(QV_STD::FileNative(QV_FIL::FibuYearDir(mdt, year)) + "/"), mdt_(mdt), year_(year) {}
+        QByteArray chart() const { return QFile::encodeName(dir_ + FIBU_F::KplFileName(mdt_, year_)); }
+        QByteArray balances() const { return QFile::encodeName(dir_ + FIBU_F::SldFileName(mdt_, year_)); }
+        QByteArray month(int per) const { return QFile::encodeName(dir_ + FIBU_F::JrnFileName(mdt_, year_, per)); }
+        QString dir_;
+        int mdt_, year_;
+    } paths_;
+    int chartFd_ = -1, balancesFd_ = -1, monthFd_ = -1, month_ = -1;
+    ssize_t chartLen_ = -1;
+    char entry_[64] = {}, header_[64] = {}, chartBytes_[48 * (FIBU_F::KplMax + 1)] = {};
+};
+
 } // namespace bench

@@ -1,9 +1,12 @@
 // Speed of the journal writer: a full Fibu year (90 entries in each of the 14 periods)
 // posted entry by entry through JrnPostRec, each call loading and saving the chart and
-// opening the month and balance files as the sub-ledgers' postings do. Reported as
-// entries (items) per second, beside its floor: a minimal writer of the same bytes into
-// the same files with the same open and close per entry (append the entry, rewrite the
-// month header, add to two balances, read and write the whole chart).
+// opening the month and balance files as a single posting does. Reported as entries
+// (items) per second, beside its floor: a minimal writer of the same bytes into the same
+// files with the same open and close per entry (append the entry, rewrite the month
+// header, add to two balances, read and write the whole chart).
+//
+// The same year posted as one run of postings (as an import posts its lines), beside
+// the floor of a writer that holds the same files open for the run.
 #include "BenchSupport.h"
 #include "FIBU_U.h"
 
@@ -35,6 +38,16 @@ void freshYear()
     bench::freshYear(Mdt, Year, names);
 }
 
+void setEntry(int per, int i)
+{
+    FIBU_F::Jrn = FIBU_F::JrnRecord();
+    FIBU_F::Jrn.Datum = rt::PackedDate(Year, per, 1 + i % 28);
+    FIBU_F::Jrn.Text = QStringLiteral("Buchung");
+    FIBU_F::Jrn.Betrag = (i % 2 ? -1 : 1) * (10.0 + i);
+    FIBU_F::Jrn.Per = qint16(1 + i % Accounts);
+    FIBU_F::Jrn.An = qint16(1 + (i + 7) % Accounts);
+}
+
 void BM_PostFullYear(benchmark::State& state)
 {
     constexpr int perPeriod = FIBU_F::JrnMax;
@@ -46,12 +59,7 @@ void BM_PostFullYear(benchmark::State& state)
         int posted = 0;
         for (int per = 0; per < FIBU_F::SldPeriods; ++per) {
             for (int i = 0; i < perPeriod; ++i) {
-                FIBU_F::Jrn = FIBU_F::JrnRecord();
-                FIBU_F::Jrn.Datum = rt::PackedDate(Year, per, 1 + i % 28);
-                FIBU_F::Jrn.Text = QStringLiteral("Buchung");
-                FIBU_F::Jrn.Betrag = (i % 2 ? -1 : 1) * (10.0 + i);
-                FIBU_F::Jrn.Per = qint16(1 + i % Accounts);
-                FIBU_F::Jrn.An = qint16(1 + (i + 7) % Accounts);
+                setEntry(per, i);
                 posted += FIBU_U::JrnPostRec(Mdt);
             }
         }
@@ -80,6 +88,50 @@ void BM_PostFullYearFloor(benchmark::State& state)
     state.counters["entries/s"] = benchmark::Counter(double(state.iterations()) * entries, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_PostFullYearFloor)->Unit(benchmark::kMillisecond);
+
+void BM_PostFullYearRun(benchmark::State& state)
+{
+    constexpr int perPeriod = FIBU_F::JrnMax;
+    constexpr int entries = perPeriod * FIBU_F::SldPeriods;
+    for (auto _ : state) {
+        state.PauseTiming();
+        freshYear();
+        state.ResumeTiming();
+        int posted = 0;
+        {
+            FIBU_U::PostRun run(Mdt, Year);
+            if (!run.ok()) state.SkipWithError("the run did not start");
+            for (int per = 0; per < FIBU_F::SldPeriods; ++per)
+                for (int i = 0; i < perPeriod; ++i) {
+                    setEntry(per, i);
+                    posted += FIBU_U::JrnPostRec(Mdt);
+                }
+        }
+        if (posted != entries) state.SkipWithError("an entry was refused");
+    }
+    state.SetItemsProcessed(state.iterations() * entries);
+    state.counters["entries/s"] = benchmark::Counter(double(state.iterations()) * entries, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_PostFullYearRun)->Unit(benchmark::kMillisecond);
+
+void BM_PostFullYearRunFloor(benchmark::State& state)
+{
+    constexpr int perPeriod = FIBU_F::JrnMax;
+    constexpr int entries = perPeriod * FIBU_F::SldPeriods;
+    data();
+    for (auto _ : state) {
+        state.PauseTiming();
+        freshYear();
+        state.ResumeTiming();
+        bench::PostingRunFloor floor(Mdt, Year);
+        for (int per = 0; per < FIBU_F::SldPeriods; ++per)
+            for (int i = 0; i < perPeriod; ++i)
+                if (!floor.post(per, i, 1 + i % Accounts, 1 + (i + 7) % Accounts, 10.0 + i)) state.SkipWithError("write");
+    }
+    state.SetItemsProcessed(state.iterations() * entries);
+    state.counters["entries/s"] = benchmark::Counter(double(state.iterations()) * entries, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_PostFullYearRunFloor)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -73,6 +73,7 @@ struct KplRecord {
     qint16 WegVts = 0;          // distribution key of a condominium owners' association
     rt::Raw<2> Res;
     qint16 UStID = 0;           // VAT key 0..8, 9 = tax account
+    bool operator==(const KplRecord&) const = default;
 };
 RT_RECORD(KplRecord, KtoBez, Index, GgKtoIdx, AnzBu, Flags, VtsIdx, WegVts, Res, UStID);
 static_assert(rt::recordSize<KplRecord>() == 48);
@@ -165,15 +166,26 @@ bool JrnIsOpen();
 bool JrnDamaged();
 // File name of the open month journal ("FJRN0703.001"), "" when none is open.
 QString JrnOpenName();
+// A run of postings keeps the month it posts into open between its postings. Such a
+// month gives way by itself: an open or "ot" of another month closes it first (any
+// "close" ends it as well), so no other code ever acts on it by mistake.
+void JrnRunHold(int mdt, int jahr, int per);
+bool JrnRunHeld();
+void JrnRunRelease();
 
 // Chart of accounts: "load", "save", "savestd", "init", "inithdr", "clear". A damaged
 // chart is reported and not loaded (load gives 0); save and savestd refuse (0) to
-// write over or delete a damaged file.
+// write over or delete a damaged file. "ot" loads the year's chart and holds its file
+// open until the matching "ct" (nested pairs count): meanwhile load and save of that
+// year use the held file, and no other copy may write it. "ot" for another year while
+// one is held gives 0.
 int KplFile(const QString& cmd, int mdt, int jahr);
 
 // Balance file: "open", "close", "ot", "ct", "get", "put", "clear"; key 0 = period header.
 int SldFile(const QString& cmd, int mdt, int jahr, int per, int key);
 bool SldIsOpen();
+// File name of the open balance file ("FSLD07.001"), "" when none is open.
+QString SldOpenName();
 // The open balance file failed its check: reported, reads 0 and refuses every write.
 bool SldDamaged();
 

@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QtEndian>
 
 #include <cmath>
 #include <cstring>
@@ -34,6 +35,25 @@ R recordAt(const QByteArray& bytes, qint64 offset)
 }
 
 bool keyInRange(int key) { return key >= 0 && key <= KplMax; }
+
+// One number of a record, read where the record's layout puts it: the checks look at
+// keys and amounts only, without decoding the texts of every record.
+qint16 int16At(const QByteArray& bytes, qint64 offset)
+{
+    return qFromLittleEndian<qint16>(bytes.constData() + offset);
+}
+double doubleAt(const QByteArray& bytes, qint64 offset)
+{
+    const quint64 bits = qFromLittleEndian<quint64>(bytes.constData() + offset);
+    double v = 0;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+}
+const int JrnBetragAt = rt::fieldOffset<JrnRecord>("Betrag");
+const int JrnPerAt = rt::fieldOffset<JrnRecord>("Per");
+const int JrnAnAt = rt::fieldOffset<JrnRecord>("An");
+const int KplIndexAt = rt::fieldOffset<KplRecord>("Index");
+const int KplGgKtoAt = rt::fieldOffset<KplRecord>("GgKtoIdx");
 
 // Years are stored as year - 1900; older files may hold only the last two digits.
 bool sameYear(int stored, int jahr) { return ((stored % 100) + 100) % 100 == ((jahr % 100) + 100) % 100; }
@@ -79,9 +99,10 @@ QString journal(const QByteArray& bytes, int mdt, int jahr, int per)
     if (qint64(h.Anz + 1) * JrnLen > bytes.size())
         return QStringLiteral("Anzahl ") + QString::number(h.Anz) + QStringLiteral(" über das Dateiende");
     for (int n = 1; n <= h.Anz; ++n) {
-        const JrnRecord r = recordAt<JrnRecord>(bytes, qint64(n) * JrnLen);
-        if (!std::isfinite(r.Betrag)) return QStringLiteral("Betrag von Buchung ") + QString::number(n);
-        if (!keyInRange(r.Per) || !keyInRange(r.An)) return QStringLiteral("Konto von Buchung ") + QString::number(n);
+        const qint64 at = qint64(n) * JrnLen;
+        if (!std::isfinite(doubleAt(bytes, at + JrnBetragAt))) return QStringLiteral("Betrag von Buchung ") + QString::number(n);
+        if (!keyInRange(int16At(bytes, at + JrnPerAt)) || !keyInRange(int16At(bytes, at + JrnAnAt)))
+            return QStringLiteral("Konto von Buchung ") + QString::number(n);
     }
     return QString();
 }
@@ -101,8 +122,8 @@ QString chart(const QByteArray& bytes, int mdt, int jahr)
         return QStringLiteral("Anzahl ") + QString::number(h.Anz) + QStringLiteral(" über das Dateiende");
     // Key 0 is a row the chart editor has not given a key yet: no entry can book it.
     for (int i = 1; i <= h.Anz; ++i) {
-        const KplRecord a = recordAt<KplRecord>(bytes, qint64(i) * KplLen);
-        if (!keyInRange(a.Index) || !keyInRange(a.GgKtoIdx))
+        const qint64 at = qint64(i) * KplLen;
+        if (!keyInRange(int16At(bytes, at + KplIndexAt)) || !keyInRange(int16At(bytes, at + KplGgKtoAt)))
             return QStringLiteral("Schlüssel von Konto ") + QString::number(i);
     }
     return QString();

@@ -21,6 +21,7 @@ QString jrnName;          // its file name and full path, kept while it is open
 QString jrnPath;
 int jrnUse = 0;           // use counter of nested opens
 bool jrnBad = false;      // the open journal failed its check: read as empty, never written
+bool jrnRun = false;      // the open journal is a run's month, kept between its postings
 
 void jrnLeer()
 {
@@ -40,8 +41,12 @@ void jrnHeadStamp(int mdt, int jahr, int per)
     JrnHead.Reserve.fill(0);
 }
 
+int jrnClose();
+
 int jrnOpen(int mdt, int jahr, int per)
 {
+    // A run's month gives way to any other month asked for.
+    if (jrnNr != 0 && jrnRun && jrnName != JrnFileName(mdt, jahr, per)) jrnClose();
     if (jrnNr == 0) {
         jrnName = JrnFileName(mdt, jahr, per);
         const QString dir = QV_FIL::FibuYearDir(mdt, jahr);
@@ -63,6 +68,8 @@ int jrnOpen(int mdt, int jahr, int per)
             ? check::journal(QV_STD::FileGetBytes(jrnNr, 1, len), mdt, jahr, per) : QString();
         jrnBad = !reason.isEmpty();
         if (jrnBad) check::report(check::Kind::Journal, jrnPath, reason);
+        jrnUse = 1;
+        return len > 0 ? 1 : 0;
     }
     jrnUse = 1;
     return QV_STD::FileLof(jrnNr) > 0 ? 1 : 0;
@@ -75,6 +82,7 @@ int jrnClose()
         QV_STD::FileClose(jrnNr);
         jrnNr = 0;
         jrnBad = false;
+        jrnRun = false;
         // A month that was opened and never written leaves no file behind.
         if (len == 0) QV_STD::FileKill(jrnPath);
     }
@@ -141,6 +149,24 @@ bool JrnDamaged() { return jrnNr != 0 && jrnBad; }
 
 QString JrnOpenName() { return jrnNr != 0 ? jrnName : QString(); }
 
+void JrnRunHold(int mdt, int jahr, int per)
+{
+    if (jrnNr != 0 && !jrnRun) return;   // somebody else's month: the posting checks it
+    if (jrnNr != 0 && jrnName == JrnFileName(mdt, jahr, per)) return;
+    jrnOpen(mdt, jahr, per);
+    jrnRun = jrnNr != 0;
+}
+
+bool JrnRunHeld() { return jrnNr != 0 && jrnRun; }
+
+void JrnRunRelease()
+{
+    if (jrnNr == 0 || !jrnRun) return;
+    jrnRun = false;
+    if (jrnUse > 0) --jrnUse;
+    if (jrnUse == 0) jrnClose();
+}
+
 int JrnFile(const QString& cmd, int mdt, int jahr, int per, int n)
 {
     if (cmd == "init") {
@@ -158,7 +184,7 @@ int JrnFile(const QString& cmd, int mdt, int jahr, int per, int n)
     if (cmd == "open") return jrnOpen(mdt, jahr, per);
     if (cmd == "close") return jrnClose();
     if (cmd == "ot") {
-        if (jrnNr == 0) return jrnOpen(mdt, jahr, per);
+        if (jrnNr == 0 || (jrnRun && jrnName != JrnFileName(mdt, jahr, per))) return jrnOpen(mdt, jahr, per);
         ++jrnUse;
         return 1;
     }

@@ -9,6 +9,8 @@
 #include "QV_FIL.h"
 #include "QV_STD.h"
 
+#include <cstring>
+
 namespace FIBU_F {
 
 namespace {
@@ -58,15 +60,84 @@ QString kplStdProgramPath()
     return rt::resourcesDir() + "/" + KplStdName();
 }
 
-// Writes header and accounts 1..count into an opened chart file.
-void kplWrite(int nr)
+// The accounts as last read or written, by position: the bytes in the file, the record
+// they decode to, and that record's encoding once known. A posting loads and saves the
+// chart with two booking counts changed; only the accounts whose bytes or values changed
+// are decoded or encoded again. Every use compares exactly, so the slots can never give
+// another value than decoding or encoding would.
+struct AccountSlot {
+    QByteArray raw;
+    KplRecord rec;
+    QByteArray enc;   // encodeRecord(rec), empty until needed
+};
+std::vector<AccountSlot>& accountSlots()
 {
-    // Header and accounts in one write: the chart is a few kilobytes.
+    static std::vector<AccountSlot> v(KplMax + 1);
+    return v;
+}
+
+const KplRecord& decodeAccount(int i, const char* raw)
+{
+    AccountSlot& slot = accountSlots()[std::size_t(i)];
+    if (slot.raw.size() != KplRecLen || std::memcmp(slot.raw.constData(), raw, KplRecLen) != 0) {
+        slot.raw = QByteArray(raw, KplRecLen);
+        slot.rec = rt::decodeRecord<KplRecord>(slot.raw);
+        slot.enc.clear();
+    }
+    return slot.rec;
+}
+
+const QByteArray& encodeAccount(int i, const KplRecord& rec)
+{
+    AccountSlot& slot = accountSlots()[std::size_t(i)];
+    if (!(slot.rec == rec) || slot.raw.isEmpty()) {
+        // The file will hold these bytes: the next load finds them in the slot.
+        slot.raw = rt::encodeRecord(rec);
+        slot.rec = rt::decodeRecord<KplRecord>(slot.raw);
+        slot.enc.clear();
+        if (slot.rec == rec) slot.enc = slot.raw;
+        else return slot.raw;   // a value the file cannot hold exactly: written as encoded
+    }
+    if (slot.enc.isEmpty()) slot.enc = rt::encodeRecord(slot.rec);
+    return slot.enc;
+}
+
+// Header and accounts 1..count as the file holds them.
+QByteArray kplBytes()
+{
     QByteArray bytes = rt::encodeRecord(KplHead);
     const int n = kplCount();
     bytes.reserve(qsizetype(n + 1) * KplRecLen);
-    for (int i = 1; i <= n; ++i) bytes += rt::encodeRecord(KplLst[i]);
-    QV_STD::FilePutBytes(nr, 1, bytes);
+    for (int i = 1; i <= n; ++i) bytes += encodeAccount(i, KplLst[i]);
+    return bytes;
+}
+
+// Writes header and accounts into an opened chart file, in one write: the chart is a
+// few kilobytes.
+void kplWrite(int nr) { QV_STD::FilePutBytes(nr, 1, kplBytes()); }
+
+// The year's chart a run of postings holds open ("ot" to "ct"): its file stays open
+// (shared for reading, no other copy may write it), and the bytes it holds are kept, so
+// the loads and saves of the run's postings read and write no other file and open none.
+struct HeldChart {
+    int nr = 0;
+    int use = 0;
+    int mdt = 0, jahr = 0;
+    QString path;
+    QByteArray bytes;
+};
+HeldChart heldChart;
+
+bool isHeld(int mdt, int jahr) { return heldChart.nr != 0 && heldChart.mdt == mdt && heldChart.jahr == jahr; }
+
+// The accounts of sound chart bytes into the buffers.
+void kplDecode(const QByteArray& bytes)
+{
+    KplHead = rt::decodeRecord<KplHeader>(bytes.left(KplRecLen));
+    for (int i = 1; i <= KplHead.Anz; ++i) {
+        KplLst[i] = decodeAccount(i, bytes.constData() + qint64(i) * KplRecLen);
+        if (KplLst[i].Index >= 1) KplPos[KplLst[i].Index] = qint16(i);
+    }
 }
 
 int kplSaveStd(int mdt, int jahr)
@@ -98,17 +169,33 @@ int kplSave(int mdt, int jahr)
 {
     if (mdt <= 0) return kplSaveStd(mdt, jahr);
     const QString path = QV_FIL::FibuYearDir(mdt, jahr) + KplFileName(mdt, jahr);
-    // A damaged chart stays as it is for repair: neither replaced nor deleted.
-    if (check::damagedOnDisk(check::Kind::Chart, path, mdt, jahr)) return 0;
     kplInitHdr(mdt, jahr);
     KplHead.Chg = 0;
+    if (isHeld(mdt, jahr)) {
+        // A run's chart keeps its file; one emptied meanwhile is kept as it was.
+        if (kplCount() < 1) return 1;
+        const QByteArray bytes = kplBytes();
+        if (!QV_STD::FilePutBytes(heldChart.nr, 1, bytes)) return 0;
+        heldChart.bytes = bytes + heldChart.bytes.mid(bytes.size());
+        return 1;
+    }
     if (kplCount() < 1) {
-        // A year without accounts keeps no chart file.
+        // A year without accounts keeps no chart file; a damaged one stays for repair.
+        if (check::damagedOnDisk(check::Kind::Chart, path, mdt, jahr)) return 0;
         QV_STD::FileKill(path);
         return 1;
     }
     const int nr = retry::fileOpen("r", path, KplRecLen);
     if (nr == 0) return 1;
+    // A damaged chart stays as it is for repair: it is checked in the open that writes,
+    // so no other copy can change it between the check and the write.
+    const qint64 len = QV_STD::FileLof(nr);
+    const QString reason = len > 0 ? check::chart(QV_STD::FileGetBytes(nr, 1, len), mdt, jahr) : QString();
+    if (!reason.isEmpty()) {
+        QV_STD::FileClose(nr);
+        check::report(check::Kind::Chart, path, reason);
+        return 0;
+    }
     kplWrite(nr);
     QV_STD::FileClose(nr);
     return 1;
@@ -120,23 +207,32 @@ int kplLoad(int mdt, int jahr)
 {
     kplClear();
     kplInit(mdt, 0);
+    if (isHeld(mdt, jahr)) {
+        // Checked when the run took it; nobody else can have written it since.
+        kplDecode(heldChart.bytes);
+        QV_FIL::FbParmFile("load", mdt, jahr);
+        return 1;
+    }
 
     Source src = None;
     QString path;
-    auto consider = [&](Source s, const QString& p) {
-        if (src == None && QV_STD::FileExists(p)) {
+    // The first source that is there; each path is made only when it is looked at.
+    auto consider = [&](Source s, const auto& pathOf) {
+        if (src != None) return;
+        const QString p = pathOf();
+        if (QV_STD::FileExists(p)) {
             src = s;
             path = p;
         }
     };
     if (mdt > 0) {
-        consider(ThisYear, QV_FIL::FibuYearDir(mdt, jahr) + KplFileName(mdt, jahr));
-        if (src == None) consider(LastYear, QV_FIL::FibuYearDir(mdt, jahr - 1) + KplFileName(mdt, jahr - 1));
-        consider(OldThisYear, MDT_F::MdtDir(mdt, 1) + KplFileName(mdt, jahr));
-        consider(OldLastYear, MDT_F::MdtDir(mdt, 1) + KplFileName(mdt, jahr - 1));
+        consider(ThisYear, [&] { return QV_FIL::FibuYearDir(mdt, jahr) + KplFileName(mdt, jahr); });
+        consider(LastYear, [&] { return QV_FIL::FibuYearDir(mdt, jahr - 1) + KplFileName(mdt, jahr - 1); });
+        consider(OldThisYear, [&] { return MDT_F::MdtDir(mdt, 1) + KplFileName(mdt, jahr); });
+        consider(OldLastYear, [&] { return MDT_F::MdtDir(mdt, 1) + KplFileName(mdt, jahr - 1); });
     }
-    consider(StdData, MDT_F::MdtDir(0) + KplStdName());
-    consider(StdProgram, kplStdProgramPath());
+    consider(StdData, [&] { return MDT_F::MdtDir(0) + KplStdName(); });
+    consider(StdProgram, [&] { return kplStdProgramPath(); });
 
     int result = 0;
     bool loaded = false;
@@ -155,11 +251,7 @@ int kplLoad(int mdt, int jahr)
                 const int wantJahr = standard ? -1 : (src == LastYear || src == OldLastYear) ? jahr - 1 : jahr;
                 const QString reason = check::chart(bytes, wantMdt, wantJahr);
                 if (reason.isEmpty()) {
-                    KplHead = rt::decodeRecord<KplHeader>(bytes.left(KplRecLen));
-                    for (int i = 1; i <= KplHead.Anz; ++i) {
-                        KplLst[i] = rt::decodeRecord<KplRecord>(bytes.mid(qint64(i) * KplRecLen, KplRecLen));
-                        if (KplLst[i].Index >= 1) KplPos[KplLst[i].Index] = qint16(i);
-                    }
+                    kplDecode(bytes);
                     loaded = true;
                     result = 1;
                 } else {
@@ -206,6 +298,34 @@ int KplFile(const QString& cmd, int mdt, int jahr)
 {
     if (cmd == "load") return kplLoad(mdt, jahr);
     if (cmd == "save") return kplSave(mdt, jahr);
+    if (cmd == "ot") {
+        // Loads the chart and holds the year's file for the run that follows.
+        if (heldChart.use > 0) {
+            if (!isHeld(mdt, jahr)) return 0;
+            ++heldChart.use;
+            return kplLoad(mdt, jahr);
+        }
+        const int loaded = kplLoad(mdt, jahr);
+        if (loaded == 0 || mdt <= 0) return loaded;
+        const QString path = QV_FIL::FibuYearDir(mdt, jahr) + KplFileName(mdt, jahr);
+        const int nr = retry::fileOpen("r", path, KplRecLen);
+        if (nr == 0) return loaded;
+        const QByteArray bytes = QV_STD::FileGetBytes(nr, 1, QV_STD::FileLof(nr));
+        // Held only as it was loaded: sound and the year's own.
+        if (bytes.isEmpty() || !check::chart(bytes, mdt, jahr).isEmpty()) {
+            QV_STD::FileClose(nr);
+            return loaded;
+        }
+        heldChart = HeldChart{nr, 1, mdt, jahr, path, bytes};
+        return loaded;
+    }
+    if (cmd == "ct") {
+        if (heldChart.use > 0 && --heldChart.use == 0) {
+            QV_STD::FileClose(heldChart.nr);
+            heldChart = HeldChart();
+        }
+        return 1;
+    }
     if (cmd == "savestd") return kplSaveStd(mdt, jahr);
     if (cmd == "init") {
         kplInit(mdt, jahr);

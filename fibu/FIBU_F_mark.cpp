@@ -1,18 +1,37 @@
 // Postings in progress: the mark of a Fibu year while a posting writes its files, and
 // the repair of a year whose posting was interrupted.
+//
+// The mark is a file beside the year's files. A copy that posts holds an exclusive lock
+// on its first byte for as long as its mark lives, so the lock both keeps the postings of
+// all copies into one year apart (each reads the counts and balances it adds to only
+// after the last one's writes) and tells a live posting from one that was interrupted:
+// a mark that names periods but that nobody holds was left by a copy that ended while
+// it wrote. An empty mark names nothing (a copy ended between making and filling it).
+// A finished posting removes the file while it still holds the lock; a copy that was
+// waiting for the lock then finds its open file unlinked and starts again.
 #include "FIBU_F.h"
 #include "FIBU_F_check.h"
 
+#include "Busy.h"
 #include "Dialogs.h"
+#include "File.h"
+#include "Globals.h"
+#include "Paths.h"
 #include "QV_FIL.h"
 #include "QV_STD.h"
 
 #include <QFile>
 #include <QStringList>
+#include <QThread>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <exception>
 #include <map>
+#include <memory>
 #include <set>
 
 namespace FIBU_F {
@@ -21,10 +40,14 @@ namespace {
 
 QString num(int v, int width) { return QString::number(v).rightJustified(width, QChar('0')); }
 
-// Marks this copy holds, by client company and year: nesting depth and periods.
+// Marks this copy holds, by client company and year: nesting depth, periods, and the
+// open mark file whose lock keeps other copies' postings out of the year.
 struct Held {
     int depth = 0;
     std::set<int> periods;
+    rt::File file;
+    QString path;   // native path of the mark file
+    std::unique_ptr<QV_FIL::FibuYearDirHold> dir;   // the year's directory, found once
 };
 std::map<std::pair<int, int>, Held>& held()
 {
@@ -38,33 +61,74 @@ QString markPath(int mdt, int jahr)
     return dir.isEmpty() ? QString() : dir + PostMarkName(mdt, jahr);
 }
 
-// The periods, one line: "3;4". Written whole each time, so a copy killed meanwhile
-// leaves at worst an empty or short mark, which repairs every period.
-bool markWrite(const QString& path, const std::set<int>& periods)
+// Opens the mark file of a stored path: as written (made there when create is set, as
+// the program names its marks) when its directory is there so, else resolved on disk.
+// The native path opened goes to native.
+bool markOpen(rt::File& f, const QString& stored, bool create, QString& native)
 {
-    QStringList parts;
-    for (int p : periods) parts << QString::number(p);
-    QFile f(QV_STD::FileNative(path));
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-    const QByteArray line = parts.join(';').toLatin1() + "\r\n";
-    return f.write(line) == line.size() && f.flush();
+    native = rt::directPath(stored, rt::programDir());
+    if (f.open(native, rt::File::ReadWrite, create)) return true;
+    if (f.error() != ENOENT) return false;
+    native = QV_STD::FileNative(stored);
+    return f.open(native, rt::File::ReadWrite, create);
 }
 
-// The periods of a mark; every period when it names none that is valid.
-std::set<int> markRead(const QString& path)
+// The file is still the mark (not removed by the copy that held it before us).
+bool stillLinked(const rt::File& f)
+{
+    struct stat st{};
+    return ::fstat(f.fd(), &st) == 0 && st.st_nlink > 0;
+}
+
+// The periods a mark names: "3;4". Empty when the mark is empty; every period when it
+// holds something that names none.
+std::set<int> markPeriods(const QByteArray& bytes)
 {
     std::set<int> periods;
-    QFile f(QV_STD::FileNative(path));
-    if (f.open(QIODevice::ReadOnly)) {
-        for (const QByteArray& part : f.readAll().trimmed().split(';')) {
-            bool ok = false;
-            const int p = part.trimmed().toInt(&ok);
-            if (ok && p >= 0 && p < SldPeriods) periods.insert(p);
-        }
+    if (bytes.trimmed().isEmpty()) return periods;
+    for (const QByteArray& part : bytes.trimmed().split(';')) {
+        bool ok = false;
+        const int p = part.trimmed().toInt(&ok);
+        if (ok && p >= 0 && p < SldPeriods) periods.insert(p);
     }
     if (periods.empty())
         for (int p = 0; p < SldPeriods; ++p) periods.insert(p);
     return periods;
+}
+
+// The mark's line: a list of at most 14 periods; anything longer names garbage, which
+// its first bytes show as well.
+QByteArray markRead(const rt::File& f)
+{
+    char buf[256];
+    const ssize_t n = ::pread(f.fd(), buf, sizeof buf, 0);
+    return n > 0 ? QByteArray(buf, qsizetype(n)) : QByteArray();
+}
+
+// The periods, one line, written over the mark: periods are only added while it is held,
+// so the line never gets shorter.
+bool markWrite(rt::File& f, const std::set<int>& periods)
+{
+    QStringList parts;
+    for (int p : periods) parts << QString::number(p);
+    return f.writeAt(0, parts.join(';').toLatin1() + "\r\n");
+}
+
+enum class Take { Held, Busy, Failed };
+
+// Opens and locks the mark of a year; Busy: another copy holds it now.
+Take markTake(const QString& stored, bool create, rt::File& f, QString& native)
+{
+    for (int fresh = 0; fresh < 100; ++fresh) {
+        if (!markOpen(f, stored, create, native)) return Take::Failed;
+        if (!f.lock(0, 1, true)) {
+            f.close();
+            return Take::Busy;
+        }
+        if (stillLinked(f)) return Take::Held;
+        f.close();   // removed by the copy we waited for: the next open finds the new one
+    }
+    return Take::Failed;
 }
 
 // The caller's buffers, kept across the repair: the chart, and the entry a posting is
@@ -145,51 +209,12 @@ void tell(const QString& text)
         rt::MsgBox(text, rt::OkOnly | rt::Information, QStringLiteral("Buchhaltung"));
 }
 
-} // namespace
-
-QString PostMarkName(int mdt, int jahr)
+// Rebuilds the given periods of a year whose mark this copy holds; false when a damaged
+// file stops it (nothing written then).
+bool repair(int mdt, int jahr, const std::set<int>& periods)
 {
-    return "FPOST" + num(((jahr % 100) + 100) % 100, 2) + "." + num(mdt % 1000, 3);
-}
-
-PostMark::PostMark(int mdt, int jahr, int per) : mdt_(mdt), jahr_(jahr)
-{
-    const QString path = markPath(mdt, jahr);
-    if (path.isEmpty()) return;
-    Held& h = held()[{mdt, jahr}];
-    if (h.depth == 0 && QV_STD::FileExists(path)) {
-        // A mark that no posting of this copy holds was left by an interrupted one:
-        // the year is repaired before anything else is written into it.
-        if (PostRepair(mdt, jahr) < 0) return;
-    }
-    const bool added = h.periods.insert(per).second;
-    if ((added || h.depth == 0) && !markWrite(path, h.periods)) {
-        if (h.depth == 0) h.periods.clear();
-        return;
-    }
-    ++h.depth;
-    ok_ = true;
-}
-
-PostMark::~PostMark()
-{
-    if (!ok_) return;
-    Held& h = held()[{mdt_, jahr_}];
-    if (--h.depth > 0) return;
-    h.periods.clear();
-    // A posting that ends by an exception did not finish: its mark stays for the repair.
-    if (std::uncaught_exceptions() > 0) return;
-    QFile::remove(QV_STD::FileNative(markPath(mdt_, jahr_)));
-}
-
-int PostRepair(int mdt, int jahr)
-{
-    const QString path = markPath(mdt, jahr);
-    if (path.isEmpty() || !QV_STD::FileExists(path)) return 0;
     // The files must not be open for other work while they are rebuilt.
-    if (JrnIsOpen() || SldIsOpen() || held()[{mdt, jahr}].depth > 0) return -1;
-    const std::set<int> periods = markRead(path);
-
+    if (JrnIsOpen() || SldIsOpen()) return false;
     BuffersKeep keep;
     bool sound = true;
     const int chartLoaded = KplFile("load", mdt, jahr);
@@ -217,7 +242,7 @@ int PostRepair(int mdt, int jahr)
         KplHead.Chg = 1;
         sound = KplFile("save", mdt, jahr) == 1;
     }
-    if (!sound) return -1;
+    if (!sound) return false;
 
     QStringList months;
     for (int p : periods) months << QV_STD::MonthName(p);
@@ -225,8 +250,106 @@ int PostRepair(int mdt, int jahr)
          + QString::number(jahr + 1900) + QStringLiteral(" wurden aus den Journalen neu aufgebaut."));
 
     for (const auto& step : PostRepairSteps)
-        if (step && !step(mdt, jahr)) return -1;
-    QFile::remove(QV_STD::FileNative(path));
+        if (step && !step(mdt, jahr)) return false;
+    return true;
+}
+
+// Waits one pause for another copy's posting, with the hourglass up.
+void pause()
+{
+    rt::HourGlass wait;
+    rt::doEvents();
+    QThread::msleep(2);
+    rt::doEvents();
+}
+
+} // namespace
+
+QString PostMarkName(int mdt, int jahr)
+{
+    return "FPOST" + num(((jahr % 100) + 100) % 100, 2) + "." + num(mdt % 1000, 3);
+}
+
+PostMark::PostMark(int mdt, int jahr, int per) : mdt_(mdt), jahr_(jahr)
+{
+    Held& h = held()[{mdt, jahr}];
+    if (h.depth == 0) {
+        h.dir = std::make_unique<QV_FIL::FibuYearDirHold>(mdt, jahr);
+        if (h.dir->dir().isEmpty()) {
+            h.dir.reset();
+            return;
+        }
+        const QString path = h.dir->dir() + PostMarkName(mdt, jahr);
+        // Another copy's posting into the year is waited for: quietly for a while, then
+        // with the box that lets the user try again or give up.
+        const auto start = std::chrono::steady_clock::now();
+        for (;;) {
+            const Take t = markTake(path, true, h.file, h.path);
+            if (t == Take::Held) break;
+            if (t == Take::Busy
+                && std::chrono::steady_clock::now() - start < std::chrono::milliseconds(QV_STD::FileOpenPatienceMs)) {
+                pause();
+                continue;
+            }
+            QV_FIL::LockedMsg("Datei: " + path);
+            if (RetKey != ChrCr) {
+                h.dir.reset();
+                return;
+            }
+        }
+        // A mark that names periods and that nobody held was left by an interrupted
+        // posting: the year is repaired before anything else is written into it.
+        const std::set<int> left = markPeriods(markRead(h.file));
+        if (!left.empty()) {
+            if (!repair(mdt, jahr, left) || !h.file.resize(0)) {
+                h.file.close();
+                h.dir.reset();
+                return;
+            }
+        }
+    }
+    const bool added = per >= 0 && h.periods.insert(per).second;
+    if ((added || h.depth == 0) && !markWrite(h.file, h.periods)) {
+        if (h.depth == 0) {
+            h.periods.clear();
+            h.file.close();
+            h.dir.reset();
+        }
+        return;
+    }
+    ++h.depth;
+    ok_ = true;
+}
+
+PostMark::~PostMark()
+{
+    if (!ok_) return;
+    Held& h = held()[{mdt_, jahr_}];
+    if (--h.depth > 0) return;
+    h.periods.clear();
+    // A posting that ends by an exception did not finish: its mark stays for the repair.
+    // A finished one removes the mark before it lets the next posting in.
+    if (std::uncaught_exceptions() == 0) ::unlink(QFile::encodeName(h.path).constData());
+    h.file.close();
+    h.dir.reset();
+}
+
+int PostRepair(int mdt, int jahr)
+{
+    const QString path = markPath(mdt, jahr);
+    if (path.isEmpty()) return 0;
+    if (held()[{mdt, jahr}].depth > 0) return QV_STD::FileExists(path) ? -1 : 0;
+    rt::File f;
+    QString native;
+    // No mark, or one that a posting of another copy holds right now: nothing to repair.
+    if (markTake(path, false, f, native) != Take::Held) return 0;
+    const std::set<int> periods = markPeriods(markRead(f));
+    if (periods.empty()) {
+        ::unlink(QFile::encodeName(native).constData());
+        return 0;
+    }
+    if (!repair(mdt, jahr, periods)) return -1;
+    ::unlink(QFile::encodeName(native).constData());
     return 1;
 }
 

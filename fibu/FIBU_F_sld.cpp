@@ -18,6 +18,7 @@ constexpr int SldRecLen = 8;
 static_assert(rt::recordSize<SldHeader>() == SldRecLen);
 
 int sldNr = 0;            // file number of the open balance file, 0 none
+QString sldName;          // its file name while it is open
 int sldUse = 0;           // use counter of nested opens
 bool sldBad = false;      // the open balance file failed its check: reads 0, never written
 
@@ -29,6 +30,7 @@ int sldOpen(int mdt, int jahr)
         if (!QV_STD::FileExists(path) && mdt > 0 && QV_STD::FileExists(MDT_F::MdtDir(mdt, 1) + name))
             QV_FIL::FibuYearMove(mdt, jahr);
         sldNr = QV_STD::FileOpen("rs", path, SldRecLen);
+        sldName = name;
         if (sldNr == 0) {
             sldUse = 0;
             return 0;
@@ -38,6 +40,7 @@ int sldOpen(int mdt, int jahr)
         sldBad = !reason.isEmpty();
         if (sldBad) check::report(check::Kind::Balances, path, reason);
         sldUse = 1;
+        return len > 0 ? 1 : 0;
     }
     return QV_STD::FileLof(sldNr) > 0 ? 1 : 0;
 }
@@ -189,6 +192,8 @@ int kstLoad()
 } // namespace
 
 bool SldIsOpen() { return sldNr != 0; }
+
+QString SldOpenName() { return sldNr != 0 ? sldName : QString(); }
 
 bool SldDamaged() { return sldNr != 0 && sldBad; }
 

@@ -39,6 +39,27 @@ int JrnPostRec(int mdt);
 // the balance file. 1 posted, 0 refused (nothing written).
 int JrnAppend(int mdt, int jahr, int per, bool carryForward);
 
+// A run of postings into one Fibu year of a client company: a receipt with its shares,
+// an import, the postings of a settlement. The run takes the year's mark once (other
+// copies' postings into the year wait until it ends), holds the chart and the balance
+// file open, and keeps the month journal of its postings open while they go into one
+// month; JrnPostRec inside the run books exactly as alone, without opening the files
+// again at every entry. Postings into another year inside the run go their own way.
+class PostRun {
+public:
+    PostRun(int mdt, int jahr);
+    ~PostRun();
+    PostRun(const PostRun&) = delete;
+    PostRun& operator=(const PostRun&) = delete;
+    // The run holds its year: the mark is taken and the files are open.
+    bool ok() const { return held_; }
+
+private:
+    FIBU_F::PostMark mark_;
+    int mdt_ = 0, jahr_ = 0;
+    bool chart_ = false, balances_ = false, held_ = false;
+};
+
 // Called by JrnAppend once the entry and the month's count are written and before the
 // balances follow; empty unless a test stops a posting at that point.
 inline std::function<void()> OnJournalWritten;

@@ -8,6 +8,8 @@
 #include "QV_STD.h"
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace FIBU_U {
 
@@ -40,6 +42,13 @@ bool journalIs(int headerRead, int mdt, int jahr, int per)
     if (headerRead != 1) return true;
     return JrnHead.Mdt % 1000 == mdt % 1000 && (JrnHead.Jahr % 100 + 100) % 100 == (jahr % 100 + 100) % 100
         && JrnHead.Per == per;
+}
+
+// The years of the runs this copy has open, innermost last.
+std::vector<std::pair<int, int>>& runs()
+{
+    static std::vector<std::pair<int, int>> r;
+    return r;
 }
 
 bool sameCents(double a, double b)
@@ -82,6 +91,38 @@ Clearing clearingOf(int mdt, int jahr, FindKind kind, int subType)
 
 } // namespace
 
+PostRun::PostRun(int mdt, int jahr) : mark_(mdt, jahr, -1), mdt_(mdt), jahr_(jahr)
+{
+    if (!mark_.ok() || !validMdt(mdt)) return;
+    chart_ = true;
+    if (KplFile("ot", mdt, jahr) == 0) return;
+    balances_ = true;
+    SldFile("ot", mdt, jahr, 0, 0);
+    held_ = SldIsOpen() && SldOpenName() == SldFileName(mdt, jahr);
+    runs().push_back({mdt, jahr});
+}
+
+PostRun::~PostRun()
+{
+    if (held_) {
+        runs().pop_back();
+        if (JrnRunHeld()) JrnRunRelease();
+    }
+    if (balances_) SldFile("ct", mdt_, jahr_, 0, 0);
+    if (chart_) KplFile("ct", mdt_, jahr_);
+}
+
+namespace {
+
+bool inRun(int mdt, int jahr)
+{
+    for (const auto& r : runs())
+        if (r.first == mdt && r.second == jahr) return true;
+    return false;
+}
+
+} // namespace
+
 int JrnAppend(int mdt, int jahr, int per, bool carryForward)
 {
     const char* openCmd = carryForward ? "open" : "ot";
@@ -89,13 +130,16 @@ int JrnAppend(int mdt, int jahr, int per, bool carryForward)
     // The year is marked as being posted before the first write and until the last.
     const PostMark mark(mdt, jahr, per);
     if (!mark.ok()) return 0;
+    // A run keeps the month open for the postings that follow it.
+    if (!carryForward && inRun(mdt, jahr)) JrnRunHold(mdt, jahr, per);
     const int opened = JrnFile(openCmd, mdt, jahr, per, 0);
     SldFile(openCmd, mdt, jahr, per, 0);
 
     int result = 0;
     // A cancelled open leaves a file shut, a damaged one is never written: then
-    // nothing may be written to the other either.
-    if (JrnIsOpen() && SldIsOpen() && !JrnDamaged() && !SldDamaged()) {
+    // nothing may be written to the other either. A balance file that somebody holds
+    // open for another year is not this posting's.
+    if (JrnIsOpen() && SldIsOpen() && !JrnDamaged() && !SldDamaged() && SldOpenName() == SldFileName(mdt, jahr)) {
         int headerRead = 1;
         if (carryForward && opened == 0) {
             JrnHead.Anz = 0;

@@ -46,8 +46,9 @@ bool File::open(const QString& nativePath, Access access, bool create, bool trun
         err_ = errno;
         return false;
     }
+    // A directory opens only for reading (for writing the system refuses it itself).
     struct stat st{};
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    if (access == Read && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
         ::close(fd);
         err_ = EISDIR;
         return false;

@@ -78,17 +78,36 @@ QString nativePath(const QString& stored, const QString& base)
     return nativePath(stored, base, exists);
 }
 
+// Where a stored path starts (its root, the base or nothing) and its components.
+static QString startOf(const QString& s, const QString& base)
+{
+    if (s.startsWith('/')) return QStringLiteral("/");
+    if (base.isEmpty()) return QString();
+    QString cur = slashes(base);
+    if (cur.size() > 1 && cur.endsWith('/')) cur.chop(1);
+    return cur;
+}
+
+static QString joinedPath(const QString& cur, const QStringList& parts)
+{
+    const QString joined = parts.join('/');
+    return cur.isEmpty() ? joined : (cur.endsWith('/') ? cur + joined : cur + '/' + joined);
+}
+
+QString directPath(const QString& stored, const QString& base)
+{
+    const QString s = slashes(stored);
+    const QString cur = startOf(s, base);
+    const QStringList parts = s.split('/', Qt::SkipEmptyParts);
+    if (parts.isEmpty()) return cur.isEmpty() ? (base.isEmpty() ? QString() : slashes(base)) : cur;
+    return joinedPath(cur, parts);
+}
+
 QString nativePath(const QString& stored, const QString& base, bool& exists)
 {
     exists = false;
-    QString s = slashes(stored);
-    QString cur;
-    if (s.startsWith('/')) {
-        cur = "/";
-    } else if (!base.isEmpty()) {
-        cur = slashes(base);
-        if (cur.size() > 1 && cur.endsWith('/')) cur.chop(1);
-    }
+    const QString s = slashes(stored);
+    QString cur = startOf(s, base);
     const QStringList parts = s.split('/', Qt::SkipEmptyParts);
     if (parts.isEmpty()) {
         const QString p = cur.isEmpty() ? (base.isEmpty() ? QString() : slashes(base)) : cur;
@@ -98,8 +117,7 @@ QString nativePath(const QString& stored, const QString& base, bool& exists)
 
     // A path that exists as written is what the walk would give: each of its
     // components matches exactly. One look instead of one per component.
-    const QString joined = parts.join('/');
-    const QString exact = cur.isEmpty() ? joined : (cur.endsWith('/') ? cur + joined : cur + '/' + joined);
+    const QString exact = joinedPath(cur, parts);
     if (QFileInfo::exists(exact)) {
         exists = true;
         return exact;

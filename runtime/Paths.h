@@ -17,6 +17,11 @@ QString nativePath(const QString& stored, const QString& base = QString());
 // The same, telling whether the path exists.
 QString nativePath(const QString& stored, const QString& base, bool& exists);
 
+// The stored path as written, made native without looking at the disk: what
+// nativePath gives when every component exists in the spelling given. A caller that
+// finds nothing there asks nativePath.
+QString directPath(const QString& stored, const QString& base = QString());
+
 // nativePath of name inside dir (dir itself already native or stored).
 QString nativeIn(const QString& dir, const QString& name);
 

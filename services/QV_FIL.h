@@ -102,6 +102,21 @@ bool RateValid(double rate);
 // missing: client dir + "FIBU" + yyyy, "FIBUBackUp" for a year value of 0 or less,
 // the data directory for client 0; "" for a client number without a directory.
 QString FibuYearDir(int mdt, int year);
+// While a hold lives, FibuYearDir of its client company and year (in the same data
+// directory) gives the directory it found without looking again: a posting resolves
+// its year's directory once, not at every file it opens. Holds nest.
+class FibuYearDirHold {
+public:
+    FibuYearDirHold(int mdt, int year);
+    ~FibuYearDirHold();
+    FibuYearDirHold(const FibuYearDirHold&) = delete;
+    FibuYearDirHold& operator=(const FibuYearDirHold&) = delete;
+    const QString& dir() const { return dir_; }
+
+private:
+    int mdt_, year_;
+    QString dir_;
+};
 // "load" fills UstSatz and SktSatz from the year's "FbParm.qvd" (creating it from the
 // year before or the client parameters when missing); "save" writes them. 1 done, 0 not:
 // a damaged file (wrong tag or format, slot counts out of range or beyond the file,

@@ -6,6 +6,7 @@
 
 #include "MDT_F.h"
 #include "OpenRetry.h"
+#include "Paths.h"
 #include "QVWSW.h"
 #include "QV_STD.h"
 #include "QV_Sys.h"
@@ -14,6 +15,7 @@
 #include <QFile>
 
 #include <cstring>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -72,12 +74,31 @@ bool stamp(const QString& native, qint64& modifiedNs, qint64& changedNs, qint64&
     return true;
 }
 
-// Reads a rate file into the rate tables; a damaged one is told and leaves them at 0.
-bool readRates(const QString& path)
-{
-    const QString native = QV_STD::FileNative(path);
+struct Stamp {
+    QString native;
     qint64 modifiedNs = -1, changedNs = -1, size = -1;
-    const bool stamped = stamp(native, modifiedNs, changedNs, size);
+    bool ok = false;
+};
+
+// The rate file's stamp: as written when it is there so, else resolved on disk.
+Stamp stampOf(const QString& path)
+{
+    Stamp st;
+    st.native = rt::directPath(path, rt::programDir());
+    st.ok = stamp(st.native, st.modifiedNs, st.changedNs, st.size);
+    if (!st.ok) {
+        st.native = QV_STD::FileNative(path);
+        st.ok = stamp(st.native, st.modifiedNs, st.changedNs, st.size);
+    }
+    return st;
+}
+
+// Reads a rate file into the rate tables; a damaged one is told and leaves them at 0.
+bool readRates(const QString& path, const Stamp& st)
+{
+    const QString& native = st.native;
+    const qint64 modifiedNs = st.modifiedNs, changedNs = st.changedNs, size = st.size;
+    const bool stamped = st.ok;
     if (stamped && lastRead.path == native && lastRead.modifiedNs == modifiedNs && lastRead.changedNs == changedNs
         && lastRead.size == size && UstSatz == lastRead.ust && SktSatz == lastRead.skt)
         return true;
@@ -138,14 +159,52 @@ bool RateValid(double rate)
     return false;
 }
 
+namespace {
+
+struct YearDirHeld {
+    int mdt, year;
+    QString dataPath, dir;
+};
+std::vector<YearDirHeld>& yearDirsHeld()
+{
+    static std::vector<YearDirHeld> v;
+    return v;
+}
+
+} // namespace
+
+FibuYearDirHold::FibuYearDirHold(int mdt, int year) : mdt_(mdt), year_(year), dir_(FibuYearDir(mdt, year))
+{
+    yearDirsHeld().push_back({mdt, year, QV_Sys::DataPath, dir_});
+}
+
+FibuYearDirHold::~FibuYearDirHold()
+{
+    auto& v = yearDirsHeld();
+    for (auto it = v.end(); it != v.begin();) {
+        --it;
+        if (it->mdt == mdt_ && it->year == year_ && it->dir == dir_) {
+            v.erase(it);
+            break;
+        }
+    }
+}
+
 QString FibuYearDir(int mdt, int year)
 {
+    for (const YearDirHeld& h : yearDirsHeld())
+        if (h.mdt == mdt && h.year == year && h.dataPath == QV_Sys::DataPath && !h.dir.isEmpty()) return h.dir;
     if (mdt == 0) return PathSlash(QV_Sys::DataPath);
-    const QString base = MDT_F::MdtDir(mdt, 0);
+    const QString base = MDT_F::MdtDir(mdt, 1);
     if (base.isEmpty()) return QString();
     const QString path = base + (year <= 0 ? QStringLiteral("FIBUBackUp")
                                            : "FIBU" + QStringLiteral("%1").arg(year + 1900, 4, 10, QChar('0')));
-    if (!PathExists(path)) QV_STD::DirEnsure(path);
+    // A year directory that is there implies its client directory; only a missing one
+    // needs the client directory made first.
+    if (!PathExists(path)) {
+        MDT_F::MdtDir(mdt, 0);
+        QV_STD::DirEnsure(path);
+    }
     return path + "\\";
 }
 
@@ -154,10 +213,12 @@ int FbParmFile(const QString& action, int mdt, int year)
     const QString dir = FibuYearDir(mdt, year);
     if (dir.isEmpty()) return 0;
     if (action == "load") {
+        // A rate file that is there is read (or found unchanged) with one look at it.
+        const Stamp here = stampOf(dir + FbParmName);
+        if (here.ok) return readRates(dir + FbParmName, here) ? 1 : 0;
         const QString prev = FibuYearDir(mdt, year - 1);
-        if (QV_STD::FileExists(dir + FbParmName)) return readRates(dir + FbParmName) ? 1 : 0;
         if (QV_STD::FileExists(prev + FbParmName)) {
-            if (!readRates(prev + FbParmName)) return 0;
+            if (!readRates(prev + FbParmName, stampOf(prev + FbParmName))) return 0;
         } else if (QVWSW::CfgUst("ust") != 1) {
             return 0;   // no rates to start the year with (told by the parameter file)
         }

@@ -34,6 +34,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <sys/stat.h>
 #include <map>
 
 namespace {
@@ -95,19 +96,61 @@ int freeNumber()
 
 enum class Tried { Opened, Shared, Failed };
 
+// The share slots of a mode as runs of neighbouring slots [first, last]: the slots
+// this open takes, and the slots of other opens that refuse it. Neighbouring slots
+// are taken and looked at with one call each.
+struct SlotRuns {
+    int n = 0;
+    int first[4] = {}, last[4] = {};
+    void add(bool on, int slot)
+    {
+        if (!on) return;
+        if (n > 0 && last[n - 1] == slot - 1) {
+            last[n - 1] = slot;
+            return;
+        }
+        first[n] = last[n] = slot;
+        ++n;
+    }
+};
+
+SlotRuns takenSlots(const ModeInfo& m)
+{
+    SlotRuns r;
+    r.add(m.read, SlotRead);
+    r.add(m.write, SlotWrite);
+    r.add(m.denyRead, SlotDenyRead);
+    r.add(m.denyWrite, SlotDenyWrite);
+    return r;
+}
+
+// Reading clashes with "denies reading", writing with "denies writing", and the other
+// way round.
+SlotRuns clashSlots(const ModeInfo& m)
+{
+    const bool look[4] = {m.denyRead, m.denyWrite, m.read, m.write};
+    SlotRuns r;
+    for (int slot = 0; slot < 4; ++slot) r.add(look[slot], slot);
+    return r;
+}
+
 // One attempt to open with the share emulation described above. Shared: another open's
 // share mode refuses this one, which only waiting can cure; Failed: the file or its
-// folder is missing, access is denied or the system refused the open otherwise.
-Tried tryOpen(rt::File& f, const QString& native, const ModeInfo& m)
+// folder is missing, access is denied or the system refused the open otherwise. The
+// path is tried as written first; only when nothing is there is it resolved on disk
+// (names in another case), and only then is a missing file made.
+Tried tryOpen(rt::File& f, const QString& stored, const ModeInfo& m)
 {
     const rt::File::Access acc = m.write ? rt::File::ReadWrite : rt::File::Read;
-    if (!f.open(native, acc, m.create, false)) return Tried::Failed;
-    auto take = [&](bool on, qint64 slot) { return !on || f.lock(ShareBase + slot, 1, false); };
-    auto clash = [&](bool on, qint64 slot) { return on && f.isLockedByOther(ShareBase + slot, 1, true); };
-    const bool ok = take(m.read, SlotRead) && take(m.write, SlotWrite) && take(m.denyRead, SlotDenyRead)
-                    && take(m.denyWrite, SlotDenyWrite) && !clash(m.read, SlotDenyRead)
-                    && !clash(m.write, SlotDenyWrite) && !clash(m.denyRead, SlotRead)
-                    && !clash(m.denyWrite, SlotWrite);
+    if (!f.open(rt::directPath(stored, rt::programDir()), acc, false, false)
+        && (f.error() != ENOENT || !f.open(QV_STD::FileNative(stored), acc, m.create, false)))
+        return Tried::Failed;
+    const SlotRuns take = takenSlots(m), look = clashSlots(m);
+    bool ok = true;
+    for (int i = 0; i < take.n && ok; ++i)
+        ok = f.lock(ShareBase + take.first[i], take.last[i] - take.first[i] + 1, false);
+    for (int i = 0; i < look.n && ok; ++i)
+        ok = !f.isLockedByOther(ShareBase + look.first[i], look.last[i] - look.first[i] + 1, true);
     if (!ok) {
         f.close();
         return Tried::Shared;
@@ -144,6 +187,13 @@ QStringList matchingFiles(const QString& path)
     QString name = s.mid(cut + 1);
     if (name.isEmpty()) return out;
     if (!hasWildcard(name)) {
+        // A file there as written takes one look; otherwise the name is resolved.
+        const QString direct = rt::directPath(path, rt::programDir());
+        struct stat st{};
+        if (!name.startsWith('.') && ::stat(QFile::encodeName(direct).constData(), &st) == 0 && S_ISREG(st.st_mode)) {
+            out << direct;
+            return out;
+        }
         const QFileInfo fi(QV_STD::FileNative(path));
         if (fi.isFile() && !fi.isHidden()) out << fi.filePath();
         return out;
@@ -167,7 +217,7 @@ int FileOpen(const QString& mode, const QString& path, int recLen)
     int quietTries = FileOpenPatienceMs / 20;
     for (;;) {
         OpenFile of;
-        const Tried t = tryOpen(of.file, FileNative(path), *m);
+        const Tried t = tryOpen(of.file, path, *m);
         if (t == Tried::Opened) {
             // Numbered only now: a box shown meanwhile may have let other code open files.
             const int nr = freeNumber();
