@@ -44,7 +44,8 @@ int JrnAppend(int mdt, int jahr, int per, bool carryForward);
 // copies' postings into the year wait until it ends), holds the chart and the balance
 // file open, and keeps the month journal of its postings open while they go into one
 // month; JrnPostRec inside the run books exactly as alone, without opening the files
-// again at every entry. Postings into another year inside the run go their own way.
+// again at every entry. Inside a run JrnPostRec refuses (0) an entry of another year.
+// Other code that opens another month meanwhile gets that month (the run's gives way).
 class PostRun {
 public:
     PostRun(int mdt, int jahr);

@@ -190,6 +190,8 @@ int JrnPostRec(int mdt)
     if (per > 13) return 0;
     // An amount that is not a number would stay in both balances for good.
     if (!std::isfinite(Jrn.Betrag)) return 0;
+    // A run holds its own year's files: an entry of another year has no place in it.
+    if (!runs().empty() && !inRun(mdt, jahr)) return 0;
     chart::swapNegative();
     // The mark spans the chart too: its booking counts are the posting's last write.
     const PostMark mark(mdt, jahr, per);

@@ -20,28 +20,6 @@ void post(int month, int day, double amount, int per, int an)
     ASSERT_EQ(FIBU_U::JrnPostRec(1), 1);
 }
 
-// Every balance of the year equals the sum of its journal entries, every booking count
-// the entries on the account.
-void expectBooksAgree(int accounts)
-{
-    std::map<int, int> bookingsOf;
-    for (int per = 0; per <= 13; ++per) {
-        std::map<int, double> sum;
-        const int n = entryCount(per);
-        for (int i = 1; i <= n; ++i) {
-            const JrnRecord e = entryAt(per, i);
-            sum[e.Per] += e.Betrag;
-            sum[e.An] -= e.Betrag;
-            ++bookingsOf[e.Per];
-            ++bookingsOf[e.An];
-        }
-        for (int key = 1; key <= accounts; ++key)
-            EXPECT_EQ(balance(per, key), sum[key]) << "period " << per << " key " << key;
-    }
-    for (int key = 1; key <= accounts; ++key) EXPECT_EQ(bookings(key), bookingsOf[key]) << "key " << key;
-    KplFile("clear", 0, 0);
-}
-
 } // namespace
 
 TEST(PostingRepair, KilledBetweenJournalAndBalancesIsRepairedOnTheNextOpen)

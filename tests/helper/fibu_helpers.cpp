@@ -3,8 +3,13 @@
 #include "FIBU_U.h"
 #include "MDT_F.h"
 #include "Paths.h"
+#include "QV_STD.h"
 #include "QV_Sys.h"
 #include "TestSupport.h"
+
+#include <QThread>
+
+#include <memory>
 
 #include "../fibu/StandardData.h"
 
@@ -66,6 +71,46 @@ ZEPH_HELPER("post-and-stop", postAndStop)
     const int posted = FIBU_U::JrnPostRec(mdt);
     FIBU_U::OnJournalWritten = nullptr;
     QString line;
+    while (ctx.readLine(line)) ctx.reply(QString::number(posted));
+    return 0;
+}
+
+// post-many MDT YEAR MONTH COUNT RUN BASE: after READY waits for "go" (answered
+// "started" at once), then posts COUNT entries into MONTH in runs of RUN postings (1:
+// each entry alone), entry i with the amount BASE + i / 100 from the bank to revenue;
+// the next line is answered with the number posted.
+ZEPH_HELPER("post-many", postMany)
+{
+    QV_Sys::DataPath = rt::storedDir(rt::dataDirOverride());
+    QV_STD::FileOpenPatienceMs = 20000;   // the other copy's runs are waited for
+    const QStringList& a = ctx.args;
+    const int mdt = a.value(0).toInt();
+    const int year = a.value(1).toInt();
+    const int month = a.value(2).toInt();
+    const int count = a.value(3).toInt();
+    const int run = qMax(1, a.value(4).toInt());
+    const int base = a.value(5).toInt();
+    MDT_F::MdtNr = mdt;
+    ctx.ready();
+    QString line;
+    if (!ctx.readLine(line)) return 3;
+    ctx.reply("started");
+    int posted = 0;
+    for (int i = 0; i < count;) {
+        std::unique_ptr<FIBU_U::PostRun> held;
+        if (run > 1) held = std::make_unique<FIBU_U::PostRun>(mdt, year);
+        for (int k = 0; k < run && i < count; ++k, ++i) {
+            FIBU_F::Jrn = FIBU_F::JrnRecord();
+            FIBU_F::Jrn.Datum = rt::PackedDate(year, month, 1 + i % 28);
+            FIBU_F::Jrn.Text = QStringLiteral("Kopie ") + QString::number(base);
+            FIBU_F::Jrn.Betrag = base + i / 100.0;
+            FIBU_F::Jrn.Per = 1;   // bank
+            FIBU_F::Jrn.An = 3;    // revenue
+            posted += FIBU_U::JrnPostRec(mdt);
+        }
+        held.reset();
+        QThread::usleep(300);   // lets the other copy in between the runs
+    }
     while (ctx.readLine(line)) ctx.reply(QString::number(posted));
     return 0;
 }
