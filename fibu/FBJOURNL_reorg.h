@@ -33,7 +33,7 @@ bool JrnReorgRun(int mdt, int jahr, int per, SldArray& sldMon, const std::functi
 
 // Reorganisation of the whole year (hourglass meanwhile): the balances and entry counts
 // of all fourteen periods and the chart's booking counts rebuilt from the month journals,
-// each read once, and written (FIBU_F::RebuildYear). The chart stays loaded as saved.
+// each read once, and written (FIBU_F::RebuildYear). The chart buffers are not used.
 // false, with nothing written, when a month journal, the balance file or the chart of
 // the year is damaged (each is reported).
 bool JrnReorgYear(int mdt, int jahr);

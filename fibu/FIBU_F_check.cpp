@@ -78,10 +78,20 @@ QString journal(const QByteArray& bytes, int mdt, int jahr, int per)
     if (h.Anz < 0 || h.Anz > JrnMax) return QStringLiteral("Anzahl ") + QString::number(h.Anz);
     if (qint64(h.Anz + 1) * JrnLen > bytes.size())
         return QStringLiteral("Anzahl ") + QString::number(h.Anz) + QStringLiteral(" über das Dateiende");
+    // Only the amount and the keys are checked: read straight from the bytes, without
+    // decoding each entry's text.
+    static const int betragAt = rt::fieldOffset<JrnRecord>("Betrag");
+    static const int perAt = rt::fieldOffset<JrnRecord>("Per");
+    static const int anAt = rt::fieldOffset<JrnRecord>("An");
     for (int n = 1; n <= h.Anz; ++n) {
-        const JrnRecord r = recordAt<JrnRecord>(bytes, qint64(n) * JrnLen);
-        if (!std::isfinite(r.Betrag)) return QStringLiteral("Betrag von Buchung ") + QString::number(n);
-        if (!keyInRange(r.Per) || !keyInRange(r.An)) return QStringLiteral("Konto von Buchung ") + QString::number(n);
+        const char* r = bytes.constData() + qint64(n) * JrnLen;
+        double betrag = 0;
+        qint16 per = 0, an = 0;
+        std::memcpy(&betrag, r + betragAt, sizeof betrag);
+        std::memcpy(&per, r + perAt, sizeof per);
+        std::memcpy(&an, r + anAt, sizeof an);
+        if (!std::isfinite(betrag)) return QStringLiteral("Betrag von Buchung ") + QString::number(n);
+        if (!keyInRange(per) || !keyInRange(an)) return QStringLiteral("Konto von Buchung ") + QString::number(n);
     }
     return QString();
 }

@@ -38,15 +38,15 @@ V valueAt(const QByteArray& bytes, qint64 offset)
     return v;
 }
 
-// The path of a file of the year. Older versions kept the year's files directly in the
-// client directory: when the file is only there, the year's files are moved first, as
-// the journal and balance layers do on their open.
-QString yearFile(int mdt, int jahr, const QString& dir, const QString& name)
+// Whether a file of the year is there. Older versions kept the year's files directly in
+// the client directory: when the file is only there, the year's files are moved first,
+// as the journal and balance layers do on their open.
+bool yearFileThere(int mdt, int jahr, const QString& path, const QString& name)
 {
-    const QString path = dir + name;
-    if (!QV_STD::FileExists(path) && mdt > 0 && QV_STD::FileExists(MDT_F::MdtDir(mdt, 1) + name))
-        QV_FIL::FibuYearMove(mdt, jahr);
-    return path;
+    if (QV_STD::FileExists(path)) return true;
+    if (mdt <= 0 || !QV_STD::FileExists(MDT_F::MdtDir(mdt, 1) + name)) return false;
+    QV_FIL::FibuYearMove(mdt, jahr);
+    return QV_STD::FileExists(path);
 }
 
 // The whole file, opened shared as the journal and balance layers open theirs (which
@@ -59,6 +59,8 @@ bool readWhole(const QString& path, int recLen, int& nr, QByteArray& bytes)
     bytes = len > 0 ? QV_STD::FileGetBytes(nr, 1, len) : QByteArray();
     return true;
 }
+
+bool readYear(int mdt, int jahr, const QString& dir, YearMovement& into);
 
 // Adds one sound journal's entries to the movement of period per.
 void addJournal(const QByteArray& bytes, int per, YearMovement& into)
@@ -118,18 +120,96 @@ void putPeriods(QByteArray& bytes, const YearMovement& m, const std::vector<int>
     }
 }
 
+// The chart buffers of the caller, kept while a missing chart is made.
+struct ChartKeep {
+    KplHeader head = KplHead;
+    std::vector<KplRecord> lst = KplLst;
+    std::vector<qint16> pos = KplPos;
+    ~ChartKeep()
+    {
+        KplHead = head;
+        KplLst = lst;
+        KplPos = pos;
+    }
+};
+
+// The year's chart, open for the run so that no other copy writes it meanwhile.
+struct Chart {
+    QString path;
+    int nr = 0;
+    QByteArray bytes;
+    ~Chart() { QV_STD::FileClose(nr); }
+};
+
+// Opens the year's chart and reads it whole. A year without a chart gets one from the
+// year before or the standard chart, as every load of the chart makes it; when there is
+// none, nr stays 0 and there are no booking counts to write. false when the chart is
+// damaged (reported as the chart layer reports it) or its open was cancelled.
+bool chartOpen(int mdt, int jahr, const QString& dir, Chart& c)
+{
+    c.path = dir + KplFileName(mdt, jahr);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        c.nr = QV_STD::FileOpen("r", c.path, rt::recordSize<KplRecord>());
+        if (c.nr == 0) return false;
+        const qint64 len = QV_STD::FileLof(c.nr);
+        if (len > 0) {
+            c.bytes = QV_STD::FileGetBytes(c.nr, 1, len);
+            const QString reason = check::chart(c.bytes, mdt, jahr);
+            if (reason.isEmpty()) return true;
+            check::report(check::Kind::Chart, c.path, reason);
+            return false;
+        }
+        // Missing (the open made it) or empty: no chart file is left empty.
+        QV_STD::FileClose(c.nr);
+        c.nr = 0;
+        QV_STD::FileKill(c.path);
+        if (attempt == 0) {
+            const ChartKeep keep;
+            KplFile("load", mdt, jahr);
+            if (!QV_STD::FileExists(c.path)) return true;
+        }
+    }
+    return true;
+}
+
+// Sets the booking count of every account in the chart's bytes; true when one changed.
+bool chartCount(QByteArray& bytes, const YearMovement& m)
+{
+    constexpr int len = rt::recordSize<KplRecord>();
+    static const int indexAt = rt::fieldOffset<KplRecord>("Index");
+    static const int countAt = rt::fieldOffset<KplRecord>("AnzBu");
+    const int accounts = valueAt<qint16>(bytes, rt::fieldOffset<KplHeader>("Anz"));
+    bool changed = false;
+    for (int i = 1; i <= accounts; ++i) {
+        char* rec = bytes.data() + qint64(i) * len;
+        qint16 key = 0, stored = 0;
+        std::memcpy(&key, rec + indexAt, sizeof key);
+        std::memcpy(&stored, rec + countAt, sizeof stored);
+        // A row without a key yet can have no bookings.
+        const qint16 n = key >= 1 && key <= KplMax ? qint16(m.bookings[std::size_t(key)]) : qint16(0);
+        if (n == stored) continue;
+        std::memcpy(rec + countAt, &n, sizeof n);
+        changed = true;
+    }
+    return changed;
+}
+
 } // namespace
 
-bool YearRead(int mdt, int jahr, YearMovement& into)
+bool YearRead(int mdt, int jahr, YearMovement& into) { return readYear(mdt, jahr, QV_FIL::FibuYearDir(mdt, jahr), into); }
+
+namespace {
+
+bool readYear(int mdt, int jahr, const QString& dir, YearMovement& into)
 {
     into = YearMovement();
-    const QString dir = QV_FIL::FibuYearDir(mdt, jahr);
     bool sound = true;
     QByteArray bytes;
     for (int per = 0; per < SldPeriods; ++per) {
-        const QString path = yearFile(mdt, jahr, dir, JrnFileName(mdt, jahr, per));
+        const QString name = JrnFileName(mdt, jahr, per);
+        const QString path = dir + name;
         // A month without a journal has no entries; nothing is made for it.
-        if (!QV_STD::FileExists(path)) continue;
+        if (!yearFileThere(mdt, jahr, path, name)) continue;
         int nr = 0;
         if (!readWhole(path, JrnLen, nr, bytes)) {
             sound = false;   // refused and cancelled: the month cannot be counted
@@ -147,6 +227,8 @@ bool YearRead(int mdt, int jahr, YearMovement& into)
     }
     return sound;
 }
+
+} // namespace
 
 bool YearChartLoad(int mdt, int jahr)
 {
@@ -166,14 +248,17 @@ void YearChartCount(const YearMovement& movement)
 
 bool RebuildYear(int mdt, int jahr, const std::vector<int>& periods)
 {
+    const QString dir = QV_FIL::FibuYearDir(mdt, jahr);
     // Every file is read and checked before the first write.
-    const bool chartSound = YearChartLoad(mdt, jahr);
-    const bool chartLoaded = chartSound && KplHead.Anz > 0;
+    Chart chart;
+    const bool chartSound = chartOpen(mdt, jahr, dir, chart);
     YearMovement movement;
-    const bool journalsSound = YearRead(mdt, jahr, movement);
+    const bool journalsSound = readYear(mdt, jahr, dir, movement);
     if (!chartSound || !journalsSound) return false;
 
-    const QString sldPath = yearFile(mdt, jahr, QV_FIL::FibuYearDir(mdt, jahr), SldFileName(mdt, jahr));
+    const QString sldName = SldFileName(mdt, jahr);
+    const QString sldPath = dir + sldName;
+    yearFileThere(mdt, jahr, sldPath, sldName);   // the open makes it when missing
     int nr = 0;
     QByteArray before;
     if (!readWhole(sldPath, SldLen, nr, before)) return false;
@@ -197,11 +282,9 @@ bool RebuildYear(int mdt, int jahr, const std::vector<int>& periods)
     QV_STD::FileClose(nr);
     if (!written) return false;
 
-    if (chartLoaded) {
-        YearChartCount(movement);
-        KplHead.Chg = 1;
-        if (KplFile("save", mdt, jahr) != 1) return false;
-    }
+    // The chart whole in one write, when a count changed.
+    if (chart.nr != 0 && chartCount(chart.bytes, movement))
+        return QV_STD::FilePutBytes(chart.nr, 1, chart.bytes);
     return true;
 }
 

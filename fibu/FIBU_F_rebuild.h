@@ -34,10 +34,12 @@ bool YearChartLoad(int mdt, int jahr);
 void YearChartCount(const YearMovement& movement);
 
 // Rebuilds the year from its month journals: the balances and the entry count (period
-// header) of each of the given periods in the balance file, and the booking counts in
-// the chart, which is saved whole and stays loaded. A damaged month journal, balance
-// file or chart stops it before any write (each is reported); false then, and nothing
-// is written. Values the files already hold are not written again.
+// header) of each of the given periods in the balance file, and the booking counts of
+// the year's chart, which is held open for the run and written whole in one write. A
+// year without a chart gets one as a chart load makes it. The shared chart buffers are
+// not used. A damaged month journal, balance file or chart stops it before any write
+// (each is reported as its file layer reports it); false then, and nothing is written.
+// Values the files already hold are not written again.
 bool RebuildYear(int mdt, int jahr, const std::vector<int>& periods);
 
 } // namespace FIBU_F
