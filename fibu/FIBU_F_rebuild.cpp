@@ -38,29 +38,38 @@ V valueAt(const QByteArray& bytes, qint64 offset)
     return v;
 }
 
-// Whether a file of the year is there. Older versions kept the year's files directly in
-// the client directory: when the file is only there, the year's files are moved first,
-// as the journal and balance layers do on their open.
-bool yearFileThere(int mdt, int jahr, const QString& path, const QString& name)
+// A file of the year opened shared, as the journal and balance layers open theirs
+// (which makes a missing file), and read whole. Older versions kept the year's files
+// directly in the client directory: when the file is only there, the year's files are
+// moved first, as those layers do on their open. false when the open was cancelled.
+bool openYearFile(int mdt, int jahr, const QString& path, const QString& name, int recLen, int& nr,
+                  QByteArray& bytes)
 {
-    if (QV_STD::FileExists(path)) return true;
-    if (mdt <= 0 || !QV_STD::FileExists(MDT_F::MdtDir(mdt, 1) + name)) return false;
-    QV_FIL::FibuYearMove(mdt, jahr);
-    return QV_STD::FileExists(path);
-}
-
-// The whole file, opened shared as the journal and balance layers open theirs (which
-// also makes a missing file, as theirs do). false when the open was cancelled.
-bool readWhole(const QString& path, int recLen, int& nr, QByteArray& bytes)
-{
-    nr = QV_STD::FileOpen("rs", path, recLen);
-    if (nr == 0) return false;
-    const qint64 len = QV_STD::FileLof(nr);
-    bytes = len > 0 ? QV_STD::FileGetBytes(nr, 1, len) : QByteArray();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        nr = QV_STD::FileOpen("rs", path, recLen);
+        if (nr == 0) return false;
+        const qint64 len = QV_STD::FileLof(nr);
+        bytes = len > 0 ? QV_STD::FileGetBytes(nr, 1, len) : QByteArray();
+        if (len > 0 || attempt > 0 || mdt <= 0 || !QV_STD::FileExists(MDT_F::MdtDir(mdt, 1) + name)) return true;
+        QV_STD::FileClose(nr);
+        QV_STD::FileKill(path);
+        QV_FIL::FibuYearMove(mdt, jahr);
+    }
     return true;
 }
 
 bool readYear(int mdt, int jahr, const QString& dir, YearMovement& into);
+
+// A month journal whole, empty for a month without one; a journal left empty is removed
+// again, as the journal layer removes it. false when the open was cancelled.
+bool readJournal(int mdt, int jahr, const QString& path, const QString& name, QByteArray& bytes)
+{
+    int nr = 0;
+    if (!openYearFile(mdt, jahr, path, name, JrnLen, nr, bytes)) return false;
+    QV_STD::FileClose(nr);
+    if (bytes.isEmpty()) QV_STD::FileKill(path);
+    return true;
+}
 
 // Adds one sound journal's entries to the movement of period per.
 void addJournal(const QByteArray& bytes, int per, YearMovement& into)
@@ -208,15 +217,11 @@ bool readYear(int mdt, int jahr, const QString& dir, YearMovement& into)
     for (int per = 0; per < SldPeriods; ++per) {
         const QString name = JrnFileName(mdt, jahr, per);
         const QString path = dir + name;
-        // A month without a journal has no entries; nothing is made for it.
-        if (!yearFileThere(mdt, jahr, path, name)) continue;
-        int nr = 0;
-        if (!readWhole(path, JrnLen, nr, bytes)) {
+        if (!readJournal(mdt, jahr, path, name, bytes)) {
             sound = false;   // refused and cancelled: the month cannot be counted
             continue;
         }
-        QV_STD::FileClose(nr);
-        if (bytes.isEmpty()) continue;   // an empty journal reads as an empty month
+        if (bytes.isEmpty()) continue;   // a month without entries
         const QString reason = check::journal(bytes, mdt, jahr, per);
         if (!reason.isEmpty()) {
             check::report(check::Kind::Journal, path, reason);
@@ -258,10 +263,9 @@ bool RebuildYear(int mdt, int jahr, const std::vector<int>& periods)
 
     const QString sldName = SldFileName(mdt, jahr);
     const QString sldPath = dir + sldName;
-    yearFileThere(mdt, jahr, sldPath, sldName);   // the open makes it when missing
     int nr = 0;
     QByteArray before;
-    if (!readWhole(sldPath, SldLen, nr, before)) return false;
+    if (!openYearFile(mdt, jahr, sldPath, sldName, SldLen, nr, before)) return false;
     if (const QString reason = before.isEmpty() ? QString() : check::balances(before); !reason.isEmpty()) {
         QV_STD::FileClose(nr);
         check::report(check::Kind::Balances, sldPath, reason);

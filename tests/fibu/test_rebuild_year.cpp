@@ -133,6 +133,11 @@ TEST(RebuildYear, SpoiltBooksAgreeWithTheirJournalsAgain)
              writeAll(y.year(1, Year - 1, KplFileName(1, Year - 1)), chartBytes(SmallChart));
              QFile::remove(y.chart());
          }},
+        {"the year's files where older versions kept them",
+         [](const RandomYear& y) {
+             for (const QString& name : QDir(y.year(1, Year)).entryList(QDir::Files))
+                 QFile::rename(y.year(1, Year, name), y.mdt(1, name));
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
