@@ -110,9 +110,16 @@ QString chart(const QByteArray& bytes, int mdt, int jahr)
     if (qint64(h.Anz + 1) * KplLen > bytes.size())
         return QStringLiteral("Anzahl ") + QString::number(h.Anz) + QStringLiteral(" über das Dateiende");
     // Key 0 is a row the chart editor has not given a key yet: no entry can book it.
+    // Only the keys are checked: read straight from the bytes, without decoding each
+    // account's designation.
+    static const int indexAt = rt::fieldOffset<KplRecord>("Index");
+    static const int contraAt = rt::fieldOffset<KplRecord>("GgKtoIdx");
     for (int i = 1; i <= h.Anz; ++i) {
-        const KplRecord a = recordAt<KplRecord>(bytes, qint64(i) * KplLen);
-        if (!keyInRange(a.Index) || !keyInRange(a.GgKtoIdx))
+        const char* a = bytes.constData() + qint64(i) * KplLen;
+        qint16 index = 0, contra = 0;
+        std::memcpy(&index, a + indexAt, sizeof index);
+        std::memcpy(&contra, a + contraAt, sizeof contra);
+        if (!keyInRange(index) || !keyInRange(contra))
             return QStringLiteral("Schlüssel von Konto ") + QString::number(i);
     }
     return QString();
