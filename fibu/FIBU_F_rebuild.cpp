@@ -58,8 +58,6 @@ bool openYearFile(int mdt, int jahr, const QString& path, const QString& name, i
     return true;
 }
 
-bool readYear(int mdt, int jahr, const QString& dir, YearMovement& into);
-
 // A month journal whole, empty for a month without one; a journal left empty is removed
 // again, as the journal layer removes it. false when the open was cancelled.
 bool readJournal(int mdt, int jahr, const QString& path, const QString& name, QByteArray& bytes)
@@ -90,6 +88,32 @@ void addJournal(const QByteArray& bytes, int per, YearMovement& into)
         ++into.bookings[credit];
     }
     into.entries[std::size_t(per)] = count;
+}
+
+// Reads every month journal of the year in dir once and sums the sound ones; false when
+// one is damaged (reported) or could not be opened.
+bool readYear(int mdt, int jahr, const QString& dir, YearMovement& into)
+{
+    into = YearMovement();
+    bool sound = true;
+    QByteArray bytes;
+    for (int per = 0; per < SldPeriods; ++per) {
+        const QString name = JrnFileName(mdt, jahr, per);
+        const QString path = dir + name;
+        if (!readJournal(mdt, jahr, path, name, bytes)) {
+            sound = false;   // refused and cancelled: the month cannot be counted
+            continue;
+        }
+        if (bytes.isEmpty()) continue;   // a month without entries
+        const QString reason = check::journal(bytes, mdt, jahr, per);
+        if (!reason.isEmpty()) {
+            check::report(check::Kind::Journal, path, reason);
+            sound = false;
+            continue;
+        }
+        addJournal(bytes, per, into);
+    }
+    return sound;
 }
 
 // A balance record of the file's bytes; a record behind the end reads as zero bytes.
@@ -205,35 +229,11 @@ bool chartCount(QByteArray& bytes, const YearMovement& m)
 
 } // namespace
 
-bool YearRead(int mdt, int jahr, YearMovement& into) { return readYear(mdt, jahr, QV_FIL::FibuYearDir(mdt, jahr), into); }
-
-namespace {
-
-bool readYear(int mdt, int jahr, const QString& dir, YearMovement& into)
+bool YearRead(int mdt, int jahr, YearMovement& into)
 {
-    into = YearMovement();
-    bool sound = true;
-    QByteArray bytes;
-    for (int per = 0; per < SldPeriods; ++per) {
-        const QString name = JrnFileName(mdt, jahr, per);
-        const QString path = dir + name;
-        if (!readJournal(mdt, jahr, path, name, bytes)) {
-            sound = false;   // refused and cancelled: the month cannot be counted
-            continue;
-        }
-        if (bytes.isEmpty()) continue;   // a month without entries
-        const QString reason = check::journal(bytes, mdt, jahr, per);
-        if (!reason.isEmpty()) {
-            check::report(check::Kind::Journal, path, reason);
-            sound = false;
-            continue;
-        }
-        addJournal(bytes, per, into);
-    }
-    return sound;
+    return readYear(mdt, jahr, QV_FIL::FibuYearDir(mdt, jahr), into);
 }
 
-} // namespace
 
 bool YearChartLoad(int mdt, int jahr)
 {
@@ -254,12 +254,12 @@ void YearChartCount(const YearMovement& movement)
 bool RebuildYear(int mdt, int jahr, const std::vector<int>& periods)
 {
     const QString dir = QV_FIL::FibuYearDir(mdt, jahr);
-    // Every file is read and checked before the first write.
-    Chart chart;
-    const bool chartSound = chartOpen(mdt, jahr, dir, chart);
+    // Every file is read and checked before the first write; a damaged journal stops it
+    // before even a missing chart is made.
     YearMovement movement;
-    const bool journalsSound = readYear(mdt, jahr, dir, movement);
-    if (!chartSound || !journalsSound) return false;
+    if (!readYear(mdt, jahr, dir, movement)) return false;
+    Chart chart;
+    if (!chartOpen(mdt, jahr, dir, chart)) return false;
 
     const QString sldName = SldFileName(mdt, jahr);
     const QString sldPath = dir + sldName;
