@@ -239,3 +239,23 @@ TEST(RebuildYear, ADamagedFileStopsItWithNothingWritten)
         KplFile("clear", 0, 0);
     }
 }
+
+// A year without a chart would get one from the year before; a damaged month stops the
+// rebuild before that.
+TEST(RebuildYear, ADamagedMonthStopsItBeforeAMissingChartIsMade)
+{
+    RandomYear y;
+    QDir().mkpath(y.year(1, Year - 1));
+    writeAll(y.year(1, Year - 1, KplFileName(1, Year - 1)), chartBytes(SmallChart));
+    QFile::remove(y.chart());
+    QByteArray may = readAll(y.journal(5));
+    may.chop(1);
+    writeAll(y.journal(5), may);
+    const auto before = snapshot(y.data());
+    {
+        rt::test::MsgScript boxes{{"Journal beschädigt"}};
+        EXPECT_FALSE(RebuildYear(1, Year, allPeriods()));
+    }
+    EXPECT_EQ(changed(before, snapshot(y.data())).toStdString(), "");
+    EXPECT_FALSE(QFile::exists(y.chart()));
+}
