@@ -6,13 +6,21 @@
 // balance file and write the balances; read and write the chart whole).
 //
 // The years are made once, outside the timing; the reorganisation writes back the
-// values the files already hold, so every iteration runs on the same data.
+// values the files already hold, so every iteration runs on the same data. After the
+// report each figure is printed as a multiple of its floor. Run from a Release build:
+//
+//   cmake -S . -B build-rel -G Ninja -DCMAKE_BUILD_TYPE=Release -DZEPH_BENCH=ON
+//   cmake --build build-rel --target bench_fibu_reorg
+//   build-rel/bench/bench_fibu_reorg --benchmark_repetitions=5
 #include "BenchSupport.h"
 #include "FBJOURNL_reorg.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
+#include <map>
+#include <string>
 #include <vector>
 
 namespace {
@@ -194,6 +202,58 @@ void BM_ReorgTenYearsFloor(benchmark::State& state)
 }
 BENCHMARK(BM_ReorgTenYearsFloor)->Unit(benchmark::kMicrosecond);
 
+// The console report, followed by each benchmark's time as a multiple of its floor (the
+// benchmark of the same name with "Floor" appended): the median of its repetitions.
+class FloorReporter : public benchmark::ConsoleReporter {
+public:
+    FloorReporter() : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& r : runs) {
+            if (r.error_occurred) continue;
+            const double seconds = r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
+            if (r.run_type == Run::RT_Iteration) times_[r.run_name.function_name].push_back(seconds);
+            else if (r.aggregate_name == "median") medians_[r.run_name.function_name] = seconds;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        const std::map<std::string, double> all = figures();
+        for (const auto& [name, time] : all) {
+            const auto floor = all.find(name + "Floor");
+            if (floor == all.end() || floor->second <= 0) continue;
+            std::printf("%-24s %8.1f us = %5.2f x its floor %.1f us\n", name.c_str(), time * 1e6,
+                        time / floor->second, floor->second * 1e6);
+        }
+    }
+
+private:
+    std::map<std::string, double> figures() const
+    {
+        std::map<std::string, double> out = medians_;
+        for (auto [name, times] : times_) {
+            if (out.count(name) || times.empty()) continue;
+            std::sort(times.begin(), times.end());
+            out[name] = times[times.size() / 2];
+        }
+        return out;
+    }
+    std::map<std::string, std::vector<double>> times_;
+    std::map<std::string, double> medians_;
+};
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    FloorReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
