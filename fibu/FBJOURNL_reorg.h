@@ -1,6 +1,6 @@
 #pragma once
 // Reorganisation of the journal month: the month's movement per account and the booking
-// counts of the chart rebuilt from the month journals on disk. The journal window runs
+// counts of the chart rebuilt from the month journals on disk, each read once. The journal window runs
 // it on request and when it closes with a month open:
 //
 //   WinFormStatus("Reorganisation läuft..");
@@ -30,5 +30,12 @@ bool JrnReorgBuild(int mdt, int jahr, int per, SldArray& sldMon);
 
 // The whole run: save, rebuild (hourglass meanwhile), save again; false as the rebuild.
 bool JrnReorgRun(int mdt, int jahr, int per, SldArray& sldMon, const std::function<void()>& save);
+
+// Reorganisation of the whole year (hourglass meanwhile): the balances and entry counts
+// of all fourteen periods and the chart's booking counts rebuilt from the month journals,
+// each read once, and written (FIBU_F::RebuildYear). The chart buffers are not used.
+// false, with nothing written, when a month journal, the balance file or the chart of
+// the year is damaged (each is reported).
+bool JrnReorgYear(int mdt, int jahr);
 
 } // namespace FIBU_U

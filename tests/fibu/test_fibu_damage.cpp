@@ -114,6 +114,7 @@ void tryEveryWriter()
     FIBU_U::SldArray sld{};
     EXPECT_FALSE(FIBU_U::JrnReorgBuild(1, Year, 3, sld)) << "reorganisation";
     JrnFile("close", 1, Year, 3, 0);
+    EXPECT_FALSE(FIBU_U::JrnReorgYear(1, Year)) << "reorganisation of the year";
     KplFile("load", 1, Year);
     KplHead.Chg = 1;
     KplFile("save", 1, Year);

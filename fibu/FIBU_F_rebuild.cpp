@@ -1,0 +1,295 @@
+// The balances, entry counts and booking counts of a Fibu year rebuilt from its month
+// journals. Each journal is read whole in one read (a month is at most 91 records of
+// 64 bytes) and summed from its bytes; the balance file is read whole, changed in
+// memory and written back in one write.
+#include "FIBU_F_rebuild.h"
+#include "FIBU_F_check.h"
+
+#include "MDT_F.h"
+#include "QV_FIL.h"
+#include "QV_STD.h"
+
+#include <cstring>
+
+namespace FIBU_F {
+
+namespace {
+
+constexpr int JrnLen = rt::recordSize<JrnRecord>();
+constexpr int SldLen = rt::recordSize<SldHeader>();
+
+// Where the fields the sums need lie in an entry's bytes.
+struct EntryLayout {
+    int betrag = rt::fieldOffset<JrnRecord>("Betrag");
+    int per = rt::fieldOffset<JrnRecord>("Per");
+    int an = rt::fieldOffset<JrnRecord>("An");
+};
+const EntryLayout& entryLayout()
+{
+    static const EntryLayout layout;
+    return layout;
+}
+
+template <class V>
+V valueAt(const QByteArray& bytes, qint64 offset)
+{
+    V v{};
+    std::memcpy(&v, bytes.constData() + offset, sizeof v);
+    return v;
+}
+
+// A file of the year opened shared, as the journal and balance layers open theirs
+// (which makes a missing file), and read whole. Older versions kept the year's files
+// directly in the client directory: when the file is only there, the year's files are
+// moved first, as those layers do on their open. false when the open was cancelled.
+bool openYearFile(int mdt, int jahr, const QString& path, const QString& name, int recLen, int& nr,
+                  QByteArray& bytes)
+{
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        nr = QV_STD::FileOpen("rs", path, recLen);
+        if (nr == 0) return false;
+        const qint64 len = QV_STD::FileLof(nr);
+        bytes = len > 0 ? QV_STD::FileGetBytes(nr, 1, len) : QByteArray();
+        if (len > 0 || attempt > 0 || mdt <= 0 || !QV_STD::FileExists(MDT_F::MdtDir(mdt, 1) + name)) return true;
+        QV_STD::FileClose(nr);
+        QV_STD::FileKill(path);
+        QV_FIL::FibuYearMove(mdt, jahr);
+    }
+    return true;
+}
+
+// A month journal whole, empty for a month without one; a journal left empty is removed
+// again, as the journal layer removes it. false when the open was cancelled.
+bool readJournal(int mdt, int jahr, const QString& path, const QString& name, QByteArray& bytes)
+{
+    int nr = 0;
+    if (!openYearFile(mdt, jahr, path, name, JrnLen, nr, bytes)) return false;
+    QV_STD::FileClose(nr);
+    if (bytes.isEmpty()) QV_STD::FileKill(path);
+    return true;
+}
+
+// Adds one sound journal's entries to the movement of period per.
+void addJournal(const QByteArray& bytes, int per, YearMovement& into)
+{
+    const EntryLayout& at = entryLayout();
+    const int count = valueAt<qint16>(bytes, rt::fieldOffset<JrnHeader>("Anz"));
+    auto& sums = into.sums[std::size_t(per)];
+    for (int n = 1; n <= count; ++n) {
+        const qint64 rec = qint64(n) * JrnLen;
+        // The check of the journal keeps keys within 0..KplMax.
+        const double betrag = valueAt<double>(bytes, rec + at.betrag);
+        const auto debit = std::size_t(valueAt<qint16>(bytes, rec + at.per));
+        const auto credit = std::size_t(valueAt<qint16>(bytes, rec + at.an));
+        // Exactly the amounts the entries hold, in entry order, as the postings added them.
+        sums[debit] += betrag;
+        sums[credit] -= betrag;
+        ++into.bookings[debit];
+        ++into.bookings[credit];
+    }
+    into.entries[std::size_t(per)] = count;
+}
+
+// Reads every month journal of the year in dir once and sums the sound ones; false when
+// one is damaged (reported) or could not be opened.
+bool readYear(int mdt, int jahr, const QString& dir, YearMovement& into)
+{
+    into = YearMovement();
+    bool sound = true;
+    QByteArray bytes;
+    for (int per = 0; per < SldPeriods; ++per) {
+        const QString name = JrnFileName(mdt, jahr, per);
+        const QString path = dir + name;
+        if (!readJournal(mdt, jahr, path, name, bytes)) {
+            sound = false;   // refused and cancelled: the month cannot be counted
+            continue;
+        }
+        if (bytes.isEmpty()) continue;   // a month without entries
+        const QString reason = check::journal(bytes, mdt, jahr, per);
+        if (!reason.isEmpty()) {
+            check::report(check::Kind::Journal, path, reason);
+            sound = false;
+            continue;
+        }
+        addJournal(bytes, per, into);
+    }
+    return sound;
+}
+
+// A balance record of the file's bytes; a record behind the end reads as zero bytes.
+double balanceAt(const QByteArray& bytes, int rec)
+{
+    const qint64 off = qint64(rec - 1) * SldLen;
+    return off + SldLen <= bytes.size() ? valueAt<double>(bytes, off) : 0.0;
+}
+
+void putRecord(QByteArray& bytes, int rec, const void* data)
+{
+    const qint64 off = qint64(rec - 1) * SldLen;
+    // Writing behind the end fills the records between with zero bytes (balance 0.0).
+    if (bytes.size() < off + SldLen) bytes.append(QByteArray(off + SldLen - bytes.size(), '\0'));
+    std::memcpy(bytes.data() + off, data, SldLen);
+}
+
+// The balances and entry counts of the periods written into the balance file's bytes,
+// where they differ from what the bytes hold.
+void putPeriods(QByteArray& bytes, const YearMovement& m, const std::vector<int>& periods)
+{
+    for (int per : periods) {
+        if (per < 0 || per >= SldPeriods) continue;
+        const int hdr = SldRecNo(0, per);
+        const qint16 stored = qint64(hdr) * SldLen <= bytes.size()
+            ? valueAt<qint16>(bytes, qint64(hdr - 1) * SldLen) : qint16(0);
+        if (stored != m.entries[std::size_t(per)]) {
+            SldHeader head;
+            head.Anz = qint16(m.entries[std::size_t(per)]);
+            putRecord(bytes, hdr, rt::encodeRecord(head).constData());
+        }
+        for (int key = 1; key <= KplMax; ++key) {
+            const double sum = m.sums[std::size_t(per)][std::size_t(key)];
+            if (balanceAt(bytes, SldRecNo(key, per)) == sum) continue;
+            putRecord(bytes, SldRecNo(key, per), &sum);
+        }
+    }
+}
+
+// The chart buffers of the caller, kept while a missing chart is made.
+struct ChartKeep {
+    KplHeader head = KplHead;
+    std::vector<KplRecord> lst = KplLst;
+    std::vector<qint16> pos = KplPos;
+    ~ChartKeep()
+    {
+        KplHead = head;
+        KplLst = lst;
+        KplPos = pos;
+    }
+};
+
+// The year's chart, open for the run so that no other copy writes it meanwhile.
+struct Chart {
+    QString path;
+    int nr = 0;
+    QByteArray bytes;
+    ~Chart() { QV_STD::FileClose(nr); }
+};
+
+// Opens the year's chart and reads it whole. A year without a chart gets one from the
+// year before or the standard chart, as every load of the chart makes it; when there is
+// none, nr stays 0 and there are no booking counts to write. false when the chart is
+// damaged (reported as the chart layer reports it) or its open was cancelled.
+bool chartOpen(int mdt, int jahr, const QString& dir, Chart& c)
+{
+    c.path = dir + KplFileName(mdt, jahr);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        c.nr = QV_STD::FileOpen("r", c.path, rt::recordSize<KplRecord>());
+        if (c.nr == 0) return false;
+        const qint64 len = QV_STD::FileLof(c.nr);
+        if (len > 0) {
+            c.bytes = QV_STD::FileGetBytes(c.nr, 1, len);
+            const QString reason = check::chart(c.bytes, mdt, jahr);
+            if (reason.isEmpty()) return true;
+            check::report(check::Kind::Chart, c.path, reason);
+            return false;
+        }
+        // Missing (the open made it) or empty: no chart file is left empty.
+        QV_STD::FileClose(c.nr);
+        c.nr = 0;
+        QV_STD::FileKill(c.path);
+        if (attempt == 0) {
+            const ChartKeep keep;
+            KplFile("load", mdt, jahr);
+            if (!QV_STD::FileExists(c.path)) return true;
+        }
+    }
+    return true;
+}
+
+// Sets the booking count of every account in the chart's bytes; true when one changed.
+bool chartCount(QByteArray& bytes, const YearMovement& m)
+{
+    constexpr int len = rt::recordSize<KplRecord>();
+    static const int indexAt = rt::fieldOffset<KplRecord>("Index");
+    static const int countAt = rt::fieldOffset<KplRecord>("AnzBu");
+    const int accounts = valueAt<qint16>(bytes, rt::fieldOffset<KplHeader>("Anz"));
+    bool changed = false;
+    for (int i = 1; i <= accounts; ++i) {
+        char* rec = bytes.data() + qint64(i) * len;
+        qint16 key = 0, stored = 0;
+        std::memcpy(&key, rec + indexAt, sizeof key);
+        std::memcpy(&stored, rec + countAt, sizeof stored);
+        // A row without a key yet can have no bookings.
+        const qint16 n = key >= 1 && key <= KplMax ? qint16(m.bookings[std::size_t(key)]) : qint16(0);
+        if (n == stored) continue;
+        std::memcpy(rec + countAt, &n, sizeof n);
+        changed = true;
+    }
+    return changed;
+}
+
+} // namespace
+
+bool YearRead(int mdt, int jahr, YearMovement& into)
+{
+    return readYear(mdt, jahr, QV_FIL::FibuYearDir(mdt, jahr), into);
+}
+
+
+bool YearChartLoad(int mdt, int jahr)
+{
+    if (KplFile("load", mdt, jahr) != 0) return true;
+    // A chart file that is there and does not load is damaged (an empty one is removed).
+    return !QV_STD::FileExists(QV_FIL::FibuYearDir(mdt, jahr) + KplFileName(mdt, jahr));
+}
+
+void YearChartCount(const YearMovement& movement)
+{
+    for (int i = 1; i <= KplHead.Anz && std::size_t(i) < KplLst.size(); ++i) {
+        KplRecord& acct = KplLst[std::size_t(i)];
+        // A row without a key yet can have no bookings.
+        acct.AnzBu = acct.Index >= 1 && acct.Index <= KplMax ? qint16(movement.bookings[std::size_t(acct.Index)]) : 0;
+    }
+}
+
+bool RebuildYear(int mdt, int jahr, const std::vector<int>& periods)
+{
+    const QString dir = QV_FIL::FibuYearDir(mdt, jahr);
+    // Every file is read and checked before the first write; a damaged journal stops it
+    // before even a missing chart is made.
+    YearMovement movement;
+    if (!readYear(mdt, jahr, dir, movement)) return false;
+    Chart chart;
+    if (!chartOpen(mdt, jahr, dir, chart)) return false;
+
+    const QString sldName = SldFileName(mdt, jahr);
+    const QString sldPath = dir + sldName;
+    int nr = 0;
+    QByteArray before;
+    if (!openYearFile(mdt, jahr, sldPath, sldName, SldLen, nr, before)) return false;
+    if (const QString reason = before.isEmpty() ? QString() : check::balances(before); !reason.isEmpty()) {
+        QV_STD::FileClose(nr);
+        check::report(check::Kind::Balances, sldPath, reason);
+        return false;
+    }
+    QByteArray after = before;
+    putPeriods(after, movement, periods);
+    // Only the span that changed is written: the rest of the file stays untouched.
+    qint64 first = 0;
+    while (first < before.size() && before[first] == after[first]) ++first;
+    bool written = true;
+    if (first < after.size()) {
+        qint64 last = after.size();
+        if (after.size() == before.size())
+            while (last > first && before[last - 1] == after[last - 1]) --last;
+        written = QV_STD::FilePutBytes(nr, first + 1, after.mid(first, last - first));
+    }
+    QV_STD::FileClose(nr);
+    if (!written) return false;
+
+    // The chart whole in one write, when a count changed.
+    if (chart.nr != 0 && chartCount(chart.bytes, movement))
+        return QV_STD::FilePutBytes(chart.nr, 1, chart.bytes);
+    return true;
+}
+
+} // namespace FIBU_F

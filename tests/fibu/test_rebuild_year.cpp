@@ -1,0 +1,261 @@
+// Reorganisation of a whole year: every period's balances and entry count and the
+// chart's booking counts rebuilt from the month journals, each journal read once.
+#include "ExportTestSupport.h"
+#include "FBJOURNL_reorg.h"
+#include "FIBU_F_rebuild.h"
+
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+
+#include <array>
+#include <cstring>
+#include <functional>
+#include <random>
+
+using namespace FIBU_F;
+using namespace fibutest;
+
+namespace {
+
+using Sums = std::array<std::array<double, KplMax + 1>, SldPeriods>;
+
+// A year written straight into its journals: random entries in every period but June
+// and November (no journal at all), among them negative amounts, entries on key 0 (no
+// account) and on key 200 (not in the chart). The sums, entry counts and bookings are
+// kept as the entries are made, in entry order, as the postings would have added them.
+struct RandomYear : SmallBooks {
+    Sums sums{};
+    std::array<int, SldPeriods> entries{};
+    std::array<int, KplMax + 1> booked{};
+
+    RandomYear()
+    {
+        std::mt19937 rng(2026);
+        const int accounts = int(SmallChart.size());
+        auto key = [&] {
+            const int k = std::uniform_int_distribution<int>(0, accounts + 1)(rng);
+            return k == accounts + 1 ? 200 : k;   // 0 and 200 among the chart's keys
+        };
+        for (int per = 0; per < SldPeriods; ++per) {
+            if (per == 6 || per == 11) continue;
+            const int n = per == 13 ? JrnMax : std::uniform_int_distribution<int>(1, 30)(rng);
+            std::vector<JrnRecord> list;
+            for (int i = 0; i < n; ++i) {
+                const double amt = std::uniform_int_distribution<int>(-20000, 200000)(rng) / 100.0 + (i % 7) * 0.001;
+                const int debit = key(), credit = key();
+                list.push_back(entry(per == 0 ? 1 : per == 13 ? 12 : per, 1 + i % 28, "Buchung", amt, debit, credit));
+                sums[per][debit] += amt;
+                sums[per][credit] -= amt;
+                ++booked[debit];
+                ++booked[credit];
+            }
+            entries[per] = n;
+            writeMonth(per, list);
+        }
+    }
+
+    QString balances() const { return year(1, Year, SldFileName(1, Year)); }
+    QString chart() const { return year(1, Year, KplFileName(1, Year)); }
+    QString journal(int per) const { return year(1, Year, JrnFileName(1, Year, per)); }
+
+    // Every balance and period header of the year wrong, every booking count 99.
+    void spoil() const
+    {
+        QByteArray bytes;
+        for (int rec = 1; rec <= SldRecNo(KplMax, SldPeriods - 1); ++rec) {
+            if (rec <= SldPeriods) {
+                SldHeader h;
+                h.Anz = 77;
+                bytes += rt::encodeRecord(h);
+            } else {
+                const double v = 1000.0 + rec;
+                bytes.append(reinterpret_cast<const char*>(&v), sizeof v);
+            }
+        }
+        writeAll(balances(), bytes);
+        KplFile("load", 1, Year);
+        for (int i = 1; i <= KplHead.Anz; ++i) KplLst[std::size_t(i)].AnzBu = 99;
+        KplHead.Chg = 1;
+        KplFile("save", 1, Year);
+        KplFile("clear", 0, 0);
+    }
+
+    // The periods' balances and entry counts equal the journals' (exactly: summed in the
+    // same order), and the chart's booking counts the year's bookings.
+    void expectRebuilt(const std::vector<int>& periods) const
+    {
+        SldFile("open", 1, Year, 0, 0);
+        for (int per : periods) {
+            SldFile("get", 1, Year, per, 0);
+            EXPECT_EQ(SldHead.Anz, entries[per]) << "entry count of period " << per;
+            for (int key = 1; key <= KplMax; ++key)
+                EXPECT_EQ(balance(per, key), sums[per][key]) << "period " << per << " key " << key;
+        }
+        SldFile("close", 1, Year, 0, 0);
+        for (int key = 1; key <= int(SmallChart.size()); ++key) EXPECT_EQ(bookings(key), booked[key]) << "key " << key;
+        KplFile("clear", 0, 0);
+    }
+};
+
+std::vector<int> allPeriods()
+{
+    std::vector<int> p;
+    for (int per = 0; per < SldPeriods; ++per) p.push_back(per);
+    return p;
+}
+
+// Names of the files that differ between two snapshots, for a readable failure.
+QString changed(const std::map<QString, QByteArray>& a, const std::map<QString, QByteArray>& b)
+{
+    QStringList out;
+    for (const auto& [path, bytes] : a)
+        if (!b.count(path) || b.at(path) != bytes) out << QFileInfo(path).fileName();
+    for (const auto& [path, bytes] : b)
+        if (!a.count(path)) out << QFileInfo(path).fileName();
+    return out.join(' ');
+}
+
+} // namespace
+
+TEST(RebuildYear, SpoiltBooksAgreeWithTheirJournalsAgain)
+{
+    struct Case {
+        const char* what;
+        std::function<void(const RandomYear&)> spoil;
+    } cases[] = {
+        {"every balance, entry count and booking count wrong", [](const RandomYear& y) { y.spoil(); }},
+        {"balance file lost", [](const RandomYear& y) { QFile::remove(y.balances()); }},
+        {"balance file cut after the headers", [](const RandomYear& y) { writeAll(y.balances(), readAll(y.balances()).left(14 * 8)); }},
+        {"chart lost, the year before has one",
+         [](const RandomYear& y) {
+             QDir().mkpath(y.year(1, Year - 1));
+             writeAll(y.year(1, Year - 1, KplFileName(1, Year - 1)), chartBytes(SmallChart));
+             QFile::remove(y.chart());
+         }},
+        {"the year's files where older versions kept them",
+         [](const RandomYear& y) {
+             for (const QString& name : QDir(y.year(1, Year)).entryList(QDir::Files))
+                 QFile::rename(y.year(1, Year, name), y.mdt(1, name));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RandomYear y;
+        y.spoil();
+        c.spoil(y);
+        ASSERT_TRUE(FIBU_U::JrnReorgYear(1, Year));
+        ASSERT_TRUE(QFile::exists(y.chart()));
+        y.expectRebuilt(allPeriods());
+        for (int per : {6, 11}) EXPECT_FALSE(QFile::exists(y.journal(per))) << "no journal made for a month without one";
+    }
+}
+
+// The postings keep the balances and booking counts as the rebuild makes them: a
+// rebuild of posted books writes no balance and no count anew.
+TEST(RebuildYear, PostedBooksAreLeftAsTheyAre)
+{
+    SmallBooks b;
+    std::mt19937 rng(17);
+    const int accounts = int(SmallChart.size());
+    for (int step = 0; step < 120; ++step) {
+        const int per = std::uniform_int_distribution<int>(0, 13)(rng);
+        const int a = std::uniform_int_distribution<int>(1, accounts)(rng);
+        const int c = 1 + (a + std::uniform_int_distribution<int>(0, accounts - 2)(rng)) % accounts;
+        setEntry(per, std::uniform_int_distribution<int>(1, 28)(rng),
+                 std::uniform_int_distribution<int>(1, 500000)(rng) / 100.0, a, c);
+        ASSERT_EQ(FIBU_U::JrnPostRec(1), 1);
+    }
+    auto before = snapshot(b.data());
+    const QString sld = b.year(1, Year, SldFileName(1, Year));
+    ASSERT_TRUE(FIBU_U::JrnReorgYear(1, Year));
+    auto after = snapshot(b.data());
+    // The month postings leave the period headers to the journal window's save; the
+    // rebuild writes each period's entry count there, and nothing else.
+    for (int per = 0; per < SldPeriods; ++per) {
+        SldHeader h;
+        h.Anz = qint16(entryCount(per));
+        EXPECT_EQ(after[sld].mid(per * 8, 8), rt::encodeRecord(h)) << "period " << per;
+    }
+    after[sld].remove(0, 14 * 8);
+    before[sld].remove(0, 14 * 8);
+    EXPECT_EQ(changed(before, after).toStdString(), "");
+}
+
+TEST(RebuildYear, OnlyTheNamedPeriodsAreWritten)
+{
+    RandomYear y;
+    y.spoil();
+    const QByteArray spoilt = readAll(y.balances());
+    ASSERT_TRUE(RebuildYear(1, Year, {3, 11, 13}));
+    KplFile("clear", 0, 0);
+    y.expectRebuilt({3, 11, 13});
+    // Every other period keeps its header and its balances byte for byte.
+    const QByteArray after = readAll(y.balances());
+    ASSERT_EQ(after.size(), spoilt.size());
+    for (int per = 0; per < SldPeriods; ++per) {
+        if (per == 3 || per == 11 || per == 13) continue;
+        for (int key = 0; key <= KplMax; ++key) {
+            const qint64 at = qint64(SldRecNo(key, per) - 1) * 8;
+            ASSERT_EQ(after.mid(at, 8), spoilt.mid(at, 8)) << "period " << per << " key " << key;
+        }
+    }
+}
+
+TEST(RebuildYear, ADamagedFileStopsItWithNothingWritten)
+{
+    struct Case {
+        const char* what;
+        std::function<QString(const RandomYear&)> file;
+        std::function<void(QByteArray&)> damage;
+        const char* box;
+    } cases[] = {
+        {"May's journal cut short", [](const RandomYear& y) { return y.journal(5); }, [](QByteArray& b) { b.chop(10); },
+         "Journal beschädigt"},
+        {"closing journal with key 300",
+         [](const RandomYear& y) { return y.journal(13); },
+         [](QByteArray& b) { const qint16 k = 300; std::memcpy(b.data() + 40 * 64 + 52, &k, 2); }, "Journal beschädigt"},
+        {"balance file of odd length", [](const RandomYear& y) { return y.balances(); }, [](QByteArray& b) { b.chop(3); },
+         "Saldendatei beschädigt"},
+        {"chart count beyond the file", [](const RandomYear& y) { return y.chart(); },
+         [](QByteArray& b) { const qint16 n = 200; std::memcpy(b.data() + 4, &n, 2); }, "Kontenplan beschädigt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RandomYear y;
+        y.spoil();
+        const QString path = c.file(y);
+        QByteArray bytes = readAll(path);
+        c.damage(bytes);
+        writeAll(path, bytes);
+        const auto before = snapshot(y.data());
+        {
+            rt::test::MsgScript boxes{{c.box}};
+            EXPECT_FALSE(FIBU_U::JrnReorgYear(1, Year));
+            ASSERT_EQ(boxes.seen().size(), 1u);
+            EXPECT_TRUE(boxes.seen()[0].text.contains(QFileInfo(path).fileName())) << qPrintable(boxes.seen()[0].text);
+        }
+        EXPECT_EQ(changed(before, snapshot(y.data())).toStdString(), "");
+        KplFile("clear", 0, 0);
+    }
+}
+
+// A year without a chart would get one from the year before; a damaged month stops the
+// rebuild before that.
+TEST(RebuildYear, ADamagedMonthStopsItBeforeAMissingChartIsMade)
+{
+    RandomYear y;
+    QDir().mkpath(y.year(1, Year - 1));
+    writeAll(y.year(1, Year - 1, KplFileName(1, Year - 1)), chartBytes(SmallChart));
+    QFile::remove(y.chart());
+    QByteArray may = readAll(y.journal(5));
+    may.chop(1);
+    writeAll(y.journal(5), may);
+    const auto before = snapshot(y.data());
+    {
+        rt::test::MsgScript boxes{{"Journal beschädigt"}};
+        EXPECT_FALSE(RebuildYear(1, Year, allPeriods()));
+    }
+    EXPECT_EQ(changed(before, snapshot(y.data())).toStdString(), "");
+    EXPECT_FALSE(QFile::exists(y.chart()));
+}
