@@ -175,10 +175,10 @@ void JrnRunRelease();
 
 // Chart of accounts: "load", "save", "savestd", "init", "inithdr", "clear". A damaged
 // chart is reported and not loaded (load gives 0); save and savestd refuse (0) to
-// write over or delete a damaged file. "ot" loads the year's chart and holds its file
-// open until the matching "ct" (nested pairs count): meanwhile load and save of that
-// year use the held file, and no other copy may write it. "ot" for another year while
-// one is held gives 0.
+// write over or delete a damaged file. "ot" loads the year's chart as "load" does and
+// holds its file open until the matching "ct" (nested pairs count; "ct" follows an "ot"
+// that gave 1): meanwhile load and save of that year use the held file, and no other
+// copy may write it. "ot" for another year while one is held gives 0.
 int KplFile(const QString& cmd, int mdt, int jahr);
 
 // Balance file: "open", "close", "ot", "ct", "get", "put", "clear"; key 0 = period header.

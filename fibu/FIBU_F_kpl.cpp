@@ -283,6 +283,34 @@ int kplLoad(int mdt, int jahr)
     return result;
 }
 
+// Loads the chart and holds the year's file for the run that follows. The year's own
+// chart is opened once, read, checked and held; a year without one gets it from the
+// usual load first. A chart that is not sound is not held: the usual load reports it.
+int kplHold(int mdt, int jahr)
+{
+    if (heldChart.use > 0) {
+        if (!isHeld(mdt, jahr)) return 0;
+        ++heldChart.use;
+        return kplLoad(mdt, jahr);
+    }
+    if (mdt <= 0) return kplLoad(mdt, jahr);
+    const QString path = QV_FIL::FibuYearDir(mdt, jahr) + KplFileName(mdt, jahr);
+    if (!QV_STD::FileExists(path)) {
+        const int loaded = kplLoad(mdt, jahr);
+        if (loaded == 0 || !QV_STD::FileExists(path)) return loaded;
+    }
+    const int nr = retry::fileOpen("r", path, KplRecLen);
+    if (nr == 0) return 0;
+    const qint64 len = QV_STD::FileLof(nr);
+    const QByteArray bytes = len > 0 ? QV_STD::FileGetBytes(nr, 1, len) : QByteArray();
+    if (bytes.isEmpty() || !check::chart(bytes, mdt, jahr).isEmpty()) {
+        QV_STD::FileClose(nr);
+        return kplLoad(mdt, jahr);
+    }
+    heldChart = HeldChart{nr, 1, mdt, jahr, path, bytes};
+    return kplLoad(mdt, jahr);
+}
+
 } // namespace
 
 const KplRecord& KplAcct(int key)
@@ -298,27 +326,7 @@ int KplFile(const QString& cmd, int mdt, int jahr)
 {
     if (cmd == "load") return kplLoad(mdt, jahr);
     if (cmd == "save") return kplSave(mdt, jahr);
-    if (cmd == "ot") {
-        // Loads the chart and holds the year's file for the run that follows.
-        if (heldChart.use > 0) {
-            if (!isHeld(mdt, jahr)) return 0;
-            ++heldChart.use;
-            return kplLoad(mdt, jahr);
-        }
-        const int loaded = kplLoad(mdt, jahr);
-        if (loaded == 0 || mdt <= 0) return loaded;
-        const QString path = QV_FIL::FibuYearDir(mdt, jahr) + KplFileName(mdt, jahr);
-        const int nr = retry::fileOpen("r", path, KplRecLen);
-        if (nr == 0) return loaded;
-        const QByteArray bytes = QV_STD::FileGetBytes(nr, 1, QV_STD::FileLof(nr));
-        // Held only as it was loaded: sound and the year's own.
-        if (bytes.isEmpty() || !check::chart(bytes, mdt, jahr).isEmpty()) {
-            QV_STD::FileClose(nr);
-            return loaded;
-        }
-        heldChart = HeldChart{nr, 1, mdt, jahr, path, bytes};
-        return loaded;
-    }
+    if (cmd == "ot") return kplHold(mdt, jahr);
     if (cmd == "ct") {
         if (heldChart.use > 0 && --heldChart.use == 0) {
             QV_STD::FileClose(heldChart.nr);

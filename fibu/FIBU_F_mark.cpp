@@ -10,7 +10,7 @@
 // A finished posting removes the file while it still holds the lock; a copy that was
 // waiting for the lock then finds its open file unlinked and starts again.
 #include "FIBU_F.h"
-#include "FIBU_F_check.h"
+#include "FIBU_F_rebuild.h"
 
 #include "Busy.h"
 #include "Dialogs.h"
@@ -153,54 +153,6 @@ struct BuffersKeep {
     }
 };
 
-using Sums = std::array<double, KplMax + 1>;
-
-// The entries of one period: sums by key in entry order, bookings by key, count.
-// false when the journal is damaged.
-bool readPeriod(int mdt, int jahr, int per, Sums& sums, std::array<int, KplMax + 1>& bookings, int& count)
-{
-    sums.fill(0);
-    count = 0;
-    bool sound = true;
-    if (JrnFile("open", mdt, jahr, per, 0) != 0) {
-        if (JrnDamaged()) {
-            sound = false;
-        } else if (JrnFile("get", mdt, jahr, per, 0) != 0) {
-            count = JrnHead.Anz;
-            for (int n = 1; n <= count; ++n) {
-                JrnFile("get", mdt, jahr, per, n);
-                if (Jrn.Per >= 1 && Jrn.Per <= KplMax) {
-                    sums[std::size_t(Jrn.Per)] += Jrn.Betrag;
-                    ++bookings[std::size_t(Jrn.Per)];
-                }
-                if (Jrn.An >= 1 && Jrn.An <= KplMax) {
-                    sums[std::size_t(Jrn.An)] -= Jrn.Betrag;
-                    ++bookings[std::size_t(Jrn.An)];
-                }
-            }
-        }
-    }
-    JrnFile("close", mdt, jahr, per, 0);
-    return sound;
-}
-
-// Writes the period's balances and entry count where the file holds other values.
-void writePeriod(int mdt, int jahr, int per, const Sums& sums, int count)
-{
-    SldFile("get", mdt, jahr, per, 0);
-    if (SldHead.Anz != count) {
-        SldHead = SldHeader();
-        SldHead.Anz = qint16(count);
-        SldFile("put", mdt, jahr, per, 0);
-    }
-    for (int key = 1; key <= KplMax; ++key) {
-        SldFile("get", mdt, jahr, per, key);
-        if (SldWert == sums[std::size_t(key)]) continue;
-        SldWert = sums[std::size_t(key)];
-        SldFile("put", mdt, jahr, per, key);
-    }
-}
-
 void tell(const QString& text)
 {
     if (QV_STD::ErrLogOn == -1)
@@ -216,33 +168,7 @@ bool repair(int mdt, int jahr, const std::set<int>& periods)
     // The files must not be open for other work while they are rebuilt.
     if (JrnIsOpen() || SldIsOpen()) return false;
     BuffersKeep keep;
-    bool sound = true;
-    const int chartLoaded = KplFile("load", mdt, jahr);
-    if (chartLoaded == 0
-        && check::damagedOnDisk(check::Kind::Chart, QV_FIL::FibuYearDir(mdt, jahr) + KplFileName(mdt, jahr), mdt, jahr))
-        sound = false;
-
-    // Every period is read first: a damaged journal stops the repair before any write.
-    std::array<Sums, SldPeriods> sums{};
-    std::array<int, SldPeriods> counts{};
-    std::array<int, KplMax + 1> bookings{};
-    for (int p = 0; p < SldPeriods && sound; ++p) sound = readPeriod(mdt, jahr, p, sums[p], bookings, counts[p]);
-
-    if (sound) {
-        SldFile("open", mdt, jahr, 0, 0);
-        if (!SldIsOpen() || SldDamaged()) sound = false;
-        else
-            for (int p : periods) writePeriod(mdt, jahr, p, sums[std::size_t(p)], counts[std::size_t(p)]);
-        SldFile("close", mdt, jahr, 0, 0);
-    }
-    if (sound && chartLoaded != 0) {
-        for (int i = 1; i <= KplHead.Anz && std::size_t(i) < KplLst.size(); ++i)
-            if (KplLst[std::size_t(i)].Index >= 1)
-                KplLst[std::size_t(i)].AnzBu = qint16(bookings[std::size_t(KplLst[std::size_t(i)].Index)]);
-        KplHead.Chg = 1;
-        sound = KplFile("save", mdt, jahr) == 1;
-    }
-    if (!sound) return false;
+    if (!RebuildYear(mdt, jahr, std::vector<int>(periods.begin(), periods.end()))) return false;
 
     QStringList months;
     for (int p : periods) months << QV_STD::MonthName(p);

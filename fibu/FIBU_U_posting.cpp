@@ -94,8 +94,8 @@ Clearing clearingOf(int mdt, int jahr, FindKind kind, int subType)
 PostRun::PostRun(int mdt, int jahr) : mark_(mdt, jahr, -1), mdt_(mdt), jahr_(jahr)
 {
     if (!mark_.ok() || !validMdt(mdt)) return;
-    chart_ = true;
     if (KplFile("ot", mdt, jahr) == 0) return;
+    chart_ = true;
     balances_ = true;
     SldFile("ot", mdt, jahr, 0, 0);
     held_ = SldIsOpen() && SldOpenName() == SldFileName(mdt, jahr);
@@ -196,7 +196,17 @@ int JrnPostRec(int mdt)
     // The mark spans the chart too: its booking counts are the posting's last write.
     const PostMark mark(mdt, jahr, per);
     if (!mark.ok()) return 0;
-    if (KplFile("load", mdt, jahr) == 0) return 0;
+    // The chart is held from its load to its save: one open, and no other copy can
+    // change it in between.
+    struct ChartHold {
+        int mdt, jahr;
+        int loaded = KplFile("ot", mdt, jahr);
+        ~ChartHold()
+        {
+            if (loaded != 0) KplFile("ct", mdt, jahr);
+        }
+    } chartHold{mdt, jahr};
+    if (chartHold.loaded == 0) return 0;
     // A balance of a key that no account shows could never be seen or corrected.
     if (!chart::holds(Jrn.Per) || !chart::holds(Jrn.An)) return 0;
 

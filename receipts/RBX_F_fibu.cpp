@@ -268,7 +268,9 @@ int RbBookFibu(const QString& group, int mdt, int unit, int address, int year, i
         return FIBU_U::JrnPostRec(mdt);
     };
 
-    // 4.4 The main entry decides; 5. the others follow only when it was posted.
+    // The receipt's entries go in as one run: the year's files stay open between them.
+    const FIBU_U::PostRun run(mdt, Rb.BelDatum.year());
+    // The main entry decides; the others follow only when it was posted.
     if (post(main) != 1) return 0;
     for (const Entry& e : postable)
         if (post(e) != 1) faults << RTrim(e.text) + " (nicht geschrieben)";
