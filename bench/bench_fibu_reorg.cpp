@@ -14,6 +14,7 @@
 //   build-rel/bench/bench_fibu_reorg --benchmark_repetitions=5
 #include "BenchSupport.h"
 #include "FBJOURNL_reorg.h"
+#include "FloorReporter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -204,56 +205,7 @@ BENCHMARK(BM_ReorgTenYearsFloor)->Unit(benchmark::kMicrosecond);
 
 // The console report, followed by each benchmark's time as a multiple of its floor (the
 // benchmark of the same name with "Floor" appended): the median of its repetitions.
-class FloorReporter : public benchmark::ConsoleReporter {
-public:
-    FloorReporter() : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs) {
-            if (r.error_occurred) continue;
-            const double seconds = r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
-            if (r.run_type == Run::RT_Iteration) times_[r.run_name.function_name].push_back(seconds);
-            else if (r.aggregate_name == "median") medians_[r.run_name.function_name] = seconds;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        const std::map<std::string, double> all = figures();
-        for (const auto& [name, time] : all) {
-            const auto floor = all.find(name + "Floor");
-            if (floor == all.end() || floor->second <= 0) continue;
-            std::printf("%-24s %8.1f us = %5.2f x its floor %.1f us\n", name.c_str(), time * 1e6,
-                        time / floor->second, floor->second * 1e6);
-        }
-    }
-
-private:
-    std::map<std::string, double> figures() const
-    {
-        std::map<std::string, double> out = medians_;
-        for (auto [name, times] : times_) {
-            if (out.count(name) || times.empty()) continue;
-            std::sort(times.begin(), times.end());
-            out[name] = times[times.size() / 2];
-        }
-        return out;
-    }
-    std::map<std::string, std::vector<double>> times_;
-    std::map<std::string, double> medians_;
-};
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    FloorReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
-}
+BENCH_MAIN_WITH_FLOORS()

@@ -2,12 +2,18 @@
 // line by line through JrnImportLine, month by month as the journal window opens them.
 // Each line resolves its two accounts by number, looks through the open month for the
 // same booking and posts through the journal writer. Reported as lines per second,
-// beside the floor: a minimal writer of the same postings into the same files.
+// beside the floor: a minimal writer of the same postings into the same files. Once
+// line by line, each line a posting of its own, and once as one posting run (as a file
+// is imported), beside the floor of a writer that holds the files open as the run does.
 #include "BenchSupport.h"
 #include "FIBU_U.h"
 #include "FIBU_U_import.h"
 
+#include "FloorReporter.h"
+
 #include <benchmark/benchmark.h>
+
+#include <optional>
 
 namespace {
 
@@ -38,26 +44,35 @@ void freshYear()
     bench::freshYear(Mdt, Year, names);
 }
 
-void BM_ImportYearOfJournalLines(benchmark::State& state)
+// The year's lines month by month; inside one posting run when asked.
+int importYear(bool asRun)
 {
     const QStringList titles = {"BuDatum", "BuText", "Betrag", "PerKtoNr", "AnKtoNr"};
+    std::optional<FIBU_U::PostRun> run;
+    if (asRun) run.emplace(Mdt, Year);
+    int posted = 0;
+    for (int month = 1; month <= Months; ++month) {
+        FIBU_U::FbMonat = month;
+        FIBU_U::FbJahr = Year;
+        for (int i = 0; i < PerMonth; ++i) {
+            const QStringList values = {QString("%1.%2.2026").arg(1 + i % 28).arg(month),
+                                        QString("Zeile %1/%2").arg(month).arg(i), QString("%1,50").arg(10 + i),
+                                        Accounts[i % Accounts.size()], Accounts[(i + 3) % Accounts.size()]};
+            posted += FIBU_U::JrnImportLine(titles, values) == 1 ? 1 : 0;
+        }
+    }
+    return posted;
+}
+
+void importBenchmark(benchmark::State& state, bool asRun)
+{
     constexpr int lines = Months * PerMonth;
     for (auto _ : state) {
         state.PauseTiming();
         freshYear();
         QV_STD::ErrLog("open");
         state.ResumeTiming();
-        int posted = 0;
-        for (int month = 1; month <= Months; ++month) {
-            FIBU_U::FbMonat = month;
-            FIBU_U::FbJahr = Year;
-            for (int i = 0; i < PerMonth; ++i) {
-                const QStringList values = {QString("%1.%2.2026").arg(1 + i % 28).arg(month),
-                                            QString("Zeile %1/%2").arg(month).arg(i), QString("%1,50").arg(10 + i),
-                                            Accounts[i % Accounts.size()], Accounts[(i + 3) % Accounts.size()]};
-                posted += FIBU_U::JrnImportLine(titles, values) == 1 ? 1 : 0;
-            }
-        }
+        const int posted = importYear(asRun);
         state.PauseTiming();
         QV_STD::ErrLog("close");
         state.ResumeTiming();
@@ -65,6 +80,29 @@ void BM_ImportYearOfJournalLines(benchmark::State& state)
     }
     state.counters["lines/s"] = benchmark::Counter(double(state.iterations()) * lines, benchmark::Counter::kIsRate);
 }
+
+void BM_ImportYearOfJournalLinesRun(benchmark::State& state) { importBenchmark(state, true); }
+BENCHMARK(BM_ImportYearOfJournalLinesRun)->Unit(benchmark::kMillisecond);
+
+void BM_ImportYearOfJournalLinesRunFloor(benchmark::State& state)
+{
+    constexpr int lines = Months * PerMonth;
+    const int n = int(Accounts.size());
+    data();
+    for (auto _ : state) {
+        state.PauseTiming();
+        freshYear();
+        state.ResumeTiming();
+        bench::PostingRunFloor floor(Mdt, Year);
+        for (int month = 1; month <= Months; ++month)
+            for (int i = 0; i < PerMonth; ++i)
+                if (!floor.post(month, i, 1 + i % n, 1 + (i + 3) % n, 10.5 + i)) state.SkipWithError("write");
+    }
+    state.counters["lines/s"] = benchmark::Counter(double(state.iterations()) * lines, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ImportYearOfJournalLinesRunFloor)->Unit(benchmark::kMillisecond);
+
+void BM_ImportYearOfJournalLines(benchmark::State& state) { importBenchmark(state, false); }
 BENCHMARK(BM_ImportYearOfJournalLines)->Unit(benchmark::kMillisecond);
 
 void BM_ImportYearOfJournalLinesFloor(benchmark::State& state)
@@ -87,4 +125,4 @@ BENCHMARK(BM_ImportYearOfJournalLinesFloor)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+BENCH_MAIN_WITH_FLOORS()

@@ -12,6 +12,8 @@
 #include "QV_STD.h"
 #include "QV_Sys.h"
 
+#include "FloorReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QFile>
@@ -253,4 +255,4 @@ BENCHMARK(BM_IndexRemove)->Arg(1000)->Arg(10000)->Arg(16000)->Arg(17000)->Arg(ID
 BENCHMARK(BM_IndexRemoveFloor)->Arg(1000)->Arg(10000)->Arg(16000)->Arg(17000)->Arg(IDX_F::IdxMaxPos)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OrderListFindMove)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+BENCH_MAIN_WITH_FLOORS()

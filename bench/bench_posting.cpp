@@ -10,6 +10,8 @@
 #include "BenchSupport.h"
 #include "FIBU_U.h"
 
+#include "FloorReporter.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -135,4 +137,4 @@ BENCHMARK(BM_PostFullYearRunFloor)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+BENCH_MAIN_WITH_FLOORS()

@@ -161,6 +161,9 @@ int FibuLock(int mode, int mdt, int jahr);
 // (0 the header). While a journal is open every command acts on it.
 int JrnFile(const QString& cmd, int mdt, int jahr, int per, int n);
 bool JrnIsOpen();
+// Entries 1..count of the open month journal in one read, for the code that looks
+// through a whole month; none when no journal is open or it is damaged.
+std::vector<JrnRecord> JrnEntries(int count);
 // The open month journal failed its check when it was opened: it was reported, reads
 // as an empty month and refuses every write.
 bool JrnDamaged();

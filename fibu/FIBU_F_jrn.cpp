@@ -145,6 +145,17 @@ int FibuLock(int mode, int mdt, int jahr)
 
 bool JrnIsOpen() { return jrnNr != 0; }
 
+std::vector<JrnRecord> JrnEntries(int count)
+{
+    std::vector<JrnRecord> out;
+    if (jrnNr == 0 || jrnBad || count <= 0) return out;
+    constexpr int len = rt::recordSize<JrnRecord>();
+    const QByteArray bytes = QV_STD::FileGetBytes(jrnNr, len + 1, qint64(count) * len);
+    out.reserve(std::size_t(count));
+    for (int n = 0; n < count; ++n) out.push_back(rt::decodeRecord<JrnRecord>(bytes.mid(qint64(n) * len, len)));
+    return out;
+}
+
 bool JrnDamaged() { return jrnNr != 0 && jrnBad; }
 
 QString JrnOpenName() { return jrnNr != 0 ? jrnName : QString(); }

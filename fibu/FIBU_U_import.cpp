@@ -71,11 +71,8 @@ bool alreadyBooked(Same same)
     const int mdt = MDT_F::MdtNr;
     if (FIBU_F::JrnFile("ot", mdt, FbJahr, FbMonat, 0) == 1 || FIBU_F::JrnIsOpen()) {
         if (FIBU_F::JrnFile("get", mdt, FbJahr, FbMonat, 0) == 1) {
-            const int count = FIBU_F::JrnHead.Anz;
-            for (int n = 1; n <= count && !found; ++n) {
-                if (FIBU_F::JrnFile("get", mdt, FbJahr, FbMonat, n) != 1) break;
-                found = same(Jrn, line);
-            }
+            for (const FIBU_F::JrnRecord& e : FIBU_F::JrnEntries(FIBU_F::JrnHead.Anz))
+                if ((found = same(e, line))) break;
         }
         FIBU_F::JrnFile("ct", mdt, FbJahr, FbMonat, 0);
     }
