@@ -9,6 +9,7 @@
 #include "QV_FIL.h"
 #include "QV_STD.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace FIBU_F {
@@ -33,7 +34,10 @@ void kplInit(int mdt, int jahr)
     KplHead.Pos = 0;
     KplHead.PosKey = 0;
     KplHead.Chg = 0;
-    KplLst.assign(KplMax + 1, KplRecord());
+    // Blank accounts share one blank's texts: a load after a load allocates nothing here.
+    static const KplRecord blank;
+    KplLst.resize(KplMax + 1);
+    std::fill(KplLst.begin(), KplLst.end(), blank);
     KplPos.assign(KplMax + 1, 0);
 }
 
@@ -205,7 +209,6 @@ enum Source { ThisYear, LastYear, OldThisYear, OldLastYear, StdData, StdProgram,
 
 int kplLoad(int mdt, int jahr)
 {
-    kplClear();
     kplInit(mdt, 0);
     if (isHeld(mdt, jahr)) {
         // Checked when the run took it; nobody else can have written it since.
