@@ -27,7 +27,9 @@ void kplInitHdr(int mdt, int jahr)
     KplHead.Reserve.fill(0);
 }
 
-void kplInit(int mdt, int jahr)
+// An empty chart; accounts from position `from` on are made blank (a caller that fills
+// the positions before it at once gives their number + 1).
+void kplInit(int mdt, int jahr, int from = 0)
 {
     kplInitHdr(mdt, jahr);
     KplHead.Anz = 0;
@@ -36,8 +38,9 @@ void kplInit(int mdt, int jahr)
     KplHead.Chg = 0;
     // Blank accounts share one blank's texts: a load after a load allocates nothing here.
     static const KplRecord blank;
+    if (KplLst.size() != std::size_t(KplMax + 1)) from = 0;
     KplLst.resize(KplMax + 1);
-    std::fill(KplLst.begin(), KplLst.end(), blank);
+    std::fill(KplLst.begin() + qBound(0, from, KplMax + 1), KplLst.end(), blank);
     KplPos.assign(KplMax + 1, 0);
 }
 
@@ -209,14 +212,16 @@ enum Source { ThisYear, LastYear, OldThisYear, OldLastYear, StdData, StdProgram,
 
 int kplLoad(int mdt, int jahr)
 {
-    kplInit(mdt, 0);
     if (isHeld(mdt, jahr)) {
-        // Checked when the run took it; nobody else can have written it since.
+        // Checked when the run took it; nobody else can have written it since. The
+        // accounts it holds are decoded over their positions, the rest made blank.
+        kplInit(mdt, 0, rt::decodeRecord<KplHeader>(heldChart.bytes.left(KplRecLen)).Anz + 1);
         kplDecode(heldChart.bytes);
         QV_FIL::FbParmFile("load", mdt, jahr);
         return 1;
     }
 
+    kplInit(mdt, 0);
     Source src = None;
     QString path;
     // The first source that is there; each path is made only when it is looked at.
