@@ -1,6 +1,6 @@
 #pragma once
 // What the benchmarks share: a temporary data directory with no dialog to answer, a
-// fresh Fibu year with a chart, and the floor of a posting (the same bytes into the
+// fresh Fibu year with a chart, and the floor of postings (the same bytes into the
 // same files, written by a minimal writer).
 #include "Dialogs.h"
 #include "FIBU_F.h"
@@ -60,83 +60,43 @@ inline void freshYear(int mdt, int year, const QStringList& designations)
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) std::fprintf(stderr, "no chart written\n");
 }
 
-// The floor of one posting into a year made by freshYear: open the month journal,
-// append the entry and rewrite its header, close; open the balance file, add to two
-// balances, close; open the chart, read and write it whole, close. False on a failed
-// write.
+// The floor of postings into a year made by freshYear: a minimal writer of the same
+// bytes into the same files. Each posting appends its entry and rewrites the month
+// header, adds to two balances and writes the chart whole (its booking counts changed).
+// Entry by entry (held = false) every posting opens and closes the month journal, the
+// balance file and the chart, reading the chart before it writes it; as a run (held =
+// true) the chart and the balance file stay open from the start and a month journal while
+// the postings go into its month, as a posting run holds them. post gives false on a
+// failed write.
 class PostingFloor {
 public:
-    PostingFloor(int mdt, int year)
+    PostingFloor(int mdt, int year, bool held = false) : held_(held)
     {
-        const QString dir = QV_STD::FileNative(QV_FIL::FibuYearDir(mdt, year));
-        chart_ = QFile::encodeName(dir + "/" + FIBU_F::KplFileName(mdt, year));
-        balances_ = QFile::encodeName(dir + "/" + FIBU_F::SldFileName(mdt, year));
+        const QString dir = QV_STD::FileNative(QV_FIL::FibuYearDir(mdt, year)) + "/";
+        chart_ = QFile::encodeName(dir + FIBU_F::KplFileName(mdt, year));
+        balances_ = QFile::encodeName(dir + FIBU_F::SldFileName(mdt, year));
         for (int per = 0; per < FIBU_F::SldPeriods; ++per)
-            months_[per] = QFile::encodeName(dir + "/" + FIBU_F::JrnFileName(mdt, year, per));
-    }
-
-    bool post(int per, int n, int perKey, int anKey, double amount)
-    {
-        bool ok = true;
-        int fd = ::open(months_[per].constData(), O_RDWR | O_CREAT, 0644);
-        qint16 count = 0;
-        if (::pread(fd, header_, 64, 0) == 64) std::memcpy(&count, header_ + 2, 2);
-        std::memcpy(entry_ + 8, &n, sizeof n);
-        std::memcpy(entry_ + 16, &amount, sizeof amount);
-        ok = ok && ::pwrite(fd, entry_, 64, 64 * (count + 1)) == 64;
-        ++count;
-        std::memcpy(header_ + 2, &count, 2);
-        ok = ok && ::pwrite(fd, header_, 64, 0) == 64;
-        ::close(fd);
-        fd = ::open(balances_.constData(), O_RDWR | O_CREAT, 0644);
-        for (const auto& [key, add] : {std::pair{perKey, amount}, std::pair{anKey, -amount}}) {
-            double v = 0;
-            const off_t at = off_t(FIBU_F::SldRecNo(key, per) - 1) * 8;
-            if (::pread(fd, &v, 8, at) != 8) v = 0;
-            v += add;
-            ok = ok && ::pwrite(fd, &v, 8, at) == 8;
-        }
-        ::close(fd);
-        fd = ::open(chart_.constData(), O_RDWR);
-        const ssize_t got = ::pread(fd, chartBytes_, sizeof chartBytes_, 0);
-        ok = ok && got > 0 && ::pwrite(fd, chartBytes_, size_t(got), 0) == got;
-        ::close(fd);
-        return ok;
-    }
-
-private:
-    QByteArray chart_, balances_, months_[FIBU_F::SldPeriods];
-    char entry_[64] = {}, header_[64] = {}, chartBytes_[48 * (FIBU_F::KplMax + 1)] = {};
-};
-
-// The floor of a run of postings into a year made by freshYear, the files held open for
-// the run as a run holds them: the chart and the balance file from the start, a month
-// journal while the postings go into its month. Each posting appends its entry and
-// rewrites the month header, adds to two balances and writes the chart whole (its
-// booking counts changed).
-class PostingRunFloor {
-public:
-    PostingRunFloor(int mdt, int year) : paths_(mdt, year)
-    {
-        chartFd_ = ::open(paths_.chart().constData(), O_RDWR);
-        balancesFd_ = ::open(paths_.balances().constData(), O_RDWR | O_CREAT, 0644);
+            months_[per] = QFile::encodeName(dir + FIBU_F::JrnFileName(mdt, year, per));
+        if (!held_) return;
+        chartFd_ = ::open(chart_.constData(), O_RDWR);
+        balancesFd_ = ::open(balances_.constData(), O_RDWR | O_CREAT, 0644);
         chartLen_ = chartFd_ < 0 ? -1 : ::pread(chartFd_, chartBytes_, sizeof chartBytes_, 0);
     }
-    ~PostingRunFloor()
-    {
-        if (monthFd_ >= 0) ::close(monthFd_);
-        if (chartFd_ >= 0) ::close(chartFd_);
-        if (balancesFd_ >= 0) ::close(balancesFd_);
-    }
-    PostingRunFloor(const PostingRunFloor&) = delete;
-    PostingRunFloor& operator=(const PostingRunFloor&) = delete;
+    ~PostingFloor() { closeAll(); }
+    PostingFloor(const PostingFloor&) = delete;
+    PostingFloor& operator=(const PostingFloor&) = delete;
 
     bool post(int per, int n, int perKey, int anKey, double amount)
     {
         if (per != month_) {
             if (monthFd_ >= 0) ::close(monthFd_);
-            monthFd_ = ::open(paths_.month(per).constData(), O_RDWR | O_CREAT, 0644);
+            monthFd_ = ::open(months_[per].constData(), O_RDWR | O_CREAT, 0644);
             month_ = per;
+        }
+        if (balancesFd_ < 0) balancesFd_ = ::open(balances_.constData(), O_RDWR | O_CREAT, 0644);
+        if (chartFd_ < 0) {
+            chartFd_ = ::open(chart_.constData(), O_RDWR);
+            chartLen_ = ::pread(chartFd_, chartBytes_, sizeof chartBytes_, 0);
         }
         bool ok = chartLen_ > 0;
         qint16 count = 0;
@@ -154,18 +114,23 @@ public:
             v += add;
             ok = ok && ::pwrite(balancesFd_, &v, 8, at) == 8;
         }
-        return ok && ::pwrite(chartFd_, chartBytes_, size_t(chartLen_), 0) == chartLen_;
+        ok = ok && ::pwrite(chartFd_, chartBytes_, size_t(chartLen_), 0) == chartLen_;
+        if (!held_) closeAll();
+        return ok;
     }
 
 private:
-    struct Paths {
-        Paths(int mdt, int year) : dir_(QV_STD::FileNative(QV_FIL::FibuYearDir(mdt, year)) + "/"), mdt_(mdt), year_(year) {}
-        QByteArray chart() const { return QFile::encodeName(dir_ + FIBU_F::KplFileName(mdt_, year_)); }
-        QByteArray balances() const { return QFile::encodeName(dir_ + FIBU_F::SldFileName(mdt_, year_)); }
-        QByteArray month(int per) const { return QFile::encodeName(dir_ + FIBU_F::JrnFileName(mdt_, year_, per)); }
-        QString dir_;
-        int mdt_, year_;
-    } paths_;
+    void closeAll()
+    {
+        for (int* fd : {&monthFd_, &balancesFd_, &chartFd_}) {
+            if (*fd >= 0) ::close(*fd);
+            *fd = -1;
+        }
+        month_ = -1;
+    }
+
+    bool held_;
+    QByteArray chart_, balances_, months_[FIBU_F::SldPeriods];
     int chartFd_ = -1, balancesFd_ = -1, monthFd_ = -1, month_ = -1;
     ssize_t chartLen_ = -1;
     char entry_[64] = {}, header_[64] = {}, chartBytes_[48 * (FIBU_F::KplMax + 1)] = {};

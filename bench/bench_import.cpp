@@ -84,7 +84,8 @@ void importBenchmark(benchmark::State& state, bool asRun)
 void BM_ImportYearOfJournalLinesRun(benchmark::State& state) { importBenchmark(state, true); }
 BENCHMARK(BM_ImportYearOfJournalLinesRun)->Unit(benchmark::kMillisecond);
 
-void BM_ImportYearOfJournalLinesRunFloor(benchmark::State& state)
+// The same postings through the minimal writer, its files opened per line or held.
+void floorBenchmark(benchmark::State& state, bool held)
 {
     constexpr int lines = Months * PerMonth;
     const int n = int(Accounts.size());
@@ -93,34 +94,21 @@ void BM_ImportYearOfJournalLinesRunFloor(benchmark::State& state)
         state.PauseTiming();
         freshYear();
         state.ResumeTiming();
-        bench::PostingRunFloor floor(Mdt, Year);
+        bench::PostingFloor floor(Mdt, Year, held);
         for (int month = 1; month <= Months; ++month)
             for (int i = 0; i < PerMonth; ++i)
                 if (!floor.post(month, i, 1 + i % n, 1 + (i + 3) % n, 10.5 + i)) state.SkipWithError("write");
     }
     state.counters["lines/s"] = benchmark::Counter(double(state.iterations()) * lines, benchmark::Counter::kIsRate);
 }
+
+void BM_ImportYearOfJournalLinesRunFloor(benchmark::State& state) { floorBenchmark(state, true); }
 BENCHMARK(BM_ImportYearOfJournalLinesRunFloor)->Unit(benchmark::kMillisecond);
 
 void BM_ImportYearOfJournalLines(benchmark::State& state) { importBenchmark(state, false); }
 BENCHMARK(BM_ImportYearOfJournalLines)->Unit(benchmark::kMillisecond);
 
-void BM_ImportYearOfJournalLinesFloor(benchmark::State& state)
-{
-    constexpr int lines = Months * PerMonth;
-    const int n = int(Accounts.size());
-    data();
-    bench::PostingFloor floor(Mdt, Year);
-    for (auto _ : state) {
-        state.PauseTiming();
-        freshYear();
-        state.ResumeTiming();
-        for (int month = 1; month <= Months; ++month)
-            for (int i = 0; i < PerMonth; ++i)
-                if (!floor.post(month, i, 1 + i % n, 1 + (i + 3) % n, 10.5 + i)) state.SkipWithError("write");
-    }
-    state.counters["lines/s"] = benchmark::Counter(double(state.iterations()) * lines, benchmark::Counter::kIsRate);
-}
+void BM_ImportYearOfJournalLinesFloor(benchmark::State& state) { floorBenchmark(state, false); }
 BENCHMARK(BM_ImportYearOfJournalLinesFloor)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -14,6 +14,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <optional>
+
 namespace {
 
 constexpr int Mdt = 1;
@@ -50,89 +52,59 @@ void setEntry(int per, int i)
     FIBU_F::Jrn.An = qint16(1 + (i + 7) % Accounts);
 }
 
-void BM_PostFullYear(benchmark::State& state)
-{
-    constexpr int perPeriod = FIBU_F::JrnMax;
-    constexpr int entries = perPeriod * FIBU_F::SldPeriods;
-    for (auto _ : state) {
-        state.PauseTiming();
-        freshYear();
-        state.ResumeTiming();
-        int posted = 0;
-        for (int per = 0; per < FIBU_F::SldPeriods; ++per) {
-            for (int i = 0; i < perPeriod; ++i) {
-                setEntry(per, i);
-                posted += FIBU_U::JrnPostRec(Mdt);
-            }
-        }
-        if (posted != entries) state.SkipWithError("an entry was refused");
-    }
-    state.SetItemsProcessed(state.iterations() * entries);
-    state.counters["entries/s"] = benchmark::Counter(double(state.iterations()) * entries, benchmark::Counter::kIsRate);
-}
-BENCHMARK(BM_PostFullYear)->Unit(benchmark::kMillisecond);
+constexpr int Entries = FIBU_F::JrnMax * FIBU_F::SldPeriods;
 
-void BM_PostFullYearFloor(benchmark::State& state)
+void countEntries(benchmark::State& state)
 {
-    constexpr int perPeriod = FIBU_F::JrnMax;
-    constexpr int entries = perPeriod * FIBU_F::SldPeriods;
-    data();
-    bench::PostingFloor floor(Mdt, Year);
-    for (auto _ : state) {
-        state.PauseTiming();
-        freshYear();
-        state.ResumeTiming();
-        for (int per = 0; per < FIBU_F::SldPeriods; ++per)
-            for (int i = 0; i < perPeriod; ++i)
-                if (!floor.post(per, i, 1 + i % Accounts, 1 + (i + 7) % Accounts, 10.0 + i)) state.SkipWithError("write");
-    }
-    state.SetItemsProcessed(state.iterations() * entries);
-    state.counters["entries/s"] = benchmark::Counter(double(state.iterations()) * entries, benchmark::Counter::kIsRate);
+    state.SetItemsProcessed(state.iterations() * Entries);
+    state.counters["entries/s"] = benchmark::Counter(double(state.iterations()) * Entries, benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_PostFullYearFloor)->Unit(benchmark::kMillisecond);
 
-void BM_PostFullYearRun(benchmark::State& state)
+// The year through JrnPostRec, entry by entry or inside one posting run.
+void postYear(benchmark::State& state, bool asRun)
 {
-    constexpr int perPeriod = FIBU_F::JrnMax;
-    constexpr int entries = perPeriod * FIBU_F::SldPeriods;
     for (auto _ : state) {
         state.PauseTiming();
         freshYear();
         state.ResumeTiming();
         int posted = 0;
         {
-            FIBU_U::PostRun run(Mdt, Year);
-            if (!run.ok()) state.SkipWithError("the run did not start");
+            std::optional<FIBU_U::PostRun> run;
+            if (asRun && !run.emplace(Mdt, Year).ok()) state.SkipWithError("the run did not start");
             for (int per = 0; per < FIBU_F::SldPeriods; ++per)
-                for (int i = 0; i < perPeriod; ++i) {
+                for (int i = 0; i < FIBU_F::JrnMax; ++i) {
                     setEntry(per, i);
                     posted += FIBU_U::JrnPostRec(Mdt);
                 }
         }
-        if (posted != entries) state.SkipWithError("an entry was refused");
+        if (posted != Entries) state.SkipWithError("an entry was refused");
     }
-    state.SetItemsProcessed(state.iterations() * entries);
-    state.counters["entries/s"] = benchmark::Counter(double(state.iterations()) * entries, benchmark::Counter::kIsRate);
+    countEntries(state);
 }
-BENCHMARK(BM_PostFullYearRun)->Unit(benchmark::kMillisecond);
 
-void BM_PostFullYearRunFloor(benchmark::State& state)
+// The same bytes through the minimal writer, its files opened per entry or held.
+void floorYear(benchmark::State& state, bool held)
 {
-    constexpr int perPeriod = FIBU_F::JrnMax;
-    constexpr int entries = perPeriod * FIBU_F::SldPeriods;
     data();
     for (auto _ : state) {
         state.PauseTiming();
         freshYear();
         state.ResumeTiming();
-        bench::PostingRunFloor floor(Mdt, Year);
+        bench::PostingFloor floor(Mdt, Year, held);
         for (int per = 0; per < FIBU_F::SldPeriods; ++per)
-            for (int i = 0; i < perPeriod; ++i)
+            for (int i = 0; i < FIBU_F::JrnMax; ++i)
                 if (!floor.post(per, i, 1 + i % Accounts, 1 + (i + 7) % Accounts, 10.0 + i)) state.SkipWithError("write");
     }
-    state.SetItemsProcessed(state.iterations() * entries);
-    state.counters["entries/s"] = benchmark::Counter(double(state.iterations()) * entries, benchmark::Counter::kIsRate);
+    countEntries(state);
 }
+
+void BM_PostFullYear(benchmark::State& state) { postYear(state, false); }
+BENCHMARK(BM_PostFullYear)->Unit(benchmark::kMillisecond);
+void BM_PostFullYearFloor(benchmark::State& state) { floorYear(state, false); }
+BENCHMARK(BM_PostFullYearFloor)->Unit(benchmark::kMillisecond);
+void BM_PostFullYearRun(benchmark::State& state) { postYear(state, true); }
+BENCHMARK(BM_PostFullYearRun)->Unit(benchmark::kMillisecond);
+void BM_PostFullYearRunFloor(benchmark::State& state) { floorYear(state, true); }
 BENCHMARK(BM_PostFullYearRunFloor)->Unit(benchmark::kMillisecond);
 
 } // namespace

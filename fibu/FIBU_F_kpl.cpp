@@ -130,12 +130,23 @@ struct HeldChart {
     int nr = 0;
     int use = 0;
     int mdt = 0, jahr = 0;
-    QString path;
     QByteArray bytes;
 };
 HeldChart heldChart;
 
 bool isHeld(int mdt, int jahr) { return heldChart.nr != 0 && heldChart.mdt == mdt && heldChart.jahr == jahr; }
+
+// Opens the year's chart to write it ("r": no other copy writes it meanwhile) and reads
+// it whole; reason tells why bytes it holds are not sound. 0 when the open was refused.
+int kplOpenChecked(const QString& path, int mdt, int jahr, QByteArray& bytes, QString& reason)
+{
+    const int nr = retry::fileOpen("r", path, KplRecLen);
+    if (nr == 0) return 0;
+    const qint64 len = QV_STD::FileLof(nr);
+    bytes = len > 0 ? QV_STD::FileGetBytes(nr, 1, len) : QByteArray();
+    reason = bytes.isEmpty() ? QString() : check::chart(bytes, mdt, jahr);
+    return nr;
+}
 
 // The accounts of sound chart bytes into the buffers.
 void kplDecode(const QByteArray& bytes)
@@ -192,12 +203,12 @@ int kplSave(int mdt, int jahr)
         QV_STD::FileKill(path);
         return 1;
     }
-    const int nr = retry::fileOpen("r", path, KplRecLen);
-    if (nr == 0) return 1;
     // A damaged chart stays as it is for repair: it is checked in the open that writes,
     // so no other copy can change it between the check and the write.
-    const qint64 len = QV_STD::FileLof(nr);
-    const QString reason = len > 0 ? check::chart(QV_STD::FileGetBytes(nr, 1, len), mdt, jahr) : QString();
+    QByteArray bytes;
+    QString reason;
+    const int nr = kplOpenChecked(path, mdt, jahr, bytes, reason);
+    if (nr == 0) return 1;
     if (!reason.isEmpty()) {
         QV_STD::FileClose(nr);
         check::report(check::Kind::Chart, path, reason);
@@ -307,15 +318,15 @@ int kplHold(int mdt, int jahr)
         const int loaded = kplLoad(mdt, jahr);
         if (loaded == 0 || !QV_STD::FileExists(path)) return loaded;
     }
-    const int nr = retry::fileOpen("r", path, KplRecLen);
+    QByteArray bytes;
+    QString reason;
+    const int nr = kplOpenChecked(path, mdt, jahr, bytes, reason);
     if (nr == 0) return 0;
-    const qint64 len = QV_STD::FileLof(nr);
-    const QByteArray bytes = len > 0 ? QV_STD::FileGetBytes(nr, 1, len) : QByteArray();
-    if (bytes.isEmpty() || !check::chart(bytes, mdt, jahr).isEmpty()) {
+    if (bytes.isEmpty() || !reason.isEmpty()) {
         QV_STD::FileClose(nr);
         return kplLoad(mdt, jahr);
     }
-    heldChart = HeldChart{nr, 1, mdt, jahr, path, bytes};
+    heldChart = HeldChart{nr, 1, mdt, jahr, bytes};
     return kplLoad(mdt, jahr);
 }
 

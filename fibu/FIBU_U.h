@@ -58,7 +58,8 @@ public:
 private:
     FIBU_F::PostMark mark_;
     int mdt_ = 0, jahr_ = 0;
-    bool chart_ = false, balances_ = false, held_ = false;
+    bool files_ = false;   // the chart and the balance file were taken for the run
+    bool held_ = false;
 };
 
 // Called by JrnAppend once the entry and the month's count are written and before the

@@ -51,6 +51,13 @@ std::vector<std::pair<int, int>>& runs()
     return r;
 }
 
+bool inRun(int mdt, int jahr)
+{
+    for (const auto& r : runs())
+        if (r.first == mdt && r.second == jahr) return true;
+    return false;
+}
+
 bool sameCents(double a, double b)
 {
     return std::fabs(QV_STD::AmtRound(std::fabs(a)) - QV_STD::AmtRound(std::fabs(b))) < 0.0005;
@@ -95,8 +102,7 @@ PostRun::PostRun(int mdt, int jahr) : mark_(mdt, jahr, -1), mdt_(mdt), jahr_(jah
 {
     if (!mark_.ok() || !validMdt(mdt)) return;
     if (KplFile("ot", mdt, jahr) == 0) return;
-    chart_ = true;
-    balances_ = true;
+    files_ = true;
     SldFile("ot", mdt, jahr, 0, 0);
     held_ = SldIsOpen() && SldOpenName() == SldFileName(mdt, jahr);
     runs().push_back({mdt, jahr});
@@ -108,20 +114,10 @@ PostRun::~PostRun()
         runs().pop_back();
         if (JrnRunHeld()) JrnRunRelease();
     }
-    if (balances_) SldFile("ct", mdt_, jahr_, 0, 0);
-    if (chart_) KplFile("ct", mdt_, jahr_);
+    if (!files_) return;
+    SldFile("ct", mdt_, jahr_, 0, 0);
+    KplFile("ct", mdt_, jahr_);
 }
-
-namespace {
-
-bool inRun(int mdt, int jahr)
-{
-    for (const auto& r : runs())
-        if (r.first == mdt && r.second == jahr) return true;
-    return false;
-}
-
-} // namespace
 
 int JrnAppend(int mdt, int jahr, int per, bool carryForward)
 {
