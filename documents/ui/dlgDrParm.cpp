@@ -42,7 +42,7 @@ const BoxRow Boxes[6] = {
 // Option bits of the client company edited here, by check box.
 const int PaperBit[4] = {6, 7, 14, 13};
 
-// The whole part of a number text as the old Val read it: blanks, a sign, digits.
+// The leading number of a text: blanks, a sign, then digits and points; the rest is ignored.
 double leadingNumber(const QString& text)
 {
     const QString t = text.trimmed();
