@@ -6,6 +6,7 @@
 // reads from or writes into a book of another client company, year or group.
 #include "RBX_F.h"
 
+#include "Clock.h"
 #include "Dialogs.h"
 #include "MDT_F.h"
 #include "OpenRetry.h"
@@ -58,7 +59,7 @@ bool samePath(const QString& a, const QString& b) { return a.compare(b, Qt::Case
 
 rt::PackedDate today()
 {
-    const QDate t = QDate::currentDate();
+    const QDate t = rt::Today();
     return rt::PackedDate(t.year() - 1900, t.month(), t.day());
 }
 

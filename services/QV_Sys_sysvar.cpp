@@ -1,6 +1,7 @@
 // The system variables file "SYSVAR.PRG": 80-byte lines in the installation directory.
 #include "QV_Sys.h"
 
+#include "Clock.h"
 #include "Dialogs.h"
 #include "Globals.h"
 #include "Paths.h"
@@ -277,7 +278,7 @@ QString StrCutFF(const QString& text)
 QDate FileDate(const QString& path)
 {
     const QFileInfo fi(QV_STD::FileNative(path));
-    if (!fi.exists()) return QDate::currentDate();
+    if (!fi.exists()) return rt::Today();
     return fi.lastModified().date();
 }
 

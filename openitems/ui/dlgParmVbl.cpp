@@ -77,8 +77,9 @@ dlgParmVbl::dlgParmVbl(ADRVBL* owner) : rt::Form(owner, rt::Form::Dialog), owner
     UpDown2 = new UpDown(f0, txtData[2], 0, 99);
     UpDown2->setGeometry(232, 78, 16, 22);
     // A step moves the focus to its box (the control does that) with the whole text selected.
-    for (auto [ud, box] : {std::pair{UpDown1, txtData[1]}, std::pair{UpDown2, txtData[2]}}) {
-        for (QToolButton* b : {ud->upButton(), ud->downButton()})
+    for (const auto& step : {std::pair{UpDown1, txtData[1]}, std::pair{UpDown2, txtData[2]}}) {
+        QLineEdit* box = step.second;
+        for (QToolButton* b : {step.first->upButton(), step.first->downButton()})
             connect(b, &QToolButton::clicked, box, [box] { box->selectAll(); });
     }
 

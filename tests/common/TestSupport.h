@@ -1,6 +1,7 @@
 #pragma once
 // Test support: scripted dialogs, temporary data and program directories, guards for
 // process-wide settings, and a second process for multi-user tests.
+#include "Clock.h"
 #include "Dialogs.h"
 #include "Paths.h"
 
@@ -165,6 +166,15 @@ public:
 
 private:
     std::function<void()> undo_;
+};
+
+// The program's clock fixed at a time while the scope lasts.
+class FixedClock {
+public:
+    explicit FixedClock(const QDateTime& at) { rt::SetClock(at); }
+    ~FixedClock() { rt::SetClock({}); }
+    FixedClock(const FixedClock&) = delete;
+    FixedClock& operator=(const FixedClock&) = delete;
 };
 
 // The program-wide settings that start-up, the parameter files and the windows set and

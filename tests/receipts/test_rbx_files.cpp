@@ -80,6 +80,8 @@ TEST(RbxNames, FileAndLockNamesOfGroupYearAndClient)
 TEST(RbxOpen, ABlankGroupCreatesTheSupplierBookWithItsHeader)
 {
     RbxDir d;
+    // The book is stamped with today's date by the program's clock, even a tenth before midnight.
+    rt::test::FixedClock clock(QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59, 900)));
     RbHead.Gruppe = QString(3, QChar(0));
     EXPECT_EQ(RbFile("exist", 1, 124, 0), 0);
     ASSERT_EQ(RbFile("open", 1, 124, 0), 1);
@@ -94,7 +96,7 @@ TEST(RbxOpen, ABlankGroupCreatesTheSupplierBookWithItsHeader)
     EXPECT_EQ(b.mid(14, 3), "KRD");
     EXPECT_EQ(quint8(b[17]), 124);
     EXPECT_EQ(b.mid(19, 352), QByteArray(352, '\0'));
-    const QDate t = QDate::currentDate();
+    const QDate t(2026, 12, 31);
     EXPECT_EQ(quint8(b[381]), t.year() - 1900);
     EXPECT_EQ(quint8(b[382]), t.month());
     EXPECT_EQ(quint8(b[383]), t.day());

@@ -214,7 +214,11 @@ TEST(SysVar, Helpers)
     EXPECT_EQ(StrCutFF(QString(QChar(255)) + "cd"), "");
     EXPECT_EQ(StrCutFF("abc"), "abc");
     SysEnv env;
-    EXPECT_EQ(FileDate(QV_Sys::DataPath + "NIXDA.DAT"), QDate::currentDate());
+    {
+        // A missing file is dated today by the program's clock, even a tenth before midnight.
+        rt::test::FixedClock clock(QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59, 900)));
+        EXPECT_EQ(FileDate(QV_Sys::DataPath + "NIXDA.DAT"), QDate(2026, 12, 31));
+    }
     env.write("DATA/DA.DAT", "x");
     QFile f(env.dir.path("DATA/DA.DAT"));
     f.open(QIODevice::ReadWrite);
