@@ -288,42 +288,41 @@ QString journalGroup(int letter)
 
 } // namespace
 
-int RbFindForJournal(int mdt, const FIBU_F::JrnRecord& entry)
+namespace {
+
+// The last record of a book (receipts or payments of the entry's group and year) whose
+// date, absolute amount and address are the journal entry's; 0 when none is.
+template <class Head, class Rec>
+int findForJournal(int mdt, const FIBU_F::JrnRecord& entry, int (*file)(const QString&, int, int, int),
+                   Head& head, Rec& rec, rt::PackedDate Rec::*date, double Rec::*amount)
 {
     const QString g = journalGroup(entry.UTyp);
     if (g.isEmpty()) return 0;
     ADR_F::AdrHead.Grp = g;
-    RbHead.Gruppe = g;
+    head.Gruppe = g;
     const int year = entry.Datum.year();
-    const double amount = AmtRound(entry.Betrag);
-    RbFile("ot", mdt, year, 0);
-    RbFile("get", mdt, year, 0);
-    int n = RbHead.AnzDat;
+    const double wanted = AmtRound(entry.Betrag);
+    file("ot", mdt, year, 0);
+    file("get", mdt, year, 0);
+    int n = head.AnzDat;
     for (; n >= 1; --n) {
-        RbFile("get", mdt, year, n);
-        if (Rb.BelDatum == entry.Datum && amount == std::fabs(AmtRound(Rb.Brutto)) && Rb.AdrIdx == entry.UIdx) break;
+        file("get", mdt, year, n);
+        if (rec.*date == entry.Datum && wanted == std::fabs(AmtRound(rec.*amount)) && rec.AdrIdx == entry.UIdx) break;
     }
-    RbFile("ct", mdt, year, 0);
+    file("ct", mdt, year, 0);
     return qMax(n, 0);
+}
+
+} // namespace
+
+int RbFindForJournal(int mdt, const FIBU_F::JrnRecord& entry)
+{
+    return findForJournal(mdt, entry, &RbFile, RbHead, Rb, &RbRecord::BelDatum, &RbRecord::Brutto);
 }
 
 int ZbFindForJournal(int mdt, const FIBU_F::JrnRecord& entry)
 {
-    const QString g = journalGroup(entry.UTyp);
-    if (g.isEmpty()) return 0;
-    ADR_F::AdrHead.Grp = g;
-    ZbHead.Gruppe = g;
-    const int year = entry.Datum.year();
-    const double amount = AmtRound(entry.Betrag);
-    ZbFile("ot", mdt, year, 0);
-    ZbFile("get", mdt, year, 0);
-    int n = ZbHead.AnzDat;
-    for (; n >= 1; --n) {
-        ZbFile("get", mdt, year, n);
-        if (Zb.ZahlDatum == entry.Datum && amount == std::fabs(AmtRound(Zb.Betrag)) && Zb.AdrIdx == entry.UIdx) break;
-    }
-    ZbFile("ct", mdt, year, 0);
-    return qMax(n, 0);
+    return findForJournal(mdt, entry, &ZbFile, ZbHead, Zb, &ZbRecord::ZahlDatum, &ZbRecord::Betrag);
 }
 
 void RbDirectDebit(int mdt, const QString& kind, int a, const rt::PackedDate& date)

@@ -109,15 +109,18 @@ void QVPRNDOCU::indent(rt::RichText& box) const
 
 // ---- Building the document ---------------------------------------------------------
 
-void QVPRNDOCU::DocuAdd(const QString& rtfStr)
+void QVPRNDOCU::appendBody(const QString& text, bool rtf)
 {
     load();
     const int base = rtfDocuSpace.length();
-    rtfDocuSpace.append(rtfStr);
+    if (rtf) rtfDocuSpace.append(text);
+    else rtfDocuSpace.appendText(text);
     docu::unmarkLiteral(rtfDocuSpace, base);   // appended text is markup, never literal
     indent(rtfDocuSpace);
     rtfDocuSpace.select(0, 0);
 }
+
+void QVPRNDOCU::DocuAdd(const QString& rtfStr) { appendBody(rtfStr, true); }
 
 void QVPRNDOCU::DocuAddFooter(const QString& rtfStr)
 {
@@ -152,15 +155,7 @@ void QVPRNDOCU::DocuAddTxtPre(const QString& TxtStr)
     rtfDocuSpace.select(0, 0);
 }
 
-void QVPRNDOCU::DocuAddTxt(const QString& TxtStr)
-{
-    load();
-    const int base = rtfDocuSpace.length();
-    rtfDocuSpace.appendText(TxtStr);
-    docu::unmarkLiteral(rtfDocuSpace, base);   // appended text is markup, never literal
-    indent(rtfDocuSpace);
-    rtfDocuSpace.select(0, 0);
-}
+void QVPRNDOCU::DocuAddTxt(const QString& TxtStr) { appendBody(TxtStr, false); }
 
 bool QVPRNDOCU::DocuDefTabs(const QString& TabFrmString)
 {

@@ -185,6 +185,8 @@ private:
     QVPRNDOCU();
     void load();
     void indent(rt::RichText& box) const;
+    // Appends RTF or plain text to the document body as markup, never literal.
+    void appendBody(const QString& text, bool rtf);
 
     bool loaded_ = false;
 };
