@@ -4,14 +4,12 @@
 #include "TestSupport.h"
 
 #include <QStringList>
-#include <QThread>
 
 // files: a second copy that opens, locks and closes files as told, one command a line:
 //   open MODE PATH   -> the file number (0 when refused; the helper answers Cancel)
 //   lock NR N        -> QV_FIL::RecLock(1, NR, N, ...)  (a negative N asks quietly)
 //   unlock NR N      -> QV_FIL::RecLock(0, NR, N, ...)
 //   close NR         -> "ok"
-//   close-later NR MS -> "ok" at once, then closes NR after MS milliseconds
 ZEPH_HELPER("files", files)
 {
     ctx.ready();
@@ -23,10 +21,6 @@ ZEPH_HELPER("files", files)
         } else if (w.size() == 3 && (w[0] == "lock" || w[0] == "unlock")) {
             const int action = w[0] == "lock" ? 1 : 0;
             ctx.reply(QString::number(QV_FIL::RecLock(action, w[1].toInt(), w[2].toLongLong(), "belegt")));
-        } else if (w.size() == 3 && w[0] == "close-later") {
-            ctx.reply("ok");
-            QThread::msleep(w[2].toULong());
-            QV_STD::FileClose(w[1].toInt());
         } else if (w.size() == 2 && w[0] == "close") {
             QV_STD::FileClose(w[1].toInt());
             ctx.reply("ok");

@@ -1,3 +1,4 @@
+#include "Busy.h"
 #include "Globals.h"
 #include "QV_FIL.h"
 #include "QV_STD.h"
@@ -92,9 +93,18 @@ TEST(FileOpen, BriefOpenByAnotherCopyIsWaitedOutWithoutBox)
     ASSERT_TRUE(other->ready());
     const QString otherNr = other->send("open r " + path);
     ASSERT_NE(otherNr, "0");
-    EXPECT_EQ(other->send("close-later " + otherNr + " 200"), "ok");
+    // The other copy lets go while this one waits, after its first refusal.
+    bool waited = false;
+    const rt::EventsHook prev = rt::setEventsHook([&] {
+        if (!waited) {
+            waited = true;
+            EXPECT_EQ(other->send("close " + otherNr), "ok");
+        }
+    });
     // No box is scripted: one would fail the test.
     const int nr = QV_STD::FileOpen("r", path, 4);
+    rt::setEventsHook(prev);
+    EXPECT_TRUE(waited);
     EXPECT_NE(nr, 0);
     QV_STD::FileClose(nr);
 }

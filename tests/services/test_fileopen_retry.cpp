@@ -19,6 +19,7 @@ namespace {
 // Counts what the file layer asks of the window tier while it lives.
 struct BusyWatch {
     int hourglass = 0, events = 0, depth = 0, deepest = 0;
+    std::function<void()> atFirstEvent;   // runs once, while the copy first waits
     rt::BusyHook prevBusy;
     rt::EventsHook prevEvents;
     BusyWatch()
@@ -31,7 +32,9 @@ struct BusyWatch {
                 --depth;
             }
         });
-        prevEvents = rt::setEventsHook([this] { ++events; });
+        prevEvents = rt::setEventsHook([this] {
+            if (++events == 1 && atFirstEvent) atFirstEvent();
+        });
     }
     ~BusyWatch()
     {
@@ -79,8 +82,9 @@ TEST(OpenRetry, AnotherCopysOpenIsWaitedOutWithHourglassAndPaintedWindows)
     ASSERT_TRUE(other->ready());
     const QString otherNr = other->send("open rw " + path);
     ASSERT_NE(otherNr, "0");
-    EXPECT_EQ(other->send("close-later " + otherNr + " 200"), "ok");
     BusyWatch watch;
+    // The other copy lets go while this one waits, after its first refusal.
+    watch.atFirstEvent = [&] { EXPECT_EQ(other->send("close " + otherNr), "ok"); };
     MsgScript none;   // no box: the wait is quiet
     const int nr = retry::fileOpen("r", path, 4);
     EXPECT_NE(nr, 0);
