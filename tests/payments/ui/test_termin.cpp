@@ -44,11 +44,13 @@ void setDue(int kind, const char* d)
     SllFile("put", 1, 0);
 }
 
-// Shows the window and lets its first activation run.
+// Shows the window and waits until its first activation has run: the window is set up,
+// or it closed itself.
 void open(TERMIN& w)
 {
     w.show();
-    for (int i = 0; i < 200 && !w.Initialised() && w.isVisible(); ++i) QTest::qWait(5);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.Initialised() || !w.isVisible(); }, 10000))
+        << "the first activation did not run";
 }
 
 void click(TERMIN& w, int row)
