@@ -11,8 +11,9 @@ namespace QV_Sys {
 // ---- Build constants and family configuration file -----------------------------------
 
 // Product code of this build: character 1 the family digit, characters 4 and 5 the
-// edition number, the last five the installation number.
-inline const QString ProductCode = QStringLiteral("500910000001");
+// edition number, the last five the installation number. The build setting
+// ZEPH_PRODUCT_CODE chooses another member of the family.
+extern const QString ProductCode;
 // Family-wide switch carried in "SYSVAR.PRG" and "ZEPHANY.CFG"; not evaluated here.
 inline bool FamilyFlag = false;
 

@@ -4,7 +4,13 @@
 #include "Paths.h"
 #include "QV_STD.h"
 
+#ifndef ZEPH_PRODUCT_CODE
+#define ZEPH_PRODUCT_CODE "500910000001"
+#endif
+
 namespace QV_Sys {
+
+const QString ProductCode = QStringLiteral(ZEPH_PRODUCT_CODE);
 
 namespace {
 

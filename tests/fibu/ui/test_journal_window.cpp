@@ -143,6 +143,18 @@ TEST(JournalWindow, VariantsOfTheFamiliesAndEditions)
     }
 }
 
+// Whatever member of the family this build is (its product code setting), the journal
+// shows and hides the buttons of that member's row of the table.
+TEST(JournalWindow, ShowsTheButtonsOfThisBuildsEdition)
+{
+    JournalBooks b;
+    FBJOURNL* w = b.open();
+    const FBJOURNL::Variant v = FBJOURNL::VariantFor(QV_Sys::FamilyDigit(), QV_Sys::EditionNo(), false);
+    for (int i : v.shown) EXPECT_TRUE(w->cmdKeys[i]->isVisibleTo(w)) << "button " << i;
+    for (int i : v.hidden) EXPECT_FALSE(w->cmdKeys[i]->isVisibleTo(w)) << "button " << i;
+    if (!v.caption8.isEmpty()) EXPECT_EQ(w->cmdKeys[8]->text(), v.caption8);
+}
+
 TEST(JournalWindow, MonthChoiceReleasesTheLockAndTakesTheChosenMonth)
 {
     JournalBooks b;
