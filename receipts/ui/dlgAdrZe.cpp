@@ -246,6 +246,7 @@ void dlgAdrZe::buildControls()
 
 void dlgAdrZe::PlaceInside(QWidget* caller)
 {
+    placedIn_ = caller;
     if (!caller) return;
     const rt::TwipsRect c = rt::windowRect(caller);
     adjustSize();
@@ -320,6 +321,7 @@ void dlgAdrZe::FormArrange()
     }
     client()->adjustSize();
     adjustSize();
+    if (placedIn_) PlaceInside(placedIn_);
 }
 
 void dlgAdrZe::showEvent(QShowEvent* e)

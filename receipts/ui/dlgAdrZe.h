@@ -23,6 +23,8 @@
 //   if (RetKey == ChrCr) ADR_U::ZbBookPayment(MDT_F::MdtNr);
 #include "Form.h"
 
+#include <QPointer>
+
 #include <array>
 
 class QComboBox;
@@ -37,7 +39,8 @@ public:
     explicit dlgAdrZe(QWidget* parent = nullptr);
     ~dlgAdrZe() override;
 
-    // Lower right corner 120 twips inside the caller's.
+    // Lower right corner 120 twips inside the caller's; kept there when the dialog
+    // changes its size between the address choice and the payment.
     void PlaceInside(QWidget* caller);
 
     // What activating the dialog does by its Tag (showing it runs this once).
@@ -104,6 +107,7 @@ private:
     bool keyPress(QObject* watched, int key, Qt::KeyboardModifiers mods);
     QString group() const;
 
+    QPointer<QWidget> placedIn_;
     int pos_ = 0;
     double openTotal_ = 0;
     std::array<double, 16> open_{};

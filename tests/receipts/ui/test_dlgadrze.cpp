@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 using namespace RBX_F;
@@ -319,6 +320,36 @@ TEST(dlgAdrZe, AnIdentifierListWithoutKeys)
     EXPECT_EQ(RBX_U::ZbKto, "");
 }
 
+TEST(dlgAdrZe, Keys)
+{
+    PaymentEnv env;
+    const int n1 = paytest::book("DBT", invoice("R-1", env.kd));
+    paytest::book("DBT", invoice("R-2", env.kd, 200.0, 38.0));
+    dlgAdrZe dlg;
+    openForReceipt(dlg, n1, QString());
+    struct Case { QWidget* at; Qt::Key key; Qt::KeyboardModifiers mods; const char* shown; } cases[] = {
+        {dlg.cboWahl, Qt::Key_Right, Qt::NoModifier, "R-2"},
+        {dlg.cboWahl, Qt::Key_PageDown, Qt::NoModifier, "R-1"},
+        {dlg.txtData[0], Qt::Key_Right, Qt::ControlModifier, "R-2"},
+        {dlg.txtData[0], Qt::Key_Left, Qt::ControlModifier, "R-1"},
+        {dlg.txtData[0], Qt::Key_PageUp, Qt::ControlModifier, "R-2"},
+    };
+    for (const Case& c : cases) {
+        QTest::keyClick(c.at, c.key, c.mods);
+        EXPECT_EQ(dlg.txtBel[0]->text(), c.shown) << c.key;
+    }
+    // Escape cancels; Enter in the amount books.
+    QTest::keyClick(&dlg, Qt::Key_Escape);
+    EXPECT_EQ(RetKey, ChrEsc);
+    EXPECT_FALSE(dlg.isVisible());
+
+    dlgAdrZe again;
+    openForReceipt(again, n1);
+    QTest::keyClick(again.txtData[1], Qt::Key_Return);
+    EXPECT_EQ(RetKey, ChrCr);
+    EXPECT_EQ(Zb.BelIdx, n1);
+}
+
 // ---- from the journal ---------------------------------------------------------------------
 
 TEST(PaymentFromJournal, ACustomerPaysHisInvoiceThroughTheJournalsPaymentButton)
@@ -362,6 +393,10 @@ TEST(PaymentFromJournal, ACustomerPaysHisInvoiceThroughTheJournalsPaymentButton)
         dlg->cmdAdrWahl[1]->click();
         EXPECT_EQ(dlg->txtBel[0]->text(), "R-1");
         EXPECT_EQ(dlg->txtData[1]->text(), "119,00");
+        // At the journal's lower right corner, also after growing for the payment.
+        const rt::TwipsRect j = rt::windowRect(w), d = rt::windowRect(dlg);
+        EXPECT_NEAR(d.left + d.width, j.left + j.width - 120, 30);
+        EXPECT_NEAR(d.top + d.height, j.top + j.height - 120, 30);
         dlg->cboWahl->setCurrentText("BANK");
         dlg->cmdKeys[1]->click();
     });
