@@ -1,6 +1,8 @@
 #include "FBJOURNL_open.h"
 
 #include "ADRFRD.h"
+#include "ADR_F.h"
+#include "ADR_U.h"
 #include "Globals.h"
 #include "FBJOURNL_print.h"
 #include "FIBU_U_export.h"
@@ -9,6 +11,12 @@
 #include "dlgFBParm.h"
 #include "dlgFbKnn.h"
 #include "dlgFbSld.h"
+#include "dlgAdrZe.h"
+#include "MDT_F.h"
+#include "RBX_F.h"
+#include "RBX_U.h"
+
+#include <QApplication>
 
 std::map<Windows::Target, FBJOURNL::Opener> JournalOpeners()
 {
@@ -28,6 +36,32 @@ std::map<Windows::Target, FBJOURNL::Opener> JournalOpeners()
          }},
         {T::dlgFbKnn,
          [](FBJOURNL& j) { KnnEdit(j.Hand.KnnTitel, j.Hand.KnnKey, &j); }},
+        // The payment of a person: the dialog chooses address and receipt in the
+        // journal's month, and the payment confirmed there is booked at once.
+        {T::dlgAdrZe,
+         [](FBJOURNL& j) {
+             RBX_U::ZbDatum = j.Hand.ZbDatum;
+             RBX_U::ZbKto = j.Hand.ZbKto;
+             RBX_U::RbMonat = j.Hand.RbMonat;
+             RBX_U::RbJahr = j.Hand.RbJahr;
+             RBX_U::RbArg = 0;
+             {
+                 dlgAdrZe dlg(&j);
+                 dlg.Tag = QStringLiteral("ADR");
+                 dlg.PlaceInside(&j);
+                 dlg.showModal();
+             }
+             j.Hand.ZbBetrag = 0;
+             if (RetKey == ChrCr) {
+                 QApplication::processEvents();
+                 RBX_F::ZbHead.Gruppe = ADR_F::AdrHead.Grp.str();
+                 RBX_U::ZbFromPaidBeleg(RBX_F::Zb.BelIdx, j.Hand.RbJahr);
+                 if (ADR_U::ZbBookPayment(MDT_F::MdtNr) != 0) j.Hand.ZbBetrag = RBX_F::Zb.Betrag;
+             }
+             j.Hand.RbArg = RBX_U::RbArg;
+             j.Hand.ZbDatum = RBX_U::ZbDatum;
+             j.Hand.ZbKto = RBX_U::ZbKto;
+         }},
         // Modeless over the journal, which has set itself as CallerForm.
         {T::ADRFRD,
          [](FBJOURNL& j) {
