@@ -325,7 +325,14 @@ void FBKONTO::FormArrange()
     const double gridW = listW - 120;
     const double gridH = std::floor((listH - SumHeight) / RowHeight) * RowHeight;
     place(flxgLst, tw(flxgLst->x()), tw(flxgLst->y()), gridW, gridH);
-    SichtZeilen = int(gridH / RowHeight);
+    // Whole rows that show: the title rows and the entry rows that fit below them (the
+    // frame and the horizontal scroll bar, as the last column lies beyond the visible
+    // width, take their part of the height).
+    const int chrome = 2 * flxgLst->frameWidth() + flxgLst->horizontalScrollBar()->sizeHint().height();
+    const int rowPx = qMax(1, rt::toPx(RowHeight));
+    const int entryRows = flxgLst->isVisible() ? flxgLst->viewport()->height() / rowPx
+                                               : int((gridH - tw(chrome)) / RowHeight) - KopfZeilen;
+    SichtZeilen = KopfZeilen + qMax(1, entryRows);
     for (int col = 0; col < KtbView::Cols; ++col) {
         const double width = col == KtbView::Cols - 1 ? gridW : std::round(KtbView::ColPart(col) * (gridW - 60));
         if (col < flxgLst->cols()) flxgLst->setColWidth(col, width);

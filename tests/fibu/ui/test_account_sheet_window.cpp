@@ -30,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 using namespace fibutest;
 using rt::Answer;
@@ -278,7 +279,7 @@ TEST(AccountSheetWindow, CancelRightAfterKontoListsAnEmptySheetWithTheFieldsPeri
     EXPECT_EQ(Ktb.KtbAnzahl, 0);
     EXPECT_EQ(Ktb.KtbVonMonat, 2);
     EXPECT_EQ(Ktb.KtbBisMonat, 3);
-    EXPECT_EQ(w->Sheet.SuchText, "ERLÖS");
+    EXPECT_EQ(w->Sheet.SuchText, "erlös") << "the search text of the field; no sheet was built";
     EXPECT_EQ(w->txtParm[0]->text(), "");
     EXPECT_EQ(w->flxgLst->rows(), 3);
     EXPECT_EQ(w->flxgLst->text(1, 2), "Kein Vortrag") << "a search text has no opening balance";
@@ -328,9 +329,10 @@ TEST(AccountSheetWindow, PeriodListsStayInOrderAndTheExitSwapsThem)
     w->MenuCmd(1, 0);
     w->txtParm[0]->setText("1200");
     // Choosing a first period after the last moves the last along, and back.
-    w->cboMonat[0]->setCurrentIndex(3);
-    emit w->cboMonat[0]->activated(3);
-    EXPECT_EQ(w->cboMonat[1]->currentText(), QString::fromUtf8("MÄRZ"));
+    ASSERT_EQ(w->cboMonat[1]->currentText(), "APRIL");
+    w->cboMonat[0]->setCurrentIndex(5);
+    emit w->cboMonat[0]->activated(5);
+    EXPECT_EQ(w->cboMonat[1]->currentText(), "MAI");
     w->cboMonat[1]->setCurrentIndex(1);
     emit w->cboMonat[1]->activated(1);
     EXPECT_EQ(w->cboMonat[0]->currentText(), "JANUAR");
@@ -420,16 +422,6 @@ TEST(AccountSheetWindow, CustomerAsSubAccountAndEmptyingTheCode)
 TEST(AccountSheetWindow, YearInput)
 {
     SheetBooks b;
-    // 2021 has a chart without accounts.
-    {
-        FIBU_F::KplHeader head;
-        head.Tag = "JX";
-        head.Format = FIBU_F::KplFormat;
-        head.Mdt = 1;
-        head.Jahr = Year - 5;
-        QDir().mkpath(b.year(1, Year - 5));
-        writeAll(b.year(1, Year - 5, FIBU_F::KplFileName(1, Year - 5)), rt::encodeRecord(head));
-    }
     FBKONTO* w = b.openFromMenu();
     ASSERT_NE(w, nullptr);
     w->MenuCmd(1, 0);
@@ -449,7 +441,12 @@ TEST(AccountSheetWindow, YearInput)
         EXPECT_FALSE(w->cmdKeys[2]->isEnabled());
         QV_STD::ComboSelText(w->cboWahl[1], c.year);
         MsgScript boxes;
-        if (c.noChart) boxes.add({"Es ist kein Kontenplan eingerichtet!"});
+        // 2021 has no chart: neither its own nor the year's before, and no standard to copy.
+        std::optional<rt::test::ScopedResourcesDir> noStandard;
+        if (c.noChart) {
+            boxes.add({"Es ist kein Kontenplan eingerichtet!"});
+            noStandard.emplace(b.program("none"));
+        }
         QTest::keyClick(w->cboWahl[1], Qt::Key_Return);
         EXPECT_EQ(boxes.seen().size(), c.noChart ? 1u : 0u) << c.year;
         EXPECT_EQ(w->Modus, 0) << c.year;
