@@ -64,6 +64,9 @@ void FBKONTO::InitGrid(int rowsAbove, int count)
     flxgSum->setRows(2);
     flxgSum->setFixedRows(0);
     flxgSum->setFixedCols(0);
+    flxgSum->setRowHeightMin(240);   // both rows within the grid's height
+    flxgSum->setRowHeight(0, 240);
+    flxgSum->setRowHeight(1, 240);
     for (int col = 0; col < KtbView::Cols; ++col) flxgSum->setColAlignment(col, col == 5 ? align[4] : align[col]);
     FormArrange();
     // The booking-text edit box lies over the text column.

@@ -85,6 +85,9 @@ void FBKONTO::buildControls()
     };
     for (int i = 0; i < 6; ++i) {
         auto* l = new QLabel(QString::fromUtf8(labels[i].text), fraParm);
+        QFont small = l->font();
+        small.setPointSizeF(small.pointSizeF() * 0.85);   // the captions fit before their fields
+        l->setFont(small);
         place(l, labels[i].left, labels[i].top, labels[i].width, 240);
         lblParm.set(i, l);
     }
