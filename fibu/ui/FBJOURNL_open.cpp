@@ -6,6 +6,8 @@
 #include "Globals.h"
 #include "FBJOURNL_print.h"
 #include "FIBU_U_export.h"
+#include "Ktb.h"
+#include "Windows.h"
 #include "dlgDrCopy.h"
 #include "QV_PRN.h"
 #include "dlgFBParm.h"
@@ -61,6 +63,18 @@ std::map<Windows::Target, FBJOURNL::Opener> JournalOpeners()
              j.Hand.RbArg = RBX_U::RbArg;
              j.Hand.ZbDatum = RBX_U::ZbDatum;
              j.Hand.ZbKto = RBX_U::ZbKto;
+         }},
+        // The sheet of the journal's account in its open month, modal over the journal.
+        {T::FBKONTO,
+         [](FBJOURNL& j) {
+             Ktb.KtbTitel = j.Hand.KtbTitel;
+             Ktb.KtbJahr = qint16(j.Hand.KtbJahr);
+             Ktb.KtbVonMonat = qint16(j.Hand.KtbVonMonat);
+             Ktb.KtbBisMonat = qint16(j.Hand.KtbBisMonat);
+             Ktb.KtbKonto = qint16(j.Hand.KtbKonto);
+             SubCall = 1;
+             Windows::Open(Windows::Target::FBKONTO, QStringLiteral("Kontenblatt"));
+             SubCall = 0;
          }},
         // Modeless over the journal, which has set itself as CallerForm.
         {T::ADRFRD,

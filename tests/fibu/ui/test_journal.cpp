@@ -367,8 +367,7 @@ TEST(Journal, WindowsNotBuiltYetSaySo)
     FBJOURNL* w = b.open();
     const auto files = snapshot(b.data());
     {
-        rt::test::MsgScript boxes{{"noch nicht verfügbar"}, {"noch nicht verfügbar"}};
-        w->CmdExec(1, 3);   // account sheet
+        rt::test::MsgScript boxes{{"noch nicht verfügbar"}};
         w->cmdKeys[7]->click();
     }
     EXPECT_EQ(w->State(), JState::List);
