@@ -407,3 +407,40 @@ TEST(ReceiptEntry, SimpleRentBookkeepingShowsItsNote)
     d = e.open("EGT");
     EXPECT_TRUE(d->lblInfo->isHidden());
 }
+
+TEST(ReceiptEntry, AReceiptThatCannotBeAppendedStaysInTheDialog)
+{
+    EntryEnv e;
+    const int kd = PostDir::address("DBT", "KD001", "Kunde GmbH");
+    // One receipt, so that the book has a header for the other copy to lock.
+    Rb = RbRecord();
+    Rb.BelNr = "X";
+    Rb.BelDatum = rt::PackedDate(Y, 1, 1);
+    Rb.AdrIdx = qint16(kd);
+    int key = 0;
+    ASSERT_EQ(RbNewBeleg("DBT", 1, key), 1);
+    RbFile("close", 1, Y, 0);
+    auto other = rt::test::spawnHelper("rbx-lock", e.dir, QStringList{"RB", "DBT", "1", QString::number(Y), "0"});
+    ASSERT_TRUE(other->ready());
+
+    dlgAdrRe* d = e.open("DBT");
+    e.enter(2, "KD001");
+    e.enter(5, "100");
+    {
+        MsgScript boxes{{"Daten in Bearbeitung!", rt::Answer::Cancel}, {"Der Beleg wurde nicht gebucht!"}};
+        d->cmdKeys[1]->click();
+    }
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_TRUE(d->cmdKeys[0]->isEnabled());
+    EXPECT_EQ(RbEntry::CounterRead("DBT"), 0);
+    EXPECT_EQ(other->send("release"), "released");
+
+    // Once the other copy let go, the same dialog books.
+    e.enter(5, "100");
+    d->cmdKeys[1]->click();
+    EXPECT_EQ(RetKey, ChrCr);
+    EXPECT_EQ(RbEntry::CounterRead("DBT"), 1);
+    RbHead.Gruppe = "DBT";
+    RbFile("get", 1, Y, 0);
+    EXPECT_EQ(RbHead.AnzDat, 2);
+}

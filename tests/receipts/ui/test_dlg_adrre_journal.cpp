@@ -54,6 +54,10 @@ struct JournalEnv : PostDir {
     Restore<int> fbMonat{FIBU_U::FbMonat, 0};
     Restore<int> ltzMonat{RBX_U::RbLtzMonat, 0};
     Restore<int> ltzJahr{RBX_U::RbLtzJahr, 0};
+    // The journal hands these over to the receipt entry.
+    Restore<QString> rbDatum{RBX_U::RbDatum};
+    Restore<int> rbMonat{RBX_U::RbMonat};
+    Restore<int> rbJahr{RBX_U::RbJahr};
     QPointer<FBJOURNL> win;
 
     JournalEnv()
