@@ -12,6 +12,7 @@
 #include "QVWSW.h"
 #include "RBX_U.h"
 #include "QV_STD_widgets.h"
+#include "EntryTestSupport.h"
 #include "dlgAdrRe.h"
 
 #include <gtest/gtest.h>
@@ -75,15 +76,7 @@ struct EntryEnv : PostDir {
     }
 
     // Types into a field and leaves it with Tab, as a user does.
-    void enter(int field, const QString& text)
-    {
-        QLineEdit* box = dlg->txtData[field];
-        box->setFocus(Qt::TabFocusReason);
-        box->selectAll();
-        QTest::keyClicks(box, text);
-        QTest::keyClick(box, Qt::Key_Tab);
-        QApplication::processEvents();
-    }
+    void enter(int field, const QString& text) { entrytest::enter(dlg, field, text); }
     QString text(int field) const { return dlg->txtData[field]->text(); }
 };
 

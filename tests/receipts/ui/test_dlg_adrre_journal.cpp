@@ -14,6 +14,7 @@
 #include "QVWSW.h"
 #include "RBX_U.h"
 #include "QV_STD_widgets.h"
+#include "EntryTestSupport.h"
 #include "dlgAdrRe.h"
 
 #include <gtest/gtest.h>
@@ -36,15 +37,7 @@ namespace {
 
 constexpr int Y = BookYear;   // 2024
 
-void enter(dlgAdrRe* d, int field, const QString& text, bool leave = true)
-{
-    QLineEdit* box = d->txtData[field];
-    box->setFocus(Qt::TabFocusReason);
-    box->selectAll();
-    QTest::keyClicks(box, text);
-    if (leave) QTest::keyClick(box, Qt::Key_Tab);
-    QApplication::processEvents();
-}
+using entrytest::enter;
 
 // Client company 1 books March 2024 in the journal.
 struct JournalEnv : PostDir {
@@ -107,12 +100,7 @@ TEST(ReceiptEntryFromJournal, ACustomerInvoiceReachesBookJournalAndClearingAccou
     const auto before = rbxtest::balances(3);
 
     bool driven = false;
-    QTimer::singleShot(0, [&] {
-        QPointer<dlgAdrRe> d = qobject_cast<dlgAdrRe*>(QApplication::activeModalWidget());
-        if (!d) return;
-        driven = true;
-        d->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(d));
+    entrytest::whenShown(driven, [&](dlgAdrRe* d) {
         EXPECT_EQ(d->windowTitle(), "Belegbuchung (Kunden)");
         EXPECT_EQ(d->txtData[1]->text(), "01.03.24") << "the journal's date";
         EXPECT_EQ(d->txtData[0]->text(), "R00001");
@@ -136,7 +124,7 @@ TEST(ReceiptEntryFromJournal, ACustomerInvoiceReachesBookJournalAndClearingAccou
             MsgScript boxes{{"Das Buchungsdatum liegt nicht im Journalmonat!"}};
             d->cmdKeys[1]->click();   // as Alt+B does, with the focus still in the date
         }
-        ASSERT_TRUE(d && d->isVisible());
+        ASSERT_TRUE(d->isVisible());
         RbHead.Gruppe = "DBT";
         RbFile("get", 1, Y, 0);
         EXPECT_EQ(RbHead.AnzDat, 0) << "nothing booked";
@@ -146,7 +134,6 @@ TEST(ReceiptEntryFromJournal, ACustomerInvoiceReachesBookJournalAndClearingAccou
         enter(d, 1, "20.03.24");
         EXPECT_TRUE(d->cmdKeys[1]->isEnabled());
         d->cmdKeys[1]->click();
-        if (d && d->isVisible()) d->close();
     });
     w->cmdKeys[8]->click();   // "&Einnahmebeleg": customers
     ASSERT_TRUE(driven);
@@ -206,12 +193,7 @@ TEST(ReceiptEntryFromJournal, AFullMonthLeavesTheReceiptInTheBookOnly)
     ASSERT_EQ(w->State(), FBJOURNL::JState::List);
     const auto before = rbxtest::balances(3);
     bool driven = false;
-    QTimer::singleShot(0, [&] {
-        QPointer<dlgAdrRe> d = qobject_cast<dlgAdrRe*>(QApplication::activeModalWidget());
-        if (!d) return;
-        driven = true;
-        d->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(d));
+    entrytest::whenShown(driven, [&](dlgAdrRe* d) {
         enter(d, 2, "KD001");
         QV_STD::ComboSelText(d->cboParm[3], "UMS");
         enter(d, 5, "100");
@@ -219,7 +201,6 @@ TEST(ReceiptEntryFromJournal, AFullMonthLeavesTheReceiptInTheBookOnly)
             MsgScript boxes{{"hat keinen Platz"}, {"steht im Belegbuch, aber nicht im Journal!"}};
             d->cmdKeys[1]->click();
         }
-        if (d && d->isVisible()) d->close();
     });
     w->cmdKeys[8]->click();
     ASSERT_TRUE(driven);
