@@ -53,8 +53,6 @@ bool windowSwitch(const QFocusEvent* e)
 dlgAdrRe::dlgAdrRe(QWidget* parent) : rt::Form(parent, rt::Form::Dialog)
 {
     if (MainForm) setWindowIcon(MainForm->windowIcon());
-    setWindowFlags((windowFlags() & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint
-                                      | Qt::WindowContextHelpButtonHint)));
     buildControls();
     FormSetup();
 }
