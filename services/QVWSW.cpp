@@ -417,6 +417,8 @@ int CfgRec78Next(int which)
     if (!lock.held()) return 0;
     Ints r = ints(rec(mState, recNo));
     qint16& v = which == 0 ? r.I3 : which == 1 ? r.I4 : r.I1;
+    // The numbers are 16-bit: at the top they stop rather than run over to negative ones.
+    if (v >= 32767) return 0;
     v = qint16(v + 1);
     put(mState, recNo, bytes(r));
     return v;

@@ -8,15 +8,16 @@
 #include "FIBU_U_export.h"
 #include "Ktb.h"
 #include "Windows.h"
+#include "dlgAdrRe.h"
 #include "dlgDrCopy.h"
 #include "QV_PRN.h"
+#include "RBX_U.h"
 #include "dlgFBParm.h"
 #include "dlgFbKnn.h"
 #include "dlgFbSld.h"
 #include "dlgAdrZe.h"
 #include "MDT_F.h"
 #include "RBX_F.h"
-#include "RBX_U.h"
 
 #include <QApplication>
 
@@ -75,6 +76,19 @@ std::map<Windows::Target, FBJOURNL::Opener> JournalOpeners()
              SubCall = 1;
              Windows::Open(Windows::Target::FBKONTO, QStringLiteral("Kontenblatt"));
              SubCall = 0;
+         }},
+        // The receipt entry of the group the button chose, for the journal's month; the
+        // journal has cleared Rb and reloads the month afterwards.
+        {T::dlgAdrRe,
+         [](FBJOURNL& j) {
+             RBX_U::RbDatum = j.Hand.RbDatum;
+             RBX_U::RbMonat = j.Hand.RbMonat;
+             RBX_U::RbJahr = j.Hand.RbJahr;
+             dlgAdrRe dlg(&j);
+             dlg.adjustSize();
+             const rt::TwipsRect o = rt::windowRect(&j), d = rt::windowRect(&dlg);
+             rt::moveWindow(&dlg, o.left + o.width - d.width - 120, o.top + o.height - d.height - 120);
+             dlg.showModal();
          }},
         // Modeless over the journal, which has set itself as CallerForm.
         {T::ADRFRD,

@@ -368,7 +368,7 @@ TEST(Journal, WindowsNotBuiltYetSaySo)
     const auto files = snapshot(b.data());
     {
         rt::test::MsgScript boxes{{"noch nicht verfügbar"}};
-        w->cmdKeys[7]->click();
+        w->cmdKeys[12]->click();   // liabilities
     }
     EXPECT_EQ(w->State(), JState::List);
     EXPECT_TRUE(w->LockHeld());
@@ -397,9 +397,12 @@ TEST(Journal, LetterKeys)
     key(w, Qt::Key_X);       // no binding
     key(w, Qt::Key_H);       // button 10 is hidden in this program
     {
-        // A presses button 7 ("&Ausgabebeleg"), whose receipt entry is not built yet.
-        rt::test::MsgScript boxes{{"noch nicht verfügbar"}};
+        // A presses button 7 ("&Ausgabebeleg"): the receipt entry of the suppliers.
+        QString group;
+        rt::test::Restore targets(FBJOURNL::Targets());
+        FBJOURNL::Targets()[Windows::Target::dlgAdrRe] = [&](FBJOURNL&) { group = RBX_F::RbHead.Gruppe.str(); };
         QTest::keyClicks(w->vscListe, "a");
+        EXPECT_EQ(group, "KRD");
     }
     EXPECT_EQ(w->State(), JState::List);
     QTest::keyClicks(w->vscListe, "m");   // small m acts like M
