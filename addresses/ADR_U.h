@@ -109,4 +109,32 @@ double AdrSaldo(int clientNo, int n, int month, int year, std::array<double, 16>
 // are emptied then). The selected group stays; the book is left closed.
 QString AdrName(int n);
 
+// ---- Booking a payment against its receipt (receipts/ADR_U_payment.cpp) ----------------
+//
+// The caller prepares the payment in RBX_F::Zb (RBX_U::ZbInitFromBeleg, ZbSplitShares),
+// leaves the receipt it pays in RBX_F::Rb and sets AdrHead.Grp to the book's group. All
+// files written are those of the year of Zb.ZahlDatum; that year's receipt book must
+// hold the paid receipt at Zb.BelIdx (same number and date), else nothing is booked.
+// The caller holds the Fibu lock of the client company and year.
+
+// Books the payment: journal entry, payment record, paid amount, status and payment
+// date of the receipt, the person's clearing account, the receipt written back. 1 when
+// the payment record was written (a payment key without accounts is recorded without
+// journal entry, and the user told so); 0 when nothing was booked. RBX_U::RbArg gets
+// the change of the open-item count (-1 settled, else 0), which the caller applies with
+// the amount to the book header (RBX_F::RbHeadAdjust).
+int ZbBookPayment(int mdt);
+
+// The journal entry of the payment in Zb for unit (tenants and owners without address)
+// or address number, posted into the year's month journal of its date. 1 posted; 0 not
+// (nothing to post: amount 0, no date, no client; an account missing from the chart;
+// the journal refused it, which is reported); -1 when the payment key has no accounts.
+int ZbJournalLine(int mdt, int unit, int address, int year);
+
+// Records the payment in Zb whose journal entry the journal window writes itself:
+// payment record, receipt (read anew at Zb.BelIdx) and, under the header lock, the
+// receipt book's open count and balance. RbArg: -1 settled, +1 open again, else 0.
+// RbHead keeps the caller's contents. 1 done, 0 when nothing was recorded.
+int ZbBookNoJournal(int mdt);
+
 } // namespace ADR_U

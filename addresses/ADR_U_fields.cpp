@@ -9,6 +9,8 @@
 #include "QV_STD.h"
 #include "QV_Sys.h"
 
+#include <QRegularExpression>
+
 #include <cstdlib>
 
 namespace ADR_U {
@@ -59,6 +61,24 @@ void forTextFields(F&& f)
     f("BANKINH", AdrVal.BankInh);
 }
 
+// A discount as a table gives it: a German number (digits, "." between groups of
+// three, one decimal comma), a "%" after it allowed, blanks around it; a finite value
+// from 0 to 100. An empty text is no discount (0). False for anything else.
+bool discountRead(const QString& text, double& value)
+{
+    static const QRegularExpression form(QStringLiteral("^ *\\+?(\\d{1,3}(\\.\\d{3})+|\\d+)(,\\d+)? *%? *$"));
+    if (text.trimmed().isEmpty()) {
+        value = 0;
+        return true;
+    }
+    if (!form.match(text).hasMatch()) return false;
+    QString t = text;
+    const double v = QV_STD::NumParse(t);
+    if (!QV_STD::InRange(v, 0, 100)) return false;
+    value = v;
+    return true;
+}
+
 } // namespace
 
 void FieldList(QStringList& names, int& count)
@@ -102,8 +122,9 @@ void FieldValue(QString& name, const QString& value)
         return;
     }
     if (n == "RABATT") {
-        QString text = value;
-        AdrVal.Rabatt = QV_STD::NumParse(text);
+        // A text that is no discount leaves the field as it is.
+        double v = 0;
+        if (discountRead(value, v)) AdrVal.Rabatt = v;
         return;
     }
     if (n == "INFO") {
@@ -145,11 +166,23 @@ bool AdrImport(const QStringList& names, const QStringList& values)
     const int n = ADR_F::AdrNewRec(MDT_F::MdtNr, firstUnsorted, 0);
     if (n <= 0) return false;
     ADR_F::AdrFile("get", n);
+    QStringList refused;
     for (int i = 0; i < names.size(); ++i) {
         QString name = names[i];
-        FieldValue(name, values.value(i));
+        const QString value = values.value(i);
+        double v = 0;
+        if (stripName(name) == "RABATT" && !discountRead(value, v)) refused << value;
+        FieldValue(name, value);
     }
     ADR_F::AdrFile("put", n);
+    // The address is taken in without the discount; the log says which and why.
+    for (QString value : refused) {
+        value.truncate(40);
+        for (QChar& c : value)
+            if (c.category() == QChar::Other_Control) c = QChar('?');
+        QV_STD::ErrLog("add", "Adresse " + QV_STD::RTrim(ADR_F::Adr.Code.str()) + " (" + QV_STD::RTrim(ADR_F::Adr.Name.str())
+                                  + "): Rabatt \"" + value + "\" ist keine Zahl von 0 bis 100 und wurde nicht übernommen");
+    }
     return true;
 }
 

@@ -45,6 +45,15 @@ int significantDigits(const QString& text)
     return int(digits.size() - lead);
 }
 
+// The payee's name as a message shows it: control characters as blanks.
+QString shownName(const QString& field)
+{
+    QString name = field.left(27);
+    for (QChar& c : name)
+        if (c.category() == QChar::Other_Control) c = QChar(' ');
+    return QV_STD::RTrim(name);
+}
+
 QString medium() { return QV_FIL::PathSlash(QV_STD::DriveRoot(1)).replace('\\', '/'); }
 
 // Both paths name the same folder (also through links); compared as the system sees them.
@@ -65,7 +74,19 @@ qint64 ItemCents()
 
 QString Refusal()
 {
+    using ZVX_U::ZvxNumberSound;
+    using ZVX_U::ZvxTextSound;
     if (ItemCents() <= 0) return "Betrag nicht größer als 0";
+    // What a field of the file cannot hold as it is never goes into it: the bank reads
+    // other characters in a numeric field as another account, a control character as
+    // the end of a record.
+    if (!ZvxNumberSound(Zvx.EmpBlz.str())) return "Bankleitzahl mit anderen Zeichen als Ziffern";
+    if (!ZvxNumberSound(Zvx.EmpKtoNr.str())) return "Kontonummer mit anderen Zeichen als Ziffern";
+    if (!ZvxNumberSound(Zvx.AbsBlz.str())) return "Auftraggeber-Bankleitzahl mit anderen Zeichen als Ziffern";
+    if (!ZvxNumberSound(Zvx.AbsKtoNr.str())) return "Auftraggeber-Kontonummer mit anderen Zeichen als Ziffern";
+    if (!ZvxTextSound(Zvx.EmpName.str().left(27))) return "Name mit Steuerzeichen";
+    if (!ZvxTextSound(Zvx.AbsName.str().left(27))) return "Auftraggeber-Name mit Steuerzeichen";
+    if (!ZvxTextSound(Zvx.Zweck.str())) return "Verwendungszweck mit Steuerzeichen";
     if (significantDigits(Zvx.EmpKtoNr.str()) > 10) return "Kontonummer mit mehr als 10 Stellen";
     if (significantDigits(Zvx.AbsKtoNr.str()) > 10)
         return "Auftraggeber-Kontonummer mit mehr als 10 Stellen";
@@ -251,12 +272,13 @@ bool MakeDisk()
         return false;
     }
     bool done = false;
+    bool emptyTarget = false;
     CLG_F::DtausName = QV_FIL::PathSlash(V.ZielPfad);
     // The target is opened before it is emptied and held until the run ends: a run of
     // another copy into the same folder meets the retry box and never touches this file.
     if (CLG_F::DtausOpen()) {
-        QFile::resize(QV_STD::FileNative(CLG_F::DtausName + DtausFile), 0);
-        // Orders the writer would refuse stay in the collector unmarked and are named.
+        // Orders the writer would refuse stay in the collector unmarked and are named,
+        // before anything is written.
         QStringList refused;
         int first = 0;
         for (int i = 1; i <= ZvxHead.Anzahl; ++i) {
@@ -264,9 +286,7 @@ bool MakeDisk()
             if (!matchesChoice()) continue;
             const QString why = Refusal();
             if (!why.isEmpty())
-                refused << QString("Pos. %1: %2 - %3")
-                               .arg(i)
-                               .arg(QV_STD::RTrim(Zvx.EmpName.str().left(27)), why);
+                refused << QString("Pos. %1: %2 - %3").arg(i).arg(shownName(Zvx.EmpName.str()), why);
             else if (first == 0)
                 first = i;
         }
@@ -274,6 +294,11 @@ bool MakeDisk()
             rt::MsgBox("Diese Zahlungen werden nicht in die Clearingdatei übernommen und "
                        "bleiben im Zahlungsverkehr:\r\n" + refused.join("\r\n"),
                        rt::OkOnly | rt::Exclamation, "Clearing");
+        // A file of an earlier run stays as it is when this run has nothing to write;
+        // an empty one made by the open goes again.
+        const QString targetFile = QV_STD::FileNative(CLG_F::DtausName + DtausFile);
+        if (first > 0) QFile::resize(targetFile, 0);
+        else if (QFileInfo(targetFile).size() == 0) emptyTarget = true;
         if (first > 0) {
             int pr = first, pw = 1, anz = 0;
             int result = MakeLogic(pr, pw, anz) ? 1 : 0;
@@ -305,6 +330,7 @@ bool MakeDisk()
             }
         }
         CLG_F::DtausClose();
+        if (emptyTarget) CLG_F::DtausKill();
     }
     ZVX_U::ZvxGetHead();
     const bool empty = ZvxHead.Anzahl <= 0;

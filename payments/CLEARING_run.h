@@ -57,8 +57,9 @@ bool MakeSatzE(int rec);
 int CopyToDisk();
 
 // Why the writer must refuse the order in the item buffer ("" when it can be written):
-// an amount that is not positive in whole cents, an account number of more than ten
-// digits.
+// an amount that is not positive in whole cents, a bank code or account number with
+// anything but digits or with more digits than its field, a name or purpose with a
+// control character.
 QString Refusal();
 // The amount of the item buffer in whole cents of the display currency.
 qint64 ItemCents();

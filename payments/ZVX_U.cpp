@@ -160,4 +160,22 @@ QString ZvxDigits(const QString& text)
     return digits.size() > 16 ? QString() : digits;
 }
 
+bool ZvxNumberSound(const QString& field)
+{
+    qsizetype b = 0, e = field.size();
+    while (b < e && field[b] == QChar(' ')) ++b;
+    while (e > b && field[e - 1] == QChar(' ')) --e;
+    for (qsizetype i = b; i < e; ++i)
+        if (field[i] < QChar('0') || field[i] > QChar('9')) return false;
+    return true;
+}
+
+bool ZvxTextSound(const QString& field)
+{
+    // C0 controls, DEL, and the C1 range that the bytes undefined in Windows-1252 read as.
+    for (QChar c : field)
+        if (c.category() == QChar::Other_Control) return false;
+    return true;
+}
+
 } // namespace ZVX_U

@@ -73,5 +73,11 @@ void ZvxResetMarks();                // clears every processed mark (file open)
 void ZvxPurge();                     // removes the marked items in place, order kept
 // The digits of a bank code or account number; "" for more than 16 digits.
 QString ZvxDigits(const QString& text);
+// A stored bank code or account number that a numeric field of the clearing file can
+// take as it is: digits only, apart from the blanks that pad the field.
+bool ZvxNumberSound(const QString& field);
+// A stored name or purpose that a text field of the clearing file can take: no control
+// characters.
+bool ZvxTextSound(const QString& field);
 
 } // namespace ZVX_U

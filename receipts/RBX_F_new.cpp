@@ -81,7 +81,7 @@ int RbNewBeleg(const QString& group, int mdt, int& vatKey)
     if (n > 0 && !kind.isEmpty()) RBX_U::RbDirectDebit(mdt, kind, Rb.AdrIdx, Rb.BelDatum);
     ADR_F::AdrHead.Grp = g;
     RbHead.Gruppe = g;
-    return 1;
+    return n > 0 ? 1 : 0;
 }
 
 void RbCarryGroupSums(const QString& group, int mdt, int year, int a)

@@ -31,6 +31,7 @@ struct CfgFileState {
     int nr = 0;        // open parameter file
     int count = 0;     // nested opens
     int lockNr = 0;    // lock file while LockGlobal/LockMdt hold a lock
+    bool damaged = false;   // the last open found the file damaged
 };
 CfgFileState gState{true};
 CfgFileState mState{false};
@@ -105,6 +106,9 @@ private:
 
 int cfgFile(CfgFileState& s, const QString& action);
 
+constexpr int NewWhgModus = 2;
+constexpr double NewUst1 = 19.0, NewUst2 = 7.0;
+
 // A new global file: currency mode 2 (amounts stored and shown in EUR), rates 19 and 7.
 // A file that exists keeps its mode and rates.
 void initGlobal(CfgFileState& s)
@@ -113,11 +117,22 @@ void initGlobal(CfgFileState& s)
     if (!lock.held() || QV_STD::FileLof(s.nr) > 0) return;   // another copy was first
     for (int n = 1; n <= RecCount; ++n) put(s, n, QByteArray(RecLen, '\0'));
     Ints r8;
-    r8.I4 = 2;
+    r8.I4 = NewWhgModus;
     put(s, 8, bytes(r8));
-    put(s, 9, bytes(19.0));
-    put(s, 10, bytes(7.0));
-    QV_STD::WhgModus = 2;
+    put(s, 9, bytes(NewUst1));
+    put(s, 10, bytes(NewUst2));
+    QV_STD::WhgModus = NewWhgModus;
+}
+
+// While the global file is damaged the copy works with what a new file would hold: a
+// mode read as 0 would show and take every amount in DM.
+void newFileMode() { QV_STD::WhgModus = NewWhgModus; }
+void newFileRates()
+{
+    QV_FIL::UstSatz.fill(0);
+    QV_FIL::SktSatz.fill(0);
+    QV_FIL::UstSatz[1] = NewUst1;
+    QV_FIL::UstSatz[2] = NewUst2;
 }
 
 // A new client file: a copy of the global one with the rates of its time, or zeros.
@@ -169,6 +184,7 @@ int cfgFile(CfgFileState& s, const QString& action)
     if (action == "e" || action == "exist") return QV_STD::FileExists(dirOf(s) + "FBSYS.CFG") ? 1 : 0;
     if (action == "o" || action == "open") {
         if (s.nr == 0) {
+            s.damaged = false;
             const QString dir = dirOf(s);
             if (dir.isEmpty()) return 0;   // a client number without a directory
             s.nr = QV_STD::FileOpen("rs", dir + "FBSYS.CFG", RecLen);
@@ -191,6 +207,7 @@ int cfgFile(CfgFileState& s, const QString& action)
                 QV_STD::FileClose(s.nr);
                 s.nr = 0;
                 s.count = 0;
+                s.damaged = true;
                 QV_STD::FileDamaged(QStringLiteral("Parameterdatei"), dir + "FBSYS.CFG");
                 return 0;
             }
@@ -273,6 +290,7 @@ int LockMdt(int action, int rec) { return lockFile(mState, action, rec); }
 int CfgParm(const QString& action, int& i1, int& i2, int& i3, int& i4, int& month, int& year)
 {
     Nested m(mState), g(gState);
+    if (!g.ok() && gState.damaged && action == "get") newFileMode();
     if (!m.ok() || !g.ok()) return 0;
     if (action == "get") {
         const Ints r1 = ints(rec(mState, 1));
@@ -322,7 +340,14 @@ int CfgUst(const QString& action)
     if (action == "get") {
         {
             Nested g(gState);
-            if (!g.ok()) return 0;
+            if (!g.ok()) {
+                if (!gState.damaged) return 0;
+                // The client's own rates still count when its file can be read; without
+                // it (a damaged global file lets none be made) those of a new file.
+                newFileMode();
+                if (CfgUst("ust") == 0) newFileRates();
+                return 0;
+            }
             QV_STD::WhgModus = storedWhgModus();
         }
         return CfgUst("ust");
@@ -392,6 +417,8 @@ int CfgRec78Next(int which)
     if (!lock.held()) return 0;
     Ints r = ints(rec(mState, recNo));
     qint16& v = which == 0 ? r.I3 : which == 1 ? r.I4 : r.I1;
+    // The numbers are 16-bit: at the top they stop rather than run over to negative ones.
+    if (v >= 32767) return 0;
     v = qint16(v + 1);
     put(mState, recNo, bytes(r));
     return v;

@@ -29,7 +29,7 @@ int CfgUst(const QString& action);
 // negative values and writes under the records' locks.
 int CfgRec78(const QString& action, int& rechNr, int& liefNr, int& auftrNr);
 // Raises one of those numbers by one under its record lock and returns the new number:
-// which 0 invoice, 1 delivery note, 2 order. 0 when the lock was given up.
+// which 0 invoice, 1 delivery note, 2 order. 0 when the lock was given up or at 32767.
 int CfgRec78Next(int which);
 // Client records 2 and 3.
 int CfgRec23(const QString& action, int& a1, int& a2, int& a3, int& a4,

@@ -224,10 +224,16 @@ bool QVZep::Load()
     }
 
     // 10. to 12.
+    freedClear();
+    statusNote_.clear();
     if (!StartInit()) return false;
     lblMdtNr->setText(QStringLiteral("%1").arg(MDT_F::MdtNr, 3, 10, QChar('0')));
     fraMdtNr->setVisible(true);
     MdtShow();
+    // What the log-in freed of copies that are gone stays in the status line until a
+    // function starts.
+    statusNote_ = freedNote();
+    if (!statusNote_.isEmpty()) WinFormStatus(statusNote_);
     FormArrange();
     repaint();
     letEventsRun();
@@ -388,7 +394,9 @@ bool QVZep::StartInit()
         return false;
     }
 
-    // 8. to 10. The last client company, or the first free one.
+    // 8. to 10. The last client company, or the first free one. The client companies
+    //    that copies now gone still held are free again first.
+    UserLock("clear");
     MDT_F::MdtNr = MDT_F::MdtLast();
     UserLock("lock");
     if (MDT_F::MdtNr > 0) MDT_F::MdtFile("get", MDT_F::MdtNr);
@@ -407,15 +415,22 @@ void QVZep::Restart()
 {
     Windows::RestartFlag = false;
     rt::HourGlass wait;
+    freedClear();
+    statusNote_.clear();
     releaseLoop(QStringLiteral("Mandantensperre"), [this] { return UserLock("unlock"); });
     releaseLoop(QStringLiteral("Abmeldung"), [this] { return UserSession("out"); });
     // Only the slots of copies that are gone are freed; running copies keep theirs.
     UserLock("clear");
     UserSession("clear");
     if (!StartInit()) return;
+    // The panel shows the client company the start chose now.
+    MdtShow();
+    statusNote_ = freedNote();
     picInfoHelp->repaint();
-    WinFormStatus(ReadyText);
+    showReady();
 }
+
+void QVZep::showReady() { WinFormStatus(statusNote_.isEmpty() ? ReadyText : statusNote_); }
 
 void QVZep::TermCheck()
 {
@@ -521,7 +536,7 @@ void QVZep::WinFormStatus(const QString& text)
 void QVZep::Activate()
 {
     if (ended_ || refused_ || unloaded_) return;
-    WinFormStatus(ReadyText);
+    showReady();
     MdtShow();
     if (Windows::RestartFlag) {
         Windows::RestartFlag = false;
@@ -566,7 +581,7 @@ bool QVZep::releaseLoop(const QString& what, const std::function<int()>& step)
     for (int i = 0; i < Tries; ++i)
         if (step() == 1) return true;
     rt::MsgBox(what + " nicht möglich!" + ChrCr + ChrLf + "Die Sperren dieses Arbeitsplatzes bleiben bestehen." + ChrCr
-                   + ChrLf + ChrCr + ChrLf + QString::fromUtf8("- Eventuell 'UserReset' im Software-Menü nutzen -"),
+                   + ChrLf + ChrCr + ChrLf + QString::fromUtf8("- Eventuell 'Software › Usersperre auflösen..' nutzen -"),
                rt::OkOnly | rt::Exclamation, QStringLiteral("User"));
     return false;
 }

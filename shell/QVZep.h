@@ -18,6 +18,7 @@
 #include <functional>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 class QGroupBox;
@@ -71,6 +72,13 @@ public:
     void UserReset();
     // "USR" + the first five characters of the product code + ".qvl".
     static QString SessionFileName();
+    // The byte of the session table that a running copy keeps locked for its slot, so
+    // that the slot of a copy that is gone can be told from one in use.
+    static qint64 SessionLiveByte(int slot);
+    // What the last start or reset freed of copies that are gone: their slots, and the
+    // client companies their slots held (slot, client company).
+    const std::vector<int>& FreedSlots() const { return freedSlots_; }
+    const std::vector<std::pair<int, int>>& FreedClients() const { return freedClients_; }
 
     // ---- client-company panel and function info ----------------------------------------
     void MdtShow();
@@ -124,6 +132,9 @@ private:
     bool releaseLoop(const QString& what, const std::function<int()>& step);
     bool sessionAlive(int slot) const;
     void dropLiveLock();
+    void freedClear();
+    QString freedNote() const;
+    void showReady();
     void styleSwitch();
     void WebOpen(const QString& address);   // opens a web page; says so when it cannot
 
@@ -136,4 +147,7 @@ private:
     std::unique_ptr<QLockFile> instanceLock_;
     std::unique_ptr<rt::File> liveLock_;      // held while this copy has a session slot
     std::vector<QPixmap> imlSwPics;
+    std::vector<int> freedSlots_;
+    std::vector<std::pair<int, int>> freedClients_;
+    QString statusNote_;                      // shown in place of the ready text until a function starts
 };

@@ -195,6 +195,7 @@ void QVZep::KeyClick(int index)
 
 void QVZep::FuncStart(QString code)
 {
+    statusNote_.clear();
     // 1. A client company for the function. Without one, this copy takes one the way
     //    the start-up does, under its slot: never one that another copy works on.
     if (MDT_F::MdtNr < 1 && UsrSlot > 0) UserLock(QStringLiteral("lock"));
@@ -240,7 +241,7 @@ void QVZep::FuncStart(QString code)
     }
     if (MDT_F::MdtNr <= 0) {
         rt::MsgBox(QString::fromUtf8("Es wurde kein freier Mandant gefunden!") + ChrCr + ChrLf
-                       + QString::fromUtf8("Lösen Sie eine eventuell vorliegende User-Sperre über 'Software->UserReset'!"),
+                       + QString::fromUtf8("Lösen Sie eine eventuell vorliegende User-Sperre über 'Software › Usersperre auflösen..'!"),
                    rt::OkOnly | rt::Information, "Programmstart");
         return;
     }
@@ -268,6 +269,7 @@ int QVZep::MainXStart(const QString& RunFile)
 
 void QVZep::SysCmd(const QString& command)
 {
+    statusNote_.clear();
     WinFormStatus(curTitle_);
     const QString name = curTitle_.isEmpty() ? command : curTitle_;
     if (command == "DATAPATH") {

@@ -2,10 +2,12 @@
 // client-company table.
 //
 // A slot byte says that some copy logged in to the slot. To tell a running copy from
-// one that ended without logging out, each logged-in copy also holds a lock on one
-// byte of the table for its slot, far beyond the record-lock and share bytes, on an
-// open of its own: the lock goes with the process. A reset frees only the slots whose
-// lock nobody holds, so a restart never throws running copies out.
+// one that ended without logging out (killed, crashed, switched off), each logged-in
+// copy also holds a lock on one byte of the table for its slot, far beyond the
+// record-lock and share bytes, on an open of its own: the lock goes with the process.
+// The log-in and a reset free the slots whose lock nobody holds, and with them the
+// client companies those slots held, so a restart never throws running copies out and
+// a copy that is gone never keeps its client company locked.
 #include "QVZep.h"
 
 #include "Dialogs.h"
@@ -19,7 +21,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringList>
 #include <QtEndian>
+
+#include <algorithm>
 
 namespace {
 
@@ -60,11 +65,39 @@ void killUnheldLockFiles(const QString& nativeDir)
 
 QString QVZep::SessionFileName() { return "USR" + QV_Sys::ProductCode.left(5) + ".qvl"; }
 
+qint64 QVZep::SessionLiveByte(int slot) { return LiveBase + slot; }
+
 bool QVZep::sessionAlive(int slot) const
 {
     rt::File f;
     if (!f.open(sessionNative(), rt::File::Read)) return false;
     return f.isLockedByOther(LiveBase + slot, 1, true);
+}
+
+void QVZep::freedClear()
+{
+    freedSlots_.clear();
+    freedClients_.clear();
+}
+
+// "Sitzung freigegeben: User 3 (Mandant 001), User 4 - ..." for the status line; "" when
+// nothing was freed.
+QString QVZep::freedNote() const
+{
+    std::vector<int> gone = freedSlots_;
+    for (const auto& [slot, client] : freedClients_)
+        if (std::find(gone.begin(), gone.end(), slot) == gone.end()) gone.push_back(slot);
+    if (gone.empty()) return QString();
+    std::sort(gone.begin(), gone.end());
+    QStringList parts;
+    for (int slot : gone) {
+        QString part = "User " + QString::number(slot);
+        for (const auto& [s, client] : freedClients_)
+            if (s == slot) part += QStringLiteral(" (Mandant %1)").arg(client, 3, 10, QChar('0'));
+        parts << part;
+    }
+    return (gone.size() == 1 ? QStringLiteral("Sitzung freigegeben: ") : QStringLiteral("Sitzungen freigegeben: "))
+           + parts.join(QStringLiteral(", ")) + QString::fromUtf8(" – das Programm läuft dort nicht mehr");
 }
 
 void QVZep::dropLiveLock()
@@ -88,9 +121,26 @@ int QVZep::UserSession(const QString& command)
     if (QV_FIL::RecLock(1, nr, 0, QStringLiteral("Logbuch")) == 1) {
         QByteArray block = QV_STD::FileGetBytes(nr, BlockPos, BlockLen);
         block.resize(BlockLen, '\0');
-        const int count = quint8(block[0]);
+        int count = quint8(block[0]);
         if (command == "in") {
             UsrSlot = 0;
+            // The slots of copies that are gone are free again. Their count is what
+            // remains in use: a count left too high by such copies goes with them.
+            bool freed = false;
+            for (int i = 1; i <= UsrMax; ++i) {
+                if (block[i] == 0 || sessionAlive(i)) continue;
+                block[i] = 0;
+                QV_STD::FilePutBytes(nr, InstPos + 4 * (i - 1), int32Bytes(0));
+                freedSlots_.push_back(i);
+                freed = true;
+            }
+            if (freed) {
+                count = 0;
+                for (int i = 1; i <= UsrMax; ++i)
+                    if (block[i] != 0) ++count;
+                block[0] = char(count);
+                QV_STD::FilePutBytes(nr, BlockPos, block);
+            }
             int s = 0;
             for (int i = 1; i <= UsrMax && s == 0; ++i)
                 if (block[i] == 0) s = i;
@@ -99,7 +149,7 @@ int QVZep::UserSession(const QString& command)
                 QV_STD::FileClose(nr);
                 rt::MsgBox("Zuviele USER (" + QString::number(count) + ") im Zugriff!" + ChrCr + ChrLf + "("
                                + QString::number(UsrMax) + ")" + ChrCr + ChrLf + ChrCr + ChrLf
-                               + QString::fromUtf8("- Eventuell 'UserReset' im Software-Menü nutzen -"),
+                               + QString::fromUtf8("- Eventuell 'Software › Usersperre auflösen..' nutzen -"),
                            rt::OkOnly | rt::Critical, "User");
                 return 0;
             }
@@ -135,9 +185,12 @@ int QVZep::UserSession(const QString& command)
             QByteArray fresh(BlockLen, '\0');
             int alive = 0;
             for (int s = 1; s <= UsrMax; ++s) {
-                if (block[s] != 0 && sessionAlive(s)) {
+                if (block[s] == 0) continue;
+                if (sessionAlive(s)) {
                     fresh[s] = 1;
                     ++alive;
+                } else {
+                    freedSlots_.push_back(s);
                 }
             }
             fresh[0] = char(alive);
@@ -190,14 +243,26 @@ int QVZep::UserLock(const QString& command)
         return result;
     }
     if (command == "clear") {
-        // Slot 0 and the slots of copies that are gone; running copies keep theirs.
-        std::array<bool, 21> alive{};
-        for (int s = 1; s <= UsrMax; ++s) alive[s] = sessionAlive(s);
-        MdtHeadChange([&alive](MdtHeader& h) {
+        // Slot 0 and the slots of copies that are gone; running copies keep theirs. The
+        // own slot holds nothing of this copy yet when the log-in has just freed it: what
+        // it holds is the client company of the copy that had it before. The copies are
+        // asked inside the header lock, so that a copy logging in now has its slot lock
+        // before it can write its client company.
+        // A table not made yet holds no client company of anybody.
+        if (MdtFile("exist") != 1) return 1;
+        const int own = UsrSlot;
+        const bool ownFreed = std::find(freedSlots_.begin(), freedSlots_.end(), own) != freedSlots_.end();
+        std::vector<std::pair<int, int>> freed;
+        const int done = MdtHeadChange([&](MdtHeader& h) {
             h.UsrMdt[0] = 0;
-            for (int s = 1; s <= UsrMax; ++s)
-                if (!alive[s]) h.UsrMdt[s] = 0;
+            for (int s = 1; s <= UsrMax; ++s) {
+                if (h.UsrMdt[s] == 0) continue;
+                if (s == own ? !ownFreed : sessionAlive(s)) continue;
+                freed.emplace_back(s, h.UsrMdt[s]);
+                h.UsrMdt[s] = 0;
+            }
         });
+        if (done == 1) freedClients_.insert(freedClients_.end(), freed.begin(), freed.end());
         return 1;
     }
     return 0;

@@ -202,7 +202,7 @@ public:
     // Completes the working entry as a payment of a person; 1 completed, 0 not.
     int PersBooking();
     // Books the payment prepared in RBX_F::Zb into the payment book without a journal
-    // line (1 booked). Empty while the person books are not part of this program.
+    // line (1 booked): ADR_U::ZbBookNoJournal; tests may put their own in.
     static std::function<int(int mdt)>& PaymentBook();
     // The rental object of a client company: its units' heating- and operating-cost
     // prepayments (units 1..n at index 0..n-1). Empty while the object files are not

@@ -5,6 +5,7 @@
 #include "FBJOURNL.h"
 
 #include "ADR_F.h"
+#include "ADR_U.h"
 #include "FIBU_U.h"
 #include "Globals.h"
 #include "Grid.h"
@@ -610,7 +611,7 @@ void FBJOURNL::EntryDelete()
 
 std::function<int(int)>& FBJOURNL::PaymentBook()
 {
-    static std::function<int(int)> book;
+    static std::function<int(int)> book = ADR_U::ZbBookNoJournal;
     return book;
 }
 

@@ -1,14 +1,25 @@
 #include "FBJOURNL_open.h"
 
 #include "ADRFRD.h"
+#include "ADR_F.h"
+#include "ADR_U.h"
 #include "Globals.h"
 #include "FBJOURNL_print.h"
 #include "FIBU_U_export.h"
+#include "Ktb.h"
+#include "Windows.h"
+#include "dlgAdrRe.h"
 #include "dlgDrCopy.h"
 #include "QV_PRN.h"
+#include "RBX_U.h"
 #include "dlgFBParm.h"
 #include "dlgFbKnn.h"
 #include "dlgFbSld.h"
+#include "dlgAdrZe.h"
+#include "MDT_F.h"
+#include "RBX_F.h"
+
+#include <QApplication>
 
 std::map<Windows::Target, FBJOURNL::Opener> JournalOpeners()
 {
@@ -28,6 +39,57 @@ std::map<Windows::Target, FBJOURNL::Opener> JournalOpeners()
          }},
         {T::dlgFbKnn,
          [](FBJOURNL& j) { KnnEdit(j.Hand.KnnTitel, j.Hand.KnnKey, &j); }},
+        // The payment of a person: the dialog chooses address and receipt in the
+        // journal's month, and the payment confirmed there is booked at once.
+        {T::dlgAdrZe,
+         [](FBJOURNL& j) {
+             RBX_U::ZbDatum = j.Hand.ZbDatum;
+             RBX_U::ZbKto = j.Hand.ZbKto;
+             RBX_U::RbMonat = j.Hand.RbMonat;
+             RBX_U::RbJahr = j.Hand.RbJahr;
+             RBX_U::RbArg = 0;
+             {
+                 dlgAdrZe dlg(&j);
+                 dlg.Tag = QStringLiteral("ADR");
+                 dlg.PlaceInside(&j);
+                 dlg.showModal();
+             }
+             j.Hand.ZbBetrag = 0;
+             if (RetKey == ChrCr) {
+                 QApplication::processEvents();
+                 RBX_F::ZbHead.Gruppe = ADR_F::AdrHead.Grp.str();
+                 RBX_U::ZbFromPaidBeleg(RBX_F::Zb.BelIdx, j.Hand.RbJahr);
+                 if (ADR_U::ZbBookPayment(MDT_F::MdtNr) != 0) j.Hand.ZbBetrag = RBX_F::Zb.Betrag;
+             }
+             j.Hand.RbArg = RBX_U::RbArg;
+             j.Hand.ZbDatum = RBX_U::ZbDatum;
+             j.Hand.ZbKto = RBX_U::ZbKto;
+         }},
+        // The sheet of the journal's account in its open month, modal over the journal.
+        {T::FBKONTO,
+         [](FBJOURNL& j) {
+             Ktb.KtbTitel = j.Hand.KtbTitel;
+             Ktb.KtbJahr = qint16(j.Hand.KtbJahr);
+             Ktb.KtbVonMonat = qint16(j.Hand.KtbVonMonat);
+             Ktb.KtbBisMonat = qint16(j.Hand.KtbBisMonat);
+             Ktb.KtbKonto = qint16(j.Hand.KtbKonto);
+             SubCall = 1;
+             Windows::Open(Windows::Target::FBKONTO, QStringLiteral("Kontenblatt"));
+             SubCall = 0;
+         }},
+        // The receipt entry of the group the button chose, for the journal's month; the
+        // journal has cleared Rb and reloads the month afterwards.
+        {T::dlgAdrRe,
+         [](FBJOURNL& j) {
+             RBX_U::RbDatum = j.Hand.RbDatum;
+             RBX_U::RbMonat = j.Hand.RbMonat;
+             RBX_U::RbJahr = j.Hand.RbJahr;
+             dlgAdrRe dlg(&j);
+             dlg.adjustSize();
+             const rt::TwipsRect o = rt::windowRect(&j), d = rt::windowRect(&dlg);
+             rt::moveWindow(&dlg, o.left + o.width - d.width - 120, o.top + o.height - d.height - 120);
+             dlg.showModal();
+         }},
         // Modeless over the journal, which has set itself as CallerForm.
         {T::ADRFRD,
          [](FBJOURNL& j) {

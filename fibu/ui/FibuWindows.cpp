@@ -3,7 +3,9 @@
 
 #include "FBABRBTR.h"
 #include "FBJOURNL.h"
+#include "FBKONTO.h"
 #include "FBSTAMM.h"
+#include "Globals.h"
 
 namespace Windows {
 
@@ -15,6 +17,19 @@ void FillFibu()
     });
     Register(Target::FBSTAMM, [](const QString&) {
         auto* w = new FBSTAMM;
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        w->show();
+        return QString();
+    });
+    // Modal over the window that asked for the sheet of one of its accounts; from the
+    // menu modeless over the main window.
+    Register(Target::FBKONTO, [](const QString&) {
+        if (SubCall != 0) {
+            FBKONTO w(CallerForm);
+            w.showModal();
+            return QString();
+        }
+        auto* w = new FBKONTO;
         w->setAttribute(Qt::WA_DeleteOnClose);
         w->show();
         return QString();

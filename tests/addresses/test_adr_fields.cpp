@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 
 using namespace ADR_F;
@@ -257,6 +258,53 @@ TEST(AdrExchange, ImportGivesBackTheExportedFields)
         EXPECT_EQ(QV_STD::RTrim(AdrVal.Info.str()), QString::fromUtf8("Tür \"hinten\" links")) << ext;
         AdrFile("get", 0);
         EXPECT_EQ(AdrHead.anzd, 3);
+    }
+}
+
+// A discount column that holds no discount: the address comes in without it, and the
+// error log names the address and the text; a sound one comes in as it reads.
+TEST(AdrExchange, ImportRefusesADiscountThatIsNoNumberFromZeroToHundred)
+{
+    struct Case { const char* text; bool taken; double value; } cases[] = {
+        {"2,50", true, 2.5},
+        {" 12,5 % ", true, 12.5},
+        {"100", true, 100},
+        {"0", true, 0},
+        {"", true, 0},
+        {"100,01", false, 0},
+        {"-1", false, 0},
+        {"1e5", false, 0},
+        {"abc", false, 0},
+        {"nan", false, 0},
+        {"inf", false, 0},
+        {"5.5", false, 0},            // a point is no decimal sign here
+        {"1.000", false, 0},
+        {"1,00\x01", false, 0},
+        {"1,2,3", false, 0},
+        {"1000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+         "0000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+         "0000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+         "000000000000000000000000000000000000000000000",
+         false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        AdrDir d("DBT");
+        QV_STD::ErrLog("open");
+        EXPECT_TRUE(ADR_U::AdrImport({"AdrNr", "NName", "Rabatt"}, {"D1", "Roth", QString::fromLatin1(c.text)}));
+        AdrFile("close");
+        AdrFile("get", 1);
+        EXPECT_EQ(Adr.Code.trimmed(), "D1");
+        EXPECT_TRUE(std::isfinite(AdrVal.Rabatt));
+        EXPECT_DOUBLE_EQ(AdrVal.Rabatt, c.value);
+        if (c.taken) {
+            EXPECT_TRUE(QV_STD::ErrLogTxt.isEmpty()) << QV_STD::ErrLogTxt.toStdString();
+        } else {
+            EXPECT_TRUE(QV_STD::ErrLogTxt.startsWith("Adresse D1 (Roth): Rabatt \"")) << QV_STD::ErrLogTxt.toStdString();
+            EXPECT_TRUE(QV_STD::ErrLogTxt.contains(QString::fromUtf8("ist keine Zahl von 0 bis 100")));
+            EXPECT_EQ(QV_STD::ErrLogTxt.count("\r\n"), 1);
+        }
+        QV_STD::ErrLog("close");
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Helpers of the posting tests: filling the entry buffer, reading balances, counts and
 // entries back, and a snapshot of every file below the data directory.
+#include "BooksCheck.h"
 #include "FIBU_U.h"
 #include "FibuTestSupport.h"
 
@@ -59,27 +60,7 @@ inline int bookings(int key, int mdt = 1, int year = Year)
     return FIBU_F::KplAcct(key).AnzBu;
 }
 
-// Every balance of the year equals the sum of its journal entries, every booking count
-// the entries on the account.
-inline void expectBooksAgree(int accounts)
-{
-    std::map<int, int> bookingsOf;
-    for (int per = 0; per <= 13; ++per) {
-        std::map<int, double> sum;
-        const int n = entryCount(per);
-        for (int i = 1; i <= n; ++i) {
-            const FIBU_F::JrnRecord e = entryAt(per, i);
-            sum[e.Per] += e.Betrag;
-            sum[e.An] -= e.Betrag;
-            ++bookingsOf[e.Per];
-            ++bookingsOf[e.An];
-        }
-        for (int key = 1; key <= accounts; ++key)
-            EXPECT_EQ(balance(per, key), sum[key]) << "period " << per << " key " << key;
-    }
-    for (int key = 1; key <= accounts; ++key) EXPECT_EQ(bookings(key), bookingsOf[key]) << "key " << key;
-    FIBU_F::KplFile("clear", 0, 0);
-}
+using bookscheck::expectBooksAgree;
 
 // Key of the account whose designation starts with the number ("1200 Bank").
 inline int keyOf(const QString& number)

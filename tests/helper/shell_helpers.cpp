@@ -1,4 +1,5 @@
 // Helper-process commands of the shell tests.
+#include "File.h"
 #include "Globals.h"
 #include "MDT_F.h"
 #include "QVZep.h"
@@ -8,6 +9,8 @@
 #include <QStringList>
 
 #include <cstdlib>
+#include <memory>
+#include <vector>
 
 // shell-copy: another copy of the program. It starts its main window (READY once the
 // start-up has run), answering every dialog with OK and keeping their titles. Lines:
@@ -42,4 +45,22 @@ ZEPH_HELPER("shell-copy", shellCopy)
         }
     }
     std::_Exit(0);
+}
+
+// shell-live PATH SLOT...: a running copy as the session table sees it, for each slot
+// given: the slot's byte of the table at PATH stays locked until the input ends.
+ZEPH_HELPER("shell-live", shellLive)
+{
+    if (ctx.args.size() < 2) return 2;
+    std::vector<std::unique_ptr<rt::File>> held;
+    for (const QString& slot : ctx.args.mid(1)) {
+        auto f = std::make_unique<rt::File>();
+        if (!f->open(ctx.args[0], rt::File::ReadWrite, true) || !f->lock(QVZep::SessionLiveByte(slot.toInt()), 1, true))
+            return 1;
+        held.push_back(std::move(f));
+    }
+    ctx.ready();
+    QString line;
+    while (ctx.readLine(line)) ctx.reply("?");
+    return 0;
 }

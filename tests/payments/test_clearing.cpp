@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
+
+#include <functional>
 
 using rt::test::Expect;
 using rt::test::MsgScript;
@@ -169,6 +172,101 @@ TEST(Clearing, OrdersTheWriterMustRefuseStayInTheCollector)
     bool marked = true;
     EXPECT_EQ(collectorItems(marked), (std::vector<int>{2, 3, 4}));
     EXPECT_FALSE(marked);
+}
+
+// Bank data and names as a damaged or foreign collector may hold them: each such order
+// is named and stays in the collector, and nothing of it reaches the file.
+TEST(Clearing, BankDataAndNamesTheFileCannotHoldAreRefusedPerOrder)
+{
+    struct Case {
+        const char* name;
+        std::function<void(ZvxRecord&)> damage;
+        const char* reason;
+    } cases[] = {
+        {"letter in the bank code", [](ZvxRecord& r) { r.EmpBlz = "1002A030"; }, "Bankleitzahl mit anderen Zeichen"},
+        {"blank inside the bank code", [](ZvxRecord& r) { r.EmpBlz = "100 2003"; }, "Bankleitzahl mit anderen Zeichen"},
+        {"sign in the account", [](ZvxRecord& r) { r.EmpKtoNr = "-1234567"; }, "Kontonummer mit anderen Zeichen"},
+        {"point in the account", [](ZvxRecord& r) { r.EmpKtoNr = "12.345"; }, "Kontonummer mit anderen Zeichen"},
+        {"NUL byte in the account", [](ZvxRecord& r) { r.EmpKtoNr = QString("123") + QChar(0) + "45"; },
+         "Kontonummer mit anderen Zeichen"},
+        {"TAB in the name", [](ZvxRecord& r) { r.EmpName = emp("Jörg\tMüller", "Kassel"); }, "Name mit Steuerzeichen"},
+        {"line end in the name", [](ZvxRecord& r) { r.EmpName = emp("Jörg\r\nMüller", "Kassel"); },
+         "Name mit Steuerzeichen"},
+        {"undefined byte in the name", [](ZvxRecord& r) { r.EmpName = emp(QString("Ott") + QChar(0x81), "Kassel"); },
+         "Name mit Steuerzeichen"},
+        {"line end in the purpose", [](ZvxRecord& r) { r.Zweck = zweck("Miete\nMärz"); }, "Verwendungszweck mit Steuerzeichen"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PayEnv env;
+        QV_STD::WhgModus = 2;
+        ZvxRecord bad = zvxItem("Z", emp("Jörg Müller", "Kassel"), "100 200 30", "1234567", 10.0, "Miete", 1);
+        c.damage(bad);
+        ASSERT_TRUE(addItem(bad));
+        ASSERT_TRUE(addItem(zvxItem("Z", emp("Eva Roth", "Kassel"), "520 503 53", "42", 19.99, "Hausgeld", 2)));
+        CLEARING::V.ZielPfad = QV_Sys::DataPath;
+        CLEARING::V.DiskFlag = 0;
+        CLEARING::MakeAufDat();
+        MsgScript s({Expect("Clearing"), Expect("Clearingdaten wurden erstellt!", rt::Answer::Yes)});
+        EXPECT_TRUE(CLEARING::MakeDisk());
+        ASSERT_EQ(s.seen().size(), 2u);
+        const QString named = s.seen()[0].text;
+        EXPECT_TRUE(named.contains("Pos. 1: ")) << named.toStdString();
+        EXPECT_TRUE(named.contains(QString::fromUtf8(c.reason))) << named.toStdString();
+        EXPECT_FALSE(named.contains("Pos. 2"));
+
+        const QByteArray file = target(env);
+        const DtausFile d = readDtaus(file);
+        EXPECT_TRUE(d.faults.isEmpty()) << d.faults.join("; ").toStdString();
+        EXPECT_EQ(d.count, 1);
+        EXPECT_EQ(d.sumKto, 42);
+        EXPECT_EQ(d.sumBlz, 52050353);
+        for (char b : file) {
+            const auto u = quint8(b);
+            EXPECT_TRUE(u >= 0x20 && u != 0x7F && u != 0x81 && u != 0x8D && u != 0x8F && u != 0x90 && u != 0x9D)
+                << "control byte " << int(u) << " in the file";
+        }
+        bool marked = true;
+        EXPECT_EQ(collectorItems(marked), (std::vector<int>{1}));
+        EXPECT_FALSE(marked);
+    }
+}
+
+// An ordering account the file cannot hold refuses every order of it: no file is made,
+// and one of an earlier run stays as it was.
+TEST(Clearing, AnOrderingAccountWithOtherCharactersWritesNothing)
+{
+    struct Case { const char* name; const char* blz; const char* kto; const char* reason; bool earlierFile; } cases[] = {
+        {"letter in its bank code", "5205O353", "1234567", "Auftraggeber-Bankleitzahl", false},
+        {"slash in its account", "52050353", "12/34567", "Auftraggeber-Kontonummer", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PayEnv env;
+        QV_STD::WhgModus = 2;
+        const QByteArray earlier("an earlier clearing file");
+        if (c.earlierFile) rt::test::writeFile(env.dir.data() + "/DTAUS1", earlier);
+        for (int i = 1; i <= 2; ++i) {
+            ZvxRecord r = zvxItem("Z", emp("Eva Roth", "Kassel"), "520 503 53", "42", 5.0 * i, "Hausgeld", i);
+            r.AbsBlz = c.blz;
+            r.AbsKtoNr = c.kto;
+            ASSERT_TRUE(addItem(r));
+        }
+        CLEARING::V.ZielPfad = QV_Sys::DataPath;
+        CLEARING::V.DiskFlag = 0;
+        CLEARING::MakeAufDat();
+        MsgScript s({Expect("Clearing")});
+        EXPECT_FALSE(CLEARING::MakeDisk());
+        ASSERT_EQ(s.seen().size(), 1u);
+        const QString named = s.seen()[0].text;
+        EXPECT_TRUE(named.contains("Pos. 1: ") && named.contains("Pos. 2: ")) << named.toStdString();
+        EXPECT_TRUE(named.contains(c.reason)) << named.toStdString();
+        if (c.earlierFile) EXPECT_EQ(target(env), earlier);
+        else EXPECT_FALSE(QFile::exists(env.dir.data() + "/DTAUS1"));
+        bool marked = true;
+        EXPECT_EQ(collectorItems(marked), (std::vector<int>{1, 2}));
+        EXPECT_FALSE(marked);
+    }
 }
 
 TEST(Clearing, NoToTheDeletionQuestionReleasesEveryOrder)

@@ -127,6 +127,54 @@ TEST(DamagedFiles, GlobalParameterFileIsToldAndNeverWritten)
     }
 }
 
+// With the global file damaged the copy works in the currency mode of a new file, never
+// in DM; the rates are the client's own where its file can be read, else those of a new
+// file.
+TEST(DamagedFiles, DamagedGlobalParameterFileLeavesTheNewFileDefaults)
+{
+    struct Row { const char* name; Damage damage; bool clientFile; double ust1, ust2; } rows[] = {
+        {"cut, no client file", [](QByteArray& b) { b.truncate(100); }, false, 19, 7},
+        {"NaN rate, no client file", [](QByteArray& b) { putDbl(b, 8 * 8, NaN); }, false, 19, 7},
+        {"negative mode, no client file", [](QByteArray& b) { putI16(b, 7 * 8 + 6, -2); }, false, 19, 7},
+        {"month 13, client file", [](QByteArray& b) { putI16(b, 5 * 8, 13); }, true, 16, 5},
+        {"infinite rate, client file", [](QByteArray& b) { putDbl(b, 9 * 8, Inf); }, true, 16, 5},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        SysEnv env;
+        ASSERT_NE(QVWSW::CfgGlobal("o"), 0);
+        QVWSW::CfgGlobal("c");
+        ASSERT_EQ(MDT_F::MdtLast(), 1);
+        MDT_F::MdtNr = 1;
+        if (r.clientFile) {
+            QV_FIL::UstSatz[1] = 16;
+            QV_FIL::UstSatz[2] = 5;
+            ASSERT_EQ(QVWSW::CfgUst("put"), 1);
+            QVWSW::CfgMdt("c");
+        }
+        QByteArray bytes = env.bytes("DATA/FBSYS.CFG");
+        r.damage(bytes);
+        env.write("DATA/FBSYS.CFG", bytes);
+        // As at the start of the program: nothing read yet.
+        QV_STD::WhgModus = 0;
+        QV_FIL::UstSatz.fill(0);
+        {
+            rt::test::MsgScript boxes{damagedBox("Parameterdatei", env.dir.path("DATA/FBSYS.CFG"))};
+            QVWSW::CfgUst("get");
+            EXPECT_EQ(QV_STD::WhgModus, 2);
+            EXPECT_EQ(QV_FIL::UstSatz[1], r.ust1);
+            EXPECT_EQ(QV_FIL::UstSatz[2], r.ust2);
+            // The period read keeps the mode too.
+            QV_STD::WhgModus = 0;
+            int i1 = 0, i2 = 0, i3 = 0, i4 = 0, month = 0, year = 0;
+            EXPECT_EQ(QVWSW::CfgParm("get", i1, i2, i3, i4, month, year), 0);
+            EXPECT_EQ(QV_STD::WhgModus, 2);
+            EXPECT_TRUE(boxes.done());
+        }
+        EXPECT_EQ(env.bytes("DATA/FBSYS.CFG"), bytes);
+    }
+}
+
 TEST(DamagedFiles, ClientParameterFileIsToldAndNeverWritten)
 {
     const Case cases[] = {

@@ -141,6 +141,21 @@ TEST(Fbsys, RecordOperations)
     EXPECT_EQ(repl, 9);
 }
 
+// The 16-bit numbers stop at their top: the last one is given once, then 0 and no change.
+TEST(Fbsys, NumbersStopAt32767)
+{
+    FbsysEnv env;
+    struct Case { int which, rec, pos; } cases[] = {{0, 7, 3}, {1, 7, 4}, {2, 8, 1}};
+    for (const Case& c : cases) {
+        int r = -1, l = -1, o = -1;
+        (c.which == 0 ? r : c.which == 1 ? l : o) = 32766;
+        CfgRec78("put", r, l, o);
+        EXPECT_EQ(CfgRec78Next(c.which), 32767) << c.which;
+        EXPECT_EQ(CfgRec78Next(c.which), 0) << c.which;
+        EXPECT_EQ(intAt(env.client(), c.rec, c.pos), 32767) << c.which;
+    }
+}
+
 TEST(Fbsys, RatesRoundTrip)
 {
     FbsysEnv env;

@@ -11,6 +11,7 @@
 #include "QV_FIL.h"
 #include "QV_STD.h"
 #include "RichTextChecks.h"
+#include "TableText.h"
 
 #include <gtest/gtest.h>
 
@@ -217,6 +218,36 @@ TEST(TableFiles, MissingAndEmptyFilesWarnAndStay)
     }
     closedAndGone(ed);
     EXPECT_EQ(readFile(e.docu("leer.csv")), "");
+}
+
+// One line of a million separators: a ";" table opens with a column for every field, a
+// TAB table with the whole line in one cell. Only the result is checked, never a time.
+TEST(TableFiles, ALineOfAMillionSeparatorsOpens)
+{
+    struct Case { const char* name; int fields; qsizetype firstCell; } cases[] = {
+        {"million.csv", 1000001, 0},
+        {"million.tsv", 1, 1000000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorEnv e;
+        rt::test::writeFile(e.docu(c.name), QByteArray(1000000, ';') + "\r\n");
+        QVTBLED* ed = newEditor();
+        {
+            MsgScript s{openDialog(e.docu(c.name))};
+            ed->Dispatch(QVTBLED::GDatei, 1);
+        }
+        EXPECT_EQ(ed->TableName, QString::fromLatin1(c.name));
+        EXPECT_EQ(ed->flxgLst->rows(), 2);
+        ASSERT_EQ(ed->flxgLst->cols(), c.fields + 1);
+        EXPECT_EQ(ed->flxgLst->text(0, c.fields), TableText::ColLetter(c.fields));
+        EXPECT_EQ(ed->flxgLst->text(1, 0), "1");
+        EXPECT_EQ(ed->flxgLst->text(1, 1).size(), c.firstCell);
+        EXPECT_EQ(ed->flxgLst->text(1, c.fields / 2 + 1).size(), c.fields == 1 ? c.firstCell : 0);
+        EXPECT_EQ(ed->flxgLst->text(1, c.fields), c.fields == 1 ? QString(1000000, ';') : QString());
+        EXPECT_EQ(ed->TableChanged, 0);
+        closedAndGone(ed);
+    }
 }
 
 TEST(TableFiles, SaveAsAsksBeforeReplacingAnotherFile)

@@ -367,9 +367,8 @@ TEST(Journal, WindowsNotBuiltYetSaySo)
     FBJOURNL* w = b.open();
     const auto files = snapshot(b.data());
     {
-        rt::test::MsgScript boxes{{"noch nicht verfügbar"}, {"noch nicht verfügbar"}};
-        w->CmdExec(1, 3);   // account sheet
-        w->cmdKeys[7]->click();
+        rt::test::MsgScript boxes{{"noch nicht verfügbar"}};
+        w->cmdKeys[12]->click();   // liabilities
     }
     EXPECT_EQ(w->State(), JState::List);
     EXPECT_TRUE(w->LockHeld());
@@ -398,9 +397,12 @@ TEST(Journal, LetterKeys)
     key(w, Qt::Key_X);       // no binding
     key(w, Qt::Key_H);       // button 10 is hidden in this program
     {
-        // A presses button 7 ("&Ausgabebeleg"), whose receipt entry is not built yet.
-        rt::test::MsgScript boxes{{"noch nicht verfügbar"}};
+        // A presses button 7 ("&Ausgabebeleg"): the receipt entry of the suppliers.
+        QString group;
+        rt::test::Restore targets(FBJOURNL::Targets());
+        FBJOURNL::Targets()[Windows::Target::dlgAdrRe] = [&](FBJOURNL&) { group = RBX_F::RbHead.Gruppe.str(); };
         QTest::keyClicks(w->vscListe, "a");
+        EXPECT_EQ(group, "KRD");
     }
     EXPECT_EQ(w->State(), JState::List);
     QTest::keyClicks(w->vscListe, "m");   // small m acts like M

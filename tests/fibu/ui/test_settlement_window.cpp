@@ -6,6 +6,7 @@
 #include "JournalTestSupport.h"
 
 #include "FBABRBTR.h"
+#include "FBKONTO.h"
 #include "Grid.h"
 #include "Ktb.h"
 #include "Windows.h"
@@ -152,14 +153,35 @@ TEST(SettlementWindow, NothingListedStillShowsOneRow)
     EXPECT_EQ(w->flxgLst->text(1, 0), "");
     EXPECT_EQ(w->flxgSum->text(1, 0), "Fehlbetrag EUR");
     EXPECT_EQ(w->flxgSum->text(1, 1), "0,00");
-    // The account sheet of the empty list gets account 0 (not available yet).
+    // The account sheet of the empty list gets account 0: an empty sheet of the
+    // settlement's year and periods, modal over the settlement window.
     Ktb = KtbRecord();
-    MsgScript boxes{{"\"Kontenblatt\" ist in dieser Version noch nicht"}};
+    struct { bool shown = false, modal = false; int rows = 0, callMode = 0, jahr = 0; QString von, bis; } seen;
+    QTimer::singleShot(0, [&] {
+        auto* k = qobject_cast<FBKONTO*>(QApplication::activeModalWidget());
+        ASSERT_NE(k, nullptr);
+        seen.shown = true;
+        seen.modal = k->isModal();
+        seen.callMode = k->CallMode();
+        seen.rows = k->flxgLst->rows();
+        seen.jahr = Ktb.KtbJahr;
+        seen.von = k->cboMonat[0]->currentText();
+        seen.bis = k->cboMonat[1]->currentText();
+        k->close();
+    });
     w->MenuCmd(5, 1);
+    ASSERT_TRUE(seen.shown);
+    EXPECT_TRUE(seen.modal);
+    EXPECT_EQ(seen.callMode, 1);
+    EXPECT_EQ(seen.rows, 3);
+    EXPECT_EQ(seen.jahr, w->Abr.AbrJahr);
+    EXPECT_EQ(seen.von, "MAI");
+    EXPECT_EQ(seen.bis, "JUNI");
     EXPECT_EQ(Ktb.KtbKonto, 0);
     EXPECT_EQ(Ktb.KtbVonMonat, 5);
     EXPECT_EQ(Ktb.KtbBisMonat, 6);
     EXPECT_EQ(Ktb.KtbTitel.str().trimmed(), "Kontenblatt/Abrechnung");
+    EXPECT_TRUE(w->isVisible());
 }
 
 TEST(SettlementWindow, ClientWithoutCurrentMonthStartsWithDecemberBefore)

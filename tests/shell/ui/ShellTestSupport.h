@@ -99,6 +99,8 @@ public:
     bool ready() const { return helper_->ready(); }
     QString send(const QString& line) { return helper_->send(line); }
     int finish() { return helper_->finish(); }
+    // Ends the copy at once, as when it is killed: no log-out, no release of anything.
+    void kill() { helper_->kill(); }
 
 private:
     QTemporaryDir machine_;     // lives as long as the copy runs
@@ -108,4 +110,12 @@ private:
 inline std::unique_ptr<Copy> startCopy(const ShellEnv& env, bool sameMachine = false)
 {
     return std::make_unique<Copy>(env, sameMachine);
+}
+
+// Copies running elsewhere as the session table sees them: another process holds the
+// live bytes of the slots given until it goes.
+inline std::unique_ptr<rt::test::Helper> liveSlots(const ShellEnv& env, const QStringList& held)
+{
+    return rt::test::spawnHelper("shell-live", env.dir,
+                                 QStringList{env.dir.path("DATA/" + QVZep::SessionFileName())} + held);
 }

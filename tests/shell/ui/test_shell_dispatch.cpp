@@ -6,6 +6,7 @@
 #include "A_SW.h"
 #include "ADRBOOK.h"
 #include "FBABRBTR.h"
+#include "FBKONTO.h"
 #include "SLL_F.h"
 #include "Shell.h"
 #include "TerminDriver.h"
@@ -54,23 +55,22 @@ void makeProgram(const ShellEnv& env, const QString& name)
 
 } // namespace
 
-TEST(ShellDispatch, FunctionsWithoutTheirWindowYetSayNotAvailable)
+TEST(ShellDispatch, FibuMenuOpensTheAccountSheetOverTheMainWindow)
 {
-    struct Case { int group, item; const char* title; const char* status; } cases[] = {
-        {QVZep::GFibu, 2, "Fibukontenblätter", "Start: Fibukontenblätter"},
-    };
     ShellEnv env;
     QVZep w;
     ASSERT_TRUE(w.Load());
-    for (const Case& c : cases) {
-        const QString title = QString::fromUtf8(c.title);
-        MsgScript s{{"\"" + title + "\" ist in dieser Version noch nicht", Answer::Ok}};
-        w.Dispatch(c.group, c.item);
-        if (c.status) {
-            EXPECT_EQ(w.stbStatus->panelText(1), QString::fromUtf8(c.status)) << c.title;
-        }
-        EXPECT_TRUE(w.isVisible()) << c.title;
-    }
+    w.Dispatch(QVZep::GFibu, 2);
+    EXPECT_EQ(w.stbStatus->panelText(1), QString::fromUtf8("Start: Fibukontenblätter"));
+    FBKONTO* sheet = nullptr;
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (auto* k = qobject_cast<FBKONTO*>(t); k && k->isVisible()) sheet = k;
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->CallMode(), 0);
+    EXPECT_FALSE(w.isVisible()) << "the sheet covers the main window";
+    sheet->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.isVisible());
     w.close();
 }
 

@@ -184,6 +184,10 @@ TEST(ShellStart, TwentyFirstCopyIsRefusedAndEnds)
     full += QByteArray(20, '\x01');
     full += QByteArray(103, '\0');
     env.write("DATA/USR50091.qvl", full);
+    QStringList all;
+    for (int s = 1; s <= 20; ++s) all << QString::number(s);
+    auto running = liveSlots(env, all);     // twenty copies running elsewhere
+    ASSERT_TRUE(running->ready());
     MsgScript s{{"Zuviele USER (20) im Zugriff!", Answer::Ok}, {"Login abgebrochen!", Answer::Ok}};
     QVZep w;
     EXPECT_FALSE(w.Load());
@@ -202,17 +206,26 @@ TEST(ShellStart, ClientCompanyUsedElsewhereIsPassedOver)
     for (const Case& c : cases) {
         ShellEnv env;
         env.makeTable(c.clients, c.slotMap);
+        auto running = liveSlots(env, {"5", "6"});     // the copies of slots 5 and 6 run
+        ASSERT_TRUE(running->ready());
         QVZep w;
         ASSERT_TRUE(w.Load());
         EXPECT_EQ(MDT_F::MdtNr, c.expected);
         EXPECT_EQ(w.lblMdtNr->text(), QStringLiteral("%1").arg(c.expected, 3, 10, QChar('0')));
         EXPECT_EQ(env.header().UsrMdt[1], c.expected);
+        EXPECT_TRUE(w.FreedClients().empty());
         if (c.expected == 0) {
-            // A function then never works on a client company another copy holds.
+            // A function then never works on a client company another copy holds, and
+            // the message names the menu entry that frees the locks of copies gone.
             MsgScript s{{"Es wurde kein freier Mandant gefunden!", Answer::Ok}};
             w.Dispatch(QVZep::GFibu, 1);
             EXPECT_EQ(MDT_F::MdtNr, 0);
             EXPECT_EQ(env.header().UsrMdt[1], 0);
+            ASSERT_EQ(s.seen().size(), 1u);
+            const QString entry = "'" + w.menuBar()->actions().at(0)->text().remove('&') + QString::fromUtf8(" › ")
+                                  + w.menuArray(QVZep::GSoftware)->caption(3).remove('&') + "'";
+            EXPECT_EQ(entry, QString::fromUtf8("'Software › Usersperre auflösen..'"));
+            EXPECT_TRUE(s.seen()[0].text.contains(entry)) << s.seen()[0].text.toStdString();
         }
         w.close();
         EXPECT_EQ(env.header().UsrMdt[5], 1);     // other copies' slots untouched

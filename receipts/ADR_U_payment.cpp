@@ -1,0 +1,247 @@
+// Booking a payment against its receipt: the journal entry, the payment record, the
+// receipt's paid amount and status, the person's clearing account; and the payment
+// whose journal entry the journal window writes itself.
+#include "ADR_U.h"
+
+#include "ADR_F.h"
+#include "Busy.h"
+#include "Dialogs.h"
+#include "FIBU_F.h"
+#include "FIBU_U.h"
+#include "QV_STD.h"
+#include "RBX_F.h"
+#include "RBX_U.h"
+
+#include <cmath>
+#include <tuple>
+
+namespace ADR_U {
+
+namespace {
+
+using namespace RBX_F;
+using QV_STD::AmtRound;
+using QV_STD::RTrim;
+
+const QString Title = QStringLiteral("Zahlungsbuchung");
+const QString CrLf = QStringLiteral("\r\n");
+
+QString group() { return ADR_F::AdrHead.Grp.str().trimmed(); }
+
+// The groups whose payments have a booking code of their own; another keeps Zb's.
+bool personGroup(const QString& g) { return g == "MTR" || g == "EGT" || g == "DBT" || g == "VSA" || g == "KRD"; }
+
+// Packed dates compare byte by byte: year, month, day.
+bool notEarlier(const rt::PackedDate& a, const rt::PackedDate& b)
+{
+    return std::tie(a.b[0], a.b[1], a.b[2]) >= std::tie(b.b[0], b.b[1], b.b[2]);
+}
+
+// A finding about the payment: a line in the error log while a batch run keeps one,
+// else a box.
+void report(const QString& text, const QString& logLine)
+{
+    if (QV_STD::ErrLogOn == -1) QV_STD::ErrLog(QStringLiteral("add"), logLine);
+    else rt::MsgBox(text, rt::OkOnly | rt::Exclamation, Title);
+}
+
+QString paymentName()
+{
+    const QString text = RTrim(Zb.Text.str()).trimmed();
+    return QStringLiteral("Zahlung ") + QV_STD::PackedToText(Zb.ZahlDatum) + " " + QV_STD::AmtFormat(0, 0, Zb.Betrag)
+           + (text.isEmpty() ? QString() : " " + text);
+}
+
+// The receipt the payment names must stand at Zb.BelIdx in the receipt book of the
+// payment's year: the booking writes the receipt back at that number, and any other
+// receipt there would be overwritten. RbHead and Rb keep the caller's contents; no
+// book is created.
+bool receiptInBook(int mdt, int year)
+{
+    const RbHeadRecord head = RbHead;
+    const RbRecord rb = Rb;
+    bool ok = false;
+    if (Zb.BelIdx >= 1 && RbGetYear(mdt, year, 0) == 1 && Zb.BelIdx <= RbHead.AnzDat) {
+        RbHead.Gruppe = head.Gruppe;
+        ok = RbGetYear(mdt, year, Zb.BelIdx) == 1 && Rb.BelNr == Zb.BelNr && Rb.BelDatum == Zb.BelDatum;
+    }
+    RbHead = head;
+    Rb = rb;
+    if (!ok) {
+        const QString nr = Zb.BelNr.str().trimmed();
+        const QString receipt = nr.isEmpty() ? QStringLiteral("vom ") + QV_STD::PackedToText(Zb.BelDatum) : nr;
+        report(QStringLiteral("Das Zahlungsdatum %1 liegt nicht im Belegbuchjahr des Belegs %2!")
+                       .arg(QV_STD::PackedToText(Zb.ZahlDatum), receipt)
+                   + CrLf + QStringLiteral(" - Zahlung nicht gebucht - "),
+               paymentName() + QStringLiteral(": Beleg ") + receipt
+                   + QStringLiteral(" nicht im Belegbuch des Zahlungsjahres - nicht gebucht"));
+    }
+    return ok;
+}
+
+// The payment's amount into the receipt: paid amount, and the payment date and account
+// unless the receipt already has a later payment.
+void addToReceipt()
+{
+    Rb.Bezahlt += Zb.Betrag;
+    if (notEarlier(Zb.ZahlDatum, Rb.ZahlDatum)) {
+        Rb.ZahlDatum = Zb.ZahlDatum;
+        Rb.ZahlKonto = Zb.ZahlKonto.str();
+    }
+}
+
+double openOf(const RbRecord& r) { return AmtRound(r.Brutto - r.Bezahlt - r.Skonto); }
+
+} // namespace
+
+int ZbBookPayment(int mdt)
+{
+    RBX_U::RbArg = 0;
+    const QString g = group();
+    RbHead.Gruppe = g;
+    ZbHead.Gruppe = g;
+    if (personGroup(g)) Zb.BuArt = qint16(RBX_U::ZbBookingCode(g));
+    if (Zb.Text.str().trimmed().isEmpty()) RBX_U::ZbMakeText();
+
+    // A rest below half a shown cent would leave the receipt open for good.
+    const double rest = Rb.Brutto - Rb.Bezahlt - Zb.Betrag - Rb.Skonto;
+    if (std::fabs(QV_STD::AmtToView(rest)) <= 0.005) Zb.Betrag += rest;
+
+    // Without a date or a client company there is no book to write into.
+    if (Zb.ZahlDatum.isNull() || mdt <= 0) return 0;
+    const int year = Zb.ZahlDatum.year();
+    if (!receiptInBook(mdt, year)) return 0;
+
+    rt::HourGlass wait;
+    int result = ZbJournalLine(mdt, Zb.WhgNr, Zb.AdrIdx, year);
+    if (result > 0) {
+        QV_STD::BitSet(Rb.Status, RbPayPosted);
+        ADR_F::AdrHead.Grp = g;
+        if (g == "KRD") AdrSaldoPut(Zb.AdrIdx, Zb.ZahlDatum, QString(), Zb.Betrag, 0);
+        else if (g == "MTR" || g == "EGT" || g == "DBT" || g == "VSA")
+            AdrSaldoPut(Zb.AdrIdx, Zb.ZahlDatum, QString(), -Zb.Betrag, 0);
+    } else if (result < 0) {
+        // No accounts to post to: the payment still counts, without journal entry.
+        result = 1;
+        const QString key = RTrim(Zb.ZahlKonto.str());
+        report(QStringLiteral("Der Zahlungskenner '%1' hat keine Buchungskonten:").arg(key) + CrLf
+                   + QStringLiteral("die Zahlung ist ohne Fibu-Buchung erfasst."),
+               paymentName() + QStringLiteral(": Zahlungskenner '") + key
+                   + QStringLiteral("' ohne Konten - ohne Fibu-Buchung erfasst"));
+    } else {
+        QV_STD::BitClear(Rb.Status, RbPayPosted);
+    }
+
+    RbFile("ot", mdt, year, 0);
+    if (result > 0) {
+        ZbHead.Gruppe = g;
+        if (ZbFile("newdat", mdt, year, 0) != 1)
+            report(QStringLiteral("Der Zahlungssatz konnte nicht in das Zahlungsbuch geschrieben werden.") + CrLf
+                       + QStringLiteral("Die Zahlung ist im Beleg erfasst."),
+                   paymentName() + QStringLiteral(": Zahlungssatz nicht geschrieben"));
+        QV_STD::BitSet(Rb.Status, RbPaidHasRecord);
+        addToReceipt();
+        if (openOf(Rb) == 0) RBX_U::RbSetPaid();
+    }
+    RbHead.Gruppe = g;
+    RbFile("put", mdt, year, Zb.BelIdx);
+    RbFile("ct", mdt, year, 0);
+    RbHead.Changed = 1;
+    return result;
+}
+
+int ZbJournalLine(int mdt, int unit, int address, int year)
+{
+    using ADR_F::Adr;
+    const QString g = group();
+    const bool dwelling = g == "MTR" || g == "EGT";
+    if (address <= 0) {
+        ADR_F::AdrFile("init");
+        if (dwelling) {
+            Adr.Code = QStringLiteral("WHN");
+            Adr.Name = QStringLiteral("Wohnung ") + QString::number(unit).rightJustified(3, QChar('0'));
+        } else {
+            Adr.Code = QStringLiteral("*CpD");
+            Adr.Name = Rb.Name.str();
+        }
+    } else {
+        ADR_F::AdrFile("get", address);
+    }
+
+    if (Zb.Betrag == 0 || Zb.ZahlDatum.isNull() || mdt <= 0) return 0;
+
+    QString per, an;
+    RBX_U::ZbAccounts(mdt, per, an);
+    if (per.trimmed().isEmpty() || an.trimmed().isEmpty()) return -1;
+    int perKey = 0, anKey = 0;
+    if (FIBU_U::KtoCheck(mdt, year, per, an, perKey, anKey) != 3) return 0;
+
+    using FIBU_F::Jrn;
+    const int period = Zb.ZahlDatum.month();
+    FIBU_F::JrnFile("init", mdt, year, period, 0);
+    Jrn.Datum = Zb.ZahlDatum;
+    Jrn.Betrag = Zb.Betrag;
+    Jrn.Per = qint16(perKey);
+    Jrn.An = qint16(anKey);
+    Jrn.BuchCode = Zb.BuArt;
+    const QString text = Zb.Text.str().trimmed();
+    if (address > 0) {
+        static const QString letters[][2] = {{"MTR", "M"}, {"EGT", "E"}, {"DBT", "D"}, {"VSA", "V"}, {"KRD", "K"}};
+        for (const auto& l : letters)
+            if (g == l[0]) Jrn.UTyp = qint16(l[1][0].unicode());
+        Jrn.UIdx = qint16(address);
+        Jrn.Text = text;
+    } else {
+        Jrn.UTyp = dwelling ? qint16('W') : qint16(0);
+        Jrn.UIdx = 0;
+        Jrn.Text = (text + " " + RTrim(Adr.Name.str()) + "," + RTrim(Adr.Vorname.str())).left(40);
+    }
+    const int posted = FIBU_U::JrnPostRec(mdt);
+    if (posted != 1) {
+        const QString month = QV_STD::MonthName(period) + " " + QString::number(year + 1900);
+        report(QStringLiteral("Die Zahlung konnte nicht in das Journal %1 gebucht werden.").arg(month) + CrLf
+                   + QStringLiteral(" - Buchung in Fibu nicht möglich - "),
+               paymentName() + QStringLiteral(": Journal ") + month + QStringLiteral(" - nicht gebucht"));
+    }
+    return posted;
+}
+
+int ZbBookNoJournal(int mdt)
+{
+    const QString g = group();
+    RbHead.Gruppe = g;
+    ZbHead.Gruppe = g;
+    if (Zb.ZahlDatum.isNull() || mdt <= 0) return 0;
+    const int year = Zb.ZahlDatum.year();
+    if (!receiptInBook(mdt, year)) return 0;
+
+    // A paid amount entered on the receipt gets its own record first.
+    RBX_U::ZbFromPaidBeleg(Zb.BelIdx, year);
+    if (ZbFile("newdat", mdt, year, 0) != 1) return 0;
+
+    const RbHeadRecord callerHead = RbHead;
+    RbFile("ot", mdt, year, 0);
+    RbFile("get", mdt, year, Zb.BelIdx);
+    const double before = openOf(Rb);
+    QV_STD::BitSet(Rb.Status, RbPayPosted);
+    QV_STD::BitSet(Rb.Status, RbPaidHasRecord);
+    addToReceipt();
+    const double after = openOf(Rb);
+    RBX_U::RbArg = before != 0 && after == 0 ? -1 : (before == 0 && after != 0 ? 1 : 0);
+    if (after == 0) {
+        const int change = RBX_U::RbArg;
+        RBX_U::RbSetPaid();
+        RBX_U::RbArg = change;
+    }
+    // Open again: the receipt no longer counts as paid, as the header counts it open.
+    if (RBX_U::RbArg == 1) QV_STD::BitClear(Rb.Status, RbPaid);
+    RbFile("put", mdt, year, Zb.BelIdx);
+    RbFile("ct", mdt, year, 0);
+
+    // The header changes under its lock, so another copy's change is not lost.
+    if (Zb.Betrag != 0 || RBX_U::RbArg != 0) RbHeadAdjust(mdt, year, 0, RBX_U::RbArg, -Zb.Betrag);
+    RbHead = callerHead;
+    return 1;
+}
+
+} // namespace ADR_U

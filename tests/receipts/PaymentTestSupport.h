@@ -1,0 +1,139 @@
+#pragma once
+// Payments against receipts: receipts booked or only appended, a payment prepared as the
+// payment entry leaves it, booked as its callers book it, and the checks of the receipt
+// and payment books after it.
+#include "RbxPostingSupport.h"
+
+#include "ADR_U.h"
+#include "BooksCheck.h"
+#include "RBX_U.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace paytest {
+
+using rbxtest::BookYear;
+
+// A receipt of gross net + vat for address adr (0 none), dated day.month of the book year.
+inline RBX_F::RbRecord receipt(const QString& nr, int adr, double net, double vat, int month = 3, int day = 1)
+{
+    RBX_F::RbRecord r;
+    r.BelNr = nr;
+    r.BelDatum = rt::PackedDate(BookYear, month, day);
+    r.UmsCode = "ERL";
+    r.AdrIdx = qint16(adr);
+    r.Name = "Person";
+    r.Betreff = "Rechnung";
+    r.Netto = net;
+    r.USt = vat;
+    r.Brutto = net + vat;
+    r.BelTyp = 10;
+    r.UStKey = vat != 0 ? 1 : 0;
+    return r;
+}
+
+// Books the receipt (book, journal, person account); its number.
+inline int book(const QString& group, const RBX_F::RbRecord& r)
+{
+    RBX_F::Rb = r;
+    int vat = r.UStKey;
+    RBX_F::RbNewBeleg(group, 1, vat);
+    RBX_F::RbHead.Gruppe = group;
+    RBX_F::RbFile("get", 1, BookYear, 0);
+    return RBX_F::RbHead.AnzDat;
+}
+
+// Only appends the receipt to its book; its number.
+inline int append(const QString& group, const RBX_F::RbRecord& r)
+{
+    RBX_F::RbHead.Gruppe = group;
+    RBX_F::Rb = r;
+    return RBX_F::RbFile("newdat", 1, BookYear, 0);
+}
+
+inline RBX_F::RbRecord stored(const QString& group, int n, int year = BookYear)
+{
+    RBX_F::RbHead.Gruppe = group;
+    RBX_F::RbFile("get", 1, year, n);
+    return RBX_F::Rb;
+}
+
+// The payment of the open amount of receipt n on the date with the key, split over the
+// address's open group amounts, as the payment entry leaves it.
+inline void prepare(const QString& group, int n, const rt::PackedDate& date, const QString& key = "BANK")
+{
+    ADR_F::AdrHead.Grp = group;
+    RBX_F::Rb = stored(group, n);
+    RBX_U::RbPaidShare();
+    RBX_U::ZbInitFromBeleg(date, key, n);
+    std::array<double, 16> open{};
+    ADR_U::AdrSaldo(1, RBX_F::Zb.AdrIdx, date.month(), BookYear, open);
+    RBX_U::ZbSplitShares("calcgf", RBX_F::Zb.Betrag, open);
+}
+
+// Books the prepared payment as the receipt book window and the journal do: the header
+// follows with the open-item change and the amount when something was booked.
+inline int bookPayment(const QString& group)
+{
+    ADR_F::AdrHead.Grp = group;
+    const int r = ADR_U::ZbBookPayment(1);
+    const double amount = r > 0 ? RBX_F::Zb.Betrag : 0.0;
+    if (amount != 0 || RBX_U::RbArg != 0) RBX_F::RbHeadAdjust(1, BookYear, 0, RBX_U::RbArg, -amount);
+    return r;
+}
+
+inline int paymentCount(const QString& group, int year = BookYear)
+{
+    RBX_F::ZbHead.Gruppe = group;
+    RBX_F::ZbFile("get", 1, year, 0);
+    return RBX_F::ZbHead.AnzDat;
+}
+
+inline RBX_F::ZbRecord payment(const QString& group, int n)
+{
+    RBX_F::ZbHead.Gruppe = group;
+    RBX_F::ZbFile("get", 1, BookYear, n);
+    return RBX_F::Zb;
+}
+
+inline double vrrMonth(const QString& group, int adr, int month)
+{
+    ADR_F::AdrHead.Grp = group;
+    ADR_F::VrrFile("get", BookYear, adr);
+    const double v = ADR_F::Vrr[month];
+    ADR_F::VrrFile("close", BookYear);
+    return QV_STD::Round2(v);
+}
+
+// Every receipt's paid amount is the sum of its payments, and the header's open count
+// and open balance are those of a recount of the receipts.
+inline void expectReceiptsAgree(const QString& group)
+{
+    const int payments = paymentCount(group);
+    std::vector<double> paid;
+    for (int i = 1; i <= payments; ++i) {
+        const RBX_F::ZbRecord z = payment(group, i);
+        if (z.BelIdx >= int(paid.size())) paid.resize(std::size_t(z.BelIdx) + 1, 0.0);
+        paid[std::size_t(z.BelIdx)] += z.Betrag;
+    }
+    RBX_F::RbHead.Gruppe = group;
+    RBX_F::RbFile("get", 1, BookYear, 0);
+    const RBX_F::RbHeadRecord head = RBX_F::RbHead;
+    int open = 0;
+    double balance = 0;
+    for (int n = 1; n <= head.AnzDat; ++n) {
+        const RBX_F::RbRecord r = stored(group, n);
+        const double p = n < int(paid.size()) ? paid[std::size_t(n)] : 0.0;
+        EXPECT_NEAR(r.Bezahlt, p, 0.001) << "receipt " << n;
+        if (QV_STD::BitTest(r.Status, RBX_F::RbPaid) == 0) ++open;
+        balance += r.Brutto - r.Bezahlt - r.Skonto;
+    }
+    EXPECT_EQ(head.AnzOP, open);
+    EXPECT_NEAR(head.SaldoOP, balance, 0.001);
+}
+
+inline void expectBooksAgree() { bookscheck::expectBooksAgree(int(rbxtest::ChartRows.size()), 1, BookYear); }
+
+} // namespace paytest
