@@ -1,6 +1,7 @@
 // The balance file of a client company and year, and the cost-centre list.
 #include "FIBU_F.h"
 #include "FIBU_F_check.h"
+#include "FIBU_F_rebuild.h"
 
 #include "MDT_F.h"
 #include "OpenRetry.h"
@@ -9,6 +10,7 @@
 #include "QV_STD.h"
 
 #include <cstring>
+#include <map>
 
 namespace FIBU_F {
 
@@ -22,6 +24,23 @@ QString sldName;          // its file name while it is open
 int sldUse = 0;           // use counter of nested opens
 bool sldBad = false;      // the open balance file failed its check: reads 0, never written
 
+// A balance file shorter than the year's month journals need was cut: the balances
+// behind its end would read as 0. The journals of periods that a mark names may hold
+// entries whose balances are still to come; they are not counted. A length found long
+// enough is remembered, so the journals are read again only when the file got shorter.
+QString cutReason(int mdt, int jahr, const QString& path, qint64 len)
+{
+    static std::map<QString, qint64> sound;   // path and marked periods -> length found sound
+    const std::vector<int> marked = PostMarkPeriods(mdt, jahr);
+    QString key = path;
+    for (int p : marked) key += "|" + QString::number(p);
+    const auto it = sound.find(key);
+    if (it != sound.end() && len >= it->second) return QString();
+    if (len < YearBalanceLength(mdt, jahr, marked)) return len == 0 ? QStringLiteral("leer") : QStringLiteral("Länge");
+    sound[key] = len;
+    return QString();
+}
+
 int sldOpen(int mdt, int jahr)
 {
     if (sldNr == 0) {
@@ -29,6 +48,8 @@ int sldOpen(int mdt, int jahr)
         const QString path = QV_FIL::FibuYearDir(mdt, jahr) + name;
         if (!QV_STD::FileExists(path) && mdt > 0 && QV_STD::FileExists(MDT_F::MdtDir(mdt, 1) + name))
             QV_FIL::FibuYearMove(mdt, jahr);
+        // A file that is there is checked for its length too; one the open makes is new.
+        const bool existed = QV_STD::FileExists(path);
         sldNr = QV_STD::FileOpen("rs", path, SldRecLen);
         sldName = name;
         if (sldNr == 0) {
@@ -36,7 +57,8 @@ int sldOpen(int mdt, int jahr)
             return 0;
         }
         const qint64 len = QV_STD::FileLof(sldNr);
-        const QString reason = len > 0 ? check::balances(QV_STD::FileGetBytes(sldNr, 1, len)) : QString();
+        QString reason = len > 0 ? check::balances(QV_STD::FileGetBytes(sldNr, 1, len)) : QString();
+        if (reason.isEmpty() && existed) reason = cutReason(mdt, jahr, path, len);
         sldBad = !reason.isEmpty();
         if (sldBad) check::report(check::Kind::Balances, path, reason);
         sldUse = 1;
