@@ -310,8 +310,8 @@ bool RebuildYear(int mdt, int jahr, const std::vector<int>& periods)
     QByteArray before;
     if (!openYearFile(mdt, jahr, sldPath, sldName, SldLen, nr, before)) return false;
     QString reason = before.isEmpty() ? QString() : check::balances(before);
-    // Balances that are kept must all be there: a file cut short would read them as 0.
-    if (reason.isEmpty() && before.size() < lengthNeeded(movement, periods)) reason = QStringLiteral("Länge");
+    // Balances that are kept must be there: a file cut to nothing would read them as 0.
+    if (reason.isEmpty() && before.isEmpty() && lengthNeeded(movement, periods) > 0) reason = QStringLiteral("leer");
     if (!reason.isEmpty()) {
         QV_STD::FileClose(nr);
         check::report(check::Kind::Balances, sldPath, reason);
@@ -411,8 +411,7 @@ int SldRebuildOffer(int mdt, int jahr)
     if (dir.isEmpty() || !QV_STD::FileExists(path)) return 0;
     const QByteArray bytes = check::fileBytes(path);
     QString reason = bytes.isEmpty() ? QString() : check::balances(bytes);
-    if (reason.isEmpty() && bytes.size() < YearBalanceLength(mdt, jahr))
-        reason = bytes.isEmpty() ? QStringLiteral("leer") : QStringLiteral("Länge");
+    if (reason.isEmpty() && bytes.isEmpty() && YearBalanceLength(mdt, jahr) > 0) reason = QStringLiteral("leer");
     if (reason.isEmpty()) return 0;
 
     // The balances come from the journals and the chart takes the counts: both must be

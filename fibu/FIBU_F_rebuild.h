@@ -47,7 +47,7 @@ void YearChartCount(const YearMovement& movement);
 bool RebuildYear(int mdt, int jahr, const std::vector<int>& periods);
 
 // The balance file of the year when it is damaged (a length no balance file has, an
-// infinite or NaN value, or cut shorter than the month journals need): asks whether it
+// infinite or NaN value, or 0 bytes while the month journals hold entries): asks whether it
 // is to be rebuilt from the journals; on Yes keeps it beside under a new name
 // ("FSLD26.001.defekt", a number behind when that is taken), rebuilds every period and
 // says so, naming both files. The journals and the chart are checked first: a damaged

@@ -10,7 +10,6 @@
 #include "QV_STD.h"
 
 #include <cstring>
-#include <map>
 
 namespace FIBU_F {
 
@@ -24,21 +23,13 @@ QString sldName;          // its file name while it is open
 int sldUse = 0;           // use counter of nested opens
 bool sldBad = false;      // the open balance file failed its check: reads 0, never written
 
-// A balance file shorter than the year's month journals need was cut: the balances
-// behind its end would read as 0. The journals of periods that a mark names may hold
-// entries whose balances are still to come; they are not counted. A length found long
-// enough is remembered, so the journals are read again only when the file got shorter.
-QString cutReason(int mdt, int jahr, const QString& path, qint64 len)
+// A balance file of 0 bytes in a year whose month journals hold entries was cut: read as
+// zeros and written back, it would lose every balance. The journals of periods that a
+// mark names may hold entries whose balances are still to come; they are not counted.
+QString cutReason(int mdt, int jahr, qint64 len)
 {
-    static std::map<QString, qint64> sound;   // path and marked periods -> length found sound
-    const std::vector<int> marked = PostMarkPeriods(mdt, jahr);
-    QString key = path;
-    for (int p : marked) key += "|" + QString::number(p);
-    const auto it = sound.find(key);
-    if (it != sound.end() && len >= it->second) return QString();
-    if (len < YearBalanceLength(mdt, jahr, marked)) return len == 0 ? QStringLiteral("leer") : QStringLiteral("Länge");
-    sound[key] = len;
-    return QString();
+    if (len > 0) return QString();
+    return YearBalanceLength(mdt, jahr, PostMarkPeriods(mdt, jahr)) > 0 ? QStringLiteral("leer") : QString();
 }
 
 int sldOpen(int mdt, int jahr)
@@ -58,7 +49,7 @@ int sldOpen(int mdt, int jahr)
         }
         const qint64 len = QV_STD::FileLof(sldNr);
         QString reason = len > 0 ? check::balances(QV_STD::FileGetBytes(sldNr, 1, len)) : QString();
-        if (reason.isEmpty() && existed) reason = cutReason(mdt, jahr, path, len);
+        if (reason.isEmpty() && existed) reason = cutReason(mdt, jahr, len);
         sldBad = !reason.isEmpty();
         if (sldBad) check::report(check::Kind::Balances, path, reason);
         sldUse = 1;

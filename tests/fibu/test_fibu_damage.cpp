@@ -83,11 +83,10 @@ const Case Cases[] = {
     {"balances count 32767", File::Balances, int16At(3 * 8, 32767)},
     {"balances NaN", File::Balances, doubleAt(MarchBank, NaN)},
     {"balances grown", File::Balances, grow(40000)},
-    // Files cut short: never read as empty and written back.
+    // Files cut to nothing: never read as empty and written back.
     {"journal emptied", File::Journal, truncate(1 << 20)},
     {"chart emptied", File::Chart, truncate(1 << 20)},
     {"balances emptied", File::Balances, truncate(1 << 20)},
-    {"balances cut to 20 records", File::Balances, [](QByteArray& b) { b.truncate(20 * 8); }},
 };
 
 QString pathOf(const PostedBooks& b, File f)

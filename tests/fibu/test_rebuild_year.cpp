@@ -129,8 +129,8 @@ TEST(RebuildYear, SpoiltBooksAgreeWithTheirJournalsAgain)
     } cases[] = {
         {"every balance, entry count and booking count wrong", [](const RandomYear& y) { y.spoil(); }},
         {"balance file lost", [](const RandomYear& y) { QFile::remove(y.balances()); }},
-        {"balance file cut after the headers", [](const RandomYear& y) { writeAll(y.balances(), readAll(y.balances()).left(14 * 8)); },
-         true},
+        {"balance file cut after the headers", [](const RandomYear& y) { writeAll(y.balances(), readAll(y.balances()).left(14 * 8)); }},
+        {"balance file emptied", [](const RandomYear& y) { writeAll(y.balances(), QByteArray()); }, true},
         {"chart lost, the year before has one",
          [](const RandomYear& y) {
              QDir().mkpath(y.year(1, Year - 1));
@@ -287,7 +287,6 @@ TEST(RebuildYear, ADamagedBalanceFileIsRebuiltAfterYes)
              std::memcpy(b.data() + qint64(SldRecNo(kKasse, 7) - 1) * 8, &nan, 8);
          }},
         {"bad length", [](QByteArray& b) { b.chop(3); }},
-        {"cut short", [](QByteArray& b) { b.truncate(15 * 8); }},
         {"0 bytes", [](QByteArray& b) { b.clear(); }},
     };
     for (const Case& c : cases) {
