@@ -168,8 +168,8 @@ void putPeriods(QByteArray& bytes, const YearMovement& m, const std::vector<int>
             if (balanceAt(bytes, SldRecNo(key, per)) == sum) continue;
             putRecord(bytes, SldRecNo(key, per), &sum);
         }
-        // Every booked account's record is in the file, also one whose sum is 0: a file
-        // shorter than its entries need is one that was cut.
+        // Every booked account's record is in the file, also one whose sum is 0, as the
+        // postings leave it.
         const qint64 need = qint64(m.lastRecord[std::size_t(per)]) * SldLen;
         if (bytes.size() < need) bytes.append(QByteArray(need - bytes.size(), '\0'));
     }

@@ -70,9 +70,9 @@ struct EmptyEntry {
 };
 bool YearDropEmpty(int mdt, int jahr, const std::vector<int>& periods, std::vector<EmptyEntry>& dropped);
 
-// The least length in bytes that the balance file of the year must have for what its
-// month journals hold: every entry wrote the balance records of its two accounts in its
-// period. Periods in skip are not counted (they are about to be rebuilt). The journals
+// The length in bytes the balance file of the year reaches through what its month
+// journals hold: every entry wrote the balance records of its two accounts in its period
+// (0 when the journals hold no entry). Periods in skip are not counted (they are about to be rebuilt). The journals
 // are only read; a missing or damaged one counts nothing.
 qint64 YearBalanceLength(int mdt, int jahr, const std::vector<int>& skip = {});
 
