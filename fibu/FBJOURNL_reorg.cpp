@@ -16,6 +16,8 @@ bool JrnReorgBuild(int mdt, int jahr, int per, SldArray& sldMon)
     // A damaged month journal, balance file or chart of the year stops the rebuild before
     // it changes anything: rebuilt from a journal that reads as empty, the balances would
     // lose the month. Each file is reported as it is read.
+    // A damaged balance file is offered for a rebuild from the journals first.
+    SldRebuildOffer(mdt, jahr);
     const bool chartSound = YearChartLoad(mdt, jahr);
     YearMovement movement;
     bool sound = YearRead(mdt, jahr, movement) && chartSound;
@@ -44,12 +46,19 @@ bool JrnReorgYear(int mdt, int jahr)
 {
     std::vector<int> periods;
     for (int p = 0; p < FIBU_F::SldPeriods; ++p) periods.push_back(p);
+    // Marked as a posting is: a copy that stops halfway leaves the year to the repair.
+    const FIBU_F::PostMark mark(mdt, jahr, periods);
+    if (!mark.ok()) return false;
+    const int offered = FIBU_F::SldRebuildOffer(mdt, jahr);
+    if (offered != 0) return offered == 1;
     rt::HourGlass wait;
     return FIBU_F::RebuildYear(mdt, jahr, periods);
 }
 
 bool JrnReorgRun(int mdt, int jahr, int per, SldArray& sldMon, const std::function<void()>& save)
 {
+    // The month's balances are written by the saves: marked until the last one is done.
+    const FIBU_F::PostMark mark(mdt, jahr, per);
     save();
     bool done = false;
     {

@@ -205,6 +205,8 @@ int KstFile(const QString& cmd);
 class PostMark {
 public:
     PostMark(int mdt, int jahr, int per);
+    // A mark naming several periods at once (a reorganisation of the year names all).
+    PostMark(int mdt, int jahr, const std::vector<int>& periods);
     ~PostMark();
     PostMark(const PostMark&) = delete;
     PostMark& operator=(const PostMark&) = delete;
@@ -218,9 +220,14 @@ private:
 };
 // "FPOST" + yy + "." + ccc, e.g. FPOST07.001.
 QString PostMarkName(int mdt, int jahr);
-// A mark of the year was left behind: rebuilds the marked periods' balances and entry
-// counts and the year's booking counts from the month journals, says which months it
-// repaired (box or error log) and removes the mark. A damaged file stops the repair
+// The periods a mark of the year names now, this copy's or another's; none without one.
+// Their journals may hold entries whose balances are not written yet.
+std::vector<int> PostMarkPeriods(int mdt, int jahr);
+// A mark of the year was left behind: takes out of the marked months the entries that
+// the journal window had begun and left empty (accounts 0 and 0, amount 0, no text),
+// rebuilds the marked periods' balances and entry counts and the year's booking counts
+// from the month journals, says which months it repaired and which empty entries it took
+// out (box or error log) and removes the mark. A damaged file stops the repair
 // (it is reported and the mark stays). 1 repaired, 0 no mark, -1 not repaired.
 int PostRepair(int mdt, int jahr);
 // Further repairs of a left-behind mark, run after the Fibu books are rebuilt (the

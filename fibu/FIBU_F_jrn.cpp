@@ -57,6 +57,9 @@ int jrnOpen(int mdt, int jahr, int per)
             QV_FIL::FibuYearMove(mdt, jahr);
         // A cancelled open leaves no file open; get then reads an empty month and put
         // writes nothing, so nothing lands in a file the user gave up on.
+        // A journal that is there has at least its header: one of 0 bytes was cut, and
+        // is kept for the user as it is. A missing one the open makes is a new month.
+        const bool existed = QV_STD::FileExists(jrnPath);
         jrnNr = QV_STD::FileOpen("rs", jrnPath, rt::recordSize<JrnRecord>());
         if (jrnNr == 0) {
             jrnUse = 0;
@@ -64,8 +67,9 @@ int jrnOpen(int mdt, int jahr, int per)
         }
         // A file that holds bytes is checked whole before anything uses it.
         const qint64 len = QV_STD::FileLof(jrnNr);
-        const QString reason = len > 0
-            ? check::journal(QV_STD::FileGetBytes(jrnNr, 1, len), mdt, jahr, per) : QString();
+        const QString reason = len > 0 ? check::journal(QV_STD::FileGetBytes(jrnNr, 1, len), mdt, jahr, per)
+            : existed                  ? QStringLiteral("leer")
+                                       : QString();
         jrnBad = !reason.isEmpty();
         if (jrnBad) check::report(check::Kind::Journal, jrnPath, reason);
         jrnUse = 1;
@@ -79,12 +83,14 @@ int jrnClose()
 {
     if (jrnNr != 0) {
         const qint64 len = QV_STD::FileLof(jrnNr);
+        const bool keep = jrnBad;
         QV_STD::FileClose(jrnNr);
         jrnNr = 0;
         jrnBad = false;
         jrnRun = false;
-        // A month that was opened and never written leaves no file behind.
-        if (len == 0) QV_STD::FileKill(jrnPath);
+        // A month that was opened and never written leaves no file behind; a damaged
+        // one (also one found empty) stays.
+        if (len == 0 && !keep) QV_STD::FileKill(jrnPath);
     }
     jrnUse = 0;
     return 1;

@@ -198,17 +198,25 @@ int kplSave(int mdt, int jahr)
         return 1;
     }
     if (kplCount() < 1) {
-        // A year without accounts keeps no chart file; a damaged one stays for repair.
+        // A year without accounts keeps no chart file; a damaged one stays for repair,
+        // and so does one of 0 bytes, whose load gave no accounts.
         if (check::damagedOnDisk(check::Kind::Chart, path, mdt, jahr)) return 0;
+        if (QV_STD::FileExists(path) && check::fileBytes(path).isEmpty()) {
+            check::report(check::Kind::Chart, path, QStringLiteral("leer"));
+            return 0;
+        }
         QV_STD::FileKill(path);
         return 1;
     }
     // A damaged chart stays as it is for repair: it is checked in the open that writes,
-    // so no other copy can change it between the check and the write.
+    // so no other copy can change it between the check and the write. One that was
+    // there with 0 bytes is damaged too.
+    const bool existed = QV_STD::FileExists(path);
     QByteArray bytes;
     QString reason;
     const int nr = kplOpenChecked(path, mdt, jahr, bytes, reason);
     if (nr == 0) return 1;
+    if (existed && bytes.isEmpty()) reason = QStringLiteral("leer");
     if (!reason.isEmpty()) {
         QV_STD::FileClose(nr);
         check::report(check::Kind::Chart, path, reason);
@@ -259,8 +267,10 @@ int kplLoad(int mdt, int jahr)
         const int nr = retry::fileOpen("r", path, KplRecLen);
         if (nr != 0) {
             if (QV_STD::FileLof(nr) == 0) {
+                // A chart of 0 bytes was cut: it is reported and kept for repair, and no
+                // other chart takes its place.
                 QV_STD::FileClose(nr);
-                QV_STD::FileKill(path);
+                check::report(check::Kind::Chart, path, QStringLiteral("leer"));
             } else {
                 const QByteArray bytes = QV_STD::FileGetBytes(nr, 1, QV_STD::FileLof(nr));
                 QV_STD::FileClose(nr);

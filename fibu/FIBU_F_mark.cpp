@@ -167,12 +167,22 @@ bool repair(int mdt, int jahr, const std::set<int>& periods)
     // The files must not be open for other work while they are rebuilt.
     if (JrnIsOpen() || SldIsOpen()) return false;
     BuffersKeep keep;
-    if (!RebuildYear(mdt, jahr, std::vector<int>(periods.begin(), periods.end()))) return false;
+    const std::vector<int> list(periods.begin(), periods.end());
+    std::vector<EmptyEntry> dropped;
+    if (!YearDropEmpty(mdt, jahr, list, dropped)) return false;
+    if (!RebuildYear(mdt, jahr, list)) return false;
 
     QStringList months;
     for (int p : periods) months << QV_STD::MonthName(p);
-    tell(QStringLiteral("Eine Buchung wurde unterbrochen. Salden und Buchungszähler von ") + months.join(", ") + " "
-         + QString::number(jahr + 1900) + QStringLiteral(" wurden aus den Journalen neu aufgebaut."));
+    QString text = QStringLiteral("Eine Buchung wurde unterbrochen. Salden und Buchungszähler von ") + months.join(", ")
+        + " " + QString::number(jahr + 1900) + QStringLiteral(" wurden aus den Journalen neu aufgebaut.");
+    if (!dropped.empty()) {
+        QStringList gone;
+        for (const EmptyEntry& e : dropped)
+            gone << QV_STD::MonthName(e.per) + QStringLiteral(" Nr. ") + QString::number(e.n);
+        text += QStringLiteral(" Leere Buchungen wurden entfernt: ") + gone.join(", ") + ".";
+    }
+    tell(text);
 
     for (const auto& step : PostRepairSteps)
         if (step && !step(mdt, jahr)) return false;
@@ -195,7 +205,11 @@ QString PostMarkName(int mdt, int jahr)
     return "FPOST" + num(((jahr % 100) + 100) % 100, 2) + "." + num(mdt % 1000, 3);
 }
 
-PostMark::PostMark(int mdt, int jahr, int per) : mdt_(mdt), jahr_(jahr)
+PostMark::PostMark(int mdt, int jahr, int per) : PostMark(mdt, jahr, per >= 0 ? std::vector<int>{per} : std::vector<int>{})
+{
+}
+
+PostMark::PostMark(int mdt, int jahr, const std::vector<int>& periods) : mdt_(mdt), jahr_(jahr)
 {
     Held& h = held()[{mdt, jahr}];
     if (h.depth == 0) {
@@ -233,7 +247,9 @@ PostMark::PostMark(int mdt, int jahr, int per) : mdt_(mdt), jahr_(jahr)
             }
         }
     }
-    const bool added = per >= 0 && h.periods.insert(per).second;
+    bool added = false;
+    for (int per : periods)
+        if (per >= 0 && per < SldPeriods && h.periods.insert(per).second) added = true;
     if ((added || h.depth == 0) && !markWrite(h.file, h.periods)) {
         if (h.depth == 0) {
             h.periods.clear();
@@ -257,6 +273,20 @@ PostMark::~PostMark()
     if (std::uncaught_exceptions() == 0) ::unlink(QFile::encodeName(h.path).constData());
     h.file.close();
     h.dir.reset();
+}
+
+std::vector<int> PostMarkPeriods(int mdt, int jahr)
+{
+    const auto it = held().find({mdt, jahr});
+    std::set<int> periods;
+    if (it != held().end() && it->second.depth > 0) periods = it->second.periods;
+    const QString path = markPath(mdt, jahr);
+    if (!path.isEmpty() && QV_STD::FileExists(path)) {
+        QFile f(QV_STD::FileNative(path));
+        if (f.open(QIODevice::ReadOnly))
+            for (int p : markPeriods(f.read(256))) periods.insert(p);
+    }
+    return std::vector<int>(periods.begin(), periods.end());
 }
 
 int PostRepair(int mdt, int jahr)

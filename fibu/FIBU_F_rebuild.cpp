@@ -5,10 +5,16 @@
 #include "FIBU_F_rebuild.h"
 #include "FIBU_F_check.h"
 
+#include "Dialogs.h"
 #include "MDT_F.h"
+#include "Paths.h"
 #include "QV_FIL.h"
 #include "QV_STD.h"
 
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
 #include <cstring>
 
 namespace FIBU_F {
@@ -58,14 +64,17 @@ bool openYearFile(int mdt, int jahr, const QString& path, const QString& name, i
     return true;
 }
 
-// A month journal whole, empty for a month without one; a journal left empty is removed
-// again, as the journal layer removes it. false when the open was cancelled.
-bool readJournal(int mdt, int jahr, const QString& path, const QString& name, QByteArray& bytes)
+// A month journal whole, empty for a month without one; the file the open made for a
+// month without one is removed again, as the journal layer removes it. A journal that
+// was there with 0 bytes stays (cut is set). false when the open was cancelled.
+bool readJournal(int mdt, int jahr, const QString& path, const QString& name, QByteArray& bytes, bool& cut)
 {
     int nr = 0;
+    cut = QV_STD::FileExists(path);
     if (!openYearFile(mdt, jahr, path, name, JrnLen, nr, bytes)) return false;
     QV_STD::FileClose(nr);
-    if (bytes.isEmpty()) QV_STD::FileKill(path);
+    cut = cut && bytes.isEmpty() && QV_STD::FileExists(path);
+    if (bytes.isEmpty() && !cut) QV_STD::FileKill(path);
     return true;
 }
 
@@ -86,6 +95,9 @@ void addJournal(const QByteArray& bytes, int per, YearMovement& into)
         sums[credit] -= betrag;
         ++into.bookings[debit];
         ++into.bookings[credit];
+        // Key 0 has no balance: its records are the period headers.
+        for (const std::size_t key : {debit, credit})
+            if (key >= 1) into.lastRecord[std::size_t(per)] = std::max(into.lastRecord[std::size_t(per)], SldRecNo(int(key), per));
     }
     into.entries[std::size_t(per)] = count;
 }
@@ -100,8 +112,14 @@ bool readYear(int mdt, int jahr, const QString& dir, YearMovement& into)
     for (int per = 0; per < SldPeriods; ++per) {
         const QString name = JrnFileName(mdt, jahr, per);
         const QString path = dir + name;
-        if (!readJournal(mdt, jahr, path, name, bytes)) {
+        bool cut = false;
+        if (!readJournal(mdt, jahr, path, name, bytes, cut)) {
             sound = false;   // refused and cancelled: the month cannot be counted
+            continue;
+        }
+        if (cut) {
+            check::report(check::Kind::Journal, path, QStringLiteral("leer"));
+            sound = false;
             continue;
         }
         if (bytes.isEmpty()) continue;   // a month without entries
@@ -150,7 +168,26 @@ void putPeriods(QByteArray& bytes, const YearMovement& m, const std::vector<int>
             if (balanceAt(bytes, SldRecNo(key, per)) == sum) continue;
             putRecord(bytes, SldRecNo(key, per), &sum);
         }
+        // Every booked account's record is in the file, also one whose sum is 0, as the
+        // postings leave it.
+        const qint64 need = qint64(m.lastRecord[std::size_t(per)]) * SldLen;
+        if (bytes.size() < need) bytes.append(QByteArray(need - bytes.size(), '\0'));
     }
+}
+
+// The length the balance file needs for the periods outside skip.
+qint64 lengthNeeded(const YearMovement& m, const std::vector<int>& skip)
+{
+    qint64 need = 0;
+    for (int per = 0; per < SldPeriods; ++per)
+        if (std::find(skip.begin(), skip.end(), per) == skip.end())
+            need = std::max(need, qint64(m.lastRecord[std::size_t(per)]) * SldLen);
+    return need;
+}
+
+bool isEmptyEntry(const JrnRecord& e)
+{
+    return e.Per == 0 && e.An == 0 && e.Betrag == 0 && e.Text.str().trimmed().isEmpty();
 }
 
 // The chart buffers of the caller, kept while a missing chart is made.
@@ -182,6 +219,12 @@ bool chartOpen(int mdt, int jahr, const QString& dir, Chart& c)
 {
     c.path = dir + KplFileName(mdt, jahr);
     for (int attempt = 0; attempt < 2; ++attempt) {
+        // A chart that is there with 0 bytes was cut: it is reported and kept, never
+        // replaced by another year's or the standard chart.
+        if (QV_STD::FileExists(c.path) && QFileInfo(QV_STD::FileNative(c.path)).size() == 0) {
+            check::report(check::Kind::Chart, c.path, QStringLiteral("leer"));
+            return false;
+        }
         c.nr = QV_STD::FileOpen("r", c.path, rt::recordSize<KplRecord>());
         if (c.nr == 0) return false;
         const qint64 len = QV_STD::FileLof(c.nr);
@@ -192,7 +235,7 @@ bool chartOpen(int mdt, int jahr, const QString& dir, Chart& c)
             check::report(check::Kind::Chart, c.path, reason);
             return false;
         }
-        // Missing (the open made it) or empty: no chart file is left empty.
+        // Missing (the open made it): no chart file is left empty.
         QV_STD::FileClose(c.nr);
         c.nr = 0;
         QV_STD::FileKill(c.path);
@@ -266,7 +309,10 @@ bool RebuildYear(int mdt, int jahr, const std::vector<int>& periods)
     int nr = 0;
     QByteArray before;
     if (!openYearFile(mdt, jahr, sldPath, sldName, SldLen, nr, before)) return false;
-    if (const QString reason = before.isEmpty() ? QString() : check::balances(before); !reason.isEmpty()) {
+    QString reason = before.isEmpty() ? QString() : check::balances(before);
+    // Balances that are kept must be there: a file cut to nothing would read them as 0.
+    if (reason.isEmpty() && before.isEmpty() && lengthNeeded(movement, periods) > 0) reason = QStringLiteral("leer");
+    if (!reason.isEmpty()) {
         QV_STD::FileClose(nr);
         check::report(check::Kind::Balances, sldPath, reason);
         return false;
@@ -285,11 +331,129 @@ bool RebuildYear(int mdt, int jahr, const std::vector<int>& periods)
     }
     QV_STD::FileClose(nr);
     if (!written) return false;
+    if (OnBalancesRebuilt) OnBalancesRebuilt();
 
     // The chart whole in one write, when a count changed.
     if (chart.nr != 0 && chartCount(chart.bytes, movement))
         return QV_STD::FilePutBytes(chart.nr, 1, chart.bytes);
     return true;
+}
+
+qint64 YearBalanceLength(int mdt, int jahr, const std::vector<int>& skip)
+{
+    const QString dir = QV_FIL::FibuYearDir(mdt, jahr);
+    YearMovement m;
+    for (int per = 0; per < SldPeriods; ++per) {
+        if (std::find(skip.begin(), skip.end(), per) != skip.end()) continue;
+        const QString path = dir + JrnFileName(mdt, jahr, per);
+        if (!QV_STD::FileExists(path)) continue;
+        const QByteArray bytes = check::fileBytes(path);
+        if (bytes.isEmpty() || !check::journal(bytes, mdt, jahr, per).isEmpty()) continue;
+        addJournal(bytes, per, m);
+    }
+    return lengthNeeded(m, {});
+}
+
+bool YearDropEmpty(int mdt, int jahr, const std::vector<int>& periods, std::vector<EmptyEntry>& dropped)
+{
+    const QString dir = QV_FIL::FibuYearDir(mdt, jahr);
+    // Every journal is read and checked before the first write.
+    struct Month {
+        int per = 0;
+        QString path;
+        QByteArray bytes;
+        std::vector<int> empty;
+    };
+    std::vector<Month> months;
+    for (int per : periods) {
+        if (per < 0 || per >= SldPeriods) continue;
+        const QString path = dir + JrnFileName(mdt, jahr, per);
+        if (!QV_STD::FileExists(path)) continue;
+        const QByteArray bytes = check::fileBytes(path);
+        if (bytes.isEmpty()) continue;   // an empty journal is the rebuild's to report
+        if (const QString reason = check::journal(bytes, mdt, jahr, per); !reason.isEmpty()) {
+            check::report(check::Kind::Journal, path, reason);
+            return false;
+        }
+        Month m{per, path, bytes, {}};
+        const int count = valueAt<qint16>(bytes, rt::fieldOffset<JrnHeader>("Anz"));
+        for (int n = 1; n <= count; ++n)
+            if (isEmptyEntry(rt::decodeRecord<JrnRecord>(bytes.mid(qint64(n) * JrnLen, JrnLen)))) m.empty.push_back(n);
+        if (!m.empty.empty()) months.push_back(m);
+    }
+    for (const Month& m : months) {
+        JrnHeader head = rt::decodeRecord<JrnHeader>(m.bytes.left(JrnLen));
+        const int count = head.Anz;
+        // The kept entries close up; the places they leave at the end are blank.
+        QByteArray entries;
+        for (int n = 1; n <= count; ++n)
+            if (std::find(m.empty.begin(), m.empty.end(), n) == m.empty.end()) entries += m.bytes.mid(qint64(n) * JrnLen, JrnLen);
+        const QByteArray blank = rt::encodeRecord(JrnRecord());
+        while (entries.size() < qint64(count) * JrnLen) entries += blank;
+        head.Anz = qint16(count - int(m.empty.size()));
+        head.Akt = qint16(std::clamp<int>(head.Akt, head.Anz > 0 ? 1 : 0, head.Anz));
+        const int nr = QV_STD::FileOpen("rs", m.path, JrnLen);
+        if (nr == 0) return false;
+        // The entries first, then the count: a stop in between leaves blank entries that
+        // the next repair takes out.
+        const bool ok = QV_STD::FilePutBytes(nr, JrnLen + 1, entries) && QV_STD::FilePutBytes(nr, 1, rt::encodeRecord(head));
+        QV_STD::FileClose(nr);
+        if (!ok) return false;
+        for (int n : m.empty) dropped.push_back({m.per, n});
+    }
+    return true;
+}
+
+int SldRebuildOffer(int mdt, int jahr)
+{
+    const QString dir = QV_FIL::FibuYearDir(mdt, jahr);
+    const QString path = dir + SldFileName(mdt, jahr);
+    if (dir.isEmpty() || !QV_STD::FileExists(path)) return 0;
+    const QByteArray bytes = check::fileBytes(path);
+    QString reason = bytes.isEmpty() ? QString() : check::balances(bytes);
+    if (reason.isEmpty() && bytes.isEmpty() && YearBalanceLength(mdt, jahr) > 0) reason = QStringLiteral("leer");
+    if (reason.isEmpty()) return 0;
+
+    // The balances come from the journals and the chart takes the counts: both must be
+    // sound before anything is moved.
+    YearMovement movement;
+    if (!YearRead(mdt, jahr, movement)) return -1;
+    const QString kpl = dir + KplFileName(mdt, jahr);
+    if (QV_STD::FileExists(kpl)) {
+        const QByteArray chart = check::fileBytes(kpl);
+        const QString fault = chart.isEmpty() ? QStringLiteral("leer") : check::chart(chart, mdt, jahr);
+        if (!fault.isEmpty()) {
+            check::report(check::Kind::Chart, kpl, fault);
+            return -1;
+        }
+    }
+
+    // A batch run asks nothing: the file was reported and stays as it is.
+    if (QV_STD::ErrLogOn == -1) return -1;
+    const QString title = QStringLiteral("Salden");
+    if (rt::MsgBox(QStringLiteral("Saldendatei beschädigt: ") + rt::slashes(path) + " (" + reason + ")\r\n"
+                       + QStringLiteral("Soll sie aus den Journalen neu aufgebaut werden? Die beschädigte Datei "
+                                        "bleibt unter neuem Namen erhalten."),
+                   rt::YesNo | rt::Question, title)
+        != rt::Answer::Yes)
+        return -1;
+
+    const QString native = QV_STD::FileNative(path);
+    QString kept = native + ".defekt";
+    for (int n = 2; QFileInfo::exists(kept); ++n) kept = native + ".defekt" + QString::number(n);
+    if (!QFile::rename(native, kept)) {
+        rt::MsgBox(QStringLiteral("Die Saldendatei kann nicht umbenannt werden: ") + rt::slashes(path),
+                   rt::OkOnly | rt::Exclamation, title);
+        return -1;
+    }
+    std::vector<int> periods;
+    for (int p = 0; p < SldPeriods; ++p) periods.push_back(p);
+    if (!RebuildYear(mdt, jahr, periods)) return -1;
+    rt::MsgBox(QStringLiteral("Die Saldendatei ") + rt::slashes(path)
+                   + QStringLiteral(" wurde aus den Journalen neu aufgebaut. Die beschädigte Datei liegt unter ")
+                   + rt::slashes(kept) + ".",
+               rt::OkOnly | rt::Information, title);
+    return 1;
 }
 
 } // namespace FIBU_F

@@ -4,6 +4,7 @@
 #include "FIBU_F.h"
 
 #include <array>
+#include <functional>
 #include <vector>
 
 namespace FIBU_F {
@@ -18,6 +19,9 @@ struct YearMovement {
     // Bookings of the year per key: each entry counts once on its debit and once on
     // its credit account.
     std::array<int, KplMax + 1> bookings{};
+    // Per period the highest balance record its entries write (0 none): the balance
+    // file is at least that long.
+    std::array<int, SldPeriods> lastRecord{};
 };
 
 // Reads every month journal of the year once. false when one of them is damaged: each
@@ -41,5 +45,35 @@ void YearChartCount(const YearMovement& movement);
 // (each is reported as its file layer reports it); false then, and nothing is written.
 // Values the files already hold are not written again.
 bool RebuildYear(int mdt, int jahr, const std::vector<int>& periods);
+
+// The balance file of the year when it is damaged (a length no balance file has, an
+// infinite or NaN value, or 0 bytes while the month journals hold entries): asks whether it
+// is to be rebuilt from the journals; on Yes keeps it beside under a new name
+// ("FSLD26.001.defekt", a number behind when that is taken), rebuilds every period and
+// says so, naming both files. The journals and the chart are checked first: a damaged
+// one stops it (reported). 0 the file is sound or missing, 1 rebuilt, -1 not (declined,
+// stopped or failed).
+int SldRebuildOffer(int mdt, int jahr);
+
+// Called by RebuildYear once the balance file is written and before the chart is; empty
+// unless a test stops a rebuild at that point.
+inline std::function<void()> OnBalancesRebuilt;
+
+// An entry the journal window had begun and left empty: accounts 0 and 0, amount 0 and
+// no text. Such entries of the given periods are taken out of their month journals (the
+// later entries move up, the count goes down, each journal in one write and then its
+// header); dropped names each by period and its number before. false when a journal of
+// those periods is damaged (reported) or its open was cancelled; nothing written then.
+struct EmptyEntry {
+    int per = 0;
+    int n = 0;
+};
+bool YearDropEmpty(int mdt, int jahr, const std::vector<int>& periods, std::vector<EmptyEntry>& dropped);
+
+// The length in bytes the balance file of the year reaches through what its month
+// journals hold: every entry wrote the balance records of its two accounts in its period
+// (0 when the journals hold no entry). Periods in skip are not counted (they are about to be rebuilt). The journals
+// are only read; a missing or damaged one counts nothing.
+qint64 YearBalanceLength(int mdt, int jahr, const std::vector<int>& skip = {});
 
 } // namespace FIBU_F

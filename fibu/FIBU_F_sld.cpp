@@ -1,6 +1,7 @@
 // The balance file of a client company and year, and the cost-centre list.
 #include "FIBU_F.h"
 #include "FIBU_F_check.h"
+#include "FIBU_F_rebuild.h"
 
 #include "MDT_F.h"
 #include "OpenRetry.h"
@@ -22,6 +23,15 @@ QString sldName;          // its file name while it is open
 int sldUse = 0;           // use counter of nested opens
 bool sldBad = false;      // the open balance file failed its check: reads 0, never written
 
+// A balance file of 0 bytes in a year whose month journals hold entries was cut: read as
+// zeros and written back, it would lose every balance. The journals of periods that a
+// mark names may hold entries whose balances are still to come; they are not counted.
+QString cutReason(int mdt, int jahr, qint64 len)
+{
+    if (len > 0) return QString();
+    return YearBalanceLength(mdt, jahr, PostMarkPeriods(mdt, jahr)) > 0 ? QStringLiteral("leer") : QString();
+}
+
 int sldOpen(int mdt, int jahr)
 {
     if (sldNr == 0) {
@@ -29,6 +39,8 @@ int sldOpen(int mdt, int jahr)
         const QString path = QV_FIL::FibuYearDir(mdt, jahr) + name;
         if (!QV_STD::FileExists(path) && mdt > 0 && QV_STD::FileExists(MDT_F::MdtDir(mdt, 1) + name))
             QV_FIL::FibuYearMove(mdt, jahr);
+        // A file that is there is checked for its length too; one the open makes is new.
+        const bool existed = QV_STD::FileExists(path);
         sldNr = QV_STD::FileOpen("rs", path, SldRecLen);
         sldName = name;
         if (sldNr == 0) {
@@ -36,7 +48,8 @@ int sldOpen(int mdt, int jahr)
             return 0;
         }
         const qint64 len = QV_STD::FileLof(sldNr);
-        const QString reason = len > 0 ? check::balances(QV_STD::FileGetBytes(sldNr, 1, len)) : QString();
+        QString reason = len > 0 ? check::balances(QV_STD::FileGetBytes(sldNr, 1, len)) : QString();
+        if (reason.isEmpty() && existed) reason = cutReason(mdt, jahr, len);
         sldBad = !reason.isEmpty();
         if (sldBad) check::report(check::Kind::Balances, path, reason);
         sldUse = 1;

@@ -27,8 +27,9 @@ inline int FbJahr = 0;
 // carry-forward and closing periods; their entries are dated in month 1 and 12), adds
 // the amount to the Per balance, takes it from the An balance and counts one booking on
 // both accounts. A negative amount swaps Per and An. 1 posted, 0 refused: client 0, day
-// 0, period above 13, Per = An, a key 0, a key the chart does not hold, no chart, the
-// journal or balance file not opened, or 90 entries in the month. A refusal writes
+// 0, period above 13, Per = An, a key 0, an amount beyond QV_STD::AmtMax (a line in the
+// error log while one is open), a key the chart does not hold, no chart, the journal or
+// balance file not opened, or 90 entries in the month. A refusal writes
 // nothing (the date mapping and the swap stay in Jrn).
 int JrnPostRec(int mdt);
 

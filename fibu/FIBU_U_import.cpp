@@ -9,6 +9,7 @@
 #include "ADR_F.h"
 #include "ADR_U.h"
 #include "MDT_F.h"
+#include "QV_FIL.h"
 #include "QV_STD.h"
 #include "QV_Sys.h"
 
@@ -82,6 +83,83 @@ bool alreadyBooked(Same same)
 
 QString amountText(double v) { return QV_STD::AmtFormat(0, 0, std::fabs(v)); }
 
+// The amount column of the row being read: as it stands in the file, and whether it
+// was a German number.
+QString amountTyped;
+bool amountUnread = false;
+
+// A value as the error log can hold it: control characters (a NUL byte) shown as "?".
+QString printable(const QString& value)
+{
+    QString s = value;
+    for (QChar& c : s)
+        if (c.unicode() < 32 || c.unicode() == 127) c = QChar('?');
+    return s;
+}
+
+// The row's line of the file in front of an error-log line, while a run posts a table.
+QString linePrefix() { return ImpLineNo > 0 ? "Zeile " + QString::number(ImpLineNo) + ": " : QString(); }
+
+// A row is refused: the reason goes to the error log, with its line while a run posts.
+void refuse(const QString& reason) { QV_STD::ErrLog("add", linePrefix() + reason); }
+
+void rowStart()
+{
+    FIBU_F::JrnFile("leer", 0, 0, 0, 0);
+    amountTyped.clear();
+    amountUnread = true;   // a row without an amount column has no amount to post
+}
+
+void amountSet(const QString& value)
+{
+    amountTyped = value;
+    double shown = 0;
+    amountUnread = !QV_STD::AmtReadGerman(value, shown);
+    Jrn.Betrag = amountUnread ? 0.0 : QV_STD::AmtFromView(shown);
+}
+
+// The amount of the row cannot be posted: not a German number, or beyond the bound.
+bool amountRefused()
+{
+    if (amountUnread) {
+        refuse("Betrag nicht lesbar: " + printable(amountTyped));
+        return true;
+    }
+    if (!QV_STD::AmtInBound(Jrn.Betrag)) {
+        refuse(QV_STD::AmtBoundText(amountTyped));
+        return true;
+    }
+    return false;
+}
+
+// The open month has room for no further entry.
+bool monthFull()
+{
+    const FIBU_F::JrnRecord line = Jrn;
+    const int mdt = MDT_F::MdtNr;
+    FIBU_F::JrnFile("ot", mdt, FbJahr, FbMonat, 0);
+    const bool full = FIBU_F::JrnFile("get", mdt, FbJahr, FbMonat, 0) == 1 && FIBU_F::JrnHead.Anz >= FIBU_F::JrnMax;
+    FIBU_F::JrnFile("ct", mdt, FbJahr, FbMonat, 0);
+    Jrn = line;
+    return full;
+}
+
+// Posts the row's entry; a refusal of the posting rule is told with its reason.
+int post()
+{
+    if (monthFull()) {
+        refuse(QStringLiteral("Journal voll: ") + QString::number(FIBU_F::JrnMax) + QStringLiteral(" Buchungen im Monat"));
+        return 0;
+    }
+    const FIBU_F::JrnRecord line = Jrn;
+    const int r = JrnPostRec(MDT_F::MdtNr);
+    if (r != 1) {
+        if (line.Per == line.An) refuse(QStringLiteral("Soll- und Habenkonto gleich: ") + line.Text.str().trimmed());
+        else refuse(QStringLiteral("Buchung abgewiesen: ") + line.Text.str().trimmed());
+    }
+    return r;
+}
+
 } // namespace
 
 QString ImportGroupOf(QChar letter)
@@ -115,14 +193,14 @@ void BankFieldSet(const QString& title, const QString& value, QString& payer)
     } else if (t == "BUCHUNGSDATUM" || t == "BUDATUM" || t == "BUCHUNGSTAG") {
         Jrn.Datum = QV_STD::DateToPackedDate(value);
     } else if (t == "BETRAG") {
-        Jrn.Betrag = QV_STD::AmtParse(value);
+        amountSet(value);
     }
 }
 
 int BankLinePost(const QStringList& titles, const QStringList& values, int bankKey, int receiptsKey,
                  int paymentsKey)
 {
-    FIBU_F::JrnFile("leer", 0, 0, 0, 0);
+    rowStart();
     QString payer;
     for (int i = 0; i < titles.size() && i < values.size(); ++i) BankFieldSet(titles[i], values[i], payer);
 
@@ -150,13 +228,17 @@ int BankLinePost(const QStringList& titles, const QStringList& values, int bankK
         } else {
             Jrn.UTyp = 0;
             Jrn.Text = Jrn.Text.str().trimmed() + "/" + payer;
-            QV_STD::ErrLog("add", "Kein Adresskonto zu " + payer);
+            QV_STD::ErrLog("add", linePrefix() + "Kein Adresskonto zu " + payer);
         }
     }
 
-    if (Jrn.Per == 0 || Jrn.An == 0 || Jrn.Per == Jrn.An) return -1;
+    if (amountRefused()) return 0;
+    if (Jrn.Per == 0 || Jrn.An == 0 || Jrn.Per == Jrn.An) {
+        refuse(QStringLiteral("Konto fehlt oder Soll- und Habenkonto gleich: ") + Jrn.Text.str().trimmed());
+        return -1;
+    }
     if (!inOpenMonth(Jrn.Datum)) {
-        QV_STD::ErrLog("add", "Buchungsdatum: " + QV_STD::PackedToTextLong(Jrn.Datum));
+        refuse("Buchungsdatum: " + QV_STD::PackedToTextLong(Jrn.Datum));
         return 0;
     }
     const QString lineKey = QV_STD::StrFormat("<>", 0, Jrn.Text.str());
@@ -165,11 +247,11 @@ int BankLinePost(const QStringList& titles, const QStringList& values, int bankK
             && QV_STD::StrFormat("<>", 0, e.Text.str()).contains(lineKey);
     });
     if (dup) {
-        QV_STD::ErrLog("add", "Bereits gebucht: " + QV_STD::PackedToTextLong(Jrn.Datum) + "; "
-                                  + QV_STD::AmtFormat(12, 2, Jrn.Betrag) + "; " + Jrn.Text.str());
+        refuse("Bereits gebucht: " + QV_STD::PackedToTextLong(Jrn.Datum) + "; " + QV_STD::AmtFormat(12, 2, Jrn.Betrag)
+               + "; " + Jrn.Text.str());
         return -2;
     }
-    return JrnPostRec(MDT_F::MdtNr);
+    return post();
 }
 
 // ---- Journal lines -------------------------------------------------------------------------
@@ -210,18 +292,22 @@ void JrnFieldSet(const QString& title, const QString& value)
         }
         Jrn.Datum = d;
     } else if (t == "BETRAG") {
-        Jrn.Betrag = QV_STD::AmtParse(value);
+        amountSet(value);
     }
 }
 
 int JrnImportLine(const QStringList& titles, const QStringList& values)
 {
-    FIBU_F::JrnFile("leer", 0, 0, 0, 0);
+    rowStart();
     for (int i = 0; i < titles.size() && i < values.size(); ++i) JrnFieldSet(titles[i], values[i]);
 
-    if (Jrn.Per == 0 || Jrn.An == 0) return -1;
+    if (amountRefused()) return 0;
+    if (Jrn.Per == 0 || Jrn.An == 0) {
+        refuse(QStringLiteral("Konto fehlt: ") + Jrn.Text.str().trimmed());
+        return -1;
+    }
     if (!inOpenMonth(Jrn.Datum)) {
-        QV_STD::ErrLog("add", "Buchungsdatum: " + QV_STD::PackedToTextLong(storedDate(Jrn.Datum)));
+        refuse("Buchungsdatum: " + QV_STD::PackedToTextLong(storedDate(Jrn.Datum)));
         return 0;
     }
     const bool dup = alreadyBooked([](const FIBU_F::JrnRecord& e, const FIBU_F::JrnRecord& line) {
@@ -229,10 +315,45 @@ int JrnImportLine(const QStringList& titles, const QStringList& values)
             && amountText(e.Betrag) == amountText(line.Betrag);
     });
     if (dup) {
-        QV_STD::ErrLog("add", "Bereits gebucht: " + Jrn.Text.str().trimmed());
+        refuse("Bereits gebucht: " + Jrn.Text.str().trimmed());
         return -2;
     }
-    return JrnPostRec(MDT_F::MdtNr);
+    return post();
+}
+
+// ---- A table file --------------------------------------------------------------------------
+
+ImportCounts ImportTablePost(const QString& path, const RowPost& postRow)
+{
+    ImportCounts counts;
+    const QString sep = QV_FIL::FieldSep(path);
+    if (QV_FIL::LineRead(path, 1) == 1) {
+        const QStringList titles = QV_FIL::FieldSplit(QV_FIL::TxtLine, sep);
+        while (QV_FIL::LineRead(path, 2) == 1) {
+            ImpLineNo = QV_FIL::LineNo();
+            const QString line = QV_FIL::TxtLine;
+            const QStringList values = QV_FIL::FieldSplit(line, sep);
+            // Every line of the file is a row: one that does not fit the titles is
+            // refused, never skipped.
+            if (line.isEmpty()) {
+                refuse(QStringLiteral("leere Zeile"));
+                ++counts.refused;
+            } else if (values.size() != titles.size()) {
+                refuse(QString::number(values.size()) + QStringLiteral(" Felder statt ")
+                       + QString::number(titles.size()));
+                ++counts.refused;
+            } else if (postRow(titles, values) == 1) {
+                ++counts.posted;
+            } else {
+                ++counts.refused;
+            }
+        }
+        QV_FIL::LineRead(path, 0);
+    }
+    ImpLineNo = 0;
+    QV_STD::ErrLog("add", QString::number(counts.posted) + QStringLiteral(" Zeilen gebucht, ")
+                              + QString::number(counts.refused) + QStringLiteral(" Zeilen abgewiesen"));
+    return counts;
 }
 
 // ---- Identifier rows -----------------------------------------------------------------------

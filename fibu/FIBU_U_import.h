@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // Options of the import: -1 on, 0 off. "Adresskonten buchen": bank and journal lines look
 // up the person's address and book its sub-account. "Datum anpassen": journal dates are
 // moved into the open journal period.
@@ -18,6 +20,26 @@ inline int ImpAdrKto = 0;
 inline int ImpDtmChg = 0;
 
 namespace FIBU_U {
+
+// The line of the table file that the row being posted came from, 0 outside a table run.
+// A refused row goes to the error log as "Zeile <n>: <reason>" (without the line number
+// outside a run): an amount that is no German number (QV_STD::AmtReadGerman) or lies
+// beyond QV_STD::AmtMax, an account missing, a date outside the month, a duplicate, a
+// full month, a refusal of the posting rule.
+inline int ImpLineNo = 0;
+
+// A table file posted line by line: the first line holds the column titles, every
+// further line is a row handed to postRow (BankLinePost or JrnImportLine with their
+// keys bound). Line ends CR LF, LF and CR all count, also mixed. A line whose field count
+// differs from the titles' (an empty one too) is refused; the run ends with the line
+// "<n> Zeilen gebucht, <m> Zeilen abgewiesen". The caller opens the error log before
+// and shows it after.
+struct ImportCounts {
+    int posted = 0;
+    int refused = 0;
+};
+using RowPost = std::function<int(const QStringList& titles, const QStringList& values)>;
+ImportCounts ImportTablePost(const QString& path, const RowPost& postRow);
 
 // A bank line: money received (amount 0 or more) is booked on the bank against the
 // receipts contra account with the text "ZE/...", money paid against the payments

@@ -184,8 +184,14 @@ int JrnPostRec(int mdt)
     if (!validMdt(mdt) || day == 0) return 0;
     if (Jrn.Per == Jrn.An || Jrn.Per == 0 || Jrn.An == 0) return 0;
     if (per > 13) return 0;
-    // An amount that is not a number would stay in both balances for good.
-    if (!std::isfinite(Jrn.Betrag)) return 0;
+    // An amount that is not a number would stay in both balances for good; one beyond
+    // the program's bound could carry a balance out of the finite range.
+    if (!QV_STD::AmtInBound(Jrn.Betrag)) {
+        if (QV_STD::ErrLogOn == -1 && std::isfinite(Jrn.Betrag))
+            QV_STD::ErrLog("add", QV_STD::AmtBoundText(QV_STD::AmtFormat(0, 0, Jrn.Betrag)) + "; "
+                                      + Jrn.Text.str().trimmed());
+        return 0;
+    }
     // A run holds its own year's files: an entry of another year has no place in it.
     if (!runs().empty() && !inRun(mdt, jahr)) return 0;
     chart::swapNegative();

@@ -40,7 +40,10 @@ inline QString TxtLine;                      // the line LineRead read last
 QString FieldSep(const QString& path);
 // action 1 opens path and reads its first line, 2 reads the next, 0 closes. 1 when a
 // line is in TxtLine; 0 at the end, for a missing or empty file, or after close.
+// Lines end with CR LF, LF or CR, also mixed; every line of the file is read.
 int LineRead(const QString& path, int action);
+// The number of the line in TxtLine in its file (the first is 1); 0 when no table is open.
+int LineNo();
 // action "init" creates path and writes the titles, "data" one row, "clear" closes.
 // 1 done; 0 when the file cannot be created or for another action.
 int TableWrite(const QString& action, const QString& path, const QStringList& fields);

@@ -13,14 +13,12 @@ namespace {
 
 struct Reader {
     int nr = 0;
-    bool lfMode = false;
-    QStringList lines;   // an LF-only file, split
-    int index = 0;
+    QStringList lines;   // the whole file, split at its line ends
+    int index = 0;       // the line in TxtLine, from 0
     void close()
     {
         QV_STD::FileClose(nr);
         nr = 0;
-        lfMode = false;
         lines.clear();
         index = 0;
     }
@@ -44,6 +42,28 @@ QString FieldSep(const QString& path)
     return QV_STD::FileExt(path) == "csv" ? QStringLiteral(";") : QStringLiteral("\t");
 }
 
+namespace {
+
+// A table's lines: CR LF, LF and CR each end one, also mixed in one file; a line end
+// at the very end of the file adds no empty line.
+QStringList splitLines(const QString& text)
+{
+    QStringList lines;
+    qsizetype from = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (c != QChar('\r') && c != QChar('\n')) continue;
+        lines << text.mid(from, i - from);
+        if (c == QChar('\r') && i + 1 < n && text[i + 1] == QChar('\n')) ++i;
+        from = i + 1;
+    }
+    if (from < n) lines << text.mid(from);
+    return lines;
+}
+
+} // namespace
+
 int LineRead(const QString& path, int action)
 {
     switch (action) {
@@ -52,28 +72,21 @@ int LineRead(const QString& path, int action)
         if (!QV_STD::FileExists(path)) return 0;
         reader.nr = QV_STD::FileOpen("i", path);
         if (reader.nr == 0) return 0;
-        // An empty file is left where it is: it may be the caller's only copy.
-        if (QV_STD::FileLof(reader.nr) == 0 || !QV_STD::FileLineInput(reader.nr, TxtLine)) {
+        // The file is read whole: every line is seen whatever ends it. An empty file is
+        // left where it is: it may be the caller's only copy.
+        reader.lines = splitLines(QV_STD::FileInputAll(reader.nr));
+        if (reader.lines.isEmpty()) {
             reader.close();
             return 0;
         }
-        if (!TxtLine.contains('\n')) return 1;
-        // No CR in the first line: LF line ends, and the whole file came in one read.
-        reader.lines = TxtLine.split('\n');
-        if (reader.lines.size() > 1 && reader.lines.last().isEmpty()) reader.lines.removeLast();
-        reader.lfMode = true;
         reader.index = 0;
         TxtLine = reader.lines.first();
         return 1;
     }
     case 2:
         if (reader.nr == 0) return 0;
-        if (reader.lfMode) {
-            if (reader.index + 1 < reader.lines.size()) {
-                TxtLine = reader.lines[++reader.index];
-                return 1;
-            }
-        } else if (QV_STD::FileLineInput(reader.nr, TxtLine)) {
+        if (reader.index + 1 < reader.lines.size()) {
+            TxtLine = reader.lines[++reader.index];
             return 1;
         }
         reader.close();
@@ -85,6 +98,8 @@ int LineRead(const QString& path, int action)
         return 0;
     }
 }
+
+int LineNo() { return reader.nr != 0 ? reader.index + 1 : 0; }
 
 // In a ".csv" table every field is quoted; a quote inside a field is doubled so that
 // a field may hold ";" and quotes and still read back whole.

@@ -66,6 +66,24 @@ QString AmtFormat(int width, int currPos, double stored);
 double AmtParse(const QString& typed);
 // As AmtParse without conversion, "%" removed too; the cleaned text is left in text.
 double NumParse(QString& text);
+// A German number read strictly, as imports take amounts: blanks around it, an optional
+// sign, the digits of the whole part either plain or in groups of three parted by points
+// ("1.234.567"), and at most one decimal comma with one or two decimals. Anything else
+// ("12,34,56", "1e5", "1.23", text, control characters) gives false and value 0.
+bool AmtReadGerman(const QString& text, double& value);
+
+// The largest amount the program takes, stored or typed, in either direction: the widest
+// amount column of the grids and prints shows 999.999.999,99. With every entry bounded,
+// no balance of a year can leave the range of finite numbers.
+inline constexpr double AmtMax = 999999999.99;
+// The amount is a finite number within -AmtMax..AmtMax.
+bool AmtInBound(double amount);
+// "Betrag zu groß: <amount> (höchstens 999.999.999,99)", the amount as typed or read.
+QString AmtBoundText(const QString& amount);
+// At input: true when the amount is within the bound; else the box with AmtBoundText
+// (title "Betrag") and false. The receipt, payment and journal dialogs call it before
+// they take an amount.
+bool AmtBoundCheck(double amount, const QString& typed);
 // n with at least five digits, its last width characters.
 QString NumZero(int width, int n);
 // The text fitted to width as mode says: "left"/"l"/"f"/"<", "right"/"r"/">",

@@ -4,6 +4,7 @@
 #include "QV_STD.h"
 
 #include "Codec.h"
+#include "Dialogs.h"
 
 #include <cmath>
 
@@ -145,6 +146,59 @@ QString AmtFormat(int width, int currPos, double stored)
 double AmtParse(const QString& typed)
 {
     return AmtFromView(NumValue(cleanNumber(typed, false)));
+}
+
+bool AmtReadGerman(const QString& text, double& value)
+{
+    value = 0;
+    const QString t = text.trimmed();
+    qsizetype i = 0;
+    const qsizetype n = t.size();
+    bool negative = false;
+    if (i < n && (t[i] == QChar('-') || t[i] == QChar('+'))) negative = t[i++] == QChar('-');
+    auto digit = [&](qsizetype j) { return j < n && t[j] >= QChar('0') && t[j] <= QChar('9'); };
+    // The whole part: plain digits, or a first group of one to three digits followed by
+    // groups of three, each after a point.
+    QString whole;
+    qsizetype run = 0;
+    while (digit(i)) whole += t[i++], ++run;
+    if (run == 0) return false;
+    if (i < n && t[i] == QChar('.')) {
+        if (run > 3) return false;
+        while (i < n && t[i] == QChar('.')) {
+            ++i;
+            qsizetype group = 0;
+            while (digit(i)) whole += t[i++], ++group;
+            if (group != 3) return false;
+        }
+    }
+    QString decimals;
+    if (i < n && t[i] == QChar(',')) {
+        ++i;
+        while (digit(i)) decimals += t[i++];
+        if (decimals.isEmpty() || decimals.size() > 2) return false;
+    }
+    if (i != n) return false;
+    bool ok = false;
+    const double v = (whole + (decimals.isEmpty() ? QString() : "." + decimals)).toDouble(&ok);
+    if (!ok || !std::isfinite(v)) return false;
+    value = negative ? -v : v;
+    return true;
+}
+
+bool AmtInBound(double amount) { return std::isfinite(amount) && std::fabs(amount) <= AmtMax; }
+
+QString AmtBoundText(const QString& amount)
+{
+    return QStringLiteral("Betrag zu groß: ") + amount.trimmed() + QStringLiteral(" (höchstens ") + NumFormat(AmtMax)
+        + ")";
+}
+
+bool AmtBoundCheck(double amount, const QString& typed)
+{
+    if (AmtInBound(amount)) return true;
+    rt::MsgBox(AmtBoundText(typed), rt::OkOnly | rt::Exclamation, QStringLiteral("Betrag"));
+    return false;
 }
 
 double NumParse(QString& text)

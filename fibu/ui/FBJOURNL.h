@@ -25,6 +25,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 class QComboBox;
@@ -255,6 +256,11 @@ private:
     bool lockTake();
     void lockRelease();
     void BalSave();
+    // The year's crash mark names the open month from the first change the window holds
+    // unsaved (an entry written to the journal, balances or counts changed in memory)
+    // until the month save: a copy that ends meanwhile leaves the month to the repair.
+    void MonthMark();
+    void MonthMarkEnd();
     void setState(JState s, const QString& modalWord = QString());
     bool chartGate(int group, int item);
     void cmdJournal(int item);
@@ -271,6 +277,7 @@ private:
     void exportRun(int item);
     QString firstOfMonth() const;
 
+    std::unique_ptr<FIBU_F::PostMark> monthMark_;
     JState state_ = JState::None;
     bool lockHeld_ = false;
     bool vscEnabled_ = false;

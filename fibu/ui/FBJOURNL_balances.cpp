@@ -54,8 +54,20 @@ void saldoPut(int adrNr, const rt::PackedDate& date, double amount)
 
 } // namespace
 
+void FBJOURNL::MonthMark()
+{
+    if (monthMark_) return;
+    auto mark = std::make_unique<PostMark>(MDT_F::MdtNr, FIBU_U::FbJahr, FIBU_U::FbMonat);
+    // Without the mark (another copy's posting, a year the repair could not mend) the
+    // window works as before; the month save still writes what it holds.
+    if (mark->ok()) monthMark_ = std::move(mark);
+}
+
+void FBJOURNL::MonthMarkEnd() { monthMark_.reset(); }
+
 void FBJOURNL::BalApply(int mode, double& amount, qint16& per, qint16& an)
 {
+    if (mode == 0 || mode == 1) MonthMark();
     // The amount as the entry stores it: the balances are the exact sums of the entries.
     if (mode == 1) {
         if (amount < 0) {

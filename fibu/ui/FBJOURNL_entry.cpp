@@ -473,6 +473,12 @@ void FBJOURNL::EntryFinish()
     if (FieldCheck(QStringLiteral("ktox")) == 0) return;
     if (FieldCheck(QStringLiteral("utyp")) == 0) return;
     if (FieldCheck(QStringLiteral("uidx")) == 0) return;
+    // An amount beyond the program's bound is not taken.
+    const QString typed = txtData[3]->text();
+    if (!QV_STD::AmtBoundCheck(QV_STD::AmtParse(typed), typed)) {
+        QV_STD::FocusSet(txtData[3]);
+        return;
+    }
     EntryEdit(QStringLiteral("exit"));
 }
 
@@ -501,6 +507,7 @@ void FBJOURNL::EntryNew()
         return;
     }
     vscListe->hide();
+    MonthMark();   // the new entry goes into the journal at once
     EditMode = 1;
     ContEntry = -1;
     JrnHead.Anz = qint16(JrnHead.Anz + 1);
@@ -525,6 +532,7 @@ void FBJOURNL::EntryInsert()
         ListFocus();
         return;
     }
+    MonthMark();   // the entries move in the journal at once
     EditMode = 1;
     ContEntry = -1;
     InsertFlag = -1;

@@ -134,11 +134,22 @@ void FBJOURNL::BalLoad()
 // the chart stays loaded.
 void FBJOURNL::BalSave()
 {
+    // The mark ends with the save; a month the save cannot write (a damaged file) is
+    // left to the reorganisation.
+    struct MarkEnd {
+        FBJOURNL* w;
+        ~MarkEnd() { w->MonthMarkEnd(); }
+    } markEnd{this};
     // A damaged month journal took none of the window's entries: their movement and
     // counts must not reach the balances and the chart either.
     if (KplHead.Chg == 0 || KplHead.Anz == 0 || JrnDamaged()) return;
     const int mdt = MDT_F::MdtNr;
     SldFile("open", mdt, FbJahr, FbMonat, 0);
+    // Nor the chart's counts alone, when the balance file refuses them.
+    if (SldDamaged()) {
+        SldFile("close", mdt, FbJahr, FbMonat, 0);
+        return;
+    }
     SldHead = SldHeader();
     SldHead.Anz = JrnHead.Anz;
     SldFile("put", mdt, FbJahr, FbMonat, 0);

@@ -39,6 +39,9 @@ bool earlier(const JrnRecord& a, const JrnRecord& b) { return a.Datum.b < b.Datu
 
 void FBJOURNL::JrnSortDate()
 {
+    // The entries move in the journal one by one: a copy that stops halfway leaves the
+    // month to the repair.
+    MonthMark();
     {
         rt::HourGlass wait;
         WinFormStatus(QStringLiteral("Ordnen der Belege läuft.."));

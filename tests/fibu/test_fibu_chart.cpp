@@ -185,10 +185,15 @@ TEST(Chart, ForeignOrEmptyFiles)
         EXPECT_EQ(KplFile("save", 1, 108), 0);
     }
     EXPECT_EQ(readAll(d.year(1, 108, "FKPL08.001")), foreign);
-    // A file of length 0 is deleted.
+    // A file of length 0 was cut: it is reported and kept, and no other chart takes
+    // its place.
     writeAll(d.year(1, 109, "FKPL09.001"), QByteArray());
-    EXPECT_EQ(KplFile("load", 1, 109), 0);
-    EXPECT_FALSE(QFile::exists(d.year(1, 109, "FKPL09.001")));
+    {
+        rt::test::MsgScript boxes{{"Kontenplan beschädigt"}};
+        EXPECT_EQ(KplFile("load", 1, 109), 0);
+    }
+    EXPECT_TRUE(QFile::exists(d.year(1, 109, "FKPL09.001")));
+    EXPECT_EQ(readAll(d.year(1, 109, "FKPL09.001")), QByteArray());
 }
 
 TEST(Chart, SaveWithoutAccountsDeletesTheYearsFile)

@@ -83,6 +83,10 @@ const Case Cases[] = {
     {"balances count 32767", File::Balances, int16At(3 * 8, 32767)},
     {"balances NaN", File::Balances, doubleAt(MarchBank, NaN)},
     {"balances grown", File::Balances, grow(40000)},
+    // Files cut to nothing: never read as empty and written back.
+    {"journal emptied", File::Journal, truncate(1 << 20)},
+    {"chart emptied", File::Chart, truncate(1 << 20)},
+    {"balances emptied", File::Balances, truncate(1 << 20)},
 };
 
 QString pathOf(const PostedBooks& b, File f)
@@ -152,8 +156,11 @@ TEST(Damage, EveryKindIsReportedOnceAndNeverWritten)
         const auto before = snapshot(b.data());
         {
             rt::test::MsgScript boxes{{messageOf(c.file)}};
+            // Both reorganisations offer to rebuild a damaged balance file; No keeps it.
+            if (c.file == File::Balances)
+                for (int reorg = 0; reorg < 2; ++reorg) boxes.add({"neu aufgebaut werden?", rt::Answer::No});
             tryEveryWriter();
-            ASSERT_EQ(boxes.seen().size(), 1u) << "once while the books are open";
+            ASSERT_EQ(boxes.seen().size(), c.file == File::Balances ? 3u : 1u) << "reported once while the books are open";
             EXPECT_TRUE(boxes.seen()[0].text.contains(QFileInfo(path).fileName())) << qPrintable(boxes.seen()[0].text);
             FibuLock(0, 1, Year);
         }
@@ -222,14 +229,95 @@ TEST(Damage, ADamagedJournalReadsAsAnEmptyMonth)
     EXPECT_EQ(readAll(b.journal(3)), bytes);
 }
 
-TEST(Damage, FilesWithoutEntriesStillReadAsEmpty)
+// A month journal is never empty once written: one of 0 bytes was cut. It is reported
+// once with its path and kept; its month takes no entry until the user deals with it.
+TEST(Damage, AnEmptyJournalIsReportedOnceAndKept)
 {
     PostedBooks b;
     writeAll(b.journal(5), QByteArray());
+    ASSERT_EQ(FibuLock(1, 1, Year), 1);
+    {
+        rt::test::MsgScript boxes{{"Journal beschädigt: " + rt::slashes(QV_FIL::FibuYearDir(1, Year))}};
+        setEntry(5, 2, 12.00, kBank, kKasse);
+        EXPECT_EQ(FIBU_U::JrnPostRec(1), 0);
+        EXPECT_EQ(entryCount(5), 0);
+        setEntry(5, 3, 12.00, kBank, kKasse);
+        EXPECT_EQ(FIBU_U::JrnPostRec(1), 0);
+        // The other months' books are as they were; the cut month reads as empty.
+        expectBooksAgree(int(SmallChart.size()));
+        ASSERT_EQ(boxes.seen().size(), 1u);
+        EXPECT_TRUE(boxes.seen()[0].text.contains(JrnFileName(1, Year, 5))) << qPrintable(boxes.seen()[0].text);
+    }
+    FibuLock(0, 1, Year);
+    EXPECT_TRUE(QFileInfo::exists(b.journal(5)));
+    EXPECT_EQ(QFileInfo(b.journal(5)).size(), 0);
+}
+
+// What has never been written reads as empty: a month without a journal, and a balance
+// file of 0 bytes in a year whose journals hold nothing yet.
+TEST(Damage, FilesWithoutEntriesStillReadAsEmpty)
+{
+    SmallBooks b;
+    writeAll(b.year(1, Year, SldFileName(1, Year)), QByteArray());
     setEntry(5, 2, 12.00, kBank, kKasse);
     EXPECT_EQ(FIBU_U::JrnPostRec(1), 1);   // no box
     EXPECT_EQ(entryCount(5), 1);
     EXPECT_DOUBLE_EQ(balance(5, kBank), 12.00);
+    EXPECT_EQ(entryCount(6), 0);
+    EXPECT_FALSE(QFileInfo::exists(b.year(1, Year, JrnFileName(1, Year, 6)))) << "reading leaves no file";
+}
+
+// The chart of a year that is there with 0 bytes is not replaced by the year before's or
+// the standard chart.
+TEST(Damage, AnEmptyChartIsNotReplaced)
+{
+    PostedBooks b;
+    writeAll(b.year(1, Year - 1, KplFileName(1, Year - 1)), readAll(b.chart()));
+    writeAll(b.chart(), QByteArray());
+    rt::test::MsgScript boxes{{"Kontenplan beschädigt"}};
+    EXPECT_EQ(KplFile("load", 1, Year), 0);
+    EXPECT_EQ(KplHead.Anz, 0);
+    KplFile("load", 1, Year);
+    KplHead.Chg = 1;
+    EXPECT_EQ(KplFile("save", 1, Year), 0);
+    KplFile("clear", 0, 0);
+    EXPECT_TRUE(QFileInfo::exists(b.chart()));
+    EXPECT_EQ(QFileInfo(b.chart()).size(), 0);
+}
+
+// Every amount is bounded: the posting writer refuses one beyond the bound and writes
+// nothing, and says so in an error log that is open.
+TEST(Damage, AmountsBeyondTheBoundAreNotPosted)
+{
+    struct Case {
+        double amount;
+        int posted;
+    } cases[] = {
+        {999999999.99, 1}, {-999999999.99, 1}, {1000000000.00, 0}, {-1000000000.00, 0}, {1e308, 0},
+    };
+    for (const Case& c : cases) {
+        PostedBooks b;
+        const auto before = snapshot(b.data());
+        QV_STD::ErrLog("open");
+        setEntry(3, 20, c.amount, kBank, kKasse);
+        EXPECT_EQ(FIBU_U::JrnPostRec(1), c.posted) << c.amount;
+        const QString log = QV_STD::ErrLogTxt;
+        QV_STD::ErrLog("close");
+        QV_STD::ErrLogOn = 0;
+        if (c.posted == 0) {
+            EXPECT_EQ(changed(before, snapshot(b.data())).join(' ').toStdString(), "") << c.amount;
+            EXPECT_TRUE(log.contains("Betrag zu groß")) << c.amount << qPrintable(log);
+        }
+        expectBooksAgree(int(SmallChart.size()));
+    }
+    // Two of the largest amounts on one account stay a finite balance.
+    PostedBooks b;
+    for (int i = 0; i < 2; ++i) {
+        setEntry(3, 21, 999999999.99, kKasse, kBank);
+        ASSERT_EQ(FIBU_U::JrnPostRec(1), 1);
+    }
+    EXPECT_DOUBLE_EQ(balance(3, kKasse), 30.50 + 2 * 999999999.99);
+    expectBooksAgree(int(SmallChart.size()));
 }
 
 TEST(Damage, NonFiniteAmountIsNotPosted)

@@ -331,3 +331,111 @@ TEST(ImportPosting, AccountRows)
     EXPECT_EQ(FIBU_U::KplImportAdd({"KontoNr"}, {"9999"}), -1);
     EXPECT_EQ(KplHead.Anz, KplMax);
 }
+
+// A journal table read line by line: every line is posted or refused with its line number
+// and reason, whatever ends it, and the run ends with the counts.
+TEST(ImportPosting, TableLinesArePostedOrRefusedWithTheirLineNumbers)
+{
+    struct Line {
+        const char* text;
+        QByteArray amount;
+        const char* per;
+        const char* date;
+        const char* end;
+        const char* refused;   // the log line of a refused line, nullptr when posted
+    } lines[] = {
+        {"Komma", "12,34,56", "1200", "10.03.2026", "\n", "Zeile 2: Betrag nicht lesbar: 12,34,56"},
+        {"Exponent", "1e5", "1200", "10.03.2026", "\r", "Zeile 3: Betrag nicht lesbar: 1e5"},
+        {"Wort", "abc", "1200", "10.03.2026", "\r\n", "Zeile 4: Betrag nicht lesbar: abc"},
+        {"Null", QByteArray("1\0,00", 5), "1200", "10.03.2026", "\n", "Zeile 5: Betrag nicht lesbar: 1?,00"},
+        {"Minus", "-1.234,56", "1200", "10.03.2026", "\r\n", nullptr},
+        {"Tausend", "1.234", "1200", "10.03.2026", "\n", nullptr},
+        {"Grenze", "999.999.999,99", "1200", "10.03.2026", "\r", nullptr},
+        {"Zu groß", "1.000.000.000,00", "1200", "10.03.2026", "\r\n", "Zeile 9: Betrag zu groß: 1.000.000.000,00"},
+        {"Konto", "1,00", "7777", "10.03.2026", "\r\n", "Zeile 10: Konto fehlt: Konto"},
+        {"April", "1,00", "1200", "10.04.2026", "\n", "Zeile 11: Buchungsdatum: 10.04.2026"},
+        {"Tausend", "1.234", "1200", "10.03.2026", "\r\n", "Zeile 12: Bereits gebucht: Tausend"},
+        {"", "", "", "", "\r\n", "Zeile 13: leere Zeile"},
+        {"Letzte", "2,00", "1200", "10.03.2026", "", nullptr},   // no line end at the end
+    };
+    Import imp;
+    QByteArray file = "BuDatum\tBuText\tBetrag\tPerKtoNr\tAnKtoNr\r\n";
+    for (const Line& l : lines) {
+        if (QByteArray(l.date).isEmpty()) file += QByteArray(l.end);
+        else file += QByteArray(l.date) + "\t" + rt::toCp1252(QString::fromUtf8(l.text)) + "\t" + l.amount + "\t"
+                + l.per + "\t8400" + l.end;
+    }
+    const QString path = imp.data("JOURNAL.txt");
+    writeAll(path, file);
+
+    const FIBU_U::ImportCounts counts = FIBU_U::ImportTablePost(
+        path, [](const QStringList& t, const QStringList& v) { return FIBU_U::JrnImportLine(t, v); });
+    EXPECT_EQ(counts.posted, 4);
+    EXPECT_EQ(counts.refused, 9);
+    const QString log = Import::log();
+    for (const Line& l : lines)
+        if (l.refused) EXPECT_TRUE(log.contains(QString::fromUtf8(l.refused))) << l.refused << "\n" << qPrintable(log);
+    EXPECT_TRUE(log.endsWith("4 Zeilen gebucht, 9 Zeilen abgewiesen\r\n")) << qPrintable(log);
+    EXPECT_EQ(FIBU_U::ImpLineNo, 0);
+
+    ASSERT_EQ(entryCount(3), 4);
+    const QString texts[] = {"Minus", "Tausend", "Grenze", "Letzte"};
+    const double amounts[] = {1234.56, 1234.0, 999999999.99, 2.0};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(entryAt(3, i + 1).Text.str().trimmed(), texts[i]);
+        EXPECT_DOUBLE_EQ(entryAt(3, i + 1).Betrag, amounts[i]);
+    }
+    EXPECT_EQ(entryAt(3, 1).Per, Erloese) << "the negative amount swaps the accounts";
+    expectBooksAgree(KplMax);
+}
+
+TEST(ImportPosting, ALineIntoAFullMonthIsRefusedWithItsReason)
+{
+    Import imp;
+    for (int i = 0; i < JrnMax - 1; ++i) {
+        setEntry(3, 1 + i % 28, 1.0 + i, Bank, Erloese, 0, 0, 0, Year, QString("Vorher %1").arg(i));
+        ASSERT_EQ(FIBU_U::JrnPostRec(1), 1);
+    }
+    const QString path = imp.data("VOLL.csv");
+    writeAll(path, "\"BuDatum\";\"BuText\";\"Betrag\";\"PerKtoNr\";\"AnKtoNr\"\n"
+                   "\"11.03.2026\";\"Neunzig\";\"5,00\";\"1200\";\"8400\"\n"
+                   "\"12.03.2026\";\"Einundneunzig\";\"6,00\";\"1200\";\"8400\"\n"
+                   "\"13.03.2026\";\"Zweiundneunzig\";\"7,00\";\"1200\";\"8400\"\n");
+    const FIBU_U::ImportCounts counts = FIBU_U::ImportTablePost(
+        path, [](const QStringList& t, const QStringList& v) { return FIBU_U::JrnImportLine(t, v); });
+    EXPECT_EQ(counts.posted, 1);
+    EXPECT_EQ(counts.refused, 2);
+    EXPECT_TRUE(Import::log().contains("Zeile 3: Journal voll: 90 Buchungen im Monat")) << qPrintable(Import::log());
+    EXPECT_TRUE(Import::log().contains("Zeile 4: Journal voll")) << qPrintable(Import::log());
+    EXPECT_EQ(entryCount(3), JrnMax);
+    expectBooksAgree(KplMax);
+}
+
+TEST(ImportPosting, BankLinesTakeOnlyGermanAmountsWithinTheBound)
+{
+    struct Case {
+        const char* amount;
+        int result;
+        const char* log;
+    } cases[] = {
+        {"1.234,50", 1, nullptr},
+        {"-0,50", 1, nullptr},
+        {"1.234.50", 0, "Betrag nicht lesbar: 1.234.50"},
+        {"12.5", 0, "Betrag nicht lesbar: 12.5"},
+        {"", 0, "Betrag nicht lesbar: "},
+        {"-1.000.000.000,00", 0, "Betrag zu groß: -1.000.000.000,00"},
+    };
+    for (const Case& c : cases) {
+        Import imp;
+        const auto before = snapshot(imp.data());
+        EXPECT_EQ(FIBU_U::BankLinePost(BankTitles, {"05.03.2026", "Miete", "Meier", c.amount}, Bank, Erloese, Kredit),
+                  c.result)
+            << c.amount;
+        if (c.log) {
+            EXPECT_TRUE(Import::log().contains(c.log)) << c.amount << ": " << qPrintable(Import::log());
+            EXPECT_TRUE(snapshot(imp.data()) == before) << c.amount << ": nothing written";
+        } else {
+            EXPECT_EQ(entryCount(3), 1) << c.amount;
+        }
+    }
+}

@@ -130,3 +130,69 @@ TEST(PostingRepair, NestedMarksClearWithTheOutermost)
     }
     EXPECT_FALSE(QFile::exists(mark));
 }
+
+// A copy killed inside the reorganisation of the year, after the balances and before the
+// booking counts: the year's mark names every period, and the next open finishes it.
+TEST(PostingRepair, AKilledYearReorganisationIsRepairedOnTheNextOpen)
+{
+    SmallBooks b;
+    post(3, 5, 100.00, kBank, k8400);
+    post(4, 1, 7.00, kBank, kKasse);
+    // March holds an entry that neither the balances nor the counts know yet: the
+    // reorganisation is to take it in.
+    JrnFile("open", 1, Year, 3, 0);
+    JrnFile("get", 1, Year, 3, 0);
+    Jrn = entry(3, 6, "Kasse", 40.00, kKasse, kBank);
+    JrnFile("put", 1, Year, 3, 2);
+    JrnHead.Anz = 2;
+    JrnFile("put", 1, Year, 3, 0);
+    JrnFile("close", 1, Year, 3, 0);
+    const QString mark = b.year(1, Year, PostMarkName(1, Year));
+
+    auto copy = rt::test::spawnHelper("reorg-and-stop", b.dir, QStringList{"1", QString::number(Year)});
+    ASSERT_TRUE(copy->ready());
+    EXPECT_EQ(readAll(mark).trimmed(), "0;1;2;3;4;5;6;7;8;9;10;11;12;13");
+    copy->kill();
+    // The balances are rebuilt, the chart's counts are not.
+    EXPECT_DOUBLE_EQ(balance(3, kKasse), 40.00);
+    EXPECT_EQ(bookings(kKasse), 1);
+    KplFile("clear", 0, 0);
+
+    {
+        rt::test::MsgScript boxes{{"neu aufgebaut"}};
+        ASSERT_EQ(FibuLock(1, 1, Year), 1);
+        EXPECT_TRUE(boxes.seen()[0].text.contains("MÄRZ")) << qPrintable(boxes.seen()[0].text);
+    }
+    FibuLock(0, 1, Year);
+    EXPECT_FALSE(QFile::exists(mark));
+    EXPECT_EQ(bookings(kKasse), 2);
+    expectBooksAgree(int(SmallChart.size()));
+}
+
+// Entries the journal window had begun and left empty are taken out by the repair of
+// their month, and named; entries with anything in them stay.
+TEST(PostingRepair, EmptyEntriesOfTheMarkedMonthsAreTakenOut)
+{
+    SmallBooks b;
+    post(3, 5, 100.00, kBank, k8400);
+    post(4, 1, 7.00, kBank, kKasse);
+    JrnRecord begun;   // as the window begins an entry: a date and a blank text
+    begun.Datum = rt::PackedDate(Year, 3, 5);
+    begun.Text = QString(40, QChar(' '));
+    JrnRecord noAccounts = entry(3, 6, "Nur Text", 0.0, 0, 0);
+    writeMonth(3, {entryAt(3, 1), begun, noAccounts, entry(3, 7, "Kasse", 40.00, kKasse, kBank), begun});
+    writeMonth(4, {entryAt(4, 1), begun});   // not marked: stays as it is
+    const QByteArray april = readAll(b.year(1, Year, JrnFileName(1, Year, 4)));
+    writeAll(b.year(1, Year, PostMarkName(1, Year)), "3\r\n");
+    {
+        rt::test::MsgScript boxes{{"Leere Buchungen wurden entfernt: MÄRZ Nr. 2, MÄRZ Nr. 5."}};
+        ASSERT_EQ(FibuLock(1, 1, Year), 1);
+    }
+    FibuLock(0, 1, Year);
+    ASSERT_EQ(entryCount(3), 3);
+    EXPECT_EQ(entryAt(3, 2).Text.str().trimmed(), "Nur Text");
+    EXPECT_EQ(entryAt(3, 3).Text.str().trimmed(), "Kasse");
+    EXPECT_TRUE(entryAt(3, 4).Datum.isNull()) << "the places behind the entries are blank";
+    EXPECT_EQ(readAll(b.year(1, Year, JrnFileName(1, Year, 4))), april);
+    EXPECT_DOUBLE_EQ(balance(3, kKasse), 40.00);
+}

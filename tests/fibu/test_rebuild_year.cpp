@@ -11,6 +11,8 @@
 #include <array>
 #include <cstring>
 #include <functional>
+#include <limits>
+#include <memory>
 #include <random>
 
 using namespace FIBU_F;
@@ -123,10 +125,12 @@ TEST(RebuildYear, SpoiltBooksAgreeWithTheirJournalsAgain)
     struct Case {
         const char* what;
         std::function<void(const RandomYear&)> spoil;
+        bool damaged = false;   // the file is damaged: the rebuild asks first and keeps it
     } cases[] = {
         {"every balance, entry count and booking count wrong", [](const RandomYear& y) { y.spoil(); }},
         {"balance file lost", [](const RandomYear& y) { QFile::remove(y.balances()); }},
         {"balance file cut after the headers", [](const RandomYear& y) { writeAll(y.balances(), readAll(y.balances()).left(14 * 8)); }},
+        {"balance file emptied", [](const RandomYear& y) { writeAll(y.balances(), QByteArray()); }, true},
         {"chart lost, the year before has one",
          [](const RandomYear& y) {
              QDir().mkpath(y.year(1, Year - 1));
@@ -144,7 +148,13 @@ TEST(RebuildYear, SpoiltBooksAgreeWithTheirJournalsAgain)
         RandomYear y;
         y.spoil();
         c.spoil(y);
-        ASSERT_TRUE(FIBU_U::JrnReorgYear(1, Year));
+        {
+            std::unique_ptr<rt::test::MsgScript> boxes;
+            if (c.damaged)
+                boxes = std::make_unique<rt::test::MsgScript>(
+                    std::initializer_list<rt::test::Expect>{{"neu aufgebaut werden?", rt::Answer::Yes}, {"liegt unter"}});
+            ASSERT_TRUE(FIBU_U::JrnReorgYear(1, Year));
+        }
         ASSERT_TRUE(QFile::exists(y.chart()));
         y.expectRebuilt(allPeriods());
         for (int per : {6, 11}) EXPECT_FALSE(QFile::exists(y.journal(per))) << "no journal made for a month without one";
@@ -258,4 +268,72 @@ TEST(RebuildYear, ADamagedMonthStopsItBeforeAMissingChartIsMade)
     }
     EXPECT_EQ(changed(before, snapshot(y.data())).toStdString(), "");
     EXPECT_FALSE(QFile::exists(y.chart()));
+}
+
+// A damaged balance file holds nothing the journals do not: the reorganisation of the year
+// offers to rebuild it, keeps the damaged file beside it under a new name and names both.
+TEST(RebuildYear, ADamagedBalanceFileIsRebuiltAfterYes)
+{
+    struct Case {
+        const char* what;
+        std::function<void(QByteArray&)> damage;
+    } cases[] = {
+        {"+inf", [](QByteArray& b) {
+             const double inf = std::numeric_limits<double>::infinity();
+             std::memcpy(b.data() + qint64(SldRecNo(kBank, 3) - 1) * 8, &inf, 8);
+         }},
+        {"NaN", [](QByteArray& b) {
+             const double nan = std::numeric_limits<double>::quiet_NaN();
+             std::memcpy(b.data() + qint64(SldRecNo(kKasse, 7) - 1) * 8, &nan, 8);
+         }},
+        {"bad length", [](QByteArray& b) { b.chop(3); }},
+        {"0 bytes", [](QByteArray& b) { b.clear(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RandomYear y;
+        ASSERT_TRUE(FIBU_U::JrnReorgYear(1, Year));
+        QByteArray bad = readAll(y.balances());
+        c.damage(bad);
+        writeAll(y.balances(), bad);
+        const QString kept = y.balances() + ".defekt";
+        {
+            rt::test::MsgScript boxes{{"neu aufgebaut werden?", rt::Answer::Yes}, {"liegt unter"}};
+            EXPECT_TRUE(FIBU_U::JrnReorgYear(1, Year));
+            ASSERT_EQ(boxes.seen().size(), 2u);
+            EXPECT_TRUE(boxes.seen()[0].text.contains("Saldendatei beschädigt: ")) << qPrintable(boxes.seen()[0].text);
+            EXPECT_EQ(boxes.seen()[0].style, rt::YesNo | rt::Question);
+            const QString told = boxes.seen()[1].text;
+            EXPECT_TRUE(told.contains(rt::slashes(QV_FIL::FibuYearDir(1, Year)) + SldFileName(1, Year) + " "))
+                << qPrintable(told);
+            EXPECT_TRUE(told.contains(SldFileName(1, Year) + ".defekt")) << qPrintable(told);
+        }
+        EXPECT_EQ(readAll(kept), bad) << "the damaged file is kept as it was";
+        EXPECT_FALSE(QFileInfo::exists(y.year(1, Year, PostMarkName(1, Year))));
+        y.expectRebuilt(allPeriods());
+    }
+}
+
+TEST(RebuildYear, ADamagedBalanceFileStaysAfterNo)
+{
+    RandomYear y;
+    ASSERT_TRUE(FIBU_U::JrnReorgYear(1, Year));
+    QByteArray bad = readAll(y.balances());
+    const double inf = std::numeric_limits<double>::infinity();
+    std::memcpy(bad.data() + qint64(SldRecNo(kBank, 3) - 1) * 8, &inf, 8);
+    writeAll(y.balances(), bad);
+    writeAll(y.balances() + ".defekt", "an older one");
+    const auto before = snapshot(y.data());
+    {
+        rt::test::MsgScript boxes{{"neu aufgebaut werden?", rt::Answer::No}};
+        EXPECT_FALSE(FIBU_U::JrnReorgYear(1, Year));
+    }
+    EXPECT_TRUE(snapshot(y.data()) == before);
+    // A second kept file takes the next free name.
+    {
+        rt::test::MsgScript boxes{{"neu aufgebaut werden?", rt::Answer::Yes}, {".defekt2"}};
+        EXPECT_TRUE(FIBU_U::JrnReorgYear(1, Year));
+    }
+    EXPECT_EQ(readAll(y.balances() + ".defekt2"), bad);
+    EXPECT_EQ(readAll(y.balances() + ".defekt"), "an older one");
 }

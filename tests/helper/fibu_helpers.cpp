@@ -1,5 +1,7 @@
 // Helper-process commands of the Fibu tests.
+#include "FBJOURNL_reorg.h"
 #include "FIBU_F.h"
+#include "FIBU_F_rebuild.h"
 #include "FIBU_U.h"
 #include "MDT_F.h"
 #include "Paths.h"
@@ -112,5 +114,27 @@ ZEPH_HELPER("post-many", postMany)
         QThread::usleep(300);   // lets the other copy in between the runs
     }
     while (ctx.readLine(line)) ctx.reply(QString::number(posted));
+    return 0;
+}
+
+// reorg-and-stop MDT YEAR: takes the Fibu lock and reorganises the year, stopping after
+// the balance file is written and before the chart is: READY comes from there, and the
+// copy waits for a line (the test kills it meanwhile).
+ZEPH_HELPER("reorg-and-stop", reorgAndStop)
+{
+    QV_Sys::DataPath = rt::storedDir(rt::dataDirOverride());
+    const int mdt = ctx.args.value(0).toInt();
+    const int year = ctx.args.value(1).toInt();
+    MDT_F::MdtNr = mdt;
+    if (FIBU_F::FibuLock(1, mdt, year) != 1) return 3;
+    FIBU_F::OnBalancesRebuilt = [&ctx] {
+        ctx.ready();
+        QString line;
+        ctx.readLine(line);
+    };
+    const bool done = FIBU_U::JrnReorgYear(mdt, year);
+    FIBU_F::OnBalancesRebuilt = nullptr;
+    QString line;
+    while (ctx.readLine(line)) ctx.reply(done ? "1" : "0");
     return 0;
 }

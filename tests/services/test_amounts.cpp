@@ -5,6 +5,8 @@
 
 #include <QLocale>
 
+#include <limits>
+
 namespace {
 
 // Sets the currency mode for one test and restores it after.
@@ -182,4 +184,65 @@ TEST(Amounts, FormattingIgnoresTheLocale)
     }
     rt::test::ScopedDefaultLocale fr(QLocale(QLocale::French, QLocale::France));
     EXPECT_EQ(QV_STD::NumFormat(-9876.54), "-9.876,54");
+}
+
+// Imports take an amount only as a German number; anything else is no amount at all.
+TEST(Amounts, GermanNumbersAreReadStrictly)
+{
+    struct Case {
+        const char* in;
+        bool ok;
+        double out;
+    } cases[] = {
+        {"1,00", true, 1.0},
+        {"-1.234,56", true, -1234.56},
+        {"+12,5", true, 12.5},
+        {"1.234", true, 1234.0},
+        {"1.234.567,89", true, 1234567.89},
+        {" 999.999.999,99 ", true, 999999999.99},
+        {"1234567", true, 1234567.0},
+        {"0", true, 0.0},
+        {"12,34,56", false, 0},
+        {"1e5", false, 0},
+        {"abc", false, 0},
+        {"", false, 0},
+        {"-", false, 0},
+        {"1.23", false, 0},        // a point before fewer than three digits is no thousands point
+        {"1234.567", false, 0},    // nor after more than three
+        {"1.234.56", false, 0},
+        {"1,234", false, 0},       // three decimals
+        {"1,", false, 0},
+        {",50", false, 0},
+        {"1 234,00", false, 0},
+        {"12,5 EUR", false, 0},
+        {"--1", false, 0},
+        {"0x10", false, 0},
+    };
+    for (const Case& c : cases) {
+        double v = -7;
+        EXPECT_EQ(QV_STD::AmtReadGerman(QString::fromUtf8(c.in), v), c.ok) << c.in;
+        EXPECT_DOUBLE_EQ(v, c.out) << c.in;
+    }
+    double v = -7;
+    EXPECT_FALSE(QV_STD::AmtReadGerman(QString::fromLatin1("1\0,00", 5), v)) << "a NUL byte inside";
+    EXPECT_FALSE(QV_STD::AmtReadGerman(QString(400, QChar('9')), v)) << "beyond every double";
+}
+
+TEST(Amounts, TheBoundTakesTheWidestColumnAndNothingBeyond)
+{
+    struct Case {
+        double amount;
+        bool in;
+    } cases[] = {
+        {999999999.99, true}, {-999999999.99, true}, {0, true},
+        {1000000000.00, false}, {-1000000000.00, false}, {1e300, false},
+        {std::numeric_limits<double>::infinity(), false}, {std::numeric_limits<double>::quiet_NaN(), false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(QV_STD::AmtInBound(c.amount), c.in) << c.amount;
+    EXPECT_EQ(QV_STD::NumFormat(QV_STD::AmtMax), "999.999.999,99");
+
+    EXPECT_TRUE(QV_STD::AmtBoundCheck(999999999.99, "999.999.999,99"));   // no box
+    rt::test::MsgScript boxes{{"Betrag zu groß: 1.000.000.000,00 (höchstens 999.999.999,99)"}};
+    EXPECT_FALSE(QV_STD::AmtBoundCheck(1e9, "1.000.000.000,00"));
+    EXPECT_EQ(boxes.seen().at(0).title, "Betrag");
 }

@@ -44,11 +44,29 @@ TEST(Exchange, LineEndsCrLfCrAndLfGiveTheSameLines)
         {"LF", "Name\tOrt\nA\tB\n\nC\tD\n", {"Name\tOrt", "A\tB", "", "C\tD"}},
         {"LF without last", "Name\tOrt\nA\tB", {"Name\tOrt", "A\tB"}},
         {"one line", "Name", {"Name"}},
+        // Mixed in one file, as tables pasted together come: every end ends one line.
+        {"CR LF, LF and CR mixed", "Name\tOrt\r\nA\tB\nC\tD\rE\tF\r\n", {"Name\tOrt", "A\tB", "C\tD", "E\tF"}},
+        {"LF first, CR LF later", "Name\nA\r\nB\nC", {"Name", "A", "B", "C"}},
+        {"CR LF first, LF later", "Name\r\nA\nB\n", {"Name", "A", "B"}},
+        {"LF CR is two ends", "A\n\rB", {"A", "", "B"}},
     };
     for (const Case& c : cases) {
         writeFile(p, c.bytes);
         EXPECT_EQ(readAll(p), c.lines) << c.name;
     }
+}
+
+TEST(Exchange, LineNumbersCountEveryLine)
+{
+    TempDataDir dir;
+    const QString p = dir.data() + "/T.qvx";
+    writeFile(p, "Titel\r\neins\n\nvier\rfuenf");
+    EXPECT_EQ(QV_FIL::LineNo(), 0);
+    QStringList seen;
+    for (int r = QV_FIL::LineRead(p, 1); r == 1; r = QV_FIL::LineRead(p, 2))
+        seen << QString::number(QV_FIL::LineNo()) + ":" + QV_FIL::TxtLine;
+    EXPECT_EQ(seen, QStringList({"1:Titel", "2:eins", "3:", "4:vier", "5:fuenf"}));
+    EXPECT_EQ(QV_FIL::LineNo(), 0) << "closed at the end";
 }
 
 TEST(Exchange, EmptyOrMissingTableGivesZeroAndIsKept)
