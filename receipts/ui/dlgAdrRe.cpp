@@ -715,6 +715,14 @@ void dlgAdrRe::cmdKeys_Click(int index)
         reject();
         return;
     case 1: {
+        // An amount beyond the program's bound is not booked; its field takes the focus.
+        for (int field : {5, 6, 7, 8, 9}) {
+            const QString typed = txtData[field]->text();
+            if (!QV_STD::AmtBoundCheck(QV_STD::AmtParse(typed), typed)) {
+                txtData[field]->setFocus();
+                return;
+            }
+        }
         booking_ = true;
         fraData[0]->setEnabled(false);
         fraData[1]->setEnabled(false);

@@ -535,6 +535,14 @@ void dlgAdrZe::cmdKeys_Click(int i)
         done(QDialog::Rejected);
         return;
     case 1:
+        // An amount beyond the program's bound is not booked; its field takes the focus.
+        for (int field : {1, 5, 6, 7}) {
+            const QString typed = txtData[field]->text();
+            if (!QV_STD::AmtBoundCheck(QV_STD::AmtParse(typed), typed)) {
+                txtData[field]->setFocus();
+                return;
+            }
+        }
         ZeVals();
         if (FIBU_U::DateOutOfMonth(Zb.ZahlDatum) != 0) {
             dateRefused();

@@ -365,6 +365,26 @@ TEST(ReceiptEntry, ARefusedBookingKeepsTheDialogAndTheCloseBoxCancels)
     EXPECT_EQ(RbHead.AnzDat, 0);
 }
 
+TEST(ReceiptEntry, AnAmountBeyondTheProgramsBoundIsNotBooked)
+{
+    EntryEnv e;
+    PostDir::address("DBT", "KD001", "Kunde GmbH");
+    dlgAdrRe* d = e.open("DBT");
+    e.enter(2, "KD001");
+    e.enter(5, "1.000.000.000");
+    {
+        MsgScript boxes{{"Betrag zu groß"}};
+        d->cmdKeys[1]->click();
+    }
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(QVWSW::CfgRec78Next(0), 1) << "the counter was not raised";
+    d->close();
+    EXPECT_EQ(RetKey, ChrEsc);
+    RbHead.Gruppe = "DBT";
+    RbFile("get", 1, Y, 0);
+    EXPECT_EQ(RbHead.AnzDat, 0);
+}
+
 TEST(ReceiptEntry, BookingFromTheReceiptBookTakesAnyDateOfTheYear)
 {
     EntryEnv e;

@@ -171,6 +171,21 @@ TEST(dlgAdrZe, SharesAboveTheAmountAreRefused)
     EXPECT_EQ(RetKey, ChrCr);
 }
 
+TEST(dlgAdrZe, AnAmountBeyondTheProgramsBoundIsNotBooked)
+{
+    PaymentEnv env;
+    const int n = paytest::book("DBT", invoice("R-1", env.kd));
+    dlgAdrZe dlg;
+    openForReceipt(dlg, n);
+    type(dlg, 1, "1.000.000.000,00");
+    {
+        MsgScript boxes{{"Betrag zu groß"}};
+        dlg.cmdKeys[1]->click();
+    }
+    EXPECT_NE(RetKey, ChrCr);
+    EXPECT_TRUE(dlg.isVisible());
+}
+
 TEST(dlgAdrZe, ADateOutsideTheBookingRangeIsPutBack)
 {
     PaymentEnv env;
