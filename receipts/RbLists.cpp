@@ -76,6 +76,27 @@ const GroupTitles* titlesOf(const QString& group)
 
 } // namespace
 
+// ---- Reading -------------------------------------------------------------------------------
+
+BooksOpen::BooksOpen(int mdt, int year, bool payments)
+    : mdt_(mdt), year_(year), rbGroup_(RbHead.Gruppe.str()), zbGroup_(ZbHead.Gruppe.str())
+{
+    rb_ = RbFile("ot", mdt, year, 0) == 1;
+    zb_ = payments && ZbFile("ot", mdt, year, 0) == 1;
+}
+
+BooksOpen::~BooksOpen()
+{
+    if (zb_) {
+        ZbHead.Gruppe = zbGroup_;
+        ZbFile("ct", mdt_, year_, 0);
+    }
+    if (rb_) {
+        RbHead.Gruppe = rbGroup_;
+        RbFile("ct", mdt_, year_, 0);
+    }
+}
+
 // ---- Rows ---------------------------------------------------------------------------------
 
 QStringList ReceiptRow(int mdt, int year, int p)

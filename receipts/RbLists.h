@@ -19,6 +19,24 @@
 
 namespace RbLists {
 
+// ---- Reading ------------------------------------------------------------------------------
+
+// Holds the receipt book (and with payments the payment book) of the year open for a
+// run of reads, so that each read does not open and check the book anew. The books are
+// those the header buffers name when it is made.
+class BooksOpen {
+public:
+    BooksOpen(int mdt, int year, bool payments);
+    ~BooksOpen();
+    BooksOpen(const BooksOpen&) = delete;
+    BooksOpen& operator=(const BooksOpen&) = delete;
+
+private:
+    int mdt_, year_;
+    QString rbGroup_, zbGroup_;
+    bool rb_ = false, zb_ = false;
+};
+
 // ---- Rows of the grids ------------------------------------------------------------------
 
 // Cells 0..8 of the receipt list at position p (receipt RbGrpTab1(p), read into Rb):

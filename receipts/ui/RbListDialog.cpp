@@ -3,8 +3,11 @@
 
 #include "Globals.h"
 #include "Grid.h"
+#include "MDT_F.h"
 #include "PrnGlobals.h"
 #include "QV_PRN.h"
+#include "RBX_U.h"
+#include "RbLists.h"
 #include "Wheel.h"
 #include "dlgDrCopy.h"
 
@@ -44,7 +47,7 @@ RbListDialog::RbListDialog(QWidget* parent, int& first, int& current, const QStr
     MenuInit();
 }
 
-RbListDialog::~RbListDialog() = default;
+RbListDialog::~RbListDialog() { BooksRelease(); }
 
 void RbListDialog::buildForm(const QString& caption, const QString& popupCaption, double designHeight)
 {
@@ -137,7 +140,7 @@ void RbListDialog::done(int r)
 {
     if (!unloaded_) {
         unloaded_ = true;
-        unloaded();
+        BooksRelease();
         modus = 0;
     }
     rt::Form::done(r);
@@ -215,7 +218,7 @@ void RbListDialog::ListInit()
 {
     picListe->setVisible(false);
     vscListe->setEnabled(false);
-    listOpened();
+    BooksHold();
     const int n = N();
     const int max = n <= 0 ? 1 : n;
     {
@@ -241,11 +244,21 @@ void RbListDialog::ListInit()
     picListe->update();
 }
 
+void RbListDialog::BooksHold()
+{
+    if (!books_) books_ = std::make_unique<RbLists::BooksOpen>(MDT_F::MdtNr, RBX_U::RbJahr, listsPayments());
+}
+
+void RbListDialog::BooksRelease() { books_.reset(); }
+
 void RbListDialog::ListShow()
 {
     flxGLst->setRedraw(false);
-    beforeRows();
-    for (int p = f_; p <= f_ + r_ - 2; ++p) ListRow(p);
+    {
+        const RbLists::BooksOpen books(MDT_F::MdtNr, RBX_U::RbJahr, listsPayments());
+        beforeRows();
+        for (int p = f_; p <= f_ + r_ - 2; ++p) ListRow(p);
+    }
     flxGLst->setRedraw(true);
     flxGLst->viewport()->update();
     ListRowSelect();

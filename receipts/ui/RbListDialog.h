@@ -16,11 +16,16 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class QPushButton;
 class QScrollBar;
 
 namespace rt {
 class Grid;
+}
+namespace RbLists {
+class BooksOpen;
 }
 
 class RbListDialog : public rt::Form {
@@ -67,6 +72,11 @@ public:
     // The scroll bar's value changed to v (by the user or the program).
     void vscListe_Change(int v);
     void Dispatch(int group, int item) override;
+    // The books the list reads are held open while it is shown, so that a page of rows
+    // does not open (and check) them anew; a cancellation gives them up for its change.
+    void BooksHold();
+    void BooksRelease();
+    bool BooksHeld() const { return books_ != nullptr; }
 
     static constexpr double RowTwips = 240;
 
@@ -82,11 +92,11 @@ protected:
     virtual void gridTitles(const QString& group) = 0;          // titles, widths, alignments
     virtual QStringList rowCells(int p) = 0;                    // cells of position p
     virtual void beforeRows() {}                                // once before a page of rows
+    virtual bool listsPayments() const { return false; }        // reads the payment book too
     virtual int startPosition(int current) const = 0;           // C at ListInit
-    virtual void listOpened() {}                                // at ListInit
     virtual void storno() = 0;                                  // "&Löschen"
     virtual QString printInfo() const = 0;                      // text of the print dialog
-    virtual void unloaded() {}
+
 
     void resizeEvent(QResizeEvent* e) override;
     void showEvent(QShowEvent* e) override;
@@ -108,4 +118,5 @@ private:
     bool unloaded_ = false;
     QString group_;
     QString caption_;
+    std::unique_ptr<RbLists::BooksOpen> books_;
 };

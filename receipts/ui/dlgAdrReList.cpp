@@ -87,6 +87,7 @@ void dlgAdrReList::RbStornoAsk()
         return;
     {
         rt::HourGlass wait;
+        BooksRelease();
         if (RbLists::RbCancel(MDT_F::MdtNr, rec) == 1) {
             RBX_F::RbGrpTab1[std::size_t(n)] = 0;
             RBX_F::RbGrpTab1[0] = n - 1;
@@ -111,6 +112,7 @@ int dlgAdrReList::PrintListe()
 
     const int n = N();
     RbLists::ReceiptSums sums;
+    const RbLists::BooksOpen books(MDT_F::MdtNr, RBX_U::RbJahr, false);
     int stop = 0;
     for (int p = 1; p <= n && stop == 0; ++p) {
         const QStringList cells = RbLists::ReceiptPrintCells(MDT_F::MdtNr, RBX_U::RbJahr, p, sums);

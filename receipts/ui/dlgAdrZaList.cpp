@@ -35,7 +35,7 @@ dlgAdrZaList::dlgAdrZaList(QWidget* parent)
 {
 }
 
-dlgAdrZaList::~dlgAdrZaList() { ZbClose(); }
+dlgAdrZaList::~dlgAdrZaList() = default;
 
 QString dlgAdrZaList::bookGroup() const { return RBX_F::ZbHead.Gruppe.trimmed(); }
 
@@ -80,23 +80,6 @@ void dlgAdrZaList::beforeRows() { receipts_ = RbLists::ReceiptCount(MDT_F::MdtNr
 QStringList dlgAdrZaList::rowCells(int p) { return RbLists::PaymentRow(MDT_F::MdtNr, RBX_U::RbJahr, p, receipts_); }
 
 int dlgAdrZaList::startPosition(int current) const { return current; }
-
-void dlgAdrZaList::listOpened()
-{
-    // The many reads of the rows go to a book held open, not opened for each one.
-    if (held_) return;
-    heldYear_ = RBX_U::RbJahr;
-    heldGroup_ = RBX_F::ZbHead.Gruppe.str();
-    held_ = RBX_F::ZbFile("ot", MDT_F::MdtNr, heldYear_, 0) == 1;
-}
-
-void dlgAdrZaList::ZbClose()
-{
-    if (!held_) return;
-    RBX_F::ZbHead.Gruppe = heldGroup_;
-    RBX_F::ZbFile("ct", MDT_F::MdtNr, heldYear_, 0);
-    held_ = false;
-}
 
 void dlgAdrZaList::ZbStornoAsk()
 {
@@ -147,6 +130,7 @@ int dlgAdrZaList::PrintListe()
     const int n = N();
     const int receipts = RbLists::ReceiptCount(MDT_F::MdtNr, RBX_U::RbJahr);
     RbLists::PaymentSums sums;
+    const RbLists::BooksOpen books(MDT_F::MdtNr, RBX_U::RbJahr, true);
     int stop = 0;
     for (int p = 1; p <= n && stop == 0; ++p) {
         const QStringList cells = RbLists::PaymentPrintCells(MDT_F::MdtNr, RBX_U::RbJahr, p, receipts, sums);

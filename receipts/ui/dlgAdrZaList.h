@@ -20,9 +20,8 @@ public:
     int PrintListe() override;
     // Cancellation of the payment at the current position.
     void ZbStornoAsk();
-    // Gives up the dialog's hold on the payment book.
-    void ZbClose();
-    bool HoldsBook() const { return held_; }
+    // Gives up the dialog's hold on the payment book (and the receipt book).
+    void ZbClose() { BooksRelease(); }
 
     // The first shown and the current position of the last showing.
     inline static int LastF = 0, LastC = 0;
@@ -35,15 +34,11 @@ protected:
     void gridTitles(const QString& group) override;
     QStringList rowCells(int p) override;
     void beforeRows() override;
+    bool listsPayments() const override { return true; }
     int startPosition(int current) const override;
-    void listOpened() override;
     void storno() override { ZbStornoAsk(); }
     QString printInfo() const override { return QStringLiteral("Ausdruck Zahlungsliste"); }
-    void unloaded() override { ZbClose(); }
 
 private:
-    bool held_ = false;
-    int heldYear_ = 0;
-    QString heldGroup_;
     int receipts_ = 0;   // receipt count of the book, read once per page
 };

@@ -352,11 +352,11 @@ TEST(RbListHold, ThePaymentBookIsHeldWhileShownAndClosedAfter)
         dlgAdrZaList z;
         z.modus = 1;
         z.show();
-        EXPECT_TRUE(z.HoldsBook());
+        EXPECT_TRUE(z.BooksHeld());
         EXPECT_TRUE(paymentBookOpen());
         z.vscListe->setValue(2);
         z.reject();
-        EXPECT_FALSE(z.HoldsBook());
+        EXPECT_FALSE(z.BooksHeld());
     }
     EXPECT_FALSE(paymentBookOpen());
 }
