@@ -176,13 +176,18 @@ void RbListDialog::InitGrids()
     flxGLst->setRedraw(false);
     flxGLst->clearTexts();
     const double listW = rt::toTwips(picListe->width());
-    r_ = std::max(2, int(rt::toTwips(picListe->height()) / RowTwips));
     flxGLst->setCols(columns());
-    flxGLst->setRows(r_);
+    flxGLst->setRows(2);
     flxGLst->setFixedRows(1);
     flxGLst->setFixedCols(0);
     flxGLst->setFontBold(false);
-    for (int r = 0; r < r_; ++r) flxGLst->setRowHeight(r, RowTwips);
+    flxGLst->setRowHeightMin(RowTwips);
+    flxGLst->setRowHeight(0, RowTwips);
+    // As many rows as fit, by the height a row really takes.
+    const double rowH = std::max(RowTwips, flxGLst->rowHeight(0));
+    r_ = std::max(2, int(rt::toTwips(picListe->height()) / rowH));
+    flxGLst->setRows(r_);
+    for (int r = 0; r < r_; ++r) flxGLst->setRowHeight(r, rowH);
     for (int c = 0; c < columns(); ++c) {
         flxGLst->setText(0, c, QString());
         flxGLst->setColWidth(c, 0);
@@ -190,7 +195,7 @@ void RbListDialog::InitGrids()
     }
     gridTitles(group_);
     flxGLst->setColWidth(columns() - 1, listW);
-    const double gridH = r_ * RowTwips + 30;
+    const double gridH = r_ * rowH + 30;
     flxGLst->setGeometry(twips(0, 0, listW, gridH));
     picListe->resize(picListe->width(), rt::toPx(gridH + 20));
     vscListe->setGeometry(twips(listW - ScrollWidth, 0, ScrollWidth, rt::toTwips(picListe->height())));
