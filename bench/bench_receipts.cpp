@@ -1,8 +1,18 @@
 // Speed of the whole-book procedures of the receipt books: the carry-forward of the
 // group turnovers and the reorganisation, over a year of 10,000 receipts and 10,000
 // payments of 2,000 tenants. Reported as records (receipts + payments, respectively
-// receipts) per second.
+// receipts) per second. Then the receipt and payment lists: the payment list printed
+// and both lists paged through page by page, at two sizes, each beside its floor (the
+// same records read and the same lines formatted into a string).
 #include "BenchSupport.h"
+#include "FloorReporter.h"
+#include "Globals.h"
+#include "PrnGlobals.h"
+#include "QVPRNDOCU.h"
+#include "QV_PRN.h"
+#include "RbLists.h"
+#include "dlgAdrReList.h"
+#include "dlgAdrZaList.h"
 #include "ADR_F.h"
 #include "Dialogs.h"
 #include "MDT_F.h"
@@ -15,7 +25,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
 #include <QDir>
+#include <QScrollBar>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -129,6 +141,149 @@ void BM_Reorg(benchmark::State& state)
 }
 BENCHMARK(BM_Reorg)->Unit(benchmark::kMillisecond);
 
+// ---- The lists -----------------------------------------------------------------------------
+
+// The first n receipts and payments in the hand-over arrays, as the receipt book lists them.
+void listFirst(int n)
+{
+    data();
+    writeBooks(false);
+    ADR_F::AdrHead.Grp = Group;
+    RBX_F::RbHead.Gruppe = Group;
+    RBX_F::ZbHead.Gruppe = Group;
+    RBX_U::RbJahr = Year;
+    RBX_F::RbGrpTab1[0] = n;
+    RBX_F::RbGrpTab2[0] = n;
+    for (int i = 1; i <= n; ++i) {
+        RBX_F::RbGrpTab1[std::size_t(i)] = i;
+        RBX_F::RbGrpTab2[std::size_t(i)] = i;
+        RBX_F::RbGrpTab3[std::size_t(i)] = 1;
+    }
+}
+
+// The floor: both books read whole with a plain file read, the records decoded.
+struct Plain {
+    std::vector<RBX_F::RbRecord> rb;
+    std::vector<RBX_F::ZbRecord> zb;
+};
+Plain readPlain(int n)
+{
+    Plain p;
+    QFile r(native("RB")), z(native("ZB"));
+    r.open(QIODevice::ReadOnly);
+    z.open(QIODevice::ReadOnly);
+    const QByteArray rb = r.readAll(), zb = z.readAll();
+    constexpr int rl = rt::recordSize<RBX_F::RbRecord>(), zl = rt::recordSize<RBX_F::ZbRecord>();
+    for (int i = 1; i <= n; ++i) {
+        p.zb.push_back(rt::decodeRecord<RBX_F::ZbRecord>(zb.mid(qint64(i) * 256, zl)));
+        p.rb.push_back(rt::decodeRecord<RBX_F::RbRecord>(rb.mid(qint64(i) * 384, rl)));
+    }
+    return p;
+}
+
+QString amount(double v) { return QV_STD::AmtFormat(0, 0, v); }
+
+void BM_PaymentListPrint(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    listFirst(n);
+    QV_Sys::PrnStdFlag = false;
+    QV_PRN::PrnAbortReq = 0;
+    dlgAdrZaList list;
+    list.BereichTxt = QStringLiteral("2025");
+    for (auto _ : state) {
+        if (list.PrintListe() != 0) state.SkipWithError("print stopped");
+        QVPRNDOCU::instance().DocuClear();
+    }
+    state.counters["lines/s"] = benchmark::Counter(double(state.iterations()) * n, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_PaymentListPrint)->Arg(1000)->Arg(9999)->Unit(benchmark::kMillisecond);
+
+void BM_PaymentListPrintFloor(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    listFirst(n);
+    const RbLists::PrintLayout l = RbLists::PaymentPrintLayout(Group);
+    for (auto _ : state) {
+        const Plain p = readPlain(n);
+        QString out;
+        for (int i = 0; i < n; ++i) {
+            const RBX_F::RbRecord& r = p.rb[std::size_t(p.zb[std::size_t(i)].BelIdx - 1)];
+            const RBX_F::ZbRecord& z = p.zb[std::size_t(i)];
+            out += RbLists::PrintLine(l, {QString::number(i + 1), r.BelNr.str(), QV_STD::PackedToText(r.BelDatum),
+                                          r.Name.str(), r.AdrCode.str(), amount(r.Brutto), amount(z.Betrag), QString(),
+                                          QString(), QV_STD::PackedToText(z.ZahlDatum), z.ZahlKonto.str()});
+            out += QStringLiteral("\r\n");
+        }
+        benchmark::DoNotOptimize(out);
+    }
+    state.counters["lines/s"] = benchmark::Counter(double(state.iterations()) * n, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_PaymentListPrintFloor)->Arg(1000)->Arg(9999)->Unit(benchmark::kMillisecond);
+
+// Pages down from the first entry to the last, one page step at a time.
+template <class List>
+int pageThrough(List& list)
+{
+    int pages = 0;
+    list.vscListe->setValue(1);
+    while (list.vscListe->value() < list.vscListe->maximum()) {
+        list.vscListe->setValue(list.vscListe->value() + list.vscListe->pageStep());
+        ++pages;
+    }
+    return pages;
+}
+
+void BM_ListPaging(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    listFirst(n);
+    dlgAdrReList receipts;
+    dlgAdrZaList payments;
+    receipts.show();
+    payments.show();
+    int pages = 0;
+    for (auto _ : state) pages = pageThrough(receipts) + pageThrough(payments);
+    state.counters["pages"] = pages;
+    state.counters["rows/s"] = benchmark::Counter(double(state.iterations()) * 2 * n, benchmark::Counter::kIsRate);
+    receipts.reject();
+    payments.reject();
+}
+BENCHMARK(BM_ListPaging)->Arg(1000)->Arg(9999)->Unit(benchmark::kMillisecond);
+
+void BM_ListPagingFloor(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    listFirst(n);
+    for (auto _ : state) {
+        const Plain p = readPlain(n);
+        QString out;
+        for (int i = 0; i < n; ++i) {
+            const RBX_F::RbRecord& r = p.rb[std::size_t(i)];
+            out += r.BelNr.str() + QV_STD::PackedToText(r.BelDatum) + r.Name.str() + r.AdrCode.str() + r.UmsCode.str()
+                + amount(r.Brutto) + r.ProvCode.str() + RBX_U::RbStatusText(r.Status) + QString::number(i + 1);
+            const RBX_F::ZbRecord& z = p.zb[std::size_t(i)];
+            out += z.BelNr.str() + QV_STD::PackedToText(z.BelDatum) + p.rb[std::size_t(z.BelIdx - 1)].Name.str()
+                + z.AdrCode.str() + amount(p.rb[std::size_t(z.BelIdx - 1)].Brutto) + amount(z.Betrag)
+                + QV_STD::PackedToText(z.ZahlDatum) + z.ZahlKonto.str() + QString::number(i + 1)
+                + QString::number(z.BelIdx);
+        }
+        benchmark::DoNotOptimize(out);
+    }
+    state.counters["rows/s"] = benchmark::Counter(double(state.iterations()) * 2 * n, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ListPagingFloor)->Arg(1000)->Arg(9999)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    bench::FloorReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -148,6 +148,10 @@ inline constexpr int RbGrpMax = 9999;
 inline std::array<int, RbGrpMax + 1> RbGrpTab1{};
 inline std::array<int, RbGrpMax + 1> RbGrpTab2{};
 inline std::array<int, RbGrpMax + 1> RbGrpTab3{};
+// The list position handed between a list dialog and its opener: the list writes its
+// current position here on every change; a value above 0 when the receipt list starts
+// is the position it starts at.
+inline int RbListPos = 0;
 
 // The group code as file names use it: trimmed; blank, Chr(0) and "ADR" give "KRD".
 QString BookGroup(const QString& group);
@@ -236,6 +240,10 @@ namespace RBX_F {
 // without bit 6 may have journal entries only when the run broke off between posting
 // and marking (FIBU_U::JrnFindReceipt finds its main entry).
 int RbNewBeleg(const QString& group, int mdt, int& vatKey);
+// True for tenants (MTR) and owners (EGT) of a client company with simple rent or
+// house-money bookkeeping (client bits or the client-table option bits 0 and 1): their
+// receipts stay out of the Fibu and go to the person account unposted.
+bool RbSimpleBooks(const QString& group);
 // Carries the group turnovers of year - 1 into year (year - 1900) for every address of
 // the group (address 0, only those of this client company or of none) or one address:
 // receipts minus payments of the previous year, split over the 16 shares, plus the

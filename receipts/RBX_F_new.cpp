@@ -34,6 +34,12 @@ bool simple(int bit)
 
 } // namespace
 
+bool RbSimpleBooks(const QString& group)
+{
+    const QString g = group.trimmed();
+    return (g == "MTR" && simple(0)) || (g == "EGT" && simple(1));
+}
+
 int RbNewBeleg(const QString& group, int mdt, int& vatKey)
 {
     const QString g = group.trimmed();

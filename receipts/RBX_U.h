@@ -72,8 +72,9 @@ inline QString ZbKto;
 
 // Removes receipt n, held in Rb, from its book: the later receipts move up, the header
 // loses its open item and open balance, the payments of later receipts follow, and a
-// tenant's or owner's receipt that was never posted leaves the person account. The
-// journal entry of a posted receipt is the caller's. 1 done; 0 when a header lock was
+// tenant's or owner's receipt of simple bookkeeping (RBX_F::RbSimpleBooks) leaves the
+// person account it went to unposted. The journal entries of a posted receipt and its
+// person-account movement are the caller's (RbLists::RbCancel). 1 done; 0 when a header lock was
 // refused, or n is no receipt: then nothing is changed and Rb is as it was.
 int RbStorno(int mdt, int n);
 // Removes payment n, held in Zb, from the payment book of its date's year and takes its

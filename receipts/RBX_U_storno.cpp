@@ -101,9 +101,10 @@ int RbStorno(int mdt, int n)
     Zb = zbKept;
     ZbFile("ct", mdt, y, 0);
 
-    // Receipts of simple bookkeeping were never posted; their person-account movement
-    // goes with them.
-    if (kept.AdrIdx >= 1 && (g == "EGT" || g == "MTR") && QV_STD::BitTest(kept.Status, RbPosted) == 0)
+    // Receipts of simple bookkeeping went to the person account unposted; that movement
+    // goes with them. An unposted receipt of a posting client company (its posting
+    // failed) never reached the person account.
+    if (kept.AdrIdx >= 1 && RbSimpleBooks(g) && QV_STD::BitTest(kept.Status, RbPosted) == 0)
         ADR_U::AdrSaldoPut(kept.AdrIdx, kept.BelDatum, QString(), -kept.Brutto, -kept.Netto);
     return 1;
 }

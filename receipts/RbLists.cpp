@@ -1,0 +1,364 @@
+// Rows, print lines and cancellations of the receipt list and the payment list.
+#include "RbLists.h"
+
+#include "ADR_F.h"
+#include "ADR_U.h"
+#include "Busy.h"
+#include "FIBU_F.h"
+#include "FIBU_U.h"
+#include "QV_STD.h"
+#include "RBX_U.h"
+
+#include <array>
+
+namespace RbLists {
+
+using namespace RBX_F;
+using QV_STD::AmtRound;
+using QV_STD::RTrim;
+
+namespace {
+
+const QString CrLf = QStringLiteral("\r\n");
+
+QString amount(double v) { return QV_STD::AmtFormat(0, 0, v); }
+QString date(const rt::PackedDate& d) { return QV_STD::PackedToText(d); }
+
+int listCount(const std::array<int, RbGrpMax + 1>& tab) { return qBound(0, tab[0], RbGrpMax); }
+
+// The clearing account moves the other way for suppliers (and the general book, which
+// lies in the suppliers' files).
+int correctionSign()
+{
+    const QString g = ADR_F::AdrHead.Grp.trimmed();
+    return g == "KRD" || g == "ADR" ? 1 : -1;
+}
+
+PrintLayout layout(const QString& spec, const QString& titles)
+{
+    PrintLayout l;
+    l.spec = spec;
+    l.titles = titles.isEmpty() ? QStringList() : titles.split(QChar('|'));
+    const QStringList cols = spec.split(QChar('|'));
+    QStringList cells;
+    for (int i = 0; i < cols.size(); ++i) {
+        l.widths << cols[i].left(cols[i].size() - 1).toInt();
+        l.aligns << cols[i].right(1);
+        cells << QV_STD::StrFormat(l.aligns[i], l.widths[i], l.titles.value(i));
+        l.lineWidth += l.widths[i];
+    }
+    l.lineWidth += int(cols.size()) - 1;
+    l.header = cells.join(QChar(' '));
+    return l;
+}
+
+struct GroupTitles {
+    const char* group;
+    const char* receiptTitle;
+    const char* second;
+    const char* receiptName;   // name column of the receipt print
+    const char* paymentName;   // name column of the payment print
+};
+const GroupTitles Groups[] = {
+    {"MTR", "MIETSOLLBELEGE", "MIETER", "Mieter", "Mieter"},
+    {"EGT", "WOHNGELDSOLLBELEGE", "EIGENTÜMER", "Eigentümer", "Eigentümer"},
+    {"DBT", "RECHNUNGSBELEGE", "KUNDEN", "Name", nullptr},
+    {"KRD", "RECHNUNGSBELEGE", "LIEFERANTEN", "Name", nullptr},
+    {"VSA", "ABRECHNUNGSBELEGE", "VERSICHERER", "Name", "Versicherer"},
+};
+const GroupTitles* titlesOf(const QString& group)
+{
+    const QString g = group.trimmed();
+    for (const GroupTitles& t : Groups)
+        if (g == QLatin1String(t.group)) return &t;
+    return nullptr;
+}
+
+} // namespace
+
+// ---- Reading -------------------------------------------------------------------------------
+
+BooksOpen::BooksOpen(int mdt, int year, bool payments)
+    : mdt_(mdt), year_(year), rbGroup_(RbHead.Gruppe.str()), zbGroup_(ZbHead.Gruppe.str())
+{
+    rb_ = RbFile("ot", mdt, year, 0) == 1;
+    zb_ = payments && ZbFile("ot", mdt, year, 0) == 1;
+}
+
+BooksOpen::~BooksOpen()
+{
+    if (zb_) {
+        ZbHead.Gruppe = zbGroup_;
+        ZbFile("ct", mdt_, year_, 0);
+    }
+    if (rb_) {
+        RbHead.Gruppe = rbGroup_;
+        RbFile("ct", mdt_, year_, 0);
+    }
+}
+
+// ---- Rows ---------------------------------------------------------------------------------
+
+QStringList ReceiptRow(int mdt, int year, int p)
+{
+    const int n = listCount(RbGrpTab1);
+    if (p < 1 || p > n) return QStringList(9, QString());
+    const int rec = RbGrpTab1[std::size_t(p)];
+    RbFile("get", mdt, year, rec);
+    return {Rb.BelNr.str(),
+            date(Rb.BelDatum),
+            Rb.Name.str(),
+            Rb.AdrCode.str(),
+            Rb.UmsCode.str(),
+            amount(Rb.Brutto),
+            Rb.ProvCode.str(),
+            RBX_U::RbStatusText(Rb.Status),
+            QString::number(rec)};
+}
+
+int ReceiptCount(int mdt, int year)
+{
+    const RbHeadRecord kept = RbHead;
+    RbFile("get", mdt, year, 0);
+    const int count = RbHead.AnzDat;
+    RbHead = kept;
+    return count;
+}
+
+namespace {
+
+// The receipt a payment list entry stands for, read into Rb; false when the entry is a
+// payment whose link names no receipt of the book (Zb then holds the payment).
+bool readEntry(int mdt, int year, int p, int receipts, bool& payment)
+{
+    const int rec = RbGrpTab2[std::size_t(p)];
+    payment = RbGrpTab3[std::size_t(p)] != 0;
+    if (!payment) {
+        RbFile("get", mdt, year, rec);
+        return true;
+    }
+    ZbFile("get", mdt, year, rec);
+    // Record 0 is the header: a payment without link has no receipt to show.
+    if (Zb.BelIdx < 1 || Zb.BelIdx > receipts) {
+        Rb = RbRecord();
+        return false;
+    }
+    RbFile("get", mdt, year, Zb.BelIdx);
+    return true;
+}
+
+} // namespace
+
+QStringList PaymentRow(int mdt, int year, int p, int receipts)
+{
+    const int n = listCount(RbGrpTab2);
+    if (p < 1 || p > n) return QStringList(10, QString());
+    bool payment = false;
+    const bool linked = readEntry(mdt, year, p, receipts, payment);
+    const QString entry = QString::number(RbGrpTab2[std::size_t(p)]);
+    if (!payment)
+        return {Rb.BelNr.str(),     date(Rb.BelDatum), Rb.Name.str(),       Rb.AdrCode.str(), amount(Rb.Brutto),
+                amount(Rb.Bezahlt), date(Rb.ZahlDatum), Rb.ZahlKonto.str(), entry,            entry};
+    return {Zb.BelNr.str(),
+            date(Zb.BelDatum),
+            linked ? Rb.Name.str() : QString(),
+            Zb.AdrCode.str(),
+            linked ? amount(Rb.Brutto) : QString(),
+            amount(Zb.Betrag),
+            date(Zb.ZahlDatum),
+            Zb.ZahlKonto.str(),
+            entry,
+            QString::number(Zb.BelIdx)};
+}
+
+// ---- Print --------------------------------------------------------------------------------
+
+PrintLayout ReceiptPrintLayout(const QString& group, double marginLeftMM)
+{
+    // Tenths of an inch of the left margin, cut to whole columns.
+    const int subject = 36 - int(10 * (marginLeftMM / 25.4));
+    const GroupTitles* t = titlesOf(group);
+    QString titles;
+    if (t) {
+        const bool ownCode = QLatin1String(t->group) == "MTR" || QLatin1String(t->group) == "EGT";
+        titles = QStringLiteral("Pos|BelNr|BelDat|") + QString::fromUtf8(t->receiptName)
+            + (ownCode ? QStringLiteral("|Betreff|AdrNr|") : QStringLiteral("|Betreff|KdNr|"))
+            + QStringLiteral("Netto|USt|Betrag|UmsK|Status");
+    }
+    return layout(QStringLiteral("6<|9<|8<|22<|%1<|8<|13>|11>|13>|5<|8<").arg(subject), titles);
+}
+
+PrintLayout PaymentPrintLayout(const QString& group)
+{
+    const GroupTitles* t = titlesOf(group);
+    QString titles;
+    if (t) {
+        titles = t->paymentName
+            ? QStringLiteral("Pos|BelNr|BelDat|") + QString::fromUtf8(t->paymentName)
+                  + QStringLiteral("|AdrNr|Forderung|Zahlung|Nachlaß|Rest|Datum|ZaK")
+            : QStringLiteral("Pos|RN|BelDat|Name|KdNr|Forderung|Zahlung|Skonti|Rest|Datum|ZaK");
+    }
+    return layout(QStringLiteral("6<|9<|8<|20<|8<|12>|12>|8>|10>|8<|4<"), titles);
+}
+
+QString ReceiptPrintTitle(const QString& group, const QString& range)
+{
+    const GroupTitles* t = titlesOf(group);
+    if (!t) return QString();
+    return QString::fromUtf8(t->receiptTitle) + "|" + range + QChar(10) + QString::fromUtf8(t->second);
+}
+
+QString PaymentPrintTitle(const QString& group, const QString& range)
+{
+    const GroupTitles* t = titlesOf(group);
+    if (!t) return QString();
+    return QStringLiteral("ZAHLUNGSBELEGE| ") + range + QChar(10) + QString::fromUtf8(t->second);
+}
+
+QString PrintLine(const PrintLayout& l, const QStringList& cells)
+{
+    QString out;
+    for (int i = 0; i < l.widths.size(); ++i) out += QV_STD::StrFormat(l.aligns[i], l.widths[i], cells.value(i)) + QChar(' ');
+    return out;
+}
+
+QStringList ReceiptPrintCells(int mdt, int year, int p, ReceiptSums& sums)
+{
+    RbFile("get", mdt, year, RbGrpTab1[std::size_t(p)]);
+    sums.netto = AmtRound(Rb.Netto + sums.netto);
+    sums.ust = AmtRound(Rb.USt + sums.ust);
+    sums.brutto = AmtRound(Rb.Brutto + sums.brutto);
+    return {QString::number(p),      RTrim(Rb.BelNr.str()),   date(Rb.BelDatum), RTrim(Rb.Name.str()),
+            RTrim(Rb.Betreff.str()), RTrim(Rb.AdrCode.str()), amount(Rb.Netto),  amount(Rb.USt),
+            amount(Rb.Brutto),       Rb.UmsCode.str(),        RBX_U::RbStatusText(Rb.Status)};
+}
+
+QStringList ReceiptSumsCells(const ReceiptSums& s)
+{
+    return {QStringLiteral("Summen"), QString(),     QString(),        QString(),
+            QString(),                QString(),     amount(s.netto),  amount(s.ust),
+            amount(s.brutto),         QV_STD::CurrName(QV_STD::WhgModus), QString()};
+}
+
+QStringList PaymentPrintCells(int mdt, int year, int p, int receipts, PaymentSums& sums)
+{
+    bool payment = false;
+    const bool linked = readEntry(mdt, year, p, receipts, payment);
+    QStringList cells{QString::number(p)};
+    if (linked) {
+        cells << Rb.BelNr.str() << date(Rb.BelDatum) << Rb.Name.str() << Rb.AdrCode.str() << amount(Rb.Brutto);
+        sums.forderung = AmtRound(Rb.Brutto + sums.forderung);
+    } else {
+        cells << QString() << QString() << QString() << QString() << QString();
+    }
+    if (payment) {
+        cells << amount(Zb.Betrag) << QString() << QString() << date(Zb.ZahlDatum) << Zb.ZahlKonto.str();
+        sums.zahlung = AmtRound(Zb.Betrag + sums.zahlung);
+    } else {
+        cells << amount(Rb.Bezahlt) << amount(Rb.Skonto) << amount(AmtRound(Rb.USt + Rb.Netto - Rb.Bezahlt - Rb.Skonto))
+              << date(Rb.ZahlDatum) << Rb.ZahlKonto.str();
+        sums.zahlung = AmtRound(Rb.Bezahlt + sums.zahlung);
+        sums.nachlass = AmtRound(Rb.Skonto + sums.nachlass);
+    }
+    return cells;
+}
+
+QStringList PaymentSumsCells(const PaymentSums& s)
+{
+    return {QStringLiteral("Summen"),  QString(),         QString(),          QString(),
+            QString(),                 amount(s.forderung), amount(s.zahlung), amount(s.nachlass),
+            QString(),                 QV_STD::CurrName(QV_STD::WhgModus), QString()};
+}
+
+// ---- Cancellations --------------------------------------------------------------------------
+
+namespace {
+
+const QString Found = QStringLiteral("--- die zugehörende Buchung wird ebenfalls gelöscht ---");
+const QString ByHand = QStringLiteral("Hinweis: Die zugehörende Buchung muß eventuell im Journal ebenfalls gelöscht "
+                                      "werden, \r\num das Verrechnungskonto entsprechend auszugleichen.");
+
+} // namespace
+
+QString RbStornoQuestion(const RbRecord& rb, int entry)
+{
+    QString q = "Löschen (Storno) des Belegs Nr. " + RTrim(rb.BelNr.str()) + " vom " + date(rb.BelDatum) + CrLf
+        + " zu AdrCode " + rb.AdrCode.trimmed() + " - " + rb.Name.trimmed() + " ?";
+    if (QV_STD::BitTest(rb.Status, RbPosted) != 0) q += CrLf + CrLf + (entry > 0 ? Found : ByHand);
+    return q;
+}
+
+QString ZbStornoQuestion(const ZbRecord& zb, int entry)
+{
+    return "Löschen (Storno) der Zahlungsbuchung vom " + date(zb.ZahlDatum) + " per " + zb.ZahlKonto.trimmed() + CrLf
+        + "zu Beleg Nr. " + RTrim(zb.BelNr.str()) + " vom " + date(zb.BelDatum) + " zu AdrCode " + zb.AdrCode.trimmed()
+        + "?" + CrLf + CrLf + (entry > 0 ? Found : ByHand);
+}
+
+int RbJournalEntry(int mdt, const RbRecord& rb)
+{
+    if (QV_STD::BitTest(rb.Status, RbPosted) == 0) return 0;
+    return FIBU_U::JrnFindReceipt(mdt, rb);
+}
+
+int RbJournalDelete(int mdt, const RbRecord& rb)
+{
+    const int first = FIBU_U::JrnFindReceipt(mdt, rb);
+    if (first < 1) return 0;
+    // The posting writes a receipt's entries as one run into the month of its date: the
+    // VAT and share entries stand right behind the main entry, with its date and person
+    // and a text beginning with ">".
+    using FIBU_F::Jrn;
+    const int y = rb.BelDatum.year(), per = rb.BelDatum.month();
+    FIBU_F::JrnFile("ot", mdt, y, per, 0);
+    FIBU_F::JrnFile("get", mdt, y, per, 0);
+    const int count = FIBU_F::JrnHead.Anz;
+    FIBU_F::JrnFile("get", mdt, y, per, first);
+    const FIBU_F::JrnRecord main = Jrn;
+    int last = first;
+    for (int i = first + 1; i <= count; ++i) {
+        FIBU_F::JrnFile("get", mdt, y, per, i);
+        if (!(Jrn.Datum == main.Datum) || Jrn.UTyp != main.UTyp || Jrn.UIdx != main.UIdx
+            || !Jrn.Text.str().startsWith(QChar('>')))
+            break;
+        last = i;
+    }
+    FIBU_F::JrnFile("ct", mdt, y, per, 0);
+    // From the back, so that the numbers of the entries still to go stay as they are.
+    int deleted = 0;
+    for (int i = last; i >= first; --i) deleted += FIBU_U::JrnDelEntry(mdt, rb.BelDatum, i);
+    return deleted;
+}
+
+int RbCancel(int mdt, int n)
+{
+    const RbRecord rb = Rb;
+    const int year = rb.BelDatum.isNull() ? RBX_U::RbJahr : rb.BelDatum.year();
+    // The journal entries and the clearing account are the Fibu's: no journal window of
+    // another copy may hold the month while they change.
+    if (FIBU_F::FibuLock(1, mdt, year) != 1) return 0;
+    rt::HourGlass wait;
+    const int done = RBX_U::RbStorno(mdt, n);
+    if (done == 1 && QV_STD::BitTest(rb.Status, RbPosted) != 0 && RbJournalDelete(mdt, rb) > 0 && rb.AdrIdx > 0) {
+        const int s = correctionSign();
+        ADR_U::AdrSaldoPut(rb.AdrIdx, rb.BelDatum, QString(), s * rb.Brutto, s * rb.Netto);
+    }
+    FIBU_F::FibuLock(0, mdt, year);
+    return done;
+}
+
+int ZbCancel(int mdt, int n)
+{
+    const ZbRecord zb = Zb;
+    const int year = zb.ZahlDatum.isNull() ? RBX_U::RbJahr : zb.ZahlDatum.year();
+    if (FIBU_F::FibuLock(1, mdt, year) != 1) return 0;
+    rt::HourGlass wait;
+    const int entry = FIBU_U::JrnFindPayment(mdt, zb);
+    const int done = RBX_U::ZbStorno(mdt, n);
+    if (done == 1 && entry > 0 && FIBU_U::JrnDelEntry(mdt, zb.ZahlDatum, entry) == 1 && zb.AdrIdx > 0)
+        ADR_U::AdrSaldoPut(zb.AdrIdx, zb.ZahlDatum, QString(), -correctionSign() * zb.Betrag, 0);
+    FIBU_F::FibuLock(0, mdt, year);
+    return done;
+}
+
+} // namespace RbLists

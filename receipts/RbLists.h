@@ -1,0 +1,120 @@
+#pragma once
+// What the receipt list and the payment list show, print and cancel, apart from their
+// windows: the cells of a row of either list, the print layout with its lines and sums,
+// and the two cancellations with their questions.
+//
+// The lists name their entries in the hand-over arrays of RBX_F: RbGrpTab1 for the
+// receipt list, RbGrpTab2 with the kinds in RbGrpTab3 for the payment list (element 0
+// the count). The caller sets the group codes in RbHead and ZbHead (the books read) and
+// in ADR_F::AdrHead (the open address book: print titles, correction signs).
+//
+//   RBX_F::RbHead.Gruppe = "DBT";
+//   QStringList cells = RbLists::ReceiptRow(MdtNr, RBX_U::RbJahr, p);   // reads Rb
+//   if (RbLists::RbCancel(MdtNr, n) == 1) ...                            // Rb = receipt n
+#include "RBX_F.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace RbLists {
+
+// ---- Reading ------------------------------------------------------------------------------
+
+// Holds the receipt book (and with payments the payment book) of the year open for a
+// run of reads, so that each read does not open and check the book anew. The books are
+// those the header buffers name when it is made.
+class BooksOpen {
+public:
+    BooksOpen(int mdt, int year, bool payments);
+    ~BooksOpen();
+    BooksOpen(const BooksOpen&) = delete;
+    BooksOpen& operator=(const BooksOpen&) = delete;
+
+private:
+    int mdt_, year_;
+    QString rbGroup_, zbGroup_;
+    bool rb_ = false, zb_ = false;
+};
+
+// ---- Rows of the grids ------------------------------------------------------------------
+
+// Cells 0..8 of the receipt list at position p (receipt RbGrpTab1(p), read into Rb):
+// number, date, name, code, identifier, gross, commission code, status letters, number
+// in the book. Empty cells past the end of the list.
+QStringList ReceiptRow(int mdt, int year, int p);
+
+// Number of receipts in the receipt book of the year (RbHead.Gruppe); the caller's
+// header buffer stays as it was.
+int ReceiptCount(int mdt, int year);
+
+// Cells 0..9 of the payment list at position p: a payment (kind 1) with the receipt it
+// pays, or a receipt paid without payment record (kind 0). A payment whose receipt link
+// is 0 or lies beyond the receipt count leaves the receipt's cells empty. A receipt row
+// shows its own number in the last column.
+QStringList PaymentRow(int mdt, int year, int p, int receipts);
+
+// ---- Print ------------------------------------------------------------------------------
+
+// Titles, widths and alignments of a printed list, and its column title line.
+struct PrintLayout {
+    QString spec;            // "6<|9<|..."
+    QStringList titles;      // empty for a group without titles
+    QList<int> widths;
+    QStringList aligns;      // "<", ">" or "^"
+    int lineWidth = 0;       // the widths and the blanks between the columns
+    QString header;          // the titles fitted to their columns, joined by one blank
+};
+// The subject column gives up the character columns that the left margin takes.
+PrintLayout ReceiptPrintLayout(const QString& group, double marginLeftMM);
+PrintLayout PaymentPrintLayout(const QString& group);
+// "RECHNUNGSBELEGE|2026" + line feed + "KUNDEN" and the like; "" for a group without one.
+QString ReceiptPrintTitle(const QString& group, const QString& range);
+QString PaymentPrintTitle(const QString& group, const QString& range);
+// The cells fitted to their columns, each followed by one blank.
+QString PrintLine(const PrintLayout& layout, const QStringList& cells);
+
+struct ReceiptSums {
+    double netto = 0, ust = 0, brutto = 0;
+};
+// Cells 0..10 of the printed receipt at position p; the amounts go into the sums.
+QStringList ReceiptPrintCells(int mdt, int year, int p, ReceiptSums& sums);
+QStringList ReceiptSumsCells(const ReceiptSums& sums);
+
+struct PaymentSums {
+    double forderung = 0, zahlung = 0, nachlass = 0;
+};
+// Cells 0..10 of the printed entry at position p; a receipt counts in "Forderung" once
+// for every line it stands on.
+QStringList PaymentPrintCells(int mdt, int year, int p, int receipts, PaymentSums& sums);
+QStringList PaymentSumsCells(const PaymentSums& sums);
+
+// ---- Cancellations ----------------------------------------------------------------------
+
+// The question before cancelling a receipt; a posted receipt gets a second paragraph
+// telling whether its journal entry was found (entry > 0) and goes with it.
+QString RbStornoQuestion(const RBX_F::RbRecord& rb, int entry);
+// The question before cancelling a payment, with the second paragraph by entry.
+QString ZbStornoQuestion(const RBX_F::ZbRecord& zb, int entry);
+// The journal entry of a posted receipt (0 for an unposted one or when none is found).
+int RbJournalEntry(int mdt, const RBX_F::RbRecord& rb);
+
+// Cancels receipt n of its book, held in Rb (group from ADR_F::AdrHead). Under the Fibu
+// lock of the client company and the receipt's year: the receipt leaves its book first
+// (RBX_U::RbStorno); only when that was done, every journal entry its posting wrote
+// (the main entry, the VAT entry and the share entries behind it) is deleted and the
+// person's clearing account and turnover are taken back. 1 done; 0 when the Fibu lock
+// or a lock of the book was refused: then books, journal and clearing account are as
+// they were.
+int RbCancel(int mdt, int n);
+// Cancels payment n of the payment book of its date's year, held in Zb, the same way:
+// the payment leaves its book (RBX_U::ZbStorno) first, then its journal entry and the
+// clearing-account correction follow. 1 done, 0 refused (nothing changed).
+int ZbCancel(int mdt, int n);
+
+// Deletes the journal entries that the posting of rb wrote: the main entry and the
+// entries right behind it of the same date and person whose texts begin with ">" (VAT
+// and shares). The number of entries deleted; 0 when the main entry is not found.
+int RbJournalDelete(int mdt, const RBX_F::RbRecord& rb);
+
+} // namespace RbLists

@@ -1,0 +1,122 @@
+#pragma once
+// The paged list that the receipt list and the payment list share: a grid of one page of
+// rows beside a scroll bar whose value is the current position, the buttons "&Schließen",
+// "&Drucken.." and "&Löschen", the letter keys "D" and "L", Delete and Alt+Up/Down (the
+// mouse wheel) on the scroll bar, clicks into the grid and the popup "&Kopieren (Clip)".
+// Each list gives its own entries, grid columns, rows, cancellation and print.
+//
+// Paging: N entries, R grid rows (the title row included), so R - 1 shown rows; the grid
+// shows positions F..F + R - 2, position p in grid row p - F + 1; C is the current
+// position. F and C live beyond the dialog: a later showing starts where the last one
+// ended. Every change of C is written to RBX_F::RbListPos.
+#include "Controls.h"
+#include "Form.h"
+#include "RBX_F.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class QPushButton;
+class QScrollBar;
+
+namespace rt {
+class Grid;
+}
+namespace RbLists {
+class BooksOpen;
+}
+
+class RbListDialog : public rt::Form {
+    Q_OBJECT
+public:
+    ~RbListDialog() override;
+
+    // ---- public members of both lists ------------------------------------------------------
+    QString BereichTxt;   // range text: behind the caption, right part of the print title
+    int modus = 0;        // 1: "&Löschen" shown, "&Drucken.." hidden; 0 at unload
+    // Prints the list into the line-print layer and leaves the job open; 0 printed to the
+    // end, non-zero stopped by the user.
+    virtual int PrintListe() = 0;
+
+    // ---- controls ----------------------------------------------------------------------------
+    QWidget* picListe = nullptr;
+    rt::Grid* flxGLst = nullptr;
+    QScrollBar* vscListe = nullptr;
+    rt::ControlArray<QPushButton> cmdKeys;   // 0 "&Schließen", 1 "&Drucken..", 2 "&Löschen"
+
+    // ---- state -------------------------------------------------------------------------------
+    int N() const;                 // entries in the list
+    int R() const { return r_; }   // grid rows, the title row included
+    int F() const { return f_; }
+    int C() const { return c_; }
+    bool Activated() const { return activated_; }
+    QString Group() const { return group_; }
+
+    // ---- operations --------------------------------------------------------------------------
+    void Form_Activate();
+    void InitGrids();
+    void ListInit();
+    void ListShow();
+    void ListRow(int p);
+    void ListScroll();
+    void ListRowSelect();
+    void ListFocus();
+    void HotKey(int keyAscii);
+    void MenuInit();
+    void PrintStart();
+    void cmdKeys_Click(int index);
+    // The grid got the focus by a click into grid row r (0 the title row).
+    void GridClick(int r);
+    // The scroll bar's value changed to v (by the user or the program).
+    void vscListe_Change(int v);
+    void Dispatch(int group, int item) override;
+    // The books the list reads are held open while it is shown, so that a page of rows
+    // does not open (and check) them anew; a cancellation gives them up for its change.
+    void BooksHold();
+    void BooksRelease();
+    bool BooksHeld() const { return books_ != nullptr; }
+
+    static constexpr double RowTwips = 240;
+
+protected:
+    RbListDialog(QWidget* parent, int& first, int& current, const QString& caption, const QString& popupCaption,
+                 double designHeight);
+
+    // What each list gives.
+    virtual const std::array<int, RBX_F::RbGrpMax + 1>& entries() const = 0;
+    virtual int columns() const = 0;                            // grid columns, the filler included
+    virtual QString bookGroup() const = 0;                      // group of the book listed
+    virtual QString captionPrefix(const QString& group) const = 0;
+    virtual void gridTitles(const QString& group) = 0;          // titles, widths, alignments
+    virtual QStringList rowCells(int p) = 0;                    // cells of position p
+    virtual void beforeRows() {}                                // once before a page of rows
+    virtual bool listsPayments() const { return false; }        // reads the payment book too
+    virtual int startPosition(int current) const = 0;           // C at ListInit
+    virtual void storno() = 0;                                  // "&Löschen"
+    virtual QString printInfo() const = 0;                      // text of the print dialog
+
+
+    void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void done(int r) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+    // Sets a title, width (twips) and alignment of grid column c.
+    void column(int c, const QString& title, double width, bool right = false);
+
+private:
+    void buildForm(const QString& caption, const QString& popupCaption, double designHeight);
+    void setScroll(int v);
+    bool scrollKey(QKeyEvent* k);
+
+    int& f_;
+    int& c_;
+    int r_ = 2;
+    bool activated_ = false;
+    bool unloaded_ = false;
+    QString group_;
+    QString caption_;
+    std::unique_ptr<RbLists::BooksOpen> books_;
+};

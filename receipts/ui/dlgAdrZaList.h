@@ -1,0 +1,44 @@
+#pragma once
+// The payment list: the entries named in RBX_F::RbGrpTab2 (element 0 the count) with
+// their kinds in RbGrpTab3 — payments of the payment book of ZbHead.Gruppe (kind 1) and
+// receipts of the receipt book paid without payment record (kind 0) — of client
+// MDT_F::MdtNr and year RBX_U::RbJahr. While it is shown it holds the payment book open
+// with one step of its use count. Opened from the receipt book with modus 1 it cancels
+// the current payment with its journal entry; with modus 0 it prints the list.
+//
+//   dlgAdrZaList dlg(this);
+//   dlg.BereichTxt = "2026"; dlg.modus = 1;
+//   dlg.showModal();
+#include "RbListDialog.h"
+
+class dlgAdrZaList : public RbListDialog {
+    Q_OBJECT
+public:
+    explicit dlgAdrZaList(QWidget* parent = nullptr);
+    ~dlgAdrZaList() override;
+
+    int PrintListe() override;
+    // Cancellation of the payment at the current position.
+    void ZbStornoAsk();
+    // Gives up the dialog's hold on the payment book (and the receipt book).
+    void ZbClose() { BooksRelease(); }
+
+    // The first shown and the current position of the last showing.
+    inline static int LastF = 0, LastC = 0;
+
+protected:
+    const std::array<int, RBX_F::RbGrpMax + 1>& entries() const override { return RBX_F::RbGrpTab2; }
+    int columns() const override { return 11; }
+    QString bookGroup() const override;
+    QString captionPrefix(const QString& group) const override;
+    void gridTitles(const QString& group) override;
+    QStringList rowCells(int p) override;
+    void beforeRows() override;
+    bool listsPayments() const override { return true; }
+    int startPosition(int current) const override;
+    void storno() override { ZbStornoAsk(); }
+    QString printInfo() const override { return QStringLiteral("Ausdruck Zahlungsliste"); }
+
+private:
+    int receipts_ = 0;   // receipt count of the book, read once per page
+};
