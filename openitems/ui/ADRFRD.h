@@ -20,12 +20,15 @@
 
 #include <QString>
 
+#include <functional>
+
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QComboBox;
+class QKeyEvent;
 
 namespace rt {
 class DatePicker;
@@ -48,20 +51,22 @@ public:
     int HelpContextId = 0;           // 73061 for the four groups
 
     // ---- operations ----------------------------------------------------------------------
-    void Parms(const QString& modus);
+    // The steps the commands hand their work to are virtual, so that a test can watch
+    // which of them a command runs and in what order.
+    virtual void Parms(const QString& modus);
     void InitAdrTyp();
     void MenuInit();
     void InitGrids(int count);
-    void StateSet();
-    void FormArrange();
-    void ListFocus();
+    virtual void StateSet();
+    virtual void FormArrange();
+    virtual void ListFocus();
     void StatusText(const QString& text);
     QString StatusTextShown() const;
-    void InfoShow();
-    void ParmShow();
+    virtual void InfoShow();
+    virtual void ParmShow();
     void ParmGet();
-    void ParmInput(const QString& cmd);
-    void StartAuswertung();
+    virtual void ParmInput(const QString& cmd);
+    virtual void StartAuswertung();
     void EndAuswertung();
     void OptionSet();
     // The option buttons' events.
@@ -73,15 +78,25 @@ public:
     void HotKey(int keyAscii);
     void cmdKeys_Click(int index);
     // The open-item list and its status steps.
-    void ListOfp();
+    virtual void ListOfp();
     void OfpRow(const QString& cmd, int row);
-    void OfpStatus(const QString& cmd, int row);
+    virtual void OfpStatus(const QString& cmd, int row);
     // The settlement-account list.
     void InitGridVrr();
-    void ListVrr();
-    void OfpMarkByVrr();
-    // Steps that later work fills: the bank-import grid and the debit appointment.
-    void ImportReset();
+    virtual void ListVrr();
+    virtual void OfpMarkByVrr();
+    // The prints and payment runs by mode: 0 receivables list, 1 dunning list, 2 dunning
+    // letters, 3 debits, 4 transfers; 10..12 the lists and letters of the settlement
+    // accounts. 0 when the run completed.
+    virtual int PrintMahnungen(int mode);
+    // Books the payments marked as received; the number of payments booked.
+    virtual int ZahlBuchen(int mdt);
+    // The bank-turnover import: open a file (CMNDLG::ImpDir, CMNDLG::ImpFile; ImpFile
+    // empty afterwards when nothing was opened), transfer, delete a row, reset the grid.
+    virtual void ImportOpen();
+    virtual void ImportRun();
+    virtual void ImportPosDelete();
+    virtual void ImportReset();
     void TrmLastschrift(int mdt);
 
     // How many evaluations ran (StartAuswertung), for the window's callers and tests.
@@ -130,6 +145,22 @@ private:
     void Form_Activate();
     void Form_Unload();
     void notAvailable(const QString& caption);
+    // The commands behind the menus, by group.
+    void cmdForderungen(int item);
+    void cmdBearbeiten(int item);
+    void cmdDruck(int item);
+    void cmdPrintList(int item);
+    void cmdPaymentOrders(int item);
+    void cmdTemplate(int item);
+    void cmdSprung(int item);
+    void cmdPerson(int item);
+    void cmdImportOpen();
+    // Home, End and Alt+Up/Alt+Down on a grid; true when the key was the window's.
+    bool gridKey(rt::Grid* grid, QKeyEvent* k);
+    // Runs a field's reaction once the event is done; a click brings both the focus and
+    // the press, which must not run it twice.
+    void fieldAction(std::function<void()> action);
+    bool fieldActionQueued_ = false;
     bool loaded_ = false;
     bool unloaded_ = false;
     int evaluations_ = 0;

@@ -1,21 +1,37 @@
-// The receivables window's command dispatcher, its buttons, letter keys and the
-// events of its option buttons and grids.
+// The receivables window's command dispatcher, its buttons and letter keys, and the
+// hand-overs to the windows it opens.
 #include "ADRFRD.h"
 
+#include "ADR_F.h"
+#include "CMNDLG.h"
 #include "CMNDLG_dialogs.h"
-#include "DatePicker.h"
+#include "Dialogs.h"
+#include "FIBU_F.h"
+#include "Globals.h"
 #include "Grid.h"
-#include "QV_STD_widgets.h"
+#include "MDT_F.h"
+#include "PrnGlobals.h"
+#include "QV_FIL.h"
 #include "QV_STD.h"
+#include "QV_STD_widgets.h"
 #include "QV_Sys.h"
 #include "QV_Sys_window.h"
+#include "RBX_F.h"
+#include "RBX_U.h"
 #include "Windows.h"
+#include "dlgDrCopy.h"
 
-#include <QKeyEvent>
-#include <QLineEdit>
-#include <QMetaObject>
+#include <QApplication>
+#include <QGroupBox>
 #include <QPushButton>
-#include <QRadioButton>
+
+namespace {
+
+void doEvents() { QApplication::processEvents(); }
+
+const QString ImportCaption = QStringLiteral(" Bankumsätze Import ");
+
+} // namespace
 
 void ADRFRD::notAvailable(const QString& caption)
 {
@@ -29,63 +45,10 @@ void ADRFRD::notAvailable(const QString& caption)
 void ADRFRD::MenuCmd(int group, int item)
 {
     switch (group) {
-    case 1:
-        switch (item) {
-        case 0: notAvailable(mnuSub1->caption(0)); return;
-        case 1: ParmInput(QStringLiteral("start")); return;
-        case 3: notAvailable(QStringLiteral("Bankumsätze importieren")); return;
-        case 2:
-        case 4: return;
-        default: close(); return;
-        }
-    case 2:
-        switch (item) {
-        case 0: OfpStatus(QStringLiteral("set"), flxGLst->row()); ListFocus(); return;
-        case 1: OfpStatus(QStringLiteral("next"), flxGLst->row()); return;
-        case 2: OfpStatus(QStringLiteral("back"), flxGLst->row()); return;
-        case 4: OfpStatus(QStringLiteral("ze"), flxGLst->row()); return;
-        case 5:
-            if (ListModus == 1) {
-                MenuCmd(9, 0);
-                return;
-            }
-            notAvailable(mnuSub2->caption(5));
-            ListModus = 0;
-            FormArrange();
-            ImportReset();
-            return;
-        case 7:
-            (ListModus == 0 ? flxGLst : flxgLstV)->copyToClipboard();
-            return;
-        case 8:
-        case 9:
-        case 10: MenuCmd(9, item - 7); return;
-        default: return;
-        }
-    case 3:
-        if (ListModus == 1) OfpMarkByVrr();
-        if (item == 3 || item == 6 || item == 8 || item < 0 || item > 14) return;
-        notAvailable(mnuSub3->caption(item));
-        return;
-    case 9:
-        switch (item) {
-        case 0:
-            if (ListModus == 0) {
-                ListModus = 1;
-            } else if (ListModus == 1) {
-                ListModus = 0;
-                OfpMarkByVrr();
-            }
-            FormArrange();
-            StateSet();
-            ListFocus();
-            return;
-        case 1: notAvailable(mnuSub2->caption(8)); return;
-        case 2: notAvailable(mnuSub2->caption(9)); return;
-        case 3: notAvailable(mnuSub2->caption(10)); return;
-        case 4: notAvailable(cmdKeys[10]->text()); return;
-        default: return;
-        }
+    case 1: cmdForderungen(item); return;
+    case 2: cmdBearbeiten(item); return;
+    case 3: cmdDruck(item); return;
+    case 9: cmdSprung(item); return;
     default:
         if (item == 0) {
             QV_Sys::ProgInfo(2, QV_Sys::ProductName(), QStringLiteral("ADRFRD"),
@@ -99,6 +62,303 @@ void ADRFRD::MenuCmd(int group, int item)
         return;
     }
 }
+
+// ---- "&Forderungen" ---------------------------------------------------------------------------
+
+void ADRFRD::cmdForderungen(int item)
+{
+    switch (item) {
+    case 0:
+        // The parameter dialog works on this window's variables and stores them itself.
+        if (!Windows::Has(Windows::Target::dlgParmFrd)) {
+            notAvailable(mnuSub1->caption(0));
+            return;
+        }
+        ListModus = 0;
+        FormArrange();
+        CallerForm = this;
+        Windows::Open(Windows::Target::dlgParmFrd, QStringLiteral("Parameter"));
+        Parms(QStringLiteral("load"));
+        InfoShow();
+        StartAuswertung();
+        return;
+    case 1: ParmInput(QStringLiteral("start")); return;
+    case 3:
+        QV_STD::FocusSet(cmdKeys[5]);
+        if (ListModus == 0) {
+            ListModus = 2;
+            ImportReset();
+        } else {
+            ListModus = 0;
+            ImportReset();
+            fraImp->setTitle(ImportCaption);
+        }
+        FormArrange();
+        doEvents();
+        StateSet();
+        ListFocus();
+        return;
+    case 2:
+    case 4: return;
+    default: close(); return;
+    }
+}
+
+// ---- "&Bearbeiten" ----------------------------------------------------------------------------
+
+void ADRFRD::cmdBearbeiten(int item)
+{
+    const int row = flxGLst->row();
+    switch (item) {
+    case 0:
+        OfpStatus(QStringLiteral("set"), row);
+        ListFocus();
+        return;
+    case 1: OfpStatus(QStringLiteral("next"), row); return;
+    case 2: OfpStatus(QStringLiteral("back"), row); return;
+    case 4: OfpStatus(QStringLiteral("ze"), row); return;
+    case 5:
+        if (ListModus == 1) {
+            // From the account list this only goes back, with the marks taken over.
+            cmdSprung(0);
+        } else {
+            const int n = ZahlBuchen(MDT_F::MdtNr);
+            if (n > 0) {
+                rt::MsgBox(QString::number(n) + QStringLiteral(" Zahlungen gebucht"), rt::OkOnly | rt::Information,
+                           QStringLiteral("Buchung Lastschrift-Zahlungen"));
+                StartAuswertung();
+            }
+        }
+        ListModus = 0;
+        FormArrange();
+        ImportReset();
+        // Captions and enabling follow the open-item list, whatever state it came from.
+        StateSet();
+        ListFocus();
+        return;
+    case 7: (ListModus == 0 ? flxGLst : flxgLstV)->copyToClipboard(); return;
+    case 8:
+    case 9:
+    case 10: cmdSprung(item - 7); return;
+    default: return;
+    }
+}
+
+// ---- "&Druck/Zahlungsverkehr" -----------------------------------------------------------------
+
+void ADRFRD::cmdDruck(int item)
+{
+    if (ListModus == 1) OfpMarkByVrr();
+    switch (item) {
+    case 0:
+    case 1:
+    case 2: cmdPrintList(item); return;
+    case 4:
+    case 5: cmdPaymentOrders(item); return;
+    case 7:
+        SubCall = 1;
+        Windows::Open(Windows::Target::CLEARING, QStringLiteral("Clearing Datei DTA erstellen"));
+        return;
+    case 9:
+    case 10:
+    case 11:
+    case 12:
+    case 13:
+    case 14: cmdTemplate(item); return;
+    default: return;
+    }
+}
+
+// The lists and the dunning letters: of the open items, or of the settlement accounts
+// while their list is shown. The bank import shows the open items, so it prints those.
+void ADRFRD::cmdPrintList(int item)
+{
+    struct Print {
+        const char* info;
+        int mode;
+    };
+    static const Print open[] = {{"Ausdruck Belegliste", 0}, {"Ausdruck Mahnliste", 1}, {"Ausdruck Mahnungen", 2}};
+    static const Print accounts[] = {
+        {"Ausdruck Kontenliste VRR", 10}, {"Ausdruck Mahnliste VRR", 11}, {"Ausdruck Mahnungen VRR", 12}};
+    const Print& p = ListModus == 1 ? accounts[item] : open[item];
+    CallerForm = this;
+    if (!dlgDrCopy::Ask(this, QStringLiteral("Drucken"), QString::fromUtf8(p.info), ::PrnCopies)) return;
+    const int r = PrintMahnungen(p.mode);
+    if (p.mode != 2 && p.mode != 12) return;
+    // The parameters keep the date of the last dunning run.
+    if (r == 0) Parms(QStringLiteral("save"));
+    ListOfp();
+    if (p.mode == 12) {
+        ListVrr();
+        StateSet();
+        ListFocus();
+    }
+    ParmShow();
+}
+
+// Debits (item 4) and credit transfers (item 5): printed slips, or clearing records
+// after which the clearing file may be written at once.
+void ADRFRD::cmdPaymentOrders(int item)
+{
+    const bool debits = item == 4;
+    if (AbsIdx <= 0) {
+        rt::MsgBox(debits ? QStringLiteral("Es wurde keine Empfängerbank eingetragen!")
+                          : QStringLiteral("Es wurde keine Absenderbank eingetragen!"),
+                   rt::OkOnly | rt::Critical, debits ? QStringLiteral("Druck") : QStringLiteral("Zahlungsverkehr"));
+        return;
+    }
+    if (ClgFlag > 0) {
+        if (rt::MsgBox(debits ? QStringLiteral("Lastschrift-Clearing durchführen?")
+                              : QStringLiteral("Gutschriften-Clearing durchführen?"),
+                       rt::OkCancel | rt::Question, debits ? QStringLiteral("Lastschriften") : QStringLiteral("Gutschriften"))
+            != rt::Answer::Ok)
+            return;
+    } else {
+        CallerForm = this;
+        if (!dlgDrCopy::Ask(this, QStringLiteral("Drucken"),
+                            debits ? QStringLiteral("Ausdruck Lastschriften")
+                                   : QStringLiteral("Ausdruck Zahlungsanweisungen Gutschriften"),
+                            ::PrnCopies))
+            return;
+    }
+    const int r = PrintMahnungen(debits ? 3 : 4);
+    if (r == 0) Parms(QStringLiteral("save"));
+    ListOfp();
+    ParmShow();
+    if (ClgFlag >= 1
+        && rt::MsgBox(QStringLiteral("Soll die Clearingdatei erstellt werden?"), rt::OkCancel | rt::Question,
+                      QV_Sys::ProductName())
+               == rt::Answer::Ok)
+        cmdDruck(7);
+}
+
+// The letter and slip templates in the document editor; a changed name is kept.
+void ADRFRD::cmdTemplate(int item)
+{
+    QString* name = item <= 11 ? &MahnText[size_t(item - 8)] : item == 12 ? &LsForm : item == 13 ? &UeForm : &SammlerForm;
+    doEvents();
+    QString folder = DocuPfad;
+    int help = HelpContextId;
+    if (CMNDLG::DocOpenDlg(folder, *name, QString(), help) != 0) Parms(QStringLiteral("save"));
+}
+
+// ---- jumps into other windows -----------------------------------------------------------------
+
+void ADRFRD::cmdSprung(int item)
+{
+    switch (item) {
+    case 0:
+        if (ListModus == 0) {
+            ListModus = 1;
+        } else if (ListModus == 1) {
+            ListModus = 0;
+            OfpMarkByVrr();
+        }
+        FormArrange();
+        StateSet();
+        ListFocus();
+        return;
+    case 1:
+    case 2:
+    case 3: cmdPerson(item); return;
+    case 4:
+        ListModus = 0;
+        FormArrange();
+        doEvents();
+        RBX_U::RbDatum = QV_STD::PackedToText(Heute);
+        RBX_U::RbMonat = 0;
+        RBX_U::RbJahr = OfpJahr;
+        // Shown again, the window takes the client and the evaluation afresh.
+        NeuLaden = true;
+        CallerForm = this;
+        SubCall = 1;
+        if (!Windows::Open(Windows::Target::ADRRB, QStringLiteral("Belegbuch"), AdrTyp)) {
+            NeuLaden = false;
+            StateSet();
+            ListFocus();
+        }
+        return;
+    default: return;
+    }
+}
+
+// The person account (1), the settlements (2) and the address information (3) of the
+// person in the current row of the list shown.
+void ADRFRD::cmdPerson(int item)
+{
+    const bool accounts = ListModus == 1;
+    const int count = accounts ? VrrAnzahl : OfpAnzahl;
+    const int row = accounts ? flxgLstV->row() : flxGLst->row();
+    const bool any = count >= 1 && row >= 1 && row <= count;
+    ListModus = 0;
+    FormArrange();
+    doEvents();
+
+    if (item == 1) {
+        CallerForm = this;
+        SubCall = 1;
+        ADR_F::AdrHead.Grp = AdrTyp;
+        ADR_F::AdrFile("ot");
+        ADR_F::AdrFile("get", 0);
+        ADR_F::AdrFile("ct");
+        QString address;
+        if (any) address = accounts ? "+" + VrrLst[size_t(row)].Text.trimmed() : flxGLst->text(row, 4).trimmed();
+        // The person account takes the group and, after a TAB, the address.
+        Windows::Open(Windows::Target::ADRKTO, QStringLiteral("Personenkonto"), AdrTyp + '\t' + address);
+        StateSet();
+        ListFocus();
+        return;
+    }
+
+    RBX_U::RbDatum = QV_STD::PackedToText(Heute);
+    RBX_U::RbMonat = 0;
+    RBX_U::RbJahr = OfpJahr;
+    RBX_F::RbHead.Gruppe = AdrTyp;
+    int person = 0;
+    if (any) {
+        if (accounts) {
+            person = VrrLst[size_t(row)].AdrIdx;
+        } else {
+            OfpRow(QStringLiteral("get"), row);
+            person = RBX_F::Rb.AdrIdx;
+        }
+    }
+    ADR_F::AdrHead.AktRec = qint16(person);
+    if (person < 1) {
+        // Nobody to open: the window shows the open-item list it switched to.
+        StateSet();
+        ListFocus();
+        return;
+    }
+
+    if (item == 3) {
+        ADR_F::AdrHead.Grp = AdrTyp;
+        ADR_F::AdrFile("ot");
+        ADR_F::AdrFile("get", 0);
+        ADR_F::AdrFile("ct");
+        ADR_F::AdrHead.AktRec = qint16(person);
+        CallerForm = this;
+        SubCall = 2;
+        Windows::Open(Windows::Target::ADRBOOK, QStringLiteral("Adressbuch"), AdrTyp);
+        return;
+    }
+
+    // The settlements book under the Fibu lock of the year shown.
+    if (FIBU_F::FibuLock(1, MDT_F::MdtNr, RBX_U::RbJahr) < 1) {
+        StateSet();
+        ListFocus();
+        return;
+    }
+    CallerForm = this;
+    Windows::Open(Windows::Target::dlgAdrVrr, QStringLiteral("Verrechnungen"), AdrTyp);
+    FIBU_F::FibuLock(0, MDT_F::MdtNr, RBX_U::RbJahr);
+    InfoShow();
+    StartAuswertung();
+    StateSet();
+    ListFocus();
+}
+
+// ---- buttons and letter keys ----------------------------------------------------------------
 
 void ADRFRD::cmdKeys_Click(int index)
 {
@@ -114,10 +374,35 @@ void ADRFRD::cmdKeys_Click(int index)
     case 3: MenuCmd(9, 0); return;
     case 4: MenuCmd(2, 5); return;
     case 5: MenuCmd(1, 3); return;
+    case 6: cmdImportOpen(); return;
+    case 7:
+        ImportRun();
+        ListFocus();
+        return;
+    case 8: ImportPosDelete(); return;
     case 9: MenuCmd(1, 0); return;
     case 10: MenuCmd(9, 4); return;
-    default: notAvailable(cmdKeys[index]->text()); return;
+    default: return;
     }
+}
+
+// "&Öffnen..": a statement file into the import grid; the frame names its date and path.
+void ADRFRD::cmdImportOpen()
+{
+    CMNDLG::ImpDir = ImportPfad;
+    CMNDLG::ImpFile = ImportDatei;
+    ImportOpen();
+    if (!CMNDLG::ImpFile.isEmpty()) {
+        const QString path = QV_FIL::PathSlash(CMNDLG::ImpDir) + CMNDLG::ImpFile;
+        fraImp->setTitle(QStringLiteral("Bankumsätze vom ") + QV_Sys::FileDate(path).toString("dd.MM.yyyy")
+                         + ": " + path);
+    } else {
+        fraImp->setTitle(ImportCaption);
+    }
+    ImportPfad = CMNDLG::ImpDir;
+    if (!CMNDLG::ImpFile.isEmpty()) ImportDatei = CMNDLG::ImpFile;
+    StateSet();
+    ListFocus();
 }
 
 void ADRFRD::HotKey(int keyAscii)
@@ -155,59 +440,38 @@ void ADRFRD::HotKey(int keyAscii)
     }
 }
 
-bool ADRFRD::eventFilter(QObject* watched, QEvent* e)
+// ---- work this version does not have yet ------------------------------------------------------
+
+int ADRFRD::PrintMahnungen(int mode)
 {
-    // The client area has its final size only after menu and status bar took theirs.
-    if (watched == client() && e->type() == QEvent::Resize && loaded_ && !isMinimized()) FormArrange();
-    const int opt = chkOption.indexOf(watched);
-    if (opt >= 0) {
-        if (e->type() == QEvent::FocusOut) {
-            // Runs once the focus has moved on, as the option's leave event.
-            QMetaObject::invokeMethod(this, [this, opt] { chkOption_LostFocus(opt); }, Qt::QueuedConnection);
-        } else if (e->type() == QEvent::MouseButtonRelease) {
-            // After the button has taken the click.
-            QMetaObject::invokeMethod(this, [this, opt] { chkOption_MouseUp(opt); }, Qt::QueuedConnection);
-        }
-        return rt::Form::eventFilter(watched, e);
-    }
-    // The key date and the Status fields open the key-date input from the lists; while
-    // the date is entered they send the focus to the date picker.
-    const int parm = txtParm.indexOf(watched);
-    const bool picker = watched == DTPicker0 || (watched && watched->parent() == DTPicker0);
-    if (picker || parm >= 0) {
-        const bool press = e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick;
-        if (e->type() == QEvent::FocusIn || press) {
-            if (EingabeModus == 1) {
-                if (parm >= 0) {
-                    QMetaObject::invokeMethod(this, [this] { QV_STD::FocusSet(DTPicker0); }, Qt::QueuedConnection);
-                    return press;
-                }
-                return rt::Form::eventFilter(watched, e);
-            }
-            if (parm >= 5) {
-                QMetaObject::invokeMethod(this, [this] { ListFocus(); }, Qt::QueuedConnection);
-                return press;
-            }
-            QMetaObject::invokeMethod(this, [this] {
-                if (EingabeModus == 0 && !unloaded_) MenuCmd(1, 1);
-            }, Qt::QueuedConnection);
-            return true;
-        }
-        return rt::Form::eventFilter(watched, e);
-    }
-    if (e->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(e);
-        const QString t = k->text();
-        const bool plain = !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
-        const bool isGrid = watched == flxGLst || watched == flxgLstV || watched == flxGImp;
-        const bool isButton = cmdKeys.indexOf(watched) >= 0;
-        if ((isGrid || isButton) && plain && t.size() == 1 && t[0].isPrint()) {
-            // A blank on a button presses it; everywhere else it marks.
-            if (!(isButton && t[0] == ' ')) {
-                HotKey(t[0].unicode());
-                return true;
-            }
-        }
-    }
-    return rt::Form::eventFilter(watched, e);
+    struct Name {
+        int mode;
+        const char* name;
+    };
+    static const Name names[] = {{0, "Forderungsliste"},         {1, "Mahnliste"},      {2, "Mahnungen"},
+                                 {3, "Lastschriften anfordern"}, {4, "Gutschriften anweisen"},
+                                 {10, "Kontenliste VRR"},        {11, "Mahnliste VRR"}, {12, "Mahnungen VRR"}};
+    QString name = QStringLiteral("Ausdruck");
+    for (const Name& n : names)
+        if (n.mode == mode) name = QString::fromUtf8(n.name);
+    notAvailable(name);
+    return 1;
 }
+
+int ADRFRD::ZahlBuchen(int mdt)
+{
+    Q_UNUSED(mdt);
+    notAvailable(QStringLiteral("Buchen Zahlungseingang/Auszahlung"));
+    return 0;
+}
+
+void ADRFRD::ImportOpen()
+{
+    // Nothing is opened.
+    CMNDLG::ImpFile.clear();
+    notAvailable(QStringLiteral("Bankumsätze öffnen"));
+}
+
+void ADRFRD::ImportRun() { notAvailable(QStringLiteral("Bankumsätze übertragen")); }
+
+void ADRFRD::ImportPosDelete() { notAvailable(QStringLiteral("Bankumsatz löschen")); }

@@ -96,7 +96,8 @@ void ADRFRD::buildForm()
             t->setFont(f);
         }
         place(t, infoPlaces[i][0], infoPlaces[i][1], infoPlaces[i][2], infoPlaces[i][3]);
-        t->setFocusPolicy(Qt::NoFocus);
+        t->setFocusPolicy(Qt::ClickFocus);
+        t->installEventFilter(this);
         txtInfo.set(i, t);
     }
 
@@ -163,6 +164,10 @@ void ADRFRD::buildForm()
     cboBankCode->setEnabled(false);
     place(cboBankCode, 45, 1215, 1260, 315);
     lblBankCode->setBuddy(cboBankCode);
+    connect(cboBankCode, QOverload<int>::of(&QComboBox::activated), this, [this](int) {
+        if (cboBankCode->isEnabled()) BankCode = cboBankCode->currentText().trimmed();
+    });
+    cboBankCode->installEventFilter(this);
 
     // ---- buttons ----
     picCmdAbr = new QWidget(c);
@@ -204,7 +209,7 @@ void ADRFRD::buildForm()
     stbStatus->setPanelCount(1);
     stbStatus->setFixedHeight(rt::toPx(StatusHeight));
 
-    for (rt::Grid* g : {flxGLst, flxgLstV, flxGImp}) g->installEventFilter(this);
+    for (rt::Grid* g : {flxGLst, flxgLstV, flxGImp, flxGSum}) g->installEventFilter(this);
     connect(flxGLst, &QTableWidget::cellDoubleClicked, this, [this] {
         QApplication::processEvents();
         OfpStatus(QStringLiteral("set"), flxGLst->row());

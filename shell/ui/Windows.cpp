@@ -84,6 +84,8 @@ QString Name(Target target)
     case Target::dlgDrCopy: return QStringLiteral("dlgDrCopy");
     case Target::ADRABR: return QStringLiteral("ADRABR");
     case Target::dlgDSort: return QStringLiteral("dlgDSort");
+    case Target::ADRRB: return QStringLiteral("ADRRB");
+    case Target::dlgParmFrd: return QStringLiteral("dlgParmFrd");
     }
     return QString();
 }
@@ -130,6 +132,7 @@ void Install()
     FillPayments();
     FillDocuments();
     FillAddresses();
+    FillReceipts();
 }
 
 } // namespace Windows

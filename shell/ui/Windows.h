@@ -41,6 +41,8 @@ enum class Target {
     dlgDrCopy,   // print copies (modal)
     ADRABR,      // period settlement (modal); parameter: the address group, "|auto" added for the automatic run
     dlgDSort,    // index reorganisation of an address book (modal); parameter: the group
+    ADRRB,       // receipt book; parameter: the address group
+    dlgParmFrd,  // parameters of the receivables window (modal; CallerForm is that window)
 };
 
 // The window's name, as the "not available" message shows it.
@@ -75,5 +77,6 @@ void FillFibu();
 void FillPayments();
 void FillDocuments();
 void FillAddresses();
+void FillReceipts();
 
 } // namespace Windows

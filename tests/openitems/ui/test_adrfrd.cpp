@@ -2,10 +2,11 @@
 // input, the evaluation option and closing.
 #include "ADRFRD.h"
 
-#include "../FrdTestSupport.h"
+#include "FrdWindowSupport.h"
 #include "../../fibu/PostingTestSupport.h"
 #include "../../addresses/AdrTestSupport.h"
 
+#include "../../documents/ui/PrintDialogScript.h"
 #include "DatePicker.h"
 #include "FBJOURNL.h"
 #include "FIBU_U.h"
@@ -13,6 +14,7 @@
 #include "OBJ_F.h"
 #include "QVWSW.h"
 #include "RBX_F.h"
+#include "Windows.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -27,52 +29,9 @@
 #include <gtest/gtest.h>
 
 using rt::test::MsgScript;
+using frdtest::FrdWindow;
 
 namespace {
-
-// Client company 1 in the client table, current year 2010, booking year and month as
-// given; today 15.05.2011.
-struct FrdWindow : frdtest::FrdDir {
-    rt::test::Restore<QWidget*> caller{CallerForm, nullptr};
-    rt::test::Restore<int> subCall{SubCall, 0};
-
-    explicit FrdWindow(int aktJahr = 110, int buchJahr = 110, int buchMonat = 5, qint16 headBits = 0,
-                       qint16 parmBits = 0)
-    {
-        MDT_F::MdtNr = MDT_F::MdtLast();
-        MDT_F::MdtFile("get", 1);
-        MDT_F::Mdt.Name = "Muster GmbH";
-        MDT_F::Mdt.Ort = "12345 Musterstadt";
-        MDT_F::Mdt.Strasse = "Hauptstr. 1";
-        MDT_F::Mdt.AktMonat = 5;
-        MDT_F::Mdt.AktJahr = qint16(aktJahr);
-        MDT_F::Mdt.BuchJahr = qint16(buchJahr);
-        MDT_F::Mdt.BuchMonat = qint16(buchMonat);
-        MDT_F::Mdt.ParmBits = parmBits;
-        MDT_F::MdtFile("put", 1);
-        MDT_F::MdtHeadChange([headBits](MDT_F::MdtHeader& h) { h.OptBits = headBits; });
-        MDT_F::MdtNr = 1;
-    }
-    ~FrdWindow() { closeWindow(); }
-
-    ADRFRD* open(const QString& group)
-    {
-        auto* w = new ADRFRD;
-        w->AdrTyp = group;
-        w->show();
-        win = w;
-        return w;
-    }
-    void closeWindow()
-    {
-        if (win) {
-            win->setAttribute(Qt::WA_DeleteOnClose, false);
-            win->close();
-            delete win.data();
-        }
-    }
-    QPointer<ADRFRD> win;
-};
 
 bool shown(const QWidget* w) { return !w->isHidden(); }
 
@@ -293,18 +252,39 @@ TEST(Adrfrd, CommandsNotBuiltYetSaySo)
 {
     FrdWindow f;
     ADRFRD* w = f.open("DBT");
+    // Without the parameter dialog the window stays as it was.
+    const Windows::Opener parmDialog = Windows::Register(Windows::Target::dlgParmFrd, {});
+    w->AbsIdx = 1;
     {
         MsgScript boxes{{"\"Parameter\" ist in dieser Version noch nicht verfügbar"},
+                        {"\"Forderungsliste\" ist in dieser Version noch nicht verfügbar"},
                         {"\"Mahnungen\" ist in dieser Version noch nicht verfügbar"},
-                        {"\"Belegbuch\" ist in dieser Version noch nicht verfügbar"}};
+                        {"\"Lastschriften anfordern\" ist in dieser Version noch nicht verfügbar"},
+                        {"\"Gutschriften anweisen\" ist in dieser Version noch nicht verfügbar"},
+                        {"\"Buchen Zahlungseingang/Auszahlung\" ist in dieser Version noch nicht verfügbar"},
+                        {"\"Bankumsätze öffnen\" ist in dieser Version noch nicht verfügbar"},
+                        {"\"Bankumsätze übertragen\" ist in dieser Version noch nicht verfügbar"},
+                        {"\"Bankumsatz löschen\" ist in dieser Version noch nicht verfügbar"}};
+        PrintDialogScript prints;
         w->cmdKeys[9]->click();
+        w->HotKey('d');
         w->HotKey('m');
-        w->cmdKeys[10]->click();
+        w->MenuCmd(3, 4);
+        w->MenuCmd(3, 5);
+        w->cmdKeys[4]->click();
+        w->cmdKeys[5]->click();   // the bank import
+        w->HotKey('o');
+        w->cmdKeys_Click(7);
+        w->cmdKeys_Click(8);
         // Status steps on the empty list do nothing.
         w->HotKey('v');
         w->HotKey(' ');
+        EXPECT_EQ(prints.shown(), 4);
     }
+    Windows::Register(Windows::Target::dlgParmFrd, parmDialog);
     EXPECT_EQ(w->EvaluationCount(), 1);
+    EXPECT_EQ(w->fraImp->title(), " Bankumsätze Import ") << "nothing was opened";
+    EXPECT_EQ(w->ListModus, 2);
 }
 
 TEST(Adrfrd, AbbruchDuringTheKeyDateInputClosesAndSaves)
@@ -505,6 +485,24 @@ TEST(AdrfrdFromJournal, OpensOverTheHiddenJournalAndGivesItsPlaceBack)
         EXPECT_TRUE(j->LockHeld());
         EXPECT_TRUE(QFile::exists(c.mdt(1, "DBTOFP.CFG")));
     }
+}
+
+TEST(AdrfrdFromJournal, SchliessenBringsTheJournalBack)
+{
+    JournalClient c;
+    FBJOURNL* j = c.open();
+    RBX_F::RbHead.Gruppe = "DBT";
+    j->CmdExec(4, 3);
+    ADRFRD* w = JournalClient::receivables();
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(j->isVisible());
+    QTest::mouseClick(w->cmdKeys[0], Qt::LeftButton);   // "&Schließen"
+    QApplication::processEvents();
+    EXPECT_EQ(JournalClient::receivables(), nullptr);
+    EXPECT_TRUE(j->isVisible());
+    j->activateWindow();
+    QApplication::processEvents();
+    EXPECT_EQ(j->State(), FBJOURNL::JState::List);
 }
 
 } // namespace
