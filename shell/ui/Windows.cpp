@@ -57,35 +57,35 @@ bool Open(Target target, const QString& title, const QString& parameter, QString
 QString Name(Target target)
 {
     switch (target) {
-    case Target::QVTEXT: return QStringLiteral("QVTEXT");
-    case Target::QVTBLED: return QStringLiteral("QVTBLED");
-    case Target::FBSTAMM: return QStringLiteral("FBSTAMM");
-    case Target::ADRBOOK: return QStringLiteral("ADRBOOK");
-    case Target::CLEARING: return QStringLiteral("CLEARING");
-    case Target::TERMZAHL: return QStringLiteral("TERMZAHL");
-    case Target::FBJOURNL: return QStringLiteral("FBJOURNL");
-    case Target::FBKONTO: return QStringLiteral("FBKONTO");
-    case Target::FBABRBTR: return QStringLiteral("FBABRBTR");
-    case Target::TERMIN: return QStringLiteral("TERMIN");
-    case Target::SWPARM: return QStringLiteral("SWPARM");
-    case Target::dlgMdtChg: return QStringLiteral("dlgMdtChg");
-    case Target::dlgDataLW: return QStringLiteral("dlgDataLW");
-    case Target::dlgDrParm: return QStringLiteral("dlgDrParm");
-    case Target::dlgAdrZe: return QStringLiteral("dlgAdrZe");
-    case Target::dlgAdrRe: return QStringLiteral("dlgAdrRe");
-    case Target::dlgAdrVrr: return QStringLiteral("dlgAdrVrr");
-    case Target::ADRKTO: return QStringLiteral("ADRKTO");
-    case Target::ADRFRD: return QStringLiteral("ADRFRD");
-    case Target::ADRVBL: return QStringLiteral("ADRVBL");
-    case Target::IMPORT: return QStringLiteral("IMPORT");
-    case Target::dlgFbSld: return QStringLiteral("dlgFbSld");
-    case Target::dlgFBParm: return QStringLiteral("dlgFBParm");
-    case Target::dlgFbKnn: return QStringLiteral("dlgFbKnn");
-    case Target::dlgDrCopy: return QStringLiteral("dlgDrCopy");
-    case Target::ADRABR: return QStringLiteral("ADRABR");
-    case Target::dlgDSort: return QStringLiteral("dlgDSort");
-    case Target::ADRRB: return QStringLiteral("ADRRB");
-    case Target::dlgParmFrd: return QStringLiteral("dlgParmFrd");
+    case Target::QVTEXT: return QStringLiteral("Dokumente bearbeiten");
+    case Target::QVTBLED: return QStringLiteral("Tabellen bearbeiten");
+    case Target::FBSTAMM: return QStringLiteral("Mandantenstamm");
+    case Target::ADRBOOK: return QStringLiteral("Adressbuch");
+    case Target::CLEARING: return QStringLiteral("Clearing");
+    case Target::TERMZAHL: return QStringLiteral("Zahlungstermine");
+    case Target::FBJOURNL: return QStringLiteral("Journal, Buchungszentrum");
+    case Target::FBKONTO: return QString::fromUtf8("Kontenblätter");
+    case Target::FBABRBTR: return QStringLiteral("Betriebsabrechnung");
+    case Target::TERMIN: return QStringLiteral("Terminverwaltung");
+    case Target::SWPARM: return QStringLiteral("Softwareparameter");
+    case Target::dlgMdtChg: return QStringLiteral("Mandantenwahl");
+    case Target::dlgDataLW: return QStringLiteral("Datenverzeichnis");
+    case Target::dlgDrParm: return QStringLiteral("Druckparameter");
+    case Target::dlgAdrZe: return QStringLiteral("Zahlungsbeleg");
+    case Target::dlgAdrRe: return QStringLiteral("Einnahmebeleg");
+    case Target::dlgAdrVrr: return QStringLiteral("Verrechnungskonto");
+    case Target::ADRKTO: return QStringLiteral("Personenkonto");
+    case Target::ADRFRD: return QStringLiteral("Forderungen");
+    case Target::ADRVBL: return QStringLiteral("Verbindlichkeiten");
+    case Target::IMPORT: return QString::fromUtf8("Bankumsätze");
+    case Target::dlgFbSld: return QStringLiteral("Kontensalden");
+    case Target::dlgFBParm: return QStringLiteral("Einstellungen Fibu");
+    case Target::dlgFbKnn: return QStringLiteral("Kennerliste");
+    case Target::dlgDrCopy: return QStringLiteral("Druck");
+    case Target::ADRABR: return QStringLiteral("Abrechnung");
+    case Target::dlgDSort: return QStringLiteral("Reorganisation");
+    case Target::ADRRB: return QStringLiteral("Belegbuch");
+    case Target::dlgParmFrd: return QStringLiteral("Parameter Forderungen");
     }
     return QString();
 }

@@ -375,3 +375,26 @@ TEST(ShellDispatch, StatusBarNamesTheWeekdayInGermanWhateverTheLocale)
     EXPECT_TRUE(german.contains(w.stbStatus->panelText(3))) << w.stbStatus->panelText(3).toStdString();
     w.close();
 }
+
+// A window that is not built in names its function in German, never by a code word.
+TEST(ShellDispatch, AMissingWindowIsNamedByItsFunction)
+{
+    struct Case { Windows::Target target; const char* name; } cases[] = {
+        {Windows::Target::dlgAdrRe, "Einnahmebeleg"},
+        {Windows::Target::dlgAdrZe, "Zahlungsbeleg"},
+        {Windows::Target::IMPORT, "Bankumsätze"},
+        {Windows::Target::FBKONTO, "Kontenblätter"},
+        {Windows::Target::TERMZAHL, "Zahlungstermine"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Windows::Name(c.target), QString::fromUtf8(c.name));
+        const Windows::Opener saved = Windows::Register(c.target, nullptr);
+        {
+            MsgScript boxes{{QString::fromUtf8("Die Funktion \"%1\" ist in dieser Version noch nicht verfügbar.")
+                                 .arg(QString::fromUtf8(c.name))}};
+            EXPECT_FALSE(Windows::Open(c.target, Windows::Name(c.target)));
+        }
+        Windows::Register(c.target, saved);
+    }
+}
