@@ -68,6 +68,8 @@ void PayablesList::ReadOfp()
 
     const int mdt = MDT_F::MdtNr;
     RBX_F::RbHead.Gruppe = Krd;
+    // The book stays open over the loop, also when the evaluation did not open it.
+    RBX_F::RbFile("ot", mdt, OfpJahr, 0);
     RBX_F::RbFile("get", mdt, OfpJahr, 0);
     const int count = RBX_F::RbHead.AnzDat;
     int n = 0;
@@ -91,6 +93,7 @@ void PayablesList::ReadOfp()
         if ((r & 255) == 0) rt::doEvents();
     }
     OfpListe[0] = n;
+    RBX_F::RbFile("ct", mdt, OfpJahr, 0);
     if (full)
         rt::MsgBox(QStringLiteral("Es werden nur die ersten 20000 offenen Posten angezeigt!"),
                    rt::OkOnly | rt::Exclamation, QStringLiteral("Verbindlichkeiten"));
@@ -111,6 +114,8 @@ void PayablesList::OfpPremark()
     SumMarkiert = 0;
     ADR_F::AdrHead.Grp = Krd;
     ADR_F::AdrFile("ot");
+    RBX_F::RbHead.Gruppe = Krd;
+    RBX_F::RbFile("ot", MDT_F::MdtNr, OfpJahr, 0);
     const int n = OfpCount();
     for (int i = 1; i <= n; ++i) {
         ReadItem(i);
@@ -129,6 +134,7 @@ void PayablesList::OfpPremark()
         if (OfpMarked(i)) SumMarkiert = QV_STD::Round2(SumMarkiert + a);
         if ((i & 255) == 0) rt::doEvents();
     }
+    RBX_F::RbFile("ct", MDT_F::MdtNr, OfpJahr, 0);
     ADR_F::AdrFile("ct");
 }
 
@@ -138,12 +144,16 @@ void PayablesList::TrmZahlung(int mdt)
     if (k < 0) return;
     rt::PackedDate due;
     const int n = OfpCount();
+    // The evaluation has closed its book by now: it is opened once for the loop.
+    RBX_F::RbHead.Gruppe = Krd;
+    RBX_F::RbFile("ot", MDT_F::MdtNr, OfpJahr, 0);
     for (int i = 1; i <= n; ++i) {
         if (OfpBeFlags[i] != 0) continue;
         ReadItem(i);
         const rt::PackedDate& d = OfpDates[i];
         if (!d.isNull() && !bit(RBX_F::RbDun1) && (due.isNull() || later(due, d))) due = d;
     }
+    RBX_F::RbFile("ct", MDT_F::MdtNr, OfpJahr, 0);
     if (SLL_F::SllFile("lock", mdt) != 1) return;
     if (!due.isNull() && TrmModus == -1)
         SLL_F::SllKindSet(mdt, k, addDays(due, ZahlZiel));

@@ -179,7 +179,7 @@ TEST(VblEval, HouseBankKeys)
     ADR_F::AdrFile("open");
     const int bank = adrtest::addAddress("BANK", "Hausbank");
     ADR_F::AdrFile("get", bank);
-    ADR_F::AdrVal.BankBLZ = "100 200-30";
+    ADR_F::AdrVal.BankBLZ = "100 20/3";
     ADR_F::AdrVal.BankKtoNr = "12/34 56";
     ADR_F::AdrFile("put", bank);
     ADR_F::AdrFile("close");
@@ -187,7 +187,7 @@ TEST(VblEval, HouseBankKeys)
     f.p.HouseBankKeys[3] = "kept";
     f.evaluate(day(15, 3));
     EXPECT_TRUE(f.p.AutoBC);
-    EXPECT_EQ(f.p.HouseBankKeys[2], "10020030123456");
+    EXPECT_EQ(f.p.HouseBankKeys[2], "100203123456");
     EXPECT_EQ(f.p.HouseBankKeys[0], "");
     EXPECT_EQ(f.p.HouseBankKeys[3], "kept");   // a slot without address keeps its key
     EXPECT_EQ(ADR_F::AdrHead.Grp.str(), "KRD");
@@ -368,7 +368,9 @@ TEST(VblLocks, AStepOnAReceiptAnotherCopyHoldsWaitsForRetry)
     rt::DialogHandler previous = rt::setDialogHandler([&](const rt::DialogRequest& r) {
         ++asked;
         EXPECT_EQ(r.text, "Daten in Bearbeitung!");
-        if (asked == 1) EXPECT_EQ(other->send("release"), "released");
+        if (asked == 1) {
+            EXPECT_EQ(other->send("release"), "released");
+        }
         return rt::DialogReply{rt::Answer::Retry, {}, {}};
     });
     f.p.OfpStep("next", i);

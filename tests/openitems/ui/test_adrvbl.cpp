@@ -94,7 +94,8 @@ TEST(AdrvblList, AnEvaluationFillsTheRowsAndTheSumsRow)
 
     // Widths from the grid's width less 2000 twips, the last column as wide as the panel.
     const double w = rt::toTwips(g.width()) - 2000;
-    EXPECT_NEAR(g.colWidth(0), 250, 15);
+    EXPECT_NEAR(g.colWidth(1), 1200, 15);
+    EXPECT_NEAR(g.colWidth(4), 1000, 15);
     EXPECT_NEAR(g.colWidth(3), 0.32 * w, 15);
     EXPECT_NEAR(g.colWidth(5), 0.12 * w, 15);
     EXPECT_NEAR(g.colWidth(7), 0.08 * w, 15);
