@@ -8,6 +8,7 @@
 #include "Dialogs.h"
 #include "MDT_F.h"
 #include "OBJ_F.h"
+#include "OfpShared.h"
 #include "QV_STD.h"
 #include "RBX_F.h"
 
@@ -45,21 +46,7 @@ void OpenBook(FrdData& d)
     RBX_F::RbHead.Gruppe = d.AdrTyp;
     d.BookOpen = RBX_F::RbFile("open", MDT_F::MdtNr, d.OfpJahr, 0) == 1;
     RBX_F::RbFile("get", MDT_F::MdtNr, d.OfpJahr, 0);
-    d.AutoBankCode = false;
-    // The house banks are addresses of the supplier book.
-    const rt::Fixed<3> kept = ADR_F::AdrHead.Grp;
-    ADR_F::AdrFile("close");
-    ADR_F::AdrHead.Grp = "KRD";
-    for (int i = 0; i <= 3; ++i) {
-        const int n = MDT_F::Mdt.HausBank[i];
-        if (n <= 0) continue;
-        ADR_F::AdrFile("get", n);
-        d.HausbankBlzKto[i] = QV_STD::StrFormat("vgl", 0, ADR_F::AdrVal.BankBLZ.str())
-                              + QV_STD::StrFormat("vgl", 0, ADR_F::AdrVal.BankKtoNr.str());
-        d.AutoBankCode = true;
-    }
-    ADR_F::AdrFile("close");
-    ADR_F::AdrHead.Grp = kept;
+    d.AutoBankCode = OfpShared::HouseBankKeysRead(d.HausbankBlzKto);
 }
 
 void CloseBook(FrdData& d)

@@ -1,5 +1,8 @@
 #pragma once
 // Values shared by the receivables and the payables window and their parameter dialogs.
+#include <QString>
+
+#include <array>
 
 namespace OfpShared {
 
@@ -7,5 +10,13 @@ namespace OfpShared {
 // loads as the default.
 inline int OfpWichtung = 5;
 constexpr int OfpWichtungDefault = 5;
+
+// The house banks of the current client company (its four slots of KRD address
+// numbers): for each slot that names an address, keys[slot] becomes the compare key of
+// the address's bank code followed by that of its account number, so that imported
+// statement lines of the firm's own accounts can be recognised. Slots without an
+// address keep their key. The address files are read in group KRD and left in the
+// group they had. True when any slot named an address.
+bool HouseBankKeysRead(std::array<QString, 4>& keys);
 
 } // namespace OfpShared

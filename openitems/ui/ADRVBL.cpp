@@ -1,11 +1,16 @@
 #include "ADRVBL.h"
 
 #include "Globals.h"
+#include "Grid.h"
 #include "QV_STD.h"
 
 #include <QCloseEvent>
 #include <QDate>
 #include <QDateEdit>
+#include <QLayout>
+#include <QScrollBar>
+
+#include <algorithm>
 
 ADRVBL::ADRVBL(QWidget* parent) : rt::Form(parent, rt::Form::WorkWindow)
 {
@@ -15,8 +20,26 @@ ADRVBL::ADRVBL(QWidget* parent) : rt::Form(parent, rt::Form::WorkWindow)
     DTPicker[0]->setCalendarPopup(true);
     DTPicker[0]->setGeometry(8, 8, 110, 24);
 
+    picListe = new QWidget(client());
+    picListe->setVisible(false);
+    flxgLst = new rt::Grid(picListe);
+    flxgSum = new rt::Grid(picListe);
+    // The sums row scrolls sideways with the list above it.
+    flxgSum->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    flxgSum->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    connect(flxgLst->horizontalScrollBar(), &QScrollBar::valueChanged, flxgSum->horizontalScrollBar(),
+            &QScrollBar::setValue);
+    resize(rt::toPx(11400), rt::toPx(8600));
+    // The client area gets its size now, so that the list is laid out before the
+    // window is first shown.
+    if (layout()) layout()->activate();
+    placeList();
+
     Parms(QStringLiteral("init"));
     Parms(QStringLiteral("load"));
+    InitGrids(0);
+    SumOffen = 0;
+    SumMarkiert = 0;
 
     int y = 0, m = 0, d = 0;
     if (QV_STD::DateParse(Stichtag, y, m, d) == 0) DTPicker[0]->setDate(QDate(1900 + y, m, d));
@@ -33,4 +56,27 @@ void ADRVBL::closeEvent(QCloseEvent* e)
 {
     Parms(QStringLiteral("save"));
     rt::Form::closeEvent(e);
+}
+
+void ADRVBL::resizeEvent(QResizeEvent* e)
+{
+    rt::Form::resizeEvent(e);
+    placeList();
+}
+
+// The list fills the window below the key date: the grid as many whole rows high as fit
+// above its sums row.
+void ADRVBL::placeList()
+{
+    if (!picListe) return;
+    const QRect area = client()->rect();
+    const int top = DTPicker[0]->geometry().bottom() + rt::toPx(60);
+    picListe->setGeometry(rt::toPx(60), top, std::max(0, area.width() - rt::toPx(120)),
+                          std::max(0, area.height() - top - rt::toPx(60)));
+    const int sumHeight = flxgSum->height();
+    const int rowPx = std::max(1, rt::toPx(flxgLst->rowHeight(0)));
+    const int rows = std::max(2, (picListe->height() - sumHeight - rt::toPx(80)) / rowPx);
+    flxgLst->setGeometry(rt::toPx(30), rt::toPx(30), std::max(0, picListe->width() - rt::toPx(60)), rows * rowPx + 2);
+    flxgSum->move(flxgLst->x(), flxgLst->y() + flxgLst->height() + rt::toPx(20));
+    flxgSum->resize(flxgLst->width(), flxgSum->height());
 }

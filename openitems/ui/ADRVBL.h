@@ -1,13 +1,22 @@
 #pragma once
-// The payables window of the supplier group KRD: so far its parameters (loaded when
-// the window is made, stored when it closes) and the key-date picker they come back
-// from.
-#include "ADRVBL_parms.h"
+// The payables window of the supplier group KRD: its parameters (loaded when the
+// window is made, stored when it closes), the key-date picker they come back from, and
+// the list of open liabilities with its sums row and status commands.
+//
+//   ADRVBL w;                       // parameters "init" and "load", an empty list
+//   w.BankKeysInit();  w.ReadOfp();  w.OfpPremark();   // an evaluation on Stichtag
+//   w.ListOfp();                    // the list filled, row 1 current
+//   w.OfpStatus("next", w.flxgLst->row());             // "Ü" on the current row
+#include "ADRVBL_eval.h"
 #include "Form.h"
 
 class QDateEdit;
 
-class ADRVBL : public rt::Form, public PayablesParams {
+namespace rt {
+class Grid;
+}
+
+class ADRVBL : public rt::Form, public PayablesList {
     Q_OBJECT
 public:
     static constexpr int HelpContextID = 55000;
@@ -18,8 +27,32 @@ public:
     // Takes the key date back from the date picker into Stichtag (packed).
     void ParmVals();
 
+    // ---- the list of liabilities -------------------------------------------------------
+    bool ListeLeer = true;   // the list shows no item
+    // Lays out the list for n items (one empty row when there is none) and its sums row.
+    void InitGrids(int n);
+    // The bank-import grid's layout; the list calls it after its own.
+    void ImportGrid();
+    // Fills the list from the evaluation and puts the focus on it.
+    void ListOfp();
+    // "get": row i shows item i's receipt as the book holds it now.
+    void OfpRow(const QString& cmd, int i);
+    // A status command "set", "next", "back" or "ze" on row i, the current row.
+    void OfpStatus(const QString& cmd, int i);
+    // The key date, counts and sums of the status frame shown again.
+    void ParmShow();
+    // The focus on the list.
+    void ListFocus();
+
     rt::ControlArray<QDateEdit> DTPicker;   // 0 the key date
+    QWidget* picListe = nullptr;            // holds the list and its sums row
+    rt::Grid* flxgLst = nullptr;
+    rt::Grid* flxgSum = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    void placeList();
 };

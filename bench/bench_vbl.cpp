@@ -1,0 +1,186 @@
+// Speed of the payables evaluation: a KRD receipt book of 10,000 and of 20,000 open
+// receipts over 2,000 supplier addresses (every tenth collecting by direct debit) is
+// evaluated on a key date -- house-bank keys, collection, pre-marks -- and the list of
+// liabilities filled, as one evaluation of the window does. Reported as evaluations per
+// second, beside the floor: a minimal reader of the same receipt-book bytes that reads
+// every receipt once and computes its open amount.
+#include "ADRVBL.h"
+#include "ADR_F.h"
+#include "BenchSupport.h"
+#include "Codec.h"
+#include "FloorReporter.h"
+#include "RBX_F.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int Mdt = 1;
+constexpr int Year = 126;
+constexpr int Addresses = 2000;
+
+void write(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) std::fprintf(stderr, "not written: %s\n", qPrintable(path));
+}
+
+QString bookPath() { return QV_STD::FileNative(QV_FIL::FibuYearDir(Mdt, Year) + RBX_F::BookFileName("RB", "KRD", Mdt, Year)); }
+
+struct DataDir {
+    QTemporaryDir tmp;
+    int receipts = 0;
+    DataDir()
+    {
+        bench::useDataDir(tmp, Mdt);
+        MDT_F::Mdt = MDT_F::MdtRecord();
+        MDT_F::Mdt.AktJahr = Year;
+        MDT_F::Mdt.BuchJahr = Year;
+        MDT_F::Mdt.BuchMonat = 12;
+
+        // The supplier book written whole, then its header made from the file length.
+        ADR_F::AdrHead.Grp = "KRD";
+        const QString dir = rt::nativePath(ADR_F::AdrDataDir());
+        QByteArray stm(256, '\0'), val(1024, '\0');
+        for (int n = 1; n <= Addresses; ++n) {
+            ADR_F::AdrRecord a;
+            a.Code = QString::number(n).rightJustified(5, '0');
+            a.Name = QStringLiteral("Lieferant %1").arg(n);
+            stm += rt::encodeRecord(a);
+            ADR_F::AdrValRecord v;
+            v.Flags = n % 10 == 0 ? 1 : 0;
+            val += rt::encodeRecord(v);
+        }
+        write(dir + "/KRDSTM.qvd", stm);
+        write(dir + "/KRDVAL.qvd", val);
+        ADR_F::AdrFile("create");
+        ADR_F::AdrFile("close");
+    }
+
+    // The receipt book of the year with n receipts, every one open, a third partly paid.
+    void book(int n)
+    {
+        if (receipts == n) return;
+        RBX_F::RbHead.Gruppe = "KRD";
+        RBX_F::RbFile("close", Mdt, Year, 0);
+        RBX_F::RbFile("open", Mdt, Year, 0);
+        RBX_F::RbFile("close", Mdt, Year, 0);
+        RBX_F::RbHeadRecord h;
+        h.Gruppe = "KRD";
+        h.Jahr = Year;
+        h.AnzDat = qint16(n);
+        h.AnzSatz = h.AnzDat;
+        QByteArray bytes = rt::encodeRecord(h);
+        for (int r = 1; r <= n; ++r) {
+            RBX_F::RbRecord rec;
+            rec.BelNr = QString::number(r);
+            rec.BelDatum = rt::PackedDate(Year, 1 + r % 12, 1 + r % 28);
+            rec.AdrIdx = qint16(1 + r % Addresses);
+            rec.AdrCode = QString::number(rec.AdrIdx).rightJustified(5, '0');
+            rec.Name = QStringLiteral("Lieferant");
+            rec.Betreff = QStringLiteral("Rechnung");
+            rec.Netto = 100 + r % 50;
+            rec.Brutto = rec.Netto;
+            if (r % 3 == 0) {
+                rec.Bezahlt = 40;
+                rec.ZahlDatum = rt::PackedDate(Year, 1, 15);
+            }
+            bytes += rt::encodeRecord(rec);
+        }
+        write(bookPath(), bytes);
+        receipts = n;
+    }
+};
+
+DataDir& data()
+{
+    static DataDir d;
+    return d;
+}
+
+void BM_VblEvaluation(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    data().book(n);
+    ADRVBL w;
+    w.Stichtag = rt::PackedDate(Year, 12, 31).chars();
+    w.ZahlZiel = 14;
+    int listed = 0;
+    for (auto _ : state) {
+        w.BankKeysInit();
+        w.ReadOfp();
+        w.OfpPremark();
+        w.ListOfp();
+        w.CloseBook();
+        listed = w.OfpCount();
+    }
+    state.counters["evaluations/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    if (listed != n) state.SkipWithError("not every open receipt was listed");
+}
+BENCHMARK(BM_VblEvaluation)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same bytes through a minimal reader: the header for the count, then every receipt
+// read once and its open amount at the key date computed.
+void BM_VblEvaluationFloor(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    data().book(n);
+    const QByteArray path = QFile::encodeName(bookPath());
+    const int brutto = rt::fieldOffset<RBX_F::RbRecord>("Brutto");
+    const int bezahlt = rt::fieldOffset<RBX_F::RbRecord>("Bezahlt");
+    const int skonto = rt::fieldOffset<RBX_F::RbRecord>("Skonto");
+    const int zahlDatum = rt::fieldOffset<RBX_F::RbRecord>("ZahlDatum");
+    const int belDatum = rt::fieldOffset<RBX_F::RbRecord>("BelDatum");
+    const int anzDat = rt::fieldOffset<RBX_F::RbHeadRecord>("AnzDat");
+    const unsigned char key[3] = {Year, 12, 31};
+    int listed = 0;
+    for (auto _ : state) {
+        const int fd = ::open(path.constData(), O_RDONLY);
+        unsigned char rec[384];
+        qint16 count = 0;
+        if (fd < 0 || ::pread(fd, rec, 384, 0) != 384) {
+            state.SkipWithError("no book");
+            break;
+        }
+        std::memcpy(&count, rec + anzDat, 2);
+        double sum = 0;
+        listed = 0;
+        for (int r = 1; r <= count; ++r) {
+            if (::pread(fd, rec, 384, off_t(r) * 384) != 384) break;
+            double gross = 0, paid = 0, discount = 0;
+            std::memcpy(&gross, rec + brutto, 8);
+            std::memcpy(&paid, rec + bezahlt, 8);
+            std::memcpy(&discount, rec + skonto, 8);
+            double open = gross;
+            if (std::memcmp(rec + zahlDatum, key, 3) <= 0) open -= paid + discount;
+            if (open != 0 && std::memcmp(rec + belDatum, key, 3) <= 0) {
+                ++listed;
+                if (open > 0) sum += open;
+            }
+        }
+        ::close(fd);
+        benchmark::DoNotOptimize(sum);
+    }
+    state.counters["evaluations/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    if (listed != n) state.SkipWithError("not every open receipt was read");
+}
+BENCHMARK(BM_VblEvaluationFloor)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    bench::FloorReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

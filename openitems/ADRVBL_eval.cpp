@@ -1,0 +1,247 @@
+// The payables evaluation: open supplier receipts on the key date, their pre-marks and
+// sums, the payment appointment of kind KRD, and the status steps on the list.
+#include "ADRVBL_eval.h"
+
+#include "ADR_F.h"
+#include "Busy.h"
+#include "Dialogs.h"
+#include "MDT_F.h"
+#include "OfpShared.h"
+#include "QV_STD.h"
+#include "RBX_F.h"
+#include "SLL_F.h"
+
+namespace {
+
+const QString Krd = QStringLiteral("KRD");
+
+// Packed dates compare byte by byte as unsigned values, which is their order in time
+// (also from 2028 on, where the year byte passes 127); no date is earlier than all.
+bool later(const rt::PackedDate& a, const rt::PackedDate& b) { return a.b > b.b; }
+
+rt::PackedDate addDays(const rt::PackedDate& d, int days) { return QV_STD::PackedAddDays(d, days); }
+
+bool bit(int b) { return QV_STD::BitTest(RBX_F::Rb.Status, b) != 0; }
+
+} // namespace
+
+void PayablesList::CalcOpBtg()
+{
+    const RBX_F::RbRecord& rb = RBX_F::Rb;
+    OpVoll = 1;
+    OpBtg = QV_STD::AmtRound(rb.Brutto);
+    // A payment dated after the key date does not count at all.
+    if (!later(rb.ZahlDatum, rt::PackedDate::fromChars(Stichtag))) {
+        const double settled = QV_STD::AmtRound(rb.Bezahlt + rb.Skonto);
+        OpBtg = QV_STD::AmtRound(OpBtg - settled);
+        if (rb.Bezahlt != 0) OpVoll = 0;
+    }
+    OpMahn = QV_STD::BitTest(rb.Status, RBX_F::RbDun1);
+    OpSkonto = rb.Skonto != 0 ? 0.0 : QV_STD::AmtRound(OpBtg / 100 * ZaSktp);
+}
+
+void PayablesList::BankKeysInit()
+{
+    AutoBC = false;
+    OfpJahr = rt::PackedDate::fromChars(Stichtag).year();
+    RBX_F::RbHead.Gruppe = Krd;
+    RBX_F::RbFile("open", MDT_F::MdtNr, OfpJahr, 0);
+    RBX_F::RbFile("get", MDT_F::MdtNr, OfpJahr, 0);
+    AutoBC = OfpShared::HouseBankKeysRead(HouseBankKeys);
+}
+
+void PayablesList::CloseBook()
+{
+    RBX_F::RbHead.Gruppe = Krd;
+    RBX_F::RbFile("close", MDT_F::MdtNr, OfpJahr, 0);
+}
+
+void PayablesList::ReadOfp()
+{
+    OfpListe.assign(ListMax + 1, 0);
+    OfpDates.assign(ListMax + 1, rt::PackedDate());
+    OfpBeFlags.assign(ListMax + 1, 0);
+    SumOffen = 0;
+    const rt::PackedDate key = rt::PackedDate::fromChars(Stichtag);
+    OfpJahr = key.year();
+    const rt::PackedDate limit = addDays(key, Vorlauf);
+
+    const int mdt = MDT_F::MdtNr;
+    RBX_F::RbHead.Gruppe = Krd;
+    // The book stays open over the loop, also when the evaluation did not open it.
+    RBX_F::RbFile("ot", mdt, OfpJahr, 0);
+    RBX_F::RbFile("get", mdt, OfpJahr, 0);
+    const int count = RBX_F::RbHead.AnzDat;
+    int n = 0;
+    bool full = false;
+    for (int r = 1; r <= count; ++r) {
+        RBX_F::RbFile("get", mdt, OfpJahr, r);
+        CalcOpBtg();
+        const double a = QV_STD::AmtRound(OpBtg);
+        if (a == 0 || later(RBX_F::Rb.BelDatum, limit)) continue;
+        if (n >= ListMax) {
+            // One more qualifies than the list holds: the user must know the list and
+            // its sum are short.
+            full = true;
+            break;
+        }
+        ++n;
+        OfpListe[n] = r;
+        OfpDates[n] = RBX_F::Rb.BelDatum;
+        // Credits and overpaid receipts are listed but not summed.
+        if (a > 0) SumOffen = QV_STD::Round2(SumOffen + a);
+        if ((r & 255) == 0) rt::doEvents();
+    }
+    OfpListe[0] = n;
+    RBX_F::RbFile("ct", mdt, OfpJahr, 0);
+    if (full)
+        rt::MsgBox(QStringLiteral("Es werden nur die ersten 20000 offenen Posten angezeigt!"),
+                   rt::OkOnly | rt::Exclamation, QStringLiteral("Verbindlichkeiten"));
+}
+
+bool PayablesList::ReadItem(int i)
+{
+    if (i < 1 || i > OfpCount()) return false;
+    RBX_F::RbHead.Gruppe = Krd;
+    RBX_F::RbFile("get", MDT_F::MdtNr, OfpJahr, OfpRec(i));
+    CalcOpBtg();
+    return true;
+}
+
+void PayablesList::OfpPremark()
+{
+    const rt::PackedDate dueLimit = addDays(rt::PackedDate::fromChars(Stichtag), Vorlauf - ZahlZiel);
+    SumMarkiert = 0;
+    ADR_F::AdrHead.Grp = Krd;
+    ADR_F::AdrFile("ot");
+    RBX_F::RbHead.Gruppe = Krd;
+    RBX_F::RbFile("ot", MDT_F::MdtNr, OfpJahr, 0);
+    const int n = OfpCount();
+    for (int i = 1; i <= n; ++i) {
+        ReadItem(i);
+        const RBX_F::RbRecord& rb = RBX_F::Rb;
+        if (rb.AdrIdx > 0) {
+            ADR_F::AdrFile("get", rb.AdrIdx);
+            OfpBeFlags[i] = QV_STD::BitTest(ADR_F::AdrVal.Flags, 0) != 0 ? 1 : 0;
+        }
+        const double a = QV_STD::AmtRound(OpBtg);
+        if (later(dueLimit, rb.BelDatum) && !bit(RBX_F::RbDun1)) {
+            // Due: marked for payment unless the supplier collects by direct debit or
+            // nothing is owed.
+            const bool mark = OfpBeFlags[i] == 0 && a > 0;
+            OfpListe[i] = mark ? -OfpRec(i) : OfpRec(i);
+        }
+        if (OfpMarked(i)) SumMarkiert = QV_STD::Round2(SumMarkiert + a);
+        if ((i & 255) == 0) rt::doEvents();
+    }
+    RBX_F::RbFile("ct", MDT_F::MdtNr, OfpJahr, 0);
+    ADR_F::AdrFile("ct");
+}
+
+void PayablesList::TrmZahlung(int mdt)
+{
+    const int k = SLL_F::SllKindNo(Krd);
+    if (k < 0) return;
+    rt::PackedDate due;
+    const int n = OfpCount();
+    // The evaluation has closed its book by now: it is opened once for the loop.
+    RBX_F::RbHead.Gruppe = Krd;
+    RBX_F::RbFile("ot", MDT_F::MdtNr, OfpJahr, 0);
+    for (int i = 1; i <= n; ++i) {
+        if (OfpBeFlags[i] != 0) continue;
+        ReadItem(i);
+        const rt::PackedDate& d = OfpDates[i];
+        if (!d.isNull() && !bit(RBX_F::RbDun1) && (due.isNull() || later(due, d))) due = d;
+    }
+    RBX_F::RbFile("ct", MDT_F::MdtNr, OfpJahr, 0);
+    if (SLL_F::SllFile("lock", mdt) != 1) return;
+    if (!due.isNull() && TrmModus == -1)
+        SLL_F::SllKindSet(mdt, k, addDays(due, ZahlZiel));
+    else
+        SLL_F::SllKindSetCur(mdt, k);
+    SLL_F::SllFile("unlock", mdt);
+}
+
+std::array<QString, 9> PayablesList::OfpRowTexts(int i)
+{
+    std::array<QString, 9> t;
+    if (!ReadItem(i)) return t;
+    const RBX_F::RbRecord& rb = RBX_F::Rb;
+    t[0] = OfpMarked(i) ? QStringLiteral("Z") : QStringLiteral(" ");
+    t[1] = QV_STD::RTrim(rb.BelNr.str());
+    t[2] = QV_STD::PackedToText(rb.BelDatum);
+    t[3] = QV_STD::RTrim(rb.Name.str()) + " * " + QV_STD::RTrim(rb.Betreff.str());
+    t[4] = QV_STD::RTrim(rb.AdrCode.str());
+    t[5] = QV_STD::AmtFormat(0, 0, OpBtg);
+    t[6] = OfpTexte[OpVoll];
+    t[7] = OfpTexte[bit(RBX_F::RbDun1) + 1] + OfpTexte[2 * bit(RBX_F::RbPayReceived) + 1];
+    t[8] = OfpBeFlags[i] != 0 ? QStringLiteral("BE") : QString();
+    return t;
+}
+
+// Marks or unmarks item i (its receipt read last) and keeps SumMarkiert the sum of the
+// open amounts of the marked items.
+void PayablesList::markTo(int i, bool marked)
+{
+    if (OfpMarked(i) == marked) return;
+    const double a = QV_STD::AmtRound(OpBtg);
+    SumMarkiert = QV_STD::Round2(SumMarkiert + (marked ? a : -a));
+    OfpListe[i] = marked ? -OfpRec(i) : OfpRec(i);
+}
+
+PayablesList::StepResult PayablesList::OfpStep(const QString& cmd, int i)
+{
+    StepResult res;
+    if (OfpCount() < 1 || i < 1 || i > OfpCount()) return res;
+    const int mdt = MDT_F::MdtNr;
+    const int rec = OfpRec(i);
+    // Each write takes the receipt's record lock; a refused lock changes nothing, and
+    // the item keeps its mark as the receipt keeps its bits.
+    const auto status = [&](int b, int on) {
+        RBX_F::RbHead.Gruppe = Krd;
+        return RBX_F::RbStatusSet(mdt, OfpJahr, rec, b, on) == 1;
+    };
+    const auto level = [&](int dir) {
+        RBX_F::RbHead.Gruppe = Krd;
+        return RBX_F::RbDunLevel(mdt, OfpJahr, rec, dir) == 1;
+    };
+
+    if (cmd == "set") {
+        ReadItem(i);
+        // A transfer issued to a direct-debit supplier: "set" marks its payment received.
+        if (bit(RBX_F::RbDebitIssued) && OfpBeFlags[i] != 0) return OfpStep(QStringLiteral("ze"), i);
+        markTo(i, !OfpMarked(i));
+        res.done = true;
+        res.cursorDown = true;
+        return res;
+    }
+    if (cmd == "next") {
+        ReadItem(i);
+        const bool written = !bit(RBX_F::RbDun1) ? level(1) : status(RBX_F::RbPayReceived, 1);
+        if (written) markTo(i, false);
+        res.done = true;
+        return res;
+    }
+    if (cmd == "back") {
+        ReadItem(i);
+        if (bit(RBX_F::RbPayReceived)) {
+            status(RBX_F::RbPayReceived, 0);
+        } else if (bit(RBX_F::RbDun1)) {
+            if (level(-1)) markTo(i, !OfpMarked(i));
+        }
+        res.done = true;
+        return res;
+    }
+    if (cmd == "ze") {
+        ReadItem(i);
+        if (bit(RBX_F::RbPayReceived)) {
+            res.clearPayment = status(RBX_F::RbPayReceived, 0);
+        } else {
+            status(RBX_F::RbPayReceived, 1);
+        }
+        res.done = true;
+        res.cursorDown = true;
+        return res;
+    }
+    return res;
+}

@@ -1,0 +1,85 @@
+#pragma once
+// The open liabilities of the supplier group KRD on a key date: the evaluation that the
+// payables window runs and the status steps on its list, without any window code, so
+// that they run headless. The window (openitems/ui/ADRVBL.h) is one of these.
+//
+//   PayablesList p;  p.Parms("init");  p.Parms("load");
+//   p.Stichtag = QV_STD::DateToPacked("15.03.2026");
+//   p.BankKeysInit();   // opens the KRD receipt book of the key date's year
+//   p.ReadOfp();        // the open items up to the key date plus the notice lead
+//   p.OfpPremark();     // marks the items due for payment, SumMarkiert
+//   ...                 // p.OfpStep("set", i) and the like on the list
+//   p.CloseBook();  p.TrmZahlung(MDT_F::MdtNr);   // the payment appointment of kind KRD
+//
+// List item i (1..OfpListe[0]) is the receipt with record number |OfpListe[i]|; the
+// item is marked for payment while that number is negative.
+#include "ADRVBL_parms.h"
+#include "Record.h"
+
+#include <QString>
+
+#include <array>
+#include <vector>
+
+class PayablesList : public PayablesParams {
+public:
+    // ---- The evaluation ------------------------------------------------------------------
+    int OfpJahr = 0;                        // year value of the key date: the book evaluated
+    std::vector<rt::PackedDate> OfpDates;   // receipt date of each item (0..ListMax)
+    double SumOffen = 0;                    // positive open amounts of the items
+    double SumMarkiert = 0;                 // open amounts of the marked items
+    std::array<QString, 4> HouseBankKeys;   // compare keys of the house banks' accounts
+    bool AutoBC = false;                    // a house bank is known: "Auto" is shown
+
+    // ---- The receipt last read (CalcOpBtg) -----------------------------------------------
+    double OpBtg = 0;     // open amount at the key date
+    int OpVoll = 1;       // 1 nothing settled up to the key date, 0 partly settled
+    int OpMahn = 0;       // status bit 1: payment ordered
+    double OpSkonto = 0;  // proposed discount
+
+    PayablesList() = default;
+
+    // Number of listed items.
+    int OfpCount() const { return OfpListe.empty() ? 0 : OfpListe[0]; }
+    // Record number of item i's receipt, and whether the item is marked.
+    int OfpRec(int i) const { return OfpListe[i] < 0 ? -OfpListe[i] : OfpListe[i]; }
+    bool OfpMarked(int i) const { return OfpListe[i] < 0; }
+
+    // OpBtg, OpVoll, OpMahn and OpSkonto of the receipt in RBX_F::Rb at the key date.
+    void CalcOpBtg();
+    // Opens the KRD receipt book of the key date's year, reads its header and takes
+    // the house banks' keys; AutoBC tells whether there was any.
+    void BankKeysInit();
+    // Closes the receipt book of the evaluation.
+    void CloseBook();
+    // The open items of the book up to the key date plus Vorlauf days, unmarked, with
+    // SumOffen. When more receipts qualify than the list holds, the first ListMax are
+    // kept and the user is told once.
+    void ReadOfp();
+    // The direct-debit flags of the items and the marks of those due for payment, with
+    // SumMarkiert.
+    void OfpPremark();
+    // Writes the payment appointment of kind KRD into the scheduled entries of client
+    // company mdt: the earliest receipt date of the items not yet ordered and not
+    // collected by direct debit, plus ZahlZiel days; cleared when there is none or
+    // TrmModus is off. A refused lock of the scheduled entries leaves it unchanged.
+    void TrmZahlung(int mdt);
+
+    // Reads item i's receipt afresh into RBX_F::Rb and computes its open amount; false
+    // for no such item.
+    bool ReadItem(int i);
+    // The texts of columns 0..8 of item i's row, read afresh from the book.
+    std::array<QString, 9> OfpRowTexts(int i);
+
+    // A status step "set", "next", "back" or "ze" on item i, written into the stored
+    // receipt at once under its record lock. What the list must do afterwards:
+    struct StepResult {
+        bool done = false;          // the row must be shown again
+        bool cursorDown = false;    // "set" and "ze" move the cursor one row down
+        bool clearPayment = false;  // the cells ZBetrag, ZDatum and BankCode are emptied
+    };
+    StepResult OfpStep(const QString& cmd, int i);
+
+private:
+    void markTo(int i, bool marked);
+};
