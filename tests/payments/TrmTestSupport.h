@@ -20,9 +20,9 @@ struct TrmDir : adrtest::AdrDir {
     TrmDir() : adrtest::AdrDir("KRD")
     {
         Heute = "15.03.2026";
-        reset();
+        trmtest::reset();
     }
-    ~TrmDir() { reset(); }
+    ~TrmDir() { trmtest::reset(); }
     QString dat() const { return client("TRMZAHL.DAT"); }
     QString cfg() const { return client("TRMZAHL.CFG"); }
 };

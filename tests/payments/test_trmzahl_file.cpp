@@ -266,7 +266,9 @@ TEST(TrmParmsTest, VersionsReadTheirFieldsAndKeepTheDefaults)
         EXPECT_EQ(Prm.TextFilePath, c.last2 ? "C:\\FORMS\\" : defaultPath) << c.what;
         EXPECT_EQ(Prm.TrmModus, c.last2 ? 0 : -1) << c.what;
         EXPECT_TRUE(QFile::exists(d.cfg())) << c.what;
-        if (!c.file) EXPECT_EQ(QFileInfo(d.cfg()).size(), 0);
+        if (!c.file) {
+            EXPECT_EQ(QFileInfo(d.cfg()).size(), 0);
+        }
     }
 }
 
