@@ -484,11 +484,11 @@ bool TERMZAHL::eventFilter(QObject* watched, QEvent* e)
         } else if (e->type() == QEvent::FocusIn && box == 1) {
             payeeChanged_ = false;
         } else if (e->type() == QEvent::FocusOut && box == 1 && payeeChanged_) {
-            const bool r = rt::Form::eventFilter(watched, e);
             EditCheck(QStringLiteral("adrtest"));
-            return r;
         }
     }
+    // Letters typed into the edit boxes are text, not hot keys of the window.
+    if (box >= 0) return QDialog::eventFilter(watched, e);
     if (watched == flxgSum && e->type() == QEvent::MouseButtonPress) ListFocus();
     return rt::Form::eventFilter(watched, e);
 }

@@ -28,6 +28,7 @@ struct WinEnv : TrmDir {
     {
         Prm.StichDatum = date("15.03.2026");
         Prm.Vorlauf = 0;
+        QV_STD::WhgModus = 0;
     }
 };
 
@@ -70,6 +71,7 @@ TEST(TermzahlWindow, GridShowsTheFixtureList)
              pos("01.09.2026", "", "später", 10)});
     Trm.Pos[1].Text2 = "Dach";
     QV_STD::BitSet(Trm.Pos[3].Status, TRMZAHL_F::StPaid);
+    QV_STD::WhgModus = 0;   // the address book's set-up read the global parameters
     TERMZAHL w;
     open(w);
     const char* titles[] = {"", "Termin", "Empf", "Text", "Betrag", "Status", "BE", ""};
@@ -226,11 +228,14 @@ TEST(TermzahlWindow, AbbruchGivesThePositionBack)
     // A position added for the edit goes again.
     w.cmdKeys[4]->click();
     ASSERT_EQ(Trm.PosAnz, 2);
-    QTest::keyClicks(w.txtEdit[2], "entfällt");
+    QTest::keyClicks(w.txtEdit[2], "entfaellt");
     w.cmdKeys[0]->click();
     EXPECT_EQ(Trm.PosAnz, 1);
 
     // Ok stores what was typed and evaluates again.
+    EXPECT_EQ(w.AktPos, 2) << "the current row stays the empty one after the list";
+    key(w.vscList, Qt::Key_Up);
+    ASSERT_EQ(w.AktPos, 1);
     w.cmdKeys[3]->click();
     w.txtEdit[0]->selectAll();
     QTest::keyClicks(w.txtEdit[0], "1.3.26");
