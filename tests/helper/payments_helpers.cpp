@@ -4,6 +4,7 @@
 #include "QV_STD.h"
 #include "QV_Sys.h"
 #include "SLL_F.h"
+#include "TRMZAHL_F.h"
 #include "TestSupport.h"
 
 // sll-lock MDT: holds the lock of the client's scheduled-entry file. "set KIND DATE"
@@ -23,6 +24,25 @@ ZEPH_HELPER("sll-lock", sllLock)
             ctx.reply(QString::number(r));
         } else if (w.value(0) == "release") {
             SLL_F::SllFile("unlock", mdt);
+            ctx.reply("released");
+        } else {
+            ctx.reply("ok");
+        }
+    }
+    return 0;
+}
+
+// trm-lock MDT: holds the lock of the client's payment-dates list until "release".
+ZEPH_HELPER("trm-lock", trmLock)
+{
+    QV_Sys::DataPath = rt::storedDir(rt::dataDirOverride());
+    const int mdt = ctx.args.value(0).toInt();
+    if (TRMZAHL_F::TrmFile("lock", mdt) != 1) return 3;
+    ctx.ready();
+    QString line;
+    while (ctx.readLine(line)) {
+        if (line == "release") {
+            TRMZAHL_F::TrmFile("unlock", mdt);
             ctx.reply("released");
         } else {
             ctx.reply("ok");
