@@ -61,23 +61,24 @@ inline int bookings(int key, int mdt = 1, int year = Year)
 
 // Every balance of the year equals the sum of its journal entries, every booking count
 // the entries on the account.
-inline void expectBooksAgree(int accounts)
+inline void expectBooksAgree(int accounts, int year = Year, int mdt = 1)
 {
     std::map<int, int> bookingsOf;
     for (int per = 0; per <= 13; ++per) {
         std::map<int, double> sum;
-        const int n = entryCount(per);
+        const int n = entryCount(per, mdt, year);
         for (int i = 1; i <= n; ++i) {
-            const FIBU_F::JrnRecord e = entryAt(per, i);
+            const FIBU_F::JrnRecord e = entryAt(per, i, mdt, year);
             sum[e.Per] += e.Betrag;
             sum[e.An] -= e.Betrag;
             ++bookingsOf[e.Per];
             ++bookingsOf[e.An];
         }
         for (int key = 1; key <= accounts; ++key)
-            EXPECT_EQ(balance(per, key), sum[key]) << "period " << per << " key " << key;
+            EXPECT_EQ(balance(per, key, mdt, year), sum[key]) << "year " << year << " period " << per << " key " << key;
     }
-    for (int key = 1; key <= accounts; ++key) EXPECT_EQ(bookings(key), bookingsOf[key]) << "key " << key;
+    for (int key = 1; key <= accounts; ++key)
+        EXPECT_EQ(bookings(key, mdt, year), bookingsOf[key]) << "year " << year << " key " << key;
     FIBU_F::KplFile("clear", 0, 0);
 }
 
