@@ -60,6 +60,11 @@ public:
     // A typed character: the letter commands, only while results are shown.
     void HotKey(int keyAscii);
     void cmdKeys_Click(int index);
+    // The year carry-forward of the evaluation shown (true when every balance was booked)
+    // and the year change of the client company (always false; the year is not used).
+    // Neither refreshes the window.
+    bool JahrVortrag(int mdt, int jahr);
+    bool JahrWechsel(int mdt, int jahr);
     // The print entry: kind 0 or 2 the settlement, 3 the VAT evaluation.
     int PrintAbr(int kind);
 

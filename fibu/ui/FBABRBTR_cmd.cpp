@@ -4,6 +4,7 @@
 #include "CMNDLG_dialogs.h"
 #include "Dialogs.h"
 #include "FBABRBTR_print.h"
+#include "FBABRBTR_year.h"
 #include "QVWSW.h"
 #include "QV_PRN.h"
 #include "FIBU_F.h"
@@ -60,12 +61,12 @@ void FBABRBTR::MenuCmd(int group, int item)
             return;
         case 7:
             if (Abr.AbrVonMonat == 1 && Abr.AbrBisMonat == 12)
-                Windows::NotAvailable(QStringLiteral("Jahresvortrag"));
+                JahrVortrag(MDT_F::MdtNr, Abr.AbrJahr);
             else
                 rt::MsgBox(QStringLiteral("Der Jahresvortrag ist nur bei einer Jahresabrechnung JAN - DEZ möglich!"),
                            rt::OkOnly | rt::Exclamation, QStringLiteral("Jahresvortrag"));
             return;
-        case 8: Windows::NotAvailable(QStringLiteral("Jahreswechsel")); return;
+        case 8: JahrWechsel(MDT_F::MdtNr, Abr.AbrJahr); return;
         default: close(); return;
         }
     case 2:
@@ -188,6 +189,15 @@ void FBABRBTR::StartAuswertung()
     StateSet();
     StatusText(QStringLiteral("Abrechnung"));
 }
+
+// ---- year end ----------------------------------------------------------------------------------
+
+bool FBABRBTR::JahrVortrag(int mdt, int)
+{
+    return AbrJahrVortrag(Abr, mdt, [this](const QString& t) { StatusText(t); });
+}
+
+bool FBABRBTR::JahrWechsel(int mdt, int) { return AbrJahrWechsel(mdt); }
 
 void FBABRBTR::ShowHauptKto()
 {
