@@ -2,13 +2,22 @@
 // journals, every entry on that account) built by KtbSheet::MakeKTB and listed row by
 // row as the window fills its grid (KtbView::EntryRow). Reported as entries per second
 // beside its floor: reading the same 14 month journals whole (FIBU_F::JrnEntries).
-// Argument: entries per month journal (45 and the full 90).
+// The print of the same sheet: its rows built and handed to the document engine, reported
+// as rows per second beside writing the same 126-character rows as plain text.
+// Argument: entries per month journal (45 and the full 90, 1,260 entries in the year).
 #include "BenchSupport.h"
+#include "FBKONTO_prnjob.h"
 #include "FBKONTO_view.h"
+#include "PrnGlobals.h"
+#include "QVPRNDOCU.h"
+#include "QV_PRN.h"
 
 #include "FloorReporter.h"
 
 #include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QFile>
 
 namespace {
 
@@ -100,6 +109,75 @@ void BM_AccountSheetYearFloor(benchmark::State& state)
 }
 BENCHMARK(BM_AccountSheetYearFloor)->Arg(45)->Arg(90)->Unit(benchmark::kMillisecond);
 
+void sheetOfYear(KtbSheet& sheet, int perMonth)
+{
+    year(perMonth);
+    Ktb = KtbRecord();
+    Ktb.KtbJahr = Year;
+    Ktb.KtbKonto = Konto;
+    Ktb.KtbVonMonat = 0;
+    Ktb.KtbBisMonat = 13;
+    sheet.MakeKTB();
+}
+
+void countRows(benchmark::State& state, int rows)
+{
+    state.counters["rows/s"] = benchmark::Counter(double(state.iterations()) * rows, benchmark::Counter::kIsRate);
+}
+
+void BM_AccountSheetPrint(benchmark::State& state)
+{
+    KtbSheet sheet;
+    sheetOfYear(sheet, int(state.range(0)));
+    int rows = 0;
+    for (auto _ : state) {
+        KtbPrint::Sheet p;
+        if (!KtbPrint::Build(sheet, p)) state.SkipWithError("entry not read");
+        KtbSheetPrint(p);
+        QV_PRN::BufToDocu();
+        QVPRNDOCU::instance().DocuCVQV(true);
+        rows = int(p.entries.size()) + 3;
+        sheet.JournalClose();
+    }
+    QVPRNDOCU::instance().DocuClear();
+    if (rows != state.range(0) * FIBU_F::SldPeriods + 3) state.SkipWithError("rows missing");
+    countRows(state, rows);
+}
+BENCHMARK(BM_AccountSheetPrint)->Arg(45)->Arg(90)->Unit(benchmark::kMillisecond);
+
+// The same rows written as plain text lines to a file.
+void BM_AccountSheetPrintFloor(benchmark::State& state)
+{
+    KtbSheet sheet;
+    sheetOfYear(sheet, int(state.range(0)));
+    KtbPrint::Sheet p;
+    KtbPrint::Build(sheet, p);
+    sheet.JournalClose();
+    std::vector<QString> lines{p.opening.text()};
+    for (const KtbPrint::Row& r : p.entries) lines.push_back(r.text());
+    lines.push_back(p.salden.text());
+    lines.push_back(p.bestand.text());
+    const QString file = data().tmp.filePath("rows.txt");
+    for (auto _ : state) {
+        QFile f(file);
+        if (!f.open(QIODevice::WriteOnly)) state.SkipWithError("not written");
+        for (const QString& l : lines) f.write((l + QStringLiteral("\r\n")).toLatin1());
+        f.close();
+    }
+    countRows(state, int(lines.size()));
+}
+BENCHMARK(BM_AccountSheetPrintFloor)->Arg(45)->Arg(90)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
-BENCH_MAIN_WITH_FLOORS()
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    bench::FloorReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -12,6 +12,7 @@
 //   auto* w = new FBKONTO;  w->show();                  // from the menu
 //   w->MenuCmd(1, 0);                                    // "&Konto": the parameter input
 //   w->txtParm[0]->setText("1200");  w->ParmEdit("parmtest");
+//   w->MenuCmd(3, 0);                                    // print the sheet shown
 //
 // The sheet itself (KtbSheet) is built and kept in Sheet; the window keeps no copy.
 #include "FBKONTO_sheet.h"
@@ -70,6 +71,10 @@ public:
     void HotKey(int keyAscii);
     void cmdKeys_Click(int index);
     void cmdSearch_Click();
+    // 0 prints the sheet the window shows (preview or print as the print dialog chose),
+    // 1 the batch over the chart positions Ktb.KtbStapelVon..KtbStapelBis, each sheet with
+    // entries printed at once as a job of its own; other values print nothing.
+    void PrintKTB(int mode);
 
     // ---- controls ----
     QGroupBox* fraParm = nullptr;
@@ -103,6 +108,8 @@ private:
     void stepAccount(int step);
     void copyClip();
     void notYet(const QString& name);
+    void printCurrent();
+    void printBatch();
     void selectRow(int row);
     // Events of the parameter controls.
     bool txtParm_KeyPress(int index, int key);

@@ -12,7 +12,11 @@
 #include "QV_Sys.h"
 #include "QV_Sys_window.h"
 #include "Windows.h"
+#include "Globals.h"
+#include "MDT_F.h"
+#include "dlgDrCopy.h"
 #include "dlgFBParm.h"
+#include "dlgKtbDStp.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -160,15 +164,8 @@ void FBKONTO::MenuCmd(int group, int item)
         copyClip();
         ListFocus();
         return;
-    case 300:
-        if (Ktb.KtbAnzahl == 0) {
-            rt::MsgBox(QStringLiteral("Keine Daten im Kontenblatt!"), rt::OkOnly, QStringLiteral("Druck"));
-            ListFocus();
-            return;
-        }
-        notYet(QStringLiteral("Kontenblatt drucken"));
-        return;
-    case 301: notYet(QStringLiteral("Stapeldruck")); return;
+    case 300: printCurrent(); return;
+    case 301: printBatch(); return;
     case 400: notYet(QStringLiteral("Export QV Buchungen")); return;
     case 500:
         QV_Sys::ProgInfo(2, QV_Sys::ProductName(), QStringLiteral("FBKONTO"),
@@ -186,7 +183,44 @@ void FBKONTO::MenuCmd(int group, int item)
     }
 }
 
-// Print, batch print, booking-text correction, search and export of the sheet come in a
+// Opened from the menu the window holds the Fibu lock of the client company and year while
+// it prints; opened by another window, that window's lock covers the print.
+void FBKONTO::printCurrent()
+{
+    if (Ktb.KtbAnzahl == 0) {
+        rt::MsgBox(QStringLiteral("Keine Daten im Kontenblatt!"), rt::OkOnly, QStringLiteral("Druck"));
+        ListFocus();
+        return;
+    }
+    if (dlgDrCopy::Ask(this, QStringLiteral("Druck.."), QStringLiteral("Aktuelles Kontenblatt"), 0)) {
+        const bool lock = callMode_ == 0;
+        if (!lock || FIBU_F::FibuLock(1, MDT_F::MdtNr, Ktb.KtbJahr) != 0) {
+            PrintKTB(0);
+            if (lock) FIBU_F::FibuLock(0, MDT_F::MdtNr, Ktb.KtbJahr);
+        }
+    }
+    ListFocus();
+}
+
+void FBKONTO::printBatch()
+{
+    ListEnable(QStringLiteral("off"));
+    const bool lock = callMode_ == 0;
+    const bool held = lock && FIBU_F::FibuLock(1, MDT_F::MdtNr, Ktb.KtbJahr) != 0;
+    if (!lock || held) {
+        {
+            dlgKtbDStp dlg(this);
+            dlg.showModal();
+        }
+        if (RetKey == ChrCr && dlgDrCopy::Ask(this, QStringLiteral("Druck.."), QStringLiteral("Aktuelles Kontenblatt"), 0))
+            PrintKTB(1);
+    }
+    if (held) FIBU_F::FibuLock(0, MDT_F::MdtNr, Ktb.KtbJahr);
+    ListEnable(QStringLiteral("on"));
+    ListFocus();
+}
+
+// The booking-text correction, the search and the export come in a
 // later version; until then their commands say so.
 void FBKONTO::notYet(const QString& name)
 {

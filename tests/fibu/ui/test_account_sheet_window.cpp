@@ -552,10 +552,9 @@ TEST(AccountSheetWindow, GridKeysAndMinimumSize)
     EXPECT_EQ(w->flxgLst->topRow(), 3);
     // The stand-ins of the later commands say so.
     {
-        MsgScript boxes{{"noch nicht verfügbar"}, {"noch nicht verfügbar"}, {"noch nicht verfügbar"}};
+        MsgScript boxes{{"noch nicht verfügbar"}, {"noch nicht verfügbar"}};
         QTest::keyClick(w->flxgLst, Qt::Key_E);
         QTest::keyClick(w->flxgLst, Qt::Key_S);
-        QTest::keyClick(w->flxgLst, Qt::Key_D);
     }
     // Resizing below the minimum snaps back.
     w->resize(300, 200);
