@@ -264,7 +264,11 @@ TEST(AccountSheetPrint, EntryThatCannotBeReadAgainStopsTheSheet)
     f.resize(0);
     f.close();
     KtbPrint::Sheet p;
-    EXPECT_FALSE(KtbPrint::Build(b.s, p));
+    {
+        // An emptied month journal is reported as damaged when it is read.
+        MsgScript boxes{{"Journal beschädigt"}};
+        EXPECT_FALSE(KtbPrint::Build(b.s, p));
+    }
     EXPECT_EQ(p.failedEntry, 4);
     EXPECT_EQ(p.failedMonth, 2);
     EXPECT_EQ(p.entries.size(), 3u);

@@ -130,8 +130,8 @@ TEST(AccountSheetView, EntryOfASpoiltMonthShowsItsNumberOnly)
             f.resize(0);
         }
         f.close();
-        MsgScript boxes;
-        if (c.damaged) boxes.add({"beschädigt"});
+        // Emptied or damaged, the month journal is reported when it is read.
+        MsgScript boxes{{"beschädigt"}};
         const KtbView::Row row = KtbView::EntryRow(b.s, 4);
         EXPECT_EQ(row[0], "4");
         for (int col = 1; col < KtbView::Cols; ++col) EXPECT_EQ(row[col], "") << col;

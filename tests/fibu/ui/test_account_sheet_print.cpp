@@ -488,12 +488,12 @@ TEST_F(AccountSheetPrintWindow, MonthThatCannotBeReadAgainPrintsNothing)
     f.resize(0);
     f.close();
     {
-        MsgScript boxes{{"kann nicht gelesen werden"}};
+        MsgScript boxes{{"Journal beschädigt"}, {"kann nicht gelesen werden"}};
         PrintDialogScript d{direct()};
         w->cmdKeys[6]->click();
         ASSERT_TRUE(boxes.done());
-        EXPECT_TRUE(boxes.seen()[0].text.contains("FEBRUAR"));
-        EXPECT_EQ(boxes.seen()[0].title, "Druck");
+        EXPECT_TRUE(boxes.seen()[1].text.contains("FEBRUAR"));
+        EXPECT_EQ(boxes.seen()[1].title, "Druck");
     }
     EXPECT_FALSE(QFile::exists(out()));
     EXPECT_EQ(w->Modus, 0);

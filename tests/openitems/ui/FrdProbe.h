@@ -122,10 +122,14 @@ struct Openers {
     explicit Openers(FrdProbe*& window) : w(window)
     {
         using T = Windows::Target;
-        for (T t : {T::dlgParmFrd, T::ADRKTO, T::dlgAdrVrr, T::ADRRB, T::ADRBOOK, T::CLEARING})
-            rows.emplace_back(t, [this, t](const QString& p) {
+        // Each window is noted by its code word.
+        const std::pair<T, const char*> windows[] = {{T::dlgParmFrd, "dlgParmFrd"}, {T::ADRKTO, "ADRKTO"},
+                                                     {T::dlgAdrVrr, "dlgAdrVrr"}, {T::ADRRB, "ADRRB"},
+                                                     {T::ADRBOOK, "ADRBOOK"},     {T::CLEARING, "CLEARING"}};
+        for (const auto& [t, code] : windows)
+            rows.emplace_back(t, [this, name = QString::fromLatin1(code)](const QString& p) {
                 Opened o;
-                o.name = Windows::Name(t);
+                o.name = name;
                 o.parameter = p;
                 o.caller = CallerForm == w ? "window" : CallerForm ? CallerForm->objectName() : "";
                 o.subCall = SubCall;
