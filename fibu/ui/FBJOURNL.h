@@ -75,8 +75,10 @@ public:
     // before it calls one; tests may put their own in.
     using Opener = std::function<void(FBJOURNL&)>;
     static std::map<Windows::Target, Opener>& Targets();
-    // The journal's prints and exports, run after their dialogs.
-    enum class Routine { PrintDataJournal, PrintDataSld, ExportQv, ExportDatev, ExportUni };
+    // The journal's prints and exports, run after their dialogs; PersPayment shows the
+    // payment dialog of a person booking over the payment prepared in RBX_F::Zb and
+    // leaves the answer in RetKey.
+    enum class Routine { PrintDataJournal, PrintDataSld, ExportQv, ExportDatev, ExportUni, PersPayment };
     static std::map<Routine, Opener>& Routines();
 
     // Parameters of the hand-overs, read by the opened windows; the receipt-book group

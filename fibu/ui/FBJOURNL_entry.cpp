@@ -15,6 +15,7 @@
 #include "QV_Sys.h"
 #include "QV_Sys_window.h"
 #include "RBX_F.h"
+#include "RBX_U.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -411,6 +412,8 @@ void FBJOURNL::EntryEdit(const QString& step)
         FieldCheck(QStringLiteral("btg"));
         if (PayPending != 0 && PayPrepared != 0 && !RBX_F::Zb.ZahlDatum.isNull() && PaymentBook()) {
             RBX_F::Zb.Betrag = QV_STD::AmtRound(QV_STD::AmtParse(txtData[3]->text()));
+            // The payment is this entry's: it takes the entry's date as it takes its amount.
+            RBX_F::Zb.ZahlDatum = QV_STD::DateToPackedDate(txtData[1]->text().left(8));
             PaymentBook()(MDT_F::MdtNr);
         }
         e.Datum = QV_STD::DateToPackedDate(txtData[1]->text().left(8));
@@ -575,15 +578,27 @@ void FBJOURNL::EntryDeleteAsk()
     const QString number = QString::number(BuNrOffset + JrnHead.Akt);
     const int code = e.BuchCode;
     int question = 11;
-    if (isReceiptCode(code)) {
-        // The receipt and payment books are not part of this program: the receipt or
-        // payment of such an entry cannot be found, and the user is reminded of it.
-        if (!e.Text.str().startsWith(QChar('>'))) question = 13;
-    } else if (isPaymentCode(code)) {
+    // The receipt or payment behind a person-book entry is cancelled with it.
+    std::function<int()> cancel;
+    if (isReceiptCode(code) && !e.Text.str().startsWith(QChar('>'))) {
+        const int n = RBX_U::RbFindForJournal(MDT_F::MdtNr, e);
         question = 13;
+        if (n > 0) {
+            if (RBX_U::RbCanDelete(MDT_F::MdtNr, FbJahr, n) == 0) return ListFocus();
+            question = 10;
+            cancel = [n] { return RBX_U::RbStorno(MDT_F::MdtNr, n); };
+        }
+    } else if (isPaymentCode(code)) {
+        const int n = RBX_U::ZbFindForJournal(MDT_F::MdtNr, e);
+        question = 13;
+        if (n > 0) {
+            question = 10;
+            cancel = [n] { return RBX_U::ZbStorno(MDT_F::MdtNr, n); };
+        }
     }
     MsgShow(question, number);
-    if (RetKey == "J") EntryDelete();
+    // A refused cancellation keeps the entry, so journal and books still agree.
+    if (RetKey == "J" && (!cancel || cancel() == 1)) EntryDelete();
     else ListFocus();
 }
 

@@ -9,6 +9,8 @@
 #include "Dialogs.h"
 #include "FBKNN_F.h"
 #include "FIBU_U.h"
+#include "FIBU_U_person.h"
+#include "Globals.h"
 #include "MDT_F.h"
 #include "QV_FIL.h"
 #include "QV_STD.h"
@@ -282,20 +284,22 @@ int FBJOURNL::KeyExpand(const QString& text, int cursor)
     return result;
 }
 
-// The person books (receipts and payments of tenants, owners, customers, suppliers and
-// insurers) are not part of this program yet: the user is told so and the entry goes on
-// as an ordinary entry without sub-account.
+// A person payment of the working entry: the data-tier routine completes the entry; in
+// the dialog modes the payment dialog confirms the payment, which the end of the entry
+// then records.
 int FBJOURNL::PersBooking()
 {
-    Windows::NotAvailable(QStringLiteral("Personenbuchungen"));
-    PayPending = 0;
-    PayPrepared = 0;
-    JrnRecord& e = JrnEntry[2];
-    e.UTyp = 0;
-    e.UIdx = 0;
-    e.BuchCode = 0;
-    e.Text = QString();
-    return 0;
+    bool confirmed = false;
+    auto dialog = [this, &confirmed] {
+        RetKey.clear();
+        auto it = Routines().find(Routine::PersPayment);
+        if (it != Routines().end() && it->second) it->second(*this);
+        confirmed = RetKey == ChrCr;
+        return confirmed;
+    };
+    const int r = FIBU_U::PersBooking(PersMode, JrnEntry[2], PayPending, dialog);
+    if (r == 1 && confirmed) PayPrepared = -1;
+    return r;
 }
 
 QString FBJOURNL::VatLabel(double rate)

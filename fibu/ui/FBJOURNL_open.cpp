@@ -120,5 +120,17 @@ std::map<FBJOURNL::Routine, FBJOURNL::Opener> JournalRoutines()
              }
              QV_PRN::PrnEnd(0);
          }},
+        // The payment of a person booking, prepared from the person's last receipt: the
+        // date stays the entry's; the entry takes what the user confirms.
+        {R::PersPayment,
+         [](FBJOURNL& j) {
+             {
+                 dlgAdrZe dlg(&j);
+                 dlg.Tag = QString();
+                 dlg.PlaceInside(&j);
+                 dlg.showModal();
+             }
+             QApplication::processEvents();
+         }},
     };
 }

@@ -330,7 +330,7 @@ TEST(JournalCheck, AddressCodeOrNamePartFindsThePerson)
     EXPECT_EQ(e.UIdx, 0);
 }
 
-TEST(JournalCheck, PersonBookingIsNotAvailableAndBooksNothing)
+TEST(JournalCheck, APersonPaymentWithoutTenantIsToldAndBooksNothing)
 {
     EntryOpen o;
     EXPECT_EQ(o.w->FieldCheck("auto"), 0) << "no person key typed";
@@ -341,8 +341,10 @@ TEST(JournalCheck, PersonBookingIsNotAvailableAndBooksNothing)
     EXPECT_EQ(o.w->PersMode, 11);
     o.f(7)->setText("005");
     {
-        rt::test::MsgScript boxes{{"Personenbuchungen"}};
+        // No address was chosen for the code, so there is no tenant to pay.
+        rt::test::MsgScript boxes{{"Kein aktueller Mieter in Wohnung Nr. 000!"}};
         QTest::keyClick(o.f(7), Qt::Key_Return);
+        EXPECT_EQ(boxes.seen().at(0).title, "Zahlung Mieter");
     }
     // The entry goes on as an ordinary one: no person, no text, no payment waiting.
     EXPECT_EQ(o.f(6)->text(), "");

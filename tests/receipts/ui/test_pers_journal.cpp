@@ -1,0 +1,366 @@
+// A person's payment typed into the journal as a user does it: the payment key, the
+// person's code, the payment dialog over the last receipt, the entry finished; and the
+// entries of receipts and payments deleted from the journal with their receipt or payment.
+#include "../PaymentTestSupport.h"
+
+#include "ADR_F.h"
+#include "FBJOURNL.h"
+#include "FIBU_U.h"
+#include "Globals.h"
+#include "MDT_F.h"
+#include "QVWSW.h"
+#include "QV_STD.h"
+#include "RBX_U.h"
+#include "TestSupport.h"
+#include "dlgAdrZe.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+using namespace RBX_F;
+using paytest::BookYear;
+using rt::test::MsgScript;
+using rt::test::Restore;
+
+namespace {
+
+constexpr int Y = BookYear;   // 2024
+
+// Client company 1 books March 2024 in the journal; a customer KD001 with an invoice of
+// 119.00 booked on 1 March.
+struct PersonJournal : rbxtest::PostDir {
+    Restore<QString> heute{Heute, QStringLiteral("12.03.2024")};
+    Restore<QString> retKey{RetKey, QString()};
+    Restore<int> fbJahr{FIBU_U::FbJahr, 0};
+    Restore<int> fbMonat{FIBU_U::FbMonat, 0};
+    Restore<rt::PackedDate> zbDatum{RBX_U::ZbDatum};
+    Restore<QString> zbKto{RBX_U::ZbKto};
+    QPointer<FBJOURNL> win;
+    int kd = 0, n = 0;
+
+    PersonJournal()
+    {
+        MDT_F::MdtNr = MDT_F::MdtLast();
+        MDT_F::MdtFile("get", 1);
+        MDT_F::Mdt.AktMonat = 3;
+        MDT_F::Mdt.AktJahr = Y;
+        MDT_F::Mdt.BuchMonat = 3;
+        MDT_F::Mdt.BuchJahr = Y;
+        MDT_F::MdtFile("put", 1);
+        MDT_F::MdtNr = 1;
+        int k1 = -1, k2 = -1, k3 = -1, k4 = -1, k5 = -1, k6 = -1;
+        QVWSW::CfgParm("get", k1, k2, k3, k4, k5, k6);
+        k1 = k2 = k3 = k4 = k5 = k6 = -1;
+        QV_STD::WhgModus = 2;
+        QVWSW::CfgParm("put", k1, k2, k3, k4, k5, k6);
+        kd = PostDir::address("DBT", "KD001", "Kunde GmbH");
+        n = paytest::book("DBT", paytest::receipt("R-1", kd, 100.0, 19.0));
+    }
+    ~PersonJournal()
+    {
+        if (win) {
+            if (win->State() == FBJOURNL::JState::Entry) win->cmdKeys[0]->click();
+            win->setAttribute(Qt::WA_DeleteOnClose, false);
+            win->close();
+            delete win.data();
+        }
+        MDT_F::MdtFile("close");
+        ADR_F::AdrReset();
+    }
+    FBJOURNL* open()
+    {
+        win = new FBJOURNL;
+        win->show();
+        win->MonthChoose("monatexit");
+        EXPECT_EQ(win->State(), FBJOURNL::JState::List);
+        return win;
+    }
+    QLineEdit* f(int i) { return win->txtData[i]; }
+    // Closes the journal, which saves the month's balances.
+    void close()
+    {
+        if (!win) return;
+        if (win->State() == FBJOURNL::JState::Entry) win->cmdKeys[0]->click();
+        win->setAttribute(Qt::WA_DeleteOnClose, false);
+        win->close();
+        delete win.data();
+    }
+
+    // A new entry: the key "dz" and the customer's code; the payment dialog, when it
+    // comes, is driven by steps. Whether the dialog came.
+    bool typePayment(const std::function<void(dlgAdrZe*)>& steps)
+    {
+        win->CmdExec(2, 1);
+        EXPECT_EQ(win->State(), FBJOURNL::JState::Entry);
+        f(2)->setFocus();
+        QTest::keyClicks(f(2), "dz");
+        QTest::keyClick(f(2), Qt::Key_Return);
+        EXPECT_EQ(f(6)->text(), "D");
+        EXPECT_EQ(win->PersMode, 31);
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            QPointer<dlgAdrZe> dlg = qobject_cast<dlgAdrZe*>(QApplication::activeModalWidget());
+            if (!dlg) return;
+            seen = true;
+            steps(dlg);
+            if (dlg && dlg->isVisible()) dlg->cmdKeys[0]->click();
+        });
+        f(7)->setFocus();
+        f(7)->selectAll();
+        QTest::keyClicks(f(7), "KD001");
+        QTest::keyClick(f(7), Qt::Key_Return);
+        QApplication::processEvents();
+        return seen;
+    }
+
+    double vrr() { return paytest::vrrMonth("DBT", kd, 3); }
+};
+
+void book(dlgAdrZe* d) { d->cmdKeys[1]->click(); }
+
+} // namespace
+
+TEST(PersonPaymentInJournal, ACustomersPaymentIsBookedOnceWhenTheEntryIsFinished)
+{
+    PersonJournal env;
+    FBJOURNL* w = env.open();
+    const int entries = fibutest::entryCount(3, 1, Y);
+    ASSERT_EQ(env.vrr(), 119.0);
+
+    ASSERT_TRUE(env.typePayment([&](dlgAdrZe* d) {
+        EXPECT_EQ(d->txtBel[0]->text(), "R-1");
+        EXPECT_EQ(d->txtData[1]->text(), "119,00") << "the open amount of the last receipt";
+        const rt::TwipsRect j = rt::windowRect(w), r = rt::windowRect(d);
+        EXPECT_NEAR(r.left + r.width, j.left + j.width - 120, 30);
+        EXPECT_NEAR(r.top + r.height, j.top + j.height - 120, 30);
+        book(d);
+    }));
+    EXPECT_EQ(RetKey, ChrCr);
+    EXPECT_TRUE(env.f(2)->text().startsWith("ZE/")) << env.f(2)->text().toStdString();
+    EXPECT_TRUE(env.f(2)->text().endsWith(" Kunde GmbH,")) << env.f(2)->text().toStdString();
+    EXPECT_TRUE(env.f(3)->text().startsWith("119,00")) << env.f(3)->text().toStdString();
+    EXPECT_TRUE(env.f(4)->text().startsWith("1200")) << env.f(4)->text().toStdString();
+    EXPECT_TRUE(env.f(5)->text().startsWith("1400")) << env.f(5)->text().toStdString();
+    EXPECT_EQ(w->PayPrepared, -1);
+    EXPECT_EQ(paytest::paymentCount("DBT"), 0) << "nothing is booked before the entry is finished";
+
+    w->cmdKeys[1]->click();   // Ok
+    if (w->State() == FBJOURNL::JState::Entry) w->cmdKeys[0]->click();   // the next new entry
+    env.close();
+
+    const QStringList j = rbxtest::journal(3);
+    ASSERT_EQ(j.size(), entries + 1);
+    EXPECT_TRUE(j.last().startsWith("1200/1400 119.00 ZE/")) << j.last().toStdString();
+    EXPECT_TRUE(j.last().contains(QString("|70 D%1 ").arg(env.kd))) << j.last().toStdString();
+    ASSERT_EQ(paytest::paymentCount("DBT"), 1);
+    const ZbRecord z = paytest::payment("DBT", 1);
+    EXPECT_DOUBLE_EQ(z.Betrag, 119.0);
+    EXPECT_EQ(z.BelIdx, env.n);
+    const RbRecord r = paytest::stored("DBT", env.n);
+    EXPECT_DOUBLE_EQ(r.Bezahlt, 119.0);
+    EXPECT_EQ(QV_STD::BitTest(r.Status, RbPaid), 1);
+    EXPECT_EQ(env.vrr(), 0.0) << "the clearing account moved once";
+    env.close();
+    paytest::expectReceiptsAgree("DBT");
+    paytest::expectBooksAgree();
+}
+
+TEST(PersonPaymentInJournal, ACancelledDialogOrAnAbandonedEntryBooksNothing)
+{
+    PersonJournal env;
+    FBJOURNL* w = env.open();
+    const QStringList before = rbxtest::journal(3);
+
+    // The dialog cancelled: the entry is left as the key made it.
+    ASSERT_TRUE(env.typePayment([](dlgAdrZe* d) { d->cmdKeys[0]->click(); }));
+    EXPECT_EQ(w->PayPrepared, 0);
+    w->cmdKeys[0]->click();   // "Abbruch"
+    EXPECT_EQ(w->State(), FBJOURNL::JState::List);
+
+    // The payment confirmed, then the entry abandoned.
+    ASSERT_TRUE(env.typePayment(book));
+    EXPECT_EQ(w->PayPrepared, -1);
+    w->cmdKeys[0]->click();
+    EXPECT_EQ(w->State(), FBJOURNL::JState::List);
+
+    EXPECT_EQ(rbxtest::journal(3), before);
+    EXPECT_EQ(paytest::paymentCount("DBT"), 0);
+    EXPECT_DOUBLE_EQ(paytest::stored("DBT", env.n).Bezahlt, 0.0);
+    EXPECT_EQ(env.vrr(), 119.0);
+    env.close();
+    paytest::expectReceiptsAgree("DBT");
+    paytest::expectBooksAgree();
+}
+
+TEST(PersonPaymentInJournal, ThePaymentTakesTheEntrysDate)
+{
+    PersonJournal env;
+    FBJOURNL* w = env.open();
+    // The dialog leaves another date in the payment; the entry keeps its own.
+    ASSERT_TRUE(env.typePayment([](dlgAdrZe* d) {
+        book(d);
+        Zb.ZahlDatum = rt::PackedDate(Y, 4, 2);
+    }));
+    env.f(1)->setText("25.03.24");
+    w->cmdKeys[1]->click();
+    if (w->State() == FBJOURNL::JState::Entry) w->cmdKeys[0]->click();
+    ASSERT_EQ(paytest::paymentCount("DBT"), 1);
+    EXPECT_EQ(paytest::payment("DBT", 1).ZahlDatum, rt::PackedDate(Y, 3, 25));
+    EXPECT_EQ(paytest::paymentCount("DBT", Y), 1);
+    const FIBU_F::JrnRecord last = fibutest::entryAt(3, fibutest::entryCount(3, 1, Y), 1, Y);
+    EXPECT_EQ(last.Datum, rt::PackedDate(Y, 3, 25));
+    env.close();
+    paytest::expectReceiptsAgree("DBT");
+    paytest::expectBooksAgree();
+}
+
+namespace {
+
+// The position in the March journal of the first entry whose line contains part.
+int entryWith(const QString& part)
+{
+    const QStringList j = rbxtest::journal(3);
+    for (int i = 0; i < j.size(); ++i)
+        if (j[i].contains(part)) return i + 1;
+    return 0;
+}
+
+const QString Ask10 = QStringLiteral("- Automatische Löschung des zugehörenden Belegs -");
+const QString Ask13 = QStringLiteral("im Belegbuch (Rechnungsbuch) gelöscht werden!");
+
+} // namespace
+
+TEST(DeleteFromJournal, AReceiptsEntryTakesTheReceiptWithIt)
+{
+    PersonJournal env;
+    FBJOURNL* w = env.open();
+    const int k = entryWith("|10 D");
+    ASSERT_GT(k, 0);
+    const int entries = fibutest::entryCount(3, 1, Y);
+
+    // "No" changes nothing.
+    w->vscListe->setValue(k);
+    {
+        MsgScript boxes{{Ask10, rt::Answer::No}};
+        w->CmdExec(2, 2);
+        EXPECT_EQ(boxes.seen()[0].title, "Löschen Grundbuchung");
+        EXPECT_TRUE(boxes.seen()[0].text.startsWith(QString("Soll die Buchung Nr. %1 wirklich").arg(w->BuNrOffset + k)));
+    }
+    EXPECT_EQ(fibutest::entryCount(3, 1, Y), entries);
+    RbHead.Gruppe = "DBT";
+    RbFile("get", 1, Y, 0);
+    EXPECT_EQ(RbHead.AnzDat, 1);
+
+    {
+        MsgScript boxes{{Ask10, rt::Answer::Yes}};
+        w->CmdExec(2, 2);
+    }
+    EXPECT_EQ(fibutest::entryCount(3, 1, Y), entries - 1);
+    EXPECT_EQ(entryWith("|10 D"), 0);
+    RbHead.Gruppe = "DBT";
+    RbFile("get", 1, Y, 0);
+    EXPECT_EQ(RbHead.AnzDat, 0) << "the receipt is cancelled";
+    EXPECT_EQ(RbHead.AnzOP, 0);
+    EXPECT_NEAR(RbHead.SaldoOP, 0.0, 1e-9);
+    RbFile("close", 1, Y, 0);
+    EXPECT_EQ(env.vrr(), 0.0) << "the clearing account loses the receipt";
+    env.close();
+    paytest::expectReceiptsAgree("DBT");
+    paytest::expectBooksAgree();
+}
+
+TEST(DeleteFromJournal, APaymentsEntryTakesThePaymentWithIt)
+{
+    PersonJournal env;
+    paytest::prepare("DBT", env.n, rt::PackedDate(Y, 3, 20));
+    ASSERT_EQ(paytest::bookPayment("DBT"), 1);
+    ASSERT_EQ(env.vrr(), 0.0);
+    FBJOURNL* w = env.open();
+    const int k = entryWith("|70 D");
+    ASSERT_GT(k, 0);
+    const int entries = fibutest::entryCount(3, 1, Y);
+    const int paymentLines = int(rbxtest::journal(3).filter("|70 D").size());
+
+    // The list opens on the last entry; stepping to it again makes it current.
+    w->vscListe->setValue(1);
+    w->vscListe->setValue(k);
+    ASSERT_EQ(FIBU_F::JrnHead.Akt, k);
+    {
+        MsgScript boxes{{Ask10, rt::Answer::Yes}};
+        w->CmdExec(2, 2);
+    }
+    EXPECT_EQ(fibutest::entryCount(3, 1, Y), entries - 1);
+    EXPECT_EQ(rbxtest::journal(3).filter("|70 D").size(), paymentLines - 1)
+        << rbxtest::journal(3).join("\n").toStdString();
+    EXPECT_EQ(paytest::paymentCount("DBT"), 0);
+    const RbRecord r = paytest::stored("DBT", env.n);
+    EXPECT_DOUBLE_EQ(r.Bezahlt, 0.0);
+    EXPECT_EQ(QV_STD::BitTest(r.Status, RbPaid), 0);
+    EXPECT_EQ(env.vrr(), 119.0) << "the receipt is open again in the clearing account";
+    env.close();
+    paytest::expectReceiptsAgree("DBT");
+    paytest::expectBooksAgree();
+}
+
+TEST(DeleteFromJournal, AReceiptBookHeldByAnotherCopyRefusesAndNothingChanges)
+{
+    PersonJournal env;
+    FBJOURNL* w = env.open();
+    const int k = entryWith("|10 D");
+    ASSERT_GT(k, 0);
+    const QStringList before = rbxtest::journal(3);
+    auto other = rt::test::spawnHelper("rbx-lock", env.dir, QStringList{"RB", "DBT", "1", QString::number(Y), "0"});
+    ASSERT_TRUE(other->ready());
+    w->vscListe->setValue(k);
+    {
+        MsgScript boxes{{Ask10, rt::Answer::Yes}, {"Daten in Bearbeitung!", rt::Answer::Cancel}};
+        w->CmdExec(2, 2);
+        EXPECT_TRUE(boxes.done());
+    }
+    EXPECT_EQ(other->send("release"), "released");
+    EXPECT_EQ(rbxtest::journal(3), before);
+    RbHead.Gruppe = "DBT";
+    RbFile("get", 1, Y, 0);
+    EXPECT_EQ(RbHead.AnzDat, 1);
+    EXPECT_EQ(RbHead.AnzOP, 1);
+    RbFile("close", 1, Y, 0);
+    EXPECT_EQ(env.vrr(), 119.0);
+    env.close();
+    paytest::expectBooksAgree();
+}
+
+TEST(DeleteFromJournal, WithoutItsReceiptOrPaymentTheUserIsReminded)
+{
+    PersonJournal env;
+    FIBU_F::KplFile("load", 1, Y);
+    fibutest::setEntry(3, 5, 55.0, rbxtest::key("1400"), rbxtest::key("8400"), 10, 'D', env.kd, Y, "Ohne Beleg");
+    ASSERT_EQ(FIBU_U::JrnPostRec(1), 1);
+    fibutest::setEntry(3, 6, 12.0, rbxtest::key("1200"), rbxtest::key("1400"), 70, 'D', env.kd, Y, "Ohne Zahlung");
+    ASSERT_EQ(FIBU_U::JrnPostRec(1), 1);
+    FIBU_F::KplFile("clear", 0, 0);
+    FBJOURNL* w = env.open();
+    for (const char* text : {"Ohne Beleg", "Ohne Zahlung"}) {
+        const int entries = fibutest::entryCount(3, 1, Y);
+        w->vscListe->setValue(entryWith(text));
+        {
+            MsgScript boxes{{Ask13, rt::Answer::Yes}};
+            w->CmdExec(2, 2);
+        }
+        EXPECT_EQ(fibutest::entryCount(3, 1, Y), entries - 1) << text;
+    }
+    RbHead.Gruppe = "DBT";
+    RbFile("get", 1, Y, 0);
+    EXPECT_EQ(RbHead.AnzDat, 1) << "the receipt of another amount stays";
+    RbFile("close", 1, Y, 0);
+    env.close();
+    paytest::expectBooksAgree();
+}
