@@ -152,7 +152,9 @@ TEST(JournalWindow, ShowsTheButtonsOfThisBuildsEdition)
     const FBJOURNL::Variant v = FBJOURNL::VariantFor(QV_Sys::FamilyDigit(), QV_Sys::EditionNo(), false);
     for (int i : v.shown) EXPECT_TRUE(w->cmdKeys[i]->isVisibleTo(w)) << "button " << i;
     for (int i : v.hidden) EXPECT_FALSE(w->cmdKeys[i]->isVisibleTo(w)) << "button " << i;
-    if (!v.caption8.isEmpty()) EXPECT_EQ(w->cmdKeys[8]->text(), v.caption8);
+    if (!v.caption8.isEmpty()) {
+        EXPECT_EQ(w->cmdKeys[8]->text(), v.caption8);
+    }
 }
 
 TEST(JournalWindow, MonthChoiceReleasesTheLockAndTakesTheChosenMonth)
