@@ -18,7 +18,7 @@ namespace KtbPrint {
 constexpr int Cols = 8;
 constexpr int LineWidth = 126;   // 119 for the cells and seven separating blanks
 
-// Column titles and specification, "|"-separated.
+// Column titles, and column widths with their alignments; both "|"-separated.
 QString ColumnTitles();
 QString ColumnSpec();
 // A cell text fitted to its column ("<" padded and cut on the right, ">" padded on the

@@ -5,6 +5,7 @@
 #include "Grid.h"
 #include "MDT_F.h"
 #include "PrnGlobals.h"
+#include "QVPRNDOCU.h"
 #include "QV_PRN.h"
 #include "RBX_U.h"
 #include "RbLists.h"
@@ -396,4 +397,27 @@ bool RbListDialog::eventFilter(QObject* watched, QEvent* e)
         if (t.size() == 1 && t[0].isLetter() && hotKey(t[0].unicode())) return true;
     }
     return rt::Form::eventFilter(watched, e);
+}
+
+int RbListDialog::printBody(const RbLists::PrintLayout& l, int n, const std::function<QStringList(int)>& row,
+                            const std::function<QStringList()>& sums)
+{
+    int stop = 0;
+    for (int p = 1; p <= n && stop == 0; ++p) {
+        const QStringList cells = row(p);
+        QV_PRN::PrnText(3, QString(), 0);
+        QV_PRN::PrnText(0, RbLists::PrintLine(l, cells), 0, QV_PRN::Text::Literal);
+        QV_PRN::PrnText(0, QString(), 2);
+        stop = QV_PRN::PrnAbortAsk();
+    }
+    if (stop == 0) {
+        QV_PRN::PrnRule(3, l.lineWidth, QStringLiteral("-"));
+        QV_PRN::PrnText(3, QString(), 0);
+        QV_PRN::PrnText(0, RbLists::PrintLine(l, sums()), 0, QV_PRN::Text::Literal);
+        QV_PRN::PrnText(0, QString(), 1);
+        QV_PRN::PrnRule(3, l.lineWidth, QStringLiteral("-"));
+    }
+    QV_PRN::BufToDocu();
+    QVPRNDOCU::instance().DocuCVQV(true);
+    return stop;
 }

@@ -12,10 +12,12 @@
 #include "Controls.h"
 #include "Form.h"
 #include "RBX_F.h"
+#include "RbLists.h"
 
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class QPushButton;
@@ -105,6 +107,11 @@ protected:
 
     // Sets a title, width (twips) and alignment of grid column c.
     void column(int c, const QString& title, double width, bool right = false);
+
+    // Prints rows 1..n, one line each with a blank line below, then (unless stopped) the
+    // sums line between two rules, and hands the lines to the document; gives the stop.
+    static int printBody(const RbLists::PrintLayout& l, int n, const std::function<QStringList(int)>& row,
+                         const std::function<QStringList()>& sums);
 
 private:
     void buildForm(const QString& caption, const QString& popupCaption, double designHeight);

@@ -113,22 +113,7 @@ int dlgAdrReList::PrintListe()
     const int n = N();
     RbLists::ReceiptSums sums;
     const RbLists::BooksOpen books(MDT_F::MdtNr, RBX_U::RbJahr, false);
-    int stop = 0;
-    for (int p = 1; p <= n && stop == 0; ++p) {
-        const QStringList cells = RbLists::ReceiptPrintCells(MDT_F::MdtNr, RBX_U::RbJahr, p, sums);
-        QV_PRN::PrnText(3, QString(), 0);
-        QV_PRN::PrnText(0, RbLists::PrintLine(l, cells), 0, QV_PRN::Text::Literal);
-        QV_PRN::PrnText(0, QString(), 2);
-        stop = QV_PRN::PrnAbortAsk();
-    }
-    if (stop == 0) {
-        QV_PRN::PrnRule(3, l.lineWidth, QStringLiteral("-"));
-        QV_PRN::PrnText(3, QString(), 0);
-        QV_PRN::PrnText(0, RbLists::PrintLine(l, RbLists::ReceiptSumsCells(sums)), 0, QV_PRN::Text::Literal);
-        QV_PRN::PrnText(0, QString(), 1);
-        QV_PRN::PrnRule(3, l.lineWidth, QStringLiteral("-"));
-    }
-    QV_PRN::BufToDocu();
-    QVPRNDOCU::instance().DocuCVQV(true);
-    return stop;
+    return printBody(
+        l, n, [&](int p) { return RbLists::ReceiptPrintCells(MDT_F::MdtNr, RBX_U::RbJahr, p, sums); },
+        [&] { return RbLists::ReceiptSumsCells(sums); });
 }

@@ -131,22 +131,7 @@ int dlgAdrZaList::PrintListe()
     const int receipts = RbLists::ReceiptCount(MDT_F::MdtNr, RBX_U::RbJahr);
     RbLists::PaymentSums sums;
     const RbLists::BooksOpen books(MDT_F::MdtNr, RBX_U::RbJahr, true);
-    int stop = 0;
-    for (int p = 1; p <= n && stop == 0; ++p) {
-        const QStringList cells = RbLists::PaymentPrintCells(MDT_F::MdtNr, RBX_U::RbJahr, p, receipts, sums);
-        QV_PRN::PrnText(3, QString(), 0);
-        QV_PRN::PrnText(0, RbLists::PrintLine(l, cells), 0, QV_PRN::Text::Literal);
-        QV_PRN::PrnText(0, QString(), 2);
-        stop = QV_PRN::PrnAbortAsk();
-    }
-    if (stop == 0) {
-        QV_PRN::PrnRule(3, l.lineWidth, QStringLiteral("-"));
-        QV_PRN::PrnText(3, QString(), 0);
-        QV_PRN::PrnText(0, RbLists::PrintLine(l, RbLists::PaymentSumsCells(sums)), 0, QV_PRN::Text::Literal);
-        QV_PRN::PrnText(0, QString(), 1);
-        QV_PRN::PrnRule(3, l.lineWidth, QStringLiteral("-"));
-    }
-    QV_PRN::BufToDocu();
-    QVPRNDOCU::instance().DocuCVQV(true);
-    return stop;
+    return printBody(
+        l, n, [&](int p) { return RbLists::PaymentPrintCells(MDT_F::MdtNr, RBX_U::RbJahr, p, receipts, sums); },
+        [&] { return RbLists::PaymentSumsCells(sums); });
 }
