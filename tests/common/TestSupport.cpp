@@ -21,6 +21,9 @@
 
 namespace rt::test {
 
+QString sourceResourcesDir() { return QStringLiteral(ZEPH_RESOURCES); }
+QString testsSourceDir() { return QStringLiteral(ZEPH_TESTS_DIR); }
+
 static QString describe(const rt::DialogRequest& r)
 {
     return QStringLiteral("[kind %1] title \"%2\" text \"%3\"").arg(r.kind).arg(r.title, r.text);
@@ -70,9 +73,7 @@ TempDataDir::TempDataDir()
     rt::setProgramDir(program());
     rt::setInstallDir(program());
     rt::setDataDirOverride(data());
-#ifdef ZEPH_RESOURCES
-    rt::setResourcesDir(ZEPH_RESOURCES);
-#endif
+    rt::setResourcesDir(sourceResourcesDir());
 }
 
 TempDataDir::~TempDataDir()

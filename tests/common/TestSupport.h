@@ -265,11 +265,15 @@ bool writeAll(const QString& path, const QByteArray& bytes);
 QByteArray readFile(const QString& path);
 void writeFile(const QString& path, const QByteArray& bytes);
 
+// The shipped resources of the source tree, and the tests' own source folder.
+QString sourceResourcesDir();
+QString testsSourceDir();
+
 // Path of a fixture file in the test folder's data directory (tests/<folder>/data).
 inline QString testData(const QString& name)
 {
-#ifdef ZEPH_TESTDATA
-    return QStringLiteral(ZEPH_TESTDATA) + "/" + name;
+#ifdef ZEPH_TESTFOLDER
+    return testsSourceDir() + QStringLiteral("/" ZEPH_TESTFOLDER "/data/") + name;
 #else
     return name;
 #endif

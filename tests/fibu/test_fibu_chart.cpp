@@ -137,7 +137,7 @@ TEST(Chart, LoadingTheStandardForClientZeroWritesItBack)
     FibuDir d;
     EXPECT_EQ(KplFile("load", 0, 0), 1);
     EXPECT_GT(KplHead.Anz, 100);
-    const QByteArray shipped = readAll(QString(ZEPH_RESOURCES) + "/FKPLSTD_FV.qvd");
+    const QByteArray shipped = readAll(rt::test::sourceResourcesDir() + "/FKPLSTD_FV.qvd");
     EXPECT_EQ(readAll(d.data("FKPLSTD_FV.qvd")), shipped);
     EXPECT_EQ(readAll(d.program("FKPLSTD_FV.qvd")), shipped);
 }

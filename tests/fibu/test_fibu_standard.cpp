@@ -14,7 +14,7 @@ using fibutest::readAll;
 
 namespace {
 
-const QString Resources = QStringLiteral(ZEPH_RESOURCES);
+const QString Resources = rt::test::sourceResourcesDir();
 
 std::vector<QStringList> table(const QString& name) { return fibutest::readTable(Resources + "/src/" + name); }
 

@@ -373,8 +373,11 @@ TEST(ImportPosting, TableLinesArePostedOrRefusedWithTheirLineNumbers)
     EXPECT_EQ(counts.posted, 4);
     EXPECT_EQ(counts.refused, 9);
     const QString log = Import::log();
-    for (const Line& l : lines)
-        if (l.refused) EXPECT_TRUE(log.contains(QString::fromUtf8(l.refused))) << l.refused << "\n" << qPrintable(log);
+    for (const Line& l : lines) {
+        if (l.refused) {
+            EXPECT_TRUE(log.contains(QString::fromUtf8(l.refused))) << l.refused << "\n" << qPrintable(log);
+        }
+    }
     EXPECT_TRUE(log.endsWith("4 Zeilen gebucht, 9 Zeilen abgewiesen\r\n")) << qPrintable(log);
     EXPECT_EQ(FIBU_U::ImpLineNo, 0);
 

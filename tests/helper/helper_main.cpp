@@ -22,9 +22,7 @@ int main(int argc, char** argv)
         rt::setDataDirOverride(root + "/DATA");
         args = args.mid(2);
     }
-#ifdef ZEPH_RESOURCES
-    rt::setResourcesDir(ZEPH_RESOURCES);
-#endif
+    rt::setResourcesDir(rt::test::sourceResourcesDir());
     Windows::Install();
     // A helper never shows a dialog: it answers Cancel and says so on stderr.
     rt::setDialogHandler([](const rt::DialogRequest& r) {

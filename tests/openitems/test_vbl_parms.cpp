@@ -73,7 +73,7 @@ TEST(VblParms, InitSetsTheDefaultsAndSelectsKrd)
     // The two templates come from the shipped folder.
     for (const char* name : {"UESW220S.rtf", "SMSW220S.rtf"})
         EXPECT_EQ(adrtest::readAll(d.data(QString("DOCU/") + name)),
-                  adrtest::readAll(QString(ZEPH_RESOURCES) + "/STDDOCU/" + name))
+                  adrtest::readAll(rt::test::sourceResourcesDir() + "/STDDOCU/" + name))
             << name;
 }
 

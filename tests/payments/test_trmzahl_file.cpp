@@ -285,7 +285,7 @@ TEST(TrmParmsTest, InitSetsTheDefaultsAndCopiesTheFormTexts)
     EXPECT_EQ(Prm.TrmModus, -1);
     EXPECT_EQ(ADR_F::AdrHead.Grp.str(), "KRD");
     EXPECT_EQ(rt::test::readFile(d.data("DOCU/UESW220S.TXT")), "eigene Vorlage") << "an existing form stays";
-    const QByteArray shipped = rt::test::readFile(QString(ZEPH_RESOURCES) + "/STDDOCU/SMSW220S.TXT");
+    const QByteArray shipped = rt::test::readFile(rt::test::sourceResourcesDir() + "/STDDOCU/SMSW220S.TXT");
     EXPECT_EQ(rt::test::readFile(d.data("DOCU/SMSW220S.TXT")), shipped);
 }
 
@@ -296,10 +296,10 @@ TEST(TrmParmsTest, ShippedFormTextsHoldTheFormVariables)
                            "RNR", "RDTM", "WSYM", "BETRAG", "SKT%", "SKTB", "DATUM", "SAMMLERART",
                            "SUMBTG", "SUMANZ", "ENAME", "EORT", "EBANK", "EBLZ", "EKTONR", "ZPFNAME",
                            "ZPFORT", "ZPFBLZ", "ZPFKTONR", "ZPFBANK"};
-    const QByteArray both = rt::test::readFile(QString(ZEPH_RESOURCES) + "/STDDOCU/UESW220S.TXT")
-                            + rt::test::readFile(QString(ZEPH_RESOURCES) + "/STDDOCU/SMSW220S.TXT");
+    const QByteArray both = rt::test::readFile(rt::test::sourceResourcesDir() + "/STDDOCU/UESW220S.TXT")
+                            + rt::test::readFile(rt::test::sourceResourcesDir() + "/STDDOCU/SMSW220S.TXT");
     for (const char* n : names) EXPECT_TRUE(both.contains(QByteArray("$") + n)) << n;
-    const QByteArray collector = rt::test::readFile(QString(ZEPH_RESOURCES) + "/STDDOCU/SMSW220S.TXT");
+    const QByteArray collector = rt::test::readFile(rt::test::sourceResourcesDir() + "/STDDOCU/SMSW220S.TXT");
     for (const char* n : {"SUMANZ", "SUMBTG", "SAMMLERART"}) EXPECT_TRUE(collector.contains(QByteArray("$") + n)) << n;
 }
 

@@ -8,7 +8,7 @@ namespace {
 
 QString fixture(const char* name)
 {
-    QFile f(QStringLiteral(ZEPH_TESTDATA "/") + QLatin1String(name));
+    QFile f(rt::test::testData(QLatin1String(name)));
     return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
 }
 

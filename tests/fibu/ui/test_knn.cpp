@@ -100,7 +100,7 @@ TEST(KnnLists, SaveStandardWritesTheDataDirectoryAndNeverAnEmptyList)
     const int n = KnnHead.Anz;
     ASSERT_GT(n, 0);
     EXPECT_EQ(KnnFile("savestd", "EINK"), 1);
-    EXPECT_EQ(readAll(d.data("FV_EINK.qvd")), readAll(QString(ZEPH_RESOURCES) + "/FV_EINK.qvd"));
+    EXPECT_EQ(readAll(d.data("FV_EINK.qvd")), readAll(rt::test::sourceResourcesDir() + "/FV_EINK.qvd"));
 }
 
 TEST(KnnLists, SaveWritesTheFormatAndKeepsALongerTail)

@@ -3,6 +3,7 @@
 #include "RtfFormat.h"
 #include "RtfReader.h"
 #include "RtfWriter.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,7 @@ namespace {
 
 QString fixture(const char* name)
 {
-    return QStringLiteral(ZEPH_TESTDATA "/") + QLatin1String(name);
+    return rt::test::testData(QLatin1String(name));
 }
 
 QString u8(const char* s) { return QString::fromUtf8(s); }
