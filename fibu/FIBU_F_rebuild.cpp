@@ -354,6 +354,26 @@ qint64 YearBalanceLength(int mdt, int jahr, const std::vector<int>& skip)
     return lengthNeeded(m, {});
 }
 
+qint64 ChartBalanceLength(int mdt, int jahr)
+{
+    const QByteArray bytes = check::fileBytes(QV_FIL::FibuYearDir(mdt, jahr) + KplFileName(mdt, jahr));
+    if (bytes.isEmpty() || !check::chart(bytes, mdt, jahr).isEmpty()) return 0;
+    constexpr int len = rt::recordSize<KplRecord>();
+    const int accounts = valueAt<qint16>(bytes, rt::fieldOffset<KplHeader>("Anz"));
+    int last = 0;
+    for (int i = 1; i <= accounts && qint64(i + 1) * len <= bytes.size(); ++i) {
+        const KplRecord acct = rt::decodeRecord<KplRecord>(bytes.mid(qint64(i) * len, len));
+        if (acct.AnzBu > 0 && acct.Index >= 1 && acct.Index <= KplMax) last = std::max<int>(last, acct.Index);
+    }
+    return last > 0 ? qint64(SldRecNo(last, 0)) * SldLen : 0;
+}
+
+QString SldCutReason(int mdt, int jahr, qint64 len, const std::vector<int>& marked)
+{
+    if (len == 0) return YearBalanceLength(mdt, jahr, marked) > 0 ? QStringLiteral("leer") : QString();
+    return len < ChartBalanceLength(mdt, jahr) ? QStringLiteral("gekürzt") : QString();
+}
+
 bool YearDropEmpty(int mdt, int jahr, const std::vector<int>& periods, std::vector<EmptyEntry>& dropped)
 {
     const QString dir = QV_FIL::FibuYearDir(mdt, jahr);
@@ -411,7 +431,8 @@ int SldRebuildOffer(int mdt, int jahr)
     if (dir.isEmpty() || !QV_STD::FileExists(path)) return 0;
     const QByteArray bytes = check::fileBytes(path);
     QString reason = bytes.isEmpty() ? QString() : check::balances(bytes);
-    if (reason.isEmpty() && bytes.isEmpty() && YearBalanceLength(mdt, jahr) > 0) reason = QStringLiteral("leer");
+    // The caller's own mark covers the rebuild: every period counts.
+    if (reason.isEmpty()) reason = SldCutReason(mdt, jahr, bytes.size(), {});
     if (reason.isEmpty()) return 0;
 
     // The balances come from the journals and the chart takes the counts: both must be

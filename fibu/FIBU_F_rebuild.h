@@ -76,4 +76,18 @@ bool YearDropEmpty(int mdt, int jahr, const std::vector<int>& periods, std::vect
 // are only read; a missing or damaged one counts nothing.
 qint64 YearBalanceLength(int mdt, int jahr, const std::vector<int>& skip = {});
 
+// The least length in bytes the balance file of the year has by the booking counts of
+// its chart: an account the chart counts bookings for has its balance records in the
+// file, the first of them at least. 0 when the chart is missing, unreadable or counts
+// no booking. The chart is only read.
+qint64 ChartBalanceLength(int mdt, int jahr);
+
+// Why a balance file of len bytes that is there cannot be the year's: "leer" when it is
+// empty while the journals hold entries, "gekürzt" when it ends before the records of an
+// account its chart counts bookings for. Empty when the length fits. The journals of the
+// marked periods (those a crash mark names) may hold entries whose balances are still to
+// come and are not counted. A writer changes the chart's counts only after the balances,
+// so the counts hold under a mark too.
+QString SldCutReason(int mdt, int jahr, qint64 len, const std::vector<int>& marked);
+
 } // namespace FIBU_F

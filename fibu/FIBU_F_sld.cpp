@@ -23,15 +23,6 @@ QString sldName;          // its file name while it is open
 int sldUse = 0;           // use counter of nested opens
 bool sldBad = false;      // the open balance file failed its check: reads 0, never written
 
-// A balance file of 0 bytes in a year whose month journals hold entries was cut: read as
-// zeros and written back, it would lose every balance. The journals of periods that a
-// mark names may hold entries whose balances are still to come; they are not counted.
-QString cutReason(int mdt, int jahr, qint64 len)
-{
-    if (len > 0) return QString();
-    return YearBalanceLength(mdt, jahr, PostMarkPeriods(mdt, jahr)) > 0 ? QStringLiteral("leer") : QString();
-}
-
 int sldOpen(int mdt, int jahr)
 {
     if (sldNr == 0) {
@@ -49,7 +40,8 @@ int sldOpen(int mdt, int jahr)
         }
         const qint64 len = QV_STD::FileLof(sldNr);
         QString reason = len > 0 ? check::balances(QV_STD::FileGetBytes(sldNr, 1, len)) : QString();
-        if (reason.isEmpty() && existed) reason = cutReason(mdt, jahr, len);
+        // A cut file read as zeros and written back would lose every balance behind its end.
+        if (reason.isEmpty() && existed) reason = SldCutReason(mdt, jahr, len, PostMarkPeriods(mdt, jahr));
         sldBad = !reason.isEmpty();
         if (sldBad) check::report(check::Kind::Balances, path, reason);
         sldUse = 1;

@@ -87,6 +87,8 @@ const Case Cases[] = {
     {"journal emptied", File::Journal, truncate(1 << 20)},
     {"chart emptied", File::Chart, truncate(1 << 20)},
     {"balances emptied", File::Balances, truncate(1 << 20)},
+    // Cut to whole records, ending before the row of an account the chart counts bookings for.
+    {"balances cut by one account's row", File::Balances, truncate(14 * 8)},
 };
 
 QString pathOf(const PostedBooks& b, File f)

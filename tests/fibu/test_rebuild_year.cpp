@@ -129,7 +129,7 @@ TEST(RebuildYear, SpoiltBooksAgreeWithTheirJournalsAgain)
     } cases[] = {
         {"every balance, entry count and booking count wrong", [](const RandomYear& y) { y.spoil(); }},
         {"balance file lost", [](const RandomYear& y) { QFile::remove(y.balances()); }},
-        {"balance file cut after the headers", [](const RandomYear& y) { writeAll(y.balances(), readAll(y.balances()).left(14 * 8)); }},
+        {"balance file cut after the headers", [](const RandomYear& y) { writeAll(y.balances(), readAll(y.balances()).left(14 * 8)); }, true},
         {"balance file emptied", [](const RandomYear& y) { writeAll(y.balances(), QByteArray()); }, true},
         {"chart lost, the year before has one",
          [](const RandomYear& y) {
