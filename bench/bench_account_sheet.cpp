@@ -6,6 +6,7 @@
 // as rows per second beside writing the same 126-character rows as plain text.
 // Argument: entries per month journal (45 and the full 90, 1,260 entries in the year).
 #include "BenchSupport.h"
+#include "FBJOURNL_reorg.h"
 #include "FBKONTO_prnjob.h"
 #include "FBKONTO_view.h"
 #include "PrnGlobals.h"
@@ -62,6 +63,8 @@ void year(int perMonth)
         FIBU_F::JrnFile("put", Mdt, Year, per, 0);
         FIBU_F::JrnFile("close", Mdt, Year, per, 0);
     }
+    // The balances and booking counts the journals call for, as postings would have left them.
+    if (!FIBU_U::JrnReorgYear(Mdt, Year)) std::fprintf(stderr, "the year was not rebuilt\n");
     FIBU_F::KplFile("load", Mdt, Year);
 }
 
