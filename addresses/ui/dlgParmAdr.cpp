@@ -48,7 +48,7 @@ dlgParmAdr::dlgParmAdr(QWidget* parent) : rt::Form(parent, rt::Form::Dialog)
     }
     for (int i = 0; i < Fields; ++i) {
         auto* k = new QCheckBox(fraData[0]);
-        k->setGeometry(rt::toPx(120), rt::toPx(240 + i * 255), rt::toPx(2160), rt::toPx(255));
+        k->setGeometry(rt::toPx(120), rt::toPx(210 + i * 240), rt::toPx(2160), rt::toPx(240));
         k->setVisible(false);
         k->installEventFilter(this);
         chkFeld.set(i, k);
