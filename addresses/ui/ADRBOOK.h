@@ -132,6 +132,19 @@ public:
     bool TabVisible(int i) const;
     bool TabEnabled(int i) const;
 
+    // ---- prints and book parameters ---------------------------------------------------------
+    // The print dialog, then the address list of the marked addresses (kind 1) or the
+    // information sheet of the current address (kind 9). With nothing marked the current
+    // address becomes the one marked address.
+    void PrintStart(int kind);
+    // The address list of the marked entries in landscape; the number of lines printed.
+    int PrintList();
+    // The information sheet of address recNo in portrait.
+    void PrintInfo(int recNo);
+    // Edits sort fields, current sort order and working year of the book under the lock
+    // of the whole address file (dialog dlgParmAdr).
+    void AdrParm();
+
     // ---- record form ---------------------------------------------------------------------
     void AdrShow();
     void DataShow();

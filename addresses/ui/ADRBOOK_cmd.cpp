@@ -192,7 +192,7 @@ void ADRBOOK::MenuCmd(int group, int item)
         switch (item) {
         case 0:
             StatusText(QStringLiteral("Parameter"));
-            notYet(QStringLiteral("Parameter"));
+            AdrParm();
             break;
         case 1: cmdReorg(); return;
         case 2: cmdPickList(); break;
@@ -225,12 +225,12 @@ void ADRBOOK::MenuCmd(int group, int item)
         break;
     case 3:
         if (item == 0) {
-            notYet(QStringLiteral("Adressliste"));
+            PrintStart(1);
             AdrShow();
             break;
         }
         if (item == 1) {
-            notYet(QStringLiteral("AdressInfoBlatt"));
+            PrintStart(9);
             return;
         }
         {

@@ -70,6 +70,7 @@ bool simpleBookkeeping(int bit)
 
 bool TERMIN::RentalEdition()
 {
+    if (RentalEditionSeam) return RentalEditionSeam();
     const QString edition = QV_Sys::EditionName().toUpper();
     return edition.contains(QStringLiteral("WEG")) || edition.contains(QStringLiteral("VERMIETEN"))
            || QV_Sys::FamilyName().toUpper().contains(QStringLiteral("MALDRONE"));

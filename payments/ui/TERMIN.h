@@ -64,6 +64,8 @@ public:
 
     // True in the rental and condominium editions of the family.
     static bool RentalEdition();
+    // Tests answer RentalEdition() here; the program leaves it empty.
+    static inline std::function<bool()> RentalEditionSeam;
 
 protected:
     void Dispatch(int group, int item) override;

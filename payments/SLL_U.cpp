@@ -1,0 +1,173 @@
+// The rent and house-money debit runs and the prepayment change of a rental object.
+#include "SLL_U.h"
+
+#include "ADR_F.h"
+#include "EGT_U.h"
+#include "FIBU_U.h"
+#include "MTR_U.h"
+#include "OBJ_F.h"
+#include "QV_FIL.h"
+#include "QV_STD.h"
+#include "RBX_F.h"
+#include "SLL_F.h"
+
+namespace SLL_U {
+
+using QV_STD::AmtRound;
+
+namespace {
+
+constexpr int Slots = 10;   // the runs look at ten of the twelve slots
+
+void progress(const QString& text)
+{
+    if (Progress) Progress(text);
+}
+
+double rate(int key) { return key >= 0 && key < int(QV_FIL::UstSatz.size()) ? QV_FIL::UstSatz[std::size_t(key)] : 0.0; }
+
+QString receiptNo(const QString& letter, int month, int year, int unit, int slot)
+{
+    QString nr = letter + QString::number(year % 100).rightJustified(2, QChar('0'))
+                 + QString::number(month).rightJustified(2, QChar('0')) + QString::number(unit).rightJustified(3, QChar('0'));
+    if (slot > 0) nr += QChar(char16_t('A' + slot - 1));
+    return nr;
+}
+
+// One debit run; owners: house money of the owners, else rent of the tenants.
+int debitRun(int mdt, int month, int year, bool owners)
+{
+    const QString g = owners ? QStringLiteral("EGT") : QStringLiteral("MTR");
+    QV_STD::ErrLog(QStringLiteral("open"));
+    QV_FIL::FbParmFile(QStringLiteral("load"), mdt, year);
+    ADR_F::AdrHead.Grp = g;
+    RBX_F::RbHead.Gruppe = g;
+    const rt::PackedDate start(year, month, 1);
+    const rt::PackedDate end(year, month, QV_STD::DaysInMonth(month, year));
+
+    // The files stay open for the whole run, so that booking a receipt finds them open.
+    ADR_F::AdrFile(QStringLiteral("ot"));
+    ADR_F::VrrFile(QStringLiteral("ot"), year);
+    RBX_F::RbFile(QStringLiteral("ot"), mdt, year, 0);
+    OBJ_F::ObjFile(QStringLiteral("ot"), mdt);
+    OBJ_F::ObjFile(QStringLiteral("get"), mdt, 0);
+    const int units = OBJ_F::ObjHead.Anzahl;
+    {
+        // The month journal and the balance file of the year are held by the run.
+        const FIBU_U::PostRun run(mdt, year);
+        for (int u = 1; u <= units; ++u) {
+            progress(QStringLiteral("Sollstellungen Wohnung ") + QString::number(u));
+            OBJ_F::ObjFile(QStringLiteral("get"), mdt, u);
+            const OBJ_F::ObjUnitRecord unit = OBJ_F::ObjUnit;
+            const OBJ_F::ObjValRecord values = OBJ_F::ObjVal;
+            if (owners) {
+                const auto& v = values.Wert[0];
+                if (AmtRound(v[12] + v[13] + v[14]) == 0) continue;
+            }
+            double covered = 0;
+            for (int slot = 0; slot < Slots && covered < 1; ++slot) {
+                const int address = owners ? unit.EgtNr[std::size_t(slot)] : unit.MtrNr[std::size_t(slot)];
+                if (address <= 0) continue;
+                const double share = owners ? MTR_U::PeriodShare(unit.EgtVon[std::size_t(slot)], unit.EgtBis[std::size_t(slot)], start, end)
+                                            : MTR_U::PeriodShare(unit.MtrVon[std::size_t(slot)], unit.MtrBis[std::size_t(slot)], start, end);
+                if (share <= 0) continue;
+                ADR_F::AdrHead.Grp = g;
+                if (!owners) {
+                    ADR_F::HvxFile(QStringLiteral("get"), address);
+                    if (QV_STD::BitTest(ADR_F::AdrHvx.HvxFlags, 0) == 0) MTR_U::MtrObjTransfer(mdt, address, u);
+                    // A tenant without rent gets no receipt and covers nothing.
+                    if (AmtRound(ADR_F::AdrHvx.HvxBetrag[2]) == 0) continue;
+                }
+                const QString nr = receiptNo(owners ? QStringLiteral("W") : QStringLiteral("M"), month, year, u, slot);
+                covered += share;
+                if (owners) {
+                    OBJ_F::ObjVal = values;
+                    QString subject;
+                    EGT_U::EgtBelegInit(mdt, u, address, start, nr, subject, share, 0);
+                } else {
+                    MTR_U::MtrRbxRecord(mdt, u, address, start, nr, QString(), share);
+                }
+                progress(QStringLiteral("Sollstellungen Wohnung ") + QString::number(u).rightJustified(3, QChar('0'))
+                         + QStringLiteral(" - VRR-Konten"));
+                int vat = RBX_F::Rb.UStKey;
+                RBX_F::RbNewBeleg(g, mdt, vat);
+            }
+        }
+    }
+    ADR_F::AdrHead.Grp = g;
+    RBX_F::RbHead.Gruppe = g;
+    OBJ_F::ObjFile(QStringLiteral("ct"), mdt);
+    RBX_F::RbFile(QStringLiteral("ct"), mdt, year, 0);
+    ADR_F::VrrFile(QStringLiteral("ct"), year);
+    ADR_F::AdrFile(QStringLiteral("ct"));
+    QV_STD::ErrLog(QStringLiteral("show"));
+    QV_STD::ErrLog(QStringLiteral("close"));
+    return 1;
+}
+
+// Net of the parts 4, 5, 8 and 6, VAT at the key (none below 1) and the total.
+void workOut(double& v4, double& v5, double& v6, double& v7, double& v8, double& total, int key)
+{
+    const double net = AmtRound(v4) + AmtRound(v5) + AmtRound(v8) + AmtRound(v6);
+    v7 = key < 1 ? 0.0 : AmtRound(net * rate(key) / 100);
+    total = AmtRound(v7 + net);
+}
+
+} // namespace
+
+int MieteSoll(int mdt, int month, int year) { return debitRun(mdt, month, year, false); }
+
+int WohngeldSoll(int mdt, int month, int year) { return debitRun(mdt, month, year, true); }
+
+int VorschussUpdate(int mdt, int kind, int year)
+{
+    QV_STD::ErrLog(QStringLiteral("open"));
+    QV_FIL::FbParmFile(QStringLiteral("load"), mdt, year);
+    if (OBJ_F::ObjFile(QStringLiteral("lock"), mdt) != 1) {
+        QV_STD::ErrLog(QStringLiteral("show"));
+        QV_STD::ErrLog(QStringLiteral("close"));
+        return 0;
+    }
+    OBJ_F::ObjFile(QStringLiteral("open"), mdt);
+    OBJ_F::ObjFile(QStringLiteral("get"), mdt, 0);
+    const int units = OBJ_F::ObjHead.Anzahl;
+    SLL_F::SllFile(QStringLiteral("ot"), mdt);
+    // The rent data amount and the unit value that each tenant kind raises.
+    const int part = kind == 0 ? 8 : kind == 1 ? 5 : 4;
+    for (int u = 1; u <= units; ++u) {
+        SLL_F::SllFile(QStringLiteral("get"), mdt, u);
+        const double value = kind >= 0 && kind < SLL_F::SllKinds ? SLL_F::Sll.SllValue[std::size_t(kind)] : 0.0;
+        if (value == 0) continue;
+        OBJ_F::ObjFile(QStringLiteral("get"), mdt, u);
+        if (kind == 0 || kind == 1 || kind == 2) {
+            ADR_F::AdrHead.Grp = QStringLiteral("MTR");
+            const int tenant = OBJ_F::ObjUnit.MtrNr[0];
+            // Without a tenant in slot 0 only the unit changes: address 0 is no tenant.
+            if (tenant > 0) {
+                ADR_F::HvxFile(QStringLiteral("get"), tenant);
+                if (QV_STD::BitTest(ADR_F::AdrHvx.HvxFlags, 0) == 0) MTR_U::MtrObjTransfer(mdt, tenant, u);
+                auto& a = ADR_F::AdrHvx.HvxBetrag;   // a[k - 1] is amount k
+                a[std::size_t(part - 1)] += value;
+                workOut(a[3], a[4], a[5], a[6], a[7], a[2], ADR_F::AdrHvx.UstIdx);
+                ADR_F::HvxFile(QStringLiteral("put"), tenant);
+                OBJ_F::ObjFile(QStringLiteral("get"), mdt, u);
+            }
+            auto& w = OBJ_F::ObjVal.Wert[1];
+            w[std::size_t(part)] += value;
+            workOut(w[4], w[5], w[6], w[7], w[8], w[0], OBJ_F::ObjUnit.UstIdx);
+            OBJ_F::ObjFile(QStringLiteral("put"), mdt, u);
+        } else if (kind == 7) {
+            ADR_F::AdrHead.Grp = QStringLiteral("EGT");
+            OBJ_F::ObjVal.Wert[0][12] += value;
+            OBJ_F::ObjFile(QStringLiteral("put"), mdt, u);
+        }
+    }
+    SLL_F::SllFile(QStringLiteral("ct"), mdt);
+    OBJ_F::ObjFile(QStringLiteral("close"), mdt);
+    OBJ_F::ObjFile(QStringLiteral("unlock"), mdt);
+    QV_STD::ErrLog(QStringLiteral("show"));
+    QV_STD::ErrLog(QStringLiteral("close"));
+    return 1;
+}
+
+} // namespace SLL_U
