@@ -219,9 +219,15 @@ int AdrHeadParm(const QString& cmd, int value);
 // header afterwards.
 int AdrNewRecNo(int lockFlag);
 
+// True when the book holds as many live addresses as numbers can be given
+// (IDX_F::IdxMaxPos): a new address or copy is refused then and nothing is written.
+bool AdrFull();
+
 // Creates a new address (index entry, empty record with default identifier and code,
 // empty side records) and returns its number; 0 when the lock was cancelled and
-// nothing was created. firstUnsorted gets the index's first unsorted position. Adr and
+// nothing was created (also when the book is full, AdrFull). A number that a deletion
+// freed starts without the deleted address's person data, last receipt and long
+// information text. firstUnsorted gets the index's first unsorted position. Adr and
 // AdrVal hold the new address, AdrHead.AktRec its number, AdrHead.aktpos its position.
 int AdrNewRec(int objectNo, int& firstUnsorted, int lockFlag);
 

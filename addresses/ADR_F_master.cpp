@@ -18,6 +18,7 @@
 #include "QV_FIL.h"
 #include "QV_STD.h"
 #include "QV_Sys.h"
+#include "RBX_F.h"
 
 #include <QDate>
 
@@ -201,8 +202,10 @@ bool masterSound(int nr)
     QV_STD::FileGetRec(nr, 1, h);
     if (h.HdrTag.str() != "JX" || h.HdrVersion < 1 || h.HdrVersion > AdrHdrVersion) return false;
     // The count may run ahead of the file for a moment: a new number is taken in the
-    // header before its record is written, by this copy or another.
-    if (h.RecMax < 0 || h.RecMax >= 32767) return false;
+    // header before its record is written, by this copy or another. The allocator stops
+    // at IDX_F::IdxMaxPos, the largest count the 16-bit field holds, so a full book
+    // is sound.
+    if (h.RecMax < 0) return false;
     if (h.anzd < 0 || h.anzd > h.RecMax) return false;
     if (h.anzsm < 0 || h.anzsm > 4 || h.aktsm < 0 || h.aktsm > 3) return false;
     return QV_STD::InRange(h.ZaSktp, 0, 100);
@@ -394,6 +397,24 @@ int reserve(int lockFlag, const std::function<bool(int)>& whileLocked)
     return r;
 }
 
+// Empties what the side files keep of address n apart from its clearing accounts:
+// person data, last receipt and the long information text.
+void clearSideData(int n)
+{
+    if (AgexFile("exist") == 1) {
+        const AdrAgexRecord held = AdrAgex;
+        AgexFile("init");
+        AgexFile("put", n);
+        AdrAgex = held;
+    }
+    if (RBX_F::RbRecord last; BelxFile("exist", n, last) == 1) {
+        BelxFile("init", n, last);
+        BelxFile("put", n, last);
+    }
+    const QString info = AdrInfoPath(n);
+    if (QV_STD::FileExists(info)) QV_STD::FileKill(info);
+}
+
 } // namespace
 
 namespace detail {
@@ -505,6 +526,14 @@ int AdrHeadParm(const QString& cmd, int value)
 
 int AdrNewRecNo(int lockFlag) { return reserve(lockFlag, nullptr); }
 
+bool AdrFull()
+{
+    Use use;
+    if (!use.ok) return false;
+    const AdrHeadRecord h = readHead();
+    return h.HdrTag.str() == "JX" && h.anzd >= h.RecMax && h.RecMax >= IDX_F::IdxMaxPos;
+}
+
 int AdrNewRec(int objectNo, int& firstUnsorted, int lockFlag)
 {
     const QString g = detail::FileGrp();
@@ -539,6 +568,9 @@ int AdrNewRec(int objectNo, int& firstUnsorted, int lockFlag)
     if (indexOpen) IDX_F::IdxFile("ct", master);
 
     if (lockFlag != 0) lock(aktRec);
+    // A number freed by a deletion comes back clean: nothing of the deleted address
+    // stays with it.
+    if (r == 2) clearSideData(aktRec);
     AdrFile("init");
     VrrFile("init", 0);
     // The commission builds book supplier turnover as commission.

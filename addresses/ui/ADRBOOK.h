@@ -17,7 +17,7 @@
 //
 // Every command (menus, toolbar, buttons, letter keys on the scroll bar) runs through
 // MenuCmd(group, item). Commands whose operations this build does not have yet say so
-// ("nicht verfügbar") and change nothing. Windows it opens through the registry: the
+// ("nicht verfügbar") and change nothing; the search dialog it shows itself. Windows it opens through the registry: the
 // index reorganisation (Target::dlgDSort, parameter the group code, modal), the import
 // (Target::IMPORT, parameter AdrBookTyp, modal) and the person account (Target::ADRKTO,
 // parameter the group code, a TAB and the address code, SubCall 1, modal); the pick list
@@ -114,8 +114,27 @@ public:
     // The three standard addresses of an empty book.
     void StdRecords();
     // A new address at the end of the book, shown as the current one; false when none
-    // was created.
+    // was created (a full book is told so).
     bool AdrNew();
+
+    // ---- record operations ---------------------------------------------------------------
+    // A copy of the current address (master fields and code; everything else empty),
+    // shown as the current one.
+    void AdrCopy();
+    // Mode 1 deletes the current address, mode 0 the marked ones, each after its
+    // questions and under the delete rule.
+    void AdrDelete(int mode);
+    // The delete rule for the address in the buffers.
+    bool DelCheck();
+    // Rebuilds the header from the file length and, when the user wants it, deletes the
+    // index so that it is built anew.
+    void AdrRepair();
+    // The search by a sort key or in the information and telephone fields.
+    void AdrFind();
+    // The message that the book holds no further address.
+    static void BookFullMsg();
+    static inline const QString BookFullText =
+        QStringLiteral("Das Adressbuch ist voll: es können keine weiteren Adressen angelegt werden!");
     // The identifier-list editor, shown modally (title, list key); tests put their own in.
     static std::function<void(QWidget* parent, const QString& title, const QString& key)>& KnnEditor();
     rt::MenuArray* mnuSub[5] = {};           // the four menus by their group (1..4)
@@ -203,9 +222,11 @@ private:
     void cmdPickList();
     void cmdImport();
     void cmdExport();
-    void cmdCopy();
+    bool cmdCopy();
     void cmdPersonAccount();
     void cmdKnnList();
+    void delRefused();
+    void showAtClampedPosition();
     // Says that the command called name is not in this build and puts the focus back.
     void notYet(const QString& name);
     QLineEdit* field(QWidget* parent, int index, const QString& label, int labelIndex, int maxLength);

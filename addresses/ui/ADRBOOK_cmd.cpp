@@ -198,7 +198,10 @@ void ADRBOOK::MenuCmd(int group, int item)
         case 2: cmdPickList(); break;
         case 4: cmdImport(); return;
         case 5: cmdExport(); return;
-        case 7: notYet(QStringLiteral("Wiederherstellen")); break;
+        case 7:
+            AdrRepair();
+            ListFocus();
+            break;
         default: close(); return;
         }
         break;
@@ -214,10 +217,16 @@ void ADRBOOK::MenuCmd(int group, int item)
                 return;
             }
             break;
-        case 2: notYet(QStringLiteral("Suchen")); break;
-        case 3: cmdCopy(); break;
-        case 4: notYet(QStringLiteral("Löschen")); break;
-        case 6: notYet(QStringLiteral("Markierte Datensätze löschen")); break;
+        case 2: AdrFind(); break;
+        case 3:
+            // The copy's entry writes its own status text.
+            if (cmdCopy()) return;
+            break;
+        case 4:
+        case 6:
+            AdrDelete(item == 4 ? 1 : 0);
+            ListFocus();
+            break;
         case 8: cmdPersonAccount(); break;
         case 9: cmdKnnList(); break;
         default: break;
@@ -368,14 +377,24 @@ void ADRBOOK::cmdExport()
     AdrShow();
 }
 
-void ADRBOOK::cmdCopy()
+bool ADRBOOK::cmdCopy()
 {
     if (AdrHead.anzd < 1) {
         rt::MsgBox(NoData, rt::OkOnly | rt::Information, QStringLiteral("Adressbuch"));
         ListFocus();
-        return;
+        return false;
     }
-    notYet(QStringLiteral("Kopieren"));
+    AdrShow();
+    if (rt::MsgBox(QStringLiteral("Soll der aktuelle Datensatz in einen neuen Datensatz kopiert werden?"),
+                   rt::OkCancel | rt::Question, QStringLiteral("Datensatz kopieren"))
+        != rt::Answer::Ok)
+        return false;
+    const qint16 before = AdrHead.anzd;
+    AdrCopy();
+    if (AdrHead.anzd == before) return false;
+    DataEdit(QStringLiteral("start"));
+    if (stbStatus->panelText(1).isEmpty()) StatusText(QStringLiteral("Datensatz"));
+    return true;
 }
 
 void ADRBOOK::cmdPersonAccount()
@@ -430,7 +449,10 @@ bool ADRBOOK::AdrNew()
     StatusText(QStringLiteral("Neuanlage Datensatz"));
     rt::HourGlass wait;
     const int rec = AdrNewRec(MDT_F::MdtNr, FirstUnsorted, 1);
-    if (rec <= 0) return false;
+    if (rec <= 0) {
+        if (AdrFull()) BookFullMsg();
+        return false;
+    }
     if (FirstUnsorted > 0) ReorgPending = true;
     vscData->setEnabled(false);
     {

@@ -170,19 +170,6 @@ void ADRBOOK::DataEdit(const QString& action)
     }
 }
 
-void ADRBOOK::FremdKtoCheck(const QString& kind, int index)
-{
-    if (kind != "adr" || LinkBusy) return;
-    LinkBusy = true;
-    // The look-up in the general book is not in this build: the field keeps its text as
-    // typed, which the store takes as the code of the link.
-    rt::doEvents();
-    FremdKtoPending = 0;
-    AdrHead.Changed = 1;
-    if (QLineEdit* box = txtData[index]) QV_STD::FocusSet(box);
-    LinkBusy = false;
-}
-
 // ---- field events ------------------------------------------------------------------------------
 
 bool ADRBOOK::fieldEvent(QWidget* w, QEvent* e)

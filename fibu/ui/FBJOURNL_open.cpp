@@ -7,6 +7,7 @@
 #include "FBJOURNL_print.h"
 #include "FIBU_U_export.h"
 #include "Ktb.h"
+#include "CMNDLG.h"
 #include "Windows.h"
 #include "dlgAdrRe.h"
 #include "dlgDrCopy.h"
@@ -89,6 +90,13 @@ std::map<Windows::Target, FBJOURNL::Opener> JournalOpeners()
              const rt::TwipsRect o = rt::windowRect(&j), d = rt::windowRect(&dlg);
              rt::moveWindow(&dlg, o.left + o.width - d.width - 120, o.top + o.height - d.height - 120);
              dlg.showModal();
+         }},
+        // The import of journal or bank lines into the open month: the file pattern
+        // and the target come from the journal's menu entry.
+        {T::IMPORT,
+         [](FBJOURNL& j) {
+             CMNDLG::ImpFile = j.Hand.ImpFile;
+             Windows::Open(Windows::Target::IMPORT, QStringLiteral("Importieren"), j.Hand.ImportTyp);
          }},
         // Modeless over the journal, which has set itself as CallerForm.
         {T::ADRFRD,

@@ -1,7 +1,9 @@
 // The identifier-list editor.
 #include "dlgFbKnn.h"
 
+#include "CMNDLG.h"
 #include "Dialogs.h"
+#include "Windows.h"
 #include "FBKNN_F.h"
 #include "FBKNN_F_dialog.h"
 #include "FIBU_F.h"
@@ -9,7 +11,6 @@
 #include "FIBU_U_lists.h"
 #include "Grid.h"
 #include "MDT_F.h"
-#include "Pending.h"
 #include "QV_STD.h"
 #include "QV_STD_widgets.h"
 #include "QV_Sys.h"
@@ -333,7 +334,10 @@ void dlgFbKnn::ListImport()
     EditState = StateImport;
     ButtonStates();
     ListClose();
-    PendingMsg(Pending::Import, QStringLiteral("Import Kennerliste"));
+    // The import window appends the rows to the list in its file; the list is read
+    // again afterwards.
+    CMNDLG::ImpFile = QStringLiteral("*.tsv");
+    Windows::Open(Windows::Target::IMPORT, QStringLiteral("Import Kennerliste"), QStringLiteral("KNN"));
     repaint();
     EditState = StateList;
     ListShow();

@@ -1,13 +1,14 @@
 // The chart-of-accounts editor.
 #include "dlgFbKpl.h"
 
+#include "CMNDLG.h"
 #include "Dialogs.h"
+#include "Windows.h"
 #include "FIBU_F.h"
 #include "FIBU_U.h"
 #include "FIBU_U_lists.h"
 #include "Grid.h"
 #include "MDT_F.h"
-#include "Pending.h"
 #include "QV_FIL.h"
 #include "QV_STD.h"
 #include "QV_STD_widgets.h"
@@ -358,7 +359,10 @@ void dlgFbKpl::ListImport()
     ButtonStates();
     ListClose();
     FIBU_F::KplFile(QStringLiteral("clear"), 0, 0);
-    PendingMsg(Pending::Import, QStringLiteral("Import Kontenplan"));
+    // The import window appends the rows to the list in its file; the list is read
+    // again afterwards.
+    CMNDLG::ImpFile = QStringLiteral("*.tsv");
+    Windows::Open(Windows::Target::IMPORT, QStringLiteral("Import Kontenplan"), QStringLiteral("KPL"));
     repaint();
     FIBU_F::KplFile(QStringLiteral("clear"), 0, 0);
     EditState = StateList;

@@ -31,7 +31,8 @@ TEST(AdrDamaged, MasterFileIsToldOnceAndNeverWritten)
         {"cut inside the header", [](QByteArray& b) { b.truncate(100); }},
         {"tag bit flipped", [](QByteArray& b) { b[1] = char(b[1] ^ 0x04); }},
         {"text as format", [](QByteArray& b) { b.replace(2, 2, "99"); }},
-        {"huge count", [](QByteArray& b) { putI16(b, rt::fieldOffset<AdrHeadRecord>("RecMax"), 32767); }},
+        // 32,767 numbers are a full book, not damage; a count past it wraps negative.
+        {"count past the limit", [](QByteArray& b) { putI16(b, rt::fieldOffset<AdrHeadRecord>("RecMax"), -32768); }},
         {"negative count", [](QByteArray& b) { putI16(b, rt::fieldOffset<AdrHeadRecord>("RecMax"), -3); }},
         {"more live than numbered", [](QByteArray& b) { putI16(b, rt::fieldOffset<AdrHeadRecord>("anzd"), 120); }},
         {"sort key out of range", [](QByteArray& b) { putI16(b, rt::fieldOffset<AdrHeadRecord>("aktsm"), 700); }},

@@ -5,6 +5,7 @@
 
 #include "Form.h"
 #include "Windows.h"
+#include "dlgSrcParm.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QtEndian>
 
@@ -50,6 +52,17 @@ QString name(int n)
 {
     AdrFile("get", n);
     return Adr.Name.str().trimmed();
+}
+
+// Cancels the search dialog when it comes up; *seen tells that it came.
+void cancelSearch(bool* seen)
+{
+    QTimer::singleShot(0, [seen] {
+        auto* d = qobject_cast<dlgSrcParm*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        *seen = true;
+        d->cmdKey[0]->click();
+    });
 }
 
 void activate(ADRBOOK* w)
@@ -155,7 +168,7 @@ TEST(AdrBookCmd, MenusAndThePersonAccountItem)
 }
 
 // Every input hands its command to the dispatcher; commands whose operations this
-// build lacks say so and change nothing.
+// build lacks say so, the others ask first; answered No or Cancel, nothing changes.
 TEST(AdrBookCmd, InputsReachTheirCommands)
 {
     BookEnv env("DBT");
@@ -167,30 +180,41 @@ TEST(AdrBookCmd, InputsReachTheirCommands)
     w->vscData->setValue(2);
     struct Case {
         std::function<void()> input;
-        const char* box;   // the expected box, nullptr none
+        const char* box;   // the expected "nicht verfügbar" box, nullptr none
         const char* what;
+        const char* ask = nullptr;   // the command's first question, answered No/Cancel
+        bool search = false;         // the search dialog comes, and is cancelled
     };
+    static const char* const DeleteOne = "wirklich gelöscht werden?";
+    static const char* const NoMarks = "Es wurden keine Datensätze markiert";
+    static const char* const CopyAsk = "Soll der aktuelle Datensatz in einen neuen Datensatz kopiert werden?";
+    static const char* const RepairAsk = "Prüfung und Wiederherstellung des Adressbuches starten";
     const Case cases[] = {
-        {[&] { w->Toolbar_Click("Ausschneiden"); }, "Löschen", "toolbar cut deletes the current address"},
-        {[&] { w->Toolbar_Click("Löschen"); }, "Markierte Datensätze löschen", "toolbar delete: the marked ones"},
-        {[&] { w->Toolbar_Click("Kopieren"); }, "Kopieren", "toolbar copy"},
-        {[&] { w->Toolbar_Click("Suchen"); }, "Suchen", "toolbar search"},
+        {[&] { w->Toolbar_Click("Ausschneiden"); }, nullptr, "toolbar cut deletes the current address", DeleteOne},
+        {[&] { w->Toolbar_Click("Löschen"); }, nullptr, "toolbar delete: the marked ones", NoMarks},
+        {[&] { w->Toolbar_Click("Kopieren"); }, nullptr, "toolbar copy", CopyAsk},
+        {[&] { w->Toolbar_Click("Suchen"); }, nullptr, "toolbar search", nullptr, true},
         {[&] { w->Toolbar_Click("Sortieren"); }, "Reorganisieren", "toolbar sort"},
         {[&] { w->Toolbar_Click("Importieren"); }, "Importieren", "toolbar import"},
         {[&] { w->Toolbar_Click("Unbekannt"); }, nullptr, "another key does nothing"},
-        {[&] { w->cmdKeys[3]->click(); }, "Suchen", "button search"},
+        {[&] { w->cmdKeys[3]->click(); }, nullptr, "button search", nullptr, true},
         {[&] { w->cmdKeys[4]->click(); }, "Personenkonto", "button person account"},
-        {[&] { w->menuArray(1)->trigger(7); }, "Wiederherstellen", "menu repair"},
-        {[&] { w->menuArray(2)->trigger(4); }, "Löschen", "menu delete"},
+        {[&] { w->menuArray(1)->trigger(7); }, nullptr, "menu repair", RepairAsk},
+        {[&] { w->menuArray(2)->trigger(4); }, nullptr, "menu delete", DeleteOne},
         {[&] { w->MenuCmd(2, 5); }, nullptr, "(2, 5) nothing"},
         {[&] { w->MenuCmd(9, 7); }, nullptr, "(9, 7) nothing"},
     };
     for (const Case& c : cases) {
         MsgScript boxes;
         if (c.box) boxes.add({notAvailable(QString::fromUtf8(c.box)), Answer::Ok});
+        const QString ask = QString::fromUtf8(c.ask);
+        if (c.ask) boxes.add({ask, ask == NoMarks ? Answer::Ok : ask == DeleteOne ? Answer::No : Answer::Cancel});
+        bool searched = false;
+        if (c.search) cancelSearch(&searched);
         c.input();
         EXPECT_TRUE(boxes.done()) << c.what;
-        EXPECT_EQ(boxes.seen().size(), c.box ? 1u : 0u) << c.what;
+        EXPECT_EQ(boxes.seen().size(), c.box || c.ask ? 1u : 0u) << c.what;
+        EXPECT_EQ(searched, c.search) << c.what;
         EXPECT_EQ(panel(w, 2), "P:2/4 I:2") << c.what;
     }
     EXPECT_EQ(AdrHead.anzd, 4);
@@ -231,12 +255,13 @@ TEST(AdrBookCmd, LetterKeysActOnlyOnTheScrollBar)
     ADRBOOK* w = openBook("DBT");
     activate(w);
     {
-        MsgScript boxes{{notAvailable("Suchen"), Answer::Ok}};
+        bool searched = false;
+        cancelSearch(&searched);
         QTest::keyClick(w->vscData, Qt::Key_S);
-        EXPECT_TRUE(boxes.done());
+        EXPECT_TRUE(searched);
     }
     {
-        MsgScript boxes{{notAvailable("Löschen"), Answer::Ok}};
+        MsgScript boxes{{"wirklich gelöscht werden?", Answer::No}};
         QTest::keyClick(w->vscData, Qt::Key_Delete);
         EXPECT_TRUE(boxes.done()) << "Delete on the scroll bar deletes the current address";
     }

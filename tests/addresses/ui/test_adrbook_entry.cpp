@@ -127,17 +127,24 @@ TEST(AdrBookEntry, EnterStoreCancelAndTheExternalAccount)
     EXPECT_EQ(adrtest::readAll(env.book("DBTSTM.qvd")), master);
     EXPECT_EQ(adrtest::readAll(env.book("DBTVAL.qvd")), values);
 
-    // A changed external account: the first "&Ok" looks it up and stays in the entry.
+    // A changed external account: the first "&Ok" looks it up in the general book and
+    // stays in the entry; without general addresses the field is emptied.
     w->cmdKeys[1]->click();
     QTest::keyClicks(w->txtData[25], "fremd");
     EXPECT_EQ(w->FremdKtoPending, 1);
-    w->cmdKeys[1]->click();
+    {
+        MsgScript boxes{{"Keine Adressdaten ADR!", Answer::Ok}};
+        w->cmdKeys[1]->click();
+        EXPECT_TRUE(boxes.done());
+    }
     EXPECT_EQ(w->EditState, 1);
     EXPECT_EQ(w->FremdKtoPending, 0);
+    EXPECT_EQ(w->txtData[25]->text(), "");
     w->cmdKeys[1]->click();
     EXPECT_EQ(w->EditState, 0);
-    EXPECT_EQ(storedVal(2).FremdKto.str().trimmed(), "FREMD") << "upper case as typed";
+    EXPECT_EQ(storedVal(2).FremdKto.str().trimmed(), "");
     EXPECT_EQ(storedVal(2).FremdKtoNr, 0);
+    EXPECT_EQ(storedAdr(2).Name.str().trimmed(), "Neuer Name");
     w->AdrShow();
     MsgScript boxes{{"Sollen die geänderten Daten reorganisiert (sortiert) werden?", Answer::No}};
     closeBook(w);

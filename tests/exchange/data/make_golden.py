@@ -68,3 +68,14 @@ for i in range(14):
 for i in range(14):
     d.dbl(224 + 8 * i, -i * 2.25)
 d.done('LgrSld.bin')
+
+# The import window's settings file "import.qvc", version 10711: options, import folder,
+# the three bank-line keys and the bank-line folder and file.
+def qvc_text(t):
+    b = t.encode('cp1252')
+    return struct.pack('<h', len(b)) + b
+
+with open(os.path.join(here, 'import.qvc'), 'wb') as f:
+    f.write(b'JX' + struct.pack('<h', 10711) + struct.pack('<h', 0) + qvc_text('C:\\IMPORT')
+            + struct.pack('<h', -1) + qvc_text('BANK') + qvc_text('VRRD') + qvc_text('VRRK')
+            + qvc_text('C:\\BANK') + qvc_text('Umsatz.csv'))

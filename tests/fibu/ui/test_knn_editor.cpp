@@ -1,9 +1,11 @@
 // The identifier-list editor: list shown beside the chart, export (golden file), import
 // not available yet, the account check, the 99-entry limit, field checks, taking an
 // account from the chart grid, list choice, delete, standard and saving on close.
+#include "CMNDLG.h"
 #include "KnnKstTestSupport.h"
 #include "QV_STD.h"
 #include "TestSupport.h"
+#include "Windows.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -67,14 +69,23 @@ TEST(KnnEditor, ExportWritesTheListAsExchangeTable)
     EXPECT_EQ(fibutest::readAll(target), fibutest::readAll(rt::test::testData("knn_export.tsv")));
 }
 
-TEST(KnnEditor, ImportSaysItIsNotAvailableYetAndShowsTheListAgain)
+TEST(KnnEditor, ImportOpensTheImportWindowAndShowsTheListAgain)
 {
     Env env(Chart);
     env.writeKnn("FBK", Fbk);
     auto dlg = open<dlgFbKnn>();
-    MsgScript s{{"Der Import ist noch nicht verfügbar.", Answer::Ok}};
+    QString typ, pattern, key;
+    const Windows::Opener previous = Windows::Register(Windows::Target::IMPORT, [&](const QString& p) {
+        typ = p;
+        pattern = CMNDLG::ImpFile;
+        key = KnnDef.Key.str().trimmed();
+        return QString();
+    });
     dlg->Dispatch(9, 3);
-    ASSERT_TRUE(s.done());
+    Windows::Register(Windows::Target::IMPORT, previous);
+    EXPECT_EQ(typ, "KNN");
+    EXPECT_EQ(pattern, "*.tsv");
+    EXPECT_EQ(key, "FBK") << "the list key reaches the import";
     EXPECT_EQ(dlg->EditState, ListEditor::StateList);
     EXPECT_EQ(dlg->flxgLst->text(4, 1), "ERL");
     EXPECT_EQ(dlg->flxgKpl->text(1, 0), "1000 Kasse") << "the chart is loaded again";

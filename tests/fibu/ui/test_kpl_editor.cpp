@@ -11,6 +11,9 @@
 #include <QScrollBar>
 #include <QTimer>
 
+#include "CMNDLG.h"
+#include "Windows.h"
+
 #include <gtest/gtest.h>
 
 using kpltest::Acct;
@@ -178,15 +181,20 @@ TEST(KplEditor, AsStandardWritesTheStandardChartWithoutBookingCounts)
     EXPECT_EQ(FIBU_F::KplLst[1].AnzBu, 4);
 }
 
-TEST(KplEditor, ImportSaysItIsNotAvailableYet)
+TEST(KplEditor, ImportOpensTheImportWindowAndShowsTheChartAgain)
 {
     KplEnv env({{"1000 Kasse", 1}});
     auto dlg = openEditor();
-    {
-        MsgScript s{{"Der Import ist noch nicht verfügbar.", Answer::Ok}};
-        dlg->Dispatch(9, 3);
-        ASSERT_TRUE(s.done());
-    }
+    QString typ, pattern;
+    const Windows::Opener previous = Windows::Register(Windows::Target::IMPORT, [&](const QString& p) {
+        typ = p;
+        pattern = CMNDLG::ImpFile;
+        return QString();
+    });
+    dlg->Dispatch(9, 3);
+    Windows::Register(Windows::Target::IMPORT, previous);
+    EXPECT_EQ(typ, "KPL");
+    EXPECT_EQ(pattern, "*.tsv");
     EXPECT_EQ(dlg->EditState, ListEditor::StateList);
     EXPECT_EQ(column(*dlg, 1), QStringList{"1000 Kasse"}) << "the chart is shown again from its file";
 }

@@ -1,0 +1,394 @@
+// The import of exchange tables: loading a table or statement, the settings file and
+// the run over the rows.
+#include "ImportRun.h"
+
+#include "ADR_F.h"
+#include "ADR_U.h"
+#include "Busy.h"
+#include "CMNDLG.h"
+#include "Codec.h"
+#include "Dialogs.h"
+#include "FBKNN_F.h"
+#include "FIBU_F.h"
+#include "FIBU_U.h"
+#include "FIBU_U_import.h"
+#include "Globals.h"
+#include "LGR_F.h"
+#include "LGR_U.h"
+#include "MDT_F.h"
+#include "QV_FIL.h"
+#include "QV_STD.h"
+#include "QV_Sys.h"
+
+#include <QtEndian>
+
+namespace Import {
+
+// ---- Tables ---------------------------------------------------------------------------
+
+QString TitleKey(const QString& title)
+{
+    QString t = title.trimmed().toUpper();
+    if (t.startsWith(QChar('$'))) t.remove(0, 1);
+    return t;
+}
+
+void BankColumns(Table& t)
+{
+    t.blzCol = t.ktoCol = -1;
+    for (int i = 0; i < t.titles.size(); ++i) {
+        const QString k = t.titles[i].toUpper();
+        if (k == "BLZ" || k == "BANKLEITZAHL") t.blzCol = i;
+        else if (k == "KONTONUMMER" || k == "KONTONR") t.ktoCol = i;
+    }
+}
+
+bool TableLoad(const QString& path, Table& t)
+{
+    t = Table();
+    if (QV_FIL::LineRead(path, 1) != 1) {
+        QV_FIL::LineRead(path, 0);
+        return false;
+    }
+    // Quotes keep a separator inside a ".csv" value; a TAB table is split as it stands.
+    const QString sep = QV_FIL::FieldSep(path);
+    t.titles = QV_FIL::FieldSplit(QV_FIL::TxtLine, sep);
+    const int cols = int(t.titles.size());
+    while (QV_FIL::LineRead(path, 2) == 1) {
+        QStringList values = QV_FIL::FieldSplit(QV_FIL::TxtLine, sep);
+        while (values.size() < cols) values << QString();
+        values = values.mid(0, cols);
+        t.rows.push_back(values);
+        t.status << QString::number(t.rows.size());
+    }
+    QV_FIL::LineRead(path, 0);
+    BankColumns(t);
+    return true;
+}
+
+int StatementLoad(const QString& path, Table& t, const QStringList& houseBanks)
+{
+    t = Table();
+    const int r = QV_FIL::FtamRead(path, 1);
+    if (r < 0) return -1;
+    if (r == 0) {
+        QV_FIL::FtamRead(path, 0);
+        return 0;
+    }
+    t.titles = QStringList{"BLZ", "KontoNr", "BuTyp", "Buchungsdatum", "Verwendungszweck", "Betrag",
+                           QStringLiteral("Währung"), QStringLiteral("Empfänger"), QStringLiteral("BLZ Empfänger"),
+                           QStringLiteral("KontoNr Empfänger")};
+    bool any = false;
+    while (QV_FIL::FtamRead(path, 2) == 1) {
+        any = true;
+        const QV_FIL::StaRecord& s = QV_FIL::Sta;
+        const QString blz = s.Blz.str().trimmed(), kto = s.KontoNr.str().trimmed();
+        if (!houseBanks.isEmpty() && !houseBanks.contains(blz + kto)) continue;
+        const QString yymmdd = s.Datum.str().trimmed();
+        const QString date = QV_STD::PackedToTextLong(
+            QV_STD::DateToPackedDate(yymmdd.mid(4, 2) + "." + yymmdd.mid(2, 2) + "." + yymmdd.left(2)));
+        QString typ = s.BuTyp.str().trimmed(), zweck = s.Zweck.str().trimmed(), name = s.EmpfName.str().trimmed();
+        QV_STD::OemToAnsi(typ);
+        QV_STD::OemToAnsi(zweck);
+        QV_STD::OemToAnsi(name);
+        t.rows.push_back({blz, kto, typ, date, zweck, s.Betrag.str().trimmed(), s.Waehrung.str().trimmed(), name,
+                          s.EmpfBlz.str().trimmed(), s.EmpfKonto.str().trimmed()});
+        t.status << QString();
+    }
+    QV_FIL::FtamRead(path, 0);
+    BankColumns(t);
+    if (t.rows.empty()) return any ? -2 : 0;
+    return 1;
+}
+
+// ---- Settings ---------------------------------------------------------------------------
+
+QString CfgPath() { return MDT_F::MdtDir(MDT_F::MdtNr) + QStringLiteral("import.qvc"); }
+
+void ImportCfg(const QString& mode)
+{
+    const QString m = mode.toLower();
+    if (m == "init" || m == "i") {
+        ImpAdrKto = -1;
+        ImpDtmChg = 0;
+        ImpKeys = {QStringLiteral("BANK"), QStringLiteral("VRRD"), QStringLiteral("VRRK")};
+        BufDir = QV_Sys::DataPath;
+        BufFile = QStringLiteral("BU_Import.csv");
+        return;
+    }
+    const bool load = m == "load" || m == "l";
+    const bool save = m == "save" || m == "s";
+    if (!load && !save) return;
+    const QString path = CfgPath();
+    if (save) {
+        QByteArray out("JX", 2);
+        auto putInt = [&out](int v) {
+            char b[2];
+            qToLittleEndian<qint16>(qint16(v), b);
+            out.append(b, 2);
+        };
+        auto putText = [&](const QString& s) {
+            const QByteArray bytes = rt::toCp1252(s.left(32767));
+            putInt(int(bytes.size()));
+            out.append(bytes);
+        };
+        putInt(CfgVersion);
+        putInt(ImpAdrKto);
+        putText(CMNDLG::ImpDir);
+        putInt(ImpDtmChg);
+        for (const QString& k : ImpKeys) putText(k);
+        putText(BufDir);
+        putText(BufFile);
+        const int f = QV_STD::FileOpen(QStringLiteral("bs"), path, 1024);
+        if (f == 0) return;
+        // Written anew: a shorter content must not leave the old file's tail behind.
+        QV_STD::FileClose(f);
+        QV_STD::FileKill(path);
+        const int g = QV_STD::FileOpen(QStringLiteral("bs"), path, 1024);
+        if (g == 0) return;
+        QV_STD::FilePutBytes(g, 1, out);
+        QV_STD::FileClose(g);
+        return;
+    }
+
+    ImportCfg(QStringLiteral("init"));
+    if (!QV_STD::FileExists(path)) return;
+    const int f = QV_STD::FileOpen(QStringLiteral("bs"), path, 1024);
+    if (f == 0) return;
+    const QByteArray all = QV_STD::FileGetBytes(f, 1, QV_STD::FileLof(f));
+    QV_STD::FileClose(f);
+    qsizetype at = 2;   // the tag is not compared
+    auto getInt = [&](int& v) {
+        if (at + 2 > all.size()) return false;
+        v = qFromLittleEndian<qint16>(all.constData() + at);
+        at += 2;
+        return true;
+    };
+    auto getText = [&](QString& s) {
+        int len = 0;
+        if (!getInt(len) || len < 0 || at + len > all.size()) return false;
+        s = rt::fromCp1252(all.constData() + at, len);
+        at += len;
+        return true;
+    };
+    int version = 0, adrKto = 0, dtmChg = 0;
+    QString dir;
+    if (!(getInt(version) && getInt(adrKto) && getText(dir) && getInt(dtmChg))) return;
+    ImpAdrKto = adrKto != 0 ? -1 : 0;
+    ImpDtmChg = dtmChg != 0 ? -1 : 0;
+    CMNDLG::ImpDir = dir;
+    if (version < 10705) return;
+    std::array<QString, 3> keys;
+    for (QString& k : keys)
+        if (!getText(k)) return;
+    ImpKeys = keys;
+    if (version < 10711) return;
+    QString bufDir, bufFile;
+    if (!getText(bufDir) || !getText(bufFile)) return;
+    BufDir = bufDir;
+    BufFile = bufFile;
+}
+
+// ---- The run -----------------------------------------------------------------------------
+
+void HouseBanks(RunContext& c)
+{
+    const rt::Fixed<3> grp = ADR_F::AdrHead.Grp;
+    const ADR_F::AdrRecord adr = ADR_F::Adr;
+    const ADR_F::AdrValRecord val = ADR_F::AdrVal;
+    ADR_F::AdrHead.Grp = "KRD";
+    for (int slot = 0; slot < 4; ++slot) {
+        c.houseBanks[slot].clear();
+        c.houseBankZek[slot] = MDT_F::Mdt.BankKey[slot].str().trimmed();
+        const int n = MDT_F::Mdt.HausBank[slot];
+        if (n <= 0) continue;
+        ADR_F::AdrFile("ot");
+        ADR_F::AdrFile("get", n);
+        ADR_F::AdrFile("ct");
+        c.houseBanks[slot] = ADR_F::AdrVal.BankBLZ.str().trimmed() + ADR_F::AdrVal.BankKtoNr.str().trimmed();
+    }
+    ADR_F::AdrHead.Grp = grp;
+    ADR_F::Adr = adr;
+    ADR_F::AdrVal = val;
+}
+
+namespace {
+
+bool isAddressTarget(const QString& typ)
+{
+    return typ == "ADR" || typ == "KRD" || typ == "DBT" || typ == "MTR" || typ == "EGT" || typ == "VSA";
+}
+
+QStringList rowValues(const Table& t, int r)
+{
+    QStringList v = t.rows[r];
+    for (QString& s : v) s = QV_STD::RTrim(s);
+    return v;
+}
+
+void progress(const RunContext& c, int r, int n)
+{
+    if (c.status) c.status(QStringLiteral("Datensatz %1 von %2").arg(r).arg(n));
+}
+
+const int Ask = rt::YesNo | rt::Exclamation;
+
+// Addresses and products: every row makes a new record under the whole-file lock.
+void runRecords(Table& t, const RunContext& c, bool products)
+{
+    // The book of the group that opened the import ("ADR" is kept in the KRD files).
+    if (!products) ADR_F::AdrHead.Grp = c.typ;
+    const int locked = products ? LGR_F::LgrFile(QStringLiteral("lock"), 0) : ADR_F::AdrFile(QStringLiteral("lock"), 0);
+    if (locked != 1) {
+        rt::MsgBox(QStringLiteral("Der Datenimport wurde abgebrochen."), rt::OkOnly | rt::Information,
+                   QStringLiteral("Datenimport"));
+        return;
+    }
+    QV_STD::ErrLog(QStringLiteral("open"));
+    const int n = int(t.rows.size());
+    {
+        rt::HourGlass wait;
+        for (int r = 0; r < n; ++r) {
+            progress(c, r + 1, n);
+            const QStringList values = rowValues(t, r);
+            const bool made = products ? LGR_U::LgrImportRec(t.titles, values) == 1 : ADR_U::AdrImport(t.titles, values);
+            if (!made) {
+                // The book or product file is full: what was made stays, the rest waits.
+                QV_STD::ErrLog(QStringLiteral("add"), QStringLiteral("Zeile %1: kein weiterer Datensatz möglich, Import beendet")
+                                                          .arg(r + 1));
+                break;
+            }
+            t.status[r] = products ? Imported : Created;
+        }
+    }
+    if (products) LGR_F::LgrFile(QStringLiteral("unlock"), 0);
+    else ADR_F::AdrFile(QStringLiteral("unlock"));
+    QV_STD::ErrLog(QStringLiteral("show"));
+    QV_STD::ErrLog(QStringLiteral("close"));
+}
+
+// Charts and identifier lists: appended to the loaded list, saved after the loop.
+void runList(Table& t, const RunContext& c, bool chart)
+{
+    const int n = int(t.rows.size());
+    if (chart) FIBU_F::KplFile(QStringLiteral("load"), c.kplMdt, c.kplJahr);
+    else FBKNN_F::KnnFile(QStringLiteral("load"), c.knnKey.trimmed());
+    {
+        rt::HourGlass wait;
+        for (int r = 0; r < n; ++r) {
+            if (t.status[r] == Imported) continue;
+            progress(c, r + 1, n);
+            const QStringList values = rowValues(t, r);
+            const int res = chart ? FIBU_U::KplImportAdd(t.titles, values) : FIBU_U::KnnImportAdd(t.titles, values);
+            if (res == 1) {
+                t.status[r] = Imported;
+            } else if (res < 0) {
+                t.status[r] = NotWritten;
+                rt::MsgBox(chart ? QStringLiteral("Keine weiteren Konten möglich!")
+                                 : QStringLiteral("Keine weiteren Kenner möglich!"),
+                           rt::AbortRetryIgnore | rt::Exclamation, QStringLiteral("Import"));
+                break;
+            }
+        }
+    }
+    if (chart) FIBU_F::KplFile(QStringLiteral("save"), c.kplMdt, c.kplJahr);
+    else FBKNN_F::KnnFile(QStringLiteral("save"), c.knnKey.trimmed());
+}
+
+void runJournal(Table& t, const RunContext& c)
+{
+    const int n = int(t.rows.size());
+    rt::HourGlass wait;
+    for (int r = 0; r < n; ++r) {
+        if (t.status[r] == Imported) continue;
+        progress(c, r + 1, n);
+        FIBU_U::ImpLineNo = r + 1;
+        const int res = FIBU_U::JrnImportLine(t.titles, rowValues(t, r));
+        FIBU_U::ImpLineNo = 0;
+        if (res > 0) {
+            t.status[r] = Imported;
+            continue;
+        }
+        t.status[r] = NotWritten;
+        if (res < 0 && rt::MsgBox(QStringLiteral("Fehler beim Import! Abbrechen?"), Ask, QStringLiteral("Import"))
+                           == rt::Answer::Yes)
+            break;
+    }
+}
+
+void runBank(Table& t, const RunContext& c)
+{
+    const int mdt = MDT_F::MdtNr;
+    FIBU_F::KplFile(QStringLiteral("load"), mdt, FIBU_U::FbJahr);
+    const int chosenBank = FIBU_U::ZekKonto(ImpKeys[0].trimmed());
+    const int receipts = FIBU_U::FbkKonto(ImpKeys[1].trimmed());
+    const int payments = FIBU_U::FbkKonto(ImpKeys[2].trimmed());
+    const bool perRow = c.autoBank && t.blzCol >= 0 && t.ktoCol >= 0;
+    const int n = int(t.rows.size());
+    {
+        rt::HourGlass wait;
+        for (int r = 0; r < n; ++r) {
+            if (t.status[r] == Imported) continue;
+            progress(c, r + 1, n);
+            const QStringList values = rowValues(t, r);
+            int bank = chosenBank;
+            QString key;
+            if (perRow) {
+                bank = 0;
+                key = values[t.blzCol] + values[t.ktoCol];
+                for (int slot = 0; slot < 4; ++slot)
+                    if (!c.houseBanks[slot].isEmpty() && c.houseBanks[slot] == key) {
+                        bank = FIBU_U::ZekKonto(c.houseBankZek[slot]);
+                        break;
+                    }
+            }
+            if (bank == 0) {
+                QV_STD::ErrLog(QStringLiteral("add"),
+                               QStringLiteral("BankCode fehlt zu Konto ") + key.left(8) + "/" + key.mid(8));
+                t.status[r] = NotWritten;
+                continue;
+            }
+            FIBU_U::ImpLineNo = r + 1;
+            const int res = FIBU_U::BankLinePost(t.titles, values, bank, receipts, payments);
+            FIBU_U::ImpLineNo = 0;
+            if (res > 0) {
+                t.status[r] = Imported;
+            } else if (res == -2) {
+                t.status[r] = AlreadyBooked;
+            } else {
+                t.status[r] = NotWritten;
+                if (res < 0
+                    && rt::MsgBox(QStringLiteral("Fehler beim Import (Kontierung)! Abbrechen?"), Ask,
+                                  QStringLiteral("Import"))
+                           == rt::Answer::Yes)
+                    break;
+            }
+        }
+    }
+    FIBU_F::KplFile(QStringLiteral("clear"), 0, 0);
+}
+
+} // namespace
+
+void Run(Table& t, const RunContext& c)
+{
+    while (t.status.size() < qsizetype(t.rows.size())) t.status << QString();
+    if (isAddressTarget(c.typ)) {
+        runRecords(t, c, false);
+        return;
+    }
+    if (c.typ == "LGR") {
+        runRecords(t, c, true);
+        return;
+    }
+    const bool chart = c.typ == "KPL", list = c.typ == "KNN", jrn = c.typ == "JRN", bank = c.typ == "BUF";
+    if (!chart && !list && !jrn && !bank) return;
+    QV_STD::ErrLog(QStringLiteral("open"));
+    if (chart || list) runList(t, c, chart);
+    else if (jrn) runJournal(t, c);
+    else runBank(t, c);
+    QV_STD::ErrLog(QStringLiteral("show"));
+    QV_STD::ErrLog(QStringLiteral("close"));
+}
+
+} // namespace Import
