@@ -169,7 +169,8 @@ void AbrDaten::clearResults()
 
 bool AbrDaten::ReadLocked(int mdt)
 {
-    if (LockHeldByWindow && LockHeldByWindow()) {
+    // The journal of this copy holds the lock: the evaluation reads under it and leaves it.
+    if (FIBU_F::LockHeldByWindow()) {
         ReadAbrDaten(mdt, AbrJahr, AbrVonMonat, AbrBisMonat);
         return true;
     }

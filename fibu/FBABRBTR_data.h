@@ -82,10 +82,6 @@ public:
     // Takes the Fibu lock of the year (false when it is refused), reads the results with
     // ReadAbrDaten and releases the lock.
     bool ReadLocked(int mdt);
-    // True while another window of this copy holds the Fibu lock (the journal). The lock
-    // is one per copy, so taking and releasing it here would take it from that window:
-    // the evaluation then reads without touching it. Installed by the window tier.
-    inline static std::function<bool()> LockHeldByWindow;
     // CalcKtoSummen, ReadStepEnd and ReadBelegBuch; false, as nobody reads it.
     bool ReadAbrDaten(int mdt, int jahr, int von, int bis);
     bool CalcKtoSummen(int mdt, int jahr, int von, int bis);

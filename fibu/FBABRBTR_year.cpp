@@ -48,7 +48,7 @@ bool AbrJahrVortrag(AbrDaten& d, int mdt, const AbrStatusFn& status)
     wait.emplace();
     // The Fibu lock is one per copy: while the journal of this copy holds it, the run
     // books under that lock and leaves it to the journal.
-    const bool lockOfWindow = AbrDaten::LockHeldByWindow && AbrDaten::LockHeldByWindow();
+    const bool lockOfWindow = FIBU_F::LockHeldByWindow();
     if (!lockOfWindow && FIBU_F::FibuLock(1, mdt, target) == 0) {
         rt::MsgBox(QStringLiteral("Die Buchhaltung ist gesperrt"), rt::OkOnly, title);
         wait.reset();

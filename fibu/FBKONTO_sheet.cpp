@@ -47,6 +47,7 @@ int KtbSheet::MakeKTB()
     MonatVor.fill(0);
     BelNr.fill(0);
     BelMonat.fill(0);
+    BelListe.fill(Listed());
     Ktb.KtbAnzahl = 0;
     const int konto = Ktb.KtbKonto;
     if (konto <= 0) return 0;
@@ -118,6 +119,7 @@ int KtbSheet::MakeKTB()
                 ++anzahl;
                 BelNr[anzahl] = j;
                 BelMonat[anzahl] = m;
+                BelListe[anzahl] = Listed{e.Datum, e.Betrag, e.Per, e.An};
                 const double betrag = QV_STD::AmtToView(e.Betrag);
                 if (e.Per == konto)
                     SollSumme = QV_STD::Round2(SollSumme + betrag);
@@ -165,11 +167,13 @@ int KtbSheet::JournalRec(const QString& cmd, int i)
         if (JrnOk == 0) return 0;
         return FIBU_F::JrnFile("get", mdt, jahr, monat, BelNr[i]);
     }
-    // "put" writes only into the month a "get" of this entry opened, and only over an
-    // entry that still books the sheet's account: a text never lands on another entry.
+    // "put" writes only into the month a "get" of this entry opened, and only over the
+    // entry the sheet listed: a text never lands on another entry.
     if (!held || JrnOk == 0) return 0;
     if (FIBU_F::JrnFile("get", mdt, jahr, monat, BelNr[i]) == 0) return 0;
-    if (FIBU_F::Jrn.Per != Ktb.KtbKonto && FIBU_F::Jrn.An != Ktb.KtbKonto) return 0;
+    const FIBU_F::JrnRecord& e = FIBU_F::Jrn;
+    const Listed& l = BelListe[std::size_t(i)];
+    if (e.Datum.b != l.datum.b || e.Betrag != l.betrag || e.Per != l.per || e.An != l.an) return -1;
     FIBU_F::Jrn.Text = PutText;
     return FIBU_F::JrnFile("put", mdt, jahr, monat, BelNr[i]);
 }

@@ -26,6 +26,15 @@ public:
     std::array<int, Periods> MonatVor{};      // running-number offset of each period
     std::array<int, BelLimit + 1> BelNr{};    // entry i: record number in its month (1-based)
     std::array<int, BelLimit + 1> BelMonat{}; // entry i: period of its month journal
+    // What entry i booked when the sheet was built: a correction writes only into an
+    // entry that still books the same.
+    struct Listed {
+        rt::PackedDate datum;
+        double betrag = 0;
+        int per = 0;
+        int an = 0;
+    };
+    std::array<Listed, BelLimit + 1> BelListe{};
     double VortragWert = 0;   // opening balance, stored currency
     double SollSumme = 0;     // listed entries with the account on the debit side
     double HabenSumme = 0;    // listed entries with the account on the credit side
@@ -45,7 +54,10 @@ public:
     int MakeKTB();
     // "get" i: loads the journal entry of sheet entry i into FIBU_F::Jrn. "put" i: writes
     // PutText (cut or padded to 40 characters) as the booking text of that entry; it must
-    // follow a "get" of the same entry. 1 done, 0 not; other commands do nothing.
+    // follow a "get" of the same entry. 1 done, 0 not (no get before it, or the month
+    // journal cannot be read or written); "put" gives -1 and writes nothing when the
+    // entry read again is no longer the listed one (date, amount, debit and credit
+    // account). Other commands do nothing.
     int JournalRec(const QString& cmd, int i);
     // Closes the month journal held open for JournalRec.
     void JournalClose();

@@ -156,6 +156,12 @@ const KplRecord& KplAcct(int key);
 // "Buchhaltung wird bearbeitet!" while another copy holds it), 0 release. 1 = held.
 // Taking the lock repairs a year that an interrupted posting left marked (PostRepair).
 int FibuLock(int mode, int mdt, int jahr);
+// Whether a window of this copy holds the Fibu lock now (the journal window holds it
+// while it is open). The lock is one per copy, so a command that finds it held works
+// under it and neither takes nor releases it. The window tier installs the question
+// (WindowLockQuery) at start-up; without it no window holds the lock.
+inline std::function<bool()> WindowLockQuery;
+bool LockHeldByWindow();
 
 // Month journal: "init", "leer", "open", "close", "ot", "ct", "get", "put"; n = entry
 // (0 the header). While a journal is open every command acts on it.

@@ -118,6 +118,8 @@ QString KplStdName(int familyDigit, int editionNo)
 
 QString KplStdName() { return KplStdName(QV_Sys::FamilyDigit(), QV_Sys::EditionNo()); }
 
+bool LockHeldByWindow() { return WindowLockQuery && WindowLockQuery(); }
+
 int FibuLock(int mode, int mdt, int jahr)
 {
     if (mode == 1) {

@@ -1,7 +1,6 @@
 // The settlement window: controls, menus, states, period input, layout and the events.
 #include "FBABRBTR.h"
 
-#include "FBJOURNL.h"
 #include "FIBU_U_lists.h"
 #include "Globals.h"
 #include "Grid.h"
@@ -43,11 +42,6 @@ double tw(int px) { return rt::toTwips(px); }
 FBABRBTR::FBABRBTR(QWidget* parent) : rt::Form(parent, rt::Form::WorkWindow)
 {
     if (MainForm) setWindowIcon(MainForm->windowIcon());
-    AbrDaten::LockHeldByWindow = [] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* j = qobject_cast<FBJOURNL*>(w); j && j->LockHeld()) return true;
-        return false;
-    };
     setWindowTitle(QStringLiteral("Betriebsabrechnung (Einnahme/Überschuß) - ") + QV_Sys::FamilyName());
     buildControls();
     StatusText(QStringLiteral("Abrechnung"));

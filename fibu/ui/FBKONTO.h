@@ -75,6 +75,15 @@ public:
     // 1 the batch over the chart positions Ktb.KtbStapelVon..KtbStapelBis, each sheet with
     // entries printed at once as a job of its own; other values print nothing.
     void PrintKTB(int mode);
+    // The booking-text correction of the selected entry: "start" opens the edit box over
+    // its text cell, "exit" closes it and writes the text into the journal entry when
+    // Ktb.KtbTextGeaendert is not 0 (Enter, "&Ok"); Esc and "&Abbrechen" discard it.
+    void TextEdit(const QString& action);
+    // The search dialog on booking number, amount, address code or booking text; the
+    // first matching row above the current one (then from the last row) becomes current.
+    void SearchKTB();
+    // Writes the listed entries as an exchange table to path (".csv": ";" and quotes).
+    void ExportBuchungen(const QString& path);
 
     // ---- controls ----
     QGroupBox* fraParm = nullptr;
@@ -107,10 +116,13 @@ private:
     void placeWindow();
     void stepAccount(int step);
     void copyClip();
-    void notYet(const QString& name);
     void printCurrent();
     void printBatch();
     void selectRow(int row);
+    void placeEditBox();
+    void editFailed(const QString& text);
+    bool txtEdit_KeyPress(int key);
+    void exportStep();
     // Events of the parameter controls.
     bool txtParm_KeyPress(int index, int key);
     void txtParm_GotFocus(int index);
@@ -130,4 +142,5 @@ private:
     bool unloaded_ = false;
     bool arranging_ = false;
     bool scrolling_ = false;
+    bool editLock_ = false;       // the correction took the Fibu lock and gives it back
 };

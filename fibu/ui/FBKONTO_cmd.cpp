@@ -11,7 +11,6 @@
 #include "QV_STD_widgets.h"
 #include "QV_Sys.h"
 #include "QV_Sys_window.h"
-#include "Windows.h"
 #include "Globals.h"
 #include "MDT_F.h"
 #include "dlgDrCopy.h"
@@ -155,10 +154,15 @@ void FBKONTO::MenuCmd(int group, int item)
         return;
     case 200:
         Zeile = flxgLst->rowSel() - 1;
-        notYet(QStringLiteral("Belegtext Eingabe"));
+        TextEdit(QStringLiteral("start"));
         return;
     case 201:
-        notYet(QStringLiteral("Suchen"));
+        if (ListeLeer == -1) return;
+        flxgLst->setRedraw(false);
+        SearchKTB();
+        selectRow(flxgLst->row());
+        flxgLst->setRedraw(true);
+        ListFocus();
         return;
     case 203:
         copyClip();
@@ -166,7 +170,7 @@ void FBKONTO::MenuCmd(int group, int item)
         return;
     case 300: printCurrent(); return;
     case 301: printBatch(); return;
-    case 400: notYet(QStringLiteral("Export QV Buchungen")); return;
+    case 400: exportStep(); return;
     case 500:
         QV_Sys::ProgInfo(2, QV_Sys::ProductName(), QStringLiteral("FBKONTO"),
                          QStringLiteral("%1.%2.%3")
@@ -217,14 +221,6 @@ void FBKONTO::printBatch()
     }
     if (held) FIBU_F::FibuLock(0, MDT_F::MdtNr, Ktb.KtbJahr);
     ListEnable(QStringLiteral("on"));
-    ListFocus();
-}
-
-// The booking-text correction, the search and the export come in a
-// later version; until then their commands say so.
-void FBKONTO::notYet(const QString& name)
-{
-    Windows::NotAvailable(name);
     ListFocus();
 }
 
@@ -284,6 +280,10 @@ void FBKONTO::cmdKeys_Click(int index)
         if (index == 0) ParmEdit(QStringLiteral("parmexit"));
         if (index == 1) ParmEdit(QStringLiteral("parmtest"));
         return;
+    case 2:
+        if (index == 0) Ktb.KtbTextGeaendert = 0;
+        if (index == 0 || index == 1) TextEdit(QStringLiteral("exit"));
+        return;
     case 3:
         if (index == 0 || index == 1) ParmEdit(QStringLiteral("yearexit"));
         return;
@@ -338,7 +338,11 @@ bool FBKONTO::flxgLst_KeyPress(QKeyEvent* k)
 // Scrolling keeps the selected row within the visible rows.
 void FBKONTO::flxgLst_Scroll()
 {
-    if (Modus == 2 || scrolling_) return;
+    if (Modus == 2) {
+        placeEditBox();
+        return;
+    }
+    if (scrolling_) return;
     const int sel = flxgLst->rowSel();
     const int top = flxgLst->topRow();
     const int rows = flxgLst->rows();

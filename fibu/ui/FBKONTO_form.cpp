@@ -166,7 +166,15 @@ void FBKONTO::buildControls()
     edit->setFrame(false);
     edit->setMaxLength(40);
     edit->hide();
+    edit->setText(QStringLiteral("Text1"));
+    edit->setFocusPolicy(Qt::ClickFocus);
     txtEdit.set(0, edit);
+    edit->installEventFilter(this);
+    connect(edit, &QLineEdit::textChanged, this, [this, edit] {
+        Ktb.KtbTextGeaendert = 1;
+        int key = 0, len = 0;
+        QV_Sys::TxtEdit(QStringLiteral("change"), key, 0, len, edit);
+    });
     flxgLst->setWheelAsKeys(true);
     flxgLst->installEventFilter(this);
     flxgLst->viewport()->installEventFilter(this);
@@ -430,6 +438,13 @@ bool FBKONTO::eventFilter(QObject* watched, QEvent* e)
             if (wahl >= 0) cboWahl_LostFocus(wahl);
         }
         // Letters typed here are input, never commands.
+        return false;
+    }
+    if (watched == txtEdit[0]) {
+        int key = 0, len = 0;
+        if (type == QEvent::KeyPress) return txtEdit_KeyPress(static_cast<QKeyEvent*>(e)->key());
+        if (type == QEvent::FocusIn) QV_Sys::TxtEdit(QStringLiteral("start"), key, 0, len, txtEdit[0]);
+        if (type == QEvent::FocusOut) QV_Sys::TxtEdit(QStringLiteral("exit"), key, 0, len, txtEdit[0]);
         return false;
     }
     if (watched == flxgLst) {

@@ -5,12 +5,21 @@
 #include "FBJOURNL.h"
 #include "FBKONTO.h"
 #include "FBSTAMM.h"
+#include "FIBU_F.h"
 #include "Globals.h"
+
+#include <QApplication>
 
 namespace Windows {
 
 void FillFibu()
 {
+    // The Fibu lock is one per copy; the journal window holds it while it is open.
+    FIBU_F::WindowLockQuery = [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* j = qobject_cast<FBJOURNL*>(w); j && j->LockHeld()) return true;
+        return false;
+    };
     Register(Target::FBJOURNL, [](const QString&) {
         (new FBJOURNL)->show();
         return QString();

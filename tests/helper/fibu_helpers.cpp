@@ -138,3 +138,35 @@ ZEPH_HELPER("reorg-and-stop", reorgAndStop)
     while (ctx.readLine(line)) ctx.reply(done ? "1" : "0");
     return 0;
 }
+
+// jrn-redate MDT YEAR PER N DAY: under the Fibu lock, moves entry N of month journal PER
+// to another day of its month (balances stay as they are), then ends.
+ZEPH_HELPER("jrn-redate", jrnRedate)
+{
+    QV_Sys::DataPath = rt::storedDir(rt::dataDirOverride());
+    const int mdt = ctx.args.value(0).toInt(), jahr = ctx.args.value(1).toInt(), per = ctx.args.value(2).toInt();
+    const int n = ctx.args.value(3).toInt();
+    if (FIBU_F::FibuLock(1, mdt, jahr) != 1) return 3;
+    int rc = 4;
+    if (FIBU_F::JrnFile("open", mdt, jahr, per, 0) == 1 && FIBU_F::JrnFile("get", mdt, jahr, per, n) == 1) {
+        const rt::PackedDate d = FIBU_F::Jrn.Datum;
+        FIBU_F::Jrn.Datum = rt::PackedDate(d.year(), d.month(), ctx.args.value(4).toInt());
+        if (FIBU_F::JrnFile("put", mdt, jahr, per, n) == 1) rc = 0;
+    }
+    FIBU_F::JrnFile("close", mdt, jahr, per, 0);
+    FIBU_F::FibuLock(0, mdt, jahr);
+    ctx.ready();
+    return rc;
+}
+
+// fibu-try MDT YEAR: tries the Fibu lock once (the box of a held lock is answered
+// Cancel), gives it back, and ends with 0 when it got the lock, 1 when not.
+ZEPH_HELPER("fibu-try", fibuTry)
+{
+    QV_Sys::DataPath = rt::storedDir(rt::dataDirOverride());
+    const int mdt = ctx.args.value(0).toInt(), jahr = ctx.args.value(1).toInt();
+    const bool got = FIBU_F::FibuLock(1, mdt, jahr) == 1;
+    if (got) FIBU_F::FibuLock(0, mdt, jahr);
+    ctx.ready();
+    return got ? 0 : 1;
+}

@@ -2,7 +2,7 @@
 // an account chosen with Enter through the parameter fields, stepping through the chart,
 // the Fibu parameters, closing; the parameter and year inputs with their checks; opened
 // by the journal for its open month; the grid's keys and the window's minimum size.
-#include "JournalTestSupport.h"
+#include "SheetTestSupport.h"
 
 #include "ADR_F.h"
 #include "ADR_U.h"
@@ -37,81 +37,6 @@ using rt::Answer;
 using rt::test::MsgScript;
 
 namespace {
-
-using Chooser = std::function<void(const QString&, int, int, int)>;
-
-// The books of the journal tests in a client company whose current month is April of the
-// booking year, with a main window to cover.
-struct SheetBooks : JournalBooks {
-    QWidget main;
-    rt::test::Restore<QWidget*> mainForm{MainForm, &main};
-    rt::test::Restore<QWidget*> callerForm{CallerForm};
-    QPointer<FBKONTO> sheet;
-
-    explicit SheetBooks(int month = 3, int aktMonat = 4) : JournalBooks(month)
-    {
-        MDT_F::MdtFile("get", 1);
-        MDT_F::Mdt.AktMonat = qint16(aktMonat);
-        MDT_F::MdtFile("put", 1);
-        main.setGeometry(40, 50, 900, 700);
-        main.show();
-        Ktb = KtbRecord();
-        SubCall = 0;
-    }
-    ~SheetBooks()
-    {
-        if (sheet) {
-            sheet->Modus = 0;
-            sheet->close();
-        }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Ktb = KtbRecord();
-        SubCall = 0;
-        // With the journal window open its month is the open one; the books are
-        // recounted in the tests without it.
-        if (!win) expectBooksAgree(FIBU_F::KplMax);
-    }
-    FBKONTO* openFromMenu()
-    {
-        CallerForm = &main;
-        SubCall = 0;
-        EXPECT_TRUE(Windows::Open(Windows::Target::FBKONTO, QString::fromUtf8("Fibukontenblätter")));
-        for (QWidget* t : QApplication::topLevelWidgets())
-            if (auto* w = qobject_cast<FBKONTO*>(t); w && w->isVisible()) sheet = w;
-        return sheet.data();
-    }
-    // Sums of account key over periods von..bis, recounted from the journals.
-    static void recount(int key, int von, int bis, double& soll, double& haben, int& n)
-    {
-        soll = haben = 0;
-        n = 0;
-        FIBU_F::JrnFile("close", 0, 0, 0, 0);   // the month the sheet holds open
-        for (int p = von; p <= bis; ++p)
-            for (int i = 1; i <= entryCount(p); ++i) {
-                const FIBU_F::JrnRecord e = entryAt(p, i);
-                if (e.Per == key) {
-                    soll += e.Betrag;
-                    ++n;
-                } else if (e.An == key) {
-                    haben += e.Betrag;
-                    ++n;
-                }
-            }
-    }
-};
-
-// Types the account and presses Enter through the fields to "&Ok".
-void enterAccount(FBKONTO* w, const QString& text)
-{
-    w->txtParm[0]->clear();
-    QTest::keyClicks(w->txtParm[0], text);
-    QTest::keyClick(w->txtParm[0], Qt::Key_Return);
-    QTest::keyClick(w->cboWahl[0], Qt::Key_Return);
-    QTest::keyClick(w->txtParm[3], Qt::Key_Return);
-    QTest::keyClick(w->txtParm[1], Qt::Key_Return);
-    QTest::keyClick(w->cboMonat[0], Qt::Key_Return);
-    QTest::keyClick(w->cboMonat[1], Qt::Key_Return);
-}
 
 // Chooses a sub-account type in the list and a code in the code field, leaving each.
 void subAccount(FBKONTO* w, const QString& letter, const QString& code)
@@ -550,12 +475,11 @@ TEST(AccountSheetWindow, GridKeysAndMinimumSize)
     EXPECT_EQ(w->flxgLst->topRow(), 2) << "never above the first entry row";
     QTest::keyClick(w->flxgLst, Qt::Key_Down, Qt::AltModifier);
     EXPECT_EQ(w->flxgLst->topRow(), 3);
-    // The stand-ins of the later commands say so.
-    {
-        MsgScript boxes{{"noch nicht verfügbar"}, {"noch nicht verfügbar"}};
-        QTest::keyClick(w->flxgLst, Qt::Key_E);
-        QTest::keyClick(w->flxgLst, Qt::Key_S);
-    }
+    // E opens the correction of the selected entry; Esc leaves it.
+    QTest::keyClick(w->flxgLst, Qt::Key_E);
+    EXPECT_EQ(w->Modus, 2);
+    QTest::keyClick(w->txtEdit[0], Qt::Key_Escape);
+    EXPECT_EQ(w->Modus, 0);
     // Resizing below the minimum snaps back.
     w->resize(300, 200);
     EXPECT_GE(w->width(), rt::toPx(11400));
