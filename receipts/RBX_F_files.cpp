@@ -389,6 +389,11 @@ int newdat(K& k, int mdt, int year)
         return 0;
     }
     computeGross(k.rec);
+    if constexpr (!K::isZb) {
+        // A receipt with nothing open is settled from the start, as a recount marks it.
+        if (k.isRb() && std::fabs(QV_STD::AmtRound(k.rec.Brutto - k.rec.Bezahlt - k.rec.Skonto)) < 0.01)
+            QV_STD::BitSet(k.rec.Status, RbPaid);
+    }
     QV_STD::FilePutRec(k.st.fileNr, n + 1, k.rec);
     k.head.AnzDat = qint16(n);
     if constexpr (!K::isZb) {

@@ -339,3 +339,23 @@ TEST(AdrRbOps, DeletionWaitsForTheFibuLockOfAnotherCopy)
     expectHeaderAgrees("DBT");
     expectBooksAgree();
 }
+
+// A paid amount typed into the current receipt settles it in the header as well.
+TEST(AdrRbOps, PaidAmountEditedInPlaceFollowsInTheHeader)
+{
+    OpsEnv e;
+    const int kd = PostDir::address("DBT", "KD001", "Kunde GmbH");
+    ASSERT_EQ(bookReceipt("R-1", kd, 100, 19), 1);
+    ADRRB* w = e.open("DBT");
+    ASSERT_EQ(w->txtInfo[3]->text(), "1");
+    w->MenuCmd(2, 0);
+    ASSERT_EQ(w->State, 1);
+    w->txtData[9]->setText("119,00");
+    emit w->txtData[9]->textEdited("119,00");
+    w->cmdKeys[1]->click();
+    EXPECT_EQ(w->State, 0);
+    EXPECT_TRUE(w->chkStatus[0]->isChecked());
+    EXPECT_EQ(w->txtInfo[3]->text(), "0");
+    EXPECT_EQ(w->txtInfo[4]->text(), amount(0));
+    expectHeaderAgrees("DBT");
+}
