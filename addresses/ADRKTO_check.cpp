@@ -5,9 +5,13 @@
 #include "ADR_F.h"
 #include "Busy.h"
 #include "Dialogs.h"
+#include "FIBU_U.h"
+#include "MDT_F.h"
 #include "QV_STD.h"
+#include "RBX_F.h"
 
 #include <array>
+#include <vector>
 
 void KtoCalc::reorgAdrKto(int BuJhr, int AdrIdx)
 {
@@ -20,6 +24,37 @@ void KtoCalc::reorgAdrKto(int BuJhr, int AdrIdx)
         return;
     }
     rt::HourGlass wait;
+    // Only what moved the clearing account counts: a receipt whose posting was refused
+    // and a payment without journal entry (a paid amount taken over from its receipt,
+    // a payment key without accounts) never moved it. Receipts of simple rent or
+    // house-money bookkeeping went there unposted.
+    const QString group = ADR_F::AdrHead.Grp.str().trimmed().isEmpty() ? AdrTyp : ADR_F::AdrHead.Grp.str();
+    std::vector<char> counts(std::size_t(KtoLstAnz) + 1, 1);
+    {
+        const RBX_F::RbHeadRecord rbHead = RBX_F::RbHead;
+        const RBX_F::ZbHeadRecord zbHead = RBX_F::ZbHead;
+        const RBX_F::RbRecord rb = RBX_F::Rb;
+        const RBX_F::ZbRecord zb = RBX_F::Zb;
+        const bool simple = RBX_F::RbSimpleBooks(group);
+        RBX_F::RbHead.Gruppe = group;
+        RBX_F::ZbHead.Gruppe = group;
+        for (int i = 1; i <= KtoLstAnz; ++i) {
+            const KtoLstRow& r = KtoLst[i];
+            if (r.Art.str() == QLatin1String("R") && !simple) {
+                RBX_F::RbFile("get", KtoMdt, BuJhr, r.SatzNr);
+                counts[std::size_t(i)] = QV_STD::BitTest(RBX_F::Rb.Status, RBX_F::RbPosted) != 0;
+            } else if (r.Art.str() == QLatin1String("Z")) {
+                RBX_F::ZbFile("get", KtoMdt, BuJhr, r.SatzNr);
+                counts[std::size_t(i)] = FIBU_U::JrnFindPayment(MDT_F::MdtNr, RBX_F::Zb) > 0;
+            }
+        }
+        RBX_F::RbFile("close", KtoMdt, BuJhr, 0);
+        RBX_F::ZbFile("close", KtoMdt, BuJhr, 0);
+        RBX_F::RbHead = rbHead;
+        RBX_F::ZbHead = zbHead;
+        RBX_F::Rb = rb;
+        RBX_F::Zb = zb;
+    }
     ADR_F::AdrHead.Grp = AdrTyp;
     if (ADR_F::AdrFile("lock", AdrIdx) == 0) return;
     ADR_F::VrrFile("get", BuJhr, AdrIdx);
@@ -32,6 +67,7 @@ void KtoCalc::reorgAdrKto(int BuJhr, int AdrIdx)
     std::array<double, 14> S{};
     for (int i = 1; i <= KtoLstAnz; ++i) {
         const KtoLstRow& r = KtoLst[i];
+        if (!counts[std::size_t(i)]) continue;
         const int m = r.Datum.month();
         const double v = QV_STD::AmtRound(r.Betrag);
         if (r.Art.str() == QLatin1String("V") || m < from || m > 12) S[0] += v;

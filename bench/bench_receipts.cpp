@@ -141,6 +141,53 @@ void BM_Reorg(benchmark::State& state)
 }
 BENCHMARK(BM_Reorg)->Unit(benchmark::kMillisecond);
 
+// The receipt book window's run at every activation: the reorganisation and the relink
+// of the payments over a book with nothing to drop (and nothing to write), beside its
+// floor: one read of both books and one write of the receipt book.
+void BM_ActivationRun(benchmark::State& state)
+{
+    data();
+    writeBooks(false);
+    ADR_F::AdrHead.Grp = Group;
+    RBX_F::RbHead.Gruppe = Group;
+    // The first run brings the paid bits and counts in line; the timed ones find the
+    // book in order.
+    RBX_U::RbReorg(Mdt, Year);
+    auto book = [] {
+        QFile f(native("RB"));
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    };
+    const QByteArray before = book();
+    for (auto _ : state) {
+        int relinked = 0;
+        if (RBX_U::RbReorg(Mdt, Year, &relinked) != 1) state.SkipWithError("reorganisation skipped");
+        benchmark::DoNotOptimize(relinked + RBX_U::ZbRelink(Mdt, Year));
+    }
+    if (book() != before) state.SkipWithError("a book in order was changed");
+    state.counters["records/s"] =
+        benchmark::Counter(double(state.iterations()) * (Receipts + Payments), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ActivationRun)->Unit(benchmark::kMillisecond);
+
+void BM_ActivationRunFloor(benchmark::State& state)
+{
+    data();
+    writeBooks(false);
+    for (auto _ : state) {
+        QFile r(native("RB")), z(native("ZB"));
+        r.open(QIODevice::ReadWrite);
+        z.open(QIODevice::ReadOnly);
+        const QByteArray rb = r.readAll(), zb = z.readAll();
+        r.seek(0);
+        r.write(rb);
+        benchmark::DoNotOptimize(zb.size());
+    }
+    state.counters["records/s"] =
+        benchmark::Counter(double(state.iterations()) * (Receipts + Payments), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ActivationRunFloor)->Unit(benchmark::kMillisecond);
+
 // ---- The lists -----------------------------------------------------------------------------
 
 // The first n receipts and payments in the hand-over arrays, as the receipt book lists them.

@@ -91,9 +91,11 @@ inline int JrnFindPayment(int mdt, const RBX_F::ZbRecord& zb)
 {
     return JrnFindEntry(mdt, FindKind::Payment, zb.ZahlDatum, zb.BuArt, zb.Betrag, zb.AdrIdx);
 }
+// A receipt of a rental unit without address was posted to the unit's sub-account
+// ("W" and the unit number): its entry carries the unit number.
 inline int JrnFindReceipt(int mdt, const RBX_F::RbRecord& rb)
 {
-    return JrnFindEntry(mdt, FindKind::Receipt, rb.BelDatum, rb.BelTyp, rb.Brutto, rb.AdrIdx);
+    return JrnFindEntry(mdt, FindKind::Receipt, rb.BelDatum, rb.BelTyp, rb.Brutto, rb.AdrIdx > 0 ? rb.AdrIdx : rb.WhgNr);
 }
 
 // 0 when the date lies in the open journal month (FbMonat, FbJahr; periods 0 and 13 take

@@ -133,6 +133,13 @@ int ZbBookPayment(int mdt)
     }
 
     RbFile("ot", mdt, year, 0);
+    // The discount granted with this payment leaves the open balance here; the caller
+    // takes off the amount paid.
+    const RbRecord mine = Rb;
+    RbFile("get", mdt, year, Zb.BelIdx);
+    const double discount = AmtRound(mine.Skonto - Rb.Skonto);
+    const bool openBefore = openOf(Rb) != 0;
+    Rb = mine;
     if (result > 0) {
         ZbHead.Gruppe = g;
         if (ZbFile("newdat", mdt, year, 0) != 1)
@@ -143,9 +150,19 @@ int ZbBookPayment(int mdt)
         addToReceipt();
         if (openOf(Rb) == 0) RBX_U::RbSetPaid();
     }
+    // The open-item count follows the open amount, as a recount counts it: an
+    // overpayment leaves the receipt open, a payment back to exactly 0 settles it.
+    const bool openAfter = openOf(Rb) != 0;
+    if (openAfter) QV_STD::BitClear(Rb.Status, RbPaid);
+    RBX_U::RbArg = (openAfter ? 1 : 0) - (openBefore ? 1 : 0);
     RbHead.Gruppe = g;
     RbFile("put", mdt, year, Zb.BelIdx);
     RbFile("ct", mdt, year, 0);
+    if (discount != 0) {
+        const RbHeadRecord head = RbHead;
+        RbHeadAdjust(mdt, year, 0, 0, -discount);
+        RbHead = head;
+    }
     RbHead.Changed = 1;
     return result;
 }

@@ -389,11 +389,22 @@ int newdat(K& k, int mdt, int year)
         return 0;
     }
     computeGross(k.rec);
+    if constexpr (!K::isZb) {
+        // A receipt with nothing open is settled from the start, as a recount marks it.
+        if (k.isRb() && std::fabs(QV_STD::AmtRound(k.rec.Brutto - k.rec.Bezahlt - k.rec.Skonto)) < 0.01)
+            QV_STD::BitSet(k.rec.Status, RbPaid);
+    }
     QV_STD::FilePutRec(k.st.fileNr, n + 1, k.rec);
     k.head.AnzDat = qint16(n);
     if constexpr (!K::isZb) {
-        if (k.isRb()) ++k.head.AnzOP;
-        k.head.SaldoOP = QV_STD::AmtRound(k.head.SaldoOP + k.rec.Netto + k.rec.USt);
+        if (k.isRb()) {
+            // Counted as a recount counts it: open while gross - paid - discount is not 0.
+            const double rest = QV_STD::AmtRound(k.rec.Brutto - k.rec.Bezahlt - k.rec.Skonto);
+            if (std::fabs(rest) >= 0.01) ++k.head.AnzOP;
+            k.head.SaldoOP = QV_STD::AmtRound(k.head.SaldoOP + rest);
+        } else {
+            k.head.SaldoOP = QV_STD::AmtRound(k.head.SaldoOP + k.rec.Netto + k.rec.USt);
+        }
     }
     writeHead(k, year);
     ct(k, mdt, year);
@@ -420,14 +431,19 @@ int deldat(K& k, int mdt, int year, int n)
         give(k, mdt, year, 0, taken);
         return 0;
     }
+    // What the removed record counted in the header, from the record as stored.
+    [[maybe_unused]] const QByteArray removed = QV_STD::FileGet(k.st.fileNr, n + 1);
     // The records move as bytes, so the removed receipt stays in the buffer.
     for (int i = n + 1; i <= count; ++i)
         QV_STD::FilePut(k.st.fileNr, i, QV_STD::FileGet(k.st.fileNr, i + 1));
     k.head.AnzDat = qint16(count - 1);
     if constexpr (!K::isZb) {
-        if (QV_STD::BitTest(k.rec.Status, RbPaid) == 0) --k.head.AnzOP;
+        RbRecord was = rt::decodeRecord<RbRecord>(removed);
+        computeGross(was);
+        const double rest = QV_STD::AmtRound(was.Brutto - was.Bezahlt - was.Skonto);
+        if (std::fabs(rest) >= 0.01) --k.head.AnzOP;
         if (k.head.AnzDat < k.head.AktPos) k.head.AktPos = k.head.AnzDat;
-        k.head.SaldoOP = QV_STD::AmtRound(k.head.SaldoOP + k.rec.Brutto);
+        k.head.SaldoOP = QV_STD::AmtRound(k.head.SaldoOP - rest);
     }
     writeHead(k, year);
     if constexpr (!K::isZb) RbFreeTail(mdt, year, count);
@@ -623,7 +639,7 @@ int RbHeadAdjust(int mdt, int year, int dc, int dn, double db)
     RbHead.AnzDat = qint16(RbHead.AnzDat + dc);
     RbHead.AnzSatz = RbHead.AnzDat;
     RbHead.AnzOP = qint16(RbHead.AnzOP + dn);
-    RbHead.SaldoOP += db;
+    RbHead.SaldoOP = QV_STD::AmtRound(RbHead.SaldoOP + db);
     RbFile("put", mdt, year, 0);
     give(kRb, mdt, year, 0, taken);
     // The caller's position survives the re-read; the file keeps its own.

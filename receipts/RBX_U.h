@@ -90,8 +90,18 @@ void RbSetPaid();
 // Closes up the receipt book of the year (group from RbHead.Gruppe): drops empty
 // receipts, recounts the paid bits, open items and open balance, relinks the payments
 // and brings the client counters in line. Runs only under the book's whole-file lock and
-// is quietly skipped (0) while another copy holds a lock on the book. 1 done.
-int RbReorg(int mdt, int year);
+// is quietly skipped (0) while another copy holds a lock on the book. 1 done; relinked
+// receives the payment links corrected after receipts were dropped. A book already in
+// order is not written.
+int RbReorg(int mdt, int year, int* relinked = nullptr);
+// "lock" n of the receipt book (RbHead.Gruppe) without a box and without waiting: 0 at
+// once while another copy holds a conflicting lock.
+int RbLockQuiet(int mdt, int year, int n);
+// Search of the receipt book window: the receipt at or below from (down to 1) whose
+// field matches key, a comparison key (QV_STD::StrFormat "v"): field 0 the address code
+// begins with it, 1 the name contains it, 2 the receipt number contains it. 0 when none;
+// Rb holds the receipt found.
+int RbSearch(int mdt, int year, int field, const QString& key, int from);
 // Re-links the payments of the year to their receipts by number and date; the number of
 // links corrected.
 int ZbRelink(int mdt, int year);

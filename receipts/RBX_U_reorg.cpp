@@ -104,23 +104,22 @@ int replaySide(int mdt, int year)
     return 1;
 }
 
-// A whole-file lock of the receipt book without any box: 0 while another copy holds a
-// lock on the book.
-int quietWholeLock(int mdt, int year)
+} // namespace
+
+int RbLockQuiet(int mdt, int year, int n)
 {
     const int patience = QV_FIL::RecLockPatienceMs;
     QV_FIL::RecLockPatienceMs = 0;
     auto previous = rt::setDialogHandler([](const rt::DialogRequest&) { return rt::DialogReply{}; });
-    const int r = RbFile("lock", mdt, year, -1);
+    const int r = RbFile("lock", mdt, year, n);
     rt::setDialogHandler(previous);
     QV_FIL::RecLockPatienceMs = patience;
     return r;
 }
 
-} // namespace
-
-int RbReorg(int mdt, int year)
+int RbReorg(int mdt, int year, int* relinked)
 {
+    if (relinked) *relinked = 0;
     const QString g = BookGroup(RbHead.Gruppe.str());
     RbHead.Gruppe = g;
     const qint16 aktPos = RbHead.AktPos;
@@ -128,7 +127,7 @@ int RbReorg(int mdt, int year)
     const bool krd = g == "KRD", rd = g == "DBT" || g == "MTR" || g == "VSA";
     if (krd || rd) QVWSW::CfgRec23("get", a1, a2, a3, a4, c1, c2, c3, c4, repl);
 
-    if (quietWholeLock(mdt, year) != 1) return 0;
+    if (RbLockQuiet(mdt, year, -1) != 1) return 0;
     RbFile("ot", mdt, year, 0);
     const RbRecord rbKept = Rb;
     if (replaySide(mdt, year) != 1) {
@@ -145,18 +144,22 @@ int RbReorg(int mdt, int year)
     kept.reserve(std::size_t(qMax(0, count)));
     int open = 0;
     double saldo = 0;
+    // Receipts whose paid bit the recount changes; only they are written back.
+    std::vector<char> changed(std::size_t(qMax(0, count)) + 1, 0);
     for (int i = 1; i <= count; ++i) {
         RbFile("get", mdt, year, i);
         RbPaidShare();
         if (isEmptyReceipt(Rb)) continue;
         const double rest = Rb.Brutto - Rb.Bezahlt - Rb.Skonto;
         saldo += AmtRound(rest);
+        const qint16 status = Rb.Status;
         if (std::fabs(rest) >= 0.01) {
             ++open;
             QV_STD::BitClear(Rb.Status, RbPaid);
         } else {
             QV_STD::BitSet(Rb.Status, RbPaid);
         }
+        changed[std::size_t(i)] = Rb.Status != status;
         kept.push_back(Rb);
     }
     const int dropped = count - int(kept.size());
@@ -171,12 +174,19 @@ int RbReorg(int mdt, int year)
     if (dropped > 0) {
         written = writeSide(sidePath(mdt, year), count, head, kept) && replaySide(mdt, year) == 1;
     } else {
+        // A book that is in order is not written at all.
         for (int i = 1; i <= count; ++i) {
+            if (!changed[std::size_t(i)]) continue;
             Rb = kept[std::size_t(i - 1)];
             RbFile("put", mdt, year, i);
         }
-        RbHead = head;
-        RbFile("put", mdt, year, 0);
+        // The window's position alone is no change: the window stores it when it closes.
+        RbHeadRecord inFile = RbHead;
+        inFile.AktPos = head.AktPos;
+        if (rt::encodeRecord(head) != rt::encodeRecord(inFile)) {
+            RbHead = head;
+            RbFile("put", mdt, year, 0);
+        }
     }
     RbFile("ct", mdt, year, 0);
     RbFile("unlock", mdt, year, -1);
@@ -186,7 +196,10 @@ int RbReorg(int mdt, int year)
         return 0;
     }
     RbHead = head;
-    if (dropped > 0) ZbRelink(mdt, year);
+    if (dropped > 0) {
+        const int fixed = ZbRelink(mdt, year);
+        if (relinked) *relinked = fixed;
+    }
 
     if (krd) QVWSW::CfgCounter("rk", head.AnzOP - c4, head.AnzDat - c3);
     if (rd) QVWSW::CfgCounter("rd", head.AnzOP - c2, head.AnzDat - c1);

@@ -165,15 +165,16 @@ int ZbStorno(int mdt, int n)
 
     if (idx > 0) {
         RbFile("get", mdt, y, idx);
-        const bool wasPaid = QV_STD::BitTest(Rb.Status, RbPaid) != 0;
+        const bool wasPaid = isPaid(Rb);
         Rb.Bezahlt = Rb.Bezahlt - pay.Betrag;
         if (isPaid(Rb))
             QV_STD::BitSet(Rb.Status, RbPaid);
         else
             QV_STD::BitClear(Rb.Status, RbPaid);
-        const bool reopened = wasPaid && QV_STD::BitTest(Rb.Status, RbPaid) == 0;
+        // The header counts what a recount finds: open items by their open amount.
+        const int dn = (wasPaid ? 0 : -1) + (isPaid(Rb) ? 0 : 1);
         RbFile("put", mdt, y, idx);
-        RbHeadAdjust(mdt, y, 0, reopened ? 1 : 0, pay.Betrag);
+        RbHeadAdjust(mdt, y, 0, dn, pay.Betrag);
     }
 
     Zb = marked;

@@ -4,6 +4,7 @@
 #include "ADR_F.h"
 #include "ADR_U.h"
 #include "Busy.h"
+#include "Dialogs.h"
 #include "FIBU_F.h"
 #include "FIBU_U.h"
 #include "QV_STD.h"
@@ -280,11 +281,16 @@ const QString ByHand = QStringLiteral("Hinweis: Die zugehörende Buchung muß ev
 
 } // namespace
 
-QString RbStornoQuestion(const RbRecord& rb, int entry)
+QString RbStornoQuestion(const RbRecord& rb, int entry, bool book)
 {
+    static const QString bookFound = QStringLiteral("--- die zugehörende Journalbuchung wird automatisch gelöscht ---");
+    static const QString bookByHand = QStringLiteral(
+        "Hinweis: Die zugehörende Journalbuchung muß eventuell manuell gelöscht werden, \r\num das "
+        "Verrechnungskonto entsprechend auszugleichen.");
     QString q = "Löschen (Storno) des Belegs Nr. " + RTrim(rb.BelNr.str()) + " vom " + date(rb.BelDatum) + CrLf
         + " zu AdrCode " + rb.AdrCode.trimmed() + " - " + rb.Name.trimmed() + " ?";
-    if (QV_STD::BitTest(rb.Status, RbPosted) != 0) q += CrLf + CrLf + (entry > 0 ? Found : ByHand);
+    if (QV_STD::BitTest(rb.Status, RbPosted) != 0)
+        q += CrLf + CrLf + (book ? (entry > 0 ? bookFound : bookByHand) : (entry > 0 ? Found : ByHand));
     return q;
 }
 
@@ -345,6 +351,21 @@ int RbCancel(int mdt, int n)
     }
     FIBU_F::FibuLock(0, mdt, year);
     return done;
+}
+
+int RbDeleteAsk(int mdt, int year, int n, bool book, const std::function<void()>& before)
+{
+    if (RBX_U::RbCanDelete(mdt, year, n) != 1) return 0;
+    const RbRecord rb = Rb;
+    const int entry = RbJournalEntry(mdt, rb);
+    if (rt::MsgBox(RbStornoQuestion(rb, entry, book), rt::YesNo | rt::Question | rt::DefaultButton2,
+                   QStringLiteral("Löschung Beleg"))
+        != rt::Answer::Yes)
+        return 0;
+    rt::HourGlass wait;
+    if (before) before();
+    Rb = rb;
+    return RbCancel(mdt, n);
 }
 
 int ZbCancel(int mdt, int n)

@@ -14,6 +14,7 @@
 #include "RBX_F.h"
 
 #include <QList>
+#include <functional>
 #include <QString>
 #include <QStringList>
 
@@ -92,8 +93,9 @@ QStringList PaymentSumsCells(const PaymentSums& sums);
 // ---- Cancellations ----------------------------------------------------------------------
 
 // The question before cancelling a receipt; a posted receipt gets a second paragraph
-// telling whether its journal entry was found (entry > 0) and goes with it.
-QString RbStornoQuestion(const RBX_F::RbRecord& rb, int entry);
+// telling whether its journal entry was found (entry > 0) and goes with it. book: the
+// receipt book's wording of that paragraph, else the receipt list's.
+QString RbStornoQuestion(const RBX_F::RbRecord& rb, int entry, bool book = false);
 // The question before cancelling a payment, with the second paragraph by entry.
 QString ZbStornoQuestion(const RBX_F::ZbRecord& zb, int entry);
 // The journal entry of a posted receipt (0 for an unposted one or when none is found).
@@ -107,6 +109,12 @@ int RbJournalEntry(int mdt, const RBX_F::RbRecord& rb);
 // or a lock of the book was refused: then books, journal and clearing account are as
 // they were.
 int RbCancel(int mdt, int n);
+// The deletion of receipt n of the year as the receipt book and the receipt list ask
+// it: the delete check (RBX_U::RbCanDelete, which explains a refusal), the question
+// (title "Löschung Beleg", No the default) and on Yes the cancellation (RbCancel);
+// before runs between the answer and the cancellation (the caller lets its books go).
+// 1 cancelled; 0 refused, answered No or not done.
+int RbDeleteAsk(int mdt, int year, int n, bool book, const std::function<void()>& before = {});
 // Cancels payment n of the payment book of its date's year, held in Zb, the same way:
 // the payment leaves its book (RBX_U::ZbStorno) first, then its journal entry and the
 // clearing-account correction follow. 1 done, 0 refused (nothing changed).

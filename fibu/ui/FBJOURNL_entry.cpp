@@ -598,8 +598,21 @@ void FBJOURNL::EntryDeleteAsk()
     }
     MsgShow(question, number);
     // A refused cancellation keeps the entry, so journal and books still agree.
-    if (RetKey == "J" && (!cancel || cancel() == 1)) EntryDelete();
-    else ListFocus();
+    if (RetKey != "J" || (cancel && cancel() != 1)) return ListFocus();
+    const bool receipt = cancel && question == 10 && isReceiptCode(code);
+    const JrnRecord main = e;
+    const int at = std::max(1, int(JrnHead.Akt));
+    EntryDelete();
+    // A cancelled receipt takes the VAT and share entries its posting wrote right behind
+    // its main entry (same date and person, texts beginning with ">").
+    while (receipt && at <= JrnHead.Anz) {
+        JrnHead.Akt = qint16(at);
+        EntryLoad();
+        const JrnRecord& f = JrnEntry[2];
+        if (!(f.Datum == main.Datum) || f.UTyp != main.UTyp || f.UIdx != main.UIdx || !f.Text.str().startsWith(QChar('>')))
+            break;
+        EntryDelete();
+    }
 }
 
 void FBJOURNL::EntryDelete()

@@ -67,11 +67,6 @@ QString amount(double v) { return QV_STD::AmtFormat(0, 2, v); }
 int mdt() { return MDT_F::MdtNr; }
 int year() { return RBX_U::RbJahr; }
 
-void noData()
-{
-    rt::MsgBox(QStringLiteral("Es sind keine Daten angelegt!"), rt::OkOnly | rt::Information, QStringLiteral("Keine Daten"));
-}
-
 } // namespace
 
 ADRRB::ADRRB(QWidget* parent) : rt::Form(parent, rt::Form::WorkWindow)
@@ -81,6 +76,11 @@ ADRRB::ADRRB(QWidget* parent) : rt::Form(parent, rt::Form::WorkWindow)
 }
 
 ADRRB::~ADRRB() { unload(); }
+
+void ADRRB::noData()
+{
+    rt::MsgBox(QStringLiteral("Es sind keine Daten angelegt!"), rt::OkOnly | rt::Information, QStringLiteral("Keine Daten"));
+}
 
 // ---- form ------------------------------------------------------------------------------------
 
@@ -322,24 +322,13 @@ void ADRRB::Dispatch(int group, int item) { MenuCmd(group, item); }
 
 void ADRRB::MenuCmd(int group, int item)
 {
-    const bool empty = RbHead.AnzDat <= 0;
-    auto later = [this](int g, int i) {
-        QString name = menuArray(g) ? menuArray(g)->caption(i) : QString();
-        name.remove('&');
-        Windows::NotAvailable(name);
-        DataFocus();
-    };
     if (group == 1) {
         switch (item) {
-        case 0:
-            if (empty) noData();
-            else later(group, item);
-            return;
-        case 1:
-        case 3:
-        case 4:
-        case 5:
-        case 8: later(group, item); return;
+        case 0: ReorgAsk(); return;
+        case 1: RbNew(0); return;
+        case 3: ReceiptList(); return;
+        case 4: PaymentList(); return;
+        case 5: CarryForward(); return;
         case 6: {
             dlgFBParm dlg(this);
             dlg.showModal();
@@ -347,6 +336,10 @@ void ADRRB::MenuCmd(int group, int item)
             VrrShow();
             return;
         }
+        case 8:
+            RbRepair();
+            DataFocus();
+            return;
         case 2:
         case 7: return;
         default: close(); return;
@@ -356,26 +349,26 @@ void ADRRB::MenuCmd(int group, int item)
         switch (item) {
         case 0: RbEdit(QStringLiteral("start")); return;
         case 1:
-        case 3:
-        case 4:
-        case 5:
-        case 6:
-            if (empty) {
-                noData();
-                DataFocus();
-            } else {
-                later(group, item);
-            }
+            RbDelete();
+            RbShow();
+            InfoShow();
+            DataFocus();
             return;
-        case 7:
-        case 8:
-        case 10:
-        case 11: later(group, item); return;
+        case 3: RbFind(); return;
+        case 4: RbPay(); return;
+        case 5: Offset(); return;
+        case 6: PersonAccount(); return;
+        case 7: RbNew(1); return;
+        case 8: RbToBelx(); return;
+        case 10: AddressOfReceipt(); return;
+        case 11: AddressBook(); return;
         default: return;
         }
     }
     if (group == 3) {
-        later(group, item);
+        if (item == 0) PrintNote();
+        else if (item == 1) PrintPicture();
+        DataFocus();
         return;
     }
     if (group == 4) {
@@ -461,6 +454,12 @@ void ADRRB::RbOpen()
 
 void ADRRB::RbClose()
 {
+    storePos();
+    RBX_F::RbFile("close", mdt(), year(), 0);
+}
+
+void ADRRB::storePos()
+{
     // Only the position is this window's to store: the counts and the open balance in
     // the file may have been changed by another copy meanwhile.
     const qint16 pos = RbHead.AktPos;
@@ -470,7 +469,7 @@ void ADRRB::RbClose()
         RBX_F::RbFile("put", mdt(), year(), 0);
         RBX_F::RbFile("unlock", mdt(), year(), 0);
     }
-    RBX_F::RbFile("close", mdt(), year(), 0);
+    RbHead.AktPos = pos;
 }
 
 void ADRRB::RbShow()
@@ -603,7 +602,18 @@ void ADRRB::RbEdit(const QString& command)
     if (command == "exit") {
         if (RbHead.Changed != 0) {
             RbFieldsTake();
+            // A paid amount typed here changes the open items of the header as well.
+            const RBX_F::RbRecord edited = Rb;
+            RBX_F::RbFile("get", mdt(), year(), RbHead.AktPos);
+            const double before = QV_STD::AmtRound(Rb.Brutto - Rb.Bezahlt - Rb.Skonto);
+            Rb = edited;
+            const double after = QV_STD::AmtRound(Rb.Brutto - Rb.Bezahlt - Rb.Skonto);
+            const bool open = std::fabs(after) >= 0.01;
+            if (open) QV_STD::BitClear(Rb.Status, RBX_F::RbPaid);
+            else QV_STD::BitSet(Rb.Status, RBX_F::RbPaid);
             RBX_F::RbFile("put", mdt(), year(), RbHead.AktPos);
+            const int dn = (open ? 1 : 0) - (std::fabs(before) >= 0.01 ? 1 : 0);
+            if (dn != 0 || after != before) RBX_F::RbHeadAdjust(mdt(), year(), 0, dn, after - before);
             RbHead.Changed = 0;
         }
         RBX_F::RbFile("unlock", mdt(), year(), RbHead.AktPos);
@@ -617,6 +627,7 @@ void ADRRB::RbEdit(const QString& command)
         vscData->setFocusPolicy(Qt::StrongFocus);
         vscData->setEnabled(true);
         RbShow();
+        InfoShow();
         StateSet();
         StatusText(QStringLiteral("Rechnungsbuch"));
         DataFocus();
@@ -714,6 +725,13 @@ void ADRRB::Form_Activate()
         InfoShow();
     }
     DataFocus();
+    ReorgRun();
+}
+
+void ADRRB::changeEvent(QEvent* e)
+{
+    rt::Form::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && isActiveWindow() && Activated && !unloaded_) Form_Activate();
 }
 
 void ADRRB::DataFocus()

@@ -11,8 +11,9 @@
 //   w->Load();                    // set-up, opens the book
 //   w->show();
 //
-// The window works on the shared buffers of RBX_F (RbHead, Rb) and ADR_F. Commands whose
-// operations are not in this version say so.
+// The window works on the shared buffers of RBX_F (RbHead, Rb, Zb) and ADR_F. The
+// credit offset and the person account say "not available" while their windows are not
+// in the window registry.
 #include "Controls.h"
 #include "Form.h"
 
@@ -83,6 +84,29 @@ public:
     void StatusText(const QString& text);
     void Form_Activate();
     void cmdKeys_Click(int index);
+
+    // ---- operations on receipts ------------------------------------------------------
+    void RbNew(int copy);          // 0 empty, 1 copied from the current receipt
+    void RbPay();
+    void RbDelete();
+    void RbFind();
+    void RbToBelx();
+    void Offset();                 // a person's credit against open receipts
+    void PersonAccount();
+    void AddressOfReceipt();
+    void AddressBook();
+    void ReceiptList();
+    void PaymentList();
+    // Places a dialog with its lower right corner 120 twips inside this window's.
+    void PlaceDialog(QWidget* dialog);
+
+    // ---- maintenance ----------------------------------------------------------------------
+    void ReorgAsk();               // the menu's reorganisation after its question
+    void ReorgRun();
+    void RbRepair();
+    void CarryForward();
+    void PrintNote();
+    void PrintPicture();
     void Dispatch(int group, int item) override;
     // The settings file of the group in the writable installation directory (native).
     QString CfgPath() const;
@@ -91,10 +115,15 @@ protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    void changeEvent(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void buildForm();
+    void storePos();               // the position alone into the book's header
+    void showPos(int pos);         // the scroll bar and the display at pos
+    void noData();
+    int busy_ = 0;                 // an operation runs: activation does not reorganise
     void unload();
     bool loaded_ = false;
     bool unloaded_ = false;

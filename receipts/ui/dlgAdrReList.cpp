@@ -75,23 +75,13 @@ int dlgAdrReList::startPosition(int current) const
 
 void dlgAdrReList::RbStornoAsk()
 {
-    using RBX_F::Rb;
     const int n = N();
     if (n <= 0) return;
     ListRow(C());   // reads the receipt into Rb
     const int rec = RBX_F::RbGrpTab1[std::size_t(C())];
-    if (RBX_U::RbCanDelete(MDT_F::MdtNr, RBX_U::RbJahr, rec) != 1) return;
-    const int entry = RbLists::RbJournalEntry(MDT_F::MdtNr, Rb);
-    const QString question = RbLists::RbStornoQuestion(Rb, entry);
-    if (rt::MsgBox(question, rt::YesNo | rt::Question | rt::DefaultButton2, QStringLiteral("Löschung Beleg")) != rt::Answer::Yes)
-        return;
-    {
-        rt::HourGlass wait;
-        BooksRelease();
-        if (RbLists::RbCancel(MDT_F::MdtNr, rec) == 1) {
-            RBX_F::RbGrpTab1[std::size_t(n)] = 0;
-            RBX_F::RbGrpTab1[0] = n - 1;
-        }
+    if (RbLists::RbDeleteAsk(MDT_F::MdtNr, RBX_U::RbJahr, rec, false, [this] { BooksRelease(); }) == 1) {
+        RBX_F::RbGrpTab1[std::size_t(n)] = 0;
+        RBX_F::RbGrpTab1[0] = n - 1;
     }
     ListInit();
     ListShow();

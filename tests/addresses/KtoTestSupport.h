@@ -55,6 +55,7 @@ inline RBX_F::RbRecord receipt(int adr, const rt::PackedDate& d, const QString& 
     r.Netto = netto;
     r.USt = ust;
     r.Brutto = netto + ust;
+    r.Status = qint16(1 << RBX_F::RbPosted);   // posted, as the receipt entry leaves it
     for (auto [k, v] : shares) r.GrpBtg[k] = v;
     return r;
 }

@@ -110,9 +110,10 @@ TEST(ZbBookPayment, EdgeCasesOfTheAmount)
     Zb.Betrag = 10.0;
     Zb.Text = "";
     EXPECT_EQ(paytest::bookPayment("DBT"), 1);
-    EXPECT_EQ(RBX_U::RbArg, 0);
+    // Overpaid by 10: open again (a credit), as a recount of the book counts it.
+    EXPECT_EQ(RBX_U::RbArg, 1);
     r = paytest::stored("DBT", d.n);
-    EXPECT_EQ(QV_STD::BitTest(r.Status, RbPaid), 1);
+    EXPECT_EQ(QV_STD::BitTest(r.Status, RbPaid), 0);
     EXPECT_NEAR(r.Brutto - r.Bezahlt - r.Skonto, -10.0, 0.001);
     EXPECT_EQ(r.ZahlDatum, rt::PackedDate(Y, 3, 22));
     EXPECT_EQ(paytest::vrrMonth("DBT", d.kd, 3), -10.0);

@@ -166,7 +166,8 @@ TEST(RbxGolden, ReceiptBookWithTwoReceipts)
 
     EXPECT_EQ(readAll(d.year(1, 124, "RBDBT24.001")), readAll(testData("RBDBT24.001")));
     EXPECT_EQ(RbHead.AnzDat, 2);
-    EXPECT_DOUBLE_EQ(RbHead.SaldoOP, 178.5);
+    // The open balance counts what is open: 119 + (59.50 - 20 paid - 1.19 discount).
+    EXPECT_DOUBLE_EQ(RbHead.SaldoOP, 157.31);
 
     // Reading the golden file back gives the same fields.
     RbFile("get", 1, 124, 2);
@@ -299,9 +300,12 @@ TEST(RbxDeldat, RemovesAReceiptAndCorrectsTheHeader)
         for (const char* nr : {"A", "B", "C", "D", "E"}) recs.push_back(receipt(nr, 100.0, 19.0));
         fillBook("DBT", recs);
         if (c.paid) {
-            // The open count of a book with a paid receipt C is one lower.
-            RbHeadAdjust(1, 124, 0, -1, 0.0);
-            RbStatusSet(1, 124, 3, RbPaid, 1);
+            // Receipt C paid in full: the open count is one lower, the balance 119 less.
+            RbHeadAdjust(1, 124, 0, -1, -119.0);
+            RbFile("get", 1, 124, 3);
+            Rb.Bezahlt = 119.0;
+            QV_STD::BitSet(Rb.Status, RbPaid);
+            RbFile("put", 1, 124, 3);
         }
         RbFile("get", 1, 124, 0);
         RbHead.AktPos = qint16(c.aktPos);

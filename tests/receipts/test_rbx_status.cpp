@@ -71,7 +71,7 @@ TEST(RbxHeadAdjust, AddsToTheStoredHeaderAndKeepsTheCallersPosition)
     EXPECT_EQ(RbHead.AnzDat, 2);
     EXPECT_EQ(RbHead.AnzSatz, 2);
     EXPECT_EQ(RbHead.AnzOP, 1);
-    EXPECT_DOUBLE_EQ(RbHead.SaldoOP, 150.0 - 50.004);   // not rounded
+    EXPECT_DOUBLE_EQ(RbHead.SaldoOP, 100.0);   // rounded to cents
     RbHead = {};
     RbHead.Gruppe = "MTR";
     RbFile("get", 1, 124, 0);

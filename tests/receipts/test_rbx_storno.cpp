@@ -4,6 +4,7 @@
 
 #include "ADR_F.h"
 #include "QVWSW.h"
+#include "QV_STD.h"
 #include "RBX_U.h"
 
 #include <gtest/gtest.h>
@@ -62,13 +63,13 @@ void pay(int idx, double amount)
     Zb.Text = "Zahlung " + r.BelNr.trimmed();
     ZbFile("newdat", 1, Y, 0);
     Rb = r;
+    const bool openBefore = std::fabs(Rb.Brutto - Rb.Bezahlt - Rb.Skonto) >= 0.01;
     Rb.Bezahlt += amount;
-    if (std::fabs(Rb.Brutto - Rb.Bezahlt - Rb.Skonto) < 0.01) {
-        RbSetPaid();
-        RbHeadAdjust(1, Y, 0, RbArg, -amount);
-    } else {
-        RbHeadAdjust(1, Y, 0, 0, -amount);
-    }
+    // Counted as a recount counts: an overpaid receipt is open again.
+    const bool openAfter = std::fabs(Rb.Brutto - Rb.Bezahlt - Rb.Skonto) >= 0.01;
+    if (!openAfter) RbSetPaid();
+    else QV_STD::BitClear(Rb.Status, RbPaid);
+    RbHeadAdjust(1, Y, 0, int(openAfter) - int(openBefore), -amount);
     RbFile("put", 1, Y, idx);
 }
 
@@ -147,9 +148,9 @@ TEST(RbxStorno, CancellingPaymentsReopensTheReceiptOnlyWhenSomethingIsOpen)
     fillBook("DBT", {receipt("A", 100.0, 19.0), receipt("B", 100.0, 19.0)});
     pay(1, 119.0);           // payment 1: A fully
     pay(2, 119.0);           // payment 2: B fully
-    pay(2, 10.0);            // payment 3: B overpaid
+    pay(2, 10.0);            // payment 3: B overpaid, open again by -10
     RbHeadRecord h = head();
-    ASSERT_EQ(h.AnzOP, 0);
+    ASSERT_EQ(h.AnzOP, 1);
     ASSERT_DOUBLE_EQ(h.SaldoOP, -10.0);
 
     // One of two payments of B: the rest still covers it? 119 of 119 - yes.

@@ -94,8 +94,9 @@ struct BookEnv : rbxtest::RbxDir {
             }
             RbFile("newdat", 1, Year, 0);
         }
-        RbHead.AnzOP = 5;
-        RbHead.SaldoOP = 1234.5;
+        // What a recount finds: receipt 2 has nothing open, receipt 4 50,00 paid.
+        RbHead.AnzOP = 4;
+        RbHead.SaldoOP = 1497;
         RbFile("put", 1, Year, 0);
         rbxtest::reset();
     }
@@ -197,8 +198,8 @@ TEST(AdrRb, BrowseAndEditTheCustomersBook)
     ADRRB* w = open("DBT");
     EXPECT_EQ(w->windowTitle(), "Rechnungsbuch (Kunden) - ZEPHANY");
     EXPECT_EQ(w->txtInfo[2]->text(), "5");
-    EXPECT_EQ(w->txtInfo[3]->text(), "5");
-    EXPECT_EQ(w->txtInfo[4]->text(), QV_STD::AmtFormat(10, 2, 1234.5));
+    EXPECT_EQ(w->txtInfo[3]->text(), "4");
+    EXPECT_EQ(w->txtInfo[4]->text(), QV_STD::AmtFormat(10, 2, 1497));
     EXPECT_EQ(w->txtInfo[5]->text(), "2026");
     EXPECT_EQ(w->txtInfo[7]->text(), "001");
     EXPECT_EQ(w->txtInfo[0]->text(), "Muster GmbH, Bonn, Ring 4");
@@ -271,10 +272,10 @@ TEST(AdrRb, LetterKeysReachTheirCommands)
         QTest::keyClick(w->vscData, c);
         EXPECT_TRUE(s.done()) << c;
     }
-    for (char c : {'N', 'B', 'A', 'K', 'D'}) {
-        MsgScript s{{"nicht verfügbar"}};
-        QTest::keyClick(w->vscData, c);
-        EXPECT_TRUE(s.done()) << c;
+    {
+        MsgScript s{{"Periodenabrechnung nach Auswahl eines Zeitraums!"}};
+        QTest::keyClick(w->vscData, 'D');
+        EXPECT_TRUE(s.done());
     }
     {
         MsgScript s{{"Es sind keine Daten angelegt!"}};

@@ -264,8 +264,10 @@ TEST(DeleteFromJournal, AReceiptsEntryTakesTheReceiptWithIt)
         MsgScript boxes{{Ask10, rt::Answer::Yes}};
         w->CmdExec(2, 2);
     }
-    EXPECT_EQ(fibutest::entryCount(3, 1, Y), entries - 1);
+    // The receipt's VAT entry goes with its main entry.
+    EXPECT_EQ(fibutest::entryCount(3, 1, Y), entries - 2);
     EXPECT_EQ(entryWith("|10 D"), 0);
+    EXPECT_EQ(entryWith(">USt"), 0);
     RbHead.Gruppe = "DBT";
     RbFile("get", 1, Y, 0);
     EXPECT_EQ(RbHead.AnzDat, 0) << "the receipt is cancelled";

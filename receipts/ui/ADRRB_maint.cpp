@@ -1,0 +1,152 @@
+// The receipt book window's maintenance: the reorganisation (also run at every
+// activation), the restore of the header, the carry-forward of the group turnovers, the
+// print note and the print of the window's image.
+#include "ADRRB.h"
+
+#include "ADR_F.h"
+#include "Busy.h"
+#include "Dialogs.h"
+#include "MDT_F.h"
+#include "PrintDevice.h"
+#include "RBX_F.h"
+#include "RBX_U.h"
+#include "dlgDrCopy.h"
+
+#include <QPainter>
+#include <QPixmap>
+#include <QScrollBar>
+#include <QSignalBlocker>
+
+using RBX_F::RbHead;
+
+namespace {
+
+int mdt() { return MDT_F::MdtNr; }
+int year() { return RBX_U::RbJahr; }
+
+} // namespace
+
+void ADRRB::ReorgAsk()
+{
+    if (RbHead.AnzDat <= 0) {
+        noData();
+        DataFocus();
+        return;
+    }
+    if (rt::MsgBox(QStringLiteral("Start Reorganisation?"), rt::OkCancel | rt::Question,
+                   QStringLiteral("Daten sortieren/reorganisieren"))
+        == rt::Answer::Ok)
+        ReorgRun();
+}
+
+void ADRRB::ReorgRun()
+{
+    // Not while an operation or the in-place edit of this window works on a receipt:
+    // the reorganisation may move receipts to other positions.
+    if (RbHead.AnzDat <= 0 || busy_ > 0 || State != 0) return;
+    RbHead.Gruppe = AdrTyp;
+    ADR_F::AdrHead.Grp = AdrTyp;
+    // Quietly skipped while another copy holds the header: activation shows no box.
+    if (RBX_U::RbLockQuiet(mdt(), year(), 0) != 1) return;
+    ++busy_;
+    const int pos = RbHead.AktPos;
+    vscData->setEnabled(false);
+    StatusText(QStringLiteral("Reorganisation ..."));
+    int fixed = 0;
+    {
+        rt::HourGlass wait;
+        int relinked = 0;
+        // A run skipped because another copy works on the book changes nothing.
+        if (RBX_U::RbReorg(mdt(), year(), &relinked) == 1) fixed = relinked + RBX_U::ZbRelink(mdt(), year());
+        RBX_F::RbFile("unlock", mdt(), year(), 0);
+    }
+    if (fixed > 0)
+        rt::MsgBox(QStringLiteral("Korrekturen: ") + QString::number(fixed), rt::OkOnly | rt::Information,
+                   QStringLiteral("Reorganisation"));
+    const int count = RbHead.AnzDat;
+    RbHead.AktPos = qint16(qBound(count > 0 ? 1 : 0, pos, count));
+    {
+        const QSignalBlocker block(vscData);
+        vscData->setMaximum(count >= 1 ? count : 1);
+        vscData->setValue(RbHead.AktPos > 0 ? RbHead.AktPos : 1);
+    }
+    RbShow();
+    vscData->setEnabled(true);
+    --busy_;
+    DataFocus();
+    InfoShow();
+    StatusText(QStringLiteral("Rechnungsbuch"));
+}
+
+void ADRRB::RbRepair()
+{
+    if (rt::MsgBox(QStringLiteral("Prüfung und Wiederherstellung des Belegbuches starten"), rt::OkCancel | rt::Question,
+                   QStringLiteral("Wiederherstellen"))
+        != rt::Answer::Ok)
+        return;
+    ++busy_;
+    StatusText(QStringLiteral("Wiederherstellung.."));
+    {
+        rt::HourGlass wait;
+        RbClose();
+        RbHead.Gruppe = AdrTyp;
+        if (RBX_F::RbFile("lock", mdt(), year(), -1) == 1) {
+            RBX_F::RbFile("recreate", mdt(), year(), 0);
+            RBX_F::RbFile("unlock", mdt(), year(), -1);
+        }
+        ADR_F::AdrHead.Grp = AdrTyp;
+        RbOpen();
+    }
+    --busy_;
+}
+
+void ADRRB::CarryForward()
+{
+    if (rt::MsgBox(QStringLiteral("Vorträge der Gruppenumsätze aus dem Vorjahr"), rt::YesNo | rt::Question,
+                   QStringLiteral("Vortrag Personenkonten"))
+        == rt::Answer::Yes) {
+        ++busy_;
+        StatusText(QStringLiteral("Vortrag Gruppenumsätze.."));
+        {
+            rt::HourGlass wait;
+            State = 9;
+            StateSet();
+            RbClose();
+            RBX_F::RbCarryGroupSums(AdrTyp, mdt(), year(), 0);
+            ADR_F::AdrHead.Grp = AdrTyp;
+            RbHead.Gruppe = AdrTyp;
+            RbOpen();
+            State = 0;
+            StateSet();
+        }
+        --busy_;
+    }
+    DataFocus();
+}
+
+void ADRRB::PrintNote()
+{
+    rt::MsgBox(QStringLiteral("Der Ausdruck des Rechnungbuchs erfolgt in der\r\n"
+                              "Periodenabrechnung nach Auswahl eines Zeitraums!"),
+               rt::OkOnly | rt::Exclamation, QStringLiteral("Druck"));
+    RbShow();
+}
+
+void ADRRB::PrintPicture()
+{
+    if (!dlgDrCopy::Ask(this, QStringLiteral("Druck.."), QStringLiteral("Beleg-Bild"), 0)) return;
+    rt::HourGlass wait;
+    // The window as shown, scaled into the printable page; one image whatever the
+    // copies chosen.
+    const QPixmap image = grab();
+    PrintDevice& p = Printer();
+    const int copies = p.Copies();
+    p.SetCopies(1);
+    if (QPainter* page = p.Page()) {
+        const QRect area = page->viewport();
+        const QSize size = image.size().scaled(area.size(), Qt::KeepAspectRatio);
+        page->drawPixmap(QRect(area.topLeft(), size), image);
+        p.EndDoc();
+    }
+    p.SetCopies(copies);
+}

@@ -1,0 +1,254 @@
+// The receipt book window's maintenance: the reorganisation at activation and from the
+// menu, its report of corrected payment links, another copy working on the book, the
+// restore, the carry-forward question and the print of the window's image.
+#include "../../documents/ui/PdfSupport.h"
+#include "AdrRbOpsSupport.h"
+
+#include "PrnGlobals.h"
+#include "PrintDevice.h"
+#include "dlgDrCopy.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+
+using namespace RBX_F;
+using namespace rbops;
+using rt::Answer;
+using rt::test::MsgScript;
+
+namespace {
+
+void receipt(const QString& nr, int day)
+{
+    Rb = RbRecord();
+    Rb.BelNr = nr;
+    Rb.BelDatum = rt::PackedDate(Y, 3, day);
+    Rb.Netto = 10.0 * day;
+    RbFile("newdat", 1, Y, 0);
+}
+
+void payment(int link, const QString& nr, int day)
+{
+    Zb = ZbRecord();
+    Zb.BelIdx = qint16(link);
+    Zb.BelNr = nr;
+    Zb.BelDatum = rt::PackedDate(Y, 3, day);
+    Zb.ZahlDatum = rt::PackedDate(Y, 3, 28);
+    Zb.Betrag = 1;
+    ZbFile("newdat", 1, Y, 0);
+}
+
+int receiptCount()
+{
+    RbHead.Gruppe = "DBT";
+    RbFile("get", 1, Y, 0);
+    const int n = RbHead.AnzDat;
+    RbFile("close", 1, Y, 0);
+    return n;
+}
+
+QList<int> links()
+{
+    QList<int> l;
+    ZbHead.Gruppe = "DBT";
+    ZbFile("get", 1, Y, 0);
+    const int n = ZbHead.AnzDat;
+    for (int i = 1; i <= n; ++i) {
+        ZbFile("get", 1, Y, i);
+        l << Zb.BelIdx;
+    }
+    ZbFile("close", 1, Y, 0);
+    return l;
+}
+
+// An empty receipt first (dropped by a reorganisation), then.
+void bookWithAnEmptyReceipt()
+{
+    RbHead.Gruppe = "DBT";
+    ZbHead.Gruppe = "DBT";
+    Rb = RbRecord();
+    Rb.BelDatum = rt::PackedDate(Y, 3, 1);
+    RbFile("newdat", 1, Y, 0);
+    receipt("R-1", 2);
+    receipt("R-2", 3);
+    RbFile("close", 1, Y, 0);
+}
+
+} // namespace
+
+// Payment links that a dropped receipt moved and one that was wrong before: the count
+// of both is reported once; the next activation finds nothing and shows no box.
+TEST(AdrRbMaint, ActivationReportsTheCorrectedLinks)
+{
+    struct Case {
+        bool emptyFirst;
+        QList<int> before;
+        const char* box;   // nullptr: no box
+        QList<int> after;
+    } cases[] = {
+        {false, {1, 2}, nullptr, {1, 2}},
+        {false, {2, 2}, "Korrekturen: 1", {1, 2}},
+        {true, {2, 3}, "Korrekturen: 2", {1, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box ? c.box : "none");
+        OpsEnv e;
+        if (c.emptyFirst) {
+            bookWithAnEmptyReceipt();
+        } else {
+            RbHead.Gruppe = "DBT";
+            receipt("R-1", 2);
+            receipt("R-2", 3);
+            RbFile("close", 1, Y, 0);
+        }
+        ZbHead.Gruppe = "DBT";
+        payment(c.before[0], "R-1", 2);
+        payment(c.before[1], "R-2", 3);
+        ZbFile("close", 1, Y, 0);
+        {
+            MsgScript boxes;
+            if (c.box) boxes.add({c.box});
+            ADRRB* w = e.open("DBT");
+            EXPECT_TRUE(boxes.done());
+            EXPECT_EQ(w->txtInfo[2]->text(), "2");
+            EXPECT_EQ(w->vscData->maximum(), 2);
+        }
+        EXPECT_EQ(links(), c.after);
+        e.win->Form_Activate();   // nothing left to correct: no box
+        EXPECT_EQ(links(), c.after);
+    }
+}
+
+// The menu's reorganisation asks first; an empty book says so and runs nothing, also
+// not at activation.
+TEST(AdrRbMaint, MenuReorganisationAsksAndAnEmptyBookSaysSo)
+{
+    OpsEnv e;
+    ADRRB* w = e.open("DBT");
+    {
+        MsgScript boxes{{"Es sind keine Daten angelegt!"}};
+        w->MenuCmd(1, 0);
+        EXPECT_TRUE(boxes.done());
+    }
+    w->close();
+    bookWithAnEmptyReceipt();
+    RbHead.Gruppe = "DBT";
+    // Put the empty receipt back behind the window's back: the menu finds it.
+    w = e.open("DBT");
+    EXPECT_EQ(receiptCount(), 2);
+    Rb = RbRecord();
+    Rb.BelDatum = rt::PackedDate(Y, 3, 1);
+    RbHead.Gruppe = "DBT";
+    RbFile("newdat", 1, Y, 0);
+    RbFile("get", 1, Y, 0);
+    {
+        MsgScript boxes{{"Start Reorganisation?", Answer::Cancel}};
+        w->MenuCmd(1, 0);
+        EXPECT_TRUE(boxes.done());
+    }
+    EXPECT_EQ(receiptCount(), 3);
+    RbFile("get", 1, Y, 0);
+    {
+        MsgScript boxes{{"Start Reorganisation?", Answer::Ok}};
+        w->MenuCmd(1, 0);
+        EXPECT_TRUE(boxes.done());
+    }
+    EXPECT_EQ(receiptCount(), 2);
+    EXPECT_EQ(w->txtInfo[2]->text(), "2");
+}
+
+// Another copy edits a receipt of the book: activating the window does not reorganise
+// and shows no box; once the edit ends, the next activation does.
+TEST(AdrRbMaint, NoReorganisationWhileAnotherCopyEditsAReceipt)
+{
+    OpsEnv e;
+    bookWithAnEmptyReceipt();
+    auto other = rt::test::spawnHelper("rbx-lock", e.dir, QStringList{"RB", "DBT", "1", QString::number(Y), "3"});
+    ASSERT_TRUE(other->ready());
+    ADRRB* w = e.open("DBT");
+    EXPECT_EQ(receiptCount(), 3);
+    EXPECT_EQ(w->txtInfo[2]->text(), "3");
+    EXPECT_EQ(other->send("release"), "released");
+    w->Form_Activate();
+    other->finish();
+    EXPECT_EQ(receiptCount(), 2);
+    EXPECT_EQ(w->txtInfo[2]->text(), "2");
+}
+
+// The restore rebuilds the header from the file: a header that lost its count gets it
+// back.
+TEST(AdrRbMaint, RestoreRebuildsTheHeader)
+{
+    OpsEnv e;
+    RbHead.Gruppe = "DBT";
+    receipt("R-1", 2);
+    receipt("R-2", 3);
+    RbFile("close", 1, Y, 0);
+    ADRRB* w = e.open("DBT");
+    {
+        MsgScript boxes{{"Prüfung und Wiederherstellung des Belegbuches starten", Answer::Cancel}};
+        w->MenuCmd(1, 8);
+    }
+    {
+        MsgScript boxes{{"Prüfung und Wiederherstellung des Belegbuches starten", Answer::Ok}};
+        w->MenuCmd(1, 8);
+        EXPECT_TRUE(boxes.done());
+    }
+    EXPECT_EQ(w->txtInfo[2]->text(), "2");
+    EXPECT_EQ(w->State, 0);
+}
+
+// No to the carry-forward leaves the window as it was; Yes runs it and ends in state 0.
+TEST(AdrRbMaint, CarryForwardQuestion)
+{
+    OpsEnv e;
+    ADRRB* w = e.open("DBT");
+    {
+        MsgScript boxes{{"Vorträge der Gruppenumsätze aus dem Vorjahr", Answer::No}};
+        w->MenuCmd(1, 5);
+        EXPECT_TRUE(boxes.done());
+    }
+    EXPECT_EQ(w->State, 0);
+    EXPECT_TRUE(w->vscData->isEnabled());
+    {
+        MsgScript boxes{{"Vorträge der Gruppenumsätze aus dem Vorjahr", Answer::Yes}};
+        w->MenuCmd(1, 5);
+        EXPECT_TRUE(boxes.done());
+    }
+    EXPECT_EQ(w->State, 0);
+    EXPECT_TRUE(w->cmdKeys[1]->isEnabled());
+}
+
+// "Beleg-Bild" prints one page of the window's image whatever copies were chosen; a
+// cancelled print dialog prints nothing.
+TEST(AdrRbMaint, ReceiptPicturePrintsOnePage)
+{
+    OpsEnv e;
+    RbHead.Gruppe = "DBT";
+    receipt("R-1", 2);
+    RbFile("close", 1, Y, 0);
+    QTemporaryDir tmp;
+    const QString out = tmp.filePath("bild.pdf");
+    pdf::ScopedOutput output(out);
+    rt::test::Restore<int> copies(PrnCopies, 0);
+    ADRRB* w = e.open("DBT");
+
+    bool driven = false;
+    auto drive1 = whenModal<dlgDrCopy>(driven, [](dlgDrCopy* d) { d->cmdKeys[0]->click(); });
+    w->MenuCmd(3, 1);
+    ASSERT_TRUE(driven);
+    EXPECT_FALSE(QFile::exists(out));
+
+    auto drive2 = whenModal<dlgDrCopy>(driven, [](dlgDrCopy* d) {
+        EXPECT_TRUE(d->txtInfo->toPlainText().contains("Beleg-Bild"));
+        d->txtData[0]->setText("2");
+        d->cmdKeys[1]->click();
+    });
+    w->MenuCmd(3, 1);
+    ASSERT_TRUE(driven);
+    EXPECT_EQ(pdf::pages(out), 1);
+}
