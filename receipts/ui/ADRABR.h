@@ -90,6 +90,8 @@ public:
     // ---- prints ---------------------------------------------------------------------------------
     // 0 whole settlement, 1 overview, 2 receipt list, 3 payment list.
     int PrintAbr(int kind);
+    // The overview of the settlement, left converted in the document engine.
+    void PrintAbrUebersicht();
 
 protected:
     void AbrStatus(const QString& text) override { StatusText(text); }
