@@ -7,6 +7,8 @@
 
 #include "ADRABR.h"
 #include "Globals.h"
+#include "Paths.h"
+#include "QV_Sys.h"
 #include "QV_STD.h"
 #include "dlgDrCopy.h"
 
@@ -54,6 +56,9 @@ protected:
         a.ZeKnn[1].Kenner = "BANK";
         a.ZeKnn[1].KnnBez = "Bank";
     }
+    // The client company's parameter file is read from a data directory of the test.
+    rt::test::TempDataDir data_;
+    rt::test::Restore<QString> dataPath_{QV_Sys::DataPath, rt::storedDir(data_.data())};
     rt::test::Restore<QString> today_{Heute};
     rt::test::Restore<int> mode_{QV_STD::WhgModus, 2};
     ADRABR* w = nullptr;
