@@ -17,6 +17,7 @@
 #include "QV_STD_widgets.h"
 #include "QV_Sys.h"
 #include "QV_Sys_window.h"
+#include "RBX_U.h"
 #include "Windows.h"
 #include "dlgDrCopy.h"
 #include "dlgFBParm.h"
@@ -46,6 +47,8 @@ void FBABRBTR::MenuCmd(int group, int item)
             // The period settlement of the last month, then the whole period again.
             CallerForm = this;
             SubCall = 1;
+            RBX_U::RbMonat = Abr.AbrBisMonat;
+            RBX_U::RbJahr = Abr.AbrJahr;
             Windows::Open(Windows::Target::ADRABR, QStringLiteral("Periodenabrechnung"),
                           AbrAdrTyp(QV_Sys::FamilyName(), QV_Sys::EditionName()));
             SubCall = 0;
@@ -168,6 +171,8 @@ void FBABRBTR::StartAuswertung()
         // The automatic IST booking of the period settlement, before the evaluation.
         CallerForm = this;
         SubCall = 1;
+        RBX_U::RbMonat = Abr.AbrBisMonat;
+        RBX_U::RbJahr = Abr.AbrJahr;
         Windows::Open(Windows::Target::ADRABR, QStringLiteral("Periodenabrechnung"),
                       AbrAdrTyp(QV_Sys::FamilyName(), QV_Sys::EditionName()) + QStringLiteral("|auto"));
         SubCall = 0;

@@ -1,7 +1,10 @@
 // The rows of the receipt windows in the window registry.
 #include "Windows.h"
 
+#include "ADRABR.h"
 #include "ADRRB.h"
+
+#include "Globals.h"
 
 namespace Windows {
 
@@ -14,6 +17,17 @@ void FillReceipts()
         w->AdrTyp = group;
         w->Load();
         w->show();
+        return QString();
+    });
+    // The period settlement of a group ("DBT|auto": the automatic re-posting). Opened by
+    // another window (SubCall above 0) it is modal and closes itself after its run.
+    Register(Target::ADRABR, [](const QString& parameter) {
+        auto* w = new ADRABR;
+        w->AdrTyp = parameter.section('|', 0, 0);
+        if (parameter.section('|', 1, 1) == "auto") w->AutoIstFlag = -1;
+        w->Load();
+        if (SubCall > 0) w->showModal();
+        else w->show();
         return QString();
     });
 }

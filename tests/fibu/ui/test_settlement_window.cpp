@@ -236,7 +236,9 @@ TEST(SettlementWindow, HiddenAutoIstItemStillRuns)
     Settlement::enter(w, 1, 1);
     ASSERT_EQ(w->AbrEingabe, 0);
     MsgScript boxes{{"Es wird eine neue Auswertung gestartet", Answer::Ok},
-                    {"\"Periodenabrechnung\" ist in dieser Version noch nicht", Answer::Ok}};
+                    // The automatic run of the period settlement: the customers have no
+                    // receipts or payments in January.
+                    {"Es sind keine Daten vorhanden!", Answer::Ok}};
     w->MenuCmd(3, 1);
     EXPECT_TRUE(boxes.done());
     EXPECT_EQ(w->AbrOptionen.AutoIst, 1);
