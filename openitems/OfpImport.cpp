@@ -179,11 +179,17 @@ void Matcher::markZ(int i)
     if (i >= 0 && i < count()) rows_[size_t(i)].hasZ = true;
 }
 
-int Matcher::Score(int i, const Turnover& t) const
+QString Matcher::amountText(const Turnover& t) const
+{
+    return QV_STD::NumFormat(side_ == Side::Payables ? std::abs(t.Amount) : t.Amount);
+}
+
+int Matcher::Score(int i, const Turnover& t) const { return score(i, t, amountText(t)); }
+
+int Matcher::score(int i, const Turnover& t, const QString& amount) const
 {
     const Row& r = rows_[size_t(i)];
-    const double shown = side_ == Side::Payables ? std::abs(t.Amount) : t.Amount;
-    int score = r.betrag == QV_STD::NumFormat(shown) ? 4 : 0;
+    int score = r.betrag == amount ? 4 : 0;
     int found = 0;
     for (const QString& w : r.nameWords) {
         if (!t.Partner.contains(w)) continue;
@@ -199,13 +205,14 @@ int Matcher::Score(int i, const Turnover& t) const
 int Matcher::Best(const Turnover& t, int weight) const
 {
     const int sign = t.Amount < 0 ? -1 : 1;
+    const QString amount = amountText(t);
     int best = 0, chosen = -1;
     for (int i = 0; i < count(); ++i) {
         const Row& r = rows_[size_t(i)];
         if (r.hasZ) continue;
         // An incoming payment never settles a credit, nor an outgoing one a claim.
         if (side_ == Side::Receivables && r.sign != sign) continue;
-        const int s = Score(i, t);
+        const int s = score(i, t, amount);
         if (s >= weight && s > best) {
             best = s;
             chosen = i;

@@ -88,6 +88,8 @@ public:
     int Best(const Turnover& t, int weight) const;
 
 private:
+    QString amountText(const Turnover& t) const;
+    int score(int i, const Turnover& t, const QString& amount) const;
     struct Row {
         QString betrag;
         int sign = 0;             // sign of the open amount shown
