@@ -97,6 +97,9 @@ void ADRVBL::ImportState(int modus)
 {
     ImpModus = modus;
     lblAutoBC->setVisible(AutoBC);
+    // The import's account as the parameters keep it, else the first key.
+    if (modus == 2 && QV_STD::ComboSelText(cboBankcode, ImpBankCode) < 0 && cboBankcode->count() > 0)
+        cboBankcode->setCurrentIndex(0);
     ImportClear();
     if (modus != 2) fraImp->setTitle(ImportCaption);
     fraImp->setVisible(modus == 2);
