@@ -165,3 +165,30 @@ TEST(AdrvblImport, DeleteAndEmptyFile)
 }
 
 } // namespace
+
+namespace {
+
+TEST(AdrvblImport, StatementTakesTheHouseBankLinesWhileAutoShows)
+{
+    ImpWin f({{"E-1", day(3, 3), 2, 50}});
+    ADR_F::AdrHead.Grp = "KRD";
+    ADR_F::AdrFile("get", 2);
+    ADR_F::AdrVal.BankBLZ = "76050101";
+    ADR_F::AdrVal.BankKtoNr = "0012345678";
+    ADR_F::AdrFile("put", 2);
+    ADR_F::AdrFile("close");
+    MDT_F::Mdt.HausBank[0] = 2;
+    f.w->CloseBook();
+    f.evaluateWindow();
+    f.w->ImportState(2);
+    ASSERT_TRUE(f.w->AutoBC);
+    EXPECT_FALSE(f.w->lblAutoBC->isHidden());
+    rt::test::Restore<int> mode{StaMode, 1};
+    f.openFile(rt::test::testData("statement.sta"));
+    EXPECT_EQ(CMNDLG::ImpCols, 10);
+    EXPECT_EQ(CMNDLG::ImpRows, 2);   // the third line is of another account
+    EXPECT_EQ(f.imp(1, 3), "30.11.2007");
+    EXPECT_EQ(f.imp(1, 10), "");
+}
+
+} // namespace
