@@ -11,6 +11,7 @@
 //
 // The least score of the turnover matching is the program-wide OfpShared::OfpWichtung.
 #include "ADR_F.h"
+#include "OfpImport.h"
 #include "Record.h"
 
 #include <QString>
@@ -26,6 +27,9 @@ struct OfpItem {
     int LsFlag = 0;               // -1: the address pays by direct debit
     int Markiert = 0;             // -1: marked for the next dunning, debit or transfer run
     int AuswMarke = 0;            // the mark the evaluation gave
+    // The bank turnover matched to the item: its amount, date, bank code and booking
+    // text, shown in the list and booked from until the mark is taken back.
+    OfpImport::Payment Zahl;
 };
 
 // One row of the settlement-account list: a tenant's or owner's slot in a unit.
@@ -87,6 +91,7 @@ struct FrdData {
     std::array<QString, 4> HausbankBlzKto;   // compare keys of the house banks' accounts
     bool AutoBankCode = false;          // a house bank can be recognised ("Auto")
     bool BookOpen = false;              // the receipt book of the evaluation is open
+    bool AuswFertig = false;            // the list is that of a completed evaluation
 };
 
 namespace ADRFRD_F {

@@ -281,6 +281,7 @@ StepResult OfpStep(FrdData& d, const QString& cmd, int row)
         } else {
             status(RBX_F::RbPayReceived, 0);
             res.clearPayment = true;
+            item.Zahl = OfpImport::Payment();
             if (!debit) markTo(d, item, item.AuswMarke, a);
         }
         res.done = true;

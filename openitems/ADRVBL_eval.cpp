@@ -58,6 +58,7 @@ void PayablesList::CloseBook()
 
 void PayablesList::ReadOfp()
 {
+    ImportUndo();
     OfpListe.assign(ListMax + 1, 0);
     OfpDates.assign(ListMax + 1, rt::PackedDate());
     OfpBeFlags.assign(ListMax + 1, 0);
@@ -236,6 +237,7 @@ PayablesList::StepResult PayablesList::OfpStep(const QString& cmd, int i)
         ReadItem(i);
         if (bit(RBX_F::RbPayReceived)) {
             res.clearPayment = status(RBX_F::RbPayReceived, 0);
+            if (res.clearPayment) OfpZahl.erase(rec);
         } else {
             status(RBX_F::RbPayReceived, 1);
         }

@@ -14,11 +14,15 @@
 // List item i (1..OfpListe[0]) is the receipt with record number |OfpListe[i]|; the
 // item is marked for payment while that number is negative.
 #include "ADRVBL_parms.h"
+#include "OfpImport.h"
+#include "OfpPay.h"
 #include "Record.h"
 
 #include <QString>
 
 #include <array>
+#include <functional>
+#include <map>
 #include <vector>
 
 class PayablesList : public PayablesParams {
@@ -79,6 +83,31 @@ public:
         bool clearPayment = false;  // the cells ZBetrag, ZDatum and BankCode are emptied
     };
     StepResult OfpStep(const QString& cmd, int i);
+
+    // ---- Bank-turnover matching ------------------------------------------------------
+    // Turnovers matched to listed receipts, by receipt record number: shown in the list
+    // and booked from until they are booked or taken back.
+    std::map<int, OfpImport::Payment> OfpZahl;
+    // Items 1..OfpCount() as their rows show them (entry i - 1 for item i).
+    std::vector<OfpImport::Item> ImportItems();
+    // The matching's settings: weight, house banks (while one is known), ImpBankCode and
+    // the purpose switch.
+    OfpImport::Setup ImportSetup(int blzCol, int ktoCol) const;
+    // Matches one import row (number importRow, for the log) against the list: the item
+    // chosen gets its payment mark in the receipt book and keeps the turnover's values.
+    // The item's number, 0 when none took the turnover.
+    int ImportTake(OfpImport::Matcher& m, const OfpImport::Setup& s, QStringList& titles, const QStringList& row,
+                   int importRow);
+    // Takes back the payment mark of every matched receipt not booked since, so that
+    // its turnover can be imported and matched again; marks set by hand stay.
+    void ImportUndo();
+
+    // ---- Batch payment booking -------------------------------------------------------
+    // Books the rows (receipt record numbers and their matched cells) on date with key
+    // into the KRD books of OfpJahr; the number of payments booked. The caller holds the
+    // Fibu lock and keeps the error log open; progress gets each receipt number.
+    int BookRows(int mdt, const rt::PackedDate& date, const QString& key, const std::vector<OfpPay::Row>& rows,
+                 const std::function<void(const QString& belNr)>& progress);
 
 private:
     void markTo(int i, bool marked);

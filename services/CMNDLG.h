@@ -26,6 +26,15 @@ inline QStringList ExpRow;      // one line's values, used from index 1
 inline int ExpCols = 0;         // columns to write
 inline QString ImpFile;         // import file name or pattern, the choice after
 inline QString ImpDir;          // its folder
+// The one import the program holds at a time (bank turnovers of the receivables and
+// payables windows): the loaded file's column titles, the row being transferred, the
+// number of titles (0: nothing loaded) and of rows, and the kind named in the open
+// dialog's title.
+inline QStringList ImpTitles;
+inline QStringList ImpRow;
+inline int ImpCols = 0;
+inline int ImpRows = 0;
+inline QString ImpKind;
 inline QString TxtEdFile;       // document and folder handed to the document editor
 inline QString TxtEdDir;
 inline int TxtEdRet = 0;        // the editor's result: 1 saved or changed, 0 not

@@ -97,6 +97,11 @@ public:
     virtual void ImportRun();
     virtual void ImportPosDelete();
     virtual void ImportReset();
+    // Lays the import grid out from the import globals; a statement file into the grid.
+    void ImportGrid();
+    void ImportSta(const QString& dir, const QString& file);
+    int ImpBlzCol = -1;              // import-grid columns of bank code and account, -1 none
+    int ImpKtoCol = -1;
     void TrmLastschrift(int mdt);
 
     // How many evaluations ran (StartAuswertung), for the window's callers and tests.

@@ -457,21 +457,3 @@ int ADRFRD::PrintMahnungen(int mode)
     notAvailable(name);
     return 1;
 }
-
-int ADRFRD::ZahlBuchen(int mdt)
-{
-    Q_UNUSED(mdt);
-    notAvailable(QStringLiteral("Buchen Zahlungseingang/Auszahlung"));
-    return 0;
-}
-
-void ADRFRD::ImportOpen()
-{
-    // Nothing is opened.
-    CMNDLG::ImpFile.clear();
-    notAvailable(QStringLiteral("Bankumsätze öffnen"));
-}
-
-void ADRFRD::ImportRun() { notAvailable(QStringLiteral("Bankumsätze übertragen")); }
-
-void ADRFRD::ImportPosDelete() { notAvailable(QStringLiteral("Bankumsatz löschen")); }

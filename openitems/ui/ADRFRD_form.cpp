@@ -1,6 +1,8 @@
 // The receivables window's controls, menus, grids, view states and arrangement.
 #include "ADRFRD.h"
 
+#include "CMNDLG.h"
+
 #include "DatePicker.h"
 #include "Grid.h"
 #include "MDT_F.h"
@@ -349,11 +351,14 @@ void ADRFRD::StateSet()
     }
     cmdKeys[5]->setText(imp ? QStringLiteral("B&U beenden ") : QStringLiteral("Bank&umsatz"));
     if (imp) {
-        // No import rows yet: nothing to transfer or delete.
-        cmdKeys[7]->setEnabled(false);
-        cmdKeys[8]->setEnabled(false);
-        lblBankCode->setEnabled(false);
-        cboBankCode->setEnabled(false);
+        // Without import rows there is nothing to transfer or delete; with rows the
+        // bank-code list stays as the import grid's layout set it.
+        const bool rows = CMNDLG::ImpRows >= 1;
+        cmdKeys[7]->setEnabled(rows);
+        cmdKeys[8]->setEnabled(rows);
+        lblBankCode->setEnabled(rows);
+        if (!rows) cboBankCode->setEnabled(false);
+        else cboBankCode->setEnabled(ImpBlzCol < 0 || ImpKtoCol < 0 || !AutoBankCode);
     }
     static const char* texts[] = {"Belegliste Forderungen", "Kontenliste Forderungen", "Bankumsatzimport"};
     if (ListModus >= 0 && ListModus <= 2) StatusText(QString::fromLatin1(texts[ListModus]));

@@ -2,6 +2,8 @@
 // start and end of an evaluation, the evaluation option and closing.
 #include "ADRFRD.h"
 
+#include "ADRFRD_import.h"
+
 #include "ADR_F.h"
 #include "ADR_U.h"
 #include "DatePicker.h"
@@ -69,6 +71,7 @@ void ADRFRD::Form_Load()
     MenuInit();
     InitAdrTyp();
     InitGrids(0);
+    ImportReset();
 
     rt::moveWindow(this, rt::windowRect(this).left, rt::windowRect(this).top, MinWidth, MinHeight);
     if (CallerForm) QV_Sys::FormPlace(this, CallerForm, MinWidth, MinHeight, 12);
@@ -213,6 +216,7 @@ void ADRFRD::ParmInput(const QString& cmd)
 {
     if (cmd == "start") {
         EndAuswertung();
+        AuswFertig = false;
         OfpSumme = 0;
         OfpMarkiert = 0;
         OfpAnzahl = 0;
@@ -238,6 +242,7 @@ void ADRFRD::ParmInput(const QString& cmd)
         StartAuswertung();
         return;
     }
+    AuswFertig = false;
     rt::MsgBox(QStringLiteral("Das Datum liegt außerhalb des möglichen Bereichs (") + QString::number(y - 10 + 1900)
                    + "-" + QString::number(y + 1 + 1900) + ")",
                rt::OkOnly | rt::Exclamation, QStringLiteral("Forderungen"));
@@ -255,6 +260,7 @@ void ADRFRD::StartAuswertung()
     {
         rt::HourGlass wait;
         ++evaluations_;
+        ADRFRD_F::ImportUndo(*this);
         ADRFRD_F::OpenBook(*this);
         lblAutoBC->setVisible(AutoBankCode);
         ADRFRD_F::ReadLists(*this, MDT_F::MdtNr, OfpDatum);
@@ -263,6 +269,7 @@ void ADRFRD::StartAuswertung()
         ListVrr();
     }
     EingabeModus = 0;
+    AuswFertig = true;
     StateSet();
     ListFocus();
     fraOption->setVisible(true);
@@ -270,17 +277,11 @@ void ADRFRD::StartAuswertung()
 
 void ADRFRD::EndAuswertung()
 {
+    ADRFRD_F::ImportUndo(*this);
     if (BookOpen) ADRFRD_F::CloseBook(*this);
     if (ListModus == 2) ListModus = 0;
     ImportReset();
     Parms(QStringLiteral("save"));
-}
-
-void ADRFRD::ImportReset() {}
-
-void ADRFRD::TrmLastschrift(int mdt)
-{
-    Q_UNUSED(mdt);
 }
 
 // ---- evaluation option ----------------------------------------------------------------------

@@ -19,8 +19,12 @@ void ADRFRD::ListOfp()
     flxGLst->setRedraw(false);
     for (int i = 1; i <= OfpAnzahl; ++i) {
         OfpRow(QStringLiteral("get"), i);
-        flxGLst->setText(i, 9, QString());
-        flxGLst->setText(i, 10, QString());
+        // A matched turnover stays with its item until booked or taken back.
+        const OfpImport::Payment& z = OfpLst[size_t(i)].Zahl;
+        flxGLst->setText(i, 9, z.ZBetrag);
+        flxGLst->setText(i, 10, z.ZDatum);
+        flxGLst->setText(i, 11, z.BankCode);
+        flxGLst->setText(i, 12, z.Vwz);
     }
     flxGLst->setRedraw(true);
     flxGSum->setText(0, 5, QV_STD::AmtFormat(0, 0, OfpSumme));

@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QDate>
 #include <QDateEdit>
+#include <QGroupBox>
 #include <QLayout>
 #include <QScrollBar>
 
@@ -29,6 +30,7 @@ ADRVBL::ADRVBL(QWidget* parent) : rt::Form(parent, rt::Form::WorkWindow)
     flxgSum->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(flxgLst->horizontalScrollBar(), &QScrollBar::valueChanged, flxgSum->horizontalScrollBar(),
             &QScrollBar::setValue);
+    buildImport();
     resize(rt::toPx(11400), rt::toPx(8600));
     // The client area gets its size now, so that the list is laid out before the
     // window is first shown.
@@ -54,6 +56,8 @@ void ADRVBL::ParmVals()
 
 void ADRVBL::closeEvent(QCloseEvent* e)
 {
+    // A matched turnover that was not booked can be imported again next time.
+    ImportUndo();
     Parms(QStringLiteral("save"));
     rt::Form::closeEvent(e);
 }
@@ -71,8 +75,17 @@ void ADRVBL::placeList()
     if (!picListe) return;
     const QRect area = client()->rect();
     const int top = DTPicker[0]->geometry().bottom() + rt::toPx(60);
+    // In the import state the import frame takes the lower part.
+    const int impH = ImpModus == 2 && fraImp ? rt::toPx(2370) : 0;
     picListe->setGeometry(rt::toPx(60), top, std::max(0, area.width() - rt::toPx(120)),
-                          std::max(0, area.height() - top - rt::toPx(60)));
+                          std::max(0, area.height() - top - rt::toPx(60) - impH));
+    if (fraImp) {
+        fraImp->setGeometry(rt::toPx(60), picListe->geometry().bottom() + rt::toPx(30),
+                            std::max(0, area.width() - rt::toPx(120)), std::max(0, impH - rt::toPx(30)));
+        picCmdImp->move(std::max(0, fraImp->width() - picCmdImp->width() - rt::toPx(60)), rt::toPx(220));
+        flxGImp->setGeometry(rt::toPx(120), rt::toPx(240), std::max(0, picCmdImp->x() - rt::toPx(240)),
+                             std::max(0, fraImp->height() - rt::toPx(300)));
+    }
     const int sumHeight = flxgSum->height();
     const int rowPx = std::max(1, rt::toPx(flxgLst->rowHeight(0)));
     const int rows = std::max(2, (picListe->height() - sumHeight - rt::toPx(80)) / rowPx);

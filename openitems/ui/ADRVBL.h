@@ -10,7 +10,11 @@
 #include "ADRVBL_eval.h"
 #include "Form.h"
 
+class QComboBox;
 class QDateEdit;
+class QGroupBox;
+class QLabel;
+class QPushButton;
 
 namespace rt {
 class Grid;
@@ -44,6 +48,43 @@ public:
     // The focus on the list.
     void ListFocus();
 
+    // Books the payments of the rows showing "Z" after the prompt for date and account;
+    // the number of payments booked, 0 when cancelled or the Fibu lock was refused.
+    int ZahlBuchen(int mdt);
+
+    // ---- the bank-turnover import (ImpModus 2) ----------------------------------------
+    int ImpModus = 0;        // 2 while the import frame shows below the list
+    int ImpBlzCol = -1;      // import-grid columns of bank code and account, -1 none
+    int ImpKtoCol = -1;
+    // Switches the import state on (2) or off (0); the import grid starts empty.
+    void ImportState(int modus);
+    // Empties the import grid.
+    void ImportClear();
+    // Opens a turnover file (CMNDLG::ImpDir, CMNDLG::ImpFile; ImpFile "" afterwards when
+    // the dialog was cancelled) into the import grid; the statement variant.
+    void ImportOpen();
+    void ImportSta(const QString& dir, const QString& file);
+    // Deletes the selected import rows after the question.
+    void ImportPosDelete();
+    // Matches every row not yet imported against the list.
+    void ImportRun();
+    // Matches one row (titles and cells as CMNDLG::ImpTitles and ImpRow): 1 when a
+    // liability took it.
+    int ImportMatch(QStringList& titles, const QStringList& row);
+    // The status bar's text.
+    void StatusText(const QString& text);
+    QString StatusTextShown() const;
+    // Enabling of the import buttons by the rows loaded.
+    void StateSet();
+
+    QGroupBox* fraImp = nullptr;            // " Bankumsätze Import "
+    rt::Grid* flxGImp = nullptr;
+    QWidget* picCmdImp = nullptr;
+    rt::ControlArray<QPushButton> cmdKeys;  // 6 "Öffnen..", 7 "&Transfer", 8 "Pos. &Löschen"
+    QLabel* lblBankCode = nullptr;
+    QLabel* lblAutoBC = nullptr;
+    QComboBox* cboBankcode = nullptr;
+
     rt::ControlArray<QDateEdit> DTPicker;   // 0 the key date
     QWidget* picListe = nullptr;            // holds the list and its sums row
     rt::Grid* flxgLst = nullptr;
@@ -55,4 +96,8 @@ protected:
 
 private:
     void placeList();
+    void buildImport();
+    OfpImport::Matcher* matcher_ = nullptr;   // during a transfer
+    OfpImport::Setup setup_;
+    int impRow_ = 0;                          // the import row being matched
 };

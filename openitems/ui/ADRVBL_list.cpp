@@ -49,8 +49,6 @@ void ADRVBL::InitGrids(int n)
     ImportGrid();
 }
 
-// The bank-import grid has no layout of its own yet.
-void ADRVBL::ImportGrid() {}
 
 void ADRVBL::ListOfp()
 {
@@ -61,8 +59,13 @@ void ADRVBL::ListOfp()
     flxgLst->setRedraw(false);
     for (int i = 1; i <= n; ++i) {
         OfpRow(QStringLiteral("get"), i);
-        flxgLst->setText(i, 9, QString());
-        flxgLst->setText(i, 10, QString());
+        // A matched turnover stays with its receipt until booked or taken back.
+        const auto z = OfpZahl.find(OfpRec(i));
+        const OfpImport::Payment p = z != OfpZahl.end() ? z->second : OfpImport::Payment();
+        flxgLst->setText(i, 9, p.ZBetrag);
+        flxgLst->setText(i, 10, p.ZDatum);
+        flxgLst->setText(i, 11, p.BankCode);
+        flxgLst->setText(i, 12, p.Vwz);
     }
     flxgLst->setRedraw(true);
     flxgSum->setText(0, 5, QV_STD::AmtFormat(0, 0, SumOffen));

@@ -260,22 +260,14 @@ TEST(Adrfrd, CommandsNotBuiltYetSaySo)
                         {"\"Forderungsliste\" ist in dieser Version noch nicht verfügbar"},
                         {"\"Mahnungen\" ist in dieser Version noch nicht verfügbar"},
                         {"\"Lastschriften anfordern\" ist in dieser Version noch nicht verfügbar"},
-                        {"\"Gutschriften anweisen\" ist in dieser Version noch nicht verfügbar"},
-                        {"\"Buchen Zahlungseingang/Auszahlung\" ist in dieser Version noch nicht verfügbar"},
-                        {"\"Bankumsätze öffnen\" ist in dieser Version noch nicht verfügbar"},
-                        {"\"Bankumsätze übertragen\" ist in dieser Version noch nicht verfügbar"},
-                        {"\"Bankumsatz löschen\" ist in dieser Version noch nicht verfügbar"}};
+                        {"\"Gutschriften anweisen\" ist in dieser Version noch nicht verfügbar"}};
         PrintDialogScript prints;
         w->cmdKeys[9]->click();
         w->HotKey('d');
         w->HotKey('m');
         w->MenuCmd(3, 4);
         w->MenuCmd(3, 5);
-        w->cmdKeys[4]->click();
         w->cmdKeys[5]->click();   // the bank import
-        w->HotKey('o');
-        w->cmdKeys_Click(7);
-        w->cmdKeys_Click(8);
         // Status steps on the empty list do nothing.
         w->HotKey('v');
         w->HotKey(' ');

@@ -1,0 +1,96 @@
+// The batch booking of marked payments, shared by the receivables and the payables.
+#include "OfpPay.h"
+
+#include "ADR_F.h"
+#include "ADR_U.h"
+#include "QV_STD.h"
+#include "RBX_F.h"
+#include "RBX_U.h"
+
+#include <array>
+
+namespace OfpPay {
+
+namespace {
+
+void logLine(const QString& belNr, const QString& text)
+{
+    QV_STD::ErrLog(QStringLiteral("add"), QStringLiteral("Beleg ") + belNr + ": " + text);
+}
+
+} // namespace
+
+int Book(const Run& run, const std::vector<Row>& rows, std::vector<int>* booked)
+{
+    using RBX_F::Rb;
+    using RBX_F::Zb;
+    int count = 0;
+    for (const Row& row : rows) {
+        ADR_F::AdrHead.Grp = run.group;
+        RBX_F::RbHead.Gruppe = run.group;
+        RBX_F::ZbHead.Gruppe = run.group;
+        if (RBX_F::RbFile("get", run.mdt, run.year, row.rec) != 1) {
+            QV_STD::ErrLog(QStringLiteral("add"),
+                           QStringLiteral("Beleg-Satz %1 nicht lesbar - Zahlung nicht gebucht").arg(row.rec));
+            continue;
+        }
+        const QString belNr = QV_STD::RTrim(Rb.BelNr.str());
+        if (run.progress) run.progress(belNr);
+
+        // The list may be older than the book: another copy, or an earlier run, may have
+        // booked the payment since. Only a receipt still marked and still open is paid.
+        const double open = QV_STD::AmtRound(Rb.Brutto - Rb.Bezahlt - Rb.Skonto);
+        if (!QV_STD::BitTest(Rb.Status, RBX_F::RbPayReceived) || open == 0) {
+            logLine(belNr, QStringLiteral("nicht mehr als Zahlungseingang vermerkt oder schon bezahlt - nicht gebucht"));
+            continue;
+        }
+
+        RBX_U::ZbInitFromBeleg(run.date, run.key, row.rec);
+        Zb.Text = QString();
+        if (!row.ZDatum.trimmed().isEmpty()) Zb.ZahlDatum = QV_STD::DateToPackedDate(row.ZDatum);
+        if (!row.ZBetrag.trimmed().isEmpty()) Zb.Betrag = QV_STD::AmtParse(row.ZBetrag);
+        if (!row.BankCode.trimmed().isEmpty()) Zb.ZahlKonto = row.BankCode.trimmed();
+        if (!row.Vwz.trimmed().isEmpty()) Zb.Text = row.Vwz.trimmed();
+
+        // Payments are booked into the year of the list's book only: the booking writes
+        // the receipt back at its number into the book of the payment's year.
+        if (Zb.ZahlDatum.isNull() || Zb.ZahlDatum.year() != run.year) {
+            logLine(belNr, QStringLiteral("Zahlungsdatum %1 liegt nicht im Jahr %2 - nicht gebucht")
+                               .arg(row.ZDatum.trimmed().isEmpty() ? QV_STD::PackedToText(Zb.ZahlDatum) : row.ZDatum.trimmed())
+                               .arg(run.year + 1900));
+            continue;
+        }
+
+        std::array<double, 16> shares{};
+        if (run.groupShares) {
+            const int month = Rb.BelDatum.year() == run.year ? Rb.BelDatum.month() : 1;
+            ADR_U::AdrSaldo(run.mdt, Rb.AdrIdx, month, run.year, shares);
+        }
+        RBX_U::ZbSplitShares(QStringLiteral("calcgf"), Zb.Betrag, shares);
+
+        QString per, an;
+        RBX_U::ZbAccounts(run.mdt, per, an);
+        const bool noAccounts = per.trimmed().isEmpty() || an.trimmed().isEmpty();
+        const QString key = QV_STD::RTrim(Zb.ZahlKonto.str());
+
+        ADR_F::AdrHead.Grp = run.group;
+        if (ADR_U::ZbBookPayment(run.mdt) <= 0) continue;
+        const double amount = Zb.Betrag;
+        const int settled = RBX_U::RbArg;
+        if (noAccounts)
+            logLine(belNr, QStringLiteral("Zahlungskenner '%1' ohne Konten - Zahlung ohne Fibu-Buchung erfasst").arg(key));
+
+        RBX_F::RbHead.Gruppe = run.group;
+        bool bitsOk = true;
+        for (int b : run.clearBits) bitsOk = RBX_F::RbStatusSet(run.mdt, run.year, row.rec, b, 0) == 1 && bitsOk;
+        if (!bitsOk) logLine(belNr, QStringLiteral("Zahlung gebucht, Zahlungsvermerk nicht zurückgesetzt"));
+        RBX_F::RbHead.Gruppe = run.group;
+        if (RBX_F::RbHeadAdjust(run.mdt, run.year, 0, settled, -amount) != 1)
+            logLine(belNr, QStringLiteral("Zahlung gebucht, Belegbuch-Kopf nicht angepasst"));
+        ++count;
+        if (booked) booked->push_back(row.rec);
+    }
+    return count;
+}
+
+} // namespace OfpPay

@@ -1,0 +1,43 @@
+#pragma once
+// The batch booking of the payments that the receivables and the payables list mark as
+// received: for each row its receipt's payment, prepared from the receipt and the row's
+// matched turnover, booked into the payment book and the Fibu journal, the receipt's
+// payment bits cleared and the book header adjusted. The caller holds the Fibu lock of
+// the client company and year and keeps the error log open; every row that is not
+// booked, or booked but not fully recorded, leaves a line there naming its receipt.
+//
+//   OfpPay::Run run;  run.mdt = 1;  run.year = 126;  run.group = "KRD";
+//   run.date = today;  run.key = "BANK";  run.clearBits = {1, 11, 12};
+//   int n = OfpPay::Book(run, rows);
+#include "Record.h"
+
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+namespace OfpPay {
+
+// One row to book: the receipt's record number in the book of the run's year and the
+// row's matched cells (each used only when not empty).
+struct Row {
+    int rec = 0;
+    QString ZBetrag, ZDatum, BankCode, Vwz;
+};
+
+struct Run {
+    int mdt = 0;
+    int year = 0;                 // year value of the receipt book of the list
+    QString group;                // DBT, VSA, MTR, EGT or KRD
+    rt::PackedDate date;          // the run's payment date and account key
+    QString key;
+    bool groupShares = false;     // split over the person's open group amounts up to the receipt's month
+    std::vector<int> clearBits;   // receipt status bits cleared once a payment is booked
+    std::function<void(const QString& belNr)> progress;   // before each receipt is booked
+};
+
+// Books the rows in order; the number of payments booked. booked (when given) gets the
+// record numbers of the receipts booked.
+int Book(const Run& run, const std::vector<Row>& rows, std::vector<int>* booked = nullptr);
+
+} // namespace OfpPay
