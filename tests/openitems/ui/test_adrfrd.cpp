@@ -257,20 +257,11 @@ TEST(Adrfrd, CommandsNotBuiltYetSaySo)
     w->AbsIdx = 1;
     {
         MsgScript boxes{{"\"Parameter\" ist in dieser Version noch nicht verfügbar"},
-                        {"\"Forderungsliste\" ist in dieser Version noch nicht verfügbar"},
-                        {"\"Mahnungen\" ist in dieser Version noch nicht verfügbar"},
-                        {"\"Lastschriften anfordern\" ist in dieser Version noch nicht verfügbar"},
-                        {"\"Gutschriften anweisen\" ist in dieser Version noch nicht verfügbar"},
                         {"\"Buchen Zahlungseingang/Auszahlung\" ist in dieser Version noch nicht verfügbar"},
                         {"\"Bankumsätze öffnen\" ist in dieser Version noch nicht verfügbar"},
                         {"\"Bankumsätze übertragen\" ist in dieser Version noch nicht verfügbar"},
                         {"\"Bankumsatz löschen\" ist in dieser Version noch nicht verfügbar"}};
-        PrintDialogScript prints;
         w->cmdKeys[9]->click();
-        w->HotKey('d');
-        w->HotKey('m');
-        w->MenuCmd(3, 4);
-        w->MenuCmd(3, 5);
         w->cmdKeys[4]->click();
         w->cmdKeys[5]->click();   // the bank import
         w->HotKey('o');
@@ -279,7 +270,6 @@ TEST(Adrfrd, CommandsNotBuiltYetSaySo)
         // Status steps on the empty list do nothing.
         w->HotKey('v');
         w->HotKey(' ');
-        EXPECT_EQ(prints.shown(), 4);
     }
     Windows::Register(Windows::Target::dlgParmFrd, parmDialog);
     EXPECT_EQ(w->EvaluationCount(), 1);
