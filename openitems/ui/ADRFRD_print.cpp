@@ -91,18 +91,6 @@ int ADRFRD::PrintMahnungen(int mode)
 
 // ---- prints this version does not have yet ----------------------------------------------------
 
-int ADRFRD::PrintOfpListe(int modus)
-{
-    notAvailable(modus == 1 ? QStringLiteral("Forderungsliste") : QStringLiteral("Mahnliste"));
-    return 1;
-}
-
-int ADRFRD::PrintVrrListe(int modus)
-{
-    notAvailable(modus == 10 ? QStringLiteral("Kontenliste VRR") : QStringLiteral("Mahnliste VRR"));
-    return 1;
-}
-
 int ADRFRD::PrintLastschriften()
 {
     notAvailable(QStringLiteral("Lastschriften anfordern"));
