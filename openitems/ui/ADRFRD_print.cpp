@@ -88,17 +88,3 @@ int ADRFRD::PrintMahnungen(int mode)
     default: return 0;
     }
 }
-
-// ---- prints this version does not have yet ----------------------------------------------------
-
-int ADRFRD::PrintLastschriften()
-{
-    notAvailable(QStringLiteral("Lastschriften anfordern"));
-    return 1;
-}
-
-int ADRFRD::PrintGutschriften()
-{
-    notAvailable(QStringLiteral("Gutschriften anweisen"));
-    return 1;
-}
