@@ -133,6 +133,7 @@ void Install()
     FillDocuments();
     FillAddresses();
     FillReceipts();
+    FillOpenitems();
 }
 
 } // namespace Windows

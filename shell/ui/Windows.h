@@ -78,5 +78,6 @@ void FillPayments();
 void FillDocuments();
 void FillAddresses();
 void FillReceipts();
+void FillOpenitems();
 
 } // namespace Windows
