@@ -396,3 +396,34 @@ TEST(FrdLetters, AccountRunUsesOneRowPerReceipt)
 }
 
 } // namespace
+
+namespace {
+
+// Another copy holds the address record while the letter is printed, and edits the
+// address meanwhile: the counter is written once the lock is given, over the other
+// copy's edit.
+TEST(FrdLetters, CounterWaitsForAnotherCopysAddressLock)
+{
+    DunDir f;
+    writeBook("DBT", {{"R1", day(1, 11), 2, 100}});
+    f.evaluate();
+    f.mark({"R1"});
+    auto other = rt::test::spawnHelper("adrlock", f.dir, QStringList{"DBT", "2"});
+    ASSERT_TRUE(other->ready());
+    int boxes = 0;
+    rt::test::ScopedDialogHandler answer([&](const rt::DialogRequest&) {
+        // The lock box: the other copy finishes its edit and lets go, then Retry.
+        ++boxes;
+        EXPECT_EQ(other->send("edit"), "ok");
+        EXPECT_EQ(other->send("free"), "ok");
+        return rt::DialogReply{rt::Answer::Retry, {}, {}};
+    });
+    EXPECT_EQ(f.run(2), 0);
+    EXPECT_EQ(boxes, 1);
+    EXPECT_EQ(f.letters.size(), 1);
+    EXPECT_EQ(f.counter(2), 1);
+    EXPECT_EQ(ADR_F::AdrVal.Telefon.str().trimmed(), "0171/999");
+    EXPECT_EQ(other->finish(), 0);
+}
+
+} // namespace

@@ -273,3 +273,27 @@ TEST(FrdSlips, AFullCollectorRefusesTheOrder)
 }
 
 } // namespace
+
+namespace {
+
+// Another copy holds the collector: Cancel at its box refuses the order (1); Retry
+// once it has let go appends it.
+TEST(FrdSlips, CollectorHeldByAnotherCopy)
+{
+    CollectorDir dir;
+    auto other = rt::test::spawnHelper("zvxlock", dir.dir, QStringList{});
+    ASSERT_TRUE(other->ready());
+    {
+        rt::test::MsgScript boxes{{"Zahlungsverkehr in Bearbeitung!", rt::Answer::Cancel}};
+        EXPECT_EQ(ADRFRD_F::ClgSatz("L", 7, CollectorDir::fields()), 1);
+    }
+    EXPECT_EQ(CollectorDir::collected(), 0);
+    rt::test::ScopedDialogHandler answer([&](const rt::DialogRequest&) {
+        EXPECT_EQ(other->finish(), 0);
+        return rt::DialogReply{rt::Answer::Retry, {}, {}};
+    });
+    EXPECT_EQ(ADRFRD_F::ClgSatz("L", 7, CollectorDir::fields()), 0);
+    EXPECT_EQ(CollectorDir::collected(), 1);
+}
+
+} // namespace
