@@ -50,6 +50,8 @@ public:
     int PageOrientation = 1;                      // 1 portrait, 2 landscape (PrntParmsSet)
 
     bool PrintedFlag = false;   // the engine has ended a print job
+    long PrintCount = 0;        // print jobs ended since the start; a caller compares it
+                                // before and after a preview to learn whether it printed
     long VarScanPos = 0;        // where DocuVarFind goes on
     QString PrinterInfo;        // printer, copies and standard font, for the preview's info line
 

@@ -89,6 +89,13 @@ public:
     // letters, 3 debits, 4 transfers; 10..12 the lists and letters of the settlement
     // accounts. 0 when the run completed.
     virtual int PrintMahnungen(int mode);
+    // The lists (1 receivables, 2 dunning list; 10 settlement accounts, 11 their dunning
+    // list), left in the print job for the caller's PrnEnd; 0.
+    int PrintOfpListe(int modus);
+    int PrintVrrListe(int modus);
+    // The debit and transfer runs: slips or clearing records of the marked items.
+    int PrintLastschriften();
+    int PrintGutschriften();
     // Books the payments marked as received; the number of payments booked.
     virtual int ZahlBuchen(int mdt);
     // The bank-turnover import: open a file (CMNDLG::ImpDir, CMNDLG::ImpFile; ImpFile

@@ -442,18 +442,3 @@ void ADRFRD::HotKey(int keyAscii)
 
 // ---- work this version does not have yet ------------------------------------------------------
 
-int ADRFRD::PrintMahnungen(int mode)
-{
-    struct Name {
-        int mode;
-        const char* name;
-    };
-    static const Name names[] = {{0, "Forderungsliste"},         {1, "Mahnliste"},      {2, "Mahnungen"},
-                                 {3, "Lastschriften anfordern"}, {4, "Gutschriften anweisen"},
-                                 {10, "Kontenliste VRR"},        {11, "Mahnliste VRR"}, {12, "Mahnungen VRR"}};
-    QString name = QStringLiteral("Ausdruck");
-    for (const Name& n : names)
-        if (n.mode == mode) name = QString::fromUtf8(n.name);
-    notAvailable(name);
-    return 1;
-}

@@ -13,15 +13,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFocusEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QStyle>
-#include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
@@ -36,7 +33,7 @@ int wholeNumber(const QString& text) { return int(std::lround(QV_STD::NumValue(t
 
 } // namespace
 
-dlgParmVbl::dlgParmVbl(ADRVBL* owner) : rt::Form(owner, rt::Form::Dialog), owner_(owner)
+dlgParmVbl::dlgParmVbl(ADRVBL* owner) : dlgParmBase(owner), owner_(owner)
 {
     if (MainForm) setWindowIcon(MainForm->windowIcon());
     setWindowTitle(QStringLiteral("Parameter Verbindlichkeiten"));
@@ -76,12 +73,8 @@ dlgParmVbl::dlgParmVbl(ADRVBL* owner) : rt::Form(owner, rt::Form::Dialog), owner
     UpDown1->setGeometry(232, 50, 16, 22);
     UpDown2 = new UpDown(f0, txtData[2], 0, 99);
     UpDown2->setGeometry(232, 78, 16, 22);
-    // A step moves the focus to its box (the control does that) with the whole text selected.
-    for (const auto& step : {std::pair{UpDown1, txtData[1]}, std::pair{UpDown2, txtData[2]}}) {
-        QLineEdit* box = step.second;
-        for (QToolButton* b : {step.first->upButton(), step.first->downButton()})
-            connect(b, &QToolButton::clicked, box, [box] { box->selectAll(); });
-    }
+    attachUpDown(UpDown1, txtData[1]);
+    attachUpDown(UpDown2, txtData[2]);
 
     connect(txtData[0], &QLineEdit::textEdited, this, [this] { changed_ = true; });
     // The discount is never negative: a "-" that arrives other than by a key goes too.
@@ -136,6 +129,10 @@ dlgParmVbl::dlgParmVbl(ADRVBL* owner) : rt::Form(owner, rt::Form::Dialog), owner
     for (int i = 0; i <= 2; ++i) cmdKeys[i]->setAutoDefault(false);
     setDefaultButton(nullptr);
     setCancelButton(cmdKeys[0]);
+    bankBox_ = txtData[0];
+    afterChange_ = txtData[1];
+    afterLookup_ = txtData[0];
+    okButton_ = cmdKeys[1];
 
     setTabOrder(txtData[0], cmdKeys[2]);
     setTabOrder(cmdKeys[2], txtData[1]);
@@ -225,34 +222,10 @@ void dlgParmVbl::SaveValues()
     owner_->Parms(QStringLiteral("save"));
 }
 
-void dlgParmVbl::BankLookup() { lookup(false); }
-
-void dlgParmVbl::lookup(bool leaving)
+void dlgParmVbl::SetBank(const QString& code, int index)
 {
-    if (inLookup_) return;
-    inLookup_ = true;
-    TakeValues();
-    const int n = ADR_U::AdrSearch(QStringLiteral("KRD"), QV_STD::RTrim(txtData[0]->text()), -1, 0);
-    if (n <= 0) {
-        owner_->AbsKenn.clear();
-        owner_->AbsIdx = 0;
-    } else {
-        owner_->AbsKenn = ADR_U::AdrName(n);
-        txtData[0]->setText(owner_->AbsKenn);
-        owner_->AbsIdx = n;
-    }
-    changed_ = false;
-    if (leaving) {
-        // The focus is on its way to another control: it comes back once it got there.
-        QPointer<dlgParmVbl> self(this);
-        QTimer::singleShot(0, this, [self] {
-            if (self && self->isVisible()) QV_STD::FocusSet(self->txtData[0]);
-        });
-    } else {
-        QV_STD::FocusSet(txtData[0]);
-    }
-    ShowValues();
-    inLookup_ = false;
+    owner_->AbsKenn = code;
+    owner_->AbsIdx = index;
 }
 
 void dlgParmVbl::applyDtaRule()
@@ -279,13 +252,12 @@ void dlgParmVbl::cmdKeys_Click(int index)
     }
 }
 
-void dlgParmVbl::reject()
+void dlgParmVbl::RestoreOpened()
 {
     // Undoes every change, also a bank address taken by a look-up.
     static_cast<PayablesParams&>(*owner_) = opened_;
     OfpShared::OfpWichtung = openedWeight_;
     owner_->Parms(QStringLiteral("load"));
-    rt::Form::reject();
 }
 
 bool dlgParmVbl::eventFilter(QObject* watched, QEvent* e)
@@ -293,12 +265,6 @@ bool dlgParmVbl::eventFilter(QObject* watched, QEvent* e)
     const int box = txtData.indexOf(watched);
     if (e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-            // Enter after a change of the bank code leaves the bank box, which looks it up.
-            if (box >= 0 && changed_) QV_STD::FocusSet(txtData[1]);
-            else QV_STD::FocusSet(cmdKeys[1]);
-            return true;
-        }
         if (box == 3 && k->text().size() == 1 && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
             const QChar ch = k->text()[0];
             if (ch == QChar('-')) return true;
@@ -313,11 +279,7 @@ bool dlgParmVbl::eventFilter(QObject* watched, QEvent* e)
         // A deduction is at most the whole open amount; the box's own reformatting follows.
         QString t = txtData[3]->text();
         if (QV_STD::NumParse(t) > 100) txtData[3]->setText(QStringLiteral("100"));
-    } else if (e->type() == QEvent::FocusOut && box == 0 && changed_) {
-        const auto reason = static_cast<QFocusEvent*>(e)->reason();
-        // Only a focus that moves inside the dialog leaves the box; a box or pick list
-        // shown meanwhile does not.
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) lookup(true);
     }
-    return rt::Form::eventFilter(watched, e);
+    // The Enter rules and the look-up on leaving the bank box.
+    return dlgParmBase::eventFilter(watched, e);
 }

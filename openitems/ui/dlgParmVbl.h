@@ -6,7 +6,7 @@
 //   dlgParmVbl dlg(&window);
 //   dlg.showModal();
 #include "ADRVBL_parms.h"
-#include "Form.h"
+#include "dlgParmBase.h"
 
 class ADRVBL;
 class QCheckBox;
@@ -17,7 +17,7 @@ class QLineEdit;
 class QPushButton;
 class UpDown;
 
-class dlgParmVbl : public rt::Form {
+class dlgParmVbl : public dlgParmBase {
     Q_OBJECT
 public:
     explicit dlgParmVbl(ADRVBL* owner);
@@ -25,10 +25,9 @@ public:
 
     void FillWeights();
     void LoadValues();
-    void ShowValues();
-    void TakeValues();
+    void ShowValues() override;
+    void TakeValues() override;
     void SaveValues();
-    void BankLookup();
     static int FieldType(int index);
 
     rt::ControlArray<QLineEdit> txtData;     // 0 bank code, 1 term, 2 lead days, 3 discount
@@ -45,20 +44,16 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
-    // Every way out but Ok (Abbruch, Escape, the window manager) reloads the stored values.
-    void reject() override;
+    void SetBank(const QString& code, int index) override;
+    void RestoreOpened() override;
 
 private:
     void cmdKeys_Click(int index);
     void applyDtaRule();
-    // The look-up; leaving: run from the focus leaving the bank box.
-    void lookup(bool leaving);
 
     ADRVBL* owner_;
     // The values as loaded when the dialog opened: what "load" does not find in the
     // settings file (a client company that never stored them) comes back from here.
     PayablesParams opened_;
     int openedWeight_ = 0;
-    bool changed_ = false;      // the bank box was edited since the last look-up
-    bool inLookup_ = false;     // re-entry guard of the look-up
 };

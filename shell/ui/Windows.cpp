@@ -134,6 +134,7 @@ void Install()
     FillAddresses();
     FillReceipts();
     FillExchange();
+    FillOpenitems();
 }
 
 } // namespace Windows

@@ -79,5 +79,6 @@ void FillDocuments();
 void FillAddresses();
 void FillReceipts();
 void FillExchange();
+void FillOpenitems();
 
 } // namespace Windows

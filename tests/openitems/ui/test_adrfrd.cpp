@@ -256,22 +256,12 @@ TEST(Adrfrd, CommandsNotBuiltYetSaySo)
     const Windows::Opener parmDialog = Windows::Register(Windows::Target::dlgParmFrd, {});
     w->AbsIdx = 1;
     {
-        MsgScript boxes{{"\"Parameter\" ist in dieser Version noch nicht verfügbar"},
-                        {"\"Forderungsliste\" ist in dieser Version noch nicht verfügbar"},
-                        {"\"Mahnungen\" ist in dieser Version noch nicht verfügbar"},
-                        {"\"Lastschriften anfordern\" ist in dieser Version noch nicht verfügbar"},
-                        {"\"Gutschriften anweisen\" ist in dieser Version noch nicht verfügbar"}};
-        PrintDialogScript prints;
+        MsgScript boxes{{"\"Parameter\" ist in dieser Version noch nicht verfügbar"}};
         w->cmdKeys[9]->click();
-        w->HotKey('d');
-        w->HotKey('m');
-        w->MenuCmd(3, 4);
-        w->MenuCmd(3, 5);
         w->cmdKeys[5]->click();   // the bank import
         // Status steps on the empty list do nothing.
         w->HotKey('v');
         w->HotKey(' ');
-        EXPECT_EQ(prints.shown(), 4);
     }
     Windows::Register(Windows::Target::dlgParmFrd, parmDialog);
     EXPECT_EQ(w->EvaluationCount(), 1);

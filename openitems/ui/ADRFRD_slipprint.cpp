@@ -1,0 +1,140 @@
+// The receivables window's debit and transfer runs: per marked item a slip from the
+// template, or a clearing record in the payment-order collector; the collective list
+// after two or more slips.
+#include "ADRFRD.h"
+
+#include "ADRFRD_letters.h"
+#include "ADRFRD_slips.h"
+#include "Busy.h"
+#include "Dialogs.h"
+#include "Globals.h"
+#include "MDT_F.h"
+#include "PrnGlobals.h"
+#include "QVPRNDOCU.h"
+#include "QVWSW.h"
+#include "QV_FIL.h"
+#include "QV_PRN.h"
+#include "QV_STD.h"
+#include "QV_Sys.h"
+#include "RBX_F.h"
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+using ADRFRD_F::SlipKind;
+
+// One slip (or the collective list) from the template text into the document, followed
+// by a page break; 1 without the party's bank code or account number.
+int FormVars(SlipKind kind, const QString& form, const ADRFRD_F::SlipFields& f, int count, double sum)
+{
+    if (!ADRFRD_F::SlipBankGiven(f)) return 1;
+    QVPRNDOCU& docu = QVPRNDOCU::instance();
+    std::vector<QString> names;
+    ADRFRD_F::FormVarNames(names);
+    QV_PRN::PrnCtrl(6);
+    QV_PRN::BufToDocu();
+    docu.DocuCVQV(true);
+    docu.DocuAdd(form);
+    for (const QString& name : names) {
+        QString v = "$" + name;
+        if (!docu.DocuVarExists(v)) continue;
+        const QString value = ADRFRD_F::SlipVarValue(kind, f, count, sum, v);
+        docu.DocuReplaceVar(v, value, false);
+    }
+    QV_PRN::PrnNewPage();
+    return 0;
+}
+
+QString readForm(const FrdData& d, const QString& name)
+{
+    QString text;
+    QV_FIL::TextFileRead(QV_FIL::PathSlash(d.DocuPfad) + name, text);
+    return text;
+}
+
+void issued(FrdData& d, int i)
+{
+    RBX_F::RbStatusSet(MDT_F::MdtNr, d.OfpJahr, std::abs(d.OfpLst[size_t(i)].BelIdx), RBX_F::RbDebitIssued, 1);
+    d.OfpLst[size_t(i)].Markiert = 0;
+}
+
+// The debit (kind Debit) or transfer run over the marked items.
+int paymentRun(FrdData& d, SlipKind kind)
+{
+    auto wait = std::make_unique<rt::HourGlass>();
+    const bool debit = kind == SlipKind::Debit;
+    const bool slips = d.ClgFlag < 1;
+    QString form;
+    if (slips) {
+        form = readForm(d, debit ? d.LsForm : d.UeForm);
+        if (form.isEmpty()) {
+            rt::MsgBox(debit ? QStringLiteral("Es ist kein Lastschriftformular eingerichtet!")
+                             : QStringLiteral("Es ist kein Überweisungsformular eingerichtet!"),
+                       rt::OkOnly | rt::Critical, QV_Sys::ProductName());
+            return 0;
+        }
+        QV_PRN::PrnBegin(debit ? 0 : QVWSW::PrnOptBits, QString(), false, false);
+        QVPRNDOCU::instance().DocuParmsSet(QStringLiteral("5;5;5;5"), false, false, 15, 12);
+    }
+
+    ADRFRD_F::SlipFields f;
+    ADRFRD_F::SlipOwnBank(d, f);
+    int count = 0;
+    double sum = 0;
+    int result = 0;
+    bool stopped = false;
+    std::vector<int> made;   // items whose slip is in the document
+    for (int i = 1; i <= d.OfpAnzahl && !stopped; ++i) {
+        const OfpItem& it = d.OfpLst[size_t(i)];
+        if (it.Markiert != -1 || (debit && it.LsFlag != -1)) continue;
+        result = 0;
+        RBX_F::RbFile("get", MDT_F::MdtNr, d.OfpJahr, std::abs(it.BelIdx));
+        ADRFRD_F::CalcOpBtg(d);
+        if (debit ? d.OpBetrag <= 0 : d.OpBetrag >= 0) continue;
+        ADR_F::AdrHead.Grp = d.AdrTyp;
+        ADRFRD_F::SlipParty(d, f);
+        f.Betrag = debit ? d.OpBetrag : -d.OpBetrag;
+        ADRFRD_F::SlipPurpose(d, f);
+        result = slips ? FormVars(kind, form, f, count, sum) : ADRFRD_F::ClgSatz(debit ? "L" : "Z", d.AbsIdx, f);
+        if (result != 0) {
+            const QString text = (debit ? QStringLiteral("Fehlende oder falsche Kontendaten zu ")
+                                        : QStringLiteral("Fehlende oder falsche Bankdaten zu "))
+                                 + "\r\n" + QV_STD::RTrim(RBX_F::Rb.Name.str());
+            if (rt::MsgBox(text, rt::OkCancel | rt::Exclamation, QStringLiteral("Zahlungskonto")) == rt::Answer::Cancel)
+                stopped = true;
+            continue;
+        }
+        // A clearing record is issued at once; a slip once its document is printed.
+        if (slips) made.push_back(i);
+        else issued(d, i);
+        ++count;
+        sum = QV_STD::Round2(sum + QV_STD::AmtRound(f.Betrag));
+    }
+
+    if (!slips) {
+        if (!stopped) d.LtzBearbeitung = QV_STD::PackedToTextLong(Heute);
+        return result;
+    }
+    if (!stopped && d.SammlerB > 0 && count > 1) {
+        const QString list = readForm(d, d.SammlerForm);
+        if (!list.isEmpty()) result = FormVars(kind, list, f, count, sum);
+        else rt::MsgBox(QStringLiteral("Es ist kein Sammlerformular eingerichtet!"), rt::OkOnly | rt::Critical,
+                        QV_Sys::ProductName());
+    }
+    wait.reset();   // the preview comes with the normal pointer
+    QVPRNDOCU& docu = QVPRNDOCU::instance();
+    const long jobs = docu.PrintCount;
+    QV_PRN::PrnEnd(0);
+    if (docu.PrintCount == jobs) return made.empty() ? result : 1;   // nothing went out: nothing changes
+    for (int i : made) issued(d, i);
+    if (!stopped) d.LtzBearbeitung = QV_STD::PackedToTextLong(Heute);
+    return result;
+}
+
+} // namespace
+
+int ADRFRD::PrintLastschriften() { return paymentRun(*this, SlipKind::Debit); }
+
+int ADRFRD::PrintGutschriften() { return paymentRun(*this, SlipKind::Transfer); }

@@ -1,0 +1,56 @@
+#pragma once
+// What the receivables and payables parameter dialogs share: the own bank's address
+// code looked up in the general address book (with its changed flag and re-entry
+// guard), the Enter rules, the up-down focus and the restore of the opened values on
+// every way out but Ok.
+//
+// A dialog builds its controls, then names the roles:
+//
+//   bankBox_ = txtData[5];  afterChange_ = chkParm[1];  okButton_ = cmdKeys[1];
+//   attachUpDown(UpDown1, txtData[3]);
+//
+// and gives the values through ShowValues/TakeValues, the bank through SetBank and the
+// restore through RestoreOpened.
+#include "Form.h"
+
+class QLineEdit;
+class QPushButton;
+class UpDown;
+
+class dlgParmBase : public rt::Form {
+    Q_OBJECT
+public:
+    virtual void ShowValues() = 0;
+    virtual void TakeValues() = 0;
+    // Looks the bank box's text up in the general address book and takes what it finds
+    // (nothing found: no bank).
+    void BankLookup();
+
+protected:
+    explicit dlgParmBase(QWidget* owner);
+
+    // The owner's bank address: its code (empty) and number (0).
+    virtual void SetBank(const QString& code, int index) = 0;
+    // Puts the owner's values (and the matching weight) back as the dialog opened, then
+    // runs the owner's "load".
+    virtual void RestoreOpened() = 0;
+
+    // A step of the up-down moves the focus to its box with the whole text selected.
+    void attachUpDown(UpDown* upDown, QLineEdit* box);
+    // Enter: after a change of the bank code from a text box to afterChange_ (which
+    // leaves the bank box and so looks it up), otherwise to Ok. Leaving the changed bank
+    // box looks it up.
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    // Every way out but Ok (Abbruch, Escape, the window manager) restores.
+    void reject() override;
+
+    QLineEdit* bankBox_ = nullptr;
+    QWidget* afterChange_ = nullptr;   // where Enter goes while the bank code is changed
+    QWidget* afterLookup_ = nullptr;   // where the focus goes after a look-up
+    QPushButton* okButton_ = nullptr;
+    bool changed_ = false;             // the bank box was edited since the last look-up
+
+private:
+    void lookup(bool leaving);
+    bool inLookup_ = false;            // re-entry guard of the look-up
+};
