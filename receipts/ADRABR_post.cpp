@@ -5,7 +5,6 @@
 #include "ADR_F.h"
 #include "Busy.h"
 #include "Dialogs.h"
-#include "FBABRBTR_data.h"
 #include "FBKNN_F.h"
 #include "FIBU_F.h"
 #include "FIBU_U.h"
@@ -176,7 +175,7 @@ int AbrPost::AbrBuchBel(int MdtNr, const rt::PackedDate& BuDtm, const QString& B
 bool AbrPost::lockFibu(bool& taken)
 {
     taken = false;
-    if (AbrDaten::LockHeldByWindow && AbrDaten::LockHeldByWindow()) {
+    if (FIBU_F::LockHeldByWindow()) {
         rt::MsgBox(QStringLiteral("Buchhaltung wird bearbeitet!"), rt::OkOnly | rt::Exclamation, Title);
         return false;
     }

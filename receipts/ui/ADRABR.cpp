@@ -3,7 +3,6 @@
 
 #include "DatePicker.h"
 #include "FBABRBTR_data.h"
-#include "FBJOURNL.h"
 #include "Globals.h"
 #include "Grid.h"
 #include "MDT_F.h"
@@ -12,7 +11,6 @@
 #include "QV_Sys.h"
 #include "QV_Sys_window.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -37,13 +35,6 @@ double tw(int px) { return rt::toTwips(px); }
 ADRABR::ADRABR(QWidget* parent) : rt::Form(parent, rt::Form::WorkWindow)
 {
     if (MainForm) setWindowIcon(MainForm->windowIcon());
-    // The Fibu lock is one per copy; the postings must know when the journal holds it.
-    if (!AbrDaten::LockHeldByWindow)
-        AbrDaten::LockHeldByWindow = [] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* j = qobject_cast<FBJOURNL*>(w); j && j->LockHeld()) return true;
-            return false;
-        };
     setAttribute(Qt::WA_DeleteOnClose);
     buildForm();
 }
