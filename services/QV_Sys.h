@@ -19,6 +19,8 @@ inline bool FamilyFlag = false;
 
 int FamilyDigit();
 int EditionNo();
+// The family name of the product code, or the one set here (tests of other members).
+inline QString FamilyNameSet;
 QString FamilyName();
 QString EditionName();
 QString ProductName();

@@ -4,6 +4,7 @@
 #include "ADR_F.h"
 
 #include "ADRBOOK.h"
+#include "ADRKTO.h"
 #include "FBJOURNL.h"
 #include "FBSTAMM.h"
 #include "Globals.h"
@@ -29,6 +30,26 @@ void FillAddresses()
         SubCall = mode;
         auto* w = new ADRBOOK(parameter);
         w->show();
+        return QString();
+    });
+    // The person account, modal: the parameter is the group, a TAB and the address text
+    // (code, "+" and a name, or empty). The journal hands its entry's person over in its
+    // own hand-over words instead.
+    Register(Target::ADRKTO, [](const QString& parameter) {
+        QString group = parameter.section(QLatin1Char('\t'), 0, 0);
+        QString address = parameter.section(QLatin1Char('\t'), 1);
+        if (parameter.isEmpty()) {
+            if (auto* j = qobject_cast<FBJOURNL*>(CallerForm)) {
+                group = j->Hand.AdrTyp;
+                address = j->Hand.AdrCode;
+                if (SubCall == 0) SubCall = j->Hand.SubCall > 0 ? j->Hand.SubCall : 1;
+            }
+        }
+        if (group.trimmed().isEmpty()) group = ADR_F::AdrHead.Grp.str().trimmed();
+        if (SubCall == 0 && CallerForm && CallerForm != MainForm) SubCall = 1;
+        ADRKTO w;
+        w.Open(group, address);
+        w.showModal();
         return QString();
     });
     // The sort dialog of the address book of the group given; the opener has the book's
