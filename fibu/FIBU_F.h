@@ -156,6 +156,8 @@ const KplRecord& KplAcct(int key);
 // "Buchhaltung wird bearbeitet!" while another copy holds it), 0 release. 1 = held.
 // Taking the lock repairs a year that an interrupted posting left marked (PostRepair).
 int FibuLock(int mode, int mdt, int jahr);
+// True while this copy holds the Fibu lock of the client company and year.
+bool FibuLockHeld(int mdt, int jahr);
 
 // Month journal: "init", "leer", "open", "close", "ot", "ct", "get", "put"; n = entry
 // (0 the header). While a journal is open every command acts on it.

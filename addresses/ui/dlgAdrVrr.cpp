@@ -213,12 +213,15 @@ void dlgAdrVrr::showEvent(QShowEvent* e)
 
 void dlgAdrVrr::Form_Activate()
 {
-    if (ErstAktiv == 0) {
-        ErstAktiv = -1;
+    if (ErstAktiv == 0 && !activating_) {
+        // Events let run here may activate the dialog once more: that one waits.
+        activating_ = true;
         doEvents();
         AdrShow();
         VrrLoad();
         for (int i = 0; i <= 2; ++i) fraData[i]->show();
+        ErstAktiv = -1;
+        activating_ = false;
     }
     ListFocus();
 }

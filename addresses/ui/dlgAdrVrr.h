@@ -101,4 +101,5 @@ private:
     void showCell(int row, int col, double v);
     bool gridKey(rt::Grid* grid, QKeyEvent* k);
     bool arranging_ = false;
+    bool activating_ = false;
 };
