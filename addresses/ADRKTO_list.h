@@ -133,6 +133,13 @@ public:
     // total of 0 or more / below 0.
     QString SaldoWort() const;
 
+    // ---- Auto-balancing option ---------------------------------------------------------
+
+    // "init" switches the option on; "load" reads it from the group's settings file
+    // (KtoParmsFile), keeping the value when the file is empty, short or of an older
+    // format; "save" writes the file's six bytes. Any other mode does nothing.
+    void Parms(const QString& mode);
+
     // True for the supplier group, whose receipts count negative and payments positive.
     bool isKrd() const;
     // The text of a payment row from the payment buffer RBX_F::Zb.
@@ -142,6 +149,11 @@ protected:
     // Appends a row; false (and the list cut, reported once) when the list is full.
     bool appendRow(const KtoLstRow& row);
 };
+
+// The settings file of the auto-balancing option of an address group, in the data
+// directory: "DBTKTO.CFG", "VSAKTO.CFG", "KRDKTO.CFG", "MTRKTO.CFG", "EGTKTO.CFG", else
+// "ADRKTO.CFG".
+QString KtoParmsFile(const QString& group);
 
 // The text of the message that an account cut at the row limit gives.
 QString KtoCutMessage();

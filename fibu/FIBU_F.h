@@ -162,6 +162,8 @@ int FibuLock(int mode, int mdt, int jahr);
 // (WindowLockQuery) at start-up; without it no window holds the lock.
 inline std::function<bool()> WindowLockQuery;
 bool LockHeldByWindow();
+// True while this copy holds the Fibu lock of the client company and year.
+bool FibuLockHeld(int mdt, int jahr);
 
 // Month journal: "init", "leer", "open", "close", "ot", "ct", "get", "put"; n = entry
 // (0 the header). While a journal is open every command acts on it.

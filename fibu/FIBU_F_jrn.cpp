@@ -7,6 +7,8 @@
 #include "QV_STD.h"
 #include "QV_Sys.h"
 
+#include <QFileInfo>
+
 namespace FIBU_F {
 
 namespace {
@@ -149,6 +151,12 @@ int FibuLock(int mode, int mdt, int jahr)
         lockNr = 0;
     }
     return 0;
+}
+
+bool FibuLockHeld(int mdt, int jahr)
+{
+    if (lockNr == 0) return false;
+    return QFileInfo(QV_STD::FilePath(lockNr)).fileName().compare(FibuLockName(mdt, jahr), Qt::CaseInsensitive) == 0;
 }
 
 bool JrnIsOpen() { return jrnNr != 0; }

@@ -19,7 +19,12 @@ inline bool FamilyFlag = false;
 
 int FamilyDigit();
 int EditionNo();
+// The family name of the product code, or the one set here (tests of other members).
+inline QString FamilyNameSet;
 QString FamilyName();
+// The application title of the build: the main window shows it after "ZEPHANY SW ",
+// dialogs put it before their own caption.
+inline QString ProgTitle = QStringLiteral("LEDRA Finanzbuchhaltung");
 QString EditionName();
 QString ProductName();
 QString FamilyNameOf(const QString& code);

@@ -52,7 +52,7 @@ int writeCfg(const QString& path, const FamilyCfg& cfg)
 
 int FamilyDigit() { return leadingValue(ProductCode.left(1)); }
 int EditionNo() { return leadingValue(ProductCode.mid(3, 2)); }
-QString FamilyName() { return FamilyNameOf(ProductCode); }
+QString FamilyName() { return FamilyNameSet.isEmpty() ? FamilyNameOf(ProductCode) : FamilyNameSet; }
 QString EditionName() { return EditionNameOf(ProductCode); }
 QString ProductName() { return QStringLiteral("ZEPHANY SW LEDRA"); }
 

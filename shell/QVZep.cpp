@@ -41,8 +41,6 @@ constexpr int HelpMain = 11005;
 constexpr int HelpTermin = 10100;
 constexpr double MinWidth = 11400, MinHeight = 8600;     // twips
 const QString ReadyText = QString::fromUtf8("Wählen Sie eine Funktion aus dem Menü - F1 zeigt die Hilfe an");
-// A build setting naming the program, shown after "ZEPHANY SW " in the caption.
-const QString AppTitle = QStringLiteral("LEDRA Finanzbuchhaltung");
 
 void letEventsRun() { QApplication::processEvents(); }
 
@@ -195,7 +193,7 @@ bool QVZep::Load()
     WinFormStateGet();
     menuArray(GSoftware)->setCaption(9, dlgCmnDlg::ManifestExist() ? "Design: &Windows Standard"
                                                                    : "Design: &Windows XP");
-    setWindowTitle("ZEPHANY SW " + AppTitle);
+    setWindowTitle("ZEPHANY SW " + QV_Sys::ProgTitle);
     lblLogo->setText("ZEPHANY SW" + ChrCr + ChrLf + QV_Sys::EditionName());
     lblLogo->setText(lblLogo->text().replace(ChrCr + ChrLf, "\n"));
 

@@ -27,8 +27,6 @@ namespace {
 
 constexpr double GridRowTwips = 240;
 constexpr int Cols = 9;
-constexpr int ButtonStripPx = 36;
-constexpr int ChoiceStripPx = 28;
 
 // Headings of columns 3..6 by group; columns 4 and 5 carry the identifiers of revenue
 // or expense groups 1 and 2.
@@ -52,76 +50,6 @@ QStringList groupHeadings(const QString& group)
 QString amount(double v) { return QV_STD::AmtFormat(0, 0, v); }
 
 } // namespace
-
-ADRKTO::ADRKTO(QWidget* parent) : rt::Form(parent, rt::Form::WorkWindow)
-{
-    setWindowTitle(QStringLiteral("Personenkonto"));
-    QWidget* c = client();
-    cboAdress = new QComboBox(c);
-    picTable = new QWidget(c);
-    txtMtrInfo = new QLineEdit(picTable);
-    txtMtrInfo->setReadOnly(true);
-    txtMtrInfo->setFrame(false);
-    picListe = new QWidget(picTable);
-    flxgLst = new rt::Grid(picListe);
-    flxgSum = new rt::Grid(picListe);
-    vscListe = new QScrollBar(Qt::Vertical, picListe);
-    vscListe->setFocusPolicy(Qt::StrongFocus);
-    for (int i = 0; i <= 6; ++i) {
-        auto* e = new QLineEdit(picListe);
-        e->setFrame(false);
-        e->hide();
-        txtEdit.set(i, e);
-        QV_Sys::TxtEditAttach(e, EditFieldType(i));
-        connect(e, &QLineEdit::textChanged, this, [this] { KtoGeaendert = 1; });
-    }
-    static const char* captions[] = {"&Schließen", "&Parameter", "&Eingabe", "&Druck.."};
-    for (int i = 0; i <= 3; ++i) {
-        auto* b = new QPushButton(QString::fromUtf8(captions[i]), c);
-        cmdKeys.set(i, b);
-        connect(b, &QPushButton::clicked, this, [this, i] { cmdKeys_Click(i); });
-    }
-    setDefaultButton(cmdKeys[2]);
-    setCancelButton(cmdKeys[0]);
-    connect(vscListe, &QScrollBar::valueChanged, this, [this] {
-        if (shown_) ListScroll();
-    });
-    picTable->hide();
-    resize(rt::toPx(11400), rt::toPx(7000));
-    arrange();
-}
-
-ADRKTO::~ADRKTO() = default;
-
-void ADRKTO::resizeEvent(QResizeEvent* e)
-{
-    rt::Form::resizeEvent(e);
-    arrange();
-}
-
-// Places the address choice, the table and the buttons over the client area and sets
-// the grids up for the new size; a shown account is drawn again.
-void ADRKTO::arrange()
-{
-    if (!picTable) return;
-    QWidget* c = client();
-    const int w = std::max(200, c->width());
-    const int h = std::max(200, c->height());
-    cboAdress->setGeometry(4, 2, std::min(w - 8, 420), ChoiceStripPx - 4);
-    const int tableH = h - ChoiceStripPx - ButtonStripPx;
-    picTable->setGeometry(0, ChoiceStripPx, w, tableH);
-    txtMtrInfo->setGeometry(4, 0, w - 8, 22);
-    // The list area below the person line leaves room for the sums row under the grid.
-    picListe->setGeometry(0, 22 + rt::toPx(40), w, tableH - 22 - rt::toPx(80) - rowPixels() - 4);
-    const int bw = 110;
-    for (int i = 0; i <= 3; ++i) cmdKeys[i]->setGeometry(4 + i * (bw + 6), h - ButtonStripPx + 4, bw, ButtonStripPx - 8);
-    InitGrids();
-    if (!shown_) return;
-    // An open row keeps its state; the list state sets the page up anew.
-    if (KtoStatus == 0) ListInit();
-    ListShow();
-    SumShow();
-}
 
 int ADRKTO::rowPixels() const
 {
@@ -434,47 +362,4 @@ void ADRKTO::AdrListFill()
     cboAdress->clear();
     for (const AdrListItem& i : items) cboAdress->addItem(i.text, i.adrIdx);
     cboAdress->setCurrentIndex(0);
-}
-
-void ADRKTO::MenuEnable()
-{
-    const bool list = KtoStatus == 0;
-    cmdKeys[2]->setEnabled(list);
-    cmdKeys[3]->setEnabled(list);
-}
-
-void ADRKTO::ListFocus()
-{
-    if (KtoStatus == 0) QV_STD::FocusSet(vscListe);
-}
-
-void ADRKTO::cmdKeys_Click(int index)
-{
-    if (KtoStatus == 11) {
-        if (index == 0) {
-            KtoGeaendert = 0;
-            RetKey = ChrEsc;
-            ListEdit(QStringLiteral("exit"), KtoAktZeile);
-        } else if (index == 1) {
-            RetKey = ChrCr;
-            ListEdit(QStringLiteral("exit"), KtoAktZeile);
-        }
-        return;
-    }
-    switch (index) {
-    case 0:
-        close();
-        break;
-    case 2:
-        // A row within the list opens; the place behind the last row takes a new one.
-        if (KtoAktZeile >= 1 && KtoAktZeile <= KtoLstAnz) {
-            KtoEditModus = 1;
-            ListEdit(QStringLiteral("start"), KtoAktZeile);
-        } else {
-            RowInsert(KtoAktZeile);
-        }
-        break;
-    default:
-        break;
-    }
 }
