@@ -4,6 +4,7 @@
 #include "CLEARING.h"
 #include "Globals.h"
 #include "TERMIN.h"
+#include "TERMZAHL.h"
 
 namespace Windows {
 
@@ -15,6 +16,15 @@ void FillPayments()
         dlg.SubCall = parameter == QLatin1String("1") ? 1 : 0;
         dlg.showModal();
         return dlg.RunFile;
+    });
+    // Modeless in the main window's place; it closes itself when another copy works on
+    // the list.
+    Register(Target::TERMZAHL, [](const QString&) {
+        auto* w = new TERMZAHL;
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        w->Load();
+        w->show();
+        return QString();
     });
     // Modal; it does not open when another copy works with the collector.
     Register(Target::CLEARING, [](const QString&) {
