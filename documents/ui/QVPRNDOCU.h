@@ -50,6 +50,8 @@ public:
     int PageOrientation = 1;                      // 1 portrait, 2 landscape (PrntParmsSet)
 
     bool PrintedFlag = false;   // the engine has ended a print job
+    int PrintCount = 0;         // print jobs ended so far: callers compare it to learn
+                                // whether their document was printed
     long VarScanPos = 0;        // where DocuVarFind goes on
     QString PrinterInfo;        // printer, copies and standard font, for the preview's info line
 

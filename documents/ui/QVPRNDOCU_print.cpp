@@ -86,6 +86,7 @@ bool QVPRNDOCU::printDocument(bool fromPreview)
     }
     rtfDocuPrint.clear();
     PrintedFlag = true;
+    ++PrintCount;
     return true;
 }
 
