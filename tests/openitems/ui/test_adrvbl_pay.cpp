@@ -360,3 +360,45 @@ TEST(AdrvblPay, ListPrintWidthsMarkedRowsAndAStop)
     EXPECT_TRUE(s.simplified().contains("1 A 01.03.26"));
     EXPECT_FALSE(s.contains("Gesamt")) << "a stop prints neither rules nor total";
 }
+
+TEST(AdrvblPay, AFullOrDamagedCollectorTakesNothing)
+{
+    PayWin f(Book);
+    ZVX_U::ZvxHeadRecord head;
+    head.Anzahl = 999;
+    QByteArray full = rt::encodeRecord(head);
+    const QByteArray one = rt::encodeRecord(ZVX_U::ZvxRecord());
+    for (int i = 0; i < 999; ++i) full += one;
+    const QString file = f.dir.data() + "/ZVX.qvd";
+    ASSERT_TRUE(rt::test::writeAll(file, full));
+    f.mark({"C"});
+    f.w->ClgFlag = 1;
+    {
+        MsgScript s({Expect("Fehlende oder falsche Kontendaten zu \r\nLieferant")});
+        EXPECT_EQ(f.w->PrintStart(2), 0);
+    }
+    EXPECT_TRUE(f.marked("C"));
+    EXPECT_FALSE(f.ordered("C"));
+    EXPECT_EQ(rt::test::readFile(file), full);
+
+    const QByteArray damaged("kein Sammler");
+    ASSERT_TRUE(rt::test::writeAll(file, damaged));
+    {
+        MsgScript s({Expect(QString::fromUtf8("ist keine gültige Zahlungsverkehrsdatei!")), Expect("Fehlende oder falsche Kontendaten zu ")});
+        EXPECT_EQ(f.w->PrintStart(2), 0);
+    }
+    EXPECT_TRUE(f.marked("C"));
+    EXPECT_EQ(rt::test::readFile(file), damaged);
+}
+
+TEST(AdrvblPay, AMergedNamePrintsAsTyped)
+{
+    PayWin f(Book);
+    PayWin::bankData(f.holder, "Dritter", "Dorfbank", "40070770", "888", "");
+    ADR_F::AdrFile("get", f.holder);
+    ADR_F::AdrVal.BankInh = "Bau {Nord} $ABSNAME \\par";
+    ADR_F::AdrFile("put", f.holder);
+    f.mark({"C"});
+    EXPECT_EQ(f.w->PrintStart(2), 0);
+    EXPECT_TRUE(f.page(1).contains("AN Bau {Nord} $ABSNAME \\par")) << f.page(1).toStdString();
+}
