@@ -16,6 +16,7 @@
 #include "ADRVBL_parms.h"
 #include "OfpImport.h"
 #include "OfpPay.h"
+#include "PayOrder.h"
 #include "Record.h"
 
 #include <QString>
@@ -108,6 +109,37 @@ public:
     // Fibu lock and keeps the error log open; progress gets each receipt number.
     int BookRows(int mdt, const rt::PackedDate& date, const QString& key, const std::vector<OfpPay::Row>& rows,
                  const std::function<void(const QString& belNr)>& progress);
+    // ---- Payment orders (ADRVBL_pay.cpp) -------------------------------------------------
+    // One payment of the run: the payee, the purpose lines and the amount, the first
+    // receipt (the current one of the forms) and the items merged into it.
+    struct Payment {
+        PayOrder::Slip slip;        // count and sum: the payments issued before this one
+        int empNr = 0;              // the supplier's address number, 0 none
+        QString name;               // the receipt's name, for the messages
+        std::vector<int> items;     // list items paid: the first, then the merged ones
+    };
+    // Issues one payment (a printed slip or a collector item): 0 issued; 1 or 2 not.
+    using PayIssue = std::function<int(const Payment&)>;
+    struct PayRun {
+        int count = 0;              // payments issued
+        double sum = 0;             // their amounts
+        bool stopped = false;       // stopped by the user
+        Payment last;               // the last payment issued
+    };
+    // The payment-order run over the marked items: one payment per item, or per supplier
+    // with SammlerK. A payment of 0 or less is not issued and asked about; a payment not
+    // issued is asked about (Cancel stops the run); its items keep mark and status. An
+    // issued payment raises the ordered bit of each of its receipts and unmarks them.
+    // askAbort (nullptr: never) is asked after every item. LtzZahlung becomes today
+    // unless the run was stopped.
+    PayRun PayOrders(const PayOrder::Party& abs, const PayIssue& issue, const std::function<bool()>& askAbort);
+    // The payment's purpose lines.
+    static PayOrder::Purpose ZweckZeilen(const QString& kdnr, const QString& belNr, const QString& betreff,
+                                         bool textFlag, int items, const rt::PackedDate& from,
+                                         const rt::PackedDate& to, const QString& nrList);
+    // One collector item of a payment (sender AbsIdx): 0 appended, 1 the collector
+    // refused it, 2 bank data missing or an item the clearing run would refuse.
+    int ClgSatz(const PayOrder::Party& abs, const Payment& pay);
 
 private:
     void markTo(int i, bool marked);

@@ -49,6 +49,7 @@ int saveList(int mdt)
     QV_STD::FileClose(nr);
     if (!ok) return 0;
     Trm.Geaendert = false;
+    Trm.StoredAnz = std::clamp(Trm.PosAnz, 0, TrmMax);
     return 1;
 }
 
@@ -135,6 +136,7 @@ bool TrmDecode(const QByteArray& data, TrmList& list)
     for (int i = 1; i <= count; ++i)
         rt::decodeRecord(data.mid(qsizetype(i) * TrmRecLen, TrmUsedLen), list.Pos[i]);
     list.PosAnz = count;
+    list.StoredAnz = count;
     return true;
 }
 

@@ -69,6 +69,7 @@ struct TrmList {
     double SumBetrag = 0;       // all positions
     double SumMarkiert = 0;     // marked positions
     bool Geaendert = false;     // changed since loading or saving
+    int StoredAnz = 0;          // positions as last loaded or saved
 };
 inline TrmList Trm;
 

@@ -51,8 +51,9 @@ enum class Text { Markup, Literal };
 // and 14 of the option word; margins from PrnPage; header and footer switches. Returns 1.
 int PrnBegin(int optBits, const QString& orientation, bool header, bool footer, int unused = 0);
 // Hands the rest of the buffer to the engine, converts the codes and shows the preview
-// (preview -1 or PrnStdFlag) or prints at once.
-void PrnEnd(int preview);
+// (preview -1 or PrnStdFlag) or prints at once. True when the job was printed (from the
+// preview or at once); false when the preview was closed unprinted or printing failed.
+bool PrnEnd(int preview);
 // Page length (negative: the saved one back), margins (negative: the page set-up's)
 // and header and footer switches inside a job.
 void PrnParmsSet(int lines, int marginLeft, int marginTop, bool header, bool footer);

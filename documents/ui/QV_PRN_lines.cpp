@@ -254,13 +254,15 @@ void PrnParmsSet(int lines, int marginLeft, int marginTop, bool header, bool foo
     docu().DocuParmsSet(QStringLiteral("%1;%2").arg(PrnMarginTop).arg(PrnMarginLeft), header, footer, 15, 12);
 }
 
-void PrnEnd(int preview)
+bool PrnEnd(int preview)
 {
     BufToDocu();
     docu().DocuCVQV(false);
     PrnYPos = 0;
+    const long before = docu().PrintCount;
     if (preview == -1 || QV_Sys::PrnStdFlag) docu().Show();
     else docu().DocuPrintX(0);
+    return docu().PrintCount != before;
 }
 
 int PrnAbortAsk()

@@ -85,6 +85,18 @@ public:
     QLabel* lblAutoBC = nullptr;
     QComboBox* cboBankcode = nullptr;
 
+    // ---- prints and payment orders (ADRVBL_print.cpp) -----------------------------------
+    // Mode 0 the list of every row, 1 of the marked rows (each ended here), 2 the payment
+    // orders; the result of the print that ran.
+    int PrintStart(int mode);
+    // The list of liabilities from the list grid: 1 every row, 2 the marked rows; true
+    // when the user stopped it. The caller ends the job.
+    bool PrintOfpListe(int mode);
+    // The payment orders of the marked items: slips with the collective list, or
+    // collector items with ClgFlag. 0 made or stopped; 1 no transfer template, or no
+    // sender bank.
+    int PrintZahlungen();
+
     rt::ControlArray<QDateEdit> DTPicker;   // 0 the key date
     QWidget* picListe = nullptr;            // holds the list and its sums row
     rt::Grid* flxgLst = nullptr;

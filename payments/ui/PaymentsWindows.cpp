@@ -5,6 +5,7 @@
 #include "Globals.h"
 #include "SLL_U.h"
 #include "TERMIN.h"
+#include "TERMZAHL.h"
 
 namespace Windows {
 
@@ -26,6 +27,15 @@ void FillPayments()
         dlg.showModal();
         SLL_U::Progress = {};
         return dlg.RunFile;
+    });
+    // Modeless in the main window's place; it closes itself when another copy works on
+    // the list.
+    Register(Target::TERMZAHL, [](const QString&) {
+        auto* w = new TERMZAHL;
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        w->Load();
+        w->show();
+        return QString();
     });
     // Modal; it does not open when another copy works with the collector.
     Register(Target::CLEARING, [](const QString&) {

@@ -3,6 +3,7 @@
 
 #include "ADR_F.h"
 #include "ADR_U.h"
+#include "DatePicker.h"
 #include "Dialogs.h"
 #include "Grid.h"
 #include "QV_STD.h"
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -43,6 +45,9 @@ TERMZAHL::TERMZAHL(QWidget* owner) : rt::Form(owner, WorkWindow)
 {
     setWindowTitle(QStringLiteral("Zahlungstermine"));
     auto* outer = new QVBoxLayout(client());
+    auto* top = new QWidget(client());
+    buildFrames(top);
+    outer->addWidget(top);
     picList = new QWidget(client());
     picList->setMinimumHeight(rt::toPx(RowMin * 6));
     outer->addWidget(picList, 1);
@@ -86,20 +91,28 @@ TERMZAHL::TERMZAHL(QWidget* owner) : rt::Form(owner, WorkWindow)
         });
     }
 
+    // Left: "Termine &zum ..", "&Neue Position", "&Markieren"; right: "&Eingabe", "Schließen".
     auto* row = new QHBoxLayout;
-    const char* captions[5] = {"&Schließen", "&zum..", "&Markieren", "&Eingabe", "&Neue Position"};
+    const char* captions[5] = {"&Schließen", "Termine &zum ..", "&Markieren", "&Eingabe", "&Neue Position"};
     for (int i = 0; i < 5; ++i) {
         auto* b = new QPushButton(QString::fromUtf8(captions[i]), client());
         b->setAutoDefault(false);
         b->setFocusPolicy(Qt::NoFocus);
         cmdKeys.set(i, b);
-        row->addWidget(b);
         connect(b, &QPushButton::clicked, this, [this, i] { cmdKeysClick(i); });
     }
+    for (int i : {1, 4, 2}) row->addWidget(cmdKeys[i]);
+    row->addStretch(1);
+    for (int i : {3, 0}) row->addWidget(cmdKeys[i]);
     outer->addLayout(row);
+    // The hot keys of the window (HotKey): letters typed on the list and the buttons.
+    bindLetter(QChar('P'), 1, 0);
+    bindLetter(QChar('Z'), 1, 1);
+    bindLetter(QChar('T'), 1, 1);
     bindLetter(QChar('M'), 2, mnuMark);
     bindLetter(QChar('V'), 2, mnuNext);
     bindLetter(QChar('R'), 2, mnuBack);
+    bindLetter(QChar('D'), 3, 0);
     bindLetter(QChar('S'), 2, mnuSort);
     bindLetter(QChar('N'), 2, mnuNew);
     statusBar()->setPanelCount(1);
@@ -263,12 +276,17 @@ void TERMZAHL::StateSet()
     cmdKeys[0]->setText(list ? QStringLiteral("&Schließen") : QStringLiteral("&Abbruch"));
     cmdKeys[3]->setText(list ? QStringLiteral("&Eingabe") : QStringLiteral("&Ok"));
     for (int i : {1, 2, 4}) cmdKeys[i]->setEnabled(list);
-    setDefaultButton(list ? cmdKeys[3] : nullptr);
+    setDefaultButton(State == 11 ? nullptr : cmdKeys[3]);
+    for (int g = 1; g <= 4; ++g)
+        if (rt::MenuArray* m = menuArray(g)) m->setMenuEnabled(list);
+    if (State == 0) StatusText(QStringLiteral("Termine/Fälligkeiten"));
+    else if (State == 1) StatusText(QStringLiteral("Parameter eingeben"));
 }
 
 void TERMZAHL::ListFocus()
 {
     if (State == 0) QV_STD::FocusSet(vscList);
+    else if (State == 1 && DTPicker) QV_STD::FocusSet(DTPicker->editor());
     else if (State == 11 && txtEdit.indexOf(QApplication::focusWidget()) < 0) QV_STD::FocusSet(txtEdit[0]);
 }
 
@@ -281,18 +299,26 @@ void TERMZAHL::cmdKeysClick(int i)
         else if (i == 3) ListEditEnd(true);
         return;
     }
+    if (State == 1) {
+        if (i == 3) ParmInput(QStringLiteral("exit"));
+        else if (i == 0) CloseCmd();
+        return;
+    }
     switch (i) {
-    case 0: close(); break;
-    case 2: Dispatch(2, mnuMark); break;
-    case 3: Dispatch(2, mnuEdit); break;
-    case 4: Dispatch(2, mnuNew); break;
+    case 0: CmdExec(1, 9); break;
+    case 1: CmdExec(1, 1); break;
+    case 2: CmdExec(2, mnuMark); break;
+    case 3: CmdExec(2, mnuEdit); break;
+    case 4: CmdExec(2, mnuNew); break;
     default: break;
     }
 }
 
-void TERMZAHL::Dispatch(int group, int item)
+void TERMZAHL::Dispatch(int group, int item) { CmdExec(group, item); }
+
+void TERMZAHL::cmdBearbeiten(int item)
 {
-    if (group != 2 || State != 0) return;
+    if (State != 0) return;
     switch (item) {
     case mnuMark: PosStatus(QStringLiteral("mark"), AktPos); break;
     case mnuNext: PosStatus(QStringLiteral("next"), AktPos); break;
@@ -303,6 +329,8 @@ void TERMZAHL::Dispatch(int group, int item)
     case mnuSort: ListSort(); break;
     case mnuCopy: ListCopy(); break;
     case mnuNew: ListNew(); break;
+    case 4:
+    case 5: FormSetup(item); break;
     default: break;
     }
 }
@@ -313,6 +341,7 @@ void TERMZAHL::PosStatus(const QString& cmd, int pos)
 {
     if (TRMZAHL_F::PosStatus(cmd, pos)) {
         RowShow(pos);
+        if (cmd == QLatin1String("mark")) ParmShow();
         if (cmd == QLatin1String("mark") && vscList->value() < vscList->maximum())
             vscList->setValue(vscList->value() + 1);
     }
@@ -344,6 +373,7 @@ void TERMZAHL::ListDelete(int pos)
     TRMZAHL_F::DueMark();
     ListShow();
     SumShow();
+    ParmShow();
 }
 
 void TERMZAHL::ListNew()
@@ -406,6 +436,7 @@ void TERMZAHL::ListEditEnd(bool ok)
     State = 0;   // before the boxes go, so that leaving them checks nothing
     for (int i = 0; i < 5; ++i) txtEdit[i]->hide();
     TRMZAHL_F::DueMark();
+    ParmShow();
     StateSet();
     flxgList->setHighLight(true);
     ListInit();
@@ -447,6 +478,19 @@ void TERMZAHL::EditCheck(const QString& cmd)
 
 bool TERMZAHL::eventFilter(QObject* watched, QEvent* e)
 {
+    if (e->type() == QEvent::MouseButtonPress) {
+        // A click into the status frame asks for a key date; elsewhere in the frames it
+        // only gives the focus back.
+        const bool status = txtStatus.indexOf(watched) >= 0 || (DTPicker && watched == DTPicker->editor());
+        if (status && State == 0) {
+            CmdExec(1, 1);
+            return true;
+        }
+        if (status || lblInfo.indexOf(watched) >= 0) {
+            ListFocus();
+            return State != 1 || !status;
+        }
+    }
     if (watched == vscList && e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         if (k->key() == Qt::Key_Insert) {

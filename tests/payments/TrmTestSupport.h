@@ -4,6 +4,7 @@
 #include "TRMZAHL_F.h"
 
 #include "../addresses/AdrTestSupport.h"
+#include "SllTestSupport.h"
 
 namespace trmtest {
 
@@ -25,6 +26,38 @@ struct TrmDir : adrtest::AdrDir {
     ~TrmDir() { trmtest::reset(); }
     QString dat() const { return client("TRMZAHL.DAT"); }
     QString cfg() const { return client("TRMZAHL.CFG"); }
+};
+
+// With a client-company table as well (client 1 current, booking month March 2026), so
+// that the due-date notice can be written into the scheduled entries.
+struct TrmMdtDir : TrmDir {
+    TrmMdtDir()
+    {
+        slltest::reset();
+        MDT_F::MdtLast();
+        MDT_F::MdtNr = 1;
+        MDT_F::MdtFile("get", 1);
+        MDT_F::Mdt.AktMonat = 3;
+        MDT_F::Mdt.AktJahr = 126;
+        MDT_F::MdtFile("put", 1);
+        ADR_F::AdrHead.Grp = "KRD";
+        Heute = "15.03.2026";
+    }
+    ~TrmMdtDir() { slltest::reset(); }
+    // The notice of kind ZTR as stored, "" for none.
+    static QString ztr()
+    {
+        SLL_F::SllFile("ot", 1, 0);
+        SLL_F::SllFile("get", 1, 0);
+        SLL_F::SllFile("ct", 1, 0);
+        return QV_STD::PackedToTextLong(SLL_F::SllHead.SllDue[SLL_F::SllKindNo("ZTR")]);
+    }
+    static void setZtr(const char* d)
+    {
+        SLL_F::SllFile("lock", 1);
+        SLL_F::SllKindSet(1, SLL_F::SllKindNo("ZTR"), QV_STD::DateToPackedDate(QString::fromLatin1(d)));
+        SLL_F::SllFile("unlock", 1);
+    }
 };
 
 inline rt::PackedDate date(const char* text) { return QV_STD::DateToPackedDate(QString::fromUtf8(text)); }

@@ -1,0 +1,139 @@
+// The payment-order run of the payables: the marked items become payments from the
+// sender bank, merged per supplier when asked, issued as slips or collector items, and
+// the paid receipts marked as ordered.
+#include "ADRVBL_eval.h"
+
+#include "ADR_F.h"
+#include "Clock.h"
+#include "Dialogs.h"
+#include "Globals.h"
+#include "MDT_F.h"
+#include "QV_STD.h"
+#include "RBX_F.h"
+
+namespace {
+
+const QString Krd = QStringLiteral("KRD");
+
+bool later(const rt::PackedDate& a, const rt::PackedDate& b)
+{
+    for (int i = 0; i < 3; ++i)
+        if (a.b[i] != b.b[i]) return a.b[i] > b.b[i];
+    return false;
+}
+
+QString todayPacked()
+{
+    const QString text = Heute.isEmpty() ? rt::Today().toString(QStringLiteral("dd.MM.yyyy")) : Heute;
+    return QV_STD::DateToPacked(text);
+}
+
+// OK goes on, Cancel stops the run.
+bool goOn(const QString& text, const QString& name)
+{
+    return rt::MsgBox(text + QStringLiteral("\r\n") + name, rt::OkCancel | rt::Exclamation,
+                      QStringLiteral("Zahlungskonto"))
+           == rt::Answer::Ok;
+}
+
+} // namespace
+
+PayOrder::Purpose PayablesList::ZweckZeilen(const QString& kdnr, const QString& belNr, const QString& betreff,
+                                            bool textFlag, int items, const rt::PackedDate& from,
+                                            const rt::PackedDate& to, const QString& nrList)
+{
+    PayOrder::Purpose z;
+    if (items > 1) {
+        z[0] = kdnr.trimmed() + QLatin1Char(' ') + QV_STD::PackedToText(from) + QStringLiteral(" - ")
+               + QV_STD::PackedToText(to);
+        z[1] = nrList;
+        return z;
+    }
+    if (!kdnr.trimmed().isEmpty()) z[0] = QStringLiteral("KN ") + kdnr.trimmed();
+    else if (textFlag) z[1] = betreff.trimmed();
+    if (!belNr.trimmed().isEmpty()) z[0] = QV_STD::RTrim(z[0]) + QStringLiteral(" RN ") + belNr.trimmed();
+    if (z[0].isEmpty()) {
+        z[0] = z[1];
+        z[1].clear();
+    }
+    return z;
+}
+
+PayablesList::PayRun PayablesList::PayOrders(const PayOrder::Party& abs, const PayIssue& issue,
+                                             const std::function<bool()>& askAbort)
+{
+    PayRun run;
+    const int mdt = MDT_F::MdtNr;
+    const int n = OfpCount();
+    ADR_F::AdrHead.Grp = Krd;
+    for (int i = 1; i <= n && !run.stopped; ++i) {
+        if (OfpMarked(i) && ReadItem(i) && QV_STD::AmtRound(OpBtg - OpSkonto) > 0) {
+            const RBX_F::RbRecord first = RBX_F::Rb;
+            Payment pay;
+            pay.name = QV_STD::RTrim(first.Name.str());
+            pay.empNr = first.AdrIdx > 0 ? first.AdrIdx : 0;
+            PayOrder::Slip& s = pay.slip;
+            s.abs = abs;
+            if (first.AdrIdx < 1) {
+                ADR_F::AdrFile(QStringLiteral("init"));
+                s.emp = PayOrder::Party{};
+                s.emp[0] = first.Name.str();
+            } else {
+                s.emp = PayOrder::Payee(first.AdrIdx);
+            }
+            double amount = QV_STD::AmtRound(OpBtg - OpSkonto);
+            double skonto = OpSkonto;
+            pay.items.push_back(i);
+            rt::PackedDate from = first.BelDatum, to = first.BelDatum;
+            QString nrList = QStringLiteral("R# ") + QV_STD::RTrim(first.BelNr.str());
+            if (SammlerK != 0 && first.AdrIdx > 0) {
+                for (int j = i + 1; j <= n; ++j) {
+                    if (!OfpMarked(j) || !ReadItem(j) || RBX_F::Rb.AdrIdx != first.AdrIdx) continue;
+                    amount = QV_STD::Round2(amount + QV_STD::AmtRound(OpBtg - OpSkonto));
+                    skonto = QV_STD::Round2(skonto + OpSkonto);
+                    if (later(RBX_F::Rb.BelDatum, to)) to = RBX_F::Rb.BelDatum;
+                    if (nrList.size() < 64) nrList += QLatin1Char(' ') + QV_STD::RTrim(RBX_F::Rb.BelNr.str());
+                    pay.items.push_back(j);
+                }
+                ReadItem(i);   // the first item is the current receipt again
+            }
+            s.zweck = ZweckZeilen(s.emp[5], first.BelNr.str(), first.Betreff.str(), zvRbTextFlag != 0,
+                                  int(pay.items.size()), from, to, nrList);
+            if (OpSkonto != 0)
+                s.zweck[1] += QStringLiteral(" Skt ") + QV_STD::AmtFormat(0, 0, skonto) + QLatin1Char(' ')
+                              + QV_STD::CurrName(QV_STD::WhgModus);
+            s.amount = amount;
+            s.count = run.count;
+            s.sum = run.sum;
+            s.rnr = QV_STD::RTrim(first.BelNr.str());
+            s.rdtm = QV_STD::PackedToText(first.BelDatum);
+            s.sktPct = ZaSktp;
+            s.skonto = OpSkonto;
+            if (amount <= 0) {
+                // A credit note of the supplier took the payment to nothing: no order.
+                if (!goOn(QStringLiteral("Der Zahlbetrag ist nicht größer als 0:"), pay.name)) run.stopped = true;
+            } else if (issue(pay) != 0) {
+                if (!goOn(QStringLiteral("Fehlende oder falsche Kontendaten zu "), pay.name)) run.stopped = true;
+            } else {
+                // Issued: every receipt of the payment is ordered and leaves the marks.
+                for (int k : pay.items) {
+                    ReadItem(k);
+                    if (QV_STD::BitTest(RBX_F::Rb.Status, RBX_F::RbDun1) == 0)
+                        RBX_F::RbDunLevel(mdt, OfpJahr, OfpRec(k), 1);
+                    markTo(k, false);
+                }
+                ++run.count;
+                run.sum = QV_STD::Round2(run.sum + amount);
+                run.last = pay;
+            }
+        }
+        if (!run.stopped && askAbort && askAbort()) run.stopped = true;
+    }
+    if (!run.stopped) LtzZahlung = todayPacked();
+    return run;
+}
+
+int PayablesList::ClgSatz(const PayOrder::Party& abs, const Payment& pay)
+{
+    return PayOrder::ClgSatz(AbsIdx, abs, pay.empNr, pay.slip.emp, pay.slip.zweck, pay.slip.amount);
+}
