@@ -281,3 +281,19 @@ TEST_F(MergeTest, PrintDialogInfoAndPrint)
     EXPECT_EQ(d.seen[0].info, "Serienbriefe mit Adressen: Unbenannt.rtf\n(Es wurden keine Adressen gewählt!)");
     w->close();
 }
+
+TEST_F(MergeTest, EnvelopesAfterTheListKeepLandscape)
+{
+    auto w = editor("$NAME\n$STRASSE\n$ORT");
+    range(*w, "A", "B");
+    w->DocuPrintRun(QVTEXT::PrtAdrList, 0);
+    w->DocuPrintRun(QVTEXT::PrtEnvelope, 0);
+    ASSERT_EQ(pdf::pages(out()), 2);
+    const QString size = pdf::pageSize(out());
+    const QStringList wh = size.split(' ');
+    ASSERT_GE(wh.size(), 3) << size.toStdString();
+    EXPECT_GT(wh[0].toDouble(), wh[2].toDouble()) << "landscape: " << size.toStdString();
+    EXPECT_TRUE(page(1).contains("Eva Adler"));
+    EXPECT_TRUE(page(2).contains("Olaf Berg"));
+    w->close();
+}
