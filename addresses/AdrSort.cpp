@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 namespace AdrSort {
 
@@ -125,6 +126,85 @@ bool SortRun(int count, Starts& start, const Display& show)
     return locked;
 }
 
+namespace {
+
+// Keys of a full pass: every address's key read once, by address number.
+class KeyCache {
+public:
+    KeyCache(const IDX_F::IdxList& order, int n, int fieldNo)
+    {
+        int top = 0;
+        for (int p = 1; p <= n; ++p) top = std::max(top, order[p]);
+        keys_.resize(size_t(top) + 1);
+        for (int p = 1; p <= n; ++p)
+            if (order[p] >= 1) keys_[size_t(order[p])] = rt::toCp1252(ADR_F::AdrSortKey(order[p], fieldNo));
+    }
+    const QByteArray& operator()(const IDX_F::IdxList& order, int p) const
+    {
+        if (p < 1 || p >= int(order.size()) || order[p] < 1 || order[p] >= int(keys_.size())) return Blank;
+        return keys_[size_t(order[p])];
+    }
+
+private:
+    std::vector<QByteArray> keys_;
+};
+
+// The insertion position of key t among positions 1..p: the halving search of
+// KeySearch with keys from key(order, position).
+template <class KeyOf>
+int keySearch(const IDX_F::IdxList& order, const QByteArray& t, int p, const KeyOf& key)
+{
+    int b = int(std::floor(p / 2.0 + 0.5));
+    int r = b;
+    QByteArray k = Blank;
+    while (b > 0) {
+        k = key(order, r);
+        b = b > 1 ? int(std::floor(b / 2.0 + 0.5)) : 0;
+        r = k < t ? r + b : r - b;
+        r = std::clamp(r, 1, p);
+    }
+    while (k < t && r < p) {
+        ++r;
+        k = key(order, r);
+    }
+    return r;
+}
+
+// The insertion pass from position p to n. Entries out of order are moved: one greater
+// than its successor to the end (it is inserted when the pass reaches it again), one
+// smaller than its predecessor to its place among the positions before it.
+template <class KeyOf, class Search>
+void insertionPass(IDX_F::IdxList& order, int p, int n, const KeyOf& key, const Search& search, const Display& show)
+{
+    QByteArray a = Blank, b = Blank, c = Blank;
+    a = key(order, p);
+    ++p;
+    b = key(order, p);
+    if (p < n) c = key(order, p + 1);
+    int step = 0;
+    while (p <= n) {
+        if (show.progress) show.progress(p);
+        if ((++step & 255) == 0) rt::doEvents();
+        if (b > c && p < n) {
+            IDX_F::IdxMove(p, n, order);
+            std::swap(b, c);
+            c = key(order, p + 1);
+        } else if (b < a) {
+            const int q = search(b, p);
+            IDX_F::IdxMove(p, q, order);
+            std::swap(b, a);
+            a = key(order, p - 1);
+        } else {
+            ++p;
+            a = b;
+            b = c;
+            if (p < n) c = key(order, p + 1);
+        }
+    }
+}
+
+} // namespace
+
 void SortPass(IDX_F::IdxList& order, int k, int fieldNo, int count, Starts& start, const Display& show)
 {
     const int n = std::min(count, int(order.size()) - 1);
@@ -133,31 +213,17 @@ void SortPass(IDX_F::IdxList& order, int k, int fieldNo, int count, Starts& star
     // A first unsorted position behind the used ones leaves nothing to sort.
     if (p >= n) return;
     ADR_F::AdrFile("ot");
-
-    QByteArray a = Blank, b = Blank, c = Blank;
-    a = Key(order, p, fieldNo);
-    ++p;
-    b = Key(order, p, fieldNo);
-    if (p < n) c = Key(order, p + 1, fieldNo);
-    while (p <= n) {
-        if (show.progress) show.progress(p);
-        rt::doEvents();
-        if (b > c && p < n) {
-            // Deferred to the end: it is inserted when the pass reaches it again.
-            IDX_F::IdxMove(p, n, order);
-            std::swap(b, c);
-            c = Key(order, p + 1, fieldNo);
-        } else if (b < a) {
-            const int q = KeySearch(order, b, p, fieldNo, show);
-            IDX_F::IdxMove(p, q, order);
-            std::swap(b, a);
-            a = Key(order, p - 1, fieldNo);
-        } else {
-            ++p;
-            a = b;
-            b = c;
-            if (p < n) c = Key(order, p + 1, fieldNo);
-        }
+    if (p == 1) {
+        // A full pass compares every key many times: each is read once beforehand.
+        const KeyCache cache(order, n, fieldNo);
+        say(show, QStringLiteral("Suchlauf.."));
+        insertionPass(order, p, n, cache,
+                      [&](const QByteArray& t, int at) { return keySearch(order, t, at, cache); }, show);
+    } else {
+        // An update run moves a few new entries: their keys are read as they are needed.
+        const auto fromFile = [fieldNo](const IDX_F::IdxList& o, int at) { return Key(o, at, fieldNo); };
+        insertionPass(order, p, n, fromFile,
+                      [&](const QByteArray& t, int at) { return KeySearch(order, t, at, fieldNo, show); }, show);
     }
     ADR_F::AdrFile("ct");
 }
@@ -165,20 +231,7 @@ void SortPass(IDX_F::IdxList& order, int k, int fieldNo, int count, Starts& star
 int KeySearch(const IDX_F::IdxList& order, const QByteArray& t, int p, int fieldNo, const Display& show)
 {
     say(show, QStringLiteral("Suchlauf.. %1").arg(p));
-    int b = int(std::floor(p / 2.0 + 0.5));
-    int r = b;
-    QByteArray key = Blank;
-    while (b > 0) {
-        key = Key(order, r, fieldNo);
-        b = b > 1 ? int(std::floor(b / 2.0 + 0.5)) : 0;
-        r = key < t ? r + b : r - b;
-        r = std::clamp(r, 1, p);
-    }
-    while (key < t && r < p) {
-        ++r;
-        key = Key(order, r, fieldNo);
-    }
-    return r;
+    return keySearch(order, t, p, [fieldNo](const IDX_F::IdxList& o, int at) { return Key(o, at, fieldNo); });
 }
 
 } // namespace AdrSort

@@ -1,8 +1,11 @@
-// Speed of the address search on a full book: 32,767 addresses (the index's limit),
-// sorted by code and by name, searched by a whole code and by "+" and a whole name.
-// Every key comparison reads one index record and one address from the files, so the
-// figure is searches per second through the file layer. The floor is the least we
-// accept: a typed code or name must be found at once even on the largest book.
+// Speed of the address search on a full book: 32,766 addresses (the largest book the
+// address file layer opens: a count of 32,767 counts as damaged), sorted by code and by
+// name, searched by a whole code and by "+" and a whole name. Every key comparison
+// reads one index record and one address from the files, so the figure is searches per
+// second through the file layer. Beside it stands its floor: the same halving search
+// reading the same index record and address record with the files held open, the key
+// made as the search makes it. searches/s also shows the least we accept: a typed code
+// or name must be found at once even on the largest book.
 #include "ADR_F.h"
 #include "ADR_U.h"
 #include "Codec.h"
@@ -10,7 +13,10 @@
 #include "IDX_F.h"
 #include "MDT_F.h"
 #include "Paths.h"
+#include "QV_STD.h"
 #include "QV_Sys.h"
+
+#include "FloorReporter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,9 +29,12 @@
 #include <utility>
 #include <vector>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
-constexpr int BookSize = IDX_F::IdxMaxPos;
+constexpr int BookSize = IDX_F::IdxMaxPos - 1;
 constexpr double FloorPerSecond = 200;
 
 QString codeOf(int n) { return QString::number(n).rightJustified(5, QChar('0')); }
@@ -84,7 +93,10 @@ struct Book {
         IDX_F::IdxSortIO("save", list, BookSize, 0);
         ADR_F::AdrFile("open");
         ADR_F::AdrFile("get", 0);
+        indexPath = QFile::encodeName(QV_STD::FileNative(IDX_F::IdxPath(master) + "DBTSTM.dix"));
+        masterPath = QFile::encodeName(dir + "/DBTSTM.qvd");
     }
+    QByteArray indexPath, masterPath;
     static void write(const QString& path, const QByteArray& bytes)
     {
         QFile f(path);
@@ -117,12 +129,55 @@ void search(benchmark::State& state, bool byName)
     if (missed != 0) state.SkipWithError("an address was not found");
 }
 
+// The floor: the halving search over positions 1..BookSize of one order, each step one
+// index record and one address record read from the files held open.
+void searchFloor(benchmark::State& state, bool byName)
+{
+    Book& b = book();
+    const int idx = ::open(b.indexPath.constData(), O_RDONLY);
+    const int stm = ::open(b.masterPath.constData(), O_RDONLY);
+    const int order = byName ? 1 : 0;
+    const auto keyAt = [&](int p) {
+        qint16 rec[4] = {0, 0, 0, 0};
+        if (::pread(idx, rec, 8, off_t(p) * 8) != 8) return QByteArray();
+        QByteArray bytes(256, '\0');
+        if (::pread(stm, bytes.data(), 256, off_t(rec[order]) * 256) != 256) return QByteArray();
+        ADR_F::AdrRecord a;
+        rt::decodeRecord(bytes, a);
+        const QString key = byName ? a.Name.str().trimmed() + ", " + a.Vorname.str().trimmed() : a.Code.str();
+        return rt::toCp1252(QV_STD::StrFormat("v", 0, key));
+    };
+    std::mt19937 rng(17);
+    std::uniform_int_distribution<int> pick(1, BookSize);
+    int64_t missed = 0;
+    for (auto _ : state) {
+        const int n = pick(rng);
+        const QByteArray want = rt::toCp1252(QV_STD::StrFormat("v", 0, byName ? nameOf(n) + ", Vorname" : codeOf(n)));
+        int lo = 1, hi = BookSize + 1;
+        while (lo < hi) {
+            const int mid = (lo + hi) / 2;
+            if (keyAt(mid).left(want.size()) < want) lo = mid + 1;
+            else hi = mid;
+        }
+        qint16 rec[4] = {0, 0, 0, 0};
+        if (::pread(idx, rec, 8, off_t(lo) * 8) != 8 || rec[order] != n) ++missed;
+        benchmark::DoNotOptimize(lo);
+    }
+    ::close(stm);
+    ::close(idx);
+    if (missed != 0) state.SkipWithError("an address was not found");
+}
+
 void BM_AdrSearchByCode(benchmark::State& state) { search(state, false); }
 void BM_AdrSearchByName(benchmark::State& state) { search(state, true); }
+void BM_AdrSearchByCodeFloor(benchmark::State& state) { searchFloor(state, false); }
+void BM_AdrSearchByNameFloor(benchmark::State& state) { searchFloor(state, true); }
 
 } // namespace
 
 BENCHMARK(BM_AdrSearchByCode)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AdrSearchByCodeFloor)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AdrSearchByName)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AdrSearchByNameFloor)->Unit(benchmark::kMicrosecond);
 
-BENCHMARK_MAIN();
+BENCH_MAIN_WITH_FLOORS()

@@ -3,7 +3,9 @@
 // opens: a count of 32,767 counts as damaged) with random names, sorted
 // in two orders (code and name). The update run inserts 100 addresses whose keys
 // changed after the full run. Every key is read from the address file, so the figure
-// is the run through the file layer as the sort dialog makes it.
+// is the run through the file layer as the sort dialog makes it. The full run stands
+// beside its floor: the address file read whole, each key made once, both orders sorted
+// in memory and the index written in one piece.
 #include "ADR_F.h"
 #include "AdrSort.h"
 #include "Codec.h"
@@ -11,7 +13,10 @@
 #include "IDX_F.h"
 #include "MDT_F.h"
 #include "Paths.h"
+#include "QV_STD.h"
 #include "QV_Sys.h"
+
+#include "FloorReporter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,8 +26,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <random>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -124,30 +132,70 @@ struct Book {
     }
 };
 
-void reorganise(benchmark::State& state)
+void BM_AdrSortFull(benchmark::State& state)
 {
     const int n = int(state.range(0));
-    double full = 0, update = 0;
+    double update = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto book = std::make_unique<Book>(n);
         state.ResumeTiming();
-        full = book->run(AdrSort::Full);
+        book->run(AdrSort::Full);
         state.PauseTiming();
         book->freshen();
-        state.ResumeTiming();
         update = book->run(AdrSort::Update);
+        book.reset();
+        state.ResumeTiming();
+    }
+    std::printf("%d addresses: update run (%d new) %.0f ms\n", n, Fresh, update);
+    state.counters["update_ms"] = update;
+}
+
+// The same keys read once and the same index written in one piece.
+void BM_AdrSortFullFloor(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto book = std::make_unique<Book>(n);
+        ADR_F::AdrReset();
+        IDX_F::IdxFile("close", "DBTSTM");
+        const QString stmPath = rt::nativePath(ADR_F::AdrDataDir()) + "/DBTSTM.qvd";
+        const QString dixPath = QV_STD::FileNative(IDX_F::IdxPath("DBTSTM") + "DBTSTM.dix");
+        state.ResumeTiming();
+        QFile in(stmPath);
+        if (!in.open(QIODevice::ReadOnly)) state.SkipWithError("read");
+        const QByteArray all = in.readAll();
+        in.close();
+        std::vector<std::pair<QByteArray, int>> byCode, byName;
+        byCode.reserve(size_t(n));
+        byName.reserve(size_t(n));
+        ADR_F::AdrRecord a;
+        for (int i = 1; i <= n; ++i) {
+            rt::decodeRecord(all.mid(qsizetype(i) * 256, 256), a);
+            byCode.emplace_back(rt::toCp1252(QV_STD::StrFormat("v", 0, a.Code.str())), i);
+            byName.emplace_back(rt::toCp1252(QV_STD::StrFormat("v", 0, a.Name.str().trimmed() + ", " + a.Vorname.str().trimmed())), i);
+        }
+        std::stable_sort(byCode.begin(), byCode.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+        std::stable_sort(byName.begin(), byName.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+        QByteArray index(qsizetype(n + 1) * 8, '\0');
+        for (int p = 1; p <= n; ++p) {
+            const qint16 v[4] = {qint16(byCode[size_t(p - 1)].second), qint16(byName[size_t(p - 1)].second),
+                                 qint16(byCode[size_t(p - 1)].second), qint16(byCode[size_t(p - 1)].second)};
+            std::memcpy(index.data() + qsizetype(p) * 8, v, 8);
+        }
+        QFile out(dixPath);
+        if (!out.open(QIODevice::WriteOnly) || out.write(index) != index.size()) state.SkipWithError("write");
+        out.close();
         state.PauseTiming();
         book.reset();
         state.ResumeTiming();
     }
-    std::printf("%d addresses: full run %.0f ms, update run (%d new) %.0f ms\n", n, full, Fresh, update);
-    state.counters["full_ms"] = full;
-    state.counters["update_ms"] = update;
 }
 
 } // namespace
 
-BENCHMARK(reorganise)->Arg(10000)->Arg(IDX_F::IdxMaxPos - 1)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AdrSortFull)->Arg(10000)->Arg(IDX_F::IdxMaxPos - 1)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AdrSortFullFloor)->Arg(10000)->Arg(IDX_F::IdxMaxPos - 1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+BENCH_MAIN_WITH_FLOORS()

@@ -3,7 +3,10 @@
 // file, so file benchmarks stop at the format's 32,767 positions; the in-memory order
 // lists of the sort dialogs are measured up to 100,000 entries. Finding and removing
 // print beside their figure the floor: a minimal reader/writer of the same bytes of the
-// same index file (read the positions, scan or close up in memory, write them back).
+// same index file (read the positions, scan or close up in memory, write them back),
+// holding the file open as the index layer does while its index is open. Appending
+// prints its floor too: the position written, the header read under the lock of its
+// byte in the lock file (both files held open) and written when it changes.
 #include "BenchSupport.h"
 #include "Dialogs.h"
 #include "IDX_F.h"
@@ -156,6 +159,51 @@ QByteArray indexFile()
     return QFile::encodeName(QV_STD::FileNative(IDX_F::IdxPath("DBTSTM") + "DBTSTM.dix"));
 }
 
+QByteArray lockFile()
+{
+    return QFile::encodeName(QV_STD::FileNative(IDX_F::IdxPath("DBTSTM") + "DBTSTMI.FL~"));
+}
+
+// Locks (F_WRLCK) or unlocks (F_UNLCK) byte 1 of an open file as the lock layer does.
+bool byteLock(int fd, short type)
+{
+    struct flock fl{};
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = 0;
+    fl.l_len = 1;
+    return ::fcntl(fd, F_OFD_SETLK, &fl) == 0;
+}
+
+void BM_IndexAppendFloor(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        freshIndex(0);
+        IDX_F::IdxFile("close", "DBTSTM");
+        const QByteArray path = indexFile(), lock = lockFile();
+        state.ResumeTiming();
+        const int fd = ::open(path.constData(), O_RDWR);
+        const int lfd = ::open(lock.constData(), O_RDWR | O_CREAT, 0644);
+        for (int rec = 1; rec <= n; ++rec) {
+            const qint16 v[4] = {qint16(rec), qint16(rec), qint16(rec), qint16(rec)};
+            if (::pwrite(fd, v, 8, off_t(rec) * 8) != 8) state.SkipWithError("write");
+            if (!byteLock(lfd, F_WRLCK)) state.SkipWithError("lock");
+            qint16 head[4] = {0, 0, 0, 0};
+            if (::pread(fd, head, 8, 0) < 0) state.SkipWithError("read");
+            if (head[0] == 0) {
+                const qint16 first[4] = {qint16(rec), qint16(rec), qint16(rec), qint16(rec)};
+                if (::pwrite(fd, first, 8, 0) != 8) state.SkipWithError("write");
+            }
+            byteLock(lfd, F_UNLCK);
+        }
+        ::close(lfd);
+        ::close(fd);
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
 void BM_IndexFindRecFloor(benchmark::State& state)
 {
     const int n = int(state.range(0));
@@ -165,12 +213,11 @@ void BM_IndexFindRecFloor(benchmark::State& state)
     std::vector<char> buf(size_t(n) * 8);
     std::mt19937 rng(3);
     constexpr int Searches = 20;
+    const int fd = ::open(path.constData(), O_RDONLY);
     for (auto _ : state) {
         for (int i = 0; i < Searches; ++i) {
             const qint16 want = qint16(1 + int(rng() % n));
-            const int fd = ::open(path.constData(), O_RDONLY);
             const ssize_t got = ::pread(fd, buf.data(), buf.size(), 8);
-            ::close(fd);
             int found = 0;
             for (int pos = 0; pos * 8 < got; ++pos) {
                 qint16 v;
@@ -183,6 +230,7 @@ void BM_IndexFindRecFloor(benchmark::State& state)
             benchmark::DoNotOptimize(found);
         }
     }
+    ::close(fd);
     state.SetItemsProcessed(state.iterations() * Searches * n);
 }
 
@@ -199,9 +247,9 @@ void BM_IndexRemoveFloor(benchmark::State& state)
         const QByteArray path = indexFile();
         int live = n;
         state.ResumeTiming();
+        const int fd = ::open(path.constData(), O_RDWR);
         for (int i = 0; i < Removals; ++i) {
             const qint16 rec = qint16(1 + int(rng() % live));
-            const int fd = ::open(path.constData(), O_RDWR);
             if (::pread(fd, buf.data(), buf.size(), 8) != ssize_t(buf.size())) state.SkipWithError("read");
             // Each of the four orders: the record moves behind the live part.
             for (int k = 0; k < 4; ++k) {
@@ -219,9 +267,9 @@ void BM_IndexRemoveFloor(benchmark::State& state)
                 std::memcpy(buf.data() + (live - 1) * 8 + 2 * k, &rec, 2);
             }
             if (::pwrite(fd, buf.data(), buf.size(), 8) != ssize_t(buf.size())) state.SkipWithError("write");
-            ::close(fd);
             --live;
         }
+        ::close(fd);
     }
     state.SetItemsProcessed(state.iterations() * Removals * n);
 }
@@ -247,6 +295,7 @@ void BM_OrderListFindMove(benchmark::State& state)
 
 BENCHMARK(BM_IndexBuild)->Arg(10000)->Arg(IDX_F::IdxMaxPos)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IndexAppend)->Arg(10000)->Arg(IDX_F::IdxMaxPos)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IndexAppendFloor)->Arg(10000)->Arg(IDX_F::IdxMaxPos)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IndexGet)->Arg(10000)->Arg(IDX_F::IdxMaxPos)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IndexKeySearch)->Arg(10000)->Arg(IDX_F::IdxMaxPos)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IndexFindRec)->Arg(1000)->Arg(10000)->Arg(16000)->Arg(17000)->Arg(IDX_F::IdxMaxPos)->Unit(benchmark::kMillisecond);

@@ -9,7 +9,9 @@
 #include "IDX_F.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
+#include <vector>
 
 namespace LgrReorg {
 
@@ -21,6 +23,26 @@ QString master() { return detail::Prefix() + "STM"; }
 
 int modesInUse() { return std::clamp<int>(LgrHead.SortAnzahl, 1, 4); }
 
+// The keys of a pass over a whole order, by record number, read once before it starts;
+// empty outside such a pass (an update reads the few keys it compares from the file).
+std::vector<QByteArray> passKeys;
+
+struct PassKeys {
+    PassKeys(const std::vector<int>& work, int n, int field, long long& reads)
+    {
+        int top = 0;
+        for (int p = 1; p <= n; ++p) top = std::max(top, work[std::size_t(p)]);
+        passKeys.assign(std::size_t(top) + 1, QByteArray());
+        for (int p = 1; p <= n; ++p) {
+            const int rec = work[std::size_t(p)];
+            if (rec < 1) continue;
+            passKeys[std::size_t(rec)] = SortKeyBytes(rec, field);
+            ++reads;
+        }
+    }
+    ~PassKeys() { passKeys.clear(); }
+};
+
 } // namespace
 
 QByteArray SortKeyBytes(int rec, int field) { return rt::toCp1252(LgrSortKey(rec, field)); }
@@ -28,6 +50,8 @@ QByteArray SortKeyBytes(int rec, int field) { return rt::toCp1252(LgrSortKey(rec
 QByteArray SortJob::key(int p, int a)
 {
     if (p < 1 || p >= int(SortWork.size())) return QByteArray();
+    const int rec = SortWork[std::size_t(p)];
+    if (rec >= 1 && rec < int(passKeys.size())) return passKeys[std::size_t(rec)];
     ++reads_;
     return SortKeyBytes(SortWork[std::size_t(p)], LgrHead.SortFeld[std::size_t(std::clamp(a, 0, 3))]);
 }
@@ -118,6 +142,12 @@ void SortJob::InsertSort(int a)
     int pos = std::max(1, SortStart[std::size_t(a)] - 1);
     const bool files = LgrFile("ot") == 1;
     if (n >= 2 && pos < n) {
+        // A pass from the first position compares every key many times: each is read once.
+        std::optional<PassKeys> cache;
+        if (pos == 1)
+            cache.emplace(SortWork, std::min(n, int(SortWork.size()) - 1),
+                          LgrHead.SortFeld[std::size_t(std::clamp(a, 0, 3))], reads_);
+        int step = 0;
         QByteArray previous = key(pos, a);
         ++pos;
         QByteArray current = key(pos, a);
@@ -125,7 +155,7 @@ void SortJob::InsertSort(int a)
         if (pos < n) next = key(pos + 1, a);
         while (pos <= n) {
             if (progress) progress(pos);
-            rt::doEvents();
+            if ((++step & 255) == 0) rt::doEvents();
             if (pos < n && current > next) {
                 // Bigger than its successor: to the end, the rest moves up.
                 IDX_F::IdxMove(pos, n, SortWork);

@@ -40,6 +40,8 @@ std::vector<Displaced> displaced;
 int lockNr = 0;          // the lock file while IdxLock holds a lock
 int lockCount = 0;       // locks held through lockNr
 QString lockPath;        // the index whose lock file lockNr is
+int headNr = 0;          // the lock file as the header lock holds it, open while its index is
+QString headPath;        // the index whose lock file headNr is
 
 Orders batch;            // batch removal
 bool batchLoaded = false;
@@ -170,6 +172,10 @@ void closeIndex()
     if (lockNr != 0 && lockCount == 0) {
         QV_STD::FileClose(lockNr);
         lockNr = 0;
+    }
+    if (headNr != 0) {
+        QV_STD::FileClose(headNr);
+        headNr = 0;
     }
     QV_STD::FileClose(fileNr);
     fileNr = 0;
@@ -319,14 +325,20 @@ int IdxRec(const QString& action, int n, int k, int& value)
 int IdxHeader(int action, int& value)
 {
     if (fileNr == 0 || (action != 1 && action != 2)) return 0;
-    // An own open of the lock file, so that the header lock meets a whole-file lock
-    // held anywhere, this copy included.
-    const int nr = QV_FIL::FileOpenShared(basePath + "I.FL~");
-    if (nr == 0) return 0;
-    if (QV_FIL::RecLock(1, nr, 1, LockMsg) != 1) {
-        QV_STD::FileClose(nr);
-        return 0;
+    // An open of the lock file of its own, so that the header lock meets a whole-file
+    // lock held anywhere, this copy included; kept open while the index is, so that an
+    // append takes no more than the lock and its release.
+    if (headNr != 0 && headPath != basePath) {
+        QV_STD::FileClose(headNr);
+        headNr = 0;
     }
+    if (headNr == 0) {
+        headNr = QV_FIL::FileOpenShared(basePath + "I.FL~");
+        headPath = basePath;
+    }
+    const int nr = headNr;
+    if (nr == 0) return 0;
+    if (QV_FIL::RecLock(1, nr, 1, LockMsg) != 1) return 0;
     Idx = readRec(1);
     if (action == 1) {
         value = Idx.I1;
@@ -341,7 +353,6 @@ int IdxHeader(int action, int& value)
         }
     }
     QV_FIL::RecLock(0, nr, 1, LockMsg);
-    QV_STD::FileClose(nr);
     return 1;
 }
 

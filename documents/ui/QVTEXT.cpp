@@ -45,7 +45,7 @@ const QString Ruler = QStringLiteral(
     "....110..|....120..|....130..|....|");
 
 constexpr double PaperWidth = 11907;   // 21.0 cm
-constexpr double FrameHeight = 660;    // the address frame; its controls come with the merge
+constexpr double FrameHeight = 660;    // the address frame
 constexpr double RulerHeight = 300;
 
 const int SizeList[] = {7, 8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 32, 40, 72};
@@ -55,7 +55,6 @@ void place(QWidget* w, double left, double top, double width, double height)
     w->setGeometry(rt::toPx(left), rt::toPx(top), std::max(0, rt::toPx(width)), std::max(0, rt::toPx(height)));
 }
 
-QString plainCaption(QString caption) { return caption.remove(QLatin1Char('&')).remove(QStringLiteral("..")); }
 
 } // namespace
 
@@ -298,6 +297,7 @@ void QVTEXT::buildMenus()
     m->setCaption(mnuHelpInfo, QStringLiteral("&Info"));
     m->setCaption(mnuHelpTheme, QStringLiteral("&Hilfe zum Thema"));
     m->setCaption(mnuHelpTed, QStringLiteral("Hilfe zum &Texteditor"));
+    buildAddressFrame();
 }
 
 void QVTEXT::CombosFill()
@@ -356,6 +356,8 @@ void QVTEXT::Form_Activate()
 {
     if (!firstActivated_) {
         firstActivated_ = true;
+        int none = 0;
+        AdrRangeSelect(QStringLiteral("load"), none);
         QV_Sys::FormPlace(this, MainForm, MinWidth, MinHeight, templateMode_ ? 11 : 10);
         if (templateMode_) {
             DocuDir = QV_FIL::PathSlash(CMNDLG::TxtEdDir);
@@ -411,6 +413,10 @@ void QVTEXT::closeEvent(QCloseEvent* e)
 
 bool QVTEXT::eventFilter(QObject* watched, QEvent* e)
 {
+    if (watched == cboAdrTyp || watched == cboAdrSM || watched == txtAdr[0] || watched == txtAdr[1]) {
+        if (addressKey(watched, e)) return true;
+        return rt::Form::eventFilter(watched, e);
+    }
     if (e->type() == QEvent::FocusIn || e->type() == QEvent::MouseButtonPress) {
         if (watched != rtfDocu && isVisible()) DocuFocus();
     }
@@ -436,6 +442,7 @@ void QVTEXT::FormArrange()
     const double top = QV_PRN::ToTwips(QV_Sys::PrnPage[2], QStringLiteral("mm"));
     const double frame = fraParms->isVisible() ? FrameHeight : 0;
     place(fraParms, 60, 60, scaleW - 120, FrameHeight);
+    arrangeAddressFrame();
     const double docuTop = frame > 0 ? 60 + frame + 60 : 60;
     const double docuW = scaleW - 120;
     const double docuH = std::max(0.0, scaleH - frame - 180);
@@ -458,6 +465,7 @@ void QVTEXT::FormArrange()
 void QVTEXT::FormRefresh()
 {
     setWindowTitle(DocuName + QStringLiteral(" - Scriptora/Quorvane ") + QV_Sys::FamilyName());
+    addressFrameRefresh();
     StatusText(QString());
 }
 
@@ -500,12 +508,6 @@ void QVTEXT::DocuFocus()
     QV_STD::FocusSet(rtfDocu);
 }
 
-void QVTEXT::PrintTypeCheck()
-{
-    // The print types themselves come with the address merge; the menu entry stands for
-    // them until then.
-}
-
 void QVTEXT::PasteEnable()
 {
     const QMimeData* m = QApplication::clipboard()->mimeData();
@@ -518,7 +520,6 @@ void QVTEXT::PasteEnable()
 
 void QVTEXT::Dispatch(int group, int item)
 {
-    auto notYet = [this](int g, int i) { Windows::NotAvailable(plainCaption(menuArray(g)->caption(i))); };
     switch (group) {
     case GDatei:
         switch (item) {
@@ -546,8 +547,8 @@ void QVTEXT::Dispatch(int group, int item)
         case mnuSaveAs: DocuSave(1); break;
         case mnuSideParm: SideParms(); break;
         case mnuPrinter: PrinterSetup(); break;
-        case mnuPrintShow:
-        case mnuPrint: notYet(group, item); break;
+        case mnuPrintShow: PrintDlg(-1); break;
+        case mnuPrint: PrintDlg(0); break;
         case mnuClose: close(); break;
         }
         break;
@@ -562,9 +563,16 @@ void QVTEXT::Dispatch(int group, int item)
         break;
     case GFormat:
         if (item == mnuSchrift) FontDialog();
-        else notYet(group, item);
         break;
-    case GExtra: notYet(group, item); break;
+    case GDocuTyp: PrintTypeChoose(item); break;
+    case GExtra:
+        switch (item) {
+        case mnuAdrTyp: QV_STD::FocusSet(cboAdrTyp); break;
+        case mnuAdrSM: QV_STD::FocusSet(cboAdrSM); break;
+        case mnuAdrWahl: QV_STD::FocusSet(txtAdr[0]); break;
+        case mnuAdrListe: AdrListShow(); break;
+        }
+        break;
     case GHelp:
         switch (item) {
         case mnuHelpInfo:

@@ -25,11 +25,13 @@
 
 class QComboBox;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QMimeData;
 class QPlainTextEdit;
 class QToolButton;
 
+#include "AdrMerge.h"
 #include "RichText.h"
 
 // The document box: keys of the editor, and the clipboard as rich text.
@@ -62,6 +64,12 @@ public:
     // Items of "&Bearbeiten", "&Format" and "&Hilfe".
     enum { mnuCopy = 0, mnuCut = 1, mnuPaste = 2, mnuAnsiConv = 4, mnuRtfConv = 5 };
     enum { mnuDocuTyp = 0, mnuSchrift = 1 };
+    // The print types, the entries of "Document-Druck&typ" (group GDocuTyp).
+    enum { GDocuTyp = 6 };
+    enum { PrtStandard = 0, PrtForm = 1, PrtSerial = 2, PrtEnvelope = 3, PrtAdrData = 4, PrtAdrDataHead = 5,
+           PrtAdrList = 6 };
+    // Items of "E&xtra".
+    enum { mnuAdrTyp = 0, mnuAdrSM = 1, mnuAdrWahl = 2, mnuAdrListe = 3 };
     enum { mnuHelpInfo = 0, mnuHelpTheme = 1, mnuHelpTed = 2 };
 
     // ---- the document ------------------------------------------------------------------
@@ -84,6 +92,12 @@ public:
     QComboBox* cboCharSet = nullptr;      // the printer's fonts
     QComboBox* cboCharPoints = nullptr;   // the size list
     QGroupBox* fraParms = nullptr;        // "Adressen Auswahl "
+    QComboBox* cboAdrTyp = nullptr;       // address type
+    QComboBox* cboAdrSM = nullptr;        // sort mode of the type's book
+    QLabel* lblAdrAb = nullptr;
+    QLabel* lblAdrBis = nullptr;
+    std::array<QLineEdit*, 2> txtAdr{};   // from and to box
+    QLabel* lblAdrInfo = nullptr;         // "Markiert: n von m"
     QWidget* picDocu = nullptr;           // grey working area
     QLineEdit* txtLineal = nullptr;       // character ruler
     QWidget* picPaper = nullptr;          // the white sheet
@@ -117,6 +131,31 @@ public:
     void SetAlignment(Qt::Alignment a);
     void SetFontName(const QString& name);
     void SetFontSize(const QString& size);
+
+    // ---- address selection (QVTEXT_adr.cpp) -----------------------------------------------
+    std::array<AdrMerge::AdrType, 3> AdrTypes = AdrMerge::AdrTypes();
+    std::array<AdrMerge::BookInfo, 3> AdrBooks{};   // read once when the window opens
+    int AdrTypIdx = 0;
+    QString AdrFrom, AdrTo;
+    int RangeGuard = 0;
+    // "load": the book data of the three types; "make": the range of type t.
+    int AdrRangeSelect(const QString& command, int& t);
+    void AdrRangeClear();        // the range emptied, from and to ""
+    void AdrListShow();          // "Adress&Liste"
+    void AdrTypeChosen(int index);
+    void AdrSortModeEntered();
+    void AdrBoxEnter(int box);   // Enter in a box
+    void AdrBoxLeft(int box);    // a box lost the focus
+    void PrintTypeChoose(int index);
+
+    // ---- printing (QVTEXT_print.cpp) ---------------------------------------------------------
+    void PrintDlg(int preview);                 // 0 print, -1 preview
+    void DocuPrintRun(int printType, int preview);
+    void StandardPrint(int printType);
+    void SerialLetters();
+    void EnvelopePrint();
+    void AdrDataPrint(int printType);
+    void AdrListPrint();
 
     // ---- display ------------------------------------------------------------------------
     void FormArrange();
@@ -154,6 +193,11 @@ private:
     int letterheadHeight() const;
     rt::CharFormat selectionFormat() const;
     void optWordRead();
+    void buildAddressFrame();
+    void addressFrameRefresh();
+    void arrangeAddressFrame();
+    bool addressKey(QObject* watched, QEvent* e);   // true: handled
+    void mergeCopy(int fill);                       // one copy of the document merged
 
     std::unique_ptr<rt::RichText> box_;   // the document box's text, addressed by position
     bool templateMode_ = false;

@@ -7,6 +7,7 @@
 #include "PrintDevice.h"
 #include "PrnGlobals.h"
 #include "QVPRNDOCU.h"
+#include "TextPad.h"
 #include "QV_STD.h"
 #include "QV_Sys.h"
 
@@ -314,15 +315,7 @@ void PrnField(int width, const QString& text, Text kind)
     PrnText(0, Pad(width, text), 0, kind);
 }
 
-QString Pad(int width, const QString& text)
-{
-    const QString t = QV_STD::RTrim(text);
-    if (width == 0) return t;
-    if (width > 0) return t.leftJustified(width, QChar(' '), true);
-    const int w = -width;
-    if (t.size() >= w) return t.right(w);
-    return QString(w - t.size(), QChar(' ')) + t;
-}
+QString Pad(int width, const QString& text) { return TextPad(width, text); }
 
 void PrnTab(int column)
 {

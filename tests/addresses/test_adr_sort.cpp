@@ -219,3 +219,40 @@ TEST(AdrSort, InsertionSearchFindsTheFirstPositionNotBelowTheKey)
     }
     AdrFile("close");
 }
+
+TEST(AdrSort, FullRunWritesTheSameIndexAsTheKeyByKeyRun)
+{
+    // 2,000 addresses in random order with many equal keys in every field; four sort
+    // orders. The index and the header the full run writes are compared byte for byte
+    // with those the run wrote when it read every key from the file at each comparison.
+    RandomBook b(2000);
+    std::mt19937 rng(4711);
+    const char* names[] = {"Müller", "Muller", "Meier", "Öz", "Weiß", "Weiss", "Zorn", "Ärger", "Abel", "Kern"};
+    const char* firsts[] = {"Anna", "Änne", "Hans", "", "Otto"};
+    const char* codes[] = {"100", "20", "A7", "ä1", "Z", "100", "3"};
+    const char* towns[] = {"12345 Bonn", "01234 Köln", "12345 Bonn", "99999 Zell"};
+    AdrFile("open");
+    for (int i = 0; i < 2000; ++i) {
+        int fu = 0;
+        const int n = AdrNewRec(1, fu, 0);
+        ASSERT_GT(n, 0);
+        AdrFile("get", n);
+        Adr.Code = QString::fromUtf8(codes[rng() % 7]);
+        Adr.Name = QString::fromUtf8(names[rng() % 10]) + QString::number(rng() % 40);
+        Adr.Vorname = QString::fromUtf8(firsts[rng() % 5]);
+        Adr.Ort = QString::fromUtf8(towns[rng() % 4]);
+        AdrFile("put", n);
+    }
+    AdrFile("get", 0);
+    AdrHead.anzsm = 4;
+    AdrHead.SortFeld = {3, 0, 6, 2};
+    AdrFile("put", 0);
+    AdrFile("close");
+    ASSERT_EQ(b.run(AdrSort::Full), 1);
+    AdrReset();
+    const QByteArray index = adrtest::readAll(b.book("DBTSTM.dix"));
+    const QByteArray header = adrtest::fileRecord(b.book("DBTSTM.qvd"), 1, 256);
+    EXPECT_EQ(index.size(), 2001 * 8);
+    EXPECT_TRUE(index == adrtest::golden("AdrSort2000.dix")) << "the index differs";
+    EXPECT_TRUE(header == adrtest::golden("AdrSort2000Head.bin")) << "the header differs";
+}

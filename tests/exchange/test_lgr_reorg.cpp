@@ -192,3 +192,21 @@ TEST(LgrReorg, HeldIndexIsLeftUnchanged)
     EXPECT_EQ(firstUnsorted(), 1);
     EXPECT_FALSE(IDX_F::IdxIsOpen());
 }
+
+TEST(LgrReorg, ReorganisationWritesTheSameIndexAsTheKeyByKeyRun)
+{
+    // 1,500 products in random order with many equal keys, four sort modes. The index
+    // the reorganisation writes is compared byte for byte with the one it wrote when it
+    // read every key from the file at each comparison.
+    LgrDir d;
+    std::mt19937 rng(1500);
+    QStringList names;
+    for (int i = 0; i < 1500; ++i) names << randomName(rng).left(2);
+    products(names);
+    setSortModes(4, {1, 2, 4, 0});
+    LgrReorg::SortJob job;
+    ASSERT_EQ(job.RunMode(2), 1);
+    const QByteArray index = rt::test::readAll(indexFile());
+    EXPECT_EQ(index.size(), 1501 * 8);
+    EXPECT_TRUE(index == rt::test::readAll(rt::test::testData("LgrReorg1500.dix"))) << "the index differs";
+}

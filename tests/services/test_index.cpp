@@ -361,3 +361,42 @@ TEST(Index, AnotherCopysWholeIndexLockRefusesRemovalAndHeader)
     EXPECT_EQ(other->finish(), 0);
     EXPECT_EQ(order(env.readDix("ADRBOOK/DBTSTM.dix"), 0, 1, 3), (std::vector<int>{1, 3, 2}));
 }
+
+// The header lock keeps its lock file open while the index is open; it still meets a
+// whole-index lock of this copy, and an index opened afterwards gets its own lock file.
+TEST(Index, AppendsUnderTheHeldHeaderLockMeetThisCopysWholeIndexLock)
+{
+    IndexEnv env;
+    ASSERT_EQ(IDX_F::IdxFile("create", "DBTSTM", 0), 1);
+    for (int rec = 1; rec <= 3; ++rec) {
+        ASSERT_EQ(IDX_F::IdxRec("put", rec, 0, rec), 1);
+        int first = rec;
+        ASSERT_EQ(IDX_F::IdxHeader(2, first), 1);
+        EXPECT_EQ(first, 1);
+    }
+    ASSERT_EQ(IDX_F::IdxLock(1, -1), 1);
+    int v = 9;
+    {
+        MsgScript boxes{{"Indexdaten in Bearbeitung!", rt::Answer::Cancel}};
+        EXPECT_EQ(IDX_F::IdxHeader(1, v), 0);
+        EXPECT_TRUE(boxes.done());
+    }
+    EXPECT_EQ(v, 9);
+    IDX_F::IdxLock(0, -1);
+    ASSERT_EQ(IDX_F::IdxHeader(1, v), 1);
+    EXPECT_EQ(v, 1);
+    EXPECT_EQ(order(env.readDix("ADRBOOK/DBTSTM.dix"), 0, 1, 3), (std::vector<int>{1, 2, 3}));
+
+    // Another index: its header is its own.
+    ASSERT_EQ(IDX_F::IdxFile("create", "MTRSTM", 2), 1);
+    ASSERT_EQ(IDX_F::IdxHeader(1, v), 1);
+    EXPECT_EQ(v, 1);
+    int none = 0;
+    ASSERT_EQ(IDX_F::IdxHeader(2, none), 1);
+    ASSERT_EQ(IDX_F::IdxHeader(1, v), 1);
+    EXPECT_EQ(v, 0);
+    IDX_F::IdxFile("close", "MTRSTM");
+    ASSERT_EQ(IDX_F::IdxFile("open", "DBTSTM", 3), 1);
+    ASSERT_EQ(IDX_F::IdxHeader(1, v), 1);
+    EXPECT_EQ(v, 1);
+}
