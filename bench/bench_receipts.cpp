@@ -31,7 +31,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <array>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -53,16 +55,17 @@ void writeFile(const QString& path, const QByteArray& bytes)
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) std::fprintf(stderr, "not written: %s\n", qPrintable(path));
 }
 
-// Receipt book: every tenth receipt empty when withEmpty (for the reorganisation).
-void writeBooks(bool withEmpty)
+// Receipt book of n receipts and payment book of n payments: every tenth receipt empty
+// when withEmpty (for the reorganisation).
+void writeBooks(bool withEmpty, int n = Receipts)
 {
     RBX_F::RbHeadRecord rh;
     rh.Gruppe = Group;
     rh.Jahr = Year;
-    rh.AnzDat = Receipts;
-    rh.AnzSatz = Receipts;
+    rh.AnzDat = qint16(n);
+    rh.AnzSatz = qint16(n);
     QByteArray rb = rt::encodeRecord(rh);
-    for (int i = 1; i <= Receipts; ++i) {
+    for (int i = 1; i <= n; ++i) {
         RBX_F::RbRecord r;
         if (!(withEmpty && i % 10 == 0)) {
             r.BelNr = QString::number(i);
@@ -80,9 +83,9 @@ void writeBooks(bool withEmpty)
 
     RBX_F::ZbHeadRecord zh;
     zh.Gruppe = Group;
-    zh.AnzDat = Payments;
+    zh.AnzDat = qint16(n);
     QByteArray zb = rt::encodeRecord(zh);
-    for (int i = 1; i <= Payments; ++i) {
+    for (int i = 1; i <= n; ++i) {
         RBX_F::ZbRecord z;
         z.BelIdx = qint16(i);
         z.BelNr = QString::number(i);
@@ -114,16 +117,59 @@ DataDir& data()
     return d;
 }
 
+// The carry-forward over n receipts and n payments, reported per receipt.
 void BM_CarryGroupSums(benchmark::State& state)
 {
+    const int n = int(state.range(0));
     data();
-    writeBooks(false);
+    writeBooks(false, n);
     for (auto _ : state) RBX_F::RbCarryGroupSums(Group, Mdt, Year + 1, 0);
-    const double records = double(Receipts + Payments);
-    state.SetItemsProcessed(state.iterations() * (Receipts + Payments));
-    state.counters["records/s"] = benchmark::Counter(double(state.iterations()) * records, benchmark::Counter::kIsRate);
+    state.SetItemsProcessed(state.iterations() * 2 * n);
+    state.counters["s/receipt"] =
+        benchmark::Counter(n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_CarryGroupSums)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CarryGroupSums)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(9000)->Unit(benchmark::kMillisecond);
+
+// Its floor: both books read whole, each receipt's split written back, each payment's
+// receipt read at its place in the receipt book and the payment written back, the sums
+// of every address kept in memory and written as one carry-forward file.
+void BM_CarryGroupSumsFloor(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    data();
+    writeBooks(false, n);
+    constexpr int rl = rt::recordSize<RBX_F::RbRecord>(), zl = rt::recordSize<RBX_F::ZbRecord>();
+    const QString carry = QV_STD::FileNative(QV_FIL::FibuYearDir(Mdt, Year)) + "/floor.vtrg";
+    for (auto _ : state) {
+        QFile r(native("RB")), z(native("ZB")), v(carry);
+        if (!r.open(QIODevice::ReadWrite) || !z.open(QIODevice::ReadWrite) || !v.open(QIODevice::WriteOnly))
+            state.SkipWithError("open");
+        std::vector<std::array<double, 16>> t(Addresses + 1, std::array<double, 16>{});
+        const QByteArray rb = r.readAll();
+        for (int i = 1; i <= n; ++i) {
+            auto rec = rt::decodeRecord<RBX_F::RbRecord>(rb.mid(qint64(i) * rl, rl));
+            rec.GrpBtg[15] = rec.USt;
+            r.seek(qint64(i) * rl);
+            r.write(rt::encodeRecord(rec));
+            for (int j = 1; j <= 15; ++j) t[std::size_t(rec.AdrIdx)][std::size_t(j)] += rec.GrpBtg[std::size_t(j)];
+        }
+        const QByteArray zb = z.readAll();
+        for (int i = 1; i <= n; ++i) {
+            auto pay = rt::decodeRecord<RBX_F::ZbRecord>(zb.mid(qint64(i) * zl, zl));
+            r.seek(qint64(pay.BelIdx) * rl);
+            const auto rec = rt::decodeRecord<RBX_F::RbRecord>(r.read(rl));
+            pay.GrpBtg[15] = rec.Brutto != 0 ? pay.Betrag * rec.USt / rec.Brutto : 0.0;
+            z.seek(qint64(i) * zl);
+            z.write(rt::encodeRecord(pay));
+            for (int j = 1; j <= 15; ++j) t[std::size_t(pay.AdrIdx)][std::size_t(j)] -= pay.GrpBtg[std::size_t(j)];
+        }
+        QByteArray out;
+        for (const auto& row : t) out.append(reinterpret_cast<const char*>(row.data()), qsizetype(sizeof(double) * 16));
+        v.write(out);
+    }
+    state.SetItemsProcessed(state.iterations() * 2 * n);
+}
+BENCHMARK(BM_CarryGroupSumsFloor)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(9000)->Unit(benchmark::kMillisecond);
 
 void BM_Reorg(benchmark::State& state)
 {

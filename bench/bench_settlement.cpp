@@ -1,8 +1,10 @@
-// Speed of the period settlement: a whole year of one tenant group with 9,000 receipts
-// and 9,000 payments (each paying a receipt of the book) settled through CalcAbr.
-// Reported as records (receipts plus payments) per second.
+// Speed of the period settlement: a whole year of one tenant group with 1,000 to 9,000
+// receipts and as many payments (each paying a receipt of the book) settled through
+// CalcAbr, reported as time per receipt, beside its floor: both books read whole and
+// each payment's receipt read at its place in the receipt book.
 #include "ADRABR_calc.h"
 #include "Dialogs.h"
+#include "FloorReporter.h"
 #include "FBKNN_F.h"
 #include "MDT_F.h"
 #include "Paths.h"
@@ -20,13 +22,13 @@
 
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <memory>
 
 namespace {
 
 constexpr int Mdt = 1;
 constexpr int Year = 126;
-constexpr int Receipts = 9000;
-constexpr int Payments = 9000;
 
 void writeFile(const QString& stored, const QByteArray& bytes)
 {
@@ -58,8 +60,9 @@ QByteArray list(const QStringList& keys)
 
 struct Books {
     QTemporaryDir tmp;
-    Books()
+    explicit Books(int Receipts)
     {
+        const int Payments = Receipts;
         rt::setProgramDir(tmp.path());
         QV_Sys::DataPath = rt::storedDir(tmp.path());
         MDT_F::MdtNr = Mdt;
@@ -119,9 +122,27 @@ struct Books {
     }
 };
 
+// The books of n receipts, each size in a data directory of its own.
+void useBooks(int n)
+{
+    static std::map<int, std::unique_ptr<Books>> made;
+    auto& b = made[n];
+    if (!b) b = std::make_unique<Books>(n);
+    rt::setProgramDir(b->tmp.path());
+    QV_Sys::DataPath = rt::storedDir(b->tmp.path());
+}
+
+void perReceipt(benchmark::State& state, int n)
+{
+    state.SetItemsProcessed(state.iterations() * 2 * n);
+    state.counters["s/receipt"] =
+        benchmark::Counter(n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 void BM_SettleYear(benchmark::State& state)
 {
-    static Books books;
+    const int n = int(state.range(0));
+    useBooks(n);
     AbrCalc calc;
     RBX_F::RbHead.Gruppe = "MTR";
     RBX_F::ZbHead.Gruppe = "MTR";
@@ -134,13 +155,46 @@ void BM_SettleYear(benchmark::State& state)
         if (calc.CalcAbr() != 0) state.SkipWithError("the settlement failed");
         benchmark::DoNotOptimize(calc.DiffSum);
     }
-    if (RBX_F::RbGrpTab1[0] != Receipts) state.SkipWithError("not every receipt was settled");
-    constexpr int records = Receipts + Payments;
-    state.SetItemsProcessed(state.iterations() * records);
-    state.counters["records/s"] = benchmark::Counter(double(state.iterations()) * records, benchmark::Counter::kIsRate);
+    if (RBX_F::RbGrpTab1[0] != n) state.SkipWithError("not every receipt was settled");
+    perReceipt(state, n);
 }
-BENCHMARK(BM_SettleYear)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SettleYear)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(9000)->Unit(benchmark::kMillisecond);
+
+// The floor: the receipt book read whole and its records decoded, the payment book read
+// whole, and for each payment its receipt read at its place in the held receipt book.
+void BM_SettleYearFloor(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    useBooks(n);
+    auto native = [](const char* kind) {
+        return QV_STD::FileNative(QV_FIL::FibuYearDir(Mdt, Year) + RBX_F::BookFileName(kind, "MTR", Mdt, Year));
+    };
+    constexpr int rl = rt::recordSize<RBX_F::RbRecord>(), zl = rt::recordSize<RBX_F::ZbRecord>();
+    for (auto _ : state) {
+        QFile r(native("RB")), z(native("ZB"));
+        if (!r.open(QIODevice::ReadOnly) || !z.open(QIODevice::ReadOnly)) state.SkipWithError("open");
+        double sum = 0;
+        const QByteArray rb = r.readAll();
+        for (int i = 1; i <= n; ++i) sum += rt::decodeRecord<RBX_F::RbRecord>(rb.mid(qint64(i) * rl, rl)).Netto;
+        const QByteArray zb = z.readAll();
+        for (int i = 1; i <= n; ++i) {
+            const auto pay = rt::decodeRecord<RBX_F::ZbRecord>(zb.mid(qint64(i) * zl, zl));
+            r.seek(qint64(pay.BelIdx) * rl);
+            sum += rt::decodeRecord<RBX_F::RbRecord>(r.read(rl)).USt * pay.Betrag;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    perReceipt(state, n);
+}
+BENCHMARK(BM_SettleYearFloor)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(9000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    bench::FloorReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

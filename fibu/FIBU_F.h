@@ -189,7 +189,8 @@ void JrnRunRelease();
 // write over or delete a damaged file. "ot" loads the year's chart as "load" does and
 // holds its file open until the matching "ct" (nested pairs count; "ct" follows an "ot"
 // that gave 1): meanwhile load and save of that year use the held file, and no other
-// copy may write it. "ot" for another year while one is held gives 0.
+// copy may write it; the saves meanwhile are kept in memory and written by the last
+// "ct" (0 when that write failed). "ot" for another year while one is held gives 0.
 int KplFile(const QString& cmd, int mdt, int jahr);
 
 // Balance file: "open", "close", "ot", "ct", "get", "put", "clear"; key 0 = period header.

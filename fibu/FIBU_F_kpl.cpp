@@ -126,11 +126,17 @@ void kplWrite(int nr) { QV_STD::FilePutBytes(nr, 1, kplBytes()); }
 // The year's chart a run of postings holds open ("ot" to "ct"): its file stays open
 // (shared for reading, no other copy may write it), and the bytes it holds are kept, so
 // the loads and saves of the run's postings read and write no other file and open none.
+// The saves of the run change the kept bytes only; they are written once, when the run
+// lets the chart go. The run's posting mark spans that write, so a run cut short has its
+// booking counts recounted at the next open as before. The VAT rates are looked at once
+// per hold: nothing of the run changes them.
 struct HeldChart {
     int nr = 0;
     int use = 0;
     int mdt = 0, jahr = 0;
     QByteArray bytes;
+    bool changed = false;      // the kept bytes are newer than the file
+    bool ratesLoaded = false;  // the year's VAT rates were loaded for this hold
 };
 HeldChart heldChart;
 
@@ -193,8 +199,8 @@ int kplSave(int mdt, int jahr)
         // A run's chart keeps its file; one emptied meanwhile is kept as it was.
         if (kplCount() < 1) return 1;
         const QByteArray bytes = kplBytes();
-        if (!QV_STD::FilePutBytes(heldChart.nr, 1, bytes)) return 0;
         heldChart.bytes = bytes + heldChart.bytes.mid(bytes.size());
+        heldChart.changed = true;
         return 1;
     }
     if (kplCount() < 1) {
@@ -236,7 +242,10 @@ int kplLoad(int mdt, int jahr)
         // accounts it holds are decoded over their positions, the rest made blank.
         kplInit(mdt, 0, rt::decodeRecord<KplHeader>(heldChart.bytes.left(KplRecLen)).Anz + 1);
         kplDecode(heldChart.bytes);
-        QV_FIL::FbParmFile("load", mdt, jahr);
+        if (!heldChart.ratesLoaded) {
+            QV_FIL::FbParmFile("load", mdt, jahr);
+            heldChart.ratesLoaded = true;
+        }
         return 1;
     }
 
@@ -357,11 +366,13 @@ int KplFile(const QString& cmd, int mdt, int jahr)
     if (cmd == "save") return kplSave(mdt, jahr);
     if (cmd == "ot") return kplHold(mdt, jahr);
     if (cmd == "ct") {
+        int result = 1;
         if (heldChart.use > 0 && --heldChart.use == 0) {
+            if (heldChart.changed && !QV_STD::FilePutBytes(heldChart.nr, 1, heldChart.bytes)) result = 0;
             QV_STD::FileClose(heldChart.nr);
             heldChart = HeldChart();
         }
-        return 1;
+        return result;
     }
     if (cmd == "savestd") return kplSaveStd(mdt, jahr);
     if (cmd == "init") {

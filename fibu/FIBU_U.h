@@ -63,6 +63,10 @@ private:
     bool held_ = false;
 };
 
+// The serial number of the run this copy has open for the year (the innermost), 0 when
+// none. Each run gets a new number: what is kept in memory for a run holds while it stays.
+int PostRunSerial(int mdt, int jahr);
+
 // Called by JrnAppend once the entry and the month's count are written and before the
 // balances follow; empty unless a test stops a posting at that point.
 inline std::function<void()> OnJournalWritten;

@@ -13,7 +13,9 @@
 #include "QV_STD.h"
 #include "QV_Sys.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace FIBU_U {
 
@@ -62,6 +64,43 @@ QChar receiptsLetter()
     return QChar('D');
 }
 
+// The entries of the open month as a posting run read them: decoded once per run and
+// month, and each line the import posts added as it was written. Nobody else posts into
+// the year while the run lasts; a count that differs from the month's header all the
+// same has the month read again.
+struct RunMonth {
+    int serial = 0, mdt = 0, jahr = 0, per = -1;
+    std::vector<FIBU_F::JrnRecord> entries;
+};
+RunMonth runMonth;
+
+bool runMonthHolds(int mdt)
+{
+    return runMonth.serial != 0 && runMonth.serial == PostRunSerial(mdt, FbJahr) && runMonth.mdt == mdt
+        && runMonth.jahr == FbJahr && runMonth.per == FbMonat;
+}
+
+// The entries of the opened month whose header has just been read.
+const std::vector<FIBU_F::JrnRecord>& monthEntries(int mdt)
+{
+    const int count = FIBU_F::JrnHead.Anz;
+    // Another month that somebody holds open is read as it is and not kept.
+    if (FIBU_F::JrnOpenName() != FIBU_F::JrnFileName(mdt, FbJahr, FbMonat)) {
+        static std::vector<FIBU_F::JrnRecord> other;
+        other = FIBU_F::JrnEntries(count);
+        return other;
+    }
+    if (runMonthHolds(mdt) && runMonth.entries.size() == std::size_t(std::max(count, 0))) return runMonth.entries;
+    runMonth = RunMonth{PostRunSerial(mdt, FbJahr), mdt, FbJahr, FbMonat, FIBU_F::JrnEntries(count)};
+    return runMonth.entries;
+}
+
+// A line the run posted joins the kept entries as the journal stores it.
+void entryPosted(int mdt)
+{
+    if (runMonthHolds(mdt)) runMonth.entries.push_back(rt::decodeRecord<FIBU_F::JrnRecord>(rt::encodeRecord(Jrn)));
+}
+
 // Looks through the open month for the same booking; same() compares one entry with the
 // line. Jrn is kept.
 template <class Same>
@@ -72,7 +111,7 @@ bool alreadyBooked(Same same)
     const int mdt = MDT_F::MdtNr;
     if (FIBU_F::JrnFile("ot", mdt, FbJahr, FbMonat, 0) == 1 || FIBU_F::JrnIsOpen()) {
         if (FIBU_F::JrnFile("get", mdt, FbJahr, FbMonat, 0) == 1) {
-            for (const FIBU_F::JrnRecord& e : FIBU_F::JrnEntries(FIBU_F::JrnHead.Anz))
+            for (const FIBU_F::JrnRecord& e : monthEntries(mdt))
                 if ((found = same(e, line))) break;
         }
         FIBU_F::JrnFile("ct", mdt, FbJahr, FbMonat, 0);
@@ -153,6 +192,7 @@ int post()
     }
     const FIBU_F::JrnRecord line = Jrn;
     const int r = JrnPostRec(MDT_F::MdtNr);
+    if (r == 1) entryPosted(MDT_F::MdtNr);
     if (r != 1) {
         if (line.Per == line.An) refuse(QStringLiteral("Soll- und Habenkonto gleich: ") + line.Text.str().trimmed());
         else refuse(QStringLiteral("Buchung abgewiesen: ") + line.Text.str().trimmed());

@@ -44,17 +44,21 @@ bool journalIs(int headerRead, int mdt, int jahr, int per)
         && JrnHead.Per == per;
 }
 
-// The years of the runs this copy has open, innermost last.
-std::vector<std::pair<int, int>>& runs()
+// The years of the runs this copy has open, innermost last, each with its serial number.
+struct OpenRun {
+    int mdt, jahr, serial;
+};
+std::vector<OpenRun>& runs()
 {
-    static std::vector<std::pair<int, int>> r;
+    static std::vector<OpenRun> r;
     return r;
 }
+int lastRunSerial = 0;
 
 bool inRun(int mdt, int jahr)
 {
     for (const auto& r : runs())
-        if (r.first == mdt && r.second == jahr) return true;
+        if (r.mdt == mdt && r.jahr == jahr) return true;
     return false;
 }
 
@@ -105,7 +109,14 @@ PostRun::PostRun(int mdt, int jahr) : mark_(mdt, jahr, -1), mdt_(mdt), jahr_(jah
     files_ = true;
     SldFile("ot", mdt, jahr, 0, 0);
     held_ = SldIsOpen() && SldOpenName() == SldFileName(mdt, jahr);
-    runs().push_back({mdt, jahr});
+    runs().push_back({mdt, jahr, ++lastRunSerial});
+}
+
+int PostRunSerial(int mdt, int jahr)
+{
+    for (auto it = runs().rbegin(); it != runs().rend(); ++it)
+        if (it->mdt == mdt && it->jahr == jahr) return it->serial;
+    return 0;
 }
 
 PostRun::~PostRun()

@@ -31,6 +31,34 @@ double vatPart(double r, double amount)
     return r + 1 != 0 ? AmtRound(r * (amount / (r + 1))) : 0.0;
 }
 
+// The receipt book of the year a loop over payments reads receipts from: opened at the
+// first receipt read and held until the loop ends, so that each read is one record read
+// and not an open with the check of the whole book. A year whose payments read no
+// receipt leaves the book untouched, as before.
+class ReceiptBookHold {
+public:
+    ReceiptBookHold(int mdt, int jahr) : mdt_(mdt), jahr_(jahr) { current = this; }
+    ~ReceiptBookHold()
+    {
+        current = nullptr;
+        if (held_) RBX_F::RbFile("ct", mdt_, jahr_, 0);
+    }
+    ReceiptBookHold(const ReceiptBookHold&) = delete;
+    ReceiptBookHold& operator=(const ReceiptBookHold&) = delete;
+    // Called before a receipt of the year is read.
+    static void beforeRead(int mdt, int jahr)
+    {
+        ReceiptBookHold* h = current;
+        if (h == nullptr || h->held_ || h->mdt_ != mdt || h->jahr_ != jahr) return;
+        h->held_ = RBX_F::RbFile("ot", mdt, jahr, 0) == 1;
+    }
+
+private:
+    static inline ReceiptBookHold* current = nullptr;
+    int mdt_, jahr_;
+    bool held_ = false;
+};
+
 // A payment into a payment-account row or total.
 void addPayment(AbrWert& w, double amount, double vat)
 {
@@ -139,7 +167,10 @@ int AbrCalc::readReceipt(int Jahr)
 {
     const RBX_F::ZbRecord& z = RBX_F::Zb;
     const int year = z.BelDatum.isNull() ? Jahr : z.BelDatum.year();
-    if (year == Jahr) return RBX_F::RbFile("get", MDT_F::MdtNr, Jahr, z.BelIdx);
+    if (year == Jahr) {
+        ReceiptBookHold::beforeRead(MDT_F::MdtNr, Jahr);
+        return RBX_F::RbFile("get", MDT_F::MdtNr, Jahr, z.BelIdx);
+    }
     return RBX_F::RbGetYear(MDT_F::MdtNr, year, z.BelIdx);
 }
 
@@ -180,6 +211,7 @@ int AbrCalc::CalcZBUmsIst(int& Jahr)
         return 0;
     }
     ZbFile("ot", mdt, Jahr, 0);
+    ReceiptBookHold receipts(mdt, Jahr);
     const int count = ZbFile("get", mdt, Jahr, 0) == 1 ? int(ZbHead.AnzDat) : 0;
     for (int n = 1; n <= count; ++n) {
         ZbFile("get", mdt, Jahr, n);
@@ -244,6 +276,7 @@ int AbrCalc::CalcZBZe(int& Jahr)
         return 0;
     }
     ZbFile("ot", mdt, Jahr, 0);
+    ReceiptBookHold receipts(mdt, Jahr);
     const int count = ZbFile("get", mdt, Jahr, 0) == 1 ? int(ZbHead.AnzDat) : 0;
     int ok = 1;
     for (int n = 1; n <= count; ++n) {

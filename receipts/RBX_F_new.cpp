@@ -130,7 +130,9 @@ void RbCarryGroupSums(const QString& group, int mdt, int year, int a)
     }
     RbFile("close", mdt, py, 0);
 
-    // Payments of the previous year.
+    // Payments of the previous year; the receipt book stays open for the receipts they
+    // read, so that each is one record read and not an open with the check of the book.
+    RbFile("open", mdt, py, 0);
     ZbHead.Gruppe = g;
     ZbFile("open", mdt, py, 0);
     ZbFile("get", mdt, py, 0);
