@@ -176,7 +176,7 @@ int AbrPost::AbrBuchBel(int MdtNr, const rt::PackedDate& BuDtm, const QString& B
 bool AbrPost::lockFibu(bool& taken)
 {
     taken = false;
-    if (AbrDaten::LockHeldByWindow && AbrDaten::LockHeldByWindow()) {
+    if (FIBU_F::LockHeldByWindow()) {
         rt::MsgBox(QStringLiteral("Buchhaltung wird bearbeitet!"), rt::OkOnly | rt::Exclamation, Title);
         return false;
     }

@@ -38,8 +38,8 @@ ADRABR::ADRABR(QWidget* parent) : rt::Form(parent, rt::Form::WorkWindow)
 {
     if (MainForm) setWindowIcon(MainForm->windowIcon());
     // The Fibu lock is one per copy; the postings must know when the journal holds it.
-    if (!AbrDaten::LockHeldByWindow)
-        AbrDaten::LockHeldByWindow = [] {
+    if (!FIBU_F::WindowLockQuery)
+        FIBU_F::WindowLockQuery = [] {
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (auto* j = qobject_cast<FBJOURNL*>(w); j && j->LockHeld()) return true;
             return false;

@@ -233,12 +233,12 @@ TEST(AbrPost, LockOfTheJournalWindowOrAnotherCopyPostsNothing)
     ASSERT_EQ(posted.size(), 2);
     {
         // A journal window of this copy books under the one lock of the copy.
-        const auto saved = AbrDaten::LockHeldByWindow;
-        AbrDaten::LockHeldByWindow = [] { return true; };
+        const auto saved = FIBU_F::WindowLockQuery;
+        FIBU_F::WindowLockQuery = [] { return true; };
         MsgScript boxes{{"Buchhaltung wird bearbeitet!"}, {"Buchhaltung wird bearbeitet!"}};
         d.a.BookAbrechnung(3);
         EXPECT_EQ(d.a.DelUmbuchung(), 0);
-        AbrDaten::LockHeldByWindow = saved;
+        FIBU_F::WindowLockQuery = saved;
     }
     EXPECT_EQ(journal(3), posted);
     {
