@@ -171,6 +171,8 @@ TEST_F(SettlementPrint, LongListBreaksAfterLine47AndTheStatementGoesOnANewPage)
     ASSERT_GE(pages, 2);
     const QString p1 = page(1), p2 = page(2);
     EXPECT_TRUE(p1.contains("4000 Konto 0 10,00 EUR")) << p1.toStdString();
+    // Page 1 keeps its taller header with the client line above its body.
+    EXPECT_TRUE(p1.contains("Mandant 001")) << p1.toStdString();
     EXPECT_TRUE(p2.contains("ABRECHNUNG")) << p2.toStdString();
     EXPECT_TRUE(p2.contains("Holzbau Ackermann GmbH")) << p2.toStdString();
     EXPECT_FALSE(p2.contains("Mandant 001")) << p2.toStdString();
