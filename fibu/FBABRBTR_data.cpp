@@ -317,8 +317,57 @@ std::array<AbrDaten::Row, 2> AbrDaten::SumRows() const
     return r;
 }
 
+UstAuswertung AbrDaten::UstCalc(const std::array<double, 10>& rates) const
+{
+    UstAuswertung u;
+    u.ergebnis = AbrErgebnis;
+    auto side = [&](bool income, UstAuswertung::Seite& seite) {
+        auto onSide = [&](int k, int key) {
+            const int p = Pos(k);
+            return (income ? p > KlasseSiebenBis : p <= KlasseSiebenBis) && AbrKpl[std::size_t(p)].UStID == key;
+        };
+        for (int key = 0; key <= 8; ++key) {
+            UstAuswertung::Block block;
+            block.ustKey = key;
+            block.rate = rates[std::size_t(key)];
+            for (int i = 1; i <= AbrAnz; ++i) {
+                const int k = AbrLst[std::size_t(i)];
+                if (!onSide(k, key)) continue;
+                UstAuswertung::Konto konto;
+                konto.key = k;
+                konto.bez = KtoBez(k);
+                konto.werte.net = KtoSumme[std::size_t(k)];
+                konto.werte.ust = block.rate != 0 ? AmtRound(konto.werte.net * block.rate / 100) : 0;
+                konto.werte.gross = AmtRound(konto.werte.net + konto.werte.ust);
+                block.sum.add(konto.werte);
+                block.konten.push_back(konto);
+            }
+            if (block.konten.empty()) continue;
+            seite.sum.add(block.sum);
+            seite.blocks.push_back(std::move(block));
+        }
+    };
+    side(true, u.einnahmen);
+    side(false, u.ausgaben);
+    return u;
+}
+
+namespace {
+
+QString rateLabel(double rate)
+{
+    return QStringLiteral("zum Steuersatz  ") + QString::number(rate, 'f', 2).replace(QChar('.'), QChar(',')) + "%";
+}
+QString sumLabel(bool income, const QString& curr)
+{
+    return (income ? QStringLiteral("Summe Einnahmen (") : QStringLiteral("Summe Ausgaben (")) + curr + ")";
+}
+
+} // namespace
+
 std::vector<AbrDaten::UstRow> AbrDaten::UstRows(int vorzeichen, const std::array<double, 10>& rates) const
 {
+    const UstAuswertung u = UstCalc(rates);
     const QString curr = QV_STD::CurrName(QV_STD::WhgModus);
     const double s = vorzeichen;
     std::vector<UstRow> rows;
@@ -327,63 +376,87 @@ std::vector<AbrDaten::UstRow> AbrDaten::UstRows(int vorzeichen, const std::array
     auto separator = [&] { add(sep, UstRow::Plain); };
     auto vat = [&](double v) { return v != 0 ? amt(v * s) : QString(); };
 
-    struct Sums {
-        double net = 0, ust = 0, gross = 0;
-    };
-    // One side: keys 0..8 in turn, the accounts of each key in list order.
-    auto side = [&](bool income) {
-        Sums total;
-        auto onSide = [&](int k, int key) {
-            const int p = Pos(k);
-            return (income ? p > KlasseSiebenBis : p <= KlasseSiebenBis) && AbrKpl[std::size_t(p)].UStID == key;
-        };
-        for (int key = 0; key <= 8; ++key) {
-            bool any = false;
-            for (int i = 1; i <= AbrAnz && !any; ++i) any = onSide(AbrLst[std::size_t(i)], key);
-            if (!any) continue;
-            Sums sum;
-            const double rate = rates[std::size_t(key)];
-            for (int i = 1; i <= AbrAnz; ++i) {
-                const int k = AbrLst[std::size_t(i)];
-                if (!onSide(k, key)) continue;
-                const double net = KtoSumme[std::size_t(k)];
-                const double ust = rate != 0 ? AmtRound(net * rate / 100) : 0;
-                const double gross = AmtRound(net + ust);
-                add({QV_STD::StrFormat(QStringLiteral("f"), 36, KtoBez(k)), amt(net * s), vat(ust), amtCurr(gross * s)},
+    auto side = [&](bool income, const UstAuswertung::Seite& seite) {
+        add({income ? QStringLiteral("Einnahmen") : QStringLiteral("Ausgaben"), QStringLiteral("Netto"),
+             QStringLiteral("USt"), QStringLiteral("Brutto ") + curr},
+            UstRow::Bold);
+        separator();
+        for (const UstAuswertung::Block& b : seite.blocks) {
+            for (const UstAuswertung::Konto& k : b.konten)
+                add({QV_STD::StrFormat(QStringLiteral("f"), 36, k.bez), amt(k.werte.net * s), vat(k.werte.ust),
+                     amtCurr(k.werte.gross * s)},
                     UstRow::Keep);
-                sum.net += net, sum.ust += ust, sum.gross += gross;
-            }
-            total.net += sum.net, total.ust += sum.ust, total.gross += sum.gross;
             separator();
-            add({QStringLiteral("zum Steuersatz  ") + QString::number(rate, 'f', 2).replace(QChar('.'), QChar(',')) + "%",
-                 amt(sum.net * s), vat(sum.ust), amtCurr(sum.gross * s)},
-                UstRow::Bold);
+            add({rateLabel(b.rate), amt(b.sum.net * s), vat(b.sum.ust), amtCurr(b.sum.gross * s)}, UstRow::Bold);
         }
-        return total;
+        separator();
+        add({sumLabel(income, curr), amt(seite.sum.net * s), vat(seite.sum.ust),
+             income ? QV_STD::AmtFormat(18, 2, seite.sum.gross * s) : amtCurr(seite.sum.gross * s)},
+            UstRow::Bold);
     };
-
-    add({QStringLiteral("Einnahmen"), QStringLiteral("Netto"), QStringLiteral("USt"), QStringLiteral("Brutto ") + curr},
-        UstRow::Bold);
-    separator();
-    const Sums in = side(true);
-    separator();
-    add({QStringLiteral("Summe Einnahmen (") + curr + ")", amt(in.net * s), vat(in.ust),
-         QV_STD::AmtFormat(18, 2, in.gross * s)},
-        UstRow::Bold);
+    side(true, u.einnahmen);
     add(Row{}, UstRow::Keep);
-    add({QStringLiteral("Ausgaben"), QStringLiteral("Netto"), QStringLiteral("USt"), QStringLiteral("Brutto ") + curr},
-        UstRow::Bold);
+    side(false, u.ausgaben);
     separator();
-    const Sums out = side(false);
-    separator();
-    add({QStringLiteral("Summe Ausgaben (") + curr + ")", amt(out.net * s), vat(out.ust), amtCurr(out.gross * s)},
-        UstRow::Bold);
-    separator();
-    add({QStringLiteral("Ergebnis: ") + ErgebnisText(AbrErgebnis > 0 ? 1 : 0), amt((in.net + out.net) * s),
-         amt((in.ust + out.ust) * s), amtCurr((in.gross + out.gross) * s)},
+    const UstAuswertung::Seite &in = u.einnahmen, &out = u.ausgaben;
+    add({QStringLiteral("Ergebnis: ") + ErgebnisText(AbrErgebnis > 0 ? 1 : 0), amt((in.sum.net + out.sum.net) * s),
+         amt((in.sum.ust + out.sum.ust) * s), amtCurr((in.sum.gross + out.sum.gross) * s)},
         UstRow::Bold);
     separator();
     return rows;
+}
+
+// ---- the lines of the VAT print ----------------------------------------------------------------
+
+std::vector<UstDruckZeile> UstDruckZeilen(const UstAuswertung& u, int vorzeichen, int w0)
+{
+    const QString curr = QV_STD::CurrName(QV_STD::WhgModus);
+    const double s = vorzeichen;
+    const int widths[4] = {w0, 16, 16, 20};
+    const int w = w0 + 52;
+    // Labels are cut at the right (unfitted without a width); amounts stand right, and
+    // one too wide for its column is shown as "*" across it, never cut.
+    auto label = [&](const QString& t) { return w0 > 0 ? QV_STD::StrFormat(QStringLiteral("<"), w0, t) : t; };
+    auto field = [&](int c, const QString& t) {
+        if (t.size() > widths[c]) return QString(widths[c], QChar('*'));
+        return QV_STD::StrFormat(QStringLiteral(">"), widths[c], t);
+    };
+    auto net = [&](double v) { return field(1, amt(v * s)); };
+    auto vat = [&](double v) { return field(2, v != 0 ? amt(v * s) : QStringLiteral(" ")); };
+    auto gross = [&](double v) { return field(3, amtCurr(v * s)); };
+
+    std::vector<UstDruckZeile> lines;
+    auto row = [&](UstDruckZeile::Art art, const QString& f0, const QString& f1, const QString& f2, const QString& f3) {
+        lines.push_back({art, {f0, f1, f2, f3}});
+    };
+    auto rule = [&](QChar ch) { lines.push_back({UstDruckZeile::Linie, {QString(w, ch), {}, {}, {}}}); };
+    auto empty = [&] { lines.push_back({UstDruckZeile::Leer, {}}); };
+
+    auto side = [&](bool income, const UstAuswertung::Seite& seite) {
+        row(UstDruckZeile::Kopf, label(income ? QStringLiteral("Einnahmen") : QStringLiteral("Ausgaben")),
+            field(1, QStringLiteral("Netto")), field(2, QStringLiteral("USt")), field(3, QStringLiteral("Brutto ") + curr));
+        rule('-');
+        for (const UstAuswertung::Block& b : seite.blocks) {
+            for (const UstAuswertung::Konto& k : b.konten)
+                row(UstDruckZeile::Konto, label(k.bez), net(k.werte.net), vat(k.werte.ust), gross(k.werte.gross));
+            rule('-');
+            row(UstDruckZeile::Summe, label(rateLabel(b.rate)), net(b.sum.net), vat(b.sum.ust), gross(b.sum.gross));
+            empty();
+        }
+        rule('-');
+        row(UstDruckZeile::Summe, label(sumLabel(income, curr)), net(seite.sum.net), vat(seite.sum.ust),
+            gross(seite.sum.gross));
+    };
+    side(true, u.einnahmen);
+    empty();
+    side(false, u.ausgaben);
+    rule('-');
+    const UstAuswertung::Summe& in = u.einnahmen.sum;
+    const UstAuswertung::Summe& out = u.ausgaben.sum;
+    row(UstDruckZeile::Ergebnis, label(QStringLiteral("Ergebnis: ") + ErgebnisText(u.ergebnis > 0 ? 1 : 0)),
+        net(in.net + out.net), field(2, amt((in.ust + out.ust) * s)), gross(in.gross + out.gross));
+    rule('=');
+    return lines;
 }
 
 // ---- print with journal entries --------------------------------------------------------------

@@ -48,6 +48,48 @@ QString ErgebnisText(int flag);
 // looks at, by family and edition name ("DBT" in this program).
 QString AbrAdrTyp(const QString& family, const QString& edition);
 
+// ---- The VAT evaluation ------------------------------------------------------------------
+
+// Per side the blocks of VAT keys 0..8 that hold an account of the side, each account with
+// its net, VAT and gross amount in the stored currency (no sign factor), the block sums and
+// the side sums. Accounts of VAT key 9 or outside 0..8 are in no block and no sum. The grid
+// and the prints both read it, so they cannot disagree.
+struct UstAuswertung {
+    struct Summe {
+        double net = 0, ust = 0, gross = 0;
+        void add(const Summe& o) { net += o.net, ust += o.ust, gross += o.gross; }
+    };
+    struct Konto {
+        int key = 0;
+        QString bez;   // the 32-character designation
+        Summe werte;
+    };
+    struct Block {
+        int ustKey = 0;
+        double rate = 0;
+        std::vector<Konto> konten;
+        Summe sum;
+    };
+    struct Seite {
+        std::vector<Block> blocks;
+        Summe sum;
+    };
+    Seite einnahmen, ausgaben;
+    double ergebnis = 0;   // the evaluation's result; the result word follows it
+};
+
+// One line of the VAT print: the four fields fitted to their columns, or a rule, or an
+// empty line. The kinds tell the print tier which type controls go round the fields.
+struct UstDruckZeile {
+    enum Art { Kopf, Konto, Summe, Ergebnis, Linie, Leer } art = Leer;
+    std::array<QString, 4> felder;
+    QString text() const { return felder[0] + felder[1] + felder[2] + felder[3]; }
+};
+// The lines of the VAT print for a label column of w0 characters (the amount columns are
+// 16, 16 and 20 wide; rules are w0 + 52 long); s is the sign factor of every amount. An
+// amount wider than its column is printed as "*" across the column.
+std::vector<UstDruckZeile> UstDruckZeilen(const UstAuswertung& u, int vorzeichen, int w0);
+
 // ---- The evaluation ------------------------------------------------------------------------
 
 class AbrDaten {
@@ -114,6 +156,8 @@ public:
         enum Style { Keep, Bold, Plain } style = Keep;
     };
     std::vector<UstRow> UstRows(int vorzeichen, const std::array<double, 10>& rates) const;
+    // The VAT evaluation the grid and the prints show.
+    UstAuswertung UstCalc(const std::array<double, 10>& rates) const;
 
 private:
     void clearResults();

@@ -115,10 +115,19 @@ DocuSheets::DocuSheets(QVPRNDOCU& docu, QPrinter& printer) : docu_(docu)
         docu.PrintBufferLoad(parts[i]);
         Part part;
         part.number = int(i) + 1;
-        part.body = layout(*docu.rtfDocuPrint.document(), bodyRect_.size());
+        // A part that keeps its own header keeps its height too: its body begins below
+        // that header, not below the last one of the job.
+        part.bodyRect = bodyRect_;
+        part.hdrRect = hdrRect_;
+        long hdrBottom = 0, marginTop = 0;
+        const QTextDocument* kept = hdr_ ? docu.PartHeader(part.number) : nullptr;
+        if (kept && docu.PartHeaderTops(part.number, hdrBottom, marginTop)) {
+            part.hdrRect = twipsRect(0, double(docu.HdrTop), W, double(hdrBottom));
+            part.bodyRect = twipsRect(0, double(marginTop), W, H - double(docu.MarginBottom));
+        }
+        part.body = layout(*docu.rtfDocuPrint.document(), part.bodyRect.size());
         fitModelPage(*part.body);
-        if (const QTextDocument* kept = docu.PartHeader(part.number); kept && hdr_)
-            part.header = layout(*kept, hdrRect_.size());
+        if (kept) part.header = layout(*kept, part.hdrRect.size());
         const int pages = pagesWithText(*part.body);
         const int index = int(parts_.size());
         parts_.push_back(std::move(part));
@@ -169,9 +178,9 @@ void DocuSheets::paint(QPainter& p, int sheet) const
     if (sheet < 0 || sheet >= count()) return;
     const Sheet& s = sheets_[std::size_t(sheet)];
     const Part& part = parts_[std::size_t(s.index)];
-    if (part.header) paintPage(p, *part.header, hdrRect_, 0);
+    if (part.header) paintPage(p, *part.header, part.hdrRect, 0);
     else if (header_) paintPage(p, *header_, hdrRect_, 0);
-    paintPage(p, *part.body, bodyRect_, s.page);
+    paintPage(p, *part.body, part.bodyRect, s.page);
     if (footer_) paintPage(p, *footer_, ftrRect_, 0);
     if (s.picture && !picRect_.isEmpty()) p.drawImage(picRect_, docu_.Picture);
 }

@@ -59,6 +59,7 @@ private:
         int number = 0;
         std::unique_ptr<QTextDocument> body;
         std::unique_ptr<QTextDocument> header;   // the header kept for this part, if any
+        QRectF bodyRect, hdrRect;                  // below and of the part's own header
     };
     struct Sheet {
         int part = 0;      // page part, counted from 1

@@ -154,6 +154,9 @@ public:
     // part print its kept header; parts without one the header in force.
     void PartHeaderKeep();
     const QTextDocument* PartHeader(int part) const;   // part from 1; nullptr: none kept
+    // The header bottom and body top (twips) the kept header of a part was laid out with;
+    // false when the part keeps no header.
+    bool PartHeaderTops(int part, long& hdrBottom, long& marginTop) const;
 
     // ---- Window life ----------------------------------------------------------------
     // The boxes are set up on first use (font PrnFontName in PrnFontSize, header on,
@@ -181,7 +184,13 @@ public:
 private:
     bool printDocument(bool fromPreview);
     QVPRNDOCUWindow* window_ = nullptr;   // lives as long as the program, like the printer
-    std::vector<std::shared_ptr<QTextDocument>> partHeaders_;   // by page part, from 1
+    // A header kept for a page part with the height it had: each part's body begins below
+    // its own header.
+    struct PartHead {
+        std::shared_ptr<QTextDocument> doc;
+        long hdrBottom = 0, marginTop = 0;
+    };
+    std::vector<PartHead> partHeaders_;   // by page part, from 1
 
 private:
     QVPRNDOCU();

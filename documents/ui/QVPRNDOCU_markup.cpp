@@ -308,11 +308,20 @@ void QVPRNDOCU::PartHeaderKeep()
         if (part.marker >= 0) ++ended;
     if (ended == 0) return;
     if (partHeaders_.size() < ended) partHeaders_.resize(ended);
-    partHeaders_[ended - 1] = std::shared_ptr<QTextDocument>(rtfHeader.document()->clone());
+    partHeaders_[ended - 1] = {std::shared_ptr<QTextDocument>(rtfHeader.document()->clone()), HdrBottom, MarginTop};
 }
 
 const QTextDocument* QVPRNDOCU::PartHeader(int part) const
 {
     if (part < 1 || std::size_t(part) > partHeaders_.size()) return nullptr;
-    return partHeaders_[std::size_t(part) - 1].get();
+    return partHeaders_[std::size_t(part) - 1].doc.get();
+}
+
+bool QVPRNDOCU::PartHeaderTops(int part, long& hdrBottom, long& marginTop) const
+{
+    if (!PartHeader(part)) return false;
+    const PartHead& h = partHeaders_[std::size_t(part) - 1];
+    hdrBottom = h.hdrBottom;
+    marginTop = h.marginTop;
+    return true;
 }

@@ -325,8 +325,8 @@ int FBABRBTR::PrintAbr(int kind)
         int a = -1, b = -1, c = -1, month = -1, year = -1;
         QVWSW::CfgParm(QStringLiteral("get"), a, b, c, QVWSW::PrnOptBits, month, year);
         if (kind == 3) {
-            // The print of the VAT evaluation is not part of this version.
-            Windows::NotAvailable(QStringLiteral("USt-Auswertung"));
+            PrintUSt(Abr, AbrOptionen.Vorzeichen);
+            printed = true;
         } else {
             if (AbrOptionen.Belegdruck != 0)
                 PrintAbrBelege(Abr, [this](const QString& t) { StatusText(t); });

@@ -7,6 +7,8 @@
 #include "PrnGlobals.h"
 #include "QVPRNDOCU.h"
 #include "QVWSW.h"
+#include "QV_FIL.h"
+#include "QV_Sys.h"
 #include "QV_PRN.h"
 #include "QV_STD.h"
 
@@ -235,4 +237,53 @@ bool PrintAbrBelege(const AbrDaten& d, const std::function<void(const QString&)>
     say(QStringLiteral("Formatiere Ausdruck.."));
     toEngine();
     return !stop;
+}
+
+// ---- VAT evaluation ----------------------------------------------------------------------------
+
+int UstLabelWidth(int leftMarginMm) { return 40 - int(10 * QV_PRN::ToInch(leftMarginMm, QStringLiteral("mm"))); }
+
+void PrintUSt(const AbrDaten& d, int vorzeichen)
+{
+    const int w0 = UstLabelWidth(QV_Sys::PrnPage[1]);
+    const int w = w0 + 52;
+    refreshOptions();
+    const std::vector<UstDruckZeile> lines = UstDruckZeilen(d.UstCalc(QV_FIL::UstSatz), vorzeichen, w0);
+    QV_PRN::PrnBegin(QVWSW::PrnOptBits, QString(), false, false);
+    pageHeader(AbrPrintTitle(QStringLiteral("Umsatzsteuerauswertung "), d), clientLine(), QString());
+    QV_PRN::PrnFillLines(QV_PRN::PrnLineNo() + 3);
+    for (const UstDruckZeile& z : lines) {
+        const auto& f = z.felder;
+        auto amounts = [&] {
+            QV_PRN::PrnText(0, f[1], 0, Text::Literal);
+            QV_PRN::PrnText(0, f[2], 0, Text::Literal);
+            QV_PRN::PrnText(0, f[3], 1, Text::Literal);
+        };
+        switch (z.art) {
+        case UstDruckZeile::Kopf:
+            QV_PRN::PrnCtrl(3);
+            QV_PRN::PrnText(0, f[0], 0, Text::Literal);
+            QV_PRN::PrnCtrl(3);
+            amounts();
+            QV_PRN::PrnCtrl(10);
+            break;
+        case UstDruckZeile::Konto:
+        case UstDruckZeile::Summe:
+            QV_PRN::PrnText(3, f[0], 0, Text::Literal);
+            amounts();
+            if (z.art == UstDruckZeile::Summe) QV_PRN::PrnCtrl(10);
+            break;
+        case UstDruckZeile::Ergebnis:
+            QV_PRN::PrnCtrl(3);
+            QV_PRN::PrnText(0, f[0], 0, Text::Literal);
+            QV_PRN::PrnCtrl(3);
+            amounts();
+            QV_PRN::PrnCtrl(10);
+            break;
+        case UstDruckZeile::Linie: QV_PRN::PrnRule(3, w, f[0].left(1)); break;
+        case UstDruckZeile::Leer: QV_PRN::PrnText(0, QString(), 1); break;
+        }
+    }
+    QV_PRN::PrnTabsSet(QString());
+    QVPRNDOCU::instance().DocuCVQV(true);
 }

@@ -20,3 +20,10 @@ void PrintAbrKosten(const AbrDaten& d, int hauptKtoAlt);
 // status receives the progress texts. The print runs until the user stops it at the
 // interruption question; true when it ran to its end.
 bool PrintAbrBelege(const AbrDaten& d, const std::function<void(const QString&)>& status = {});
+
+// The label column of the VAT print in characters for a left margin in millimetres:
+// 40 less the margin in whole tenths of an inch (20 mm: 33, 25 mm: 31).
+int UstLabelWidth(int leftMarginMm);
+// The VAT evaluation by VAT key and side with block sums, side sums and the result, in
+// character columns; s is the sign factor of the amounts. Leaves the job open.
+void PrintUSt(const AbrDaten& d, int vorzeichen);

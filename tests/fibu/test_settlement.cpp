@@ -311,6 +311,128 @@ TEST(SettlementVat, DmNamesAndAChartWithoutExpenseClasses)
     EXPECT_EQ(r[6], "B|Summe Einnahmen (DM )|100,00|19,00|" + QString(12, ' ') + "119,00 DM");
 }
 
+// ---- lines of the VAT print --------------------------------------------------------------
+
+namespace {
+
+// A print line built from its four parts: label left in w0, amounts right in 16, 16, 20.
+QString line(int w0, const QString& a, const QString& b, const QString& c, const QString& d)
+{
+    return a.leftJustified(w0, ' ', true) + b.rightJustified(16) + c.rightJustified(16) + d.rightJustified(20);
+}
+QStringList texts(const std::vector<UstDruckZeile>& lines)
+{
+    QStringList out;
+    for (const UstDruckZeile& z : lines) out << z.text();
+    return out;
+}
+std::string str(const QString& s) { return "\"" + s.toStdString() + "\""; }
+std::string str(const QStringList& l) { return l.join("\n").toStdString(); }
+
+} // namespace
+
+TEST(SettlementVatPrint, KeysZeroAndOneKeyNineNowhereAndAnEmptyIncomeSide)
+{
+    rt::test::Restore<int> whg(QV_STD::WhgModus, 2);
+    const QString longName = QString::fromUtf8("4930 Bürobedarf und Zeitschrift");   // 31 characters
+    Vat v({{"4100 Löhne", 0, 100}, {longName, 1, 10}, {"1776 Umsatzsteuer", 9, 5}}, {});
+    for (const int w0 : {33, 31}) {
+        SCOPED_TRACE(w0);
+        const QString dash(w0 + 52, '-');
+        auto l = [&](const QString& a, const QString& b, const QString& c, const QString& d) { return line(w0, a, b, c, d); };
+        const QStringList expected = {
+            l("Einnahmen", "Netto", "USt", "Brutto EUR"),
+            dash,
+            dash,
+            // A side without accounts: its sums with a blank VAT field.
+            l("Summe Einnahmen (EUR)", "0,00", " ", "0,00 EUR"),
+            "",
+            l("Ausgaben", "Netto", "USt", "Brutto EUR"),
+            dash,
+            // Rate 0: the VAT fields of the block are blank.
+            l(QString::fromUtf8("4100 Löhne"), "100,00", " ", "100,00 EUR"),
+            dash,
+            l("zum Steuersatz  0,00%", "100,00", " ", "100,00 EUR"),
+            "",
+            l(longName, "10,00", "1,90", "11,90 EUR"),
+            dash,
+            l("zum Steuersatz  19,00%", "10,00", "1,90", "11,90 EUR"),
+            "",
+            dash,
+            l("Summe Ausgaben (EUR)", "110,00", "1,90", "111,90 EUR"),
+            dash,
+            l("Ergebnis: Fehlbetrag", "110,00", "1,90", "111,90 EUR"),
+            QString(w0 + 52, '='),
+        };
+        EXPECT_EQ(str(texts(UstDruckZeilen(v.d.UstCalc(v.rates), 1, w0))), str(expected));
+    }
+    // At 31 characters the 31-character name still fits whole; at 30 it is cut at the right.
+    const QStringList cut = texts(UstDruckZeilen(v.d.UstCalc(v.rates), 1, 30));
+    EXPECT_EQ(str(cut[11].left(30)), str(longName.left(30)));
+    EXPECT_EQ(cut[11].size(), 30 + 52);
+}
+
+TEST(SettlementVatPrint, SignsResultVatAtZeroAndOversizedAmounts)
+{
+    rt::test::Restore<int> whg(QV_STD::WhgModus, 2);
+    Vat v({{"4100 Löhne", 0, 100}}, {{"8400 Erlöse", 0, -250}});
+    v.d.AbrErgebnis = 150;
+    const auto u = v.d.UstCalc(v.rates);
+    const QStringList plus = texts(UstDruckZeilen(u, 1, 33)), minus = texts(UstDruckZeilen(u, -1, 33));
+    // Income prints negative with s = 1, positive with s = -1; the result's VAT field shows
+    // the zero amount; the word follows the evaluation's result.
+    EXPECT_EQ(str(plus[2]), str(line(33, QString::fromUtf8("8400 Erlöse"), "-250,00", " ", "-250,00 EUR")));
+    EXPECT_EQ(str(minus[2]), str(line(33, QString::fromUtf8("8400 Erlöse"), "250,00", " ", "250,00 EUR")));
+    EXPECT_EQ(str(plus[plus.size() - 2]), str(line(33, QString::fromUtf8("Ergebnis: Überschuß"), "-150,00", "0,00", "-150,00 EUR")));
+    EXPECT_EQ(str(minus[minus.size() - 2]), str(line(33, QString::fromUtf8("Ergebnis: Überschuß"), "150,00", "0,00", "150,00 EUR")));
+
+    // An amount wider than its column is "*" across it, never its rightmost characters.
+    Vat big({{"4100 Löhne", 1, 1e12}}, {});
+    const QStringList b = texts(UstDruckZeilen(big.d.UstCalc(big.rates), 1, 33));
+    // 1.000.000.000.000,00 and 190.000.000.000,00 are wider than 16, the gross wider than 20.
+    EXPECT_EQ(str(b[7]), str(line(33, QString::fromUtf8("4100 Löhne"), QString(16, '*'), QString(16, '*'), QString(20, '*'))));
+}
+
+TEST(SettlementVatPrint, CurrencyModesInHeadingsSumLabelsAndAmounts)
+{
+    Vat v({{"4100 Löhne", 0, 195.583}}, {});
+    {
+        rt::test::Restore<int> whg(QV_STD::WhgModus, 0);
+        const QStringList t = texts(UstDruckZeilen(v.d.UstCalc(v.rates), 1, 33));
+        EXPECT_EQ(str(t[0]), str(line(33, "Einnahmen", "Netto", "USt", "Brutto DM ")));
+        EXPECT_EQ(str(t[3]), str(line(33, "Summe Einnahmen (DM )", "0,00", " ", "0,00 DM")));
+        EXPECT_EQ(str(t[7]), str(line(33, QString::fromUtf8("4100 Löhne"), "195,58", " ", "195,58 DM")));
+    }
+    {
+        rt::test::Restore<int> whg(QV_STD::WhgModus, 1);
+        const QStringList t = texts(UstDruckZeilen(v.d.UstCalc(v.rates), 1, 33));
+        EXPECT_EQ(str(t[0]), str(line(33, "Einnahmen", "Netto", "USt", "Brutto EUR")));
+        EXPECT_EQ(str(t[7]), str(line(33, QString::fromUtf8("4100 Löhne"), "100,00", " ", "100,00 EUR")));
+    }
+}
+
+TEST(SettlementVatPrint, EveryAmountIsTheGridsCell)
+{
+    rt::test::Restore<int> whg(QV_STD::WhgModus, 2);
+    Vat v({{"4930 Bürobedarf", 3, 1.25}, {"4100 Löhne", 0, 100}, {"4200 Miete", 1, 800}, {"1776 Umsatzsteuer", 9, 5}},
+          {{"8500 Provision", 3, -1.25}, {"8400 Erlöse", 1, -2000}, {"8300 Erlöse 7%", 2, -300}});
+    for (const int sign : {1, -1}) {
+        SCOPED_TRACE(sign);
+        // The grid's account, rate, sum and result rows against the print's, in order.
+        std::vector<std::array<QString, 4>> grid, print;
+        for (const AbrDaten::UstRow& r : v.d.UstRows(sign, v.rates)) {
+            const bool amounts = r.style != AbrDaten::UstRow::Plain && !r.cells[0].isEmpty() && r.cells[1] != "Netto";
+            if (amounts) grid.push_back({r.cells[0].trimmed(), r.cells[1].trimmed(), r.cells[2].trimmed(), r.cells[3].trimmed()});
+        }
+        for (const UstDruckZeile& z : UstDruckZeilen(v.d.UstCalc(v.rates), sign, 33))
+            if (z.art == UstDruckZeile::Konto || z.art == UstDruckZeile::Summe || z.art == UstDruckZeile::Ergebnis)
+                print.push_back({z.felder[0].trimmed(), z.felder[1].trimmed(), z.felder[2].trimmed(), z.felder[3].trimmed()});
+        ASSERT_EQ(grid.size(), print.size());
+        EXPECT_EQ(grid.size(), 15u);
+        for (std::size_t i = 0; i < grid.size(); ++i) EXPECT_EQ(grid[i], print[i]) << i;
+    }
+}
+
 // ---- options file, address groups, result word ------------------------------------------
 
 TEST(SettlementOptions, VersionsOfTheFile)

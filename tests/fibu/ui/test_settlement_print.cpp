@@ -11,7 +11,9 @@
 #include "FBABRBTR.h"
 #include "FBABRBTR_print.h"
 #include "QVPRNDOCUWindow.h"
+#include "QV_FIL.h"
 #include "QV_PRN.h"
+#include "QV_Sys.h"
 #include "Windows.h"
 
 #include <QApplication>
@@ -169,6 +171,8 @@ TEST_F(SettlementPrint, LongListBreaksAfterLine47AndTheStatementGoesOnANewPage)
     ASSERT_GE(pages, 2);
     const QString p1 = page(1), p2 = page(2);
     EXPECT_TRUE(p1.contains("4000 Konto 0 10,00 EUR")) << p1.toStdString();
+    // Page 1 keeps its taller header with the client line above its body.
+    EXPECT_TRUE(p1.contains("Mandant 001")) << p1.toStdString();
     EXPECT_TRUE(p2.contains("ABRECHNUNG")) << p2.toStdString();
     EXPECT_TRUE(p2.contains("Holzbau Ackermann GmbH")) << p2.toStdString();
     EXPECT_FALSE(p2.contains("Mandant 001")) << p2.toStdString();
@@ -194,6 +198,114 @@ TEST_F(SettlementPrint, StatementBelow200MillimetresGoesToANewPage)
     EXPECT_TRUE(last.contains("ABRECHNUNG 1200 Bank")) << last.toStdString();
     EXPECT_FALSE(last.contains("Konto")) << last.toStdString();
     EXPECT_LT(topOf("1200", 2), 100 * 72 / 25.4);
+}
+
+// ---- VAT evaluation ---------------------------------------------------------------------------
+
+namespace {
+
+struct VatPrint : SettlementPrint {
+    rt::test::Restore<std::array<double, 10>> rates{QV_FIL::UstSatz, {0, 19, 7, 0, 0, 0, 0, 0, 0, 0}};
+    rt::test::Restore<qint16> margin{QV_Sys::PrnPage[1], 20};
+    // Expenses of keys 0 and 1 and a tax account, income of key 1 and a rate-0 key 3.
+    static AbrDaten fixture()
+    {
+        AbrDaten d = handBuilt({{"4100 Löhne", 0, 100}, {"4930 Bürobedarf", 1, 10}, {"1776 Umsatzsteuer", 9, 5}},
+                               {{"8400 Erlöse 19%", 1, -1000}, {"8200 Erlöse frei", 3, -50}});
+        d.AbrVonMonat = d.AbrBisMonat = 3;
+        d.AbrErgebnis = 940;
+        return d;
+    }
+    // The printed lines of the data tier, blank runs made one, without rules and empty lines.
+    static QStringList printed(const AbrDaten& d, int sign)
+    {
+        QStringList out;
+        for (const UstDruckZeile& z : UstDruckZeilen(d.UstCalc(QV_FIL::UstSatz), sign, UstLabelWidth(QV_Sys::PrnPage[1])))
+            if (z.art != UstDruckZeile::Linie && z.art != UstDruckZeile::Leer) out << z.text().simplified();
+        return out;
+    }
+    // Every line stands in the text in this order, each on a line of its own.
+    static void inOrder(const QString& t, const QStringList& lines)
+    {
+        qsizetype at = 0;
+        for (const QString& l : lines) {
+            const qsizetype i = t.indexOf("\n" + l + "\n", at);
+            EXPECT_GE(i, at) << l.toStdString() << "\n" << t.toStdString();
+            at = std::max(at, i + 1);
+        }
+    }
+};
+
+} // namespace
+
+TEST(SettlementVatLayout, LabelColumnByLeftMargin)
+{
+    const std::pair<int, int> cases[] = {{0, 40}, {10, 37}, {20, 33}, {23, 31}, {25, 31}};
+    for (const auto& [mm, w0] : cases) EXPECT_EQ(UstLabelWidth(mm), w0) << mm;
+}
+
+TEST_F(VatPrint, OneMonthThroughThePdf)
+{
+    MDT_F::MdtNr = 1;
+    const AbrDaten d = fixture();
+    for (const int sign : {1, -1}) {
+        SCOPED_TRACE(sign);
+        QFile::remove(out());
+        PrintUSt(d, sign);
+        QV_PRN::PrnEnd(0);
+        ASSERT_EQ(pdf::pages(out()), 1);
+        const QString t = all();
+        EXPECT_TRUE(lineWith(t, "Umsatzsteuerauswertung").contains(QString::fromUtf8("MÄRZ 2026"))) << t.toStdString();
+        EXPECT_TRUE(t.contains("Holzbau Ackermann GmbH")) << t.toStdString();
+        EXPECT_TRUE(t.contains("Mandant 001")) << t.toStdString();
+        EXPECT_FALSE(t.contains("$")) << t.toStdString();
+        EXPECT_FALSE(t.contains("1776")) << t.toStdString();
+        inOrder(t, printed(d, sign));
+    }
+    // The lines with s = -1 as a reader sees them.
+    const QString t = all();
+    inOrder(t, {"Einnahmen Netto USt Brutto EUR", QString::fromUtf8("8400 Erlöse 19% 1.000,00 190,00 1.190,00 EUR"),
+                "zum Steuersatz 19,00% 1.000,00 190,00 1.190,00 EUR", QString::fromUtf8("8200 Erlöse frei 50,00 50,00 EUR"),
+                "zum Steuersatz 0,00% 50,00 50,00 EUR", "Summe Einnahmen (EUR) 1.050,00 190,00 1.240,00 EUR",
+                "Ausgaben Netto USt Brutto EUR", QString::fromUtf8("4100 Löhne -100,00 -100,00 EUR"),
+                QString::fromUtf8("4930 Bürobedarf -10,00 -1,90 -11,90 EUR"), "Summe Ausgaben (EUR) -110,00 -1,90 -111,90 EUR",
+                QString::fromUtf8("Ergebnis: Überschuß 940,00 188,10 1.128,10 EUR")});
+}
+
+TEST_F(VatPrint, SeveralMonthsWiderMarginAndTheClientAsLetterhead)
+{
+    MDT_F::MdtNr = 1;
+    AbrDaten d = fixture();
+    d.AbrVonMonat = 1;
+    d.AbrBisMonat = 6;
+    QV_Sys::PrnPage[1] = 25;
+    QV_STD::BitSet(MDT_F::Mdt.ParmBits, 8);
+    PrintUSt(d, 1);
+    QV_PRN::PrnEnd(0);
+    const QString t = all();
+    EXPECT_TRUE(lineWith(t, "Umsatzsteuerauswertung").contains("JANUAR - JUNI 2026")) << t.toStdString();
+    EXPECT_FALSE(t.contains("Mandant 001")) << t.toStdString();
+    inOrder(t, printed(d, 1));
+}
+
+TEST_F(VatPrint, ALongPrintRepeatsTheHeaderOnEveryPage)
+{
+    MDT_F::MdtNr = 1;
+    std::vector<std::tuple<QString, int, double>> expenses;
+    for (int i = 0; i < 90; ++i) expenses.emplace_back(QString("%1 Konto %2").arg(4000 + i).arg(i), 1, 10 + i);
+    AbrDaten d = handBuilt(expenses, {{"8400 Erlöse", 1, -5000}});
+    d.AbrVonMonat = d.AbrBisMonat = 3;
+    PrintUSt(d, 1);
+    QV_PRN::PrnEnd(0);
+    const int pages = pdf::pages(out());
+    ASSERT_GE(pages, 2);
+    for (int p = 1; p <= pages; ++p) {
+        const QString t = page(p);
+        EXPECT_TRUE(t.contains("Holzbau Ackermann GmbH")) << p << t.toStdString();
+        EXPECT_TRUE(lineWith(t, "Umsatzsteuerauswertung").contains(QString::fromUtf8("MÄRZ 2026"))) << p << t.toStdString();
+        EXPECT_TRUE(t.contains("Mandant 001")) << p << t.toStdString();
+    }
+    inOrder(all(), printed(d, 1));
 }
 
 // ---- journal entries ------------------------------------------------------------------------
@@ -364,10 +476,29 @@ TEST_F(SettlementPrint, FromTheWindowWithPreviewBothKinds)
         EXPECT_EQ(w->statusBar()->panelText(1), "Abrechnung") << what;
     }
 
-    // The VAT print is not in this version.
-    PrintDialogScript dialog;
-    rt::test::MsgScript boxes{{"\"USt-Auswertung\" ist in dieser Version noch nicht"}};
-    w->MenuCmd(2, 4);
-    EXPECT_EQ(dialog.shown(), 1);
-    EXPECT_EQ(dialog.seen[0].info, "Ausdruck USt-Auswertung");
+    // The VAT print from the menu, and from the button of the VAT view; without the
+    // preview straight into the file.
+    for (const bool button : {false, true}) {
+        const std::string what = button ? "button" : "menu";
+        QFile::remove(out());
+        PrintDialogScript dialog{[&](dlgDrCopy& d) {
+            if (d.chkPreview->isChecked()) d.chkPreview->click();
+            d.cmdKeys[1]->click();
+        }};
+        if (button) {
+            QTest::keyClick(w->flxgLst, Qt::Key_U);
+            ASSERT_EQ(w->AbrAnsicht, 2) << what;
+            w->cmdKeys[2]->click();   // "&Druck.."
+        } else {
+            w->MenuCmd(2, 4);   // "&Druck" → "&USt-Auswertung"
+        }
+        ASSERT_EQ(dialog.shown(), 1) << what;
+        EXPECT_EQ(dialog.seen[0].info, "Ausdruck USt-Auswertung") << what;
+        ASSERT_EQ(pdf::pages(out()), 1) << what;
+        const QString t = all();
+        EXPECT_TRUE(lineWith(t, "Umsatzsteuerauswertung").contains("JANUAR - DEZEMBER 2026")) << what << t.toStdString();
+        EXPECT_TRUE(t.contains("Summe Einnahmen (EUR)")) << what << t.toStdString();
+        EXPECT_TRUE(t.contains("Ergebnis:")) << what << t.toStdString();
+        EXPECT_EQ(w->statusBar()->panelText(1), "Abrechnung") << what;
+    }
 }
