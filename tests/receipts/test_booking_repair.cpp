@@ -112,3 +112,36 @@ TEST(BookingRepair, AMarkHeldByALivingCopyIsLeftAlone)
     paytest::expectReceiptsAgree("DBT");
     paytest::expectBooksAgree();
 }
+
+// Two copies book for the same customer; one stops inside its booking, the other books on
+// meanwhile, then the first is killed: the survivor's bookings stay as they are and the
+// killed one's is finished by the next booking, never doubled.
+TEST(BookingRepair, TwoCopiesOneKilledMidBooking)
+{
+    PostDir d;
+    const int kd = PostDir::address("DBT", "KD001", "Kunde GmbH");
+    ASSERT_EQ(paytest::book("DBT", paytest::receipt("R-1", kd, 100, 19)), 1);
+    const int perReceipt = int(rbxtest::journal(3).size());
+    RbFile("close", 1, Y, 0);
+    auto copy = rt::test::spawnHelper("rb-book-and-stop", d.dir,
+                                      QStringList{QString::number(RbStepPosted), "DBT", "K-1", QString::number(kd), "200", "38"});
+    ASSERT_TRUE(copy->ready());
+    {
+        MsgScript none;
+        ASSERT_EQ(paytest::book("DBT", paytest::receipt("R-2", kd, 10, 1.9)), 3);
+    }
+    RbFile("close", 1, Y, 0);
+    copy->kill();
+    {
+        MsgScript boxes{{"\"K-1\" (DBT) wurde abgeschlossen"}};
+        ASSERT_EQ(paytest::book("DBT", paytest::receipt("R-3", kd, 1, 0.19)), 4);
+    }
+    EXPECT_TRUE(marks(d).isEmpty());
+    for (int n = 1; n <= 4; ++n) EXPECT_NE(QV_STD::BitTest(paytest::stored("DBT", n).Status, RbPosted), 0) << n;
+    EXPECT_EQ(int(rbxtest::journal(3).size()), 4 * perReceipt);
+    EXPECT_NEAR(clearing(), 119.0 + 238.0 + 11.9 + 1.19, 0.001);
+    EXPECT_NEAR(paytest::vrrMonth("DBT", kd, 3), clearing(), 0.001);
+    RbFile("close", 1, Y, 0);
+    paytest::expectReceiptsAgree("DBT");
+    paytest::expectBooksAgree();
+}
