@@ -1,6 +1,7 @@
 // A new receipt booked into its book, the Fibu and the person account; the carry-forward
 // of the group turnovers of a year.
 #include "RBX_F.h"
+#include "RBX_F_bookmark.h"
 
 #include "ADR_F.h"
 #include "ADR_U.h"
@@ -15,17 +16,6 @@ namespace RBX_F {
 using QV_STD::AmtRound;
 
 namespace {
-
-// The scheduled-entry kind of a group's receipts; "" for none.
-QString scheduledKind(const QString& g)
-{
-    if (g == "DBT") return QStringLiteral("LSD");
-    if (g == "VSA") return QStringLiteral("LSV");
-    if (g == "MTR") return QStringLiteral("LSM");
-    if (g == "EGT") return QStringLiteral("LSE");
-    if (g == "KRD") return QStringLiteral("KRD");
-    return QString();
-}
 
 bool simple(int bit)
 {
@@ -43,19 +33,28 @@ bool RbSimpleBooks(const QString& group)
 int RbNewBeleg(const QString& group, int mdt, int& vatKey)
 {
     const QString g = group.trimmed();
+    const int y = Rb.BelDatum.year();
+    // A booking of this book that a copy left unfinished is finished first.
+    RbRepairBookings(g, mdt, y);
     ADR_F::AdrHead.Grp = g;
     RbHead.Gruppe = g;
-    const int y = Rb.BelDatum.year();
+    BookingMark mark(g, mdt, y);
+    auto finished = [&](int n, int step) {
+        mark.step(n, step);
+        if (OnBookingStep) OnBookingStep(step);
+    };
 
     RbFile("ot", mdt, y, 0);
     const int n = RbFile("newdat", mdt, y, 0);
     if (n > 0) {
+        finished(n, RbStepAppended);
         int r = 0;
         if (RbFile("lock", mdt, y, n) == 1) {
             RbFile("get", mdt, y, n);
             RbRecord booked = Rb;
             if (QV_STD::BitTest(booked.Status, RbPosted) == 0) {
                 r = RbBookFibu(g, mdt, booked.WhgNr, booked.AdrIdx, y, vatKey);
+                finished(n, RbStepJournal);
                 if (r > 0) {
                     QV_STD::BitSet(booked.Status, RbPosted);
                     Rb = booked;
@@ -65,26 +64,10 @@ int RbNewBeleg(const QString& group, int mdt, int& vatKey)
             Rb = booked;
             RbFile("unlock", mdt, y, n);
         }
-
-        ADR_F::AdrHead.Grp = g;
-        const QString nr = Rb.BelNr.str();
-        if (g == "KRD") {
-            if (r > 0) ADR_U::AdrSaldoPut(Rb.AdrIdx, Rb.BelDatum, nr, -Rb.Brutto, -Rb.Netto);
-        } else if ((g == "MTR" && (r > 0 || simple(0))) || (g == "EGT" && (r > 0 || simple(1)))
-                   || (g != "MTR" && g != "EGT" && r > 0)) {
-            ADR_U::AdrSaldoPut(Rb.AdrIdx, Rb.BelDatum, nr, Rb.Brutto, Rb.Netto);
-        }
-
-        if (Rb.AdrIdx > 0) {
-            ADR_F::AdrHead.Grp = g;
-            RbRecord last = Rb;
-            ADR_F::BelxFile("put", Rb.AdrIdx, last);
-        }
+        finished(n, RbStepPosted);
+        RbBookingTail(g, mdt, y, n, r, RbStepPosted, &mark);
     }
     RbFile("ct", mdt, y, 0);
-
-    const QString kind = scheduledKind(g);
-    if (n > 0 && !kind.isEmpty()) RBX_U::RbDirectDebit(mdt, kind, Rb.AdrIdx, Rb.BelDatum);
     ADR_F::AdrHead.Grp = g;
     RbHead.Gruppe = g;
     return n > 0 ? 1 : 0;

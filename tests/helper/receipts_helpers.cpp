@@ -1,8 +1,10 @@
 // Helper-process commands of the receipt-file tests.
+#include "MDT_F.h"
 #include "Paths.h"
 #include "QV_Sys.h"
 #include "QV_FIL.h"
 #include "RBX_F.h"
+#include "RBX_F_bookmark.h"
 #include "TestSupport.h"
 
 namespace {
@@ -80,5 +82,42 @@ ZEPH_HELPER("rbx-newdat", rbxNewdat)
     }
     QString line;
     while (ctx.readLine(line)) ctx.reply(QString::number(failed));
+    return 0;
+}
+
+// rb-book-and-stop STEP GROUP NR ADR NET VAT: books receipt NR of address ADR (net NET,
+// VAT VAT, dated 1 March 2024, identifier ERL) into client company 1, stopping after
+// the booking step STEP: READY comes from there, and the copy waits for a line (the
+// test kills it meanwhile). Without a kill it ends the booking and answers "1".
+ZEPH_HELPER("rb-book-and-stop", rbBookAndStop)
+{
+    QV_Sys::DataPath = rt::storedDir(rt::dataDirOverride());
+    MDT_F::MdtNr = 1;
+    const QStringList& a = ctx.args;
+    const int stop = a.value(0).toInt();
+    RBX_F::RbRecord r;
+    r.BelNr = a.value(2);
+    r.BelDatum = rt::PackedDate(124, 3, 1);
+    r.UmsCode = "ERL";
+    r.AdrIdx = qint16(a.value(3).toInt());
+    r.Name = "Person";
+    r.Betreff = "Rechnung";
+    r.Netto = a.value(4).toDouble();
+    r.USt = a.value(5).toDouble();
+    r.Brutto = r.Netto + r.USt;
+    r.BelTyp = 10;
+    r.UStKey = r.USt != 0 ? 1 : 0;
+    RBX_F::OnBookingStep = [&ctx, stop](int step) {
+        if (step != stop) return;
+        ctx.ready();
+        QString line;
+        ctx.readLine(line);
+    };
+    RBX_F::Rb = r;
+    int vat = r.UStKey;
+    const int booked = RBX_F::RbNewBeleg(a.value(1), 1, vat);
+    RBX_F::OnBookingStep = nullptr;
+    QString line;
+    while (ctx.readLine(line)) ctx.reply(QString::number(booked));
     return 0;
 }
