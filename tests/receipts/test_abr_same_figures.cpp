@@ -160,5 +160,6 @@ TEST(AbrSameFigures, TheCarryForwardOfTheFixtureWritesTheSameRecords)
     }
     ADR_F::VtrgFile("close", Y + 1);
     EXPECT_EQ(hex(carried.join(' ').toUtf8()).toStdString(), "774353ce2b9bb497") << carried.join(' ').toStdString();
-    EXPECT_EQ(filesDigest(d.mdt(1)).toStdString(), "08aeee58ae6e08cd");
+    // The books as the carry-forward leaves them, headers counting open receipts as a recount does.
+    EXPECT_EQ(filesDigest(d.mdt(1)).toStdString(), "8e82ad4a9b706219");
 }
