@@ -29,7 +29,7 @@ QString OfpColSpec(int nameWidth);
 QString OfpColTitles();
 inline const QString VrrColSpec = QStringLiteral("6<|40<|16>|3<");
 QString VrrColTitles(const QString& adrTyp);
-// The line width of a specification: widths plus one blank between columns.
+// The line width of a column layout: widths plus one blank between columns.
 int ListWidth(const QString& spec);
 // Each cell fitted to its column: "<" padded or cut on the right, ">" right-aligned; a
 // right-aligned text too wide for its column (an amount) becomes "*" across it, never

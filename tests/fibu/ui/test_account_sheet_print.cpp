@@ -5,7 +5,7 @@
 #include "../../documents/ui/PdfSupport.h"
 #include "../../documents/ui/PrnTestSupport.h"
 #include "../../documents/ui/PrintDialogScript.h"
-#include "JournalTestSupport.h"
+#include "SheetTestSupport.h"
 
 #include "FBKONTO.h"
 #include "FBKONTO_print.h"
@@ -41,45 +41,8 @@ using rt::test::MsgScript;
 
 namespace {
 
-// The journal tests' books, the client company's current month April, a main window for the
-// sheet to cover.
-struct PrintSheetBooks : JournalBooks {
-    QWidget main;
-    rt::test::Restore<QWidget*> mainForm{MainForm, &main};
-    rt::test::Restore<QWidget*> callerForm{CallerForm};
-    QPointer<FBKONTO> sheet;
-
-    PrintSheetBooks() : JournalBooks(3)
-    {
-        MDT_F::MdtFile("get", 1);
-        MDT_F::Mdt.AktMonat = 4;
-        MDT_F::MdtFile("put", 1);
-        main.setGeometry(40, 50, 900, 700);
-        main.show();
-        Ktb = KtbRecord();
-        SubCall = 0;
-    }
-    ~PrintSheetBooks()
-    {
-        if (sheet) {
-            sheet->Modus = 0;
-            sheet->close();
-        }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Ktb = KtbRecord();
-        SubCall = 0;
-        if (!win) expectBooksAgree(FIBU_F::KplMax);
-    }
-    FBKONTO* openFromMenu()
-    {
-        CallerForm = &main;
-        SubCall = 0;
-        EXPECT_TRUE(Windows::Open(Windows::Target::FBKONTO, QString::fromUtf8("Fibukontenblätter")));
-        for (QWidget* t : QApplication::topLevelWidgets())
-            if (auto* w = qobject_cast<FBKONTO*>(t); w && w->isVisible()) sheet = w;
-        return sheet.data();
-    }
-};
+// The account-sheet tests' books: current month April, a main window for the sheet to cover.
+using PrintSheetBooks = SheetBooks;
 
 // K, the account, Enter through the fields to "&Ok".
 void chooseAccount(FBKONTO* w, const QString& text, const QString& such = QString(), int bis = 0)
