@@ -5,6 +5,7 @@
 // of 1,000 marked addresses, beside one read and one write of the index.
 #include "ADR_F.h"
 #include "AdrOps.h"
+#include "BenchBooks.h"
 #include "Codec.h"
 #include "Dialogs.h"
 #include "IDX_F.h"
@@ -39,34 +40,18 @@ struct Book {
             std::fprintf(stderr, "unexpected dialog: %s\n", qPrintable(r.text));
             return rt::DialogReply{rt::Answer::Cancel, {}, {}};
         });
-        ADR_F::AdrHead.Grp = "DBT";
-        dir = rt::nativePath(ADR_F::AdrDataDir());
-        QByteArray stm(256, '\0'), val(1024, '\0');
-        stm.reserve(256 * (BookSize + 1));
-        val.reserve(1024 * (BookSize + 1));
-        for (int n = 1; n <= BookSize; ++n) {
-            ADR_F::AdrRecord a;
+        bench::writeAddressBook("DBT", BookSize, [](int n, ADR_F::AdrRecord& a, ADR_F::AdrValRecord& v) {
             a.Code = QString::number(n).rightJustified(5, QChar('0'));
             a.Name = QStringLiteral("Name %1").arg(n);
-            ADR_F::AdrValRecord v;
             v.Telefon = QStringLiteral("0711 %1").arg(n);
             v.Info = QStringLiteral("Kunde seit %1").arg(1990 + n % 30);
-            stm += rt::encodeRecord(a);
-            val += rt::encodeRecord(v);
-        }
-        write(dir + "/DBTSTM.qvd", stm);
-        write(dir + "/DBTVAL.qvd", val);
-        ADR_F::AdrFile("create");
+        });
+        dir = rt::nativePath(ADR_F::AdrDataDir());
         ADR_F::AdrFile("open");
         ADR_F::AdrFile("get", 0);
         IDX_F::IdxFile("create", QStringLiteral("DBTSTM"), BookSize);
         index = rt::nativePath(IDX_F::IdxPath("DBTSTM") + "DBTSTM.dix");
         indexBytes = read(index);
-    }
-    static void write(const QString& path, const QByteArray& bytes)
-    {
-        QFile f(path);
-        if (f.open(QIODevice::WriteOnly)) f.write(bytes);
     }
     static QByteArray read(const QString& path)
     {
@@ -77,7 +62,7 @@ struct Book {
     void restore()
     {
         IDX_F::IdxFile("close", QString());
-        write(index, indexBytes);
+        bench::writeFile(index, indexBytes);
         ADR_F::AdrHeadParm("anzd", BookSize - ADR_F::AdrHead.anzd);
         ADR_F::AdrFile("get", 0);
         IDX_F::IdxFile("create", QStringLiteral("DBTSTM"), BookSize);

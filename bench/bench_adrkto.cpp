@@ -1,6 +1,7 @@
 // Speed of the person account loader: one tenant's account built from a year's books
 // of 20,000 receipts and 20,000 payments of 2,000 tenants and twelve full month
 // journals. Reported as accounts per second.
+#include "BenchBooks.h"
 #include "BenchSupport.h"
 #include "ADRKTO_list.h"
 #include "ADR_F.h"
@@ -31,27 +32,9 @@ constexpr int Payments = 20000;
 constexpr int Person = 7;
 const QString Group = QStringLiteral("MTR");
 
-QString native(const QString& kind)
-{
-    return QV_STD::FileNative(QV_FIL::FibuYearDir(Mdt, Year) + RBX_F::BookFileName(kind, Group, Mdt, Year));
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) std::fprintf(stderr, "not written: %s\n", qPrintable(path));
-}
-
 void writeBooks()
 {
-    RBX_F::RbHeadRecord rh;
-    rh.Gruppe = Group;
-    rh.Jahr = Year;
-    rh.AnzDat = Receipts;
-    rh.AnzSatz = Receipts;
-    QByteArray rb = rt::encodeRecord(rh);
-    for (int i = 1; i <= Receipts; ++i) {
-        RBX_F::RbRecord r;
+    bench::writeReceiptBook(Group, Mdt, Year, Receipts, [](int i, RBX_F::RbRecord& r) {
         r.BelNr = QString::number(i);
         r.Betreff = QStringLiteral("Miete");
         r.Netto = 100.0;
@@ -61,16 +44,8 @@ void writeBooks()
         r.GrpBtg[2] = 40.0;
         r.BelDatum = rt::PackedDate(Year, 1 + i % 12, 1 + i % 28);
         r.AdrIdx = qint16(1 + i % Addresses);
-        rb += rt::encodeRecord(r);
-    }
-    writeFile(native("RB"), rb);
-
-    RBX_F::ZbHeadRecord zh;
-    zh.Gruppe = Group;
-    zh.AnzDat = Payments;
-    QByteArray zb = rt::encodeRecord(zh);
-    for (int i = 1; i <= Payments; ++i) {
-        RBX_F::ZbRecord z;
+    });
+    bench::writePaymentBook(Group, Mdt, Year, Payments, [](int i, RBX_F::ZbRecord& z) {
         z.BelIdx = qint16(i);
         z.BelNr = QString::number(i);
         z.ZahlDatum = rt::PackedDate(Year, 1 + i % 12, 1 + i % 28);
@@ -78,9 +53,7 @@ void writeBooks()
         z.Text = "Miete";
         z.Betrag = 59.5;
         z.AdrIdx = qint16(1 + i % Addresses);
-        zb += rt::encodeRecord(z);
-    }
-    writeFile(native("ZB"), zb);
+    });
 
     // Twelve full month journals; every fifth entry concerns a tenant.
     for (int m = 1; m <= 12; ++m) {

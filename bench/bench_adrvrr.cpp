@@ -4,6 +4,7 @@
 // same receipt- and payment-book bytes and picking the person's records by address.
 #include "ADRVRR_calc.h"
 #include "ADR_F.h"
+#include "BenchBooks.h"
 #include "BenchSupport.h"
 #include "FloorReporter.h"
 #include "QV_FIL.h"
@@ -30,28 +31,12 @@ constexpr int Addresses = 1000;
 constexpr int Person = 7;
 const QString Group = QStringLiteral("DBT");
 
-QString native(const QString& kind)
-{
-    return QV_STD::FileNative(QV_FIL::FibuYearDir(Mdt, Year) + RBX_F::BookFileName(kind, Group, Mdt, Year));
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) std::fprintf(stderr, "not written: %s\n", qPrintable(path));
-}
+QString native(const QString& kind) { return bench::bookPath(kind, Group, Mdt, Year); }
 
 // n receipts (every tenth a credit note) and n payments of half of each receipt.
 void writeBooks(int n)
 {
-    RBX_F::RbHeadRecord rh;
-    rh.Gruppe = Group;
-    rh.Jahr = Year;
-    rh.AnzDat = qint16(n);
-    rh.AnzSatz = qint16(n);
-    QByteArray rb = rt::encodeRecord(rh);
-    for (int i = 1; i <= n; ++i) {
-        RBX_F::RbRecord r;
+    bench::writeReceiptBook(Group, Mdt, Year, n, [](int i, RBX_F::RbRecord& r) {
         r.BelNr = QString::number(i);
         r.Betreff = QStringLiteral("Rechnung");
         const double sign = i % 10 == 0 ? -1 : 1;
@@ -61,16 +46,8 @@ void writeBooks(int n)
         r.BelDatum = rt::PackedDate(Year, 1 + i % 12, 1 + i % 28);
         r.AdrIdx = qint16(1 + i % Addresses);
         if (i % 10 != 0) r.Bezahlt = 59.5;
-        rb += rt::encodeRecord(r);
-    }
-    writeFile(native("RB"), rb);
-
-    RBX_F::ZbHeadRecord zh;
-    zh.Gruppe = Group;
-    zh.AnzDat = qint16(n);
-    QByteArray zb = rt::encodeRecord(zh);
-    for (int i = 1; i <= n; ++i) {
-        RBX_F::ZbRecord z;
+    });
+    bench::writePaymentBook(Group, Mdt, Year, n, [](int i, RBX_F::ZbRecord& z) {
         z.BelIdx = qint16(i);
         z.BelNr = QString::number(i);
         z.ZahlDatum = rt::PackedDate(Year, 1 + i % 12, 1 + i % 28);
@@ -78,9 +55,7 @@ void writeBooks(int n)
         z.Text = "Zahlung";
         z.Betrag = i % 10 == 0 ? 0 : 59.5;
         z.AdrIdx = qint16(1 + i % Addresses);
-        zb += rt::encodeRecord(z);
-    }
-    writeFile(native("ZB"), zb);
+    });
 }
 
 struct DataDir {

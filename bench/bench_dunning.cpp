@@ -6,6 +6,7 @@
 #include "ADRFRD_letters.h"
 #include "ADRFRD_print.h"
 #include "ADR_F.h"
+#include "BenchBooks.h"
 #include "BenchSupport.h"
 #include "CommonDialogs.h"
 #include "Codec.h"
@@ -41,26 +42,15 @@ struct Run {
         bench::useDataDir(tmp, 1);
         Heute = QStringLiteral("15.05.2026");
         QV_STD::WhgModus = 2;
-        ADR_F::AdrHead.Grp = "DBT";
-        const QString dir = rt::nativePath(ADR_F::AdrDataDir());
-        QByteArray stm(256, '\0'), val(1024, '\0');
-        for (int n = 1; n <= Persons; ++n) {
-            ADR_F::AdrRecord a;
+        bench::writeAddressBook("DBT", Persons, [](int n, ADR_F::AdrRecord& a, ADR_F::AdrValRecord& v) {
             a.Code = QStringLiteral("K%1").arg(n);
             a.Name = QStringLiteral("Kunde %1").arg(n);
             a.Strasse = QStringLiteral("Weg %1").arg(n);
             a.Ort = QStringLiteral("12345 Musterstadt");
-            stm += rt::encodeRecord(a);
-            ADR_F::AdrValRecord v;
             v.BrfAnrede = QStringLiteral("Sehr geehrte Damen und Herren,");
-            val += rt::encodeRecord(v);
-        }
-        write(dir + "/DBTSTM.qvd", stm);
-        write(dir + "/DBTVAL.qvd", val);
-        ADR_F::AdrFile("create");
-        ADR_F::AdrFile("close");
+        });
         QDir().mkpath(tmp.filePath("DOCU"));
-        write(tmp.filePath("DOCU/MAHNUNG1.rtf"), Template);
+        bench::writeFile(tmp.filePath("DOCU/MAHNUNG1.rtf"), Template);
         d.AdrTyp = "DBT";
         d.DocuPfad = QV_Sys::DataPath + "DOCU\\";
         for (int i = 1; i <= 3; ++i) d.MahnText[size_t(i)] = QStringLiteral("MAHNUNG1.rtf");
@@ -70,35 +60,21 @@ struct Run {
         d.OfpJahr = Year;
         d.OfpMonat = 12;
     }
-    static void write(const QString& path, const QByteArray& bytes)
-    {
-        QFile f(path);
-        if (f.open(QIODevice::WriteOnly)) f.write(bytes);
-    }
     // A fresh receipt book, every receipt overdue and marked.
     void book()
     {
         RBX_F::RbFile("close", 1, Year, 0);
         RBX_F::RbHead.Gruppe = "DBT";
-        RBX_F::RbHeadRecord h;
-        h.Gruppe = "DBT";
-        h.Jahr = Year;
-        h.AnzDat = qint16(Persons);
-        h.AnzSatz = h.AnzDat;
-        QByteArray bytes = rt::encodeRecord(h);
-        for (int r = 1; r <= Persons; ++r) {
-            RBX_F::RbRecord rec;
+        RBX_F::RbFile("open", 1, Year, 0);
+        RBX_F::RbFile("close", 1, Year, 0);
+        bench::writeReceiptBook("DBT", 1, Year, Persons, [](int r, RBX_F::RbRecord& rec) {
             rec.BelNr = QStringLiteral("R-%1").arg(r);
             rec.BelDatum = rt::PackedDate(Year, 3, 1 + r % 28);
             rec.AdrIdx = qint16(r);
             rec.Name = QStringLiteral("Kunde %1").arg(r);
             rec.Betreff = QStringLiteral("Rechnung %1").arg(r);
             rec.Netto = rec.Brutto = 100 + r;
-            bytes += rt::encodeRecord(rec);
-        }
-        RBX_F::RbFile("open", 1, Year, 0);
-        RBX_F::RbFile("close", 1, Year, 0);
-        write(QV_STD::FileNative(QV_FIL::FibuYearDir(1, Year) + RBX_F::BookFileName("RB", "DBT", 1, Year)), bytes);
+        });
         ADRFRD_F::OpenBook(d);
         ADRFRD_F::ReadOfp(d, 1, d.OfpDatum);
         for (int i = 1; i <= d.OfpAnzahl; ++i) d.OfpLst[size_t(i)].Markiert = -1;
@@ -125,7 +101,7 @@ void BM_Dunning(benchmark::State& state)
 void BM_DunningFloor(benchmark::State& state)
 {
     QTemporaryDir tmp;
-    Run::write(tmp.filePath("MAHNUNG1.rtf"), Template);
+    bench::writeFile(tmp.filePath("MAHNUNG1.rtf"), Template);
     for (auto _ : state) {
         for (int n = 1; n <= Persons; ++n) {
             QFile in(tmp.filePath("MAHNUNG1.rtf"));

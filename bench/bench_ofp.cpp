@@ -3,6 +3,8 @@
 // date and the open-item grid filled, as one evaluation of the window does. The figure
 // is receipts per second through the file layer and the grid.
 #include "ADRFRD.h"
+#include "BenchBooks.h"
+#include "BenchSupport.h"
 #include "ADR_F.h"
 #include "Codec.h"
 #include "Dialogs.h"
@@ -27,56 +29,26 @@ constexpr int Addresses = 2000;
 constexpr int Receipts = 20000;
 constexpr int Year = 126;
 
-void write(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly)) f.write(bytes);
-}
-
 struct Books {
     QTemporaryDir tmp;
     Books()
     {
-        rt::setProgramDir(tmp.path());
-        QV_Sys::DataPath = rt::storedDir(tmp.path());
-        MDT_F::MdtNr = 1;
+        bench::useDataDir(tmp, 1);
         MDT_F::Mdt = MDT_F::MdtRecord();
         MDT_F::Mdt.AktJahr = Year;
-        rt::setDialogHandler([](const rt::DialogRequest& r) {
-            std::fprintf(stderr, "unexpected dialog: %s\n", qPrintable(r.text));
-            return rt::DialogReply{rt::Answer::Cancel, {}, {}};
-        });
 
         // The address book written whole, then its header made from the file length.
-        ADR_F::AdrHead.Grp = "DBT";
-        const QString dir = rt::nativePath(ADR_F::AdrDataDir());
-        QByteArray stm(256, '\0'), val(1024, '\0');
-        for (int n = 1; n <= Addresses; ++n) {
-            ADR_F::AdrRecord a;
+        bench::writeAddressBook("DBT", Addresses, [](int n, ADR_F::AdrRecord& a, ADR_F::AdrValRecord& v) {
             a.Code = QString::number(n).rightJustified(5, '0');
             a.Name = QStringLiteral("Kunde %1").arg(n);
-            stm += rt::encodeRecord(a);
-            ADR_F::AdrValRecord v;
             v.Flags = n % 10 == 0 ? 1 : 0;
-            val += rt::encodeRecord(v);
-        }
-        write(dir + "/DBTSTM.qvd", stm);
-        write(dir + "/DBTVAL.qvd", val);
-        ADR_F::AdrFile("create");
-        ADR_F::AdrFile("close");
+        });
 
         // The receipt book of the year: every receipt open, a third partly paid.
         RBX_F::RbHead.Gruppe = "DBT";
         RBX_F::RbFile("open", 1, Year, 0);
         RBX_F::RbFile("close", 1, Year, 0);
-        RBX_F::RbHeadRecord h;
-        h.Gruppe = "DBT";
-        h.Jahr = Year;
-        h.AnzDat = qint16(Receipts);
-        h.AnzSatz = h.AnzDat;
-        QByteArray book = rt::encodeRecord(h);
-        for (int r = 1; r <= Receipts; ++r) {
-            RBX_F::RbRecord rec;
+        bench::writeReceiptBook("DBT", 1, Year, Receipts, [](int r, RBX_F::RbRecord& rec) {
             rec.BelNr = QString::number(r);
             rec.BelDatum = rt::PackedDate(Year, 1 + r % 12, 1 + r % 28);
             rec.AdrIdx = qint16(1 + r % Addresses);
@@ -89,9 +61,7 @@ struct Books {
                 rec.Bezahlt = 40;
                 rec.ZahlDatum = rt::PackedDate(Year, 1, 15);
             }
-            book += rt::encodeRecord(rec);
-        }
-        write(QV_STD::FileNative(QV_FIL::FibuYearDir(1, Year) + RBX_F::BookFileName("RB", "DBT", 1, Year)), book);
+        });
     }
 };
 

@@ -6,6 +6,7 @@
 // every receipt once and computes its open amount.
 #include "ADRVBL.h"
 #include "ADR_F.h"
+#include "BenchBooks.h"
 #include "BenchSupport.h"
 #include "Codec.h"
 #include "FloorReporter.h"
@@ -24,14 +25,6 @@ constexpr int Mdt = 1;
 constexpr int Year = 126;
 constexpr int Addresses = 2000;
 
-void write(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) std::fprintf(stderr, "not written: %s\n", qPrintable(path));
-}
-
-QString bookPath() { return QV_STD::FileNative(QV_FIL::FibuYearDir(Mdt, Year) + RBX_F::BookFileName("RB", "KRD", Mdt, Year)); }
-
 struct DataDir {
     QTemporaryDir tmp;
     int receipts = 0;
@@ -44,22 +37,11 @@ struct DataDir {
         MDT_F::Mdt.BuchMonat = 12;
 
         // The supplier book written whole, then its header made from the file length.
-        ADR_F::AdrHead.Grp = "KRD";
-        const QString dir = rt::nativePath(ADR_F::AdrDataDir());
-        QByteArray stm(256, '\0'), val(1024, '\0');
-        for (int n = 1; n <= Addresses; ++n) {
-            ADR_F::AdrRecord a;
+        bench::writeAddressBook("KRD", Addresses, [](int n, ADR_F::AdrRecord& a, ADR_F::AdrValRecord& v) {
             a.Code = QString::number(n).rightJustified(5, '0');
             a.Name = QStringLiteral("Lieferant %1").arg(n);
-            stm += rt::encodeRecord(a);
-            ADR_F::AdrValRecord v;
             v.Flags = n % 10 == 0 ? 1 : 0;
-            val += rt::encodeRecord(v);
-        }
-        write(dir + "/KRDSTM.qvd", stm);
-        write(dir + "/KRDVAL.qvd", val);
-        ADR_F::AdrFile("create");
-        ADR_F::AdrFile("close");
+        });
     }
 
     // The receipt book of the year with n receipts, every one open, a third partly paid.
@@ -70,14 +52,7 @@ struct DataDir {
         RBX_F::RbFile("close", Mdt, Year, 0);
         RBX_F::RbFile("open", Mdt, Year, 0);
         RBX_F::RbFile("close", Mdt, Year, 0);
-        RBX_F::RbHeadRecord h;
-        h.Gruppe = "KRD";
-        h.Jahr = Year;
-        h.AnzDat = qint16(n);
-        h.AnzSatz = h.AnzDat;
-        QByteArray bytes = rt::encodeRecord(h);
-        for (int r = 1; r <= n; ++r) {
-            RBX_F::RbRecord rec;
+        bench::writeReceiptBook("KRD", Mdt, Year, n, [](int r, RBX_F::RbRecord& rec) {
             rec.BelNr = QString::number(r);
             rec.BelDatum = rt::PackedDate(Year, 1 + r % 12, 1 + r % 28);
             rec.AdrIdx = qint16(1 + r % Addresses);
@@ -90,9 +65,7 @@ struct DataDir {
                 rec.Bezahlt = 40;
                 rec.ZahlDatum = rt::PackedDate(Year, 1, 15);
             }
-            bytes += rt::encodeRecord(rec);
-        }
-        write(bookPath(), bytes);
+        });
         receipts = n;
     }
 };
@@ -130,7 +103,7 @@ void BM_VblEvaluationFloor(benchmark::State& state)
 {
     const int n = int(state.range(0));
     data().book(n);
-    const QByteArray path = QFile::encodeName(bookPath());
+    const QByteArray path = QFile::encodeName(bench::bookPath("RB", "KRD", Mdt, Year));
     const int brutto = rt::fieldOffset<RBX_F::RbRecord>("Brutto");
     const int bezahlt = rt::fieldOffset<RBX_F::RbRecord>("Bezahlt");
     const int skonto = rt::fieldOffset<RBX_F::RbRecord>("Skonto");
