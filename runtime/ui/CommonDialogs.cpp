@@ -147,9 +147,17 @@ DialogReply showFontDialog(const DialogRequest& r)
     QFontDialog::FontDialogOptions opts;
     if (r.flags & DialogRequest::FixedPitchOnly) opts |= QFontDialog::MonospacedFonts;
     if (r.flags & DialogRequest::ScalableOnly) opts |= QFontDialog::ScalableFonts;
-    bool ok = false;
-    const QFont f = QFontDialog::getFont(&ok, start, nullptr, r.title, opts);
-    if (!ok) return {Answer::Cancel, {}, {}};
+    QFontDialog dlg;
+    dlg.setWindowTitle(r.title);
+    dlg.setOptions(opts);
+    dlg.setCurrentFont(start);
+    // A font that is not installed is shown as the one the system puts in its place.
+    // Taken over as shown, the chosen name stays: settings and documents keep it, and
+    // a machine or printer that has the font uses it.
+    const QString shown = dlg.currentFont().family();
+    if (dlg.exec() != QDialog::Accepted) return {Answer::Cancel, {}, {}};
+    QFont f = dlg.selectedFont();
+    if (!start.family().isEmpty() && f.family() == shown) f.setFamily(start.family());
     const int minSize = r.extra.value(5).toInt(), maxSize = r.extra.value(6).toInt();
     int size = qRound(f.pointSizeF());
     if (minSize > 0) size = std::max(size, minSize);
