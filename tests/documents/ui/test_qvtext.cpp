@@ -190,6 +190,22 @@ TEST_F(TextEditorTest, ReturnCarriesTheFontChosenAtTheCaret)
     closeUnchanged(*w);
 }
 
+// Return at the end of a paragraph that begins a page: the page break stays with it.
+TEST_F(TextEditorTest, ReturnLeavesThePageBreakWithItsParagraph)
+{
+    auto w = editor();
+    rt::RichText box(w->rtfDocu->document());
+    box.appendRtf("{\\rtf1\\ansi eins\\page zwei}");
+    ASSERT_EQ(box.text(), "eins\nzwei");
+    w->rtfDocu->moveCursor(QTextCursor::End);
+    QTest::keyClick(w->rtfDocu, Qt::Key_Return);
+    type(*w, "drei");
+    EXPECT_EQ(box.text(), "eins\nzwei\ndrei");
+    EXPECT_EQ(box.paraFormat(5, 0).pageBreakBefore, std::optional<bool>(true));
+    EXPECT_EQ(box.paraFormat(10, 0).pageBreakBefore, std::optional<bool>(false));
+    closeUnchanged(*w);
+}
+
 TEST_F(TextEditorTest, SaveQuestionsByTargetAndFormat)
 {
     rt::test::writeFile(docu("Alt.rtf"), "{\\rtf1 alt}");
