@@ -1,5 +1,6 @@
 // The real font dialog: a font that is not installed keeps its name when the dialog is
-// taken over as shown; a family the user picks is returned as picked.
+// taken over as shown; a family the user picks is returned as picked; the style shown
+// is the one asked for.
 #include "CommonDialogs.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +37,9 @@ QString acceptFontDialog(const QString& family, QString& shown, const std::funct
     const rt::DialogReply reply = rt::detail::showFontDialog(r);
     EXPECT_EQ(reply.answer, rt::Answer::Ok) << family.toStdString();
     EXPECT_EQ(reply.extra.value(1), "9") << family.toStdString();
+    // Upright and regular as asked, whatever the family calls that style.
+    EXPECT_EQ(reply.extra.value(2), "0") << family.toStdString();
+    EXPECT_EQ(reply.extra.value(3), "0") << family.toStdString();
     return reply.extra.value(0);
 }
 
