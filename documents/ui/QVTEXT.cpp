@@ -626,6 +626,9 @@ bool QVTEXT::docKey(QKeyEvent* e)
         // Eight blanks instead of a tab character.
         rtfDocu->textCursor().insertText(QString(8, QLatin1Char(' ')));
         handled = true;
+    } else if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && mods == Qt::NoModifier) {
+        newParagraph();
+        handled = true;
     } else if (e->key() == Qt::Key_Insert && mods == Qt::NoModifier) {
         InsMode = InsMode ? 0 : -1;
         // The box replaces the character after the caret while typing; at the end of a
@@ -652,6 +655,25 @@ bool QVTEXT::docKey(QKeyEvent* e)
     }
     if (handled) CursorStatus();
     return handled;
+}
+
+void QVTEXT::newParagraph()
+{
+    // The new paragraph takes the paragraph format and the character format at the caret,
+    // so that it keeps the font of the one it follows. (The box's own Return gives the
+    // next paragraph no format at all, and on an empty paragraph with a format of its
+    // own it only takes that format away, so that an empty line needs two Returns.)
+    QTextCursor c = rtfDocu->textCursor();
+    c.beginEditBlock();
+    c.removeSelectedText();
+    const QTextCharFormat chars = c.charFormat();
+    QTextBlockFormat para = c.blockFormat();
+    // A page break stays before the paragraph that had it.
+    para.clearProperty(QTextFormat::PageBreakPolicy);
+    c.insertBlock(para, chars);
+    c.endEditBlock();
+    rtfDocu->setTextCursor(c);
+    rtfDocu->ensureCursorVisible();
 }
 
 // ---- clipboard ----------------------------------------------------------------------------

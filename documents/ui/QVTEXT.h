@@ -184,6 +184,7 @@ private:
     void CombosFill();
     void FormInit();
     bool docKey(QKeyEvent* e);
+    void newParagraph();                  // Return: a paragraph in the format at the caret
     void boxClear();
     void boxStandardFont();
     void openFile(int mode, QString name, QString dir);

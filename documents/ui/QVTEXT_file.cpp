@@ -44,7 +44,8 @@ void QVTEXT::boxClear()
 
 void QVTEXT::boxStandardFont()
 {
-    // The whole text, and what is typed next, in the standard print font.
+    // The whole text, its paragraphs (what an empty line is shown and saved in) and
+    // what is typed next, in the standard print font.
     loading_ = true;
     QV_WinAPI::RedrawSet(rtfDocu, true);
     QTextCharFormat f;
@@ -53,6 +54,7 @@ void QVTEXT::boxStandardFont()
     QTextCursor c(rtfDocu->document());
     c.select(QTextCursor::Document);
     c.mergeCharFormat(f);
+    c.mergeBlockCharFormat(f);
     c.movePosition(QTextCursor::Start);
     rtfDocu->setTextCursor(c);
     rtfDocu->mergeCurrentCharFormat(f);

@@ -8,6 +8,9 @@
 #include <QPrintDialog>
 #include <QPrinter>
 
+#include <climits>
+#include <cstdlib>
+
 namespace rt {
 
 namespace {
@@ -112,6 +115,29 @@ QStringList qtNameFilters(const QString& pipeFilter)
     return out;
 }
 
+namespace {
+
+// The style of an installed family that is bold and italic as asked, of the weight
+// nearest to normal or bold; empty when the family has none.
+QString styleOf(const QString& family, bool bold, bool italic)
+{
+    QString best;
+    int bestDistance = INT_MAX;
+    const int target = bold ? QFont::Bold : QFont::Normal;
+    for (const QString& style : QFontDatabase::styles(family)) {
+        const QFont f = QFontDatabase::font(family, style, 10);
+        if (f.italic() != italic || (f.weight() >= QFont::DemiBold) != bold) continue;
+        const int distance = std::abs(f.weight() - target);
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            best = style;
+        }
+    }
+    return best;
+}
+
+} // namespace
+
 namespace detail {
 
 DialogReply showFileDialog(const DialogRequest& r)
@@ -147,9 +173,26 @@ DialogReply showFontDialog(const DialogRequest& r)
     QFontDialog::FontDialogOptions opts;
     if (r.flags & DialogRequest::FixedPitchOnly) opts |= QFontDialog::MonospacedFonts;
     if (r.flags & DialogRequest::ScalableOnly) opts |= QFontDialog::ScalableFonts;
-    bool ok = false;
-    const QFont f = QFontDialog::getFont(&ok, start, nullptr, r.title, opts);
-    if (!ok) return {Answer::Cancel, {}, {}};
+    QFontDialog dlg;
+    dlg.setWindowTitle(r.title);
+    dlg.setOptions(opts);
+    dlg.setCurrentFont(start);
+    // A font that is not installed is shown as the one the system puts in its place.
+    // Taken over as shown, the chosen name stays: settings and documents keep it, and
+    // a machine or printer that has the font uses it.
+    const QString shown = dlg.currentFont().family();
+    // The dialog picks the style by its name and may land on another one (an oblique
+    // where the family calls its upright style "Book"): name the style of the family
+    // shown that has the weight and slant asked for.
+    const QString style = styleOf(shown, start.bold(), start.italic());
+    if (!style.isEmpty()) {
+        QFont styled = start;
+        styled.setStyleName(style);
+        dlg.setCurrentFont(styled);
+    }
+    if (dlg.exec() != QDialog::Accepted) return {Answer::Cancel, {}, {}};
+    QFont f = dlg.selectedFont();
+    if (!start.family().isEmpty() && f.family() == shown) f.setFamily(start.family());
     const int minSize = r.extra.value(5).toInt(), maxSize = r.extra.value(6).toInt();
     int size = qRound(f.pointSizeF());
     if (minSize > 0) size = std::max(size, minSize);

@@ -21,9 +21,13 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
+
+#include <string>
+#include <vector>
 
 using rt::Answer;
 using rt::DialogRequest;
@@ -89,6 +93,26 @@ protected:
     QWidget main;
 };
 
+// Each paragraph of the box: its text, and the font of its characters, of its break
+// (what an empty line is shown and saved in) and of what typing at its start gets.
+void expectParagraphs(const QVTEXT& w, const QStringList& lines, const char* font, double size,
+                      const std::string& where)
+{
+    const QTextDocument& doc = *w.rtfDocu->document();
+    ASSERT_EQ(doc.blockCount(), lines.size()) << where << ": " << doc.toPlainText().toStdString();
+    int i = 0;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next(), ++i) {
+        const std::string at = where + ", paragraph " + std::to_string(i + 1);
+        EXPECT_EQ(b.text(), lines[i]) << at;
+        std::vector<QTextCharFormat> formats{b.charFormat(), QTextCursor(b).charFormat()};
+        for (auto it = b.begin(); !it.atEnd(); ++it) formats.push_back(it.fragment().charFormat());
+        for (const QTextCharFormat& f : formats) {
+            EXPECT_EQ(f.fontFamilies().toStringList().value(0), QString::fromLatin1(font)) << at;
+            EXPECT_EQ(f.fontPointSize(), size) << at;
+        }
+    }
+}
+
 } // namespace
 
 TEST_F(TextEditorTest, NewDocumentIsUntitledInTheDocumentsFolder)
@@ -102,6 +126,84 @@ TEST_F(TextEditorTest, NewDocumentIsUntitledInTheDocumentsFolder)
     EXPECT_FALSE(main.isVisible()) << "the editor covers the main window";
     w->close();
     EXPECT_TRUE(main.isVisible());
+}
+
+// A letter typed from the first line on: Return after Return gives an empty line,
+// and every paragraph keeps the font of the one before, in the box, in the file and
+// after reopening. The printer may lack the font: the file keeps its name.
+TEST_F(TextEditorTest, ReturnKeepsEmptyLinesAndTheFontThroughSaveAndReopen)
+{
+    auto w = editor();
+    for (const char* keys : {"Sehr geehrte Damen,", "\n", "\n", "wie besprochen.", "\n", "\n", "\n", "Gruss"}) {
+        if (keys[0] == '\n') QTest::keyClick(w->rtfDocu, Qt::Key_Return);
+        else type(*w, keys);
+    }
+    const QStringList lines{"Sehr geehrte Damen,", "", "wie besprochen.", "", "", "Gruss"};
+    expectParagraphs(*w, lines, "Lucida Console", 9, "typed");
+    EXPECT_EQ(w->stbStatus->panelText(2), "Zeile 6, Spalte 6");
+    rt::RichText box(w->rtfDocu->document());
+    for (int p : {0, 20, 21, 38}) EXPECT_EQ(box.paraFormat(p, 0).leftIndent, std::optional<int>(20)) << p;
+
+    {
+        MsgScript s{fileChoice("Dokument sichern", docu("Brief.rtf"), DialogRequest::FileSave)};
+        ASSERT_TRUE(w->DocuSave(1));
+    }
+    const QByteArray rtf = rt::test::readFile(docu("Brief.rtf"));
+    EXPECT_TRUE(rtf.contains("{\\fonttbl{\\f0\\fnil\\fcharset0 Lucida Console;}}")) << rtf.toStdString();
+    EXPECT_EQ(rtf.count("\\par\n"), 5) << rtf.toStdString();
+    EXPECT_EQ(rtf.count("\\fs18"), rtf.count("\\fs")) << rtf.toStdString();
+    w->close();
+
+    auto again = editor();
+    int mode = 0;
+    QString name = "Brief.rtf";
+    again->DocuOpen(mode, name);
+    expectParagraphs(*again, lines, "Lucida Console", 9, "reopened");
+    EXPECT_EQ(again->cboCharSet->currentText(), "Lucida Console") << "the caret stands at the start of line 1";
+    // Saved again unchanged, the file stays as it was.
+    ASSERT_TRUE(again->DocuSave(0));
+    EXPECT_EQ(rt::test::readFile(docu("Brief.rtf")), rtf);
+    again->close();
+}
+
+// A font and size chosen for what is typed next carry on into the paragraphs that
+// Return makes, an empty one included; a paragraph's alignment carries on as well.
+TEST_F(TextEditorTest, ReturnCarriesTheFontChosenAtTheCaret)
+{
+    auto w = editor();
+    type(*w, "Kopf");
+    w->ToolbarClick("Center");
+    w->SetFontName("Courier New");
+    w->SetFontSize("12");
+    QTest::keyClick(w->rtfDocu, Qt::Key_Return);
+    QTest::keyClick(w->rtfDocu, Qt::Key_Return);
+    type(*w, "Text");
+    rt::RichText box(w->rtfDocu->document());
+    EXPECT_EQ(box.text(), "Kopf\n\nText");
+    const QTextBlock empty = w->rtfDocu->document()->findBlockByNumber(1);
+    EXPECT_EQ(empty.charFormat().fontFamilies().toStringList().value(0), "Courier New");
+    EXPECT_EQ(empty.charFormat().fontPointSize(), 12);
+    EXPECT_EQ(box.charFormat(6, 4).font, QString("Courier New"));
+    EXPECT_EQ(box.charFormat(6, 4).size, std::optional<double>(12));
+    EXPECT_EQ(box.charFormat(0, 4).font, QString("Lucida Console"));
+    EXPECT_EQ(box.paraFormat(0, box.length()).align, std::optional<Qt::Alignment>(Qt::AlignHCenter));
+    closeUnchanged(*w);
+}
+
+// Return at the end of a paragraph that begins a page: the page break stays with it.
+TEST_F(TextEditorTest, ReturnLeavesThePageBreakWithItsParagraph)
+{
+    auto w = editor();
+    rt::RichText box(w->rtfDocu->document());
+    box.appendRtf("{\\rtf1\\ansi eins\\page zwei}");
+    ASSERT_EQ(box.text(), "eins\nzwei");
+    w->rtfDocu->moveCursor(QTextCursor::End);
+    QTest::keyClick(w->rtfDocu, Qt::Key_Return);
+    type(*w, "drei");
+    EXPECT_EQ(box.text(), "eins\nzwei\ndrei");
+    EXPECT_EQ(box.paraFormat(5, 0).pageBreakBefore, std::optional<bool>(true));
+    EXPECT_EQ(box.paraFormat(10, 0).pageBreakBefore, std::optional<bool>(false));
+    closeUnchanged(*w);
 }
 
 TEST_F(TextEditorTest, SaveQuestionsByTargetAndFormat)
