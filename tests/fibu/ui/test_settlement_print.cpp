@@ -63,6 +63,8 @@ protected:
         for (auto it = re.globalMatch(html); it.hasNext();) y = it.next().captured(1).toDouble();
         return y;
     }
+    // Millimetres below the top margin of a position in points from the top of the sheet.
+    static double belowTopMargin(double points) { return points * 25.4 / 72 - QV_Sys::PrnPage[2]; }
     // The line of the text that holds s.
     static QString lineWith(const QString& t, const QString& s)
     {
@@ -182,7 +184,25 @@ TEST_F(SettlementPrint, LongListBreaksAfterLine47AndTheStatementGoesOnANewPage)
     EXPECT_TRUE(all().contains("4059 Konto 59 69,00 EUR"));
     // The page after the break is short again: the statement stands there at 200 mm.
     EXPECT_TRUE(page(pages).contains("ABRECHNUNG 1200 Bank"));
-    EXPECT_GT(topOf("1200", pages), 180 * 72 / 25.4);
+    EXPECT_NEAR(belowTopMargin(topOf("1200", pages)), 200, 2);
+}
+
+// The statement stands 200 mm below the top of the text area (the top margin, where the
+// header begins) however many lines the list above it has.
+TEST_F(SettlementPrint, StatementAt200MillimetresOnTheListsPage)
+{
+    MDT_F::MdtNr = 1;
+    for (const int accounts : {1, 7, 20, 24}) {
+        SCOPED_TRACE(accounts);
+        std::vector<std::tuple<QString, int, double>> expenses;
+        for (int i = 0; i < accounts; ++i) expenses.emplace_back(QString("%1 Konto %2").arg(4000 + i).arg(i), 0, 10 + i);
+        const AbrDaten d = withMainAccount(handBuilt(expenses, {{"8400 Erlöse", 1, -5000}}));
+        QFile::remove(out());
+        PrintAbrKosten(d, 0);
+        QV_PRN::PrnEnd(0);
+        ASSERT_EQ(pdf::pages(out()), 1);
+        EXPECT_NEAR(belowTopMargin(topOf("1200", 1)), 200, 2);
+    }
 }
 
 TEST_F(SettlementPrint, StatementBelow200MillimetresGoesToANewPage)
