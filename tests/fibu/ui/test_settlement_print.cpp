@@ -506,7 +506,7 @@ TEST_F(SettlementPrint, JournalEntriesCondensedByMonth)
     EXPECT_TRUE(said.contains("Drucke Journal 2/2026: 3"));
     EXPECT_EQ(said.last(), "Formatiere Ausdruck..");
     // Short: the statement stands at 120 mm.
-    EXPECT_GT(topOf("ABRECHNUNG", pdf::pages(out())), 120 * 72 / 25.4);
+    EXPECT_NEAR(belowTopMargin(topOf("ABRECHNUNG", pdf::pages(out()))), 120, 2);
 }
 
 TEST_F(SettlementPrint, InterruptionInTheSecondMonth)
