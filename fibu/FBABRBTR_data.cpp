@@ -408,33 +408,26 @@ std::vector<AbrDaten::UstRow> AbrDaten::UstRows(int vorzeichen, const std::array
 
 // ---- the lines of the VAT print ----------------------------------------------------------------
 
-std::vector<UstDruckZeile> UstDruckZeilen(const UstAuswertung& u, int vorzeichen, int w0)
+std::vector<UstDruckZeile> UstDruckZeilen(const UstAuswertung& u, int vorzeichen, const UstFit& fit, int ruleLength)
 {
     const QString curr = QV_STD::CurrName(QV_STD::WhgModus);
     const double s = vorzeichen;
-    const int widths[4] = {w0, 16, 16, 20};
-    const int w = w0 + 52;
-    // Labels are cut at the right (unfitted without a width); amounts stand right, and
-    // one too wide for its column is shown as "*" across it, never cut.
-    auto label = [&](const QString& t) { return w0 > 0 ? QV_STD::StrFormat(QStringLiteral("<"), w0, t) : t; };
-    auto field = [&](int c, const QString& t) {
-        if (t.size() > widths[c]) return QString(widths[c], QChar('*'));
-        return QV_STD::StrFormat(QStringLiteral(">"), widths[c], t);
-    };
-    auto net = [&](double v) { return field(1, amt(v * s)); };
-    auto vat = [&](double v) { return field(2, v != 0 ? amt(v * s) : QStringLiteral(" ")); };
-    auto gross = [&](double v) { return field(3, amtCurr(v * s)); };
+    auto label = [&](const QString& t) { return fit(0, t, false); };
+    auto net = [&](double v) { return fit(1, amt(v * s), true); };
+    auto vat = [&](double v) { return fit(2, v != 0 ? amt(v * s) : QStringLiteral(" "), true); };
+    auto gross = [&](double v) { return fit(3, amtCurr(v * s), true); };
 
     std::vector<UstDruckZeile> lines;
     auto row = [&](UstDruckZeile::Art art, const QString& f0, const QString& f1, const QString& f2, const QString& f3) {
         lines.push_back({art, {f0, f1, f2, f3}});
     };
-    auto rule = [&](QChar ch) { lines.push_back({UstDruckZeile::Linie, {QString(w, ch), {}, {}, {}}}); };
+    auto rule = [&](QChar ch) { lines.push_back({UstDruckZeile::Linie, {QString(ruleLength, ch), {}, {}, {}}}); };
     auto empty = [&] { lines.push_back({UstDruckZeile::Leer, {}}); };
 
     auto side = [&](bool income, const UstAuswertung::Seite& seite) {
         row(UstDruckZeile::Kopf, label(income ? QStringLiteral("Einnahmen") : QStringLiteral("Ausgaben")),
-            field(1, QStringLiteral("Netto")), field(2, QStringLiteral("USt")), field(3, QStringLiteral("Brutto ") + curr));
+            fit(1, QStringLiteral("Netto"), false), fit(2, QStringLiteral("USt"), false),
+            fit(3, QStringLiteral("Brutto ") + curr, false));
         rule('-');
         for (const UstAuswertung::Block& b : seite.blocks) {
             for (const UstAuswertung::Konto& k : b.konten)
@@ -453,10 +446,24 @@ std::vector<UstDruckZeile> UstDruckZeilen(const UstAuswertung& u, int vorzeichen
     rule('-');
     const UstAuswertung::Summe& in = u.einnahmen.sum;
     const UstAuswertung::Summe& out = u.ausgaben.sum;
+    // The result's VAT field is written also at 0.
     row(UstDruckZeile::Ergebnis, label(QStringLiteral("Ergebnis: ") + ErgebnisText(u.ergebnis > 0 ? 1 : 0)),
-        net(in.net + out.net), field(2, amt((in.ust + out.ust) * s)), gross(in.gross + out.gross));
+        net(in.net + out.net), fit(2, amt((in.ust + out.ust) * s), true), gross(in.gross + out.gross));
     rule('=');
     return lines;
+}
+
+std::vector<UstDruckZeile> UstDruckZeilen(const UstAuswertung& u, int vorzeichen, int w0)
+{
+    const int widths[4] = {w0, 16, 16, 20};
+    // Labels are cut at the right (unfitted without a width); amounts stand right, and
+    // one too wide for its column is shown as "*" across it, never cut.
+    auto fit = [&](int c, const QString& t, bool amount) {
+        if (c == 0) return w0 > 0 ? QV_STD::StrFormat(QStringLiteral("<"), w0, t) : t;
+        if (amount && t.size() > widths[c]) return QString(widths[c], QChar('*'));
+        return QV_STD::StrFormat(QStringLiteral(">"), widths[c], t);
+    };
+    return UstDruckZeilen(u, vorzeichen, fit, w0 + 52);
 }
 
 // ---- print with journal entries --------------------------------------------------------------

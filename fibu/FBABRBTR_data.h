@@ -85,9 +85,15 @@ struct UstDruckZeile {
     std::array<QString, 4> felder;
     QString text() const { return felder[0] + felder[1] + felder[2] + felder[3]; }
 };
-// The lines of the VAT print for a label column of w0 characters (the amount columns are
-// 16, 16 and 20 wide; rules are w0 + 52 long); s is the sign factor of every amount. An
-// amount wider than its column is printed as "*" across the column.
+// Fits the text of column 0..3 to its column; amount tells an amount (columns 1..3 of
+// every row but the heading) from a label.
+using UstFit = std::function<QString(int column, const QString& text, bool amount)>;
+// The lines of the VAT print with every field fitted by fit and every rule ruleLength
+// characters long; s is the sign factor of every amount.
+std::vector<UstDruckZeile> UstDruckZeilen(const UstAuswertung& u, int vorzeichen, const UstFit& fit, int ruleLength);
+// The lines for a label column of w0 characters (the amount columns are 16, 16 and 20
+// wide; rules are w0 + 52 long). An amount wider than its column is printed as "*" across
+// the column.
 std::vector<UstDruckZeile> UstDruckZeilen(const UstAuswertung& u, int vorzeichen, int w0);
 
 // ---- The evaluation ------------------------------------------------------------------------

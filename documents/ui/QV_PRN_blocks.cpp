@@ -143,7 +143,9 @@ void PrnHeader(int /*unused*/, const QString& title, const QString& rightText, b
 
     detail::headerAdd(hdr, false);
     docu.DocuParmsSet(QStringLiteral("="), true, false, double(h), 12);
-    PrnYPos = double(h);
+    // The body begins where the engine puts it: below the header and the gap under it,
+    // counted from the header's top in millimetres of 56.7 twips.
+    PrnYPos = double(docu.MarginTop - docu.HdrTop) / 56.7;
 }
 
 // ---- Address window, footer, title block -----------------------------------------------

@@ -35,8 +35,16 @@ void headerAdd(const Marked& m, bool oldCut);
 // The engine's footer replaced; markup converted.
 void footerSet(const Marked& m);
 
-// Printer height of a text in the measuring font, whole millimetres.
+// Printer height of a text in the measuring font, whole millimetres (the header heights
+// handed to the engine).
 long heightMM(const QString& text);
+// Millimetres that the lines of a text take on the page as the document engine lays them
+// out, in the measuring font (or in size points of it): each line the font's height rounded
+// up to a whole layout unit. A line end at the text's end ends its last line and adds none.
+// The page position sums these, so that it stays where the lines stand; whole printer
+// millimetres would let it drift by a part of a millimetre a line.
+double linesMM(const QString& text);
+double linesMM(const QString& text, int points);
 // Printer width of a text in the measuring font, inches.
 double widthInch(const QString& text);
 

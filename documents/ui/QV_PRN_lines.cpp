@@ -4,6 +4,7 @@
 
 #include "Dialogs.h"
 #include "LiteralText.h"
+#include "DocuSheets.h"
 #include "PrintDevice.h"
 #include "PrnGlobals.h"
 #include "QVPRNDOCU.h"
@@ -12,6 +13,8 @@
 #include "QV_Sys.h"
 
 #include <QFontInfo>
+#include <QHash>
+#include <QTextLayout>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -182,6 +185,50 @@ long heightMM(const QString& text)
     return ToMM(docu().PrntTxtHeightInch(text), QStringLiteral("inch"));
 }
 
+namespace {
+
+double lineLaidMM(const QFont& font)
+{
+    static QHash<QString, double> cache;
+    const QString key = font.key();
+    auto it = cache.constFind(key);
+    if (it == cache.constEnd()) {
+        QTextLayout lay(QStringLiteral(" "), font, DocuSheets::layoutDevice());
+        QTextOption o;
+        o.setUseDesignMetrics(true);
+        lay.setTextOption(o);
+        lay.beginLayout();
+        QTextLine line = lay.createLine();
+        line.setLineWidth(1e6);
+        lay.endLayout();
+        // Layout units of 1/kDpi inch in the engine's millimetres of 56.7 twips.
+        it = cache.insert(key, line.height() * 1440.0 / DocuSheets::kDpi / 56.7);
+    }
+    return *it;
+}
+
+qsizetype lineCount(const QString& text)
+{
+    QString t = text;
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    if (t.endsWith(QChar('\n'))) t.chop(1);
+    return t.count(QChar('\n')) + 1;
+}
+
+} // namespace
+
+double linesMM(const QString& text)
+{
+    return double(lineCount(text)) * lineLaidMM(Printer().Font);
+}
+
+double linesMM(const QString& text, int points)
+{
+    QFont f = Printer().Font;
+    f.setPointSize(points);
+    return double(lineCount(text)) * lineLaidMM(f);
+}
+
 double widthInch(const QString& text)
 {
     return docu().PrntTxtWidthInch(text);
@@ -190,7 +237,7 @@ double widthInch(const QString& text)
 } // namespace detail
 
 using detail::append;
-using detail::heightMM;
+using detail::linesMM;
 using detail::widthInch;
 
 void BufToDocu()
@@ -289,18 +336,18 @@ void PrnText(int code, const QString& text, int mode, Text kind)
     case 2:
         append(text, kind);
         append(kCrLf + QStringLiteral("$XXLN> ") + kCrLf, Text::Markup);
-        PrnYPos += heightMM(text);
-        PrnYPos += heightMM(QStringLiteral(" "));
+        PrnYPos += linesMM(text);
+        PrnYPos += linesMM(QStringLiteral(" "), 4);   // the spacing line is in 4-point type
         break;
     case 3:
         append(text, kind);
         append(kCrLf + QStringLiteral(" ") + kCrLf, Text::Markup);
-        PrnYPos += 2 * heightMM(text);
+        PrnYPos += 2 * linesMM(text);
         break;
     default:
         append(text, kind);
         append(kCrLf, Text::Markup);
-        PrnYPos += heightMM(text);
+        PrnYPos += linesMM(text);
         break;
     }
 }
@@ -474,7 +521,7 @@ QString RuleText(int code, int length, const QString& ch)
     QString rule = c.isEmpty() ? QString() : c.repeated(std::max(0, count));
     if (lineEnd) {
         rule += kCrLf;
-        PrnYPos += heightMM(rule);
+        PrnYPos += linesMM(rule);
     }
     return rule;
 }
@@ -557,7 +604,7 @@ void PrnFillLines(int line)
     QString ends;
     for (int i = 0; i < count; ++i) ends += kCrLf;
     append(ends, Text::Markup);
-    PrnYPos += count * heightMM(QStringLiteral(" "));
+    PrnYPos += count * linesMM(QStringLiteral(" "));
 }
 
 int PrnNeedSpace(double position)
@@ -565,9 +612,11 @@ int PrnNeedSpace(double position)
     const double diff = position - PrnYPos;
     if (diff < 0) return 0;
     PrnCtrl(99);
-    const long h = heightMM(QStringLiteral(" "));
-    const int n = h > 0 ? int(diff / double(h)) : 0;
-    QString ends;
+    const double h = linesMM(QStringLiteral(" "));
+    const int n = h > 0 ? int(diff / h) : 0;
+    // The line that holds the code gets a 4-point blank: an empty line would be as tall as
+    // the type before it.
+    QString ends = n > 0 ? QStringLiteral(" ") : QString();
     for (int i = 0; i < n; ++i) ends += kCrLf;
     append(ends, Text::Markup);
     PrnYPos += n * h;

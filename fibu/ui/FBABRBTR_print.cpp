@@ -1,8 +1,10 @@
 #include "FBABRBTR_print.h"
 
 #include "ADR_U_print.h"
+#include "Busy.h"
 #include "FIBU_F.h"
 #include "Globals.h"
+#include "Grid.h"
 #include "MDT_F.h"
 #include "PrnGlobals.h"
 #include "QVPRNDOCU.h"
@@ -243,15 +245,13 @@ bool PrintAbrBelege(const AbrDaten& d, const std::function<void(const QString&)>
 
 int UstLabelWidth(int leftMarginMm) { return 40 - int(10 * QV_PRN::ToInch(leftMarginMm, QStringLiteral("mm"))); }
 
-void PrintUSt(const AbrDaten& d, int vorzeichen)
+namespace {
+
+// The lines of a VAT print in the type size code: labels and rules after the code, the
+// heading and the sums bold off after their row. The result row of the character layout
+// has the code before and after its label; the millimetre layout only after it.
+void writeUst(const std::vector<UstDruckZeile>& lines, int code, int ruleLength, bool codeBeforeResult)
 {
-    const int w0 = UstLabelWidth(QV_Sys::PrnPage[1]);
-    const int w = w0 + 52;
-    refreshOptions();
-    const std::vector<UstDruckZeile> lines = UstDruckZeilen(d.UstCalc(QV_FIL::UstSatz), vorzeichen, w0);
-    QV_PRN::PrnBegin(QVWSW::PrnOptBits, QString(), false, false);
-    pageHeader(AbrPrintTitle(QStringLiteral("Umsatzsteuerauswertung "), d), clientLine(), QString());
-    QV_PRN::PrnFillLines(QV_PRN::PrnLineNo() + 3);
     for (const UstDruckZeile& z : lines) {
         const auto& f = z.felder;
         auto amounts = [&] {
@@ -261,29 +261,101 @@ void PrintUSt(const AbrDaten& d, int vorzeichen)
         };
         switch (z.art) {
         case UstDruckZeile::Kopf:
-            QV_PRN::PrnCtrl(3);
+            QV_PRN::PrnCtrl(code);
             QV_PRN::PrnText(0, f[0], 0, Text::Literal);
-            QV_PRN::PrnCtrl(3);
+            QV_PRN::PrnCtrl(code);
             amounts();
             QV_PRN::PrnCtrl(10);
             break;
         case UstDruckZeile::Konto:
         case UstDruckZeile::Summe:
-            QV_PRN::PrnText(3, f[0], 0, Text::Literal);
+            QV_PRN::PrnText(code, f[0], 0, Text::Literal);
             amounts();
             if (z.art == UstDruckZeile::Summe) QV_PRN::PrnCtrl(10);
             break;
         case UstDruckZeile::Ergebnis:
-            QV_PRN::PrnCtrl(3);
+            if (codeBeforeResult) QV_PRN::PrnCtrl(code);
             QV_PRN::PrnText(0, f[0], 0, Text::Literal);
-            QV_PRN::PrnCtrl(3);
+            QV_PRN::PrnCtrl(code);
             amounts();
             QV_PRN::PrnCtrl(10);
             break;
-        case UstDruckZeile::Linie: QV_PRN::PrnRule(3, w, f[0].left(1)); break;
+        case UstDruckZeile::Linie: QV_PRN::PrnRule(code, ruleLength, f[0].left(1)); break;
         case UstDruckZeile::Leer: QV_PRN::PrnText(0, QString(), 1); break;
         }
     }
     QV_PRN::PrnTabsSet(QString());
     QVPRNDOCU::instance().DocuCVQV(true);
+}
+
+void ustJob(const AbrDaten& d)
+{
+    QV_PRN::PrnBegin(QVWSW::PrnOptBits, QString(), false, false);
+    pageHeader(AbrPrintTitle(QStringLiteral("Umsatzsteuerauswertung "), d), clientLine(), QString());
+}
+
+} // namespace
+
+void PrintUSt(const AbrDaten& d, int vorzeichen)
+{
+    const int w0 = UstLabelWidth(QV_Sys::PrnPage[1]);
+    refreshOptions();
+    const std::vector<UstDruckZeile> lines = UstDruckZeilen(d.UstCalc(QV_FIL::UstSatz), vorzeichen, w0);
+    ustJob(d);
+    QV_PRN::PrnFillLines(QV_PRN::PrnLineNo() + 3);
+    writeUst(lines, 3, w0 + 52, true);
+}
+
+void PrintUSt2(const AbrDaten& d, int vorzeichen)
+{
+    refreshOptions();
+    ustJob(d);
+    QV_PRN::PrnFillLines(QV_PRN::PrnLineNo() + 3);
+    // The fields are measured in the 9-point type they print in.
+    QV_PRN::PrnCtrl(9);
+    const QVPRNDOCU& docu = QVPRNDOCU::instance();
+    const int widths[4] = {60, 30, 30, 30};
+    auto fit = [&](int c, const QString& t, bool amount) {
+        const QString fitted = docu.PrntTxtStrMM(c == 0 ? QStringLiteral("<") : QStringLiteral(">"), widths[c], t, 6);
+        // An amount that does not fit whole is shown as "*" across its column, never cut.
+        if (amount && fitted.trimmed() != t.trimmed())
+            return docu.PrntTxtStrMM(QStringLiteral(">"), widths[c], QString(2 * widths[c], QChar('*')), 6);
+        return fitted;
+    };
+    writeUst(UstDruckZeilen(d.UstCalc(QV_FIL::UstSatz), vorzeichen, fit, 87), 9, 87, false);
+}
+
+void PrintUStDocu(const AbrDaten& d, rt::Grid& grid)
+{
+    rt::HourGlass wait;
+    grid.setRedraw(false);
+    const QString title = AbrPrintTitle(QStringLiteral("Umsatzsteuerauswertung "), d);
+    // One column width in millimetres for each grid column; the alignment is the grid's.
+    const int widths[4] = {50, 35, 35, 35};
+    const int cols = std::min(grid.cols(), 4);
+    QString align[4];
+    for (int c = 0; c < cols; ++c) {
+        const Qt::Alignment a = grid.colAlignment(c);
+        const bool vcentre = a.testFlag(Qt::AlignVCenter);
+        align[c] = vcentre && a.testFlag(Qt::AlignRight)     ? QStringLiteral(">")
+                   : vcentre && a.testFlag(Qt::AlignHCenter) ? QStringLiteral("^")
+                                                              : QStringLiteral("<");
+    }
+    refreshOptions();
+    QV_PRN::PrnBegin(QVWSW::PrnOptBits, QString(), false, false);
+    pageHeader(title, clientLine(), QString());
+    QV_PRN::PrnFillLines(3);
+    const QVPRNDOCU& docu = QVPRNDOCU::instance();
+    for (int r = 0; r < grid.rows(); ++r) {
+        QV_PRN::PrnCtrl(3);
+        for (int c = 0; c < cols; ++c)
+            QV_PRN::PrnText(0, docu.PrntTxtStrMM(align[c], widths[c], grid.text(r, c).trimmed(), 6), 0, Text::Literal);
+        QV_PRN::PrnText(0, QString(), 1);
+        QV_PRN::PrnPageFull(-1);
+    }
+    grid.setRow(grid.fixedRows());
+    grid.setCol(grid.fixedCols());
+    QV_PRN::BufToDocu();
+    QVPRNDOCU::instance().DocuCVQV(true);
+    grid.setRedraw(true);
 }

@@ -12,6 +12,10 @@
 
 #include <functional>
 
+namespace rt {
+class Grid;
+}
+
 // "ABRECHNUNG|<months> <year>": the list title of the period.
 QString AbrPrintTitle(const QString& kind, const AbrDaten& d);
 
@@ -27,3 +31,9 @@ int UstLabelWidth(int leftMarginMm);
 // The VAT evaluation by VAT key and side with block sums, side sums and the result, in
 // character columns; s is the sign factor of the amounts. Leaves the job open.
 void PrintUSt(const AbrDaten& d, int vorzeichen);
+// The same lines in 9-point type with columns of 60, 30, 30 and 30 mm and rules of 87.
+void PrintUSt2(const AbrDaten& d, int vorzeichen);
+// The texts of the VAT grid row by row, its heading row first, in columns of 50, 35, 35
+// and 35 mm aligned as the grid's columns; breaks the page when it is full. The grid's
+// current cell goes back to its first movable cell.
+void PrintUStDocu(const AbrDaten& d, rt::Grid& grid);

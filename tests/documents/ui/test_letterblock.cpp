@@ -137,7 +137,8 @@ TEST_F(PrnTest, ListHeader)
             }
         }
         EXPECT_TRUE(DocuBuf.endsWith(QString::fromUtf8(c.bodyType))) << w << ": " << DocuBuf.toStdString();
-        EXPECT_EQ(PrnYPos, docu.HdrHeight) << w;
+        // The body begins 2 mm below the header: the position counts from the header's top.
+        EXPECT_NEAR(PrnYPos, docu.HdrHeight + 2, 0.05) << w;
         EXPECT_TRUE(docu.HdrFlag);
         EXPECT_FALSE(docu.FtrFlag);
     }

@@ -6,7 +6,12 @@
 #include "PrintDevice.h"
 #include "TestSupport.h"
 
+#include "DocuSheets.h"
+
+#include <QAbstractTextDocumentLayout>
 #include <QLineEdit>
+#include <QTextBlock>
+#include <QTextDocument>
 
 #include <cmath>
 
@@ -121,6 +126,25 @@ TEST(PrnText, CtrlStrip)
     EXPECT_EQ(CtrlStrip("$fon>klein $FON ohne Zeichen $NEWPAGE"), QStringLiteral("$fon>klein $FON ohne Zeichen $NEWPAGE"));
 }
 
+namespace {
+
+// Millimetres (of 56.7 twips) that one line of the measuring font takes in the engine's
+// page layout, or of that font in another size.
+double laidMM(int points = 0)
+{
+    QFont f = Printer().Font;
+    if (points > 0) f.setPointSize(points);
+    QTextDocument doc;
+    doc.documentLayout()->setPaintDevice(DocuSheets::layoutDevice());
+    doc.setUseDesignMetrics(true);
+    doc.setDocumentMargin(0);
+    doc.setDefaultFont(f);
+    doc.setPlainText(QStringLiteral("Zeile"));
+    return doc.documentLayout()->blockBoundingRect(doc.firstBlock()).height() * 1440 / DocuSheets::kDpi / 56.7;
+}
+
+} // namespace
+
 TEST_F(PrnTest, TextModes)
 {
     struct Case { int code; const char* text; int mode; QString buf; int heights; } cases[] = {
@@ -134,8 +158,10 @@ TEST_F(PrnTest, TextModes)
         {4, "Zeile", 1, "$ELITE>Zeile" + CRLF, 1},
     };
     PrnCtrl(1);
-    const long line = ToMM(docu.PrntTxtHeightInch("Zeile"), "inch");
+    // A line counts as tall as the engine lays it out, not in whole millimetres.
+    const double line = laidMM();
     ASSERT_GT(line, 0);
+    EXPECT_NEAR(line, docu.PrntTxtHeightInch("Zeile") * 25.4, 0.5);
     for (const Case& c : cases) {
         PrnBegin(0, QString(), false, false);
         PrnCtrl(1);
@@ -143,14 +169,15 @@ TEST_F(PrnTest, TextModes)
         PrnText(c.code, c.text, c.mode);
         EXPECT_EQ(DocuBuf, c.buf) << c.text << " mode " << c.mode;
         if (c.heights >= 0 && c.code == 0) {
-            EXPECT_EQ(PrnYPos, c.heights * line) << c.text << " mode " << c.mode;
+            EXPECT_DOUBLE_EQ(PrnYPos, c.heights * line) << c.text << " mode " << c.mode;
         }
     }
-    // Mode 2 adds the text's height and one blank's height in the font of the moment.
+    // Mode 2 adds the text's line and the spacing line in 4-point type.
     PrnCtrl(1);
     PrnYPos = 0;
     PrnText(0, "Zeile", 2);
-    EXPECT_EQ(PrnYPos, line + ToMM(docu.PrntTxtHeightInch(" "), "inch"));
+    EXPECT_DOUBLE_EQ(PrnYPos, line + laidMM(4));
+    EXPECT_LT(laidMM(4), line / 2);
     PrnLn(0, "x");
     EXPECT_TRUE(DocuBuf.endsWith("x" + CRLF));
     DocuBuf.clear();
@@ -294,7 +321,7 @@ TEST_F(PrnTest, FillLines)
         PrnYPos = 0;
         PrnFillLines(c.line);
         EXPECT_EQ(DocuBuf.mid(len), crlf(c.appended)) << c.before << "->" << c.line;
-        EXPECT_EQ(PrnYPos, c.appended * ToMM(docu.PrntTxtHeightInch(" "), "inch"));
+        EXPECT_DOUBLE_EQ(PrnYPos, c.appended * laidMM());
     }
 }
 
@@ -305,11 +332,19 @@ TEST_F(PrnTest, NeedSpace)
     EXPECT_EQ(DocuBuf, QString());
     EXPECT_EQ(PrnYPos, 30);
     EXPECT_EQ(PrnNeedSpace(50), -1);
-    const long h = ToMM(docu.PrntTxtHeightInch(" "), "inch");   // in 4-point type now
+    const double h = laidMM();   // in 4-point type now
     ASSERT_GT(h, 0);
-    EXPECT_EQ(DocuBuf, "$XXLN>" + crlf(int(20 / h)));
-    EXPECT_EQ(PrnYPos, 30 + int(20 / h) * h);
+    // The line of the code holds a 4-point blank, so that it is no taller than the others.
+    EXPECT_EQ(DocuBuf, "$XXLN> " + crlf(int(20 / h)));
+    EXPECT_DOUBLE_EQ(PrnYPos, 30 + int(20 / h) * h);
     EXPECT_LE(PrnYPos, 50);
+    EXPECT_GT(PrnYPos, 50 - h);
+    // Too little room for one line: the code alone, no blank, no line end.
+    DocuBuf.clear();
+    PrnYPos = 50 - h / 2;
+    EXPECT_EQ(PrnNeedSpace(50), -1);
+    EXPECT_EQ(DocuBuf, "$XXLN>");
+    EXPECT_DOUBLE_EQ(PrnYPos, 50 - h / 2);
 }
 
 TEST_F(PrnTest, LinesCountFromTheLastPageBreak)

@@ -10,6 +10,7 @@
 
 #include "FBABRBTR.h"
 #include "FBABRBTR_print.h"
+#include "Grid.h"
 #include "QVPRNDOCUWindow.h"
 #include "QV_FIL.h"
 #include "QV_PRN.h"
@@ -62,6 +63,8 @@ protected:
         for (auto it = re.globalMatch(html); it.hasNext();) y = it.next().captured(1).toDouble();
         return y;
     }
+    // Millimetres below the top margin of a position in points from the top of the sheet.
+    static double belowTopMargin(double points) { return points * 25.4 / 72 - QV_Sys::PrnPage[2]; }
     // The line of the text that holds s.
     static QString lineWith(const QString& t, const QString& s)
     {
@@ -181,7 +184,25 @@ TEST_F(SettlementPrint, LongListBreaksAfterLine47AndTheStatementGoesOnANewPage)
     EXPECT_TRUE(all().contains("4059 Konto 59 69,00 EUR"));
     // The page after the break is short again: the statement stands there at 200 mm.
     EXPECT_TRUE(page(pages).contains("ABRECHNUNG 1200 Bank"));
-    EXPECT_GT(topOf("1200", pages), 180 * 72 / 25.4);
+    EXPECT_NEAR(belowTopMargin(topOf("1200", pages)), 200, 2);
+}
+
+// The statement stands 200 mm below the top of the text area (the top margin, where the
+// header begins) however many lines the list above it has.
+TEST_F(SettlementPrint, StatementAt200MillimetresOnTheListsPage)
+{
+    MDT_F::MdtNr = 1;
+    for (const int accounts : {1, 7, 20, 24}) {
+        SCOPED_TRACE(accounts);
+        std::vector<std::tuple<QString, int, double>> expenses;
+        for (int i = 0; i < accounts; ++i) expenses.emplace_back(QString("%1 Konto %2").arg(4000 + i).arg(i), 0, 10 + i);
+        const AbrDaten d = withMainAccount(handBuilt(expenses, {{"8400 Erlöse", 1, -5000}}));
+        QFile::remove(out());
+        PrintAbrKosten(d, 0);
+        QV_PRN::PrnEnd(0);
+        ASSERT_EQ(pdf::pages(out()), 1);
+        EXPECT_NEAR(belowTopMargin(topOf("1200", 1)), 200, 2);
+    }
 }
 
 TEST_F(SettlementPrint, StatementBelow200MillimetresGoesToANewPage)
@@ -308,6 +329,125 @@ TEST_F(VatPrint, ALongPrintRepeatsTheHeaderOnEveryPage)
     inOrder(all(), printed(d, 1));
 }
 
+// The millimetre layout: the same lines in 9-point type, rules of 87.
+TEST_F(VatPrint, MillimetreColumnsThroughThePdf)
+{
+    MDT_F::MdtNr = 1;
+    AbrDaten d = fixture();
+    for (const int sign : {1, -1}) {
+        SCOPED_TRACE(sign);
+        QFile::remove(out());
+        PrintUSt2(d, sign);
+        QV_PRN::PrnEnd(0);
+        ASSERT_EQ(pdf::pages(out()), 1);
+        const QString t = all();
+        EXPECT_TRUE(lineWith(t, "Umsatzsteuerauswertung").contains(QString::fromUtf8("MÄRZ 2026"))) << t.toStdString();
+        EXPECT_TRUE(t.contains("Mandant 001")) << t.toStdString();
+        EXPECT_FALSE(t.contains("$")) << t.toStdString();
+        EXPECT_FALSE(t.contains("1776")) << t.toStdString();
+        inOrder(t, printed(d, sign));
+        // Nine dash rules (under the heading, one per block of two, the closing rule of
+        // each side; the result's), one rule of "=", all 87 long.
+        EXPECT_EQ(ruleLines(t, 87), 9) << t.toStdString();
+        EXPECT_EQ(ruleLines(t, UstLabelWidth(QV_Sys::PrnPage[1]) + 52), 0) << t.toStdString();
+        EXPECT_EQ(lineWith(t, "===").trimmed(), QString(87, '=')) << t.toStdString();
+    }
+    // Account rows in 9-point type: about 9 points between the top and the foot of a word.
+    const QString box = pdf::run("pdftotext", {"-bbox", out(), "-"});
+    const QRegularExpression re("<word xMin=\"[0-9.]+\" yMin=\"([0-9.]+)\" xMax=\"[0-9.]+\" yMax=\"([0-9.]+)\">4930</word>");
+    const QRegularExpressionMatch m = re.match(box);
+    ASSERT_TRUE(m.hasMatch()) << box.toStdString();
+    EXPECT_NEAR(m.captured(2).toDouble() - m.captured(1).toDouble(), 9 * 1.164, 0.5);
+
+    // An amount too wide for its 30 mm is "*" across the column, never cut.
+    d = handBuilt({{"4100 Löhne", 1, 123456789}}, {});
+    d.AbrVonMonat = d.AbrBisMonat = 3;
+    QFile::remove(out());
+    PrintUSt2(d, 1);
+    QV_PRN::PrnEnd(0);
+    const QString row = lineWith(all(), QString::fromUtf8("4100 Löhne"));
+    EXPECT_TRUE(row.contains("123.456.789,00 23.456.789,91")) << row.toStdString();
+    EXPECT_TRUE(row.endsWith(QString(12, '*'))) << row.toStdString();
+    EXPECT_FALSE(row.contains("146")) << row.toStdString();
+    EXPECT_FALSE(row.contains("EUR")) << row.toStdString();
+}
+
+namespace {
+
+// A grid laid out as the window's VAT grid: four columns, the first left-, the others
+// right-aligned, the heading row first.
+void vatGrid(rt::Grid& g, const std::vector<AbrDaten::UstRow>& rows)
+{
+    g.setCols(4);
+    g.setFixedRows(0);
+    g.setFixedCols(0);
+    g.setRows(int(rows.size()));
+    for (int c = 0; c < 4; ++c) g.setColAlignment(c, (c == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < 4; ++c) g.setText(int(r), c, rows[r].cells[std::size_t(c)]);
+}
+
+} // namespace
+
+TEST_F(VatPrint, GridCellsRowByRowAcrossPages)
+{
+    MDT_F::MdtNr = 1;
+    std::vector<std::tuple<QString, int, double>> expenses;
+    for (int i = 0; i < 90; ++i) expenses.emplace_back(QString("%1 Konto %2").arg(4000 + i).arg(i), 1, 10 + i);
+    AbrDaten d = handBuilt(expenses, {{"8400 Erlöse", 1, -5000}});
+    d.AbrVonMonat = d.AbrBisMonat = 3;
+    const auto rows = d.UstRows(1, QV_FIL::UstSatz);
+    rt::Grid g;
+    vatGrid(g, rows);
+    g.setRow(40);
+    g.setCol(2);
+    PrintUStDocu(d, g);
+    QV_PRN::PrnEnd(0);
+    // The current cell is back at the first cell; the grid draws again.
+    EXPECT_EQ(g.row(), 0);
+    EXPECT_EQ(g.col(), 0);
+    EXPECT_TRUE(g.redraw());
+    const int pages = pdf::pages(out());
+    ASSERT_GE(pages, 2);
+    for (int p = 1; p <= pages; ++p) {
+        const QString t = page(p);
+        EXPECT_TRUE(t.contains("Holzbau Ackermann GmbH")) << p << t.toStdString();
+        EXPECT_TRUE(lineWith(t, "Umsatzsteuerauswertung").contains(QString::fromUtf8("MÄRZ 2026"))) << p << t.toStdString();
+        EXPECT_TRUE(t.contains("Mandant 001")) << p << t.toStdString();
+    }
+    // The heading row is the first line of the body; every row with text follows in order.
+    const QString p1 = page(1);
+    EXPECT_LT(p1.indexOf("\nEinnahmen Netto USt Brutto EUR\n"), p1.indexOf(QString::fromUtf8("8400 Erlöse"))) << p1.toStdString();
+    EXPECT_GT(p1.indexOf("\nEinnahmen Netto USt Brutto EUR\n"), p1.indexOf("Mandant 001")) << p1.toStdString();
+    QStringList lines;
+    for (const AbrDaten::UstRow& r : rows)
+        if (!r.cells[0].startsWith('-') && !r.cells[0].isEmpty()) {
+            QStringList cells;
+            for (const QString& c : r.cells) cells << c.trimmed();
+            lines << cells.join(' ').simplified();
+        }
+    inOrder(all(), lines);
+    // The full page ends with a dash rule before the break; the rows go on on page 2.
+    const QStringList l1 = p1.trimmed().split('\n');
+    EXPECT_TRUE(l1.last().startsWith("-----")) << p1.toStdString();
+    EXPECT_TRUE(page(2).contains("4059 Konto 59") || page(2).contains("4060 Konto 60")) << page(2).toStdString();
+}
+
+TEST_F(VatPrint, GridWithOnlyItsHeadingRow)
+{
+    MDT_F::MdtNr = 1;
+    const AbrDaten d = fixture();
+    rt::Grid g;
+    vatGrid(g, {{{"Einnahmen", "Netto", "USt", "Brutto EUR"}, AbrDaten::UstRow::Bold}});
+    PrintUStDocu(d, g);
+    QV_PRN::PrnEnd(0);
+    ASSERT_EQ(pdf::pages(out()), 1);
+    const QString t = all();
+    EXPECT_TRUE(t.contains("Mandant 001")) << t.toStdString();
+    // The body is the heading row alone.
+    EXPECT_EQ(t.trimmed().split('\n').last(), "Einnahmen Netto USt Brutto EUR") << t.toStdString();
+}
+
 // ---- journal entries ------------------------------------------------------------------------
 
 namespace {
@@ -366,7 +506,7 @@ TEST_F(SettlementPrint, JournalEntriesCondensedByMonth)
     EXPECT_TRUE(said.contains("Drucke Journal 2/2026: 3"));
     EXPECT_EQ(said.last(), "Formatiere Ausdruck..");
     // Short: the statement stands at 120 mm.
-    EXPECT_GT(topOf("ABRECHNUNG", pdf::pages(out())), 120 * 72 / 25.4);
+    EXPECT_NEAR(belowTopMargin(topOf("ABRECHNUNG", pdf::pages(out()))), 120, 2);
 }
 
 TEST_F(SettlementPrint, InterruptionInTheSecondMonth)
@@ -501,4 +641,33 @@ TEST_F(SettlementPrint, FromTheWindowWithPreviewBothKinds)
         EXPECT_TRUE(t.contains("Ergebnis:")) << what << t.toStdString();
         EXPECT_EQ(w->statusBar()->panelText(1), "Abrechnung") << what;
     }
+
+    // The two further layouts, which no menu offers, from the window's evaluation: the
+    // millimetre columns, and the cells of the VAT grid row by row.
+    QFile::remove(out());
+    PrintUSt2(w->Abr, w->AbrOptionen.Vorzeichen);
+    QV_PRN::PrnEnd(0);
+    EXPECT_TRUE(all().contains("Summe Einnahmen (EUR)")) << all().toStdString();
+    QFile::remove(out());
+    PrintUStDocu(w->Abr, *w->flxgUSt);
+    QV_PRN::PrnEnd(0);
+    const QString cells = all();
+    qsizetype at = 0;
+    ASSERT_GT(w->flxgUSt->rows(), 10);
+    for (int r = 0; r < w->flxgUSt->rows(); ++r) {
+        if (w->flxgUSt->text(r, 0).startsWith('-') || w->flxgUSt->text(r, 0).isEmpty()) continue;
+        QStringList row;
+        for (int c = 0; c < 4; ++c) row << w->flxgUSt->text(r, c).trimmed();
+        const QString line = row.join(' ').simplified();
+        const qsizetype i = cells.indexOf("\n" + line + "\n", at);
+        EXPECT_GE(i, at) << line.toStdString() << "\n" << cells.toStdString();
+        at = std::max(at, i + 1);
+    }
+
+    // Closing the window writes its options, "&Belegdruck" ticked above among them.
+    const QString cfg = rt::nativePath(AbrCfgPath());
+    QFile::remove(cfg);
+    w->close();
+    const QByteArray expected = QByteArray("JX") + QByteArray::fromHex("d429" "0100" "0000" "0000" "0100" "0400") + "BANK";
+    EXPECT_EQ(rt::test::readFile(cfg).toHex(), expected.toHex());
 }

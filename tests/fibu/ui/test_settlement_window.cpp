@@ -276,6 +276,56 @@ TEST(SettlementWindow, FibuLockOfAnotherCopy)
     EXPECT_EQ(again->finish(), 0);
 }
 
+// Another copy holds the options file open without sharing ("files" of
+// tests/helper/services_helpers.cpp): Cancel in the box of the open ends each attempt.
+TEST(SettlementWindow, OptionsFileHeldByAnotherCopy)
+{
+    Settlement s;
+    AbrOptionenRecord stored;
+    stored.Belegdruck = 1;
+    stored.Vorzeichen = -1;
+    stored.HauptKto = "KASSE";
+    ASSERT_EQ(AbrCfgData("save", stored), 1);
+    const QString path = rt::nativePath(AbrCfgPath());
+    const QByteArray before = rt::test::readFile(path);
+    ASSERT_EQ(before.left(2), "JX");
+    rt::test::Restore<int> patience(QV_STD::FileOpenPatienceMs, 0);
+    auto other = rt::test::spawnHelper("files", s.dir, QStringList{});
+    ASSERT_TRUE(other->ready());
+    ASSERT_NE(other->send("open b " + AbrCfgPath()), "0");
+
+    // Opening: one box, Cancel, and the window keeps the options of "init".
+    FBABRBTR* w = nullptr;
+    {
+        MsgScript boxes{{"ist gesperrt!", Answer::Cancel}};
+        w = s.openAbr();
+        EXPECT_TRUE(boxes.done());
+    }
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->AbrOptionen.Belegdruck, 0);
+    EXPECT_EQ(w->AbrOptionen.Vorzeichen, 1);
+    EXPECT_EQ(w->AbrOptionen.HauptKto, "BANK");
+    EXPECT_FALSE(w->chkAbrArt->isChecked());
+    EXPECT_FALSE(w->menuArray(3)->item(3)->isChecked());
+    w->MenuCmd(3, 0);   // "&Belegdruck": a change that closing would write
+
+    // Closing: one box, Cancel, and the file stays as the other copy holds it.
+    {
+        MsgScript boxes{{"ist gesperrt!", Answer::Cancel}};
+        s.closeAbr();
+        EXPECT_TRUE(boxes.done());
+    }
+    EXPECT_EQ(rt::test::readFile(path), before);
+    EXPECT_EQ(other->finish(), 0);
+
+    // Free again: the stored options come back.
+    w = s.openAbr();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->AbrOptionen.Belegdruck, 1);
+    EXPECT_EQ(w->AbrOptionen.Vorzeichen, -1);
+    EXPECT_EQ(w->AbrOptionen.HauptKto, "KASSE");
+}
+
 TEST(SettlementWindow, YearOutsideTheRangeKeepsTheInputOpen)
 {
     Settlement s;
