@@ -1,6 +1,7 @@
 // Helper-process commands of the receipt-file tests.
 #include "ADR_F.h"
 #include "ADR_U.h"
+#include "FIBU_U.h"
 #include "MDT_F.h"
 #include "Paths.h"
 #include "QV_Sys.h"
@@ -128,8 +129,9 @@ ZEPH_HELPER("rb-book-and-stop", rbBookAndStop)
 
 // zb-pay-and-stop STEP GROUP REC DAY: books the payment of the open amount of receipt
 // REC of the group (client company 1, 2024) on DAY March with the key BANK, stopping
-// after the booking step STEP: READY comes from there, and the copy waits for a line
-// (the test kills it meanwhile). Without a kill it ends the booking and answers its
+// after the booking step STEP (-1: inside the Fibu posting of its journal entry, after
+// the entry and before its balances): READY comes from there, and the copy waits for a
+// line (the test kills it meanwhile). Without a kill it ends the booking and answers its
 // result.
 ZEPH_HELPER("zb-pay-and-stop", zbPayAndStop)
 {
@@ -154,9 +156,17 @@ ZEPH_HELPER("zb-pay-and-stop", zbPayAndStop)
         QString line;
         ctx.readLine(line);
     };
+    if (stop == -1) {
+        FIBU_U::OnJournalWritten = [&ctx] {
+            ctx.ready();
+            QString line;
+            ctx.readLine(line);
+        };
+    }
     ADR_F::AdrHead.Grp = g;
     const int booked = ADR_U::ZbBookPayment(1);
     RBX_F::OnBookingStep = nullptr;
+    FIBU_U::OnJournalWritten = nullptr;
     QString line;
     while (ctx.readLine(line)) ctx.reply(QString::number(booked));
     return 0;

@@ -232,6 +232,41 @@ INSTANTIATE_TEST_SUITE_P(
                       PayKillCase{ZbStepReceipt, true, "wurde abgeschlossen"}, PayKillCase{ZbStepHeader, true, "wurde abgeschlossen"}),
     [](const ::testing::TestParamInfo<PayKillCase>& i) { return "AfterStep" + std::to_string(i.param.step); });
 
+// A copy killed inside the Fibu posting of its payment's journal entry leaves the Fibu's
+// mark and its own: the Fibu lock's repair rebuilds the balances and then finishes the
+// payment, whose entry the journal holds.
+TEST(BookingRepair, TheFibuRepairFinishesAPaymentKilledInsideItsPosting)
+{
+    PostDir d;
+    const int kd = PostDir::address("DBT", "KD001", "Kunde GmbH");
+    ASSERT_EQ(paytest::book("DBT", paytest::receipt("R-1", kd, 100, 19)), 1);
+    const int entries = int(rbxtest::journal(3).size());
+    RbFile("close", 1, Y, 0);
+    auto copy = rt::test::spawnHelper("zb-pay-and-stop", d.dir, QStringList{"-1", "DBT", "1", "20"});
+    ASSERT_TRUE(copy->ready());
+    copy->kill();
+    {
+        MsgScript boxes{{"Salden und Buchungszähler von MÄRZ 2024"}, {"Zahlungsbuchung zum Beleg \"R-1\" (DBT)"}};
+        ASSERT_EQ(FIBU_F::FibuLock(1, 1, Y), 1);
+        FIBU_F::FibuLock(0, 1, Y);
+        EXPECT_TRUE(boxes.done());
+        ASSERT_EQ(boxes.seen().size(), 2u);
+        EXPECT_TRUE(boxes.seen()[1].text.contains("wurde abgeschlossen")) << qPrintable(boxes.seen()[1].text);
+    }
+    EXPECT_TRUE(marks(d).isEmpty());
+    const RbRecord r1 = paytest::stored("DBT", 1);
+    EXPECT_NEAR(r1.Bezahlt, 119.0, 0.001);
+    EXPECT_NE(QV_STD::BitTest(r1.Status, RbPayPosted), 0);
+    EXPECT_NE(QV_STD::BitTest(r1.Status, RbPaid), 0);
+    EXPECT_EQ(paytest::paymentCount("DBT"), 1);
+    EXPECT_EQ(int(rbxtest::journal(3).size()), entries + 1);
+    EXPECT_NEAR(clearing(), 0.0, 0.001);
+    EXPECT_NEAR(paytest::vrrMonth("DBT", kd, 3), clearing(), 0.001);
+    RbFile("close", 1, Y, 0);
+    paytest::expectReceiptsAgree("DBT");
+    paytest::expectBooksAgree();
+}
+
 // Cancellations: a copy killed at each step of cancelling a receipt or a payment; the
 // next booking of the book finishes the cancellation once the record has left (or been
 // marked in) its book and leaves the record where it was when nothing was written.
