@@ -206,8 +206,8 @@ int VrrClearing::VrrBuchen(const rt::PackedDate& date, const QString& key)
     RBX_F::ZbFile("ot", VrrMdt, VrrJahr, 0);
 
     QStringList refused;
-    // Books the payment prepared in Zb; true when it was booked. The book header
-    // follows with the open-item change and the amount.
+    // Books the payment prepared in Zb; true when it was booked (the booking moves the
+    // book header with it).
     auto book1 = [&]() {
         ADR_F::AdrHead.Grp = AdrTyp;
         if (ADR_U::ZbBookPayment(VrrMdt) <= 0) {
@@ -216,9 +216,6 @@ int VrrClearing::VrrBuchen(const rt::PackedDate& date, const QString& key)
                                 QV_STD::AmtFormat(0, 0, RBX_F::Zb.Betrag));
             return false;
         }
-        const double amount = RBX_F::Zb.Betrag;
-        if (amount != 0 || RBX_U::RbArg != 0)
-            RBX_F::RbHeadAdjust(VrrMdt, date.year(), 0, RBX_U::RbArg, -amount);
         return true;
     };
 

@@ -117,12 +117,14 @@ QString AdrName(int n);
 // hold the paid receipt at Zb.BelIdx (same number and date), else nothing is booked.
 // The caller holds the Fibu lock of the client company and year.
 
-// Books the payment: journal entry, payment record, paid amount, status and payment
-// date of the receipt, the person's clearing account, the receipt written back. 1 when
+// Books the payment: journal entry, the person's clearing account, payment record, paid
+// amount, status and payment date of the receipt, the receipt written back, the book
+// header's open count and balance (under its lock; RbHead holds the header then). 1 when
 // the payment record was written (a payment key without accounts is recorded without
 // journal entry, and the user told so); 0 when nothing was booked. RBX_U::RbArg gets
-// the change of the open-item count (-1 settled, else 0), which the caller applies with
-// the amount to the book header (RBX_F::RbHeadAdjust).
+// the change of the open-item count applied to the header (-1 settled, +1 open again,
+// else 0). A booking of the book that a copy left unfinished is finished first; the
+// booking keeps its own mark while it writes (RBX_F::BookingMark).
 int ZbBookPayment(int mdt);
 
 // The journal entry of the payment in Zb for unit (tenants and owners without address)

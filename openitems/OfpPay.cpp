@@ -75,8 +75,6 @@ int Book(const Run& run, const std::vector<Row>& rows, std::vector<int>* booked)
 
         ADR_F::AdrHead.Grp = run.group;
         if (ADR_U::ZbBookPayment(run.mdt) <= 0) continue;
-        const double amount = Zb.Betrag;
-        const int settled = RBX_U::RbArg;
         if (noAccounts)
             logLine(belNr, QStringLiteral("Zahlungskenner '%1' ohne Konten - Zahlung ohne Fibu-Buchung erfasst").arg(key));
 
@@ -84,9 +82,6 @@ int Book(const Run& run, const std::vector<Row>& rows, std::vector<int>* booked)
         bool bitsOk = true;
         for (int b : run.clearBits) bitsOk = RBX_F::RbStatusSet(run.mdt, run.year, row.rec, b, 0) == 1 && bitsOk;
         if (!bitsOk) logLine(belNr, QStringLiteral("Zahlung gebucht, Zahlungsvermerk nicht zurückgesetzt"));
-        RBX_F::RbHead.Gruppe = run.group;
-        if (RBX_F::RbHeadAdjust(run.mdt, run.year, 0, settled, -amount) != 1)
-            logLine(belNr, QStringLiteral("Zahlung gebucht, Belegbuch-Kopf nicht angepasst"));
         ++count;
         if (booked) booked->push_back(row.rec);
     }

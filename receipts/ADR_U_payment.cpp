@@ -1,6 +1,10 @@
-// Booking a payment against its receipt: the journal entry, the payment record, the
-// receipt's paid amount and status, the person's clearing account; and the payment
-// whose journal entry the journal window writes itself.
+// Booking a payment against its receipt: the journal entry, the person's clearing
+// account, the payment record, the receipt's paid amount and status, the book header;
+// the repair of a payment booking broken off on the way; and the payment whose journal
+// entry the journal window writes itself.
+//
+// The booking keeps a mark beside the receipt book (RBX_F::BookingMark) from before its
+// first write to after its last, naming the last finished step.
 #include "ADR_U.h"
 
 #include "ADR_F.h"
@@ -10,6 +14,7 @@
 #include "FIBU_U.h"
 #include "QV_STD.h"
 #include "RBX_F.h"
+#include "RBX_F_bookmark.h"
 #include "RBX_U.h"
 
 #include <cmath>
@@ -56,7 +61,7 @@ QString paymentName()
 // payment's year: the booking writes the receipt back at that number, and any other
 // receipt there would be overwritten. RbHead and Rb keep the caller's contents; no
 // book is created.
-bool receiptInBook(int mdt, int year)
+bool receiptInBook(int mdt, int year, RbRecord* stored = nullptr)
 {
     const RbHeadRecord head = RbHead;
     const RbRecord rb = Rb;
@@ -64,6 +69,7 @@ bool receiptInBook(int mdt, int year)
     if (Zb.BelIdx >= 1 && RbGetYear(mdt, year, 0) == 1 && Zb.BelIdx <= RbHead.AnzDat) {
         RbHead.Gruppe = head.Gruppe;
         ok = RbGetYear(mdt, year, Zb.BelIdx) == 1 && Rb.BelNr == Zb.BelNr && Rb.BelDatum == Zb.BelDatum;
+        if (ok && stored != nullptr) *stored = Rb;
     }
     RbHead = head;
     Rb = rb;
@@ -81,16 +87,57 @@ bool receiptInBook(int mdt, int year)
 
 // The payment's amount into the receipt: paid amount, and the payment date and account
 // unless the receipt already has a later payment.
-void addToReceipt()
+void addToReceipt(RbRecord& r, const ZbRecord& z)
 {
-    Rb.Bezahlt += Zb.Betrag;
-    if (notEarlier(Zb.ZahlDatum, Rb.ZahlDatum)) {
-        Rb.ZahlDatum = Zb.ZahlDatum;
-        Rb.ZahlKonto = Zb.ZahlKonto.str();
+    r.Bezahlt += z.Betrag;
+    if (notEarlier(z.ZahlDatum, r.ZahlDatum)) {
+        r.ZahlDatum = z.ZahlDatum;
+        r.ZahlKonto = z.ZahlKonto.str();
     }
 }
+void addToReceipt() { addToReceipt(Rb, Zb); }
 
 double openOf(const RbRecord& r) { return AmtRound(r.Brutto - r.Bezahlt - r.Skonto); }
+
+// The receipt as the payment booking writes it back: the caller's receipt (mine) with
+// bit 7 by the journal's outcome (1 posted, -1 no accounts, 0 refused) and, unless
+// refused, the payment's amount, bit 8 and the paid mark.
+RbRecord paidReceipt(const RbRecord& mine, const ZbRecord& z, int outcome)
+{
+    RbRecord r = mine;
+    if (outcome > 0) QV_STD::BitSet(r.Status, RbPayPosted);
+    else if (outcome == 0) QV_STD::BitClear(r.Status, RbPayPosted);
+    if (outcome != 0) {
+        QV_STD::BitSet(r.Status, RbPaidHasRecord);
+        addToReceipt(r, z);
+        if (openOf(r) == 0) {
+            QV_STD::BitSet(r.Status, RbPaid);
+            for (int bit = RbDun1; bit <= RbDun3; ++bit) QV_STD::BitClear(r.Status, bit);
+        }
+    }
+    // The open-item count follows the open amount, as a recount counts it: an
+    // overpayment leaves the receipt open, a payment back to exactly 0 settles it.
+    if (openOf(r) != 0) QV_STD::BitClear(r.Status, RbPaid);
+    return r;
+}
+
+// The person account moved by the payment z of group g.
+void paymentClearing(const QString& g, const ZbRecord& z)
+{
+    ADR_F::AdrHead.Grp = g;
+    if (g == "KRD") AdrSaldoPut(z.AdrIdx, z.ZahlDatum, QString(), z.Betrag, 0);
+    else if (g == "MTR" || g == "EGT" || g == "DBT" || g == "VSA")
+        AdrSaldoPut(z.AdrIdx, z.ZahlDatum, QString(), -z.Betrag, 0);
+}
+
+// The header's open count and balance follow the receipt from before to after.
+void headerFollows(int mdt, int year, const RbRecord& before, const RbRecord& after)
+{
+    const int dn = (openOf(after) != 0 ? 1 : 0) - (openOf(before) != 0 ? 1 : 0);
+    const double db = AmtRound(openOf(after) - openOf(before));
+    RBX_U::RbArg = dn;
+    if (dn != 0 || db != 0) RbHeadAdjust(mdt, year, 0, dn, db);
+}
 
 } // namespace
 
@@ -110,16 +157,31 @@ int ZbBookPayment(int mdt)
     // Without a date or a client company there is no book to write into.
     if (Zb.ZahlDatum.isNull() || mdt <= 0) return 0;
     const int year = Zb.ZahlDatum.year();
-    if (!receiptInBook(mdt, year)) return 0;
+    // A booking of this book that a copy left unfinished is finished first.
+    RbRepairBookings(g, mdt, year);
+    RbRecord before;
+    if (!receiptInBook(mdt, year, &before)) return 0;
 
     rt::HourGlass wait;
+    const RbRecord mine = Rb;
+    const ZbRecord pay = Zb;
+    const int payments = ZbFile("get", mdt, year, 0) == 1 ? int(ZbHead.AnzDat) : 0;
+    ZbHead.Gruppe = g;
+    Zb = pay;
+    // The mark holds the payment, the caller's receipt and the receipt as stored, so that
+    // a booking broken off can be finished from them.
+    BookingMark mark(g, mdt, year, QStringLiteral("ZB"),
+                     {rt::encodeRecord(pay), rt::encodeRecord(mine), rt::encodeRecord(before)});
+    mark.value(1, payments);
+    const int n = Zb.BelIdx;
+    mark.finished(n, ZbStepBegun);
+
     int result = ZbJournalLine(mdt, Zb.WhgNr, Zb.AdrIdx, year);
+    const int outcome = result;
+    mark.value(0, outcome);
+    mark.finished(n, ZbStepJournal);
     if (result > 0) {
-        QV_STD::BitSet(Rb.Status, RbPayPosted);
-        ADR_F::AdrHead.Grp = g;
-        if (g == "KRD") AdrSaldoPut(Zb.AdrIdx, Zb.ZahlDatum, QString(), Zb.Betrag, 0);
-        else if (g == "MTR" || g == "EGT" || g == "DBT" || g == "VSA")
-            AdrSaldoPut(Zb.AdrIdx, Zb.ZahlDatum, QString(), -Zb.Betrag, 0);
+        paymentClearing(g, Zb);
     } else if (result < 0) {
         // No accounts to post to: the payment still counts, without journal entry.
         result = 1;
@@ -128,44 +190,106 @@ int ZbBookPayment(int mdt)
                    + QStringLiteral("die Zahlung ist ohne Fibu-Buchung erfasst."),
                paymentName() + QStringLiteral(": Zahlungskenner '") + key
                    + QStringLiteral("' ohne Konten - ohne Fibu-Buchung erfasst"));
-    } else {
-        QV_STD::BitClear(Rb.Status, RbPayPosted);
     }
+    mark.finished(n, ZbStepClearing);
 
-    RbFile("ot", mdt, year, 0);
-    // The discount granted with this payment leaves the open balance here; the caller
-    // takes off the amount paid.
-    const RbRecord mine = Rb;
-    RbFile("get", mdt, year, Zb.BelIdx);
-    const double discount = AmtRound(mine.Skonto - Rb.Skonto);
-    const bool openBefore = openOf(Rb) != 0;
-    Rb = mine;
     if (result > 0) {
         ZbHead.Gruppe = g;
+        Zb = pay;
         if (ZbFile("newdat", mdt, year, 0) != 1)
             report(QStringLiteral("Der Zahlungssatz konnte nicht in das Zahlungsbuch geschrieben werden.") + CrLf
                        + QStringLiteral("Die Zahlung ist im Beleg erfasst."),
                    paymentName() + QStringLiteral(": Zahlungssatz nicht geschrieben"));
-        QV_STD::BitSet(Rb.Status, RbPaidHasRecord);
-        addToReceipt();
-        if (openOf(Rb) == 0) RBX_U::RbSetPaid();
     }
-    // The open-item count follows the open amount, as a recount counts it: an
-    // overpayment leaves the receipt open, a payment back to exactly 0 settles it.
-    const bool openAfter = openOf(Rb) != 0;
-    if (openAfter) QV_STD::BitClear(Rb.Status, RbPaid);
-    RBX_U::RbArg = (openAfter ? 1 : 0) - (openBefore ? 1 : 0);
+    mark.finished(n, ZbStepRecord);
+
+    Rb = paidReceipt(mine, pay, outcome);
+    const RbRecord after = Rb;
     RbHead.Gruppe = g;
-    RbFile("put", mdt, year, Zb.BelIdx);
+    RbFile("ot", mdt, year, 0);
+    RbFile("put", mdt, year, n);
     RbFile("ct", mdt, year, 0);
-    if (discount != 0) {
-        const RbHeadRecord head = RbHead;
-        RbHeadAdjust(mdt, year, 0, 0, -discount);
-        RbHead = head;
-    }
+    mark.finished(n, ZbStepReceipt);
+
+    // The header takes off the amount paid and a discount granted with it, and counts
+    // the receipt open or settled as a recount would.
+    RbHead.Gruppe = g;
+    headerFollows(mdt, year, before, after);
+    mark.finished(n, ZbStepHeader);
+    Rb = after;
     RbHead.Changed = 1;
     return result;
 }
+
+namespace {
+
+// Finishes the payment booking a mark names where the journal holds its entry (or where
+// the mark names the journal's outcome), and takes it back where nothing was written.
+int repairPayment(const RBX_F::BookingMarkData& m)
+{
+    if (m.records.size() < 3) return 0;   // ended before its first write
+    const ZbRecord pay = rt::decodeRecord<ZbRecord>(m.records[0]);
+    const RbRecord mine = rt::decodeRecord<RbRecord>(m.records[1]);
+    const RbRecord before = rt::decodeRecord<RbRecord>(m.records[2]);
+    const QString g = m.group;
+    const int mdt = m.mdt, year = m.year, n = pay.BelIdx;
+    ADR_F::AdrHead.Grp = g;
+    RbHead.Gruppe = g;
+    ZbHead.Gruppe = g;
+    const QString what = QStringLiteral("Die unterbrochene Zahlungsbuchung zum Beleg \"%1\" (%2) über %3")
+                             .arg(RTrim(pay.BelNr.str()), g, QV_STD::AmtFormat(0, 0, pay.Betrag));
+
+    // The journal entry is the first write: where the mark does not name it, the journal
+    // tells whether it was written.
+    int outcome = int(m.value(0));
+    if (m.step < ZbStepJournal) {
+        if (FIBU_U::JrnFindPayment(mdt, pay) <= 0) {
+            RBX_F::RepairTell(what + QStringLiteral(" wurde zurückgenommen: die Zahlung ist nicht gebucht."));
+            return 1;
+        }
+        outcome = 1;
+    }
+    if (outcome > 0 && m.step < ZbStepClearing) paymentClearing(g, pay);
+
+    // The payment record: appended behind the payments the book held when the booking
+    // began, unless it stands there already.
+    if (outcome != 0 && m.step < ZbStepRecord) {
+        ZbFile("ot", mdt, year, 0);
+        ZbFile("get", mdt, year, 0);
+        const int count = ZbHead.AnzDat;
+        bool there = false;
+        for (int i = int(m.value(1)) + 1; i <= count && !there; ++i) {
+            ZbFile("get", mdt, year, i);
+            there = rt::encodeRecord(Zb) == rt::encodeRecord(pay);
+        }
+        ZbFile("ct", mdt, year, 0);
+        if (!there) {
+            ZbHead.Gruppe = g;
+            Zb = pay;
+            if (ZbFile("newdat", mdt, year, 0) != 1) return -1;
+        }
+    }
+
+    // The receipt, where it still stands at its number; written once.
+    const RbRecord after = paidReceipt(mine, pay, outcome);
+    if (m.step < ZbStepHeader) {
+        if (RbFile("lock", mdt, year, n) != 1) return -1;
+        RbFile("get", mdt, year, n);
+        const bool same = Rb.BelNr == pay.BelNr && Rb.BelDatum == pay.BelDatum;
+        if (same && m.step < ZbStepReceipt && rt::encodeRecord(Rb) != rt::encodeRecord(after)) {
+            Rb = after;
+            RbFile("put", mdt, year, n);
+        }
+        RbFile("unlock", mdt, year, n);
+        RbHead.Gruppe = g;
+        if (same) headerFollows(mdt, year, before, after);
+    }
+    RBX_F::RepairTell(what + (outcome != 0 ? QStringLiteral(" wurde abgeschlossen.")
+                                           : QStringLiteral(" wurde zurückgenommen: die Zahlung ist nicht gebucht.")));
+    return 1;
+}
+
+} // namespace
 
 int ZbJournalLine(int mdt, int unit, int address, int year)
 {
@@ -262,3 +386,5 @@ int ZbBookNoJournal(int mdt)
 }
 
 } // namespace ADR_U
+
+int RBX_F::RepairPaymentMark(const BookingMarkData& m) { return ADR_U::repairPayment(m); }

@@ -51,49 +51,85 @@ QString scheduledKind(const QString& g)
     return QString();
 }
 
-// The mark's line: "RB;group;client;year;receipt;step", padded so it never gets shorter.
-QByteArray markLine(const QString& g, int mdt, int year, int n, int step)
+// The mark's first line: "KIND;group;client;year;record;step[;figure...]", padded so it
+// never gets shorter; the records follow, one hex line each.
+constexpr int LineWidth = 126;
+
+QByteArray markLine(const QString& kind, const QString& g, int mdt, int year, int n, int step, const QList<qint64>& extra)
 {
-    QByteArray line = QStringLiteral("RB;%1;%2;%3;%4;%5").arg(g).arg(mdt).arg(year).arg(n).arg(step).toLatin1();
-    return line.leftJustified(46, ' ') + "\r\n";
+    QString text = QStringLiteral("%1;%2;%3;%4;%5;%6").arg(kind, g).arg(mdt).arg(year).arg(n).arg(step);
+    for (qint64 v : extra) text += ";" + QString::number(v);
+    return text.toLatin1().leftJustified(LineWidth, ' ') + "\r\n";
 }
 
-struct MarkData {
-    QString group;
-    int mdt = 0, year = 0, n = 0, step = 0;
-};
+using MarkData = BookingMarkData;
 
 bool markParse(const QByteArray& bytes, MarkData& m)
 {
-    const QList<QByteArray> parts = bytes.trimmed().split(';');
-    if (parts.size() != 6 || parts[0] != "RB") return false;
+    const QList<QByteArray> lines = bytes.split('\n');
+    if (lines.isEmpty()) return false;
+    const QList<QByteArray> parts = lines[0].trimmed().split(';');
+    if (parts.size() < 6) return false;
+    m.kind = QString::fromLatin1(parts[0]);
+    if (m.kind != "RB" && m.kind != "ZB" && m.kind != "SR" && m.kind != "SZ") return false;
     bool ok[4] = {};
     m.group = QString::fromLatin1(parts[1]).trimmed();
     m.mdt = parts[2].toInt(&ok[0]);
     m.year = parts[3].toInt(&ok[1]);
     m.n = parts[4].toInt(&ok[2]);
     m.step = parts[5].trimmed().toInt(&ok[3]);
+    for (int i = 6; i < parts.size(); ++i) {
+        bool fine = false;
+        m.extra << parts[i].trimmed().toLongLong(&fine);
+        if (!fine) return false;
+    }
+    for (int i = 1; i < lines.size(); ++i) {
+        const QByteArray hex = lines[i].trimmed();
+        if (!hex.isEmpty()) m.records << QByteArray::fromHex(hex);
+    }
     return ok[0] && ok[1] && ok[2] && ok[3] && !m.group.isEmpty();
 }
 
-void tell(const QString& text)
+QByteArray readAll(const rt::File& f)
 {
-    if (QV_STD::ErrLogOn == -1)
-        QV_STD::ErrLog("add", text);
-    else
-        rt::MsgBox(text, rt::OkOnly | rt::Information, QStringLiteral("Belege"));
+    QByteArray all;
+    char buf[4096];
+    for (;;) {
+        const ssize_t len = ::pread(f.fd(), buf, sizeof buf, all.size());
+        if (len <= 0) break;
+        all.append(buf, qsizetype(len));
+        if (all.size() > (1 << 20)) break;
+    }
+    return all;
 }
 
 // Finishes or takes back the booking a mark names. 1 repaired, 0 nothing to do, -1 the
 // receipt could not be read or locked (the mark stays).
-int repairOne(const MarkData& m)
+int repairOne(const MarkData& named)
 {
+    MarkData m = named;
     const QString g = m.group;
-    if (m.n <= 0) return 0;   // ended before its receipt was appended: nothing written
     RbHead.Gruppe = g;
     ADR_F::AdrHead.Grp = g;
+    if (m.n <= 0 && m.records.isEmpty()) return 0;   // ended before it wrote anything
     if (RbFile("ot", m.mdt, m.year, 0) != 1) return -1;
     RbFile("get", m.mdt, m.year, 0);
+    if (m.n <= 0) {
+        // Ended before the mark named the receipt: it was appended if it stands behind
+        // the receipts the book held when the booking began.
+        const RbRecord entered = rt::decodeRecord<RbRecord>(m.records[0]);
+        const int count = RbHead.AnzDat;
+        for (int i = int(m.value(0)) + 1; i <= count && m.n <= 0; ++i) {
+            RbFile("get", m.mdt, m.year, i);
+            if (Rb.BelNr == entered.BelNr && Rb.BelDatum == entered.BelDatum) m.n = i;
+        }
+        if (m.n <= 0) {
+            RbFile("ct", m.mdt, m.year, 0);
+            return 0;
+        }
+        m.step = RbStepAppended;
+        RbFile("get", m.mdt, m.year, 0);
+    }
     if (m.n > RbHead.AnzDat) {
         RbFile("ct", m.mdt, m.year, 0);
         return 0;
@@ -122,9 +158,9 @@ int repairOne(const MarkData& m)
 
     const QString nr = QV_STD::RTrim(rec.BelNr.str());
     if (posted != 0 || RbSimpleBooks(g))
-        tell(QStringLiteral("Die unterbrochene Buchung des Belegs \"%1\" (%2) wurde abgeschlossen.").arg(nr, g));
+        RepairTell(QStringLiteral("Die unterbrochene Buchung des Belegs \"%1\" (%2) wurde abgeschlossen.").arg(nr, g));
     else
-        tell(QStringLiteral("Die unterbrochene Buchung des Belegs \"%1\" (%2) wurde zurückgenommen: der Beleg bleibt ungebucht.")
+        RepairTell(QStringLiteral("Die unterbrochene Buchung des Belegs \"%1\" (%2) wurde zurückgenommen: der Beleg bleibt ungebucht.")
                  .arg(nr, g));
     return 1;
 }
@@ -133,11 +169,17 @@ int repairOne(const MarkData& m)
 struct Keep {
     RbRecord rb = Rb;
     RbHeadRecord head = RbHead;
+    ZbRecord zb = Zb;
+    ZbHeadRecord zbHead = ZbHead;
+    int rbArg = RBX_U::RbArg;
     rt::Fixed<3> adrGrp = ADR_F::AdrHead.Grp;
     ~Keep()
     {
         Rb = rb;
         RbHead = head;
+        Zb = zb;
+        ZbHead = zbHead;
+        RBX_U::RbArg = rbArg;
         ADR_F::AdrHead.Grp = adrGrp;
     }
 };
@@ -157,21 +199,34 @@ const bool registered = [] {
 
 } // namespace
 
-QString RbBookingMarkName(const QString& group, int mdt, int year, qint64 pid)
+void RepairTell(const QString& text)
 {
-    return "RBMK" + group.trimmed() + num(((year % 100) + 100) % 100, 2) + "_" + QString::number(pid) + "."
+    if (QV_STD::ErrLogOn == -1)
+        QV_STD::ErrLog("add", text);
+    else
+        rt::MsgBox(text, rt::OkOnly | rt::Information, QStringLiteral("Belege"));
+}
+
+QString RbBookingMarkName(const QString& group, int mdt, int year, qint64 pid, const QString& kind)
+{
+    return kind + "MK" + group.trimmed() + num(((year % 100) + 100) % 100, 2) + "_" + QString::number(pid) + "."
         + num(mdt % 1000, 3);
 }
 
-BookingMark::BookingMark(const QString& group, int mdt, int year) : group_(group.trimmed()), mdt_(mdt), year_(year)
+BookingMark::BookingMark(const QString& group, int mdt, int year, const QString& kind, const QList<QByteArray>& records)
+    : kind_(kind), group_(group.trimmed()), mdt_(mdt), year_(year)
 {
     (void)registered;
     ++runningBookings;
     const QString dir = markDir(mdt, year);
     if (dir.isEmpty()) return;
-    native_ = QDir(dir).filePath(RbBookingMarkName(group_, mdt, year, QCoreApplication::applicationPid()));
+    native_ = QDir(dir).filePath(RbBookingMarkName(group_, mdt, year, QCoreApplication::applicationPid(), kind_));
     if (!file_.open(native_, rt::File::ReadWrite, true, true)) return;
-    if (!file_.lock(0, 1, true) || !file_.writeAt(0, markLine(group_, mdt, year, 0, RbStepBegun))) file_.close();
+    QByteArray tail;
+    for (const QByteArray& r : records) tail += r.toHex() + "\r\n";
+    if (!file_.lock(0, 1, true) || !file_.writeAt(LineWidth + 2, tail)
+        || !file_.writeAt(0, markLine(kind_, group_, mdt, year, 0, 0, extra_)))
+        file_.close();
 }
 
 BookingMark::~BookingMark()
@@ -182,9 +237,29 @@ BookingMark::~BookingMark()
     file_.close();
 }
 
+void BookingMark::write()
+{
+    if (file_.isOpen()) file_.writeAt(0, markLine(kind_, group_, mdt_, year_, n_, step_, extra_));
+}
+
 void BookingMark::step(int n, int step)
 {
-    if (file_.isOpen()) file_.writeAt(0, markLine(group_, mdt_, year_, n, step));
+    n_ = n;
+    step_ = step;
+    write();
+}
+
+void BookingMark::finished(int n, int s)
+{
+    step(n, s);
+    if (OnBookingStep) OnBookingStep(s);
+}
+
+void BookingMark::value(int i, qint64 v)
+{
+    while (extra_.size() <= i) extra_ << 0;
+    extra_[i] = v;
+    write();
 }
 
 void RbBookingTail(const QString& g, int mdt, int /*y*/, int n, int posted, int done, BookingMark* mark)
@@ -228,7 +303,7 @@ int RbRepairBookings(const QString& group, int mdt, int year)
     const QString dir = markDir(mdt, year);
     if (dir.isEmpty()) return 0;
     const QString g = group.trimmed();
-    const QString pattern = "RBMK" + (g.isEmpty() ? QStringLiteral("*") : g) + num(((year % 100) + 100) % 100, 2) + "_*."
+    const QString pattern = "??MK" + (g.isEmpty() ? QStringLiteral("*") : g) + num(((year % 100) + 100) % 100, 2) + "_*."
         + num(mdt % 1000, 3);
     const QStringList names = QDir(dir).entryList({pattern}, QDir::Files);
     if (names.isEmpty()) return 0;
@@ -242,13 +317,14 @@ int RbRepairBookings(const QString& group, int mdt, int year)
         if (!f.lock(0, 1, true)) continue;   // a living copy books: never touched
         struct stat st{};
         if (::fstat(f.fd(), &st) != 0 || st.st_nlink == 0) continue;   // finished meanwhile
-        char buf[128];
-        const ssize_t len = ::pread(f.fd(), buf, sizeof buf, 0);
         MarkData m;
         // A mark without its line was left before the booking wrote anything.
-        const bool named = len > 0 && markParse(QByteArray(buf, qsizetype(len)), m);
+        const bool named = markParse(readAll(f), m);
         if (named && (m.mdt != mdt || m.year != year)) continue;
-        const int r = named ? repairOne(m) : 0;
+        int r = 0;
+        if (named && m.kind == "RB") r = repairOne(m);
+        else if (named && m.kind == "ZB") r = RepairPaymentMark(m);
+        else if (named) r = RepairCancelMark(m);
         if (r < 0) {
             repaired = -1;
             continue;

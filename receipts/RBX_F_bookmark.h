@@ -1,23 +1,29 @@
 #pragma once
-// The mark of a receipt booking in progress, and the steps after its posting, shared by
-// the booking and by the repair of an interrupted one.
+// The mark of a receipt booking, payment booking or cancellation in progress, and the
+// steps after a receipt's posting, shared by the booking and by the repair of an
+// interrupted one.
 #include "File.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <functional>
 
 namespace RBX_F {
 
-// ---- Interrupted receipt bookings ---------------------------------------------------------
+// ---- Interrupted bookings -----------------------------------------------------------------
 //
-// A receipt booking keeps a mark of its own beside the receipt book while it writes
-// (group, client company, year, receipt number, last finished step), locked by the copy
+// A receipt booking, a payment booking and a cancellation each keep a mark of their own
+// beside the receipt book while they write (kind, group, client company, year, record
+// number, last finished step, what the booking needs to be finished), locked by the copy
 // that books; a finished booking removes it. A mark that nobody holds was left by a copy
 // that ended while it booked: RbRepairBookings finishes that booking where the journal
-// holds its entries (bit 6, person account once, last-receipt mark, scheduled entry) and
-// otherwise leaves the receipt unposted, finishing only the steps an unposted receipt
-// takes; each repaired receipt is named.
+// holds its entries and otherwise takes back what was written; each repaired receipt or
+// payment is named.
+//
+// Kinds: "RB" receipt booking, "ZB" payment booking, "SR" cancellation of a receipt,
+// "SZ" cancellation of a payment.
 
 // The steps of a receipt booking, in their order; the mark holds the last one finished.
 enum RbBookingStep {
@@ -29,36 +35,89 @@ enum RbBookingStep {
     RbStepLastReceipt = 5,
     RbStepScheduled = 6,
 };
-// Called after each finished step of a receipt booking (tests stop a copy there).
+// The steps of a payment booking (ADR_U::ZbBookPayment), in their order.
+enum ZbBookingStep {
+    ZbStepBegun = 0,
+    ZbStepJournal = 1,     // the journal entry is written (or refused, or no accounts)
+    ZbStepClearing = 2,    // the person account is moved
+    ZbStepRecord = 3,      // the payment record is appended
+    ZbStepReceipt = 4,     // paid amount, bits 7 and 8 and the paid mark of the receipt
+    ZbStepHeader = 5,      // the open count and balance of the book header
+};
+// The steps of the cancellation of a receipt (RbLists::RbCancel), in their order.
+enum SrCancelStep {
+    SrStepBegun = 0,
+    SrStepRemoved = 1,     // the receipt has left its book
+    SrStepRelinked = 2,    // the payments behind it follow it
+    SrStepSimple = 3,      // the person account of simple bookkeeping is taken back
+    SrStepJournal = 4,     // the journal entries of its posting are deleted
+    SrStepClearing = 5,    // the person account is taken back
+};
+// The steps of the cancellation of a payment (RbLists::ZbCancel), in their order.
+enum SzCancelStep {
+    SzStepBegun = 0,
+    SzStepMarked = 1,      // the payment record carries the "*Storno:" text
+    SzStepReceipt = 2,     // the receipt's paid amount is taken back
+    SzStepHeader = 3,      // the book header follows
+    SzStepRemoved = 4,     // the payment has left its book
+    SzStepJournal = 5,     // its journal entry is deleted
+    SzStepClearing = 6,    // the person account is taken back
+};
+// Called after each finished step of a booking with a mark (tests stop a copy there).
 inline std::function<void(int step)> OnBookingStep;
 
-// The file name of a booking mark of this copy: "RBMK" + group + yy + "_" + process id
-// + "." + client number.
-QString RbBookingMarkName(const QString& group, int mdt, int year, qint64 pid);
-// Repairs the interrupted receipt bookings of a group (empty: every group) of a client
-// company and year whose marks nobody holds. The number repaired; -1 when one could not
-// be read back (its mark stays).
+// The file name of a booking mark of this copy: kind + "MK" + group + yy + "_" + process
+// id + "." + client number ("RBMKDBT24_4711.001").
+QString RbBookingMarkName(const QString& group, int mdt, int year, qint64 pid, const QString& kind = QStringLiteral("RB"));
+// Repairs the interrupted bookings of a group (empty: every group) of a client company
+// and year whose marks nobody holds. The number repaired; -1 when one could not be read
+// back (its mark stays).
 int RbRepairBookings(const QString& group, int mdt, int year);
 
+// What a mark holds, as read back by the repair.
+struct BookingMarkData {
+    QString kind, group;
+    int mdt = 0, year = 0, n = 0, step = 0;
+    QList<qint64> extra;        // the booking's own figures, by kind
+    QList<QByteArray> records;  // records the booking wrote from (encoded)
+    qint64 value(int i) const { return i < extra.size() ? extra[i] : 0; }
+};
+
 // Made and locked on construction beside the receipt book of group, client company and
-// year; step() records the receipt number and the last finished step; the destructor
-// removes it (a copy that ends on the way leaves it for the repair).
+// year, holding the records the repair needs; step() records the record number and the
+// last finished step, value() a figure of the booking; the destructor removes it (a
+// copy that ends on the way leaves it for the repair).
 class BookingMark {
 public:
-    BookingMark(const QString& group, int mdt, int year);
+    BookingMark(const QString& group, int mdt, int year, const QString& kind = QStringLiteral("RB"),
+                const QList<QByteArray>& records = {});
     ~BookingMark();
     BookingMark(const BookingMark&) = delete;
     BookingMark& operator=(const BookingMark&) = delete;
     bool ok() const { return file_.isOpen(); }
     void step(int n, int step);
+    // Records step and calls OnBookingStep.
+    void finished(int n, int step);
+    void value(int i, qint64 v);
 
 private:
-    QString group_;
+    void write();
+    QString kind_, group_;
     int mdt_ = 0;
     int year_ = 0;
+    int n_ = 0, step_ = 0;
+    QList<qint64> extra_;
     QString native_;
     rt::File file_;
 };
+
+// The repairs of the other kinds (the payment booking's in ADR_U_payment.cpp, the
+// cancellations' in RbLists.cpp): 1 repaired, 0 nothing to do, -1 not now (the mark
+// stays). Each names what it repaired.
+int RepairPaymentMark(const BookingMarkData& m);
+int RepairCancelMark(const BookingMarkData& m);
+// A repair's message: a line in the error log while a batch run keeps one, else a box.
+void RepairTell(const QString& text);
 
 // The steps after the posting of receipt n (in Rb) of group g, client mdt, year y:
 // person account (posted != 0: the receipt's entries are in the journal), last-receipt

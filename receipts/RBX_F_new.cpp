@@ -38,13 +38,19 @@ int RbNewBeleg(const QString& group, int mdt, int& vatKey)
     RbRepairBookings(g, mdt, y);
     ADR_F::AdrHead.Grp = g;
     RbHead.Gruppe = g;
-    BookingMark mark(g, mdt, y);
+    // The mark holds the receipt and the count before it, so that a copy ending between
+    // the append and the first step still leaves its receipt to be found.
+    BookingMark mark(g, mdt, y, QStringLiteral("RB"), {rt::encodeRecord(Rb)});
     auto finished = [&](int n, int step) {
         mark.step(n, step);
         if (OnBookingStep) OnBookingStep(step);
     };
 
     RbFile("ot", mdt, y, 0);
+    const RbRecord entered = Rb;
+    if (RbFile("get", mdt, y, 0) == 1) mark.value(0, RbHead.AnzDat);
+    RbHead.Gruppe = g;
+    Rb = entered;
     const int n = RbFile("newdat", mdt, y, 0);
     if (n > 0) {
         finished(n, RbStepAppended);

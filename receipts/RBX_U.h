@@ -14,11 +14,16 @@
 
 #include <array>
 
+namespace RBX_F {
+class BookingMark;
+struct ZbRecord;
+}
+
 namespace RBX_U {
 
 // Cash-discount percentage of the current receipt, two decimals.
 inline double RbSktProz = 0;
-// Change of the open-item count that a payment booking hands to RBX_F::RbHeadAdjust.
+// Change of the open-item count that a payment booking applied to the book header.
 inline int RbArg = 0;
 
 // Booking code of a payment of the group: 50 MTR, 89 EGT, 70 DBT and VSA, 60 KRD, else 0.
@@ -75,13 +80,19 @@ inline QString ZbKto;
 // tenant's or owner's receipt of simple bookkeeping (RBX_F::RbSimpleBooks) leaves the
 // person account it went to unposted. The journal entries of a posted receipt and its
 // person-account movement are the caller's (RbLists::RbCancel). 1 done; 0 when a header lock was
-// refused, or n is no receipt: then nothing is changed and Rb is as it was.
-int RbStorno(int mdt, int n);
+// refused, or n is no receipt: then nothing is changed and Rb is as it was. mark (may be
+// null) records each finished step (RBX_F::SrCancelStep).
+int RbStorno(int mdt, int n, RBX_F::BookingMark* mark = nullptr);
 // Removes payment n, held in Zb, from the payment book of its date's year and takes its
 // amount off its receipt (found at Zb.BelIdx, else by number and date) and the open
 // balance. 1 done; 0 when a lock was refused or record n is no longer this payment:
-// then no receipt, header or payment is changed.
-int ZbStorno(int mdt, int n);
+// then no receipt, header or payment is changed. mark (may be null) records each
+// finished step (RBX_F::SzCancelStep), the receipt's number (figure 1) and its paid
+// amount before, in cents (figure 2).
+int ZbStorno(int mdt, int n, RBX_F::BookingMark* mark = nullptr);
+// Payment pay as ZbStorno marks it before it goes: text "*Storno:" + its text, amount
+// negated.
+RBX_F::ZbRecord ZbStornoMarked(const RBX_F::ZbRecord& pay);
 // Eight letters for bits 0..7 of a receipt status ("Z", "M" or in a supplier book of
 // RbHead.Gruppe "Ü", "a", "r", "z"; "." for a clear bit and for bit 4).
 QString RbStatusText(int status);

@@ -10,6 +10,7 @@
 #include "Dialogs.h"
 #include "QV_STD.h"
 #include "RBX_F.h"
+#include "RBX_F_bookmark.h"
 
 #include <cmath>
 
@@ -59,8 +60,11 @@ bool samePayment(const ZbRecord& a, const ZbRecord& b)
 
 } // namespace
 
-int RbStorno(int mdt, int n)
+int RbStorno(int mdt, int n, BookingMark* mark)
 {
+    auto finished = [&](int step) {
+        if (mark != nullptr) mark->finished(n, step);
+    };
     const QString g = addressGroup();
     RbHead.Gruppe = g;
     // The payment links are those of the book of the same group, whatever ZbHead held.
@@ -83,6 +87,7 @@ int RbStorno(int mdt, int n)
         Rb = kept;
         return 0;
     }
+    finished(SrStepRemoved);
 
     // The payments of the receipts that moved up follow them. A run broken off here
     // leaves links one too high; ZbRelink (and the next reorganisation) finds them again
@@ -100,17 +105,22 @@ int RbStorno(int mdt, int n)
     }
     Zb = zbKept;
     ZbFile("ct", mdt, y, 0);
+    finished(SrStepRelinked);
 
     // Receipts of simple bookkeeping went to the person account unposted; that movement
     // goes with them. An unposted receipt of a posting client company (its posting
     // failed) never reached the person account.
     if (kept.AdrIdx >= 1 && RbSimpleBooks(g) && QV_STD::BitTest(kept.Status, RbPosted) == 0)
         ADR_U::AdrSaldoPut(kept.AdrIdx, kept.BelDatum, QString(), -kept.Brutto, -kept.Netto);
+    finished(SrStepSimple);
     return 1;
 }
 
-int ZbStorno(int mdt, int n)
+int ZbStorno(int mdt, int n, BookingMark* mark)
 {
+    auto finished = [&](int step) {
+        if (mark != nullptr) mark->finished(n, step);
+    };
     const QString g = addressGroup();
     ZbHead.Gruppe = g;
     RbHead.Gruppe = g;
@@ -157,11 +167,15 @@ int ZbStorno(int mdt, int n)
     // Every lock is held. The payment is marked first: a run broken off after this shows
     // as a payment with the "*Storno:" text still in the book, and its receipt's paid
     // amount against the sum of its other payments tells whether the receipt step ran.
-    Zb = pay;
-    Zb.Text = cut(StornoPrefix + pay.Text.str(), 40);
-    Zb.Betrag = -pay.Betrag;
+    Zb = ZbStornoMarked(pay);
     const ZbRecord marked = Zb;
+    if (mark != nullptr && idx > 0) {
+        RbFile("get", mdt, y, idx);
+        mark->value(1, idx);
+        mark->value(2, qRound64(Rb.Bezahlt * 100));
+    }
     ZbFile("put", mdt, y, n);
+    finished(SzStepMarked);
 
     if (idx > 0) {
         RbFile("get", mdt, y, idx);
@@ -174,13 +188,24 @@ int ZbStorno(int mdt, int n)
         // The header counts what a recount finds: open items by their open amount.
         const int dn = (wasPaid ? 0 : -1) + (isPaid(Rb) ? 0 : 1);
         RbFile("put", mdt, y, idx);
+        finished(SzStepReceipt);
         RbHeadAdjust(mdt, y, 0, dn, pay.Betrag);
+        finished(SzStepHeader);
     }
 
     Zb = marked;
     const int done = ZbFile("deldat", mdt, y, n);
     Zb = marked;
+    if (done == 1) finished(SzStepRemoved);
     return finish(done == 1 ? 1 : 0);
+}
+
+ZbRecord ZbStornoMarked(const ZbRecord& pay)
+{
+    ZbRecord z = pay;
+    z.Text = cut(StornoPrefix + pay.Text.str(), 40);
+    z.Betrag = -pay.Betrag;
+    return z;
 }
 
 QString RbStatusText(int status)

@@ -8,9 +8,11 @@
 #include "FIBU_F.h"
 #include "FIBU_U.h"
 #include "QV_STD.h"
+#include "RBX_F_bookmark.h"
 #include "RBX_U.h"
 
 #include <array>
+#include <cmath>
 
 namespace RbLists {
 
@@ -344,10 +346,28 @@ int RbCancel(int mdt, int n)
     // another copy may hold the month while they change.
     if (FIBU_F::FibuLock(1, mdt, year) != 1) return 0;
     rt::HourGlass wait;
-    const int done = RBX_U::RbStorno(mdt, n);
-    if (done == 1 && QV_STD::BitTest(rb.Status, RbPosted) != 0 && RbJournalDelete(mdt, rb) > 0 && rb.AdrIdx > 0) {
-        const int s = correctionSign();
-        ADR_U::AdrSaldoPut(rb.AdrIdx, rb.BelDatum, QString(), s * rb.Brutto, s * rb.Netto);
+    const QString g = ADR_F::AdrHead.Grp.trimmed();
+    // A booking of this book that a copy left unfinished is finished first.
+    RbRepairBookings(g, mdt, year);
+    ADR_F::AdrHead.Grp = g;
+    Rb = rb;
+    int done = 0;
+    {
+        const bool posted = QV_STD::BitTest(rb.Status, RbPosted) != 0;
+        BookingMark mark(g, mdt, year, QStringLiteral("SR"), {rt::encodeRecord(rb)});
+        mark.value(0, posted && FIBU_U::JrnFindReceipt(mdt, rb) > 0 ? 1 : 0);
+        mark.finished(n, SrStepBegun);
+        done = RBX_U::RbStorno(mdt, n, &mark);
+        if (done == 1 && posted) {
+            const int deleted = RbJournalDelete(mdt, rb);
+            mark.value(1, deleted);
+            mark.finished(n, SrStepJournal);
+            if (deleted > 0 && rb.AdrIdx > 0) {
+                const int s = correctionSign();
+                ADR_U::AdrSaldoPut(rb.AdrIdx, rb.BelDatum, QString(), s * rb.Brutto, s * rb.Netto);
+            }
+            mark.finished(n, SrStepClearing);
+        }
     }
     FIBU_F::FibuLock(0, mdt, year);
     return done;
@@ -374,12 +394,143 @@ int ZbCancel(int mdt, int n)
     const int year = zb.ZahlDatum.isNull() ? RBX_U::RbJahr : zb.ZahlDatum.year();
     if (FIBU_F::FibuLock(1, mdt, year) != 1) return 0;
     rt::HourGlass wait;
-    const int entry = FIBU_U::JrnFindPayment(mdt, zb);
-    const int done = RBX_U::ZbStorno(mdt, n);
-    if (done == 1 && entry > 0 && FIBU_U::JrnDelEntry(mdt, zb.ZahlDatum, entry) == 1 && zb.AdrIdx > 0)
-        ADR_U::AdrSaldoPut(zb.AdrIdx, zb.ZahlDatum, QString(), -correctionSign() * zb.Betrag, 0);
+    const QString g = ADR_F::AdrHead.Grp.trimmed();
+    RbRepairBookings(g, mdt, year);
+    ADR_F::AdrHead.Grp = g;
+    Zb = zb;
+    int done = 0;
+    {
+        const int entry = FIBU_U::JrnFindPayment(mdt, zb);
+        BookingMark mark(g, mdt, year, QStringLiteral("SZ"), {rt::encodeRecord(zb)});
+        mark.value(0, entry > 0 ? 1 : 0);
+        mark.finished(n, SzStepBegun);
+        done = RBX_U::ZbStorno(mdt, n, &mark);
+        if (done == 1 && entry > 0) {
+            const bool deleted = FIBU_U::JrnDelEntry(mdt, zb.ZahlDatum, entry) == 1;
+            mark.value(3, deleted ? 1 : 0);
+            mark.finished(n, SzStepJournal);
+            if (deleted && zb.AdrIdx > 0)
+                ADR_U::AdrSaldoPut(zb.AdrIdx, zb.ZahlDatum, QString(), -correctionSign() * zb.Betrag, 0);
+            mark.finished(n, SzStepClearing);
+        }
+    }
     FIBU_F::FibuLock(0, mdt, year);
     return done;
 }
 
+namespace {
+
+bool paidUp(double brutto, double paid, double skonto) { return std::fabs(brutto - paid - skonto) < 0.01; }
+
+// Finishes the cancellation of a receipt that left its book; one that is still there
+// was not begun and stays.
+int repairReceiptCancel(const BookingMarkData& m)
+{
+    const RbRecord rb = rt::decodeRecord<RbRecord>(m.records[0]);
+    const int mdt = m.mdt, year = m.year, n = m.n;
+    const QString what = QStringLiteral("Die unterbrochene Löschung des Belegs \"%1\" (%2)").arg(RTrim(rb.BelNr.str()), m.group);
+    if (m.step < SrStepRemoved) {
+        RbFile("get", mdt, year, 0);
+        bool there = n >= 1 && n <= RbHead.AnzDat;
+        if (there) {
+            RbFile("get", mdt, year, n);
+            there = Rb.BelNr == rb.BelNr && Rb.BelDatum == rb.BelDatum;
+        }
+        if (there) {
+            RepairTell(what + QStringLiteral(" wurde zurückgenommen: der Beleg bleibt im Belegbuch."));
+            return 1;
+        }
+    }
+    // The payments behind it find their receipts again by number and date.
+    if (m.step < SrStepRelinked) RBX_U::ZbRelink(mdt, year);
+    if (m.step < SrStepSimple && rb.AdrIdx >= 1 && RbSimpleBooks(m.group) && QV_STD::BitTest(rb.Status, RbPosted) == 0)
+        ADR_U::AdrSaldoPut(rb.AdrIdx, rb.BelDatum, QString(), -rb.Brutto, -rb.Netto);
+    if (QV_STD::BitTest(rb.Status, RbPosted) != 0 && m.step < SrStepClearing) {
+        // The entries are deleted from the back, the main entry last: while it is in the
+        // journal, the delete did not end.
+        bool deleted = m.value(1) > 0;
+        if (m.step < SrStepJournal) deleted = RbJournalDelete(mdt, rb) > 0 || m.value(0) > 0;
+        if (deleted && rb.AdrIdx > 0) {
+            const int s = correctionSign();
+            ADR_U::AdrSaldoPut(rb.AdrIdx, rb.BelDatum, QString(), s * rb.Brutto, s * rb.Netto);
+        }
+    }
+    RepairTell(what + QStringLiteral(" wurde abgeschlossen."));
+    return 1;
+}
+
+// Finishes the cancellation of a payment that was marked in its book; one still
+// unmarked was not begun and stays.
+int repairPaymentCancel(const BookingMarkData& m)
+{
+    const ZbRecord pay = rt::decodeRecord<ZbRecord>(m.records[0]);
+    const ZbRecord marked = RBX_U::ZbStornoMarked(pay);
+    const int mdt = m.mdt, year = m.year, n = m.n;
+    const QString what = QStringLiteral("Die unterbrochene Löschung der Zahlung zum Beleg \"%1\" (%2) über %3")
+                             .arg(RTrim(pay.BelNr.str()), m.group, QV_STD::AmtFormat(0, 0, pay.Betrag));
+    auto at = [&](int i, const ZbRecord& z) {
+        ZbFile("get", mdt, year, 0);
+        if (i < 1 || i > ZbHead.AnzDat) return false;
+        ZbFile("get", mdt, year, i);
+        return rt::encodeRecord(Zb) == rt::encodeRecord(z);
+    };
+    if (m.step < SzStepMarked && !at(n, marked)) {
+        RepairTell(what + QStringLiteral(" wurde zurückgenommen: die Zahlung bleibt gebucht."));
+        return 1;
+    }
+    // The receipt's paid amount, once: it still holds the amount it had before.
+    const int idx = int(m.value(1));
+    if (idx > 0 && m.step < SzStepHeader) {
+        if (RbFile("lock", mdt, year, idx) != 1) return -1;
+        RbFile("get", mdt, year, idx);
+        const double before = double(m.value(2)) / 100.0;
+        const bool wasPaid = paidUp(Rb.Brutto, before, Rb.Skonto);
+        const double after = before - pay.Betrag;
+        const bool nowPaid = paidUp(Rb.Brutto, after, Rb.Skonto);
+        if (m.step < SzStepReceipt && qRound64(Rb.Bezahlt * 100) == m.value(2)) {
+            Rb.Bezahlt = after;
+            if (nowPaid)
+                QV_STD::BitSet(Rb.Status, RbPaid);
+            else
+                QV_STD::BitClear(Rb.Status, RbPaid);
+            RbFile("put", mdt, year, idx);
+        }
+        RbFile("unlock", mdt, year, idx);
+        RbHeadAdjust(mdt, year, 0, (wasPaid ? 0 : -1) + (nowPaid ? 0 : 1), pay.Betrag);
+    }
+    // The marked payment leaves its book, wherever it stands now.
+    if (m.step < SzStepRemoved) {
+        int found = at(n, marked) ? n : 0;
+        ZbFile("get", mdt, year, 0);
+        for (int i = ZbHead.AnzDat; i >= 1 && found == 0; --i)
+            if (at(i, marked)) found = i;
+        if (found > 0) {
+            Zb = marked;
+            if (ZbFile("deldat", mdt, year, found) != 1) return -1;
+        }
+    }
+    if (m.value(0) > 0 && m.step < SzStepClearing) {
+        bool deleted = m.value(3) > 0;
+        if (m.step < SzStepJournal) {
+            const int entry = FIBU_U::JrnFindPayment(mdt, pay);
+            deleted = entry > 0 ? FIBU_U::JrnDelEntry(mdt, pay.ZahlDatum, entry) == 1 : true;
+        }
+        if (deleted && pay.AdrIdx > 0)
+            ADR_U::AdrSaldoPut(pay.AdrIdx, pay.ZahlDatum, QString(), -correctionSign() * pay.Betrag, 0);
+    }
+    RepairTell(what + QStringLiteral(" wurde abgeschlossen."));
+    return 1;
+}
+
+} // namespace
+
 } // namespace RbLists
+
+int RBX_F::RepairCancelMark(const BookingMarkData& m)
+{
+    if (m.records.isEmpty()) return 0;   // ended before its first write
+    ADR_F::AdrHead.Grp = m.group;
+    RbHead.Gruppe = m.group;
+    ZbHead.Gruppe = m.group;
+    return m.kind == "SR" ? RbLists::repairReceiptCancel(m) : RbLists::repairPaymentCancel(m);
+}

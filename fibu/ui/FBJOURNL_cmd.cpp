@@ -331,7 +331,6 @@ void FBJOURNL::cmdPersonBooks(int item)
     using T = Windows::Target;
     static const T names[] = {T::dlgAdrRe, T::dlgAdrVrr, T::ADRKTO, T::ADRFRD, T::ADRVBL, T::dlgAdrZe, T::ADRBOOK};
     if (item < 0 || item > 6) return;
-    const int mdt = MDT_F::MdtNr;
     const T name = names[item];
     // Person commands on an entry without a person only give the list the focus.
     if ((item == 1 || item == 2 || item == 6) && !personOfEntry()) {
@@ -399,11 +398,9 @@ void FBJOURNL::cmdPersonBooks(int item)
         RetKey.clear();
         setState(JState::Modal, RBX_F::RbHead.Gruppe.str());
         CallerForm = this;
-        handOver(name);   // books the payment when the user confirms
+        handOver(name);   // books the payment (and its receipt book header) when the user confirms
         CallerForm = MainForm;
         if (RetKey != ChrCr) Hand.ZbBetrag = 0;
-        if (Hand.ZbBetrag != 0 || Hand.RbArg != 0)
-            RBX_F::RbHeadAdjust(mdt, Hand.RbJahr, 0, Hand.RbArg, -Hand.ZbBetrag);
         update();
         JrnShow();
         return;

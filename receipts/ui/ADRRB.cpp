@@ -18,6 +18,7 @@
 #include "QV_Sys.h"
 #include "QV_Sys_window.h"
 #include "RBX_F.h"
+#include "RBX_F_bookmark.h"
 #include "RBX_U.h"
 #include "Wheel.h"
 #include "Windows.h"
@@ -421,6 +422,9 @@ void ADRRB::StateSet()
 
 void ADRRB::RbOpen()
 {
+    // A booking of this book that a copy left unfinished is finished (or taken back)
+    // before the book is shown.
+    RBX_F::RbRepairBookings(ADR_F::AdrHead.Grp.trimmed(), mdt(), year());
     RbHead.Gruppe = ADR_F::AdrHead.Grp;
     RBX_F::RbFile("init", mdt(), year(), 0);
     // Opened once: a refusal the user cancelled leaves an empty display.

@@ -16,6 +16,7 @@
 #include "QV_STD.h"
 #include "QV_Sys.h"
 #include "RBX_F.h"
+#include "RBX_F_bookmark.h"
 #include "RBX_U.h"
 #include "RbLists.h"
 #include "Windows.h"
@@ -172,8 +173,9 @@ void ADRRB::RbPay()
         RBX_U::ZbDatum = Zb.ZahlDatum;
     }
     FIBU_F::FibuLock(0, mdt(), year());
+    // The booking has moved the header with the receipt; the window shows it anew.
     RbHead.Gruppe = AdrTyp;
-    if (Zb.Betrag != 0 || RBX_U::RbArg != 0) RBX_F::RbHeadAdjust(mdt(), year(), 0, RBX_U::RbArg, -Zb.Betrag);
+    RBX_F::RbFile("get", mdt(), year(), 0);
     RbHead.AktPos = qint16(pos);
     RbShow();
     InfoShow();
@@ -400,6 +402,9 @@ void ADRRB::PaymentList()
     using RBX_F::RbGrpTab2;
     using RBX_F::RbGrpTab3;
     const int aktpos = RbHead.AktPos;
+    // A payment booking or cancellation that a copy left unfinished is repaired before
+    // the payments are listed.
+    RBX_F::RbRepairBookings(AdrTyp, mdt(), year());
     RBX_F::ZbHead.Gruppe = AdrTyp;
     RBX_F::ZbFile("get", mdt(), year(), 0);
     const int n = qBound(0, int(RBX_F::ZbHead.AnzDat), RBX_F::RbGrpMax);

@@ -1,10 +1,15 @@
 // Helper-process commands of the receipt-file tests.
+#include "ADR_F.h"
+#include "ADR_U.h"
+#include "FIBU_U.h"
 #include "MDT_F.h"
 #include "Paths.h"
 #include "QV_Sys.h"
 #include "QV_FIL.h"
 #include "RBX_F.h"
 #include "RBX_F_bookmark.h"
+#include "RBX_U.h"
+#include "RbLists.h"
 #include "TestSupport.h"
 
 namespace {
@@ -119,5 +124,86 @@ ZEPH_HELPER("rb-book-and-stop", rbBookAndStop)
     RBX_F::OnBookingStep = nullptr;
     QString line;
     while (ctx.readLine(line)) ctx.reply(QString::number(booked));
+    return 0;
+}
+
+// zb-pay-and-stop STEP GROUP REC DAY: books the payment of the open amount of receipt
+// REC of the group (client company 1, 2024) on DAY March with the key BANK, stopping
+// after the booking step STEP (-1: inside the Fibu posting of its journal entry, after
+// the entry and before its balances): READY comes from there, and the copy waits for a
+// line (the test kills it meanwhile). Without a kill it ends the booking and answers its
+// result.
+ZEPH_HELPER("zb-pay-and-stop", zbPayAndStop)
+{
+    QV_Sys::DataPath = rt::storedDir(rt::dataDirOverride());
+    MDT_F::MdtNr = 1;
+    const QStringList& a = ctx.args;
+    const int stop = a.value(0).toInt();
+    const QString g = a.value(1);
+    const int n = a.value(2).toInt();
+    const rt::PackedDate date(124, 3, a.value(3).toInt());
+    ADR_F::AdrHead.Grp = g;
+    RBX_F::RbHead.Gruppe = g;
+    RBX_F::RbFile("get", 1, 124, n);
+    RBX_U::RbPaidShare();
+    RBX_U::ZbInitFromBeleg(date, "BANK", n);
+    std::array<double, 16> open{};
+    ADR_U::AdrSaldo(1, RBX_F::Zb.AdrIdx, date.month(), 124, open);
+    RBX_U::ZbSplitShares("calcgf", RBX_F::Zb.Betrag, open);
+    RBX_F::OnBookingStep = [&ctx, stop](int step) {
+        if (step != stop) return;
+        ctx.ready();
+        QString line;
+        ctx.readLine(line);
+    };
+    if (stop == -1) {
+        FIBU_U::OnJournalWritten = [&ctx] {
+            ctx.ready();
+            QString line;
+            ctx.readLine(line);
+        };
+    }
+    ADR_F::AdrHead.Grp = g;
+    const int booked = ADR_U::ZbBookPayment(1);
+    RBX_F::OnBookingStep = nullptr;
+    FIBU_U::OnJournalWritten = nullptr;
+    QString line;
+    while (ctx.readLine(line)) ctx.reply(QString::number(booked));
+    return 0;
+}
+
+// st-cancel-and-stop STEP KIND GROUP N: cancels receipt N (KIND "SR") or payment N
+// (KIND "SZ") of the group in client company 1, 2024, as the lists do, stopping after
+// the step STEP: READY comes from there, and the copy waits for a line (the test kills
+// it meanwhile). Without a kill it ends the cancellation and answers its result.
+ZEPH_HELPER("st-cancel-and-stop", stCancelAndStop)
+{
+    QV_Sys::DataPath = rt::storedDir(rt::dataDirOverride());
+    MDT_F::MdtNr = 1;
+    const QStringList& a = ctx.args;
+    const int stop = a.value(0).toInt();
+    const QString g = a.value(2);
+    const int n = a.value(3).toInt();
+    ADR_F::AdrHead.Grp = g;
+    RBX_F::RbHead.Gruppe = g;
+    RBX_F::ZbHead.Gruppe = g;
+    RBX_U::RbJahr = 124;
+    RBX_F::OnBookingStep = [&ctx, stop](int step) {
+        if (step != stop) return;
+        ctx.ready();
+        QString line;
+        ctx.readLine(line);
+    };
+    int done = 0;
+    if (a.value(1) == "SR") {
+        RBX_F::RbFile("get", 1, 124, n);
+        done = RbLists::RbCancel(1, n);
+    } else {
+        RBX_F::ZbFile("get", 1, 124, n);
+        done = RbLists::ZbCancel(1, n);
+    }
+    RBX_F::OnBookingStep = nullptr;
+    QString line;
+    while (ctx.readLine(line)) ctx.reply(QString::number(done));
     return 0;
 }

@@ -73,15 +73,12 @@ inline void prepare(const QString& group, int n, const rt::PackedDate& date, con
     RBX_U::ZbSplitShares("calcgf", RBX_F::Zb.Betrag, open);
 }
 
-// Books the prepared payment as the receipt book window and the journal do: the header
-// follows with the open-item change and the amount when something was booked.
+// Books the prepared payment as the receipt book window and the journal do (the header
+// follows within the booking).
 inline int bookPayment(const QString& group)
 {
     ADR_F::AdrHead.Grp = group;
-    const int r = ADR_U::ZbBookPayment(1);
-    const double amount = r > 0 ? RBX_F::Zb.Betrag : 0.0;
-    if (amount != 0 || RBX_U::RbArg != 0) RBX_F::RbHeadAdjust(1, BookYear, 0, RBX_U::RbArg, -amount);
-    return r;
+    return ADR_U::ZbBookPayment(1);
 }
 
 inline int paymentCount(const QString& group, int year = BookYear)

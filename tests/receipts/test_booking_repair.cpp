@@ -1,13 +1,14 @@
-// Interrupted receipt bookings: a copy killed at each step boundary of a receipt booking
-// leaves its mark beside the receipt book; the next booking of that book finishes the
-// booking where the journal holds its entries and otherwise leaves the receipt unposted,
-// moving the person account exactly once.
+// Interrupted receipt and payment bookings: a copy killed at each step boundary leaves
+// its mark beside the receipt book; the next booking of that book finishes the booking
+// where the journal holds its entries and otherwise takes back what was written, moving
+// the person account exactly once.
 #include "PaymentTestSupport.h"
 #include "RBX_F_bookmark.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 
 using namespace RBX_F;
 using rbxtest::BookYear;
@@ -26,7 +27,7 @@ double clearing(int month = 3)
 
 QStringList marks(const PostDir& d)
 {
-    return QDir(d.year(1, Y)).entryList({"RBMK*"}, QDir::Files);
+    return QDir(d.year(1, Y)).entryList({"??MK*"}, QDir::Files);
 }
 
 QString lastReceipt(int adr)
@@ -113,6 +114,34 @@ TEST(BookingRepair, AMarkHeldByALivingCopyIsLeftAlone)
     paytest::expectBooksAgree();
 }
 
+// A copy that ended after appending its receipt and before its mark named it: the
+// repair finds the receipt behind the count the mark holds and names it.
+TEST(BookingRepair, AReceiptAppendedBeforeTheMarkNamedItIsFound)
+{
+    PostDir d;
+    const int kd = PostDir::address("DBT", "KD001", "Kunde GmbH");
+    ASSERT_EQ(paytest::book("DBT", paytest::receipt("R-1", kd, 100, 19)), 1);
+    const RbRecord entered = paytest::receipt("R-2", kd, 200, 38);
+    ASSERT_EQ(paytest::append("DBT", entered), 2);
+    RbFile("close", 1, Y, 0);
+    QFile mark(QDir(d.year(1, Y)).filePath(RbBookingMarkName("DBT", 1, Y, 999999)));
+    ASSERT_TRUE(mark.open(QIODevice::WriteOnly));
+    mark.write(QByteArray("RB;DBT;1;124;0;0;1").leftJustified(126, ' ') + "\r\n" + rt::encodeRecord(entered).toHex() + "\r\n");
+    mark.close();
+    {
+        MsgScript boxes{{"\"R-2\" (DBT) wurde zurückgenommen"}};
+        EXPECT_EQ(RbRepairBookings("DBT", 1, Y), 1);
+    }
+    EXPECT_TRUE(marks(d).isEmpty());
+    EXPECT_EQ(lastReceipt(kd), "R-2");
+    EXPECT_EQ(QV_STD::BitTest(paytest::stored("DBT", 2).Status, RbPosted), 0);
+    EXPECT_NEAR(clearing(), 119.0, 0.001);
+    EXPECT_NEAR(paytest::vrrMonth("DBT", kd, 3), clearing(), 0.001);
+    RbFile("close", 1, Y, 0);
+    paytest::expectReceiptsAgree("DBT");
+    paytest::expectBooksAgree();
+}
+
 // Two copies book for the same customer; one stops inside its booking, the other books on
 // meanwhile, then the first is killed: the survivor's bookings stay as they are and the
 // killed one's is finished by the next booking, never doubled.
@@ -145,3 +174,191 @@ TEST(BookingRepair, TwoCopiesOneKilledMidBooking)
     paytest::expectReceiptsAgree("DBT");
     paytest::expectBooksAgree();
 }
+
+namespace {
+
+struct PayKillCase {
+    int step;
+    bool booked;   // the killed copy's payment ends up booked
+    const char* box;
+};
+
+class PaymentKilled : public ::testing::TestWithParam<PayKillCase> {};
+
+} // namespace
+
+TEST_P(PaymentKilled, TheNextPaymentFinishesOrTakesItBackOnce)
+{
+    const PayKillCase c = GetParam();
+    PostDir d;
+    const int kd = PostDir::address("DBT", "KD001", "Kunde GmbH");
+    ASSERT_EQ(paytest::book("DBT", paytest::receipt("R-1", kd, 100, 19)), 1);
+    ASSERT_EQ(paytest::book("DBT", paytest::receipt("R-2", kd, 10, 1.9)), 2);
+    const int entries = int(rbxtest::journal(3).size());
+    RbFile("close", 1, Y, 0);
+
+    auto copy = rt::test::spawnHelper("zb-pay-and-stop", d.dir, QStringList{QString::number(c.step), "DBT", "1", "20"});
+    ASSERT_TRUE(copy->ready());
+    ASSERT_EQ(marks(d).size(), 1);
+    copy->kill();
+
+    {
+        MsgScript boxes{{c.box}};
+        paytest::prepare("DBT", 2, rt::PackedDate(Y, 3, 21));
+        ASSERT_EQ(paytest::bookPayment("DBT"), 1);
+        ASSERT_EQ(boxes.seen().size(), 1u);
+        EXPECT_TRUE(boxes.seen()[0].text.contains("\"R-1\"")) << qPrintable(boxes.seen()[0].text);
+    }
+    EXPECT_TRUE(marks(d).isEmpty());
+
+    const RbRecord r1 = paytest::stored("DBT", 1);
+    EXPECT_NEAR(r1.Bezahlt, c.booked ? 119.0 : 0.0, 0.001);
+    EXPECT_EQ(QV_STD::BitTest(r1.Status, RbPayPosted) != 0, c.booked);
+    EXPECT_EQ(QV_STD::BitTest(r1.Status, RbPaidHasRecord) != 0, c.booked);
+    EXPECT_EQ(QV_STD::BitTest(r1.Status, RbPaid) != 0, c.booked);
+    EXPECT_EQ(paytest::paymentCount("DBT"), c.booked ? 2 : 1);
+    EXPECT_EQ(int(rbxtest::journal(3).size()), entries + (c.booked ? 2 : 1)) << "each payment's entry once";
+    EXPECT_NEAR(clearing(), c.booked ? 0.0 : 119.0, 0.001);
+    EXPECT_NEAR(paytest::vrrMonth("DBT", kd, 3), clearing(), 0.001) << "the person account moved once";
+    RbFile("close", 1, Y, 0);
+    paytest::expectReceiptsAgree("DBT");
+    paytest::expectBooksAgree();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, PaymentKilled,
+    ::testing::Values(PayKillCase{ZbStepBegun, false, "wurde zurückgenommen"}, PayKillCase{ZbStepJournal, true, "wurde abgeschlossen"},
+                      PayKillCase{ZbStepClearing, true, "wurde abgeschlossen"}, PayKillCase{ZbStepRecord, true, "wurde abgeschlossen"},
+                      PayKillCase{ZbStepReceipt, true, "wurde abgeschlossen"}, PayKillCase{ZbStepHeader, true, "wurde abgeschlossen"}),
+    [](const ::testing::TestParamInfo<PayKillCase>& i) { return "AfterStep" + std::to_string(i.param.step); });
+
+// A copy killed inside the Fibu posting of its payment's journal entry leaves the Fibu's
+// mark and its own: the Fibu lock's repair rebuilds the balances and then finishes the
+// payment, whose entry the journal holds.
+TEST(BookingRepair, TheFibuRepairFinishesAPaymentKilledInsideItsPosting)
+{
+    PostDir d;
+    const int kd = PostDir::address("DBT", "KD001", "Kunde GmbH");
+    ASSERT_EQ(paytest::book("DBT", paytest::receipt("R-1", kd, 100, 19)), 1);
+    const int entries = int(rbxtest::journal(3).size());
+    RbFile("close", 1, Y, 0);
+    auto copy = rt::test::spawnHelper("zb-pay-and-stop", d.dir, QStringList{"-1", "DBT", "1", "20"});
+    ASSERT_TRUE(copy->ready());
+    copy->kill();
+    {
+        MsgScript boxes{{"Salden und Buchungszähler von MÄRZ 2024"}, {"Zahlungsbuchung zum Beleg \"R-1\" (DBT)"}};
+        ASSERT_EQ(FIBU_F::FibuLock(1, 1, Y), 1);
+        FIBU_F::FibuLock(0, 1, Y);
+        EXPECT_TRUE(boxes.done());
+        ASSERT_EQ(boxes.seen().size(), 2u);
+        EXPECT_TRUE(boxes.seen()[1].text.contains("wurde abgeschlossen")) << qPrintable(boxes.seen()[1].text);
+    }
+    EXPECT_TRUE(marks(d).isEmpty());
+    const RbRecord r1 = paytest::stored("DBT", 1);
+    EXPECT_NEAR(r1.Bezahlt, 119.0, 0.001);
+    EXPECT_NE(QV_STD::BitTest(r1.Status, RbPayPosted), 0);
+    EXPECT_NE(QV_STD::BitTest(r1.Status, RbPaid), 0);
+    EXPECT_EQ(paytest::paymentCount("DBT"), 1);
+    EXPECT_EQ(int(rbxtest::journal(3).size()), entries + 1);
+    EXPECT_NEAR(clearing(), 0.0, 0.001);
+    EXPECT_NEAR(paytest::vrrMonth("DBT", kd, 3), clearing(), 0.001);
+    RbFile("close", 1, Y, 0);
+    paytest::expectReceiptsAgree("DBT");
+    paytest::expectBooksAgree();
+}
+
+// Cancellations: a copy killed at each step of cancelling a receipt or a payment; the
+// next booking of the book finishes the cancellation once the record has left (or been
+// marked in) its book and leaves the record where it was when nothing was written.
+namespace {
+
+struct CancelKillCase {
+    const char* kind;   // "SR" a receipt, "SZ" a payment
+    int step;
+    bool done;          // the killed copy's cancellation ends up done
+};
+
+class CancelKilled : public ::testing::TestWithParam<CancelKillCase> {};
+
+int paymentOf(const QString& nr)
+{
+    for (int i = 1; i <= paytest::paymentCount("DBT"); ++i)
+        if (paytest::payment("DBT", i).BelNr.str().trimmed() == nr) return i;
+    return 0;
+}
+
+} // namespace
+
+TEST_P(CancelKilled, TheNextBookingFinishesItOnce)
+{
+    const CancelKillCase c = GetParam();
+    const bool receipt = QString(c.kind) == "SR";
+    PostDir d;
+    const int kd = PostDir::address("DBT", "KD001", "Kunde GmbH");
+    ASSERT_EQ(paytest::book("DBT", paytest::receipt("R-1", kd, 100, 19)), 1);
+    ASSERT_EQ(paytest::book("DBT", paytest::receipt("R-2", kd, 200, 38)), 2);
+    ASSERT_EQ(paytest::book("DBT", paytest::receipt("R-3", kd, 50, 9.5)), 3);
+    const int perReceipt = int(rbxtest::journal(3).size()) / 3;
+    // Amounts in halves, so that the balances of the journal's sums compare exactly after
+    // entries are deleted. are paid; the cancelled record is R-2 (a receipt) or R-1's payment.
+    paytest::prepare("DBT", 1, rt::PackedDate(Y, 3, 20));
+    ASSERT_EQ(paytest::bookPayment("DBT"), 1);
+    paytest::prepare("DBT", 3, rt::PackedDate(Y, 3, 20));
+    ASSERT_EQ(paytest::bookPayment("DBT"), 1);
+    const int entries = int(rbxtest::journal(3).size());
+    RbFile("close", 1, Y, 0);
+    ZbFile("close", 1, Y, 0);
+
+    auto copy = rt::test::spawnHelper("st-cancel-and-stop", d.dir,
+                                      QStringList{QString::number(c.step), c.kind, "DBT", receipt ? "2" : "1"});
+    ASSERT_TRUE(copy->ready());
+    ASSERT_EQ(marks(d).size(), 1);
+    copy->kill();
+
+    {
+        MsgScript boxes{{c.done ? "wurde abgeschlossen" : "wurde zurückgenommen"}};
+        paytest::book("DBT", paytest::receipt("R-4", kd, 150, 28.5));
+        ASSERT_EQ(boxes.seen().size(), 1u);
+        EXPECT_TRUE(boxes.seen()[0].text.contains(receipt ? "\"R-2\"" : "\"R-1\"")) << qPrintable(boxes.seen()[0].text);
+    }
+    EXPECT_TRUE(marks(d).isEmpty());
+
+    RbHead.Gruppe = "DBT";
+    RbFile("get", 1, Y, 0);
+    double gross = 119.0 + 238.0 + 59.5 + 178.5;
+    double paid = 119.0 + 59.5;
+    if (receipt) {
+        EXPECT_EQ(RbHead.AnzDat, c.done ? 3 : 4);
+        if (c.done) gross -= 238.0;
+        EXPECT_EQ(int(rbxtest::journal(3).size()), entries + perReceipt * (c.done ? 0 : 1)) << "R-2's entries go once";
+        // R-3's payment follows its receipt.
+        const ZbRecord p3 = paytest::payment("DBT", paymentOf("R-3"));
+        EXPECT_EQ(paytest::stored("DBT", p3.BelIdx).BelNr.str().trimmed(), "R-3");
+    } else {
+        EXPECT_EQ(paytest::paymentCount("DBT"), c.done ? 1 : 2);
+        EXPECT_EQ(paymentOf("R-1") == 0, c.done);
+        const RbRecord r1 = paytest::stored("DBT", 1);
+        EXPECT_NEAR(r1.Bezahlt, c.done ? 0.0 : 119.0, 0.001);
+        EXPECT_EQ(QV_STD::BitTest(r1.Status, RbPaid) != 0, !c.done);
+        if (c.done) paid -= 119.0;
+        EXPECT_EQ(int(rbxtest::journal(3).size()), entries + perReceipt - (c.done ? 1 : 0)) << "the payment's entry goes once";
+    }
+    EXPECT_NEAR(clearing(), gross - paid, 0.001);
+    EXPECT_NEAR(paytest::vrrMonth("DBT", kd, 3), clearing(), 0.001) << "the person account moved once";
+    RbFile("close", 1, Y, 0);
+    paytest::expectReceiptsAgree("DBT");
+    paytest::expectBooksAgree();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, CancelKilled,
+    ::testing::Values(CancelKillCase{"SR", SrStepBegun, false}, CancelKillCase{"SR", SrStepRemoved, true},
+                      CancelKillCase{"SR", SrStepRelinked, true}, CancelKillCase{"SR", SrStepSimple, true},
+                      CancelKillCase{"SR", SrStepJournal, true}, CancelKillCase{"SR", SrStepClearing, true},
+                      CancelKillCase{"SZ", SzStepBegun, false}, CancelKillCase{"SZ", SzStepMarked, true},
+                      CancelKillCase{"SZ", SzStepReceipt, true}, CancelKillCase{"SZ", SzStepHeader, true},
+                      CancelKillCase{"SZ", SzStepRemoved, true}, CancelKillCase{"SZ", SzStepJournal, true},
+                      CancelKillCase{"SZ", SzStepClearing, true}),
+    [](const ::testing::TestParamInfo<CancelKillCase>& i) {
+        return std::string(i.param.kind) + "AfterStep" + std::to_string(i.param.step);
+    });
