@@ -1,6 +1,9 @@
 #pragma once
 // The check after every test that writes books: each balance of a Fibu year equals the
-// sum of its journal entries, and each account's booking count the entries on it.
+// sum of its journal entries, and each account's booking count the entries on it. A
+// balance is a sum of doubles kept up by additions and, after a deletion, subtractions in
+// another order than the recount's, so the two may differ in the last bits; a millionth
+// of a unit is far below the smallest amount a booking can carry.
 #include "FIBU_F.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +32,7 @@ inline void expectBooksAgree(int accounts, int mdt = 1, int year = 126)
         JrnFile("ct", mdt, year, per, 0);
         for (int key = 1; key <= accounts; ++key) {
             SldFile("get", mdt, year, per, key);
-            EXPECT_EQ(SldWert, sum[key]) << "period " << per << " key " << key;
+            EXPECT_NEAR(SldWert, sum[key], 1e-6) << "period " << per << " key " << key;
         }
     }
     KplFile("load", mdt, year);
