@@ -212,12 +212,8 @@ int kplSave(int mdt, int jahr)
         const int n = kplCount();
         const qsizetype len = qsizetype(n + 1) * KplRecLen;
         if (kept.size() < len) kept.resize(len);
-        char* out = kept.data();
-        const QByteArray head = rt::encodeRecord(KplHead);
-        std::memcpy(out, head.constData(), KplRecLen);
-        for (int i = 1; i <= n; ++i) {
-            std::memcpy(out + qsizetype(i) * KplRecLen, encodeAccount(i, KplLst[i]).constData(), KplRecLen);
-        }
+        kept.replace(0, KplRecLen, rt::encodeRecord(KplHead));
+        for (int i = 1; i <= n; ++i) kept.replace(qsizetype(i) * KplRecLen, KplRecLen, encodeAccount(i, KplLst[i]));
         heldChart.changed = true;
         return 1;
     }

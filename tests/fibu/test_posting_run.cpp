@@ -167,16 +167,18 @@ TEST(PostingRun, AChartThatCannotBeWrittenAtTheEndFailsTheRunAndKeepsTheMarkForT
     const QString mark = b.year(1, Year, PostMarkName(1, Year));
     const QString chart = b.year(1, Year, KplFileName(1, Year));
     const QByteArray chartBefore = readAll(chart);
-    FIBU_U::PostRun run(1, Year);
-    ASSERT_TRUE(run.ok());
-    ASSERT_EQ(post(3, 5, 1190.00, kBank, k8400), 1);
-    ASSERT_EQ(post(4, 2, 7.00, kBank, kKasse), 1);
     {
-        FileSizeLimit full(16);
-        ASSERT_TRUE(full.set());
-        EXPECT_FALSE(run.finish()) << "the booking counts were not written";
+        FIBU_U::PostRun run(1, Year);
+        ASSERT_TRUE(run.ok());
+        ASSERT_EQ(post(3, 5, 1190.00, kBank, k8400), 1);
+        ASSERT_EQ(post(4, 2, 7.00, kBank, kKasse), 1);
+        {
+            FileSizeLimit full(16);
+            ASSERT_TRUE(full.set());
+            EXPECT_FALSE(run.finish()) << "the booking counts were not written";
+        }
+        EXPECT_FALSE(run.finish()) << "asked again, the run still failed";
     }
-    EXPECT_FALSE(run.finish()) << "asked again, the run still failed";
     EXPECT_EQ(readAll(chart).mid(16), chartBefore.mid(16)) << "no count of the run reached the chart";
     ASSERT_TRUE(QFile::exists(mark)) << "the mark stays for the repair";
     EXPECT_EQ(readAll(mark).trimmed(), "3;4");
