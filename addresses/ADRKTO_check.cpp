@@ -38,12 +38,17 @@ void KtoCalc::reorgAdrKto(int BuJhr, int AdrIdx)
         const bool simple = RBX_F::RbSimpleBooks(group);
         RBX_F::RbHead.Gruppe = group;
         RBX_F::ZbHead.Gruppe = group;
+        // Each book is held from its first read to the close after the loop: a read is
+        // then one record read, not an open with the check of the whole book.
+        bool rbHeld = false, zbHeld = false;
         for (int i = 1; i <= KtoLstAnz; ++i) {
             const KtoLstRow& r = KtoLst[i];
             if (r.Art.str() == QLatin1String("R") && !simple) {
+                if (!rbHeld) rbHeld = RBX_F::RbFile("ot", KtoMdt, BuJhr, 0) == 1;
                 RBX_F::RbFile("get", KtoMdt, BuJhr, r.SatzNr);
                 counts[std::size_t(i)] = QV_STD::BitTest(RBX_F::Rb.Status, RBX_F::RbPosted) != 0;
             } else if (r.Art.str() == QLatin1String("Z")) {
+                if (!zbHeld) zbHeld = RBX_F::ZbFile("ot", KtoMdt, BuJhr, 0) == 1;
                 RBX_F::ZbFile("get", KtoMdt, BuJhr, r.SatzNr);
                 counts[std::size_t(i)] = FIBU_U::JrnFindPayment(MDT_F::MdtNr, RBX_F::Zb) > 0;
             }

@@ -62,12 +62,12 @@ inline void freshYear(int mdt, int year, const QStringList& designations)
 
 // The floor of postings into a year made by freshYear: a minimal writer of the same
 // bytes into the same files. Each posting appends its entry and rewrites the month
-// header, adds to two balances and writes the chart whole (its booking counts changed).
-// Entry by entry (held = false) every posting opens and closes the month journal, the
-// balance file and the chart, reading the chart before it writes it; as a run (held =
-// true) the chart and the balance file stay open from the start and a month journal while
-// the postings go into its month, as a posting run holds them. post gives false on a
-// failed write.
+// header and adds to two balances. Entry by entry (held = false) every posting opens and
+// closes the month journal, the balance file and the chart, reading the chart before it
+// writes it whole (its booking counts changed); as a run (held = true) the chart and the
+// balance file stay open from the start and a month journal while the postings go into
+// its month, and the chart is written once, by finish, as a posting run does. post and
+// finish give false on a failed write.
 class PostingFloor {
 public:
     PostingFloor(int mdt, int year, bool held = false) : held_(held)
@@ -114,8 +114,17 @@ public:
             v += add;
             ok = ok && ::pwrite(balancesFd_, &v, 8, at) == 8;
         }
+        if (held_) return ok;
         ok = ok && ::pwrite(chartFd_, chartBytes_, size_t(chartLen_), 0) == chartLen_;
-        if (!held_) closeAll();
+        closeAll();
+        return ok;
+    }
+
+    // The end of a run: the chart written once.
+    bool finish()
+    {
+        const bool ok = !held_ || (chartFd_ >= 0 && ::pwrite(chartFd_, chartBytes_, size_t(chartLen_), 0) == chartLen_);
+        closeAll();
         return ok;
     }
 

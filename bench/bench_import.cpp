@@ -98,6 +98,7 @@ void floorBenchmark(benchmark::State& state, bool held)
         for (int month = 1; month <= Months; ++month)
             for (int i = 0; i < PerMonth; ++i)
                 if (!floor.post(month, i, 1 + i % n, 1 + (i + 3) % n, 10.5 + i)) state.SkipWithError("write");
+        if (!floor.finish()) state.SkipWithError("write");
     }
     state.counters["lines/s"] = benchmark::Counter(double(state.iterations()) * lines, benchmark::Counter::kIsRate);
 }

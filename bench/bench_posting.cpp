@@ -94,6 +94,7 @@ void floorYear(benchmark::State& state, bool held)
         for (int per = 0; per < FIBU_F::SldPeriods; ++per)
             for (int i = 0; i < FIBU_F::JrnMax; ++i)
                 if (!floor.post(per, i, 1 + i % Accounts, 1 + (i + 7) % Accounts, 10.0 + i)) state.SkipWithError("write");
+        if (!floor.finish()) state.SkipWithError("write");
     }
     countEntries(state);
 }

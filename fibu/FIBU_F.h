@@ -221,6 +221,9 @@ public:
     PostMark& operator=(const PostMark&) = delete;
     // The mark is on disk: the posting may write.
     bool ok() const { return ok_; }
+    // A write of the posting failed: the mark stays on disk when the outermost mark of
+    // the year ends (its lock goes), so the next open repairs the periods it names.
+    void keep();
 
 private:
     int mdt_ = 0;

@@ -53,15 +53,16 @@ int jrnOpen(int mdt, int jahr, int per)
         jrnName = JrnFileName(mdt, jahr, per);
         const QString dir = QV_FIL::FibuYearDir(mdt, jahr);
         jrnPath = dir + jrnName;
-        // Older versions kept the year's files directly in the client directory.
-        if (!QV_STD::FileExists(jrnPath) && mdt > 0
-            && QV_STD::FileExists(MDT_F::MdtDir(mdt, 1) + jrnName))
-            QV_FIL::FibuYearMove(mdt, jahr);
         // A cancelled open leaves no file open; get then reads an empty month and put
         // writes nothing, so nothing lands in a file the user gave up on.
         // A journal that is there has at least its header: one of 0 bytes was cut, and
         // is kept for the user as it is. A missing one the open makes is a new month.
-        const bool existed = QV_STD::FileExists(jrnPath);
+        bool existed = QV_STD::FileExists(jrnPath);
+        // Older versions kept the year's files directly in the client directory.
+        if (!existed && mdt > 0 && QV_STD::FileExists(MDT_F::MdtDir(mdt, 1) + jrnName)) {
+            QV_FIL::FibuYearMove(mdt, jahr);
+            existed = QV_STD::FileExists(jrnPath);
+        }
         jrnNr = QV_STD::FileOpen("rs", jrnPath, rt::recordSize<JrnRecord>());
         if (jrnNr == 0) {
             jrnUse = 0;
@@ -100,14 +101,33 @@ int jrnClose()
 
 } // namespace
 
+namespace {
+
+// The last name made of each kind: a posting asks for the same names again and again.
+struct NameOf {
+    int mdt = 0, jahr = 0, per = -1;
+    QString name;
+};
+
+} // namespace
+
 QString JrnFileName(int mdt, int jahr, int per)
 {
-    return "FJRN" + yy(jahr) + num(per, 2) + "." + num(mdt % 1000, 3);
+    static NameOf last;
+    if (last.name.isEmpty() || last.mdt != mdt || last.jahr != jahr || last.per != per)
+        last = NameOf{mdt, jahr, per, "FJRN" + yy(jahr) + num(per, 2) + "." + num(mdt % 1000, 3)};
+    return last.name;
 }
 
 QString KplFileName(int mdt, int jahr) { return "FKPL" + yy(jahr) + "." + num(mdt % 1000, 3); }
 
-QString SldFileName(int mdt, int jahr) { return "FSLD" + yy(jahr) + "." + num(mdt % 1000, 3); }
+QString SldFileName(int mdt, int jahr)
+{
+    static NameOf last;
+    if (last.name.isEmpty() || last.mdt != mdt || last.jahr != jahr)
+        last = NameOf{mdt, jahr, 0, "FSLD" + yy(jahr) + "." + num(mdt % 1000, 3)};
+    return last.name;
+}
 
 QString FibuLockName(int mdt, int jahr) { return "FB" + num(mdt % 1000, 3) + yy(jahr) + ".FLG"; }
 

@@ -18,6 +18,13 @@ namespace {
 
 constexpr int KplRecLen = rt::recordSize<KplRecord>();
 
+// An account of the buffers takes a value; one that holds it already is not written
+// (a posting loads the same chart again and again: comparing is cheaper than copying).
+void setAccount(KplRecord& to, const KplRecord& from)
+{
+    if (!(to == from)) to = from;
+}
+
 void kplInitHdr(int mdt, int jahr)
 {
     KplHead.Tag = "JX";
@@ -36,11 +43,12 @@ void kplInit(int mdt, int jahr, int from = 0)
     KplHead.Pos = 0;
     KplHead.PosKey = 0;
     KplHead.Chg = 0;
-    // Blank accounts share one blank's texts: a load after a load allocates nothing here.
+    // Blank accounts share one blank's texts: a load after a load allocates nothing here,
+    // and an account that is blank already is left as it is.
     static const KplRecord blank;
     if (KplLst.size() != std::size_t(KplMax + 1)) from = 0;
     KplLst.resize(KplMax + 1);
-    std::fill(KplLst.begin() + qBound(0, from, KplMax + 1), KplLst.end(), blank);
+    for (auto it = KplLst.begin() + qBound(0, from, KplMax + 1); it != KplLst.end(); ++it) setAccount(*it, blank);
     KplPos.assign(KplMax + 1, 0);
 }
 
@@ -159,7 +167,7 @@ void kplDecode(const QByteArray& bytes)
 {
     KplHead = rt::decodeRecord<KplHeader>(bytes.left(KplRecLen));
     for (int i = 1; i <= KplHead.Anz; ++i) {
-        KplLst[i] = decodeAccount(i, bytes.constData() + qint64(i) * KplRecLen);
+        setAccount(KplLst[i], decodeAccount(i, bytes.constData() + qint64(i) * KplRecLen));
         if (KplLst[i].Index >= 1) KplPos[KplLst[i].Index] = qint16(i);
     }
 }
@@ -198,8 +206,14 @@ int kplSave(int mdt, int jahr)
     if (isHeld(mdt, jahr)) {
         // A run's chart keeps its file; one emptied meanwhile is kept as it was.
         if (kplCount() < 1) return 1;
-        const QByteArray bytes = kplBytes();
-        heldChart.bytes = bytes + heldChart.bytes.mid(bytes.size());
+        // The header and the accounts go over the kept bytes in place; what the kept
+        // bytes hold beyond them stays.
+        QByteArray& kept = heldChart.bytes;
+        const int n = kplCount();
+        const qsizetype len = qsizetype(n + 1) * KplRecLen;
+        if (kept.size() < len) kept.resize(len);
+        kept.replace(0, KplRecLen, rt::encodeRecord(KplHead));
+        for (int i = 1; i <= n; ++i) kept.replace(qsizetype(i) * KplRecLen, KplRecLen, encodeAccount(i, KplLst[i]));
         heldChart.changed = true;
         return 1;
     }

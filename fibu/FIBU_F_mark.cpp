@@ -47,6 +47,7 @@ struct Held {
     rt::File file;
     QString path;   // native path of the mark file
     std::unique_ptr<QV_FIL::FibuYearDirHold> dir;   // the year's directory, found once
+    bool keep = false;   // a write failed: the mark stays for the repair
 };
 std::map<std::pair<int, int>, Held>& held()
 {
@@ -268,11 +269,18 @@ PostMark::~PostMark()
     Held& h = held()[{mdt_, jahr_}];
     if (--h.depth > 0) return;
     h.periods.clear();
-    // A posting that ends by an exception did not finish: its mark stays for the repair.
-    // A finished one removes the mark before it lets the next posting in.
-    if (std::uncaught_exceptions() == 0) ::unlink(QFile::encodeName(h.path).constData());
+    // A posting that ends by an exception or with a failed write did not finish: its mark
+    // stays for the repair. A finished one removes the mark before it lets the next
+    // posting in.
+    if (std::uncaught_exceptions() == 0 && !h.keep) ::unlink(QFile::encodeName(h.path).constData());
+    h.keep = false;
     h.file.close();
     h.dir.reset();
+}
+
+void PostMark::keep()
+{
+    if (ok_) held()[{mdt_, jahr_}].keep = true;
 }
 
 std::vector<int> PostMarkPeriods(int mdt, int jahr)

@@ -243,7 +243,7 @@ int SldFile(const QString& cmd, int mdt, int jahr, int per, int key)
             } else {
                 // Writing behind the end fills the records between with zero bytes,
                 // which read as balance 0.0.
-                QByteArray b(SldRecLen, '\0');
+                static QByteArray b(SldRecLen, '\0');   // written from again and again
                 std::memcpy(b.data(), &SldWert, sizeof SldWert);
                 QV_STD::FilePutBytes(sldNr, (rec - 1) * SldRecLen + 1, b);
             }

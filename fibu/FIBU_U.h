@@ -55,12 +55,18 @@ public:
     PostRun& operator=(const PostRun&) = delete;
     // The run holds its year: the mark is taken and the files are open.
     bool ok() const { return held_; }
+    // Ends the run (the destructor does when it was not ended): the files are let go and
+    // the chart's booking counts of the run written. false when that write failed; the
+    // year's mark then stays, so the next open recounts the counts from the journals.
+    bool finish();
 
 private:
     FIBU_F::PostMark mark_;
     int mdt_ = 0, jahr_ = 0;
     bool files_ = false;   // the chart and the balance file were taken for the run
     bool held_ = false;
+    bool finished_ = false;
+    bool failed_ = false;   // the chart's write at the end failed
 };
 
 // The serial number of the run this copy has open for the year (the innermost), 0 when

@@ -119,15 +119,23 @@ int PostRunSerial(int mdt, int jahr)
     return 0;
 }
 
-PostRun::~PostRun()
+PostRun::~PostRun() { finish(); }
+
+bool PostRun::finish()
 {
+    if (finished_) return !failed_;
+    finished_ = true;
     if (held_) {
         runs().pop_back();
         if (JrnRunHeld()) JrnRunRelease();
     }
-    if (!files_) return;
+    if (!files_) return true;
     SldFile("ct", mdt_, jahr_, 0, 0);
-    KplFile("ct", mdt_, jahr_);
+    // The chart's booking counts of the run are written here, still under the mark.
+    if (KplFile("ct", mdt_, jahr_) != 0) return true;
+    mark_.keep();
+    failed_ = true;
+    return false;
 }
 
 int JrnAppend(int mdt, int jahr, int per, bool carryForward)
@@ -207,18 +215,20 @@ int JrnPostRec(int mdt)
     if (!runs().empty() && !inRun(mdt, jahr)) return 0;
     chart::swapNegative();
     // The mark spans the chart too: its booking counts are the posting's last write.
-    const PostMark mark(mdt, jahr, per);
+    PostMark mark(mdt, jahr, per);
     if (!mark.ok()) return 0;
     // The chart is held from its load to its save: one open, and no other copy can
-    // change it in between.
+    // change it in between. Its booking counts are written when it is let go; should
+    // that write fail, the mark stays and the next open recounts them.
     struct ChartHold {
         int mdt, jahr;
+        PostMark& mark;
         int loaded = KplFile("ot", mdt, jahr);
         ~ChartHold()
         {
-            if (loaded != 0) KplFile("ct", mdt, jahr);
+            if (loaded != 0 && KplFile("ct", mdt, jahr) == 0) mark.keep();
         }
-    } chartHold{mdt, jahr};
+    } chartHold{mdt, jahr, mark};
     if (chartHold.loaded == 0) return 0;
     // A balance of a key that no account shows could never be seen or corrected.
     if (!chart::holds(Jrn.Per) || !chart::holds(Jrn.An)) return 0;

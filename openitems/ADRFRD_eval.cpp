@@ -85,6 +85,9 @@ void ReadOfp(FrdData& d, int mdt, const rt::PackedDate& keyDate)
     ADR_F::AdrHead.Grp = d.AdrTyp;
     RBX_F::RbHead.Gruppe = d.AdrTyp;
     ADR_F::AdrFile("ot");
+    // The book stays open over the loop, also when the evaluation did not open it: each
+    // receipt is then one record read, not an open with the check of the whole book.
+    RBX_F::RbFile("ot", mdt, d.OfpJahr, 0);
     RBX_F::RbFile("get", mdt, d.OfpJahr, 0);
     const int count = RBX_F::RbHead.AnzDat;
     bool capped = false;
@@ -121,6 +124,7 @@ void ReadOfp(FrdData& d, int mdt, const rt::PackedDate& keyDate)
         ++d.OfpAnzahl;
         if ((r & 255) == 0) rt::doEvents();
     }
+    RBX_F::RbFile("ct", mdt, d.OfpJahr, 0);
     ADR_F::AdrFile("ct");
     if (capped)
         rt::MsgBox(QStringLiteral("Es werden nur die ersten 20000 offenen Posten angezeigt!"),
@@ -311,13 +315,17 @@ void OfpMarkByVrr(FrdData& d)
     }
     d.OfpMarkiert = 0;
     RBX_F::RbHead.Gruppe = d.AdrTyp;
+    bool held = false;
     for (int j = 1; j <= d.OfpAnzahl; ++j) {
         const OfpItem& item = d.OfpLst[j];
         if (item.Markiert == 0) continue;
+        // Held from the first read to the end of the loop.
+        if (!held) held = RBX_F::RbFile("ot", MDT_F::MdtNr, d.OfpJahr, 0) == 1;
         RBX_F::RbFile("get", MDT_F::MdtNr, d.OfpJahr, item.BelIdx);
         CalcOpBtg(d);
         d.OfpMarkiert = QV_STD::Round2(d.OfpMarkiert + QV_STD::AmtRound(d.OpBetrag));
     }
+    if (held) RBX_F::RbFile("ct", MDT_F::MdtNr, d.OfpJahr, 0);
 }
 
 } // namespace ADRFRD_F

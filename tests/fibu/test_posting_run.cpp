@@ -11,6 +11,9 @@
 #include <algorithm>
 #include <vector>
 
+#include <csignal>
+#include <sys/resource.h>
+
 using namespace FIBU_F;
 using namespace fibutest;
 
@@ -21,6 +24,31 @@ int post(int month, int day, double amount, int per, int an, int year = Year)
     setEntry(month, day, amount, per, an, 0, 0, 0, year);
     return FIBU_U::JrnPostRec(1);
 }
+
+// While it lives, no file of this process can grow beyond a few bytes: a write over
+// more of them fails (EFBIG), as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        oldSignal_ = std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        rlimit limited = old_;
+        limited.rlim_cur = bytes;
+        set_ = ::setrlimit(RLIMIT_FSIZE, &limited) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldSignal_);
+    }
+    bool set() const { return set_; }
+
+private:
+    rlimit old_{};
+    void (*oldSignal_)(int) = nullptr;
+    bool set_ = false;
+};
 
 } // namespace
 
@@ -130,5 +158,39 @@ TEST(PostingRun, TwoCopiesPostingIntoOneMonthAtOnceLoseAndDoubleNothing)
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(amounts, expected) << "every entry once";
     EXPECT_FALSE(QFile::exists(b.year(1, Year, PostMarkName(1, Year))));
+    expectBooksAgree(int(SmallChart.size()));
+}
+
+TEST(PostingRun, AChartThatCannotBeWrittenAtTheEndFailsTheRunAndKeepsTheMarkForTheRepair)
+{
+    SmallBooks b;
+    const QString mark = b.year(1, Year, PostMarkName(1, Year));
+    const QString chart = b.year(1, Year, KplFileName(1, Year));
+    const QByteArray chartBefore = readAll(chart);
+    {
+        FIBU_U::PostRun run(1, Year);
+        ASSERT_TRUE(run.ok());
+        ASSERT_EQ(post(3, 5, 1190.00, kBank, k8400), 1);
+        ASSERT_EQ(post(4, 2, 7.00, kBank, kKasse), 1);
+        {
+            FileSizeLimit full(16);
+            ASSERT_TRUE(full.set());
+            EXPECT_FALSE(run.finish()) << "the booking counts were not written";
+        }
+        EXPECT_FALSE(run.finish()) << "asked again, the run still failed";
+    }
+    EXPECT_EQ(readAll(chart).mid(16), chartBefore.mid(16)) << "no count of the run reached the chart";
+    ASSERT_TRUE(QFile::exists(mark)) << "the mark stays for the repair";
+    EXPECT_EQ(readAll(mark).trimmed(), "3;4");
+    EXPECT_FALSE(JrnIsOpen());
+    EXPECT_FALSE(SldIsOpen());
+
+    // The next posting into the year finds the mark nobody holds and recounts first:
+    // without the recount the chart would miss the run's four bookings.
+    rt::test::ScopedDialogHandler quiet([](const rt::DialogRequest&) { return rt::DialogReply{rt::Answer::Ok, {}, {}}; });
+    ASSERT_EQ(post(3, 6, 30.50, kKasse, kBank), 1);
+    EXPECT_FALSE(QFile::exists(mark));
+    EXPECT_EQ(entryCount(3), 2);
+    EXPECT_EQ(entryCount(4), 1);
     expectBooksAgree(int(SmallChart.size()));
 }
