@@ -147,6 +147,9 @@ inline int neededWidth(const QWidget* w)
 inline bool isControl(const QWidget* w)
 {
     if (w->isWindow()) return false;
+    // A label without text or picture draws nothing.
+    if (auto* l = qobject_cast<const QLabel*>(w); l && l->text().isEmpty() && l->pixmap().isNull() && !l->movie())
+        return false;
     if (qobject_cast<const QMenuBar*>(w) || qobject_cast<const QStatusBar*>(w) || qobject_cast<const QToolBar*>(w))
         return false;
     return true;
