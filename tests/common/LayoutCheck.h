@@ -165,7 +165,7 @@ inline void checkColumnTitles(const QWidget* w, const QWidget* top, QStringList&
             const int width = g->columnWidth(c);
             if (width <= 0 || g->isColumnHidden(c)) continue;
             for (int r = 0; r < g->fixedRows() && r < g->rows(); ++r) {
-                if (g->isRowHidden(r) || g->rowHeight(r) <= 0) continue;
+                if (g->rowHeight(r) <= 0) continue;   // fixed rows are drawn above the list, not as its rows
                 const QString t = g->text(r, c);
                 if (t.trimmed().isEmpty()) continue;
                 // A cell spanning further columns has their widths too.

@@ -22,6 +22,7 @@ const QStringList kReworked = {
     QStringLiteral("FBKONTO"),   // account sheets: period boxes and the number box
     QStringLiteral("ADRKTO"),    // person account: the period row
     QStringLiteral("FBSTAMM"),   // client-company master: the bank column titles
+    QStringLiteral("TERMZAHL"),  // payment dates: list columns sized before the window has its size
 };
 
 // Two buttons whose given captions share their letter; Alt takes turns between them.
