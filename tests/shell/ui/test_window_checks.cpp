@@ -4,6 +4,7 @@
 #include "WindowWatch.h"
 
 #include "Windows.h"
+#include "dlgDrCopy.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -100,7 +101,10 @@ TEST(WindowChecks, EveryRegisteredWindowFitsItsTextsAndHasOneActionPerAltLetter)
         CallerForm = nullptr;
         SubCall = 0;
     }
+    // The print dialog, as every print command opens it.
+    dlgDrCopy::Ask(&w, QStringLiteral("Druck.."), QStringLiteral("Journal"), 1);
     settle();
+    EXPECT_TRUE(watch.saw(QStringLiteral("dlgDrCopy")));
     const QString faults = report(watch.seen, false);
     EXPECT_TRUE(faults.isEmpty()) << faults.toStdString();
     std::cout << "Still to mend:\n" << report(watch.seen, true).toStdString();
