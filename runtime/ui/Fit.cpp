@@ -95,6 +95,20 @@ int comboWidthNeeded(const QComboBox* box)
     return box->style()->sizeFromContents(QStyle::CT_ComboBox, &opt, QSize(text, box->height()), box).width();
 }
 
+double titleTwips(const QWidget* list, const QString& title)
+{
+    if (!list || title.trimmed().isEmpty()) return 0;
+    // The item delegate keeps a margin of the focus frame plus one pixel on either side.
+    const int margin = 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
+    return double(widest(list->font(), title.trimmed()) + margin) * 15;
+}
+
+double columnTwips(const QWidget* list, const QString& title, double designed)
+{
+    if (designed <= 0) return designed;
+    return std::max(designed, titleTwips(list, title));
+}
+
 void growToText(std::initializer_list<QWidget*> controls)
 {
     for (QWidget* w : controls) {

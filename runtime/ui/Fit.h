@@ -22,10 +22,22 @@ int textWidthNeeded(const QWidget* w);
 // Width a combo box needs to show its widest entry beside its arrow.
 int comboWidthNeeded(const QComboBox* box);
 
+// Width in twips a list's column needs to show a title text whole in its cell.
+double titleTwips(const QWidget* list, const QString& title);
+// The designed width of a column, or wider where its title needs it; a hidden column
+// (width 0) stays hidden.
+double columnTwips(const QWidget* list, const QString& title, double designed);
+
 // Widens each control (keeping its left edge) that is narrower than its text.
 void growToText(std::initializer_list<QWidget*> controls);
 // Width a combo box needs to show its widest entry beside its arrow.
 int comboWidthNeeded(const QComboBox* box);
+
+// Width in twips a list's column needs to show a title text whole in its cell.
+double titleTwips(const QWidget* list, const QString& title);
+// The designed width of a column, or wider where its title needs it; a hidden column
+// (width 0) stays hidden.
+double columnTwips(const QWidget* list, const QString& title, double designed);
 
 // Widens each control of a row to its text and sets them side by side from the first
 // one's left edge, `gap` pixels apart, where growing made one run into the next.
