@@ -39,6 +39,8 @@ int widest(const QFont& font, QString text)
 int textWidthNeeded(const QWidget* w)
 {
     if (!w) return 0;
+    // A box one types into keeps its width; its entries are only proposals.
+    if (auto* cb = qobject_cast<const QComboBox*>(w)) return cb->isEditable() ? 0 : comboWidthNeeded(cb);
     const QStyle* st = w->style();
     if (auto* b = qobject_cast<const QPushButton*>(w)) {
         const QString t = shown(b->text());

@@ -16,7 +16,9 @@ class QWidget;
 namespace rt {
 
 // Width a button, check box, radio button, label or frame needs for its text at its
-// font with the style's margins; 0 for any other control or an empty text.
+// font with the style's margins, a combo box one only chooses from for its widest
+// entry; 0 for any other
+// control or an empty text.
 int textWidthNeeded(const QWidget* w);
 
 // Width a combo box needs to show its widest entry beside its arrow.

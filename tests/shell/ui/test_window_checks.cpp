@@ -20,9 +20,8 @@ const QStringList kReworked = {
     QStringLiteral("QVTBLED"),   // table editor: page and header boxes
     QStringLiteral("ADRBOOK"),   // address book: the button row below the pages
     QStringLiteral("SWPARM"),    // software parameters: the page wider than the window
-    QStringLiteral("FBKONTO"),   // account sheets: period boxes and the number box
-    QStringLiteral("ADRKTO"),    // person account: the period row
-    QStringLiteral("FBSTAMM"),   // client-company master: the bank column titles
+    QStringLiteral("FBKONTO"),   // account sheets: the period boxes
+    QStringLiteral("FBSTAMM"),   // client-company master: the bank column titles over their boxes
     QStringLiteral("TERMZAHL"),  // payment dates: list columns sized before the window has its size
 };
 
