@@ -7,6 +7,7 @@
 //   rt::rowToText({cmdKeys[1], cmdKeys[0]}, 6);      // a row: grown, then set side by side
 //   client()->setFixedSize(rt::fitExtent(client(), designed, 8));
 #include <QSize>
+#include <QString>
 
 #include <initializer_list>
 
@@ -17,8 +18,7 @@ namespace rt {
 
 // Width a button, check box, radio button, label or frame needs for its text at its
 // font with the style's margins, a combo box one only chooses from for its widest
-// entry; 0 for any other
-// control or an empty text.
+// entry; 0 for any other control or an empty text.
 int textWidthNeeded(const QWidget* w);
 
 // Width a combo box needs to show its widest entry beside its arrow.
@@ -32,15 +32,6 @@ double columnTwips(const QWidget* list, const QString& title, double designed);
 
 // Widens each control (keeping its left edge) that is narrower than its text.
 void growToText(std::initializer_list<QWidget*> controls);
-// Width a combo box needs to show its widest entry beside its arrow.
-int comboWidthNeeded(const QComboBox* box);
-
-// Width in twips a list's column needs to show a title text whole in its cell.
-double titleTwips(const QWidget* list, const QString& title);
-// The designed width of a column, or wider where its title needs it; a hidden column
-// (width 0) stays hidden.
-double columnTwips(const QWidget* list, const QString& title, double designed);
-
 // Widens each control of a row to its text and sets them side by side from the first
 // one's left edge, `gap` pixels apart, where growing made one run into the next.
 void rowToText(std::initializer_list<QWidget*> controls, int gap);
