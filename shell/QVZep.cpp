@@ -458,7 +458,7 @@ void QVZep::FormArrange()
     picProgInfo->move(0, 0);
     picLogo->move(px(60), px(60));
     lblLogo->setGeometry(px(60), picLogo->geometry().bottom() + 1 + px(60), picProgInfo->width() - px(120),
-                         picProgInfo->height() - picLogo->geometry().bottom() - px(60));
+                         picProgInfo->height() - picLogo->geometry().bottom() - 1 - px(60));
     lblProgInfo->setGeometry(picProgInfo->width(), 0, std::max(0, innerW - picProgInfo->width()),
                              lblProgInfo->sizeHint().height());
     picCmdMenu->setGeometry(0, picProgInfo->height(), picProgInfo->width(),

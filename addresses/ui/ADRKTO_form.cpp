@@ -2,6 +2,7 @@
 // set-up by group, the first activation, the parameter input with the address check,
 // showing the account, layout, focus and closing.
 #include "ADRKTO.h"
+#include "Fit.h"
 
 #include "ADR_F.h"
 #include "ADR_U.h"
@@ -511,9 +512,18 @@ void ADRKTO::FormArrange()
     const double W = rt::toTwips(client()->width());
     const double H = rt::toTwips(client()->height());
 
-    place(fraParm, 60, 0, ParmWidth, FrameHeight);
-    const double infoLeft = 60 + ParmWidth + 60;
-    const double infoW = std::max(1800.0, W - 60 - infoLeft);
+    // The labels and boxes of the parameter row as wide as their texts and entries need,
+    // each further right where the one before grew; the frames after them follow.
+    const QList<QLabel*> labels = fraParm->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+    if (labels.size() >= 3)
+        rt::rowToText({labels[0], cboAdress, labels[1], cboMntAb, labels[2], cboMntBis, cboJahr}, 4);
+    const double parmW = std::max(ParmWidth, rt::toTwips(cboJahr->x() + cboJahr->width() + 8));
+    place(fraParm, 60, 0, parmW, FrameHeight);
+    const double infoLeft = 60 + parmW + 60;
+    // The window keeps room for the client-company frame beside the wider row.
+    const double infoMin = std::max(1800.0, rt::toTwips(rt::textWidthNeeded(fraInfo[1])));
+    setMinimumWidth(std::max(minimumWidth(), rt::toPx(infoLeft + infoMin + 60) + width() - client()->width()));
+    const double infoW = std::max(infoMin, W - 60 - infoLeft);
     place(fraInfo[1], infoLeft, 0, infoW, FrameHeight);
     const double nrW = 700;
     place(txtInfo[3], infoW - 60 - nrW, 135, nrW, 540);

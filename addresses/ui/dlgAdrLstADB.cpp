@@ -1,5 +1,6 @@
 // The pick list of an address book.
 #include "dlgAdrLstADB.h"
+#include "Fit.h"
 
 #include "ADR_F.h"
 #include "ADR_U.h"
@@ -184,10 +185,12 @@ void dlgAdrLstADB::buildForm()
     for (const auto& b : buttons) {
         const int box = b.box == picButtons ? 0 : 1;
         auto* p = new QPushButton(QString::fromUtf8(b.caption), b.box);
-        p->setGeometry(twips(left[box], 45, 1335, 390));
+        // As designed, or wider where the caption needs it.
+        const double width = std::max(1335.0, rt::toTwips(rt::textWidthNeeded(p)));
+        p->setGeometry(twips(left[box], 45, width, 390));
         p->setAutoDefault(false);
         p->setFocusPolicy(Qt::NoFocus);
-        left[box] += 1395;
+        left[box] += width + 60;
         cmdKeys.set(b.index, p);
         const int i = b.index;
         connect(p, &QPushButton::clicked, this, [this, i] {
@@ -243,12 +246,15 @@ void dlgAdrLstADB::FormArrange()
         txtData[i]->setGeometry(twips(60, top, boxW, h));
         top += h + 30;
     }
+    // The labels as designed, or as wide as the widest of them needs.
+    double labelW = 1500;
+    for (int i = 0; i <= 8; ++i) labelW = std::max(labelW, rt::toTwips(rt::textWidthNeeded(lblFeld[i])));
     for (int i = 4; i <= 11; ++i) {
-        lblFeld[i - 4]->setGeometry(twips(60, top, 1500, 270));
-        txtData[i]->setGeometry(twips(1620, top, boxW - 1560, 270));
+        lblFeld[i - 4]->setGeometry(twips(60, top, labelW, 270));
+        txtData[i]->setGeometry(twips(labelW + 120, top, boxW - labelW - 60, 270));
         top += 300;
     }
-    lblFeld[8]->setGeometry(twips(60, top, 1500, 270));
+    lblFeld[8]->setGeometry(twips(60, top, labelW, 270));
     top += 300;
     txtData[12]->setGeometry(twips(60, top, boxW, std::max(300.0, listH - 240 - top)));
 

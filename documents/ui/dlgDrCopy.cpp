@@ -2,6 +2,7 @@
 
 #include "Busy.h"
 #include "CMNDLG_dialogs.h"
+#include "Fit.h"
 #include "Globals.h"
 #include "PrintDevice.h"
 #include "PrnGlobals.h"
@@ -120,7 +121,11 @@ dlgDrCopy::dlgDrCopy(QWidget* parent) : rt::Form(parent, rt::Form::Dialog)
     setTabOrder(cmdKeys[0], cmdKeys[2]);
     setTabOrder(cmdKeys[2], cmdKeys[3]);
 
-    client()->setFixedSize(rt::toPx(4935) - 6, rt::toPx(2820) - 26);
+    // The designed places hold where the texts fit; the client encloses the buttons.
+    rt::rowToText({lblCopies, txtData[0], UpDown1}, 2);
+    rt::growToText({chkPreview});
+    rt::rowToText({cmdKeys[1], cmdKeys[0]}, 12);
+    client()->setFixedSize(rt::fitExtent(c, QSize(rt::toPx(4935) - 6, rt::toPx(2820) - 26), 8));
     adjustSize();
     setFixedSize(size());
     QV_Sys::FormPlace(this, parent, 0, 0, 2);

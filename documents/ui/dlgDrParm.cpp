@@ -1,5 +1,7 @@
 #include "dlgDrParm.h"
 
+#include "Fit.h"
+
 #include "Busy.h"
 #include "CMNDLG.h"
 #include "CMNDLG_dialogs.h"
@@ -122,7 +124,37 @@ dlgDrParm::dlgDrParm(QWidget* parent) : rt::Form(parent, rt::Form::Dialog)
     });
     setCancelButton(cmdKeys[0]);
 
-    client()->setFixedSize(rt::toPx(5775) - 6, rt::toPx(3885) - 26);
+    // The designed places hold where the texts fit; else the labels, the frames and the
+    // window widen to them.
+    int labelW = 140;
+    for (int i = 0; i < 6; ++i) labelW = std::max(labelW, rt::textWidthNeeded(lblData[i]));
+    for (int i = 0; i < 6; ++i) {
+        const int y = 22 + i * 29;
+        lblData[i]->setGeometry(8, y, labelW, 24);
+        txtData[i]->move(8 + labelW + 2, y);
+        UpDowns[std::size_t(i)]->move(txtData[i]->x() + txtData[i]->width(), y);
+    }
+    fraFormular->resize(UpDowns[0]->x() + UpDowns[0]->width() + 10, fraFormular->height());
+    const int right = fraFormular->x() + fraFormular->width() + 6;
+    int frameW = 166;
+    {
+        // The client company's frame is titled with its number when it is shown.
+        QGroupBox probe(QString::fromUtf8("Druckpapier für Mandant 000"));
+        probe.setFont(fraMdt->font());
+        frameW = std::max({frameW, rt::textWidthNeeded(fraPrnFont), rt::textWidthNeeded(&probe)});
+        for (int i = 0; i < 5; ++i)
+            frameW = std::max(frameW, chkPaper[i]->x() + rt::textWidthNeeded(chkPaper[i]) + 8);
+    }
+    fraPrnFont->setGeometry(right, 4, frameW, 136);
+    fraMdt->setGeometry(right, 144, frameW, 60);
+    cmdKeys[2]->move(frameW - 36, cmdKeys[2]->y());
+    txtPrnFont->resize(cmdKeys[2]->x() - 4 - txtPrnFont->x(), txtPrnFont->height());
+    for (int i : {0, 1, 4}) chkPaper[i]->resize(frameW - 12, chkPaper[i]->height());
+    rt::growToText({chkPaper[2], chkPaper[3]});
+    rt::growToText({cmdKeys[0], cmdKeys[1]});
+    cmdKeys[0]->move(right + frameW - cmdKeys[0]->width(), 212);
+    cmdKeys[1]->move(cmdKeys[0]->x() - 6 - cmdKeys[1]->width(), 212);
+    client()->setFixedSize(rt::fitExtent(c, QSize(rt::toPx(5775) - 6, rt::toPx(3885) - 26), 6));
     adjustSize();
     setFixedSize(size());
 

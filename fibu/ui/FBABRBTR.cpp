@@ -1,5 +1,6 @@
 // The settlement window: controls, menus, states, period input, layout and the events.
 #include "FBABRBTR.h"
+#include "Fit.h"
 
 #include "FIBU_U_lists.h"
 #include "Globals.h"
@@ -22,6 +23,9 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QFontMetrics>
+
+#include <algorithm>
 
 namespace {
 
@@ -107,6 +111,9 @@ void FBABRBTR::buildControls()
     txtInfo[3]->setAlignment(Qt::AlignCenter);
     txtInfo[3]->setFont(QFont(QStringLiteral("MS Sans Serif"), 18, QFont::Bold));
     txtInfo[3]->setStyleSheet(QStringLiteral("color: #80ffff; background: black"));
+    // The three digits of the number show whole at the large font.
+    txtInfo[3]->resize(std::max(txtInfo[3]->width(), QFontMetrics(txtInfo[3]->font()).horizontalAdvance(QStringLiteral("000")) + 12),
+                       txtInfo[3]->height());
 
     fraOption = new QGroupBox(QStringLiteral("Optionen"), c);
     place(fraOption, 6240, 780, 3195, 1245);
@@ -183,6 +190,15 @@ void FBABRBTR::buildControls()
         connect(b, &QPushButton::clicked, this, [this, i] { cmdKeys_Click(i); });
     }
     setCancelButton(cmdKeys[0]);
+    // Two columns of buttons, each as wide as its widest caption; the wide button spans both.
+    const int col0 = std::max({cmdKeys[1]->width(), rt::textWidthNeeded(cmdKeys[1]), rt::textWidthNeeded(cmdKeys[2])});
+    const int col1 = std::max({cmdKeys[0]->width(), rt::textWidthNeeded(cmdKeys[0]), rt::textWidthNeeded(cmdKeys[3])});
+    const int gap = cmdKeys[0]->x() - cmdKeys[1]->width();
+    for (int i : {1, 2}) cmdKeys[i]->resize(col0, cmdKeys[i]->height());
+    for (int i : {0, 3}) cmdKeys[i]->setGeometry(col0 + gap, cmdKeys[i]->y(), col1, cmdKeys[i]->height());
+    cmdKeys[4]->resize(std::max(col0 + gap + col1, rt::textWidthNeeded(cmdKeys[4])), cmdKeys[4]->height());
+    picCmdbox->resize(std::max(picCmdbox->width(), cmdKeys[4]->width() + 2), picCmdbox->height());
+    rt::growToText({cmdKeys[5]});
 
     for (rt::Grid* g : {flxgLst, flxgUSt}) {
         g->setWheelAsKeys(true);
@@ -501,13 +517,27 @@ void FBABRBTR::StateSet()
 void FBABRBTR::FormArrange()
 {
     QWidget* c = client();
+    // The parameter row: each label and box at least as wide as its text and its widest
+    // entry, the next one further right where needed, the frames after it with them.
+    int right = 0;
+    for (int i = 0; i <= 3; ++i) {
+        QLabel* l = lblParm[i];
+        QComboBox* cb = cboParm[i];
+        l->move(std::max(l->x(), right + 4), l->y());
+        l->resize(std::max(l->width(), rt::textWidthNeeded(l)), l->height());
+        cb->move(std::max(cb->x(), l->x() + l->width()), cb->y());
+        cb->resize(std::max(cb->width(), rt::comboWidthNeeded(cb)), cb->height());
+        right = cb->x() + cb->width();
+    }
+    fraParm->resize(std::max(fraParm->width(), right + 8), fraParm->height());
+    fraMandant->move(std::max(fraMandant->x(), fraParm->x() + fraParm->width() + 3), fraMandant->y());
     const double innerW = tw(c->width());
     const double innerH = tw(c->height()) + StatusHeight;   // the status bar lies below the client area
     const double mandLeft = tw(fraMandant->x());
     fraMandant->setGeometry(fraMandant->x(), 0, rt::toPx(innerW - mandLeft - 60), rt::toPx(ParmHeight));
     const double fw = tw(fraMandant->width());
     const double w3 = tw(txtInfo[3]->width()), w1 = tw(txtInfo[1]->width());
-    place(txtInfo[0], 120, 240, fw - w3 - 120, tw(txtInfo[0]->height()));
+    place(txtInfo[0], 120, 240, fw - w3 - 240, tw(txtInfo[0]->height()));
     txtInfo[2]->move(txtInfo[0]->x(), txtInfo[0]->y() + txtInfo[0]->height());
     txtInfo[1]->move(rt::toPx(fw - w3 - w1 - 120), txtInfo[2]->y());
     txtInfo[3]->move(rt::toPx(fw - w3 - 60), rt::toPx(135));
@@ -520,7 +550,9 @@ void FBABRBTR::FormArrange()
     flxgSum->move(flxgSum->x(), flxgLst->y() + flxgLst->height());
 
     if (AbrAnsicht == 2) {
-        place(fraUSt, tw(fraParm->x()), tw(fraParm->y() + fraParm->height()), innerW - 120, listH);
+        // Below the options frame, whose title stays in view.
+        const double ustTop = tw(fraOption->y() + fraOption->height()) + 60;
+        place(fraUSt, tw(fraParm->x()), ustTop, innerW - 120, qMax(1500.0, listH - (ustTop - ParmHeight)));
         const double uw = tw(fraUSt->width()), uh = tw(fraUSt->height());
         place(flxgUSt, 120, 240, uw - 240, uh - CmdUstHeight - 420);
         place(picCmdUst, 120, 240 + (uh - CmdUstHeight - 420) + 60, uw - 240, CmdUstHeight);
@@ -538,7 +570,7 @@ void FBABRBTR::FormArrange()
             fraUSt->raise();   // over the options frame it covers
         }
     }
-    picCmdbox->move(rt::toPx(innerW - CmdboxWidth - 120), rt::toPx(innerH - StatusHeight - CmdboxHeight - 60));
+    picCmdbox->move(c->width() - picCmdbox->width() - rt::toPx(120), rt::toPx(innerH - StatusHeight - CmdboxHeight - 60));
 }
 
 void FBABRBTR::ListFocus()

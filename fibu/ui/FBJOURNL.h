@@ -166,6 +166,7 @@ public:
     void ButtonsOff();
     void ButtonStates();
     void FormArrange();
+    void fitButtonColumns();
     void GridsClear();
     void MenuInit();
     int Rows() const;          // grid rows including the title row

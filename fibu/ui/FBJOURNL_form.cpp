@@ -1,6 +1,7 @@
 // The journal window: controls, menus, furnishing for the client company, button
 // states by the state word, layout and the form events.
 #include "FBJOURNL.h"
+#include "Fit.h"
 
 #include "Dialogs.h"
 #include "FIBU_U.h"
@@ -26,7 +27,11 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QFontMetrics>
 #include <QScrollBar>
+
+#include <algorithm>
+#include <map>
 
 namespace {
 
@@ -56,6 +61,35 @@ const ButtonDef buttonDefs[19] = {
 };
 
 } // namespace
+
+// Each column of buttons is as wide as its widest caption needs, at least as designed;
+// the columns after a wider one move right by as much, and the boxes widen with them.
+void FBJOURNL::fitButtonColumns()
+{
+    for (int box = 0; box <= 1; ++box) {
+        std::map<int, int> colWidth;   // designed left (twips, to 30) -> width in pixels
+        auto column = [](double left) { return int(left + 15) / 30 * 30; };
+        for (int i = 0; i <= 18; ++i) {
+            if (buttonDefs[i].box != box) continue;
+            int& w = colWidth[column(buttonDefs[i].left)];
+            w = std::max({w, cmdKeys[i]->width(), rt::textWidthNeeded(cmdKeys[i])});
+        }
+        std::map<int, int> shift;   // designed column left -> pixels to move right
+        int extra = 0;
+        for (const auto& [left, width] : colWidth) {
+            shift[left] = extra;
+            extra += width - rt::toPx(1335);
+        }
+        for (int i = 0; i <= 18; ++i) {
+            if (buttonDefs[i].box != box) continue;
+            const int left = column(buttonDefs[i].left);
+            cmdKeys[i]->setGeometry(cmdKeys[i]->x() + shift[left], cmdKeys[i]->y(), colWidth[left], cmdKeys[i]->height());
+        }
+        picCmdbox[box]->resize(picCmdbox[box]->width() + extra, picCmdbox[box]->height());
+    }
+    // The window is never narrower than its two boxes of buttons side by side.
+    setMinimumWidth(std::max(rt::toPx(MinWidth), picCmdbox[0]->width() + picCmdbox[1]->width() + rt::toPx(4 * 60)));
+}
 
 // ---- Load ---------------------------------------------------------------------------------
 
@@ -129,6 +163,9 @@ void FBJOURNL::buildControls()
     QFont big(QStringLiteral("MS Sans Serif"), 18, QFont::Bold);
     txtInfo[3]->setFont(big);
     txtInfo[3]->setStyleSheet(QStringLiteral("color: #80ffff; background: black"));
+    // The three digits of the number show whole at the large font.
+    txtInfo[3]->resize(std::max(txtInfo[3]->width(), QFontMetrics(big).horizontalAdvance(QStringLiteral("000")) + 12),
+                       txtInfo[3]->height());
     txtInfo[2]->setVisible(QV_Sys::FamilyName().contains(QStringLiteral("MALDRONE")));
 
     flxgLst = new rt::Grid(c);
@@ -197,6 +234,7 @@ void FBJOURNL::buildControls()
         cmdKeys.set(i, b);
         connect(b, &QPushButton::clicked, this, [this, i] { cmdKeys_Click(i); });
     }
+    fitButtonColumns();
     cmdKeys[9]->hide();
     cmdKeys[14]->hide();
     for (int i : {10, 11, 12, 13, 14, 18}) cmdKeys[i]->setEnabled(false);
@@ -458,7 +496,7 @@ void FBJOURNL::FormArrange()
     const double w3 = rt::toTwips(txtInfo[3]->width());
     const double w1 = rt::toTwips(txtInfo[1]->width());
     // Name line on top, kind and current period below it, the number box at the right.
-    place(txtInfo[0], 120, 240, std::max(600.0, f1w - w3 - 120), InfoHeight);
+    place(txtInfo[0], 120, 240, std::max(600.0, f1w - w3 - 240), InfoHeight);
     place(txtInfo[2], 120, 240 + InfoHeight, 1200, InfoHeight);
     place(txtInfo[1], f1w - w3 - w1 - 120, 240 + InfoHeight, w1, InfoHeight);
     place(txtInfo[3], f1w - w3 - 60, 135, w3, 480);
@@ -471,8 +509,10 @@ void FBJOURNL::FormArrange()
     const int vw = vscListe->sizeHint().width();
     picWindow[1]->setGeometry(g.left(), g.bottom() + 1, g.width() + vw, rt::toPx(WindowHeight));
     vscListe->setGeometry(g.right() + 1, g.top(), vw, g.height());
-    place(picCmdbox[0], 60, scaleH - CmdboxHeight, 8100, CmdboxHeight);
-    place(picCmdbox[1], scaleW - 2745 - 60, scaleH - CmdboxHeight, 2745, CmdboxHeight);
+    // The boxes keep the widths their button columns took at the start.
+    const int boxTop = rt::toPx(scaleH - CmdboxHeight);
+    picCmdbox[0]->move(rt::toPx(60), boxTop);
+    picCmdbox[1]->move(client()->width() - picCmdbox[1]->width() - rt::toPx(60), boxTop);
     flxgLst->update();
 }
 

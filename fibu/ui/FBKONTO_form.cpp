@@ -16,7 +16,9 @@
 #include "QV_Sys_window.h"
 
 #include <QCloseEvent>
+#include <algorithm>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -151,6 +153,9 @@ void FBKONTO::buildControls()
     txtInfo[3]->setAlignment(Qt::AlignCenter);
     txtInfo[3]->setFont(QFont(QStringLiteral("MS Sans Serif"), 18, QFont::Bold));
     txtInfo[3]->setStyleSheet(QStringLiteral("color: #80ffff; background: black"));
+    // The three digits of the number show whole at the large font.
+    txtInfo[3]->resize(std::max(txtInfo[3]->width(), QFontMetrics(txtInfo[3]->font()).horizontalAdvance(QStringLiteral("000")) + 12),
+                       txtInfo[3]->height());
 
     picListe = new QFrame(c);
     place(picListe, 75, 1380, 9390, 3975);
@@ -325,7 +330,7 @@ void FBKONTO::FormArrange()
     place(fraInfo, infoLeft, 0, qMax(1500.0, innerW - infoLeft - 60), InfoHeight);
     const double fw = tw(fraInfo->width());
     const double w3 = tw(txtInfo[3]->width()), w1 = tw(txtInfo[1]->width());
-    place(txtInfo[0], 120, 240, qMax(300.0, fw - w3 - 120), tw(txtInfo[0]->height()));
+    place(txtInfo[0], 120, 240, qMax(300.0, fw - w3 - 240), tw(txtInfo[0]->height()));
     txtInfo[2]->move(txtInfo[0]->x(), txtInfo[0]->y() + txtInfo[0]->height());
     txtInfo[1]->move(rt::toPx(fw - w3 - w1 - 120), txtInfo[2]->y());
     txtInfo[3]->move(rt::toPx(fw - w3 - 60), rt::toPx(135));

@@ -1,6 +1,7 @@
 // The client-company master window: controls, set-up by edition, menus, button states,
 // focus, layout, status line and the events of the form and its controls.
 #include "FBSTAMM.h"
+#include "Fit.h"
 
 #include "Dialogs.h"
 #include "FIBU_U.h"
@@ -13,6 +14,7 @@
 #include "QV_Sys.h"
 #include "QV_Sys_window.h"
 
+#include <algorithm>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -216,6 +218,10 @@ void FBSTAMM::buildControls()
         connect(b, &QPushButton::clicked, this, [this, i] { cmdKeys_Click(i); });
         b->installEventFilter(this);
     }
+    // Each button as wide as its caption needs, the row and its box with them.
+    rt::rowToText({cmdKeys[1], cmdKeys[0], cmdKeys[4], cmdKeys[3], cmdKeys[2], cmdKeys[5]}, 2);
+    picCmdBox->resize(std::max(picCmdBox->width(), cmdKeys[5]->x() + cmdKeys[5]->width() + 4), picCmdBox->height());
+    zv->resize(std::max(rt::textWidthNeeded(zv), std::min(zv->width(), f5->width() - zv->x() - 4)), zv->height());
     setCancelButton(cmdKeys[0]);
     setDefaultButton(cmdKeys[1]);
 

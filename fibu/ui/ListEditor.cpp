@@ -1,5 +1,6 @@
 // The shared mechanics of the master-data list editors.
 #include "ListEditor.h"
+#include "Fit.h"
 
 #include "CMNDLG_dialogs.h"
 #include "Dialogs.h"
@@ -163,7 +164,7 @@ void ListEditor::GridPrepare(int n)
     ListEmpty = n > 0 ? 0 : -1;
     for (int c = 0; c < flxgLst->cols(); ++c) {
         flxgLst->setText(0, c, m_.columns[c]);
-        flxgLst->setColWidth(c, c < int(m_.widths.size()) ? m_.widths[c] : 600);
+        flxgLst->setColWidth(c, rt::columnTwips(flxgLst, m_.columns[c], c < int(m_.widths.size()) ? m_.widths[c] : 600));
         flxgLst->setColAlignment(c, Qt::AlignLeft | Qt::AlignVCenter);
     }
     for (int r = 0; r < flxgLst->rows(); ++r) flxgLst->setRowHeight(r, RowTwips);

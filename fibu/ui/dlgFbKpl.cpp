@@ -1,5 +1,6 @@
 // The chart-of-accounts editor.
 #include "dlgFbKpl.h"
+#include "Fit.h"
 
 #include "CMNDLG.h"
 #include "Dialogs.h"
@@ -181,9 +182,9 @@ void dlgFbKpl::UStGridFill()
     flxgUSt->setText(0, 0, QStringLiteral("UStID"));
     flxgUSt->setText(0, 1, "USt-Sätze " + num3(MDT_F::MdtNr) + "/" + QString::number(year + 1900));
     flxgUSt->setText(0, 2, QStringLiteral("Idx"));
-    flxgUSt->setColWidth(0, 500);
-    flxgUSt->setColWidth(1, 2535 - 500 - 240);
-    flxgUSt->setColWidth(2, 600);
+    flxgUSt->setColWidth(0, rt::columnTwips(flxgUSt, flxgUSt->text(0, 0), 500));
+    flxgUSt->setColWidth(1, rt::columnTwips(flxgUSt, flxgUSt->text(0, 1), 2535 - 500 - 240));
+    flxgUSt->setColWidth(2, rt::columnTwips(flxgUSt, flxgUSt->text(0, 2), 600));
     flxgUSt->setColAlignment(0, Qt::AlignHCenter | Qt::AlignVCenter);
     flxgUSt->setColAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
     flxgUSt->setColAlignment(2, Qt::AlignLeft | Qt::AlignVCenter);

@@ -1,4 +1,5 @@
 #include "dlgFbSld.h"
+#include "Fit.h"
 
 #include "ADR_U_print.h"
 #include "FIBU_U.h"
@@ -115,7 +116,7 @@ void dlgFbSld::GridDef()
         {QString(), 6000, Qt::AlignLeft},
     };
     for (int c = 0; c < 5; ++c) {
-        g->setColWidth(c, cols[c].width);
+        g->setColWidth(c, rt::columnTwips(g, cols[c].title, cols[c].width));
         g->setColAlignment(c, cols[c].align | Qt::AlignVCenter);
         g->setText(0, c, cols[c].title);
     }

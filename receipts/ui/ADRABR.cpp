@@ -1,5 +1,6 @@
 // The period settlement window: controls, menus, states, layout and the events.
 #include "ADRABR.h"
+#include "Fit.h"
 
 #include "DatePicker.h"
 #include "FBABRBTR_data.h"
@@ -11,6 +12,7 @@
 #include "QV_Sys.h"
 #include "QV_Sys_window.h"
 
+#include <algorithm>
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -67,9 +69,13 @@ void ADRABR::buildForm()
         dt->editor()->installEventFilter(this);
         DTPicker.set(i, dt);
     }
+    // The kind and the dates side by side, each as wide as its text needs.
+    rt::rowToText({kind, DTPicker[0], bis, DTPicker[1]}, 3);
 
     fraInfo = new QGroupBox(QStringLiteral("Mandant / Akt. Monat"), c);
     place(fraInfo, 5895, 0, 5385, ParmHeight);
+    fraParm->resize(std::max(fraParm->width(), DTPicker[1]->x() + DTPicker[1]->width() + 8), fraParm->height());
+    fraInfo->move(std::max(fraInfo->x(), fraParm->x() + fraParm->width() + 3), fraInfo->y());
     for (int i = 0; i <= 3; ++i) {
         auto* t = new QLineEdit(fraInfo);
         t->setReadOnly(true);

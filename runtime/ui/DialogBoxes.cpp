@@ -83,12 +83,14 @@ DialogReply defaultDialogHandler(const DialogRequest& r)
 
 } // namespace rt
 
+#include "AltKeys.h"
 #include "Busy.h"
 
 namespace rt {
 
 void installWindowHooks()
 {
+    installAltKeys();
     setDialogHandler(defaultDialogHandler);
     setBusyHook([](bool on) {
         if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;

@@ -68,7 +68,8 @@ TEST(JournalWindow, ClientPanelAndTheButtonsOfThisProgram)
                 number = w->txtInfo[3]->geometry(), frame = w->fraInfo[1]->geometry();
     EXPECT_EQ(period.top(), name.bottom() + 1);
     EXPECT_NEAR(period.right() + 1, number.left() + rt::toPx(60) - rt::toPx(120), 1);
-    EXPECT_NEAR(name.width(), frame.width() - number.width() - rt::toPx(120), 1);
+    EXPECT_NEAR(name.width(), frame.width() - number.width() - rt::toPx(240), 1);
+    EXPECT_LT(name.right(), number.left()) << "the name line ends before the number box";
     EXPECT_LE(period.bottom(), frame.height());
 }
 

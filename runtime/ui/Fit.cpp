@@ -1,0 +1,146 @@
+#include "Fit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOption>
+#include <QTextDocument>
+
+#include <algorithm>
+
+namespace rt {
+
+namespace {
+
+QString shown(QString t)
+{
+    t.replace(QLatin1String("&&"), QStringLiteral("\x01"));
+    t.remove(QLatin1Char('&'));
+    t.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+    return t;
+}
+
+int widest(const QFont& font, QString text)
+{
+    const QFontMetrics fm(font);
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    int w = 0;
+    for (const QString& line : text.split(QLatin1Char('\n'))) w = std::max(w, fm.horizontalAdvance(line));
+    return w;
+}
+
+} // namespace
+
+int textWidthNeeded(const QWidget* w)
+{
+    if (!w) return 0;
+    // A box one types into keeps its width; its entries are only proposals.
+    if (auto* cb = qobject_cast<const QComboBox*>(w)) return cb->isEditable() ? 0 : comboWidthNeeded(cb);
+    const QStyle* st = w->style();
+    if (auto* b = qobject_cast<const QPushButton*>(w)) {
+        const QString t = shown(b->text());
+        if (t.isEmpty()) return 0;
+        QStyleOptionButton opt;
+        opt.initFrom(b);
+        int need = widest(b->font(), t) + st->pixelMetric(QStyle::PM_ButtonMargin, &opt, b)
+                   + 2 * st->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, b);
+        if (!b->icon().isNull()) need += b->iconSize().width() + 4;
+        return need;
+    }
+    if (auto* b = qobject_cast<const QCheckBox*>(w)) {
+        const QString t = shown(b->text());
+        return t.isEmpty() ? 0
+                           : widest(b->font(), t) + st->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, b)
+                                 + st->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, b);
+    }
+    if (auto* b = qobject_cast<const QRadioButton*>(w)) {
+        const QString t = shown(b->text());
+        return t.isEmpty() ? 0
+                           : widest(b->font(), t) + st->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, b)
+                                 + st->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, b);
+    }
+    if (auto* l = qobject_cast<const QLabel*>(w)) {
+        if (l->text().isEmpty() || l->wordWrap()) return 0;
+        QString t = l->text();
+        if (Qt::mightBeRichText(t) && l->textFormat() != Qt::PlainText) {
+            QTextDocument doc;
+            doc.setDefaultFont(l->font());
+            doc.setHtml(t);
+            t = doc.toPlainText();
+        }
+        if (l->buddy() || l->textFormat() != Qt::PlainText) t = shown(t);
+        return widest(l->font(), t) + 2 * l->frameWidth() + 2 * std::max(0, l->margin()) + std::max(0, l->indent());
+    }
+    if (auto* g = qobject_cast<const QGroupBox*>(w)) {
+        const QString t = shown(g->title());
+        if (t.isEmpty()) return 0;
+        return widest(g->font(), t) + 2 * st->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, g) + 8
+               + (g->isCheckable() ? st->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, g) + 4 : 0);
+    }
+    return 0;
+}
+
+int comboWidthNeeded(const QComboBox* box)
+{
+    if (!box) return 0;
+    int text = 0;
+    for (int i = 0; i < box->count(); ++i) text = std::max(text, widest(box->font(), box->itemText(i).trimmed()));
+    if (text == 0) return 0;
+    QStyleOptionComboBox opt;
+    opt.initFrom(box);
+    opt.editable = box->isEditable();
+    return box->style()->sizeFromContents(QStyle::CT_ComboBox, &opt, QSize(text, box->height()), box).width();
+}
+
+double titleTwips(const QWidget* list, const QString& title)
+{
+    if (!list || title.trimmed().isEmpty()) return 0;
+    // The item delegate keeps a margin of the focus frame plus one pixel on either side.
+    const int margin = 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
+    return double(widest(list->font(), title.trimmed()) + margin) * 15;
+}
+
+double columnTwips(const QWidget* list, const QString& title, double designed)
+{
+    if (designed <= 0) return designed;
+    return std::max(designed, titleTwips(list, title));
+}
+
+void growToText(std::initializer_list<QWidget*> controls)
+{
+    for (QWidget* w : controls) {
+        if (!w) continue;
+        const int need = textWidthNeeded(w);
+        if (w->width() < need) w->resize(need, w->height());
+    }
+}
+
+void rowToText(std::initializer_list<QWidget*> controls, int gap)
+{
+    growToText(controls);
+    int right = -1;
+    for (QWidget* w : controls) {
+        if (!w) continue;
+        if (right >= 0 && w->x() < right + gap) w->move(right + gap, w->y());
+        right = w->x() + w->width();
+    }
+}
+
+QSize fitExtent(const QWidget* parent, QSize designed, int margin)
+{
+    QSize s = designed;
+    if (!parent) return s;
+    for (QObject* o : parent->children()) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w || w->isWindow() || (w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide))) continue;
+        s = s.expandedTo(QSize(w->x() + w->width() + margin, w->y() + w->height() + margin));
+    }
+    return s;
+}
+
+} // namespace rt

@@ -1,0 +1,258 @@
+#pragma once
+// A check of a shown window's layout at its own fonts: every visible button, check or
+// radio box, label, frame title and grid column title is at least as wide as its text
+// (the font's advance plus the style's margins), and every visible control lies inside
+// its parent and over no visible sibling. Each offender is named with its path of
+// object names or class names, so the test output says which control to mend.
+//
+//   const QStringList faults = rt::test::layoutFaults(window);
+//   EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+#include "Grid.h"
+
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QStringList>
+#include <QStyle>
+#include <QStyleOption>
+#include <QTableView>
+#include <QTextDocument>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeView>
+
+namespace rt::test {
+
+namespace layout_detail {
+
+// The text as shown: without the & of a mnemonic ("&&" shows one &).
+inline QString shownText(QString t)
+{
+    t.replace(QLatin1String("&&"), QStringLiteral("\x01"));
+    t.remove(QLatin1Char('&'));
+    t.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+    return t;
+}
+
+// Widest line of a text at a font (CR LF or LF between lines).
+inline int textWidth(const QFont& font, const QString& text)
+{
+    QFontMetrics fm(font);
+    int w = 0;
+    QString t = text;
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    for (const QString& line : t.split(QLatin1Char('\n'))) w = std::max(w, fm.horizontalAdvance(line));
+    return w;
+}
+
+inline int lineCount(const QString& text)
+{
+    QString t = text;
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    return int(t.count(QLatin1Char('\n'))) + 1;
+}
+
+// A readable name of a control: its object name or class, with the text it shows,
+// prefixed by the path of its parents below the window.
+inline QString nameOf(const QWidget* w, const QWidget* top)
+{
+    auto one = [](const QWidget* x) {
+        QString n = x->objectName();
+        if (n.isEmpty()) n = QString::fromLatin1(x->metaObject()->className());
+        return n;
+    };
+    QString path = one(w);
+    for (const QWidget* p = w->parentWidget(); p && p != top; p = p->parentWidget())
+        if (!p->objectName().isEmpty()) path = p->objectName() + QLatin1Char('/') + path;
+    QString text;
+    if (auto* b = qobject_cast<const QAbstractButton*>(w)) text = b->text();
+    else if (auto* l = qobject_cast<const QLabel*>(w)) text = l->text();
+    else if (auto* g = qobject_cast<const QGroupBox*>(w)) text = g->title();
+    if (!text.isEmpty()) path += QStringLiteral(" \"") + shownText(text) + QLatin1Char('"');
+    return path;
+}
+
+// Width the control needs for its text; 0 where it shows none to measure.
+inline int neededWidth(const QWidget* w)
+{
+    const QStyle* st = w->style();
+    if (auto* b = qobject_cast<const QPushButton*>(w)) {
+        const QString t = shownText(b->text());
+        if (t.isEmpty()) return 0;
+        QStyleOptionButton opt;
+        opt.initFrom(b);
+        int need = textWidth(b->font(), t) + st->pixelMetric(QStyle::PM_ButtonMargin, &opt, b)
+                   + 2 * st->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, b);
+        if (!b->icon().isNull()) need += b->iconSize().width() + 4;
+        return need;
+    }
+    if (auto* b = qobject_cast<const QCheckBox*>(w)) {
+        const QString t = shownText(b->text());
+        if (t.isEmpty()) return 0;
+        return textWidth(b->font(), t) + st->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, b)
+               + st->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, b);
+    }
+    if (auto* b = qobject_cast<const QRadioButton*>(w)) {
+        const QString t = shownText(b->text());
+        if (t.isEmpty()) return 0;
+        return textWidth(b->font(), t) + st->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, b)
+               + st->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, b);
+    }
+    if (auto* l = qobject_cast<const QLabel*>(w)) {
+        if (l->text().isEmpty() || l->wordWrap()) return 0;
+        QString t = l->text();
+        if (Qt::mightBeRichText(t) && l->textFormat() != Qt::PlainText) {
+            QTextDocument doc;
+            doc.setDefaultFont(l->font());
+            doc.setDocumentMargin(0);
+            doc.setHtml(t);
+            t = doc.toPlainText();
+        }
+        if (l->buddy() || l->textFormat() != Qt::PlainText) t = shownText(t);
+        return textWidth(l->font(), t) + 2 * l->frameWidth() + 2 * std::max(0, l->margin())
+               + std::max(0, l->indent());
+    }
+    if (auto* cb = qobject_cast<const QComboBox*>(w)) {
+        // The chosen entry shows whole beside the arrow.
+        const QString t = cb->currentText().trimmed();
+        if (t.isEmpty()) return 0;
+        QStyleOptionComboBox opt;
+        opt.initFrom(cb);
+        opt.editable = cb->isEditable();
+        opt.currentText = t;
+        return st->sizeFromContents(QStyle::CT_ComboBox, &opt, QSize(textWidth(cb->font(), t), cb->height()), cb).width();
+    }
+    if (auto* g = qobject_cast<const QGroupBox*>(w)) {
+        const QString t = shownText(g->title());
+        if (t.isEmpty()) return 0;
+        // The title sits inside the frame with a small inset on either side.
+        return textWidth(g->font(), t) + 2 * st->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, g) + 8
+               + (g->isCheckable() ? st->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, g) + 4 : 0);
+    }
+    return 0;
+}
+
+// Controls that count for the overlap check: not the scroll areas' own parts, the
+// window's bars or children drawn over their parent on purpose.
+inline bool isControl(const QWidget* w)
+{
+    if (w->isWindow()) return false;
+    // A label without text or picture draws nothing.
+    if (auto* l = qobject_cast<const QLabel*>(w); l && l->text().isEmpty() && l->pixmap().isNull() && !l->movie())
+        return false;
+    if (qobject_cast<const QMenuBar*>(w) || qobject_cast<const QStatusBar*>(w) || qobject_cast<const QToolBar*>(w))
+        return false;
+    return true;
+}
+
+// Column titles of a grid (its fixed rows) or of a view's horizontal header.
+inline void checkColumnTitles(const QWidget* w, const QWidget* top, QStringList& faults)
+{
+    if (auto* g = qobject_cast<const rt::Grid*>(w)) {
+        const QFontMetrics fm(g->font());
+        const int margin = 2 * (g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1);
+        for (int c = 0; c < g->cols(); ++c) {
+            const int width = g->columnWidth(c);
+            if (width <= 0 || g->isColumnHidden(c)) continue;
+            for (int r = 0; r < g->fixedRows() && r < g->rows(); ++r) {
+                if (g->rowHeight(r) <= 0) continue;   // fixed rows are drawn above the list, not as its rows
+                const QString t = g->text(r, c);
+                if (t.trimmed().isEmpty()) continue;
+                // A cell spanning further columns has their widths too.
+                int span = width;
+                for (int k = 1; k < g->columnSpan(r, c); ++k) span += g->columnWidth(c + k);
+                const int need = textWidth(g->font(), t.trimmed()) + margin;
+                if (span < need)
+                    faults << QStringLiteral("%1: column %2 title \"%3\" is %4 px wide, needs %5")
+                                  .arg(nameOf(g, top)).arg(c).arg(t.trimmed()).arg(span).arg(need);
+            }
+        }
+        return;
+    }
+    const QHeaderView* h = nullptr;
+    if (auto* t = qobject_cast<const QTableView*>(w)) h = t->horizontalHeader();
+    else if (auto* t = qobject_cast<const QTreeView*>(w)) h = t->header();
+    if (!h || !h->isVisible() || !h->model()) return;
+    const int margin = 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+    for (int s = 0; s < h->count(); ++s) {
+        if (h->isSectionHidden(s) || h->sectionSize(s) <= 0) continue;
+        const QString t = h->model()->headerData(s, Qt::Horizontal).toString().trimmed();
+        if (t.isEmpty()) continue;
+        const int need = textWidth(h->font(), t) + margin;
+        if (h->sectionSize(s) < need)
+            faults << QStringLiteral("%1: column %2 title \"%3\" is %4 px wide, needs %5")
+                          .arg(nameOf(w, top)).arg(s).arg(t).arg(h->sectionSize(s)).arg(need);
+    }
+}
+
+inline void walk(const QWidget* parent, const QWidget* top, QStringList& faults)
+{
+    QList<const QWidget*> shown;
+    for (QObject* o : parent->children()) {
+        auto* w = qobject_cast<const QWidget*>(o);
+        if (!w || w->isWindow() || !w->isVisible()) continue;
+        shown << w;
+    }
+    // Inside a scroll area the viewport and scroll bars are the view's own business.
+    const auto* area = parent->parentWidget() ? qobject_cast<const QAbstractScrollArea*>(parent->parentWidget()) : nullptr;
+    const bool ownParts = qobject_cast<const QAbstractScrollArea*>(parent) || qobject_cast<const QComboBox*>(parent)
+                          || qobject_cast<const QHeaderView*>(parent) || (area && area->viewport() == parent);
+    for (const QWidget* w : shown) {
+        if (!ownParts && isControl(w)) {
+            const int need = neededWidth(w);
+            if (need > 0 && w->width() < need)
+                faults << QStringLiteral("%1 is %2 px wide, needs %3").arg(nameOf(w, top)).arg(w->width()).arg(need);
+            if (!parent->rect().contains(w->geometry()))
+                faults << QStringLiteral("%1 lies outside its window (%2,%3 %4x%5 in %6x%7)")
+                              .arg(nameOf(w, top)).arg(w->x()).arg(w->y()).arg(w->width()).arg(w->height())
+                              .arg(parent->width()).arg(parent->height());
+        }
+        checkColumnTitles(w, top, faults);
+    }
+    if (!ownParts) {
+        for (int i = 0; i < shown.size(); ++i) {
+            if (!isControl(shown[i])) continue;
+            for (int j = i + 1; j < shown.size(); ++j) {
+                if (!isControl(shown[j])) continue;
+                // A box laid over a list to edit its current cell is in its place.
+                auto overlay = [](const QWidget* under, const QWidget* over) {
+                    return qobject_cast<const QAbstractItemView*>(under) && under->geometry().contains(over->geometry());
+                };
+                if (overlay(shown[i], shown[j]) || overlay(shown[j], shown[i])) continue;
+                if (shown[i]->geometry().intersects(shown[j]->geometry()))
+                    faults << QStringLiteral("%1 overlaps %2 (%3)")
+                                  .arg(nameOf(shown[i], top), nameOf(shown[j], top))
+                                  .arg(QStringLiteral("%1,%2 %3x%4 / %5,%6 %7x%8")
+                                           .arg(shown[i]->x()).arg(shown[i]->y()).arg(shown[i]->width())
+                                           .arg(shown[i]->height()).arg(shown[j]->x()).arg(shown[j]->y())
+                                           .arg(shown[j]->width()).arg(shown[j]->height()));
+            }
+        }
+    }
+    for (const QWidget* w : shown)
+        if (isControl(w) && !qobject_cast<const QAbstractScrollArea*>(w) && !qobject_cast<const QComboBox*>(w))
+            walk(w, top, faults);
+}
+
+} // namespace layout_detail
+
+// The faults of a shown window's layout, one line each; empty when it has none.
+inline QStringList layoutFaults(const QWidget* window)
+{
+    QStringList faults;
+    if (!window || !window->isVisible()) return {QStringLiteral("the window is not shown")};
+    layout_detail::walk(window, window, faults);
+    return faults;
+}
+
+} // namespace rt::test

@@ -1,0 +1,208 @@
+// The layout check of the window tests, on small windows made to fail it, the fitting
+// helpers that mend such layouts, and the rule that gives each Alt letter one action.
+#include "AltKeys.h"
+#include "Fit.h"
+#include "Form.h"
+#include "Grid.h"
+#include "LayoutCheck.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+QString joined(const QStringList& l) { return l.join(QLatin1Char('\n')); }
+
+} // namespace
+
+TEST(LayoutCheck, NamesEachControlTooNarrowForItsText)
+{
+    rt::Form w;
+    QWidget* c = w.client();
+    auto* ok = new QPushButton(QStringLiteral("&Ok"), c);
+    ok->setGeometry(8, 8, 80, 26);
+    auto* narrow = new QPushButton(QStringLiteral("Start Ausdruck"), c);
+    narrow->setObjectName(QStringLiteral("cmdStart"));
+    narrow->setGeometry(96, 8, 30, 26);
+    auto* label = new QLabel(QStringLiteral("Standardschriftart Dokumentdruck"), c);
+    label->setGeometry(8, 40, 40, 20);
+    auto* frame = new QGroupBox(QStringLiteral("Grafiklinien verwenden, immer"), c);
+    frame->setGeometry(8, 64, 60, 40);
+    auto* box = new QCheckBox(QStringLiteral("Geschäftspapier"), c);
+    box->setGeometry(140, 8, 30, 20);
+    auto* grid = new rt::Grid(c);
+    grid->setGeometry(8, 110, 200, 80);
+    grid->setCols(2);
+    grid->setRows(2);
+    grid->setFixedRows(1);
+    grid->setText(0, 0, QStringLiteral("Nr"));
+    grid->setText(0, 1, QStringLiteral("Bezeichnung des Kontos"));
+    grid->setColWidth(0, rt::toTwips(40));
+    grid->setColWidth(1, rt::toTwips(30));
+    c->setFixedSize(260, 200);
+    w.show();
+
+    const QStringList faults = rt::test::layoutFaults(&w);
+    const QString all = joined(faults);
+    EXPECT_EQ(faults.size(), 5) << all.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("cmdStart \"Start Ausdruck\" is 30 px wide"))) << all.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("\"Standardschriftart Dokumentdruck\" is 40 px wide"))) << all.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("\"Grafiklinien verwenden, immer\" is 60 px wide"))) << all.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("\"Geschäftspapier\" is 30 px wide"))) << all.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("column 1 title \"Bezeichnung des Kontos\""))) << all.toStdString();
+    EXPECT_FALSE(all.contains(QStringLiteral("\"Ok\""))) << "a button wider than its text is fine";
+
+    // Grown to their texts, the same controls pass.
+    rt::growToText({narrow, label, frame, box});
+    narrow->move(ok->x() + ok->width() + 4, narrow->y());
+    box->move(narrow->x() + narrow->width() + 4, box->y());
+    frame->move(8, 64);
+    grid->setColWidth(1, rt::toTwips(160));
+    c->setFixedSize(rt::fitExtent(c, c->size(), 8));
+    label->move(8, 40);
+    EXPECT_EQ(rt::test::layoutFaults(&w), QStringList()) << joined(rt::test::layoutFaults(&w)).toStdString();
+}
+
+TEST(LayoutCheck, NamesControlsOutsideTheWindowOrOverAnother)
+{
+    rt::Form w;
+    QWidget* c = w.client();
+    auto* start = new QPushButton(QStringLiteral("&Start"), c);
+    start->setGeometry(8, 150, 90, 28);   // below the client's bottom: a sliver shows
+    auto* a = new QLineEdit(c);
+    a->setObjectName(QStringLiteral("txtA"));
+    a->setGeometry(8, 8, 100, 24);
+    auto* b = new QLineEdit(c);
+    b->setObjectName(QStringLiteral("txtB"));
+    b->setGeometry(100, 8, 100, 24);
+    auto* hidden = new QPushButton(QStringLiteral("Ausgeblendet"), c);
+    hidden->setGeometry(8, 8, 10, 10);
+    hidden->hide();
+    c->setFixedSize(220, 160);
+    w.show();
+
+    const QString all = joined(rt::test::layoutFaults(&w));
+    EXPECT_TRUE(all.contains(QStringLiteral("\"Start\" lies outside its window"))) << all.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("txtA overlaps txtB"))) << all.toStdString();
+    EXPECT_FALSE(all.contains(QStringLiteral("Ausgeblendet"))) << "hidden controls do not count";
+
+    // The client grown around its controls, the boxes side by side: nothing left.
+    b->move(112, 8);
+    c->setFixedSize(rt::fitExtent(c, c->size(), 8));
+    EXPECT_EQ(rt::test::layoutFaults(&w), QStringList()) << joined(rt::test::layoutFaults(&w)).toStdString();
+}
+
+TEST(Fit, RowOfButtonsGrowsAndMovesApartOnlyWhereNeeded)
+{
+    QWidget parent;
+    auto* a = new QPushButton(QStringLiteral("&Zahlungsbeleg"), &parent);
+    auto* b = new QPushButton(QStringLiteral("Ok"), &parent);
+    auto* d = new QPushButton(QStringLiteral("Abbrechen"), &parent);
+    a->setGeometry(0, 0, 40, 24);
+    b->setGeometry(42, 0, 80, 24);
+    d->setGeometry(300, 0, 120, 24);
+    rt::rowToText({a, b, d}, 2);
+    EXPECT_GE(a->width(), rt::textWidthNeeded(a));
+    EXPECT_GT(a->width(), 40);
+    EXPECT_EQ(b->x(), a->x() + a->width() + 2) << "pushed right by the grown one";
+    EXPECT_EQ(b->width(), 80) << "wide enough already: kept";
+    EXPECT_EQ(d->geometry(), QRect(300, 0, 120, 24)) << "far enough right: kept";
+}
+
+// ---- Alt letters --------------------------------------------------------------------------
+
+namespace {
+
+// A window as the main and the settlement window have it: a menu title and a button on
+// one letter, a disabled menu on another.
+struct AltWindow {
+    rt::Form w{nullptr, rt::Form::WorkWindow};
+    QPushButton* fibu = nullptr;
+    QPushButton* ok = nullptr;
+    rt::MenuArray* fibuMenu = nullptr;
+    rt::MenuArray* options = nullptr;
+    int fibuClicks = 0, okClicks = 0;
+
+    AltWindow()
+    {
+        fibuMenu = w.addMenu(QStringLiteral("&Fibu"), 1);
+        fibuMenu->setCaption(0, QStringLiteral("&Journal"));
+        options = w.addMenu(QStringLiteral("&Optionen"), 2);
+        options->setCaption(0, QStringLiteral("&Belegdruck"));
+        options->setMenuEnabled(false);
+        w.addMenu(QStringLiteral("&Hilfe"), 3)->setCaption(0, QStringLiteral("&Info"));
+        fibu = new QPushButton(QStringLiteral("&Fibu/Buchhaltung"), w.client());
+        fibu->setGeometry(8, 8, 150, 26);
+        ok = new QPushButton(QStringLiteral("&Ok"), w.client());
+        ok->setGeometry(8, 40, 150, 26);
+        QObject::connect(fibu, &QPushButton::clicked, [this] { ++fibuClicks; });
+        QObject::connect(ok, &QPushButton::clicked, [this] { ++okClicks; });
+        w.resize(300, 200);
+        w.show();
+        w.activateWindow();
+        QApplication::setActiveWindow(&w);
+    }
+    QString winner(QChar c) const
+    {
+        for (const rt::AltKey& k : rt::altKeys(&w))
+            if (k.letter == c) return k.winner;
+        return QString();
+    }
+};
+
+} // namespace
+
+TEST(AltKeys, UsableButtonWinsOverMenuTitleAndDisabledMenuTakesNoKey)
+{
+    AltWindow a;
+    EXPECT_EQ(a.winner('F'), QStringLiteral("button \"Fibu/Buchhaltung\""));
+    EXPECT_EQ(a.winner('O'), QStringLiteral("button \"Ok\""));
+    EXPECT_EQ(a.winner('H'), QStringLiteral("menu \"Hilfe\""));
+
+    QTest::keyClick(&a.w, Qt::Key_F, Qt::AltModifier);
+    EXPECT_EQ(a.fibuClicks, 1);
+    EXPECT_EQ(a.w.menuBar()->activeAction(), nullptr) << "the Fibu menu stays closed";
+    QTest::keyClick(&a.w, Qt::Key_O, Qt::AltModifier);
+    EXPECT_EQ(a.okClicks, 1);
+    EXPECT_EQ(a.w.menuBar()->activeAction(), nullptr);
+
+    // Without the Ok button the disabled menu still takes no key: Alt+O does nothing.
+    a.ok->hide();
+    EXPECT_EQ(a.winner('O'), QStringLiteral("nothing"));
+    QTest::keyClick(&a.w, Qt::Key_O, Qt::AltModifier);
+    EXPECT_EQ(a.okClicks, 1);
+    EXPECT_EQ(a.w.menuBar()->activeAction(), nullptr);
+
+    // A disabled button leaves its letter to the menu title.
+    a.fibu->setEnabled(false);
+    EXPECT_EQ(a.winner('F'), QStringLiteral("menu \"Fibu\""));
+    QTest::keyClick(&a.w, Qt::Key_F, Qt::AltModifier);
+    EXPECT_EQ(a.fibuClicks, 1);
+    EXPECT_EQ(a.w.menuBar()->activeAction(), a.fibuMenu->menu()->menuAction());
+    a.w.menuBar()->setActiveAction(nullptr);
+}
+
+TEST(AltKeys, TwoUsableButtonsOnOneLetterAreAClash)
+{
+    rt::Form w;
+    auto* s1 = new QPushButton(QStringLiteral("&Schließen"), w.client());
+    auto* s2 = new QPushButton(QStringLiteral("&Suchen"), w.client());
+    s1->setGeometry(0, 0, 90, 24);
+    s2->setGeometry(0, 30, 90, 24);
+    w.show();
+    const auto keys = rt::altKeys(&w);
+    ASSERT_EQ(keys.size(), 1u);
+    EXPECT_EQ(keys[0].letter, QChar('S'));
+    EXPECT_EQ(keys[0].clashes.size(), 1);
+    s2->hide();
+    EXPECT_TRUE(rt::altKeys(&w)[0].clashes.isEmpty()) << "a hidden button claims nothing";
+}

@@ -1,0 +1,96 @@
+#pragma once
+// Watches the windows a test opens: each top-level window, once shown and its event
+// loop running, has its layout checked and its Alt letters listed, and is then closed,
+// so that a modal one returns to its opener. Messages on the way are answered with
+// Cancel (or No) and kept, as the point of the watch is what the windows look like.
+#include "AltKeys.h"
+#include "Dialogs.h"
+#include "Form.h"
+#include "LayoutCheck.h"
+#include "TestSupport.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QPointer>
+#include <QTimer>
+
+#include <map>
+#include <vector>
+
+class WindowWatch : public QObject {
+public:
+    struct Seen {
+        QString name;                  // class name and title
+        QStringList faults;
+        std::vector<rt::AltKey> keys;
+    };
+
+    WindowWatch() { qApp->installEventFilter(this); }
+    ~WindowWatch() override { qApp->removeEventFilter(this); }
+
+    // Windows that stay open (the main window) are not closed.
+    void keep(QWidget* w) { kept_.push_back(w); }
+
+    std::vector<Seen> seen;
+    QStringList messages;
+
+    // Checks a window that is already shown, without closing it.
+    void look(QWidget* w) { seen.push_back(lookAt(w)); }
+
+    static Seen lookAt(QWidget* w)
+    {
+        return {QString::fromLatin1(w->metaObject()->className()) + QStringLiteral(" [") + w->windowTitle()
+                    + QLatin1Char(']'),
+                rt::test::layoutFaults(w), rt::altKeys(w)};
+    }
+
+    // Looks at every shown window not kept, then closes it.
+    void sweep()
+    {
+        for (QWidget* t : QApplication::topLevelWidgets()) {
+            if (!t->isVisible() || qobject_cast<QMenu*>(t) || t->windowType() == Qt::ToolTip) continue;
+            bool kept = false;
+            for (const auto& k : kept_) kept = kept || k == t;
+            if (kept) continue;
+            seen.push_back(lookAt(t));
+            t->close();
+        }
+    }
+
+    bool saw(const QString& className) const
+    {
+        for (const Seen& s : seen)
+            if (s.name.startsWith(className + QStringLiteral(" ["))) return true;
+        return false;
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() != QEvent::Show) return false;
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w || !w->isWindow() || qobject_cast<QMenu*>(w) || w->windowType() == Qt::ToolTip) return false;
+        for (const auto& k : kept_)
+            if (k == w) return false;
+        QPointer<QWidget> p(w);
+        QTimer::singleShot(0, w, [this, p] {
+            // Modeless windows are looked at by sweep() once their opener has returned.
+            if (!p || !p->isVisible() || QApplication::activeModalWidget() != p) return;
+            seen.push_back(lookAt(p));
+            p->close();
+            if (p && p->isVisible()) {
+                if (auto* d = qobject_cast<QDialog*>(p.data())) d->reject();
+            }
+        });
+        return false;
+    }
+
+private:
+    std::vector<QPointer<QWidget>> kept_;
+    rt::test::ScopedDialogHandler answers_{[this](const rt::DialogRequest& r) {
+        messages << r.text;
+        return rt::DialogReply{(r.style & 0x7) == rt::YesNo || (r.style & 0x7) == rt::YesNoCancel ? rt::Answer::No
+                                                                                                   : rt::Answer::Cancel,
+                               {}, {}};
+    }};
+};
