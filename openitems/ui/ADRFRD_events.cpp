@@ -4,6 +4,7 @@
 
 #include "DatePicker.h"
 #include "Grid.h"
+#include "OfpWindow.h"
 #include "QV_STD_widgets.h"
 
 #include <QComboBox>
@@ -18,32 +19,8 @@
 // act when released, after the grid's own handling of the press, which they replace.
 bool ADRFRD::gridKey(rt::Grid* g, QKeyEvent* k)
 {
-    const Qt::KeyboardModifiers mods = k->modifiers() & ~Qt::KeypadModifier;
-    const int key = k->key();
-    const bool homeEnd = g == flxGLst && mods == Qt::NoModifier && (key == Qt::Key_Home || key == Qt::Key_End);
-    const bool altUpDown = mods == Qt::AltModifier && (key == Qt::Key_Up || key == Qt::Key_Down);
-    if (!homeEnd && !altUpDown) return false;
-    if (k->type() != QEvent::KeyRelease || k->isAutoRepeat()) return true;
-    const int last = g->rows() - 1;
-    if (homeEnd) {
-        if (key == Qt::Key_Home) {
-            g->setRow(1);
-            g->setCol(0);
-            g->setColSel(g->cols() - 1);
-            g->setTopRow(1);
-        } else {
-            g->setRow(last);
-            g->setCol(0);
-            g->setColSel(g->cols() - 1);
-        }
-        return true;
-    }
     const rt::Grid* own = ListModus == 0 ? flxGLst : ListModus == 1 ? flxgLstV : ListModus == 2 ? flxGImp : nullptr;
-    if (g != own) return true;
-    const int top = g->topRow();
-    if (key == Qt::Key_Up && top - 1 >= g->fixedRows()) g->setTopRow(top - 1);
-    if (key == Qt::Key_Down && top + 1 <= last) g->setTopRow(top + 1);
-    return true;
+    return OfpWindow::GridKey(g, k, g == flxGLst, g == own);
 }
 
 void ADRFRD::fieldAction(std::function<void()> action)
