@@ -167,8 +167,6 @@ private:
     void cmdSprung(int item);
     void cmdPerson(int item);
     void cmdImportOpen();
-    // Home, End and Alt+Up/Alt+Down on a grid; true when the key was the window's.
-    bool gridKey(rt::Grid* grid, QKeyEvent* k);
     // Runs a field's reaction once the event is done; a click brings both the focus and
     // the press, which must not run it twice.
     void fieldAction(std::function<void()> action);

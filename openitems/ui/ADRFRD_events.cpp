@@ -14,15 +14,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-// Home and End go to the first and the last open item; Alt+Up and Alt+Down (also the
-// mouse wheel) scroll a grid by one row, but only the grid of the state shown. The keys
-// act when released, after the grid's own handling of the press, which they replace.
-bool ADRFRD::gridKey(rt::Grid* g, QKeyEvent* k)
-{
-    const rt::Grid* own = ListModus == 0 ? flxGLst : ListModus == 1 ? flxgLstV : ListModus == 2 ? flxGImp : nullptr;
-    return OfpWindow::GridKey(g, k, g == flxGLst, g == own);
-}
-
 void ADRFRD::fieldAction(std::function<void()> action)
 {
     if (fieldActionQueued_) return;
@@ -102,26 +93,15 @@ bool ADRFRD::eventFilter(QObject* watched, QEvent* e)
     }
 
     auto* grid = qobject_cast<rt::Grid*>(watched);
-    const bool isGrid = grid && (grid == flxGLst || grid == flxgLstV || grid == flxGImp);
-    if (isGrid && (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease)
-        && gridKey(grid, static_cast<QKeyEvent*>(e)))
+    if (grid != flxGLst && grid != flxgLstV && grid != flxGImp) grid = nullptr;
+    // Only the grid of the state shown scrolls.
+    const rt::Grid* own = ListModus == 0 ? flxGLst : ListModus == 1 ? flxgLstV : ListModus == 2 ? flxGImp : nullptr;
+    if (OfpWindow::RouteKey(
+            e, grid, grid == flxGLst, grid && grid == own, grid && grid == flxGImp, cmdKeys.indexOf(watched) >= 0,
+            [this] {
+                if (cmdKeys[8]->isEnabled()) cmdKeys_Click(8);
+            },
+            [this](int key) { HotKey(key); }))
         return true;
-    if (e->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(e);
-        if (grid == flxGImp && k->key() == Qt::Key_Delete && k->modifiers() == Qt::NoModifier) {
-            if (cmdKeys[8]->isEnabled()) cmdKeys_Click(8);
-            return true;
-        }
-        const QString t = k->text();
-        const bool plain = !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
-        const bool isButton = cmdKeys.indexOf(watched) >= 0;
-        if ((isGrid || isButton) && plain && t.size() == 1 && t[0].isPrint()) {
-            // A blank on a button presses it; everywhere else it marks.
-            if (!(isButton && t[0] == ' ')) {
-                HotKey(t[0].unicode());
-                return true;
-            }
-        }
-    }
     return rt::Form::eventFilter(watched, e);
 }

@@ -64,22 +64,8 @@ void ADRFRD::buildForm()
     const double infoPlaces[][4] = {{75, 240, 3045, 225}, {2205, 465, 1830, 225}, {75, 465, 615, 225},
                                     {4245, 165, 735, 555}};
     for (int i = 0; i <= 3; ++i) {
-        auto* t = OfpWindow::LockedBox(fraMandant, i == 1 ? Qt::AlignRight | Qt::AlignVCenter
-                                               : i == 3 ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
-        if (i < 3) {
-            t->setFrame(false);
-            t->setStyleSheet(QStringLiteral("background: palette(window);"));
-        } else {
-            t->setStyleSheet(QStringLiteral("background: black; color: #80FFFF;"));
-            QFont f(QStringLiteral("MS Sans Serif"));
-            f.setPointSize(14);
-            f.setBold(true);
-            t->setFont(f);
-        }
-        OfpWindow::Place(t, infoPlaces[i][0], infoPlaces[i][1], infoPlaces[i][2], infoPlaces[i][3]);
-        t->setFocusPolicy(Qt::ClickFocus);
-        t->installEventFilter(this);
-        txtInfo.set(i, t);
+        txtInfo.set(i, OfpWindow::InfoBox(fraMandant, i, this, 14));
+        OfpWindow::Place(txtInfo[i], infoPlaces[i][0], infoPlaces[i][1], infoPlaces[i][2], infoPlaces[i][3]);
     }
 
     // ---- option frame ----

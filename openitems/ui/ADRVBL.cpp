@@ -10,6 +10,7 @@
 #include "Globals.h"
 #include "Grid.h"
 #include "MDT_F.h"
+#include "OfpWindow.h"
 #include "QV_STD.h"
 #include "QV_STD_widgets.h"
 #include "QV_Sys.h"
@@ -101,8 +102,7 @@ void ADRVBL::changeEvent(QEvent* e)
 void ADRVBL::Form_Activate()
 {
     if (!Aktiviert) {
-        QWidget* over = SubCall != 0 ? CallerForm : MainForm;
-        if (over) QV_Sys::FormPlace(this, over, MinWidth, MinHeight, 10);
+        OfpWindow::TakePlace(this, MinWidth, MinHeight);
         Aktiviert = true;
         NeuLaden = false;
         InfoShow();
@@ -248,12 +248,5 @@ void ADRVBL::Form_Unload()
     QV_WinAPI::WheelUnhook(this);
     Parms(QStringLiteral("save"));
     EndAuswertung();
-    CallerForm = CallerSave;
-    SubCall = SubCallSave;
-    QWidget* back = SubCall != 0 ? CallerForm : MainForm;
-    if (back) {
-        QV_Sys::FormPlace2(this, back, 0, 0, 10);
-        back->activateWindow();
-    }
-    SubCall = 0;
+    OfpWindow::GiveBack(this, CallerSave, SubCallSave);
 }

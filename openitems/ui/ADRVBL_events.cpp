@@ -73,27 +73,16 @@ bool ADRVBL::eventFilter(QObject* watched, QEvent* e)
         }
     }
 
+    // Home and End on the list; Alt+Up and Alt+Down (also the mouse wheel) scroll either
+    // grid by one row; letters on the grids and buttons.
     auto* grid = qobject_cast<rt::Grid*>(watched);
-    const bool isGrid = grid && (grid == flxgLst || grid == flxGImp);
-    if (isGrid && (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease)
-        && OfpWindow::GridKey(grid, static_cast<QKeyEvent*>(e), grid == flxgLst, true))
+    if (grid != flxgLst && grid != flxGImp) grid = nullptr;
+    if (OfpWindow::RouteKey(
+            e, grid, grid == flxgLst, true, grid && grid == flxGImp, cmdKeys.indexOf(watched) >= 0,
+            [this] {
+                if (cmdKeys[8]->isEnabled()) cmdKeys_Click(8);
+            },
+            [this](int key) { HotKey(key); }))
         return true;
-    if (e->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(e);
-        if (grid == flxGImp && k->key() == Qt::Key_Delete && k->modifiers() == Qt::NoModifier) {
-            if (cmdKeys[8]->isEnabled()) cmdKeys_Click(8);
-            return true;
-        }
-        const QString t = k->text();
-        const bool plain = !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
-        const bool isButton = cmdKeys.indexOf(watched) >= 0;
-        if ((isGrid || isButton) && plain && t.size() == 1 && t[0].isPrint()) {
-            // A blank on a button presses it; everywhere else it marks.
-            if (!(isButton && t[0] == ' ')) {
-                HotKey(t[0].unicode());
-                return true;
-            }
-        }
-    }
     return rt::Form::eventFilter(watched, e);
 }

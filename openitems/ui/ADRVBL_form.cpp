@@ -76,22 +76,8 @@ void ADRVBL::buildForm()
     Place(fraInfo, 60 + frameW + 45, 0, 4500, 735);
     const double infoSizes[][2] = {{3045, 225}, {1830, 225}, {1200, 225}, {735, 555}};
     for (int i = 0; i <= 3; ++i) {
-        auto* t = OfpWindow::LockedBox(fraInfo, i == 1 ? Qt::AlignRight | Qt::AlignVCenter
-                                                       : i == 3 ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
-        if (i < 3) {
-            t->setFrame(false);
-            t->setStyleSheet(QStringLiteral("background: palette(window);"));
-        } else {
-            t->setStyleSheet(QStringLiteral("background: black; color: #80FFFF;"));
-            QFont f(QStringLiteral("MS Sans Serif"));
-            f.setPointSize(18);
-            f.setBold(true);
-            t->setFont(f);
-        }
-        Place(t, 120, 240, infoSizes[i][0], infoSizes[i][1]);
-        t->setFocusPolicy(Qt::ClickFocus);
-        t->installEventFilter(this);
-        txtInfo.set(i, t);
+        txtInfo.set(i, OfpWindow::InfoBox(fraInfo, i, this, 18));
+        Place(txtInfo[i], 120, 240, infoSizes[i][0], infoSizes[i][1]);
     }
     // Three digits in the large font.
     txtInfo[3]->resize(std::max(txtInfo[3]->width(), txtInfo[3]->fontMetrics().horizontalAdvance(QStringLiteral("000")) + 8),

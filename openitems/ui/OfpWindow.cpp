@@ -145,6 +145,63 @@ void Press(QPushButton* b)
     b->click();
 }
 
+bool RouteKey(QEvent* e, rt::Grid* grid, bool homeEnd, bool scrolls, bool importGrid, bool button,
+              const std::function<void()>& deleteRow, const std::function<void(int)>& hotKey)
+{
+    if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease) return false;
+    auto* k = static_cast<QKeyEvent*>(e);
+    if (grid && GridKey(grid, k, homeEnd, scrolls)) return true;
+    if (e->type() != QEvent::KeyPress) return false;
+    if (importGrid && k->key() == Qt::Key_Delete && k->modifiers() == Qt::NoModifier) {
+        deleteRow();
+        return true;
+    }
+    const QString t = k->text();
+    const bool plain = !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    if ((grid || button) && plain && t.size() == 1 && t[0].isPrint() && !(button && t[0] == ' ')) {
+        hotKey(t[0].unicode());
+        return true;
+    }
+    return false;
+}
+
+QLineEdit* InfoBox(QWidget* frame, int i, QObject* filter, int numberPoints)
+{
+    auto* t = LockedBox(frame, i == 1 ? Qt::AlignRight | Qt::AlignVCenter
+                                      : i == 3 ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
+    if (i < 3) {
+        t->setFrame(false);
+        t->setStyleSheet(QStringLiteral("background: palette(window);"));
+    } else {
+        t->setStyleSheet(QStringLiteral("background: black; color: #80FFFF;"));
+        QFont f(QStringLiteral("MS Sans Serif"));
+        f.setPointSize(numberPoints);
+        f.setBold(true);
+        t->setFont(f);
+    }
+    t->setFocusPolicy(Qt::ClickFocus);
+    t->installEventFilter(filter);
+    return t;
+}
+
+void TakePlace(QWidget* win, double minWidth, double minHeight)
+{
+    QWidget* over = SubCall != 0 ? CallerForm : MainForm;
+    if (over) QV_Sys::FormPlace(win, over, minWidth, minHeight, 10);
+}
+
+void GiveBack(QWidget* win, QWidget* callerSave, int subCallSave)
+{
+    CallerForm = callerSave;
+    SubCall = subCallSave;
+    QWidget* back = SubCall != 0 ? CallerForm : MainForm;
+    if (back) {
+        QV_Sys::FormPlace2(win, back, 0, 0, 10);
+        back->activateWindow();
+    }
+    SubCall = 0;
+}
+
 void Help(int item, const QString& window, int helpContext, int revisionDigits)
 {
     if (item == 0) {

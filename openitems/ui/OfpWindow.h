@@ -12,9 +12,12 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <initializer_list>
 
+class QEvent;
 class QKeyEvent;
+class QObject;
 class QLineEdit;
 class QPushButton;
 class QWidget;
@@ -62,6 +65,23 @@ QString ImportCaptionPlain();
 bool GridKey(rt::Grid* g, QKeyEvent* k, bool homeEnd, bool scrolls);
 // Presses a button as a letter key does: only when it is visible and enabled.
 void Press(QPushButton* b);
+// A key event on a window's grid or button (either may be null): the grid keys as
+// GridKey, Delete on the import grid runs deleteRow, and a printable character without
+// Ctrl or Alt goes to hotKey (a blank on a button presses the button instead). True
+// when the event was taken.
+bool RouteKey(QEvent* e, rt::Grid* grid, bool homeEnd, bool scrolls, bool importGrid, bool button,
+              const std::function<void()>& deleteRow, const std::function<void(int)>& hotKey);
+
+// Box i of a window's client frame: 0..2 plain texts without frame, 3 the client
+// number in a large bold font, light cyan on black; the window watches its focus.
+QLineEdit* InfoBox(QWidget* frame, int i, QObject* filter, int numberPoints);
+
+// At a child window's first activation: over its caller (CallerForm when SubCall is not
+// 0, else the main window), which it hides.
+void TakePlace(QWidget* win, double minWidth, double minHeight);
+// When it closes: CallerForm and SubCall as they were when it was made, the caller shown
+// again at its place, SubCall 0.
+void GiveBack(QWidget* win, QWidget* callerSave, int subCallSave);
 
 // The help menu: 0 the program information for the window (the revision in at least
 // revisionDigits digits), 1 its help topic.
