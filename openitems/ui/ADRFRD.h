@@ -17,6 +17,7 @@
 // FrdData; the parameter file and its header mirror are ADRFRD_F::Parms.
 #include "ADRFRD_data.h"
 #include "Form.h"
+#include "OfpWindow.h"
 
 #include <QString>
 
@@ -170,7 +171,7 @@ private:
     // Runs a field's reaction once the event is done; a click brings both the focus and
     // the press, which must not run it twice.
     void fieldAction(std::function<void()> action);
-    bool fieldActionQueued_ = false;
+    OfpWindow::Deferred fieldAction_;
     bool loaded_ = false;
     bool unloaded_ = false;
     int evaluations_ = 0;

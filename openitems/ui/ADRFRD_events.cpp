@@ -11,17 +11,14 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMetaObject>
+
+#include <utility>
 #include <QPushButton>
 #include <QRadioButton>
 
 void ADRFRD::fieldAction(std::function<void()> action)
 {
-    if (fieldActionQueued_) return;
-    fieldActionQueued_ = true;
-    QMetaObject::invokeMethod(this, [this, action] {
-        fieldActionQueued_ = false;
-        if (!unloaded_) action();
-    }, Qt::QueuedConnection);
+    fieldAction_.run(this, [this] { return !unloaded_; }, std::move(action));
 }
 
 bool ADRFRD::eventFilter(QObject* watched, QEvent* e)

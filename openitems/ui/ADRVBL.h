@@ -21,6 +21,7 @@
 //   w.OfpStatus("next", w.flxgLst->row());             // "Ü" on the current row
 #include "ADRVBL_eval.h"
 #include "Form.h"
+#include "OfpWindow.h"
 
 #include <functional>
 
@@ -185,7 +186,7 @@ private:
     // Runs a field's reaction once the event is done; a click brings both the focus and
     // the press, which must not run it twice.
     void fieldAction(std::function<void()> action);
-    bool fieldActionQueued_ = false;
+    OfpWindow::Deferred fieldAction_;
     bool unloaded_ = false;
     int evaluations_ = 0;
     OfpImport::Matcher* matcher_ = nullptr;   // during a transfer

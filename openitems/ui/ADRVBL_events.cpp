@@ -12,16 +12,13 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMetaObject>
+
+#include <utility>
 #include <QPushButton>
 
 void ADRVBL::fieldAction(std::function<void()> action)
 {
-    if (fieldActionQueued_) return;
-    fieldActionQueued_ = true;
-    QMetaObject::invokeMethod(this, [this, action] {
-        fieldActionQueued_ = false;
-        if (!unloaded_) action();
-    }, Qt::QueuedConnection);
+    fieldAction_.run(this, [this] { return !unloaded_; }, std::move(action));
 }
 
 bool ADRVBL::eventFilter(QObject* watched, QEvent* e)

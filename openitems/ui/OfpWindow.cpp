@@ -18,6 +18,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMetaObject>
 #include <QPushButton>
 
 #include <algorithm>
@@ -182,6 +183,16 @@ QLineEdit* InfoBox(QWidget* frame, int i, QObject* filter, int numberPoints)
     t->setFocusPolicy(Qt::ClickFocus);
     t->installEventFilter(filter);
     return t;
+}
+
+void Deferred::run(QObject* owner, std::function<bool()> alive, std::function<void()> action)
+{
+    if (queued_) return;
+    queued_ = true;
+    QMetaObject::invokeMethod(owner, [this, alive, action] {
+        queued_ = false;
+        if (alive()) action();
+    }, Qt::QueuedConnection);
 }
 
 void TakePlace(QWidget* win, double minWidth, double minHeight)

@@ -76,6 +76,16 @@ bool RouteKey(QEvent* e, rt::Grid* grid, bool homeEnd, bool scrolls, bool import
 // number in a large bold font, light cyan on black; the window watches its focus.
 QLineEdit* InfoBox(QWidget* frame, int i, QObject* filter, int numberPoints);
 
+// Runs a field's reaction once the event is done: a click brings both the focus and the
+// press, which must not run it twice; nothing runs when `alive` answers false by then.
+class Deferred {
+public:
+    void run(QObject* owner, std::function<bool()> alive, std::function<void()> action);
+
+private:
+    bool queued_ = false;
+};
+
 // At a child window's first activation: over its caller (CallerForm when SubCall is not
 // 0, else the main window), which it hides.
 void TakePlace(QWidget* win, double minWidth, double minHeight);
