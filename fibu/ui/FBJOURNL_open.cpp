@@ -1,6 +1,7 @@
 #include "FBJOURNL_open.h"
 
 #include "ADRFRD.h"
+#include "ADRVBL.h"
 #include "ADR_F.h"
 #include "ADR_U.h"
 #include "Globals.h"
@@ -104,6 +105,14 @@ std::map<Windows::Target, FBJOURNL::Opener> JournalOpeners()
              auto* w = new ADRFRD;
              w->AdrTyp = j.Hand.AdrTyp;
              SubCall = j.Hand.SubCall;
+             w->show();
+         }},
+        // The payables of the supplier group, modeless over the journal as well.
+        {T::ADRVBL,
+         [](FBJOURNL& j) {
+             SubCall = j.Hand.SubCall;
+             auto* w = new ADRVBL;
+             w->setAttribute(Qt::WA_DeleteOnClose);
              w->show();
          }},
     };

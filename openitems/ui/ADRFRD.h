@@ -17,6 +17,7 @@
 // FrdData; the parameter file and its header mirror are ADRFRD_F::Parms.
 #include "ADRFRD_data.h"
 #include "Form.h"
+#include "OfpWindow.h"
 
 #include <QString>
 
@@ -167,12 +168,10 @@ private:
     void cmdSprung(int item);
     void cmdPerson(int item);
     void cmdImportOpen();
-    // Home, End and Alt+Up/Alt+Down on a grid; true when the key was the window's.
-    bool gridKey(rt::Grid* grid, QKeyEvent* k);
     // Runs a field's reaction once the event is done; a click brings both the focus and
     // the press, which must not run it twice.
     void fieldAction(std::function<void()> action);
-    bool fieldActionQueued_ = false;
+    OfpWindow::Deferred fieldAction_;
     bool loaded_ = false;
     bool unloaded_ = false;
     int evaluations_ = 0;

@@ -6,12 +6,11 @@
 #include "CMNDLG.h"
 #include "CMNDLG_dialogs.h"
 #include "Dialogs.h"
-#include "FIBU_F.h"
 #include "Globals.h"
 #include "Grid.h"
 #include "MDT_F.h"
+#include "OfpWindow.h"
 #include "PrnGlobals.h"
-#include "QV_FIL.h"
 #include "QV_STD.h"
 #include "QV_STD_widgets.h"
 #include "QV_Sys.h"
@@ -28,8 +27,6 @@
 namespace {
 
 void doEvents() { QApplication::processEvents(); }
-
-const QString ImportCaption = QStringLiteral(" Bankumsätze Import ");
 
 } // namespace
 
@@ -49,17 +46,7 @@ void ADRFRD::MenuCmd(int group, int item)
     case 2: cmdBearbeiten(item); return;
     case 3: cmdDruck(item); return;
     case 9: cmdSprung(item); return;
-    default:
-        if (item == 0) {
-            QV_Sys::ProgInfo(2, QV_Sys::ProductName(), QStringLiteral("ADRFRD"),
-                             QStringLiteral("%1.%2.%3")
-                                 .arg(QV_Sys::VerMajor)
-                                 .arg(QV_Sys::VerMinor, 2, 10, QChar('0'))
-                                 .arg(QV_Sys::VerRevision));
-        } else if (item == 1) {
-            CMNDLG::HelpShow(QStringLiteral("QVWSW.HLP"), HelpContextId);
-        }
-        return;
+    default: OfpWindow::Help(item, QStringLiteral("ADRFRD"), HelpContextId, 1); return;
     }
 }
 
@@ -91,7 +78,7 @@ void ADRFRD::cmdForderungen(int item)
         } else {
             ListModus = 0;
             ImportReset();
-            fraImp->setTitle(ImportCaption);
+            fraImp->setTitle(OfpWindow::ImportCaptionPlain());
         }
         FormArrange();
         doEvents();
@@ -344,16 +331,10 @@ void ADRFRD::cmdPerson(int item)
     }
 
     // The settlements book under the Fibu lock of the year shown.
-    if (FIBU_F::FibuLock(1, MDT_F::MdtNr, RBX_U::RbJahr) < 1) {
-        StateSet();
-        ListFocus();
-        return;
+    if (OfpWindow::CreditClearing(this, AdrTyp)) {
+        InfoShow();
+        StartAuswertung();
     }
-    CallerForm = this;
-    Windows::Open(Windows::Target::dlgAdrVrr, QStringLiteral("Verrechnungen"), AdrTyp);
-    FIBU_F::FibuLock(0, MDT_F::MdtNr, RBX_U::RbJahr);
-    InfoShow();
-    StartAuswertung();
     StateSet();
     ListFocus();
 }
@@ -392,13 +373,7 @@ void ADRFRD::cmdImportOpen()
     CMNDLG::ImpDir = ImportPfad;
     CMNDLG::ImpFile = ImportDatei;
     ImportOpen();
-    if (!CMNDLG::ImpFile.isEmpty()) {
-        const QString path = QV_FIL::PathSlash(CMNDLG::ImpDir) + CMNDLG::ImpFile;
-        fraImp->setTitle(QStringLiteral("Bankumsätze vom ") + QV_Sys::FileDate(path).toString("dd.MM.yyyy")
-                         + ": " + path);
-    } else {
-        fraImp->setTitle(ImportCaption);
-    }
+    fraImp->setTitle(OfpWindow::ImportCaption(CMNDLG::ImpDir, CMNDLG::ImpFile));
     ImportPfad = CMNDLG::ImpDir;
     if (!CMNDLG::ImpFile.isEmpty()) ImportDatei = CMNDLG::ImpFile;
     StateSet();
@@ -408,12 +383,7 @@ void ADRFRD::cmdImportOpen()
 void ADRFRD::HotKey(int keyAscii)
 {
     const QChar k = QChar(keyAscii).toUpper();
-    const auto press = [this](int i) {
-        QPushButton* b = cmdKeys[i];
-        if (!b || !b->isVisible() || !b->isEnabled()) return;
-        QV_STD::FocusSet(b);
-        b->click();
-    };
+    const auto press = [this](int i) { OfpWindow::Press(cmdKeys[i]); };
     switch (k.unicode()) {
     case 'P': MenuCmd(1, 0); return;
     case 'U': press(5); return;

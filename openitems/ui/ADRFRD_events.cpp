@@ -4,56 +4,21 @@
 
 #include "DatePicker.h"
 #include "Grid.h"
+#include "OfpWindow.h"
 #include "QV_STD_widgets.h"
 
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMetaObject>
+
+#include <utility>
 #include <QPushButton>
 #include <QRadioButton>
 
-// Home and End go to the first and the last open item; Alt+Up and Alt+Down (also the
-// mouse wheel) scroll a grid by one row, but only the grid of the state shown. The keys
-// act when released, after the grid's own handling of the press, which they replace.
-bool ADRFRD::gridKey(rt::Grid* g, QKeyEvent* k)
-{
-    const Qt::KeyboardModifiers mods = k->modifiers() & ~Qt::KeypadModifier;
-    const int key = k->key();
-    const bool homeEnd = g == flxGLst && mods == Qt::NoModifier && (key == Qt::Key_Home || key == Qt::Key_End);
-    const bool altUpDown = mods == Qt::AltModifier && (key == Qt::Key_Up || key == Qt::Key_Down);
-    if (!homeEnd && !altUpDown) return false;
-    if (k->type() != QEvent::KeyRelease || k->isAutoRepeat()) return true;
-    const int last = g->rows() - 1;
-    if (homeEnd) {
-        if (key == Qt::Key_Home) {
-            g->setRow(1);
-            g->setCol(0);
-            g->setColSel(g->cols() - 1);
-            g->setTopRow(1);
-        } else {
-            g->setRow(last);
-            g->setCol(0);
-            g->setColSel(g->cols() - 1);
-        }
-        return true;
-    }
-    const rt::Grid* own = ListModus == 0 ? flxGLst : ListModus == 1 ? flxgLstV : ListModus == 2 ? flxGImp : nullptr;
-    if (g != own) return true;
-    const int top = g->topRow();
-    if (key == Qt::Key_Up && top - 1 >= g->fixedRows()) g->setTopRow(top - 1);
-    if (key == Qt::Key_Down && top + 1 <= last) g->setTopRow(top + 1);
-    return true;
-}
-
 void ADRFRD::fieldAction(std::function<void()> action)
 {
-    if (fieldActionQueued_) return;
-    fieldActionQueued_ = true;
-    QMetaObject::invokeMethod(this, [this, action] {
-        fieldActionQueued_ = false;
-        if (!unloaded_) action();
-    }, Qt::QueuedConnection);
+    fieldAction_.run(this, [this] { return !unloaded_; }, std::move(action));
 }
 
 bool ADRFRD::eventFilter(QObject* watched, QEvent* e)
@@ -125,26 +90,15 @@ bool ADRFRD::eventFilter(QObject* watched, QEvent* e)
     }
 
     auto* grid = qobject_cast<rt::Grid*>(watched);
-    const bool isGrid = grid && (grid == flxGLst || grid == flxgLstV || grid == flxGImp);
-    if (isGrid && (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease)
-        && gridKey(grid, static_cast<QKeyEvent*>(e)))
+    if (grid != flxGLst && grid != flxgLstV && grid != flxGImp) grid = nullptr;
+    // Only the grid of the state shown scrolls.
+    const rt::Grid* own = ListModus == 0 ? flxGLst : ListModus == 1 ? flxgLstV : ListModus == 2 ? flxGImp : nullptr;
+    if (OfpWindow::RouteKey(
+            e, grid, grid == flxGLst, grid && grid == own, grid && grid == flxGImp, cmdKeys.indexOf(watched) >= 0,
+            [this] {
+                if (cmdKeys[8]->isEnabled()) cmdKeys_Click(8);
+            },
+            [this](int key) { HotKey(key); }))
         return true;
-    if (e->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(e);
-        if (grid == flxGImp && k->key() == Qt::Key_Delete && k->modifiers() == Qt::NoModifier) {
-            if (cmdKeys[8]->isEnabled()) cmdKeys_Click(8);
-            return true;
-        }
-        const QString t = k->text();
-        const bool plain = !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
-        const bool isButton = cmdKeys.indexOf(watched) >= 0;
-        if ((isGrid || isButton) && plain && t.size() == 1 && t[0].isPrint()) {
-            // A blank on a button presses it; everywhere else it marks.
-            if (!(isButton && t[0] == ' ')) {
-                HotKey(t[0].unicode());
-                return true;
-            }
-        }
-    }
     return rt::Form::eventFilter(watched, e);
 }

@@ -6,6 +6,7 @@
 #include "DatePicker.h"
 #include "Grid.h"
 #include "MDT_F.h"
+#include "OfpWindow.h"
 #include "QV_STD.h"
 #include "QV_STD_widgets.h"
 
@@ -21,24 +22,6 @@
 
 #include <cmath>
 
-namespace {
-
-void place(QWidget* w, double left, double top, double width, double height)
-{
-    w->setGeometry(rt::toPx(left), rt::toPx(top), rt::toPx(width), rt::toPx(height));
-}
-
-QLineEdit* lockedBox(QWidget* parent, Qt::Alignment align)
-{
-    auto* t = new QLineEdit(parent);
-    t->setReadOnly(true);
-    t->setAlignment(align);
-    return t;
-}
-
-constexpr double StatusHeight = 270;
-
-} // namespace
 
 void ADRFRD::buildForm()
 {
@@ -48,71 +31,53 @@ void ADRFRD::buildForm()
 
     // ---- Status frame ----
     // The design's small dialog font, so captions fit their places.
-    {
-        QFont f = font();
-        f.setPointSizeF(8);
-        c->setFont(f);
-    }
+    OfpWindow::SmallFont(c);
     fraParm = new QGroupBox(QStringLiteral("Status"), c);
-    place(fraParm, 60, 0, 6015, 1800);
+    OfpWindow::Place(fraParm, 60, 0, 6015, 1800);
     const char* parmLabels[] = {"Offene Posten zum", "Ltz. Bearbeitung", "Anzahl Offene Posten",
                                 "Forderungen gesamt", "Forderungen markiert", "Empfänger", "Zahlbank"};
     const double parmPlaces[][2] = {{135, 240}, {135, 825}, {2865, 240}, {2865, 540},
                                     {2865, 840}, {150, 1125}, {150, 1425}};
     for (int i = 0; i <= 6; ++i) {
         auto* l = new QLabel(QString::fromUtf8(parmLabels[i]), fraParm);
-        place(l, parmPlaces[i][0], parmPlaces[i][1], i >= 5 ? 840 : 1500, 240);
+        OfpWindow::Place(l, parmPlaces[i][0], parmPlaces[i][1], i >= 5 ? 840 : 1500, 240);
         lblParm.set(i, l);
     }
     DTPicker0 = new rt::DatePicker(fraParm);
-    place(DTPicker0, 1575, 180, 1215, 315);
-    txtParm.set(1, lockedBox(fraParm, Qt::AlignCenter));
-    place(txtParm[1], 1590, 780, 960, 285);
-    txtParm.set(2, lockedBox(fraParm, Qt::AlignRight | Qt::AlignVCenter));
-    place(txtParm[2], 4770, 195, 1065, 285);
-    txtParm.set(3, lockedBox(fraParm, Qt::AlignRight | Qt::AlignVCenter));
-    place(txtParm[3], 4410, 495, 1425, 285);
-    txtParm.set(4, lockedBox(fraParm, Qt::AlignRight | Qt::AlignVCenter));
-    place(txtParm[4], 4410, 795, 1425, 285);
-    txtParm.set(5, lockedBox(fraParm, Qt::AlignLeft | Qt::AlignVCenter));
-    place(txtParm[5], 990, 1095, 4845, 285);
-    txtParm.set(6, lockedBox(fraParm, Qt::AlignLeft | Qt::AlignVCenter));
-    place(txtParm[6], 990, 1395, 4845, 285);
+    OfpWindow::Place(DTPicker0, 1575, 180, 1215, 315);
+    txtParm.set(1, OfpWindow::LockedBox(fraParm, Qt::AlignCenter));
+    OfpWindow::Place(txtParm[1], 1590, 780, 960, 285);
+    txtParm.set(2, OfpWindow::LockedBox(fraParm, Qt::AlignRight | Qt::AlignVCenter));
+    OfpWindow::Place(txtParm[2], 4770, 195, 1065, 285);
+    txtParm.set(3, OfpWindow::LockedBox(fraParm, Qt::AlignRight | Qt::AlignVCenter));
+    OfpWindow::Place(txtParm[3], 4410, 495, 1425, 285);
+    txtParm.set(4, OfpWindow::LockedBox(fraParm, Qt::AlignRight | Qt::AlignVCenter));
+    OfpWindow::Place(txtParm[4], 4410, 795, 1425, 285);
+    txtParm.set(5, OfpWindow::LockedBox(fraParm, Qt::AlignLeft | Qt::AlignVCenter));
+    OfpWindow::Place(txtParm[5], 990, 1095, 4845, 285);
+    txtParm.set(6, OfpWindow::LockedBox(fraParm, Qt::AlignLeft | Qt::AlignVCenter));
+    OfpWindow::Place(txtParm[6], 990, 1395, 4845, 285);
 
     // ---- client frame ----
     fraMandant = new QGroupBox(QStringLiteral("Mandant/Akt.Monat"), c);
-    place(fraMandant, 6120, 0, 5040, 780);
+    OfpWindow::Place(fraMandant, 6120, 0, 5040, 780);
     const double infoPlaces[][4] = {{75, 240, 3045, 225}, {2205, 465, 1830, 225}, {75, 465, 615, 225},
                                     {4245, 165, 735, 555}};
     for (int i = 0; i <= 3; ++i) {
-        auto* t = lockedBox(fraMandant, i == 1 ? Qt::AlignRight | Qt::AlignVCenter
-                                               : i == 3 ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
-        if (i < 3) {
-            t->setFrame(false);
-            t->setStyleSheet(QStringLiteral("background: palette(window);"));
-        } else {
-            t->setStyleSheet(QStringLiteral("background: black; color: #80FFFF;"));
-            QFont f(QStringLiteral("MS Sans Serif"));
-            f.setPointSize(14);
-            f.setBold(true);
-            t->setFont(f);
-        }
-        place(t, infoPlaces[i][0], infoPlaces[i][1], infoPlaces[i][2], infoPlaces[i][3]);
-        t->setFocusPolicy(Qt::ClickFocus);
-        t->installEventFilter(this);
-        txtInfo.set(i, t);
+        txtInfo.set(i, OfpWindow::InfoBox(fraMandant, i, this, 14));
+        OfpWindow::Place(txtInfo[i], infoPlaces[i][0], infoPlaces[i][1], infoPlaces[i][2], infoPlaces[i][3]);
     }
 
     // ---- option frame ----
     fraOption = new QGroupBox(QStringLiteral("Option Auswertung"), c);
-    place(fraOption, 6120, 795, 5040, 1005);
+    OfpWindow::Place(fraOption, 6120, 795, 5040, 1005);
     picOption = new QWidget(fraOption);
-    place(picOption, 135, 240, 2895, 720);
+    OfpWindow::Place(picOption, 135, 240, 2895, 720);
     const char* optCaptions[] = {"Mahnungen &und Lastschriften", "Nur &Mahnungen", "Nur &Lastschriften"};
     const double optPlaces[][2] = {{-15, 2655}, {225, 2445}, {465, 2370}};
     for (int i = 0; i <= 2; ++i) {
         auto* o = new QRadioButton(QString::fromUtf8(optCaptions[i]), picOption);
-        place(o, 0, std::max(0.0, optPlaces[i][0]), std::max(optPlaces[i][1], 2895.0), 255);
+        OfpWindow::Place(o, 0, std::max(0.0, optPlaces[i][0]), std::max(optPlaces[i][1], 2895.0), 255);
         chkOption.set(i, o);
         connect(o, &QRadioButton::clicked, this, [this, i] { chkOption_Click(i); });
         o->installEventFilter(this);
@@ -120,7 +85,7 @@ void ADRFRD::buildForm()
     lblLedraMVW = new QLabel(QStringLiteral("Vereinfachte Mietebuchhaltung!!"), fraOption);
     lblLedraMVW->setAlignment(Qt::AlignCenter);
     lblLedraMVW->setWordWrap(true);
-    place(lblLedraMVW, 3090, 270, 1860, 435);
+    OfpWindow::Place(lblLedraMVW, 3090, 270, 1860, 435);
     lblLedraMVW->setVisible(false);
 
     // ---- lists ----
@@ -131,40 +96,40 @@ void ADRFRD::buildForm()
         f.setBold(true);
         picListe->setFont(f);
     }
-    place(picListe, 60, 1860, 9315, 1530);
+    OfpWindow::Place(picListe, 60, 1860, 9315, 1530);
     flxGLst = new rt::Grid(picListe);
-    place(flxGLst, 150, 0, 9090, 1020);
+    OfpWindow::Place(flxGLst, 150, 0, 9090, 1020);
     flxGSum = new rt::Grid(picListe);
-    place(flxGSum, 120, 1080, 8835, 270);
+    OfpWindow::Place(flxGSum, 120, 1080, 8835, 270);
     // The sums row scrolls sideways with the list above it.
     flxGSum->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     flxGSum->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(flxGLst->horizontalScrollBar(), &QScrollBar::valueChanged, flxGSum->horizontalScrollBar(),
             &QScrollBar::setValue);
     flxgLstV = new rt::Grid(c);
-    place(flxgLstV, 45, 3600, 9345, 795);
+    OfpWindow::Place(flxgLstV, 45, 3600, 9345, 795);
     flxgLstV->setCols(9);
     flxgLstV->setRows(2);
 
     fraImp = new QGroupBox(QStringLiteral(" Bankumsätze Import "), c);
-    place(fraImp, 60, 4575, 11175, 2370);
+    OfpWindow::Place(fraImp, 60, 4575, 11175, 2370);
     fraImp->setVisible(false);
     flxGImp = new rt::Grid(fraImp);
-    place(flxGImp, 120, 285, 8145, 1275);
+    OfpWindow::Place(flxGImp, 120, 285, 8145, 1275);
     picCmdImp = new QWidget(fraImp);
-    place(picCmdImp, 9780, 210, 1305, 1935);
+    OfpWindow::Place(picCmdImp, 9780, 210, 1305, 1935);
     lblBankCode = new QLabel(QStringLiteral("Bank&Code"), picCmdImp);
     lblBankCode->setAlignment(Qt::AlignCenter);
     lblBankCode->setEnabled(false);
-    place(lblBankCode, 45, 1005, 765, 210);
+    OfpWindow::Place(lblBankCode, 45, 1005, 765, 210);
     lblAutoBC = new QLabel(QStringLiteral("Auto"), picCmdImp);
     lblAutoBC->setAlignment(Qt::AlignCenter);
     lblAutoBC->setStyleSheet(QStringLiteral("color: white; background: #800000;"));
     lblAutoBC->setVisible(false);
-    place(lblAutoBC, 855, 1005, 420, 195);
+    OfpWindow::Place(lblAutoBC, 855, 1005, 420, 195);
     cboBankCode = new QComboBox(picCmdImp);
     cboBankCode->setEnabled(false);
-    place(cboBankCode, 45, 1215, 1260, 315);
+    OfpWindow::Place(cboBankCode, 45, 1215, 1260, 315);
     lblBankCode->setBuddy(cboBankCode);
     connect(cboBankCode, QOverload<int>::of(&QComboBox::activated), this, [this](int) {
         if (cboBankCode->isEnabled()) BankCode = cboBankCode->currentText().trimmed();
@@ -173,9 +138,9 @@ void ADRFRD::buildForm()
 
     // ---- buttons ----
     picCmdAbr = new QWidget(c);
-    place(picCmdAbr, 60, 7035, 6825, 420);
+    OfpWindow::Place(picCmdAbr, 60, 7035, 6825, 420);
     picCmdBox = new QWidget(c);
-    place(picCmdBox, 7005, 7035, 4185, 420);
+    OfpWindow::Place(picCmdBox, 7005, 7035, 4185, 420);
     struct Btn {
         int index;
         const char* caption;
@@ -198,7 +163,7 @@ void ADRFRD::buildForm()
     for (const Btn& b : buttons) {
         auto* p = new QPushButton(QString::fromUtf8(b.caption), b.parent);
         p->setAutoDefault(false);
-        place(p, b.left, b.top, b.width, b.height);
+        OfpWindow::Place(p, b.left, b.top, b.width, b.height);
         cmdKeys.set(b.index, p);
         const int i = b.index;
         connect(p, &QPushButton::clicked, this, [this, i] { cmdKeys_Click(i); });
@@ -209,7 +174,7 @@ void ADRFRD::buildForm()
 
     stbStatus = statusBar();
     stbStatus->setPanelCount(1);
-    stbStatus->setFixedHeight(rt::toPx(StatusHeight));
+    stbStatus->setFixedHeight(rt::toPx(OfpWindow::StatusHeight));
 
     for (rt::Grid* g : {flxGLst, flxgLstV, flxGImp, flxGSum}) g->installEventFilter(this);
     connect(flxGLst, &QTableWidget::cellDoubleClicked, this, [this] {
@@ -236,7 +201,7 @@ void ADRFRD::buildForm()
 
 void ADRFRD::MenuInit()
 {
-    const QStringList menus[] = {
+    const std::array<QStringList, 4> menus = {{
         {"&Forderungen", "&Parameter", "&zum..", "-", "Bank&umsätze importieren", "-", "&Schließen"},
         {"&Bearbeiten", "&Markieren", "Status &vor", "Status &zurück", "-",
          "&Zahlungseingang markieren/demarkieren", "&Buchen Zahlungseingang/Auszahlung..", "-",
@@ -246,17 +211,8 @@ void ADRFRD::MenuInit()
          "Formular Mahntext &1", "Formular Mahntext &2", "Formular Mahntext &3", "Formular L&astschrift",
          "Formular &Zahlungsweisung", "Formular &Sammler"},
         {"&Hilfe", "&Info zur Software..", "&Hilfe && Anleitung"},
-    };
-    rt::MenuArray** arrays[] = {&mnuSub1, &mnuSub2, &mnuSub3, &mnuSub4};
-    for (int g = 1; g <= 4; ++g) {
-        const QStringList& m = menus[g - 1];
-        rt::MenuArray* a = menuArray(g);
-        if (!a) a = addMenu(m[0], g);
-        a->setMenuVisible(false);
-        for (int i = 1; i < m.size(); ++i) a->setCaption(i - 1, m[i]);
-        a->setMenuVisible(true);
-        *arrays[g - 1] = a;
-    }
+    }};
+    OfpWindow::BuildMenus(this, menus, {&mnuSub1, &mnuSub2, &mnuSub3, &mnuSub4});
 }
 
 // ---- grids ---------------------------------------------------------------------------------
@@ -394,7 +350,7 @@ void ADRFRD::FormArrange()
 {
     const double sw = rt::scaleWidth(client());
     // The status bar lies below the client area; SH - SB is the client's height.
-    const double sb = StatusHeight;
+    const double sb = OfpWindow::StatusHeight;
     const double sh = rt::scaleHeight(client()) + sb;
     const double ph = rt::toTwips(fraParm->height());
     const double ch = rt::toTwips(picCmdBox->height());
@@ -404,31 +360,30 @@ void ADRFRD::FormArrange()
     // 1. client frame
     const double mLeft = rt::toTwips(fraMandant->x());
     const double mWidth = std::max(600.0, sw - mLeft - 60);
-    place(fraMandant, mLeft, 0, mWidth, 735);
-    place(txtInfo[0], 120, 240, std::max(60.0, mWidth - tw(txtInfo[3]) - 120), th(txtInfo[0]));
-    place(txtInfo[2], 120, 240 + th(txtInfo[0]), tw(txtInfo[2]), th(txtInfo[2]));
-    place(txtInfo[1], std::max(0.0, mWidth - tw(txtInfo[3]) - tw(txtInfo[1]) - 120), 240 + th(txtInfo[0]),
+    OfpWindow::Place(fraMandant, mLeft, 0, mWidth, 735);
+    OfpWindow::Place(txtInfo[0], 120, 240, std::max(60.0, mWidth - tw(txtInfo[3]) - 120), th(txtInfo[0]));
+    OfpWindow::Place(txtInfo[2], 120, 240 + th(txtInfo[0]), tw(txtInfo[2]), th(txtInfo[2]));
+    OfpWindow::Place(txtInfo[1], std::max(0.0, mWidth - tw(txtInfo[3]) - tw(txtInfo[1]) - 120), 240 + th(txtInfo[0]),
           tw(txtInfo[1]), th(txtInfo[1]));
-    place(txtInfo[3], mWidth - tw(txtInfo[3]) - 60, 135, tw(txtInfo[3]), th(txtInfo[3]));
+    OfpWindow::Place(txtInfo[3], mWidth - tw(txtInfo[3]) - 60, 135, tw(txtInfo[3]), th(txtInfo[3]));
 
     // 2. option frame
     const double oWidth = std::max(600.0, sw - mLeft - 60);
-    place(fraOption, rt::toTwips(fraOption->x()), rt::toTwips(fraOption->y()), oWidth, th(fraOption));
-    place(lblLedraMVW, oWidth - tw(lblLedraMVW) - 90, 270, tw(lblLedraMVW), th(lblLedraMVW));
+    OfpWindow::Place(fraOption, rt::toTwips(fraOption->x()), rt::toTwips(fraOption->y()), oWidth, th(fraOption));
+    OfpWindow::Place(lblLedraMVW, oWidth - tw(lblLedraMVW) - 90, 270, tw(lblLedraMVW), th(lblLedraMVW));
 
     // 3., 4. the lists and the import frame
     const double free = sh - ph - sb - ch - 240;
     double listH = free;
     if (ListModus == 2) {
-        double impH = free / 3;
-        impH = std::max(impH, th(picCmdImp) + 280);
+        const double impH = OfpWindow::ImportHeight(free, th(picCmdImp));
         listH = sh - ph - sb - ch - impH - 240;
-        place(picListe, 60, ph + 60, sw - 120, std::max(0.0, listH));
-        place(fraImp, 60, ph + 60 + std::max(0.0, listH), sw - 120, impH);
-        place(picCmdImp, tw(fraImp) - tw(picCmdImp) - 60, 220, tw(picCmdImp), th(picCmdImp));
+        OfpWindow::Place(picListe, 60, ph + 60, sw - 120, std::max(0.0, listH));
+        OfpWindow::Place(fraImp, 60, ph + 60 + std::max(0.0, listH), sw - 120, impH);
+        OfpWindow::Place(picCmdImp, tw(fraImp) - tw(picCmdImp) - 60, 220, tw(picCmdImp), th(picCmdImp));
         fraImp->setVisible(true);
     } else {
-        place(picListe, 60, ph + 60, sw - 120, std::max(0.0, listH));
+        OfpWindow::Place(picListe, 60, ph + 60, sw - 120, std::max(0.0, listH));
         if (ListModus == 0) fraImp->setVisible(false);
     }
 
@@ -438,18 +393,12 @@ void ADRFRD::FormArrange()
     const double rowH = std::max(1.0, flxGLst->rowHeight(0));
     const double gridW = std::max(0.0, innerW - 60);
     const double gridH = std::max(rowH, std::floor((innerH - th(flxGSum)) / rowH) * rowH);
-    place(flxGLst, rt::toTwips(flxGLst->x()), rt::toTwips(flxGLst->y()), gridW, gridH);
-    const double w = gridW - 2000;
-    const double widths[] = {250, 1200, 800, 0.32 * w, 1000, 0.12 * w, 0.06 * w, 0.08 * w, 300, 0.12 * w, 800, 600, w};
-    for (int c = 0; c < flxGLst->cols(); ++c) {
-        const double cw = c < 13 ? widths[c] : w;
-        flxGLst->setColWidth(c, std::max(0.0, std::round(cw)));
-        if (c < flxGSum->cols()) flxGSum->setColWidth(c, std::max(0.0, std::round(cw)));
-    }
+    OfpWindow::Place(flxGLst, rt::toTwips(flxGLst->x()), rt::toTwips(flxGLst->y()), gridW, gridH);
+    OfpWindow::ListColumns(flxGLst, flxGSum, gridW);
     flxGSum->setGeometry(flxGLst->x(), flxGLst->y() + flxGLst->height(), flxGLst->width(), flxGSum->height());
 
     // 6. import grid
-    place(flxGImp, 120, 240, std::max(0.0, tw(fraImp) - tw(picCmdImp) - 360), std::max(0.0, th(fraImp) - 300));
+    OfpWindow::Place(flxGImp, 120, 240, std::max(0.0, tw(fraImp) - tw(picCmdImp) - 360), std::max(0.0, th(fraImp) - 300));
     if (flxGImp->cols() > 0) flxGImp->setColWidth(flxGImp->cols() - 1, tw(flxGImp));
 
     // 7. settlement-account grid in the place of the open items
@@ -463,8 +412,8 @@ void ADRFRD::FormArrange()
 
     // 8. buttons
     const double ch2 = sh - sb - th(picCmdAbr) - 60;
-    place(picCmdAbr, 60, ch2, tw(picCmdAbr), th(picCmdAbr));
-    place(picCmdBox, sw - tw(picCmdBox) - 60, ch2, tw(picCmdBox), th(picCmdBox));
+    OfpWindow::Place(picCmdAbr, 60, ch2, tw(picCmdAbr), th(picCmdAbr));
+    OfpWindow::Place(picCmdBox, sw - tw(picCmdBox) - 60, ch2, tw(picCmdBox), th(picCmdBox));
 }
 
 void ADRFRD::resizeEvent(QResizeEvent* e)

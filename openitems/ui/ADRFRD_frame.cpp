@@ -12,6 +12,7 @@
 #include "Globals.h"
 #include "Grid.h"
 #include "MDT_F.h"
+#include "OfpWindow.h"
 #include "PrnGlobals.h"
 #include "QV_STD.h"
 #include "QV_STD_widgets.h"
@@ -153,8 +154,7 @@ void ADRFRD::changeEvent(QEvent* e)
 void ADRFRD::Form_Activate()
 {
     if (!ErstAktiviert) {
-        QWidget* parent = SubCall != 0 ? CallerForm : MainForm;
-        if (parent) QV_Sys::FormPlace(this, parent, MinWidth, MinHeight, 10);
+        OfpWindow::TakePlace(this, MinWidth, MinHeight);
         lblLedraMVW->setStyleSheet(QStringLiteral("background: #FFFF80;"));
         ErstAktiviert = true;
         NeuLaden = false;
@@ -344,12 +344,5 @@ void ADRFRD::Form_Unload()
         rt::HourGlass wait;
         TrmLastschrift(MDT_F::MdtNr);
     }
-    CallerForm = AufrufForm;
-    SubCall = AufrufModus;
-    QWidget* back = SubCall != 0 ? CallerForm : MainForm;
-    if (back) {
-        QV_Sys::FormPlace2(this, back, 0, 0, 10);
-        back->activateWindow();
-    }
-    SubCall = 0;
+    OfpWindow::GiveBack(this, AufrufForm, AufrufModus);
 }

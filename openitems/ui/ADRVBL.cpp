@@ -1,95 +1,252 @@
+// The payables window's life: made and loaded, activated, the key-date input, the start
+// and end of an evaluation, the info and status frames, and closing.
 #include "ADRVBL.h"
 
+#include "ADR_F.h"
+#include "CMNDLG.h"
+#include "DatePicker.h"
+#include "Dialogs.h"
+#include "FIBU_U_lists.h"
 #include "Globals.h"
 #include "Grid.h"
+#include "MDT_F.h"
+#include "OfpWindow.h"
 #include "QV_STD.h"
+#include "QV_STD_widgets.h"
+#include "QV_Sys.h"
+#include "QV_Sys_window.h"
+#include "QV_WinAPI.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDate>
-#include <QDateEdit>
 #include <QGroupBox>
 #include <QLayout>
-#include <QScrollBar>
+#include <QLineEdit>
+#include <QPushButton>
 
-#include <algorithm>
+namespace {
+
+const QString Caption = QStringLiteral("Verbindlichkeiten/Fälligkeiten (Lieferanten) - ");
+
+} // namespace
 
 ADRVBL::ADRVBL(QWidget* parent) : rt::Form(parent, rt::Form::WorkWindow)
 {
+    buildForm();
     if (MainForm) setWindowIcon(MainForm->windowIcon());
-    DTPicker.set(0, new QDateEdit(client()));
-    DTPicker[0]->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    DTPicker[0]->setCalendarPopup(true);
-    DTPicker[0]->setGeometry(8, 8, 110, 24);
-
-    picListe = new QWidget(client());
+    setWindowTitle(Caption + QV_Sys::FamilyName());
+    CallerSave = CallerForm;
+    SubCallSave = SubCall;
+    Aktiviert = false;
+    ParmModus = 0;
+    ImpModus = 0;
     picListe->setVisible(false);
-    flxgLst = new rt::Grid(picListe);
-    flxgSum = new rt::Grid(picListe);
-    // The sums row scrolls sideways with the list above it.
-    flxgSum->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    flxgSum->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    connect(flxgLst->horizontalScrollBar(), &QScrollBar::valueChanged, flxgSum->horizontalScrollBar(),
-            &QScrollBar::setValue);
-    buildImport();
-    resize(rt::toPx(11400), rt::toPx(8600));
-    // The client area gets its size now, so that the list is laid out before the
-    // window is first shown.
+    fraImp->setVisible(false);
+    // The client company as its caller holds it; read only when none is chosen yet.
+    if (MDT_F::MdtNr <= 0) {
+        MDT_F::MdtNr = MDT_F::MdtLast();
+        MDT_F::MdtFile("get", MDT_F::MdtNr);
+    }
+    MenuInit();
+    FormInit();
+    StatusText(QString());
+    rt::moveWindow(this, rt::windowRect(this).left, rt::windowRect(this).top, MinWidth, MinHeight);
+    if (CallerForm) QV_Sys::FormPlace(this, CallerForm, MinWidth, MinHeight, 12);
+    // The client area gets its size now, so that the list is laid out before the window
+    // is first shown.
     if (layout()) layout()->activate();
-    placeList();
+    FormArrange();
+}
 
+ADRVBL::~ADRVBL()
+{
+    // A window shown and not closed (the program ends) still ends its evaluation.
+    if (Aktiviert) Form_Unload();
+}
+
+void ADRVBL::FormInit()
+{
+    ParmModus = 0;
     Parms(QStringLiteral("init"));
     Parms(QStringLiteral("load"));
     InitGrids(0);
     SumOffen = 0;
     SumMarkiert = 0;
-
-    int y = 0, m = 0, d = 0;
-    if (QV_STD::DateParse(Stichtag, y, m, d) == 0) DTPicker[0]->setDate(QDate(1900 + y, m, d));
+    CMNDLG::ImpKind = QStringLiteral("BUB");
+    CMNDLG::ImpTitles = QStringList(CMNDLG::ImpCols + 1);
+    CMNDLG::ImpRow = QStringList(CMNDLG::ImpCols + 1);
+    cboBankcode->clear();
+    FIBU_U::CboListFill(QStringLiteral("knnlstza"), cboBankcode, 0, 0);
+    if (QV_STD::ComboSelText(cboBankcode, ImpBankCode) < 0 && cboBankcode->count() > 0)
+        cboBankcode->setCurrentIndex(0);
 }
 
-ADRVBL::~ADRVBL() = default;
+// ---- activation ----------------------------------------------------------------------------
+
+void ADRVBL::showEvent(QShowEvent* e)
+{
+    rt::Form::showEvent(e);
+    if (!Aktiviert) Form_Activate();
+}
+
+void ADRVBL::changeEvent(QEvent* e)
+{
+    rt::Form::changeEvent(e);
+    if (e->type() != QEvent::ActivationChange || unloaded_) return;
+    if (!isActiveWindow()) QV_WinAPI::WheelUnhook(this);
+    else if (Aktiviert) Form_Activate();
+}
+
+void ADRVBL::Form_Activate()
+{
+    if (!Aktiviert) {
+        OfpWindow::TakePlace(this, MinWidth, MinHeight);
+        Aktiviert = true;
+        NeuLaden = false;
+        InfoShow();
+        ParmShow();
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        ParmInput(QStringLiteral("exit"));
+    }
+    if (NeuLaden) {
+        InfoShow();
+        StartAuswertung();
+        NeuLaden = false;
+    }
+    StateSet();
+    ListFocus();
+    QV_WinAPI::WheelHook(this);
+}
+
+// ---- the key-date input ------------------------------------------------------------------
 
 void ADRVBL::ParmVals()
 {
-    Stichtag = QV_STD::DateToPacked(DTPicker[0]->date().toString(QStringLiteral("dd.MM.yyyy")));
+    const QDate d = DTPicker[0]->value();
+    Stichtag = rt::PackedDate(d.year() - 1900, d.month(), d.day()).chars();
 }
 
-void ADRVBL::closeEvent(QCloseEvent* e)
+void ADRVBL::ParmInput(const QString& action)
+{
+    if (action == "start") {
+        EndAuswertung();
+        if (!OfpListe.empty()) OfpListe[0] = 0;
+        SumOffen = 0;
+        SumMarkiert = 0;
+        ParmShow();
+        ImpModus = 0;
+        StatusText(QStringLiteral("Auswertungsparameter eingeben"));
+        ParmModus = 1;
+        StateSet();
+        QV_STD::FocusSet(DTPicker[0]);
+        return;
+    }
+    StatusText(QString());
+    ParmVals();
+    OfpJahr = Stichtag.isEmpty() ? 0 : Stichtag[0].unicode();
+    const int b = MDT_F::Mdt.AktJahr;
+    if (OfpJahr >= b - 10 && OfpJahr <= b + 1) {
+        DTPicker[0]->setTabStop(false);
+        cmdKeys[0]->setEnabled(false);
+        cmdKeys[2]->setVisible(false);
+        ParmModus = 0;
+        FormArrange();
+        StartAuswertung();
+        return;
+    }
+    rt::MsgBox(QStringLiteral("Das Datum liegt außerhalb des möglichen Bereichs (") + QString::number(b - 10 + 1900)
+                   + "-" + QString::number(b + 1 + 1900) + ")",
+               rt::OkOnly | rt::Exclamation, windowTitle());
+    QV_STD::FocusSet(DTPicker[0]);
+}
+
+// ---- evaluation ----------------------------------------------------------------------------
+
+void ADRVBL::StartAuswertung()
+{
+    StatusText(QStringLiteral("Auswertung .."));
+    picListe->setVisible(false);
+    {
+        rt::HourGlass wait;
+        ++evaluations_;
+        BankKeysInit();
+        ReadOfp();
+        OfpPremark();
+        ParmShow();
+        ListOfp();
+    }
+    ParmModus = 0;
+    StateSet();
+    ListFocus();
+}
+
+void ADRVBL::EndAuswertung()
 {
     // A matched turnover that was not booked can be imported again next time.
     ImportUndo();
-    Parms(QStringLiteral("save"));
+    CloseBook();
+    rt::HourGlass wait;
+    TrmZahlung(MDT_F::MdtNr);
+}
+
+// ---- the frames ----------------------------------------------------------------------------
+
+void ADRVBL::InfoShow()
+{
+    using MDT_F::Mdt;
+    txtInfo[0]->setText(QV_STD::RTrim(Mdt.Name.str()) + ", " + QV_STD::RTrim(Mdt.Ort.str()));
+    txtInfo[1]->setText(QV_STD::MonthName(Mdt.AktMonat) + " "
+                        + QString::number(Mdt.AktJahr + 1900).rightJustified(4, '0'));
+    txtInfo[2]->setText(MDT_F::MdtKind(MDT_F::MdtNr));
+    txtInfo[3]->setText(QString::number(MDT_F::MdtNr).rightJustified(3, '0'));
+    if (AbsIdx <= 0) {
+        txtParm[5]->clear();
+        txtParm[6]->clear();
+        return;
+    }
+    ADR_F::AdrHead.Grp = "KRD";
+    ADR_F::AdrFile("ot");
+    ADR_F::AdrFile("get", AbsIdx);
+    ADR_F::AdrFile("ct");
+    const ADR_F::AdrRecord& a = ADR_F::Adr;
+    const ADR_F::AdrValRecord& v = ADR_F::AdrVal;
+    txtParm[5]->setText(QV_STD::RTrim(a.Code.str()) + " - " + a.Name.str().trimmed() + ", " + a.Ort.str().trimmed());
+    txtParm[6]->setText(v.BankName.str().trimmed() + " - BLZ: " + v.BankBLZ.str().trimmed() + " - KtoNr.: "
+                        + v.BankKtoNr.str().trimmed());
+}
+
+void ADRVBL::ParmShow()
+{
+    int y = 0, m = 0, d = 0;
+    if (QV_STD::DateParse(Stichtag, y, m, d) == 0) DTPicker[0]->setValue(QDate(1900 + y, m, d));
+    txtParm[1]->setText(QV_STD::PackedToTextLong(LtzZahlung));
+    txtParm[2]->setText(QString::number(OfpCount()));
+    txtParm[3]->setText(QV_STD::AmtFormat(0, 2, SumOffen));
+    txtParm[4]->setText(QV_STD::AmtFormat(0, 2, SumMarkiert));
+}
+
+// ---- closing -------------------------------------------------------------------------------
+
+void ADRVBL::closeEvent(QCloseEvent* e)
+{
+    if (ParmModus != 0) {
+        e->ignore();
+        rt::MsgBox(QStringLiteral("Bitte beenden Sie zunächst die Eingabe!"), rt::OkOnly | rt::Exclamation,
+                   windowTitle());
+        return;
+    }
+    Form_Unload();
     rt::Form::closeEvent(e);
 }
 
-void ADRVBL::resizeEvent(QResizeEvent* e)
+void ADRVBL::Form_Unload()
 {
-    rt::Form::resizeEvent(e);
-    placeList();
-}
-
-// The list fills the window below the key date: the grid as many whole rows high as fit
-// above its sums row.
-void ADRVBL::placeList()
-{
-    if (!picListe) return;
-    const QRect area = client()->rect();
-    const int top = DTPicker[0]->geometry().bottom() + rt::toPx(60);
-    // In the import state the import frame takes the lower part.
-    const int impH = ImpModus == 2 && fraImp ? rt::toPx(2370) : 0;
-    picListe->setGeometry(rt::toPx(60), top, std::max(0, area.width() - rt::toPx(120)),
-                          std::max(0, area.height() - top - rt::toPx(60) - impH));
-    if (fraImp) {
-        fraImp->setGeometry(rt::toPx(60), picListe->geometry().bottom() + rt::toPx(30),
-                            std::max(0, area.width() - rt::toPx(120)), std::max(0, impH - rt::toPx(30)));
-        picCmdImp->move(std::max(0, fraImp->width() - picCmdImp->width() - rt::toPx(60)), rt::toPx(220));
-        flxGImp->setGeometry(rt::toPx(120), rt::toPx(240), std::max(0, picCmdImp->x() - rt::toPx(240)),
-                             std::max(0, fraImp->height() - rt::toPx(300)));
-    }
-    const int sumHeight = flxgSum->height();
-    const int rowPx = std::max(1, rt::toPx(flxgLst->rowHeight(0)));
-    const int rows = std::max(2, (picListe->height() - sumHeight - rt::toPx(80)) / rowPx);
-    flxgLst->setGeometry(rt::toPx(30), rt::toPx(30), std::max(0, picListe->width() - rt::toPx(60)), rows * rowPx + 2);
-    flxgSum->move(flxgLst->x(), flxgLst->y() + flxgLst->height() + rt::toPx(20));
-    flxgSum->resize(flxgLst->width(), flxgSum->height());
+    if (unloaded_) return;
+    unloaded_ = true;
+    QV_WinAPI::WheelUnhook(this);
+    Parms(QStringLiteral("save"));
+    EndAuswertung();
+    OfpWindow::GiveBack(this, CallerSave, SubCallSave);
 }

@@ -1,68 +1,122 @@
 #pragma once
-// The payables window of the supplier group KRD: its parameters (loaded when the
-// window is made, stored when it closes), the key-date picker they come back from, and
-// the list of open liabilities with its sums row and status commands.
+// The payables window "Verbindlichkeiten/Fälligkeiten (Lieferanten)": the open
+// liabilities of the supplier group KRD on a key date, their marks and payment states,
+// the payment orders, the bank-turnover import and the batch payment booking.
 //
-//   ADRVBL w;                       // parameters "init" and "load", an empty list
+// The journal opens it as a modeless child window:
+//
+//   CallerForm = journal;  SubCall = 1;
+//   auto* w = new ADRVBL;  w->show();   // made: parameters loaded; shown: evaluated
+//
+// Made, the window loads its parameters ("init", "load") and shows an empty list; at
+// its first activation it takes its caller's place, hides the caller and evaluates on
+// the default key date. Closing is refused during the key-date input; otherwise it
+// saves the parameters, ends the evaluation and shows the caller again at its place.
+//
+// Without being shown it serves as the list alone:
+//
+//   ADRVBL w;
 //   w.BankKeysInit();  w.ReadOfp();  w.OfpPremark();   // an evaluation on Stichtag
 //   w.ListOfp();                    // the list filled, row 1 current
 //   w.OfpStatus("next", w.flxgLst->row());             // "Ü" on the current row
 #include "ADRVBL_eval.h"
 #include "Form.h"
+#include "OfpWindow.h"
+
+#include <functional>
 
 class QComboBox;
-class QDateEdit;
 class QGroupBox;
+class QKeyEvent;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 
 namespace rt {
+class DatePicker;
 class Grid;
-}
+} // namespace rt
 
 class ADRVBL : public rt::Form, public PayablesList {
     Q_OBJECT
 public:
     static constexpr int HelpContextID = 55000;
+    // Never smaller than this, twips.
+    static constexpr double MinWidth = 11400;
+    static constexpr double MinHeight = 8600;
 
     explicit ADRVBL(QWidget* parent = nullptr);
     ~ADRVBL() override;
 
+    // ---- the window's state ----------------------------------------------------------
+    int ParmModus = 0;              // 0 a list state, 1 the key-date input
+    int ImpModus = 0;               // 2 while the import frame shows below the list
+    bool Aktiviert = false;         // the first activation has run
+    bool NeuLaden = false;          // the next activation evaluates anew
+    QWidget* CallerSave = nullptr;  // CallerForm and SubCall when the window was made
+    int SubCallSave = 0;
+
+    // ---- the window's life (ADRVBL.cpp) ----------------------------------------------
+    // "start" opens the key-date input; any other action checks the key date of the
+    // picker and evaluates.
+    virtual void ParmInput(const QString& action);
+    // Runs an evaluation on Stichtag and shows its list.
+    virtual void StartAuswertung();
+    // Takes back unbooked matches, closes the book and writes the payment appointment.
+    void EndAuswertung();
+    // The client company and the sender bank into the info and status frames.
+    void InfoShow();
+    // The key date, the last payment date, the count and the sums.
+    void ParmShow();
     // Takes the key date back from the date picker into Stichtag (packed).
     void ParmVals();
+    // How many evaluations ran, for the window's callers and tests.
+    int EvaluationCount() const { return evaluations_; }
 
-    // ---- the list of liabilities -------------------------------------------------------
+    // ---- controls, states and layout (ADRVBL_form.cpp) ------------------------------
+    void MenuInit();
+    // Menus, buttons, panels, the picker and the status text by ParmModus and ImpModus.
+    void StateSet();
+    void FormArrange();
+    // The focus on the import grid in the bank import, else on the list.
+    void ListFocus();
+    void StatusText(const QString& text);
+    QString StatusTextShown() const;
+
+    // ---- commands (ADRVBL_cmd.cpp) ---------------------------------------------------
+    void MenuCmd(int group, int index);
+    void Dispatch(int group, int item) override { MenuCmd(group, item); }
+    // A letter typed on a button or a grid; only in the list states.
+    void HotKey(int keyAscii);
+    void cmdKeys_Click(int index);
+
+    // ---- the list of liabilities (ADRVBL_list.cpp) -----------------------------------
     bool ListeLeer = true;   // the list shows no item
     // Lays out the list for n items (one empty row when there is none) and its sums row.
     void InitGrids(int n);
-    // The bank-import grid's layout; the list calls it after its own.
-    void ImportGrid();
     // Fills the list from the evaluation and puts the focus on it.
     void ListOfp();
     // "get": row i shows item i's receipt as the book holds it now.
     void OfpRow(const QString& cmd, int i);
     // A status command "set", "next", "back" or "ze" on row i, the current row.
     void OfpStatus(const QString& cmd, int i);
-    // The key date, counts and sums of the status frame shown again.
-    void ParmShow();
-    // The focus on the list.
-    void ListFocus();
 
     // Books the payments of the rows showing "Z" after the prompt for date and account;
     // the number of payments booked, 0 when cancelled or the Fibu lock was refused.
-    int ZahlBuchen(int mdt);
+    virtual int ZahlBuchen(int mdt);
 
-    // ---- the bank-turnover import (ImpModus 2) ----------------------------------------
-    int ImpModus = 0;        // 2 while the import frame shows below the list
+    // ---- the bank-turnover import (ADRVBL_import.cpp) ---------------------------------
     int ImpBlzCol = -1;      // import-grid columns of bank code and account, -1 none
     int ImpKtoCol = -1;
+    // The import grid's layout; the list calls it after its own.
+    void ImportGrid();
     // Switches the import state on (2) or off (0); the import grid starts empty.
     void ImportState(int modus);
     // Empties the import grid.
     void ImportClear();
     // Opens a turnover file (CMNDLG::ImpDir, CMNDLG::ImpFile; ImpFile "" afterwards when
     // the dialog was cancelled) into the import grid; the statement variant.
-    void ImportOpen();
+    virtual void ImportOpen();
     void ImportSta(const QString& dir, const QString& file);
     // Deletes the selected import rows after the question.
     void ImportPosDelete();
@@ -71,24 +125,11 @@ public:
     // Matches one row (titles and cells as CMNDLG::ImpTitles and ImpRow): 1 when a
     // liability took it.
     int ImportMatch(QStringList& titles, const QStringList& row);
-    // The status bar's text.
-    void StatusText(const QString& text);
-    QString StatusTextShown() const;
-    // Enabling of the import buttons by the rows loaded.
-    void StateSet();
-
-    QGroupBox* fraImp = nullptr;            // " Bankumsätze Import "
-    rt::Grid* flxGImp = nullptr;
-    QWidget* picCmdImp = nullptr;
-    rt::ControlArray<QPushButton> cmdKeys;  // 6 "Öffnen..", 7 "&Transfer", 8 "Pos. &Löschen"
-    QLabel* lblBankCode = nullptr;
-    QLabel* lblAutoBC = nullptr;
-    QComboBox* cboBankcode = nullptr;
 
     // ---- prints and payment orders (ADRVBL_print.cpp) -----------------------------------
     // Mode 0 the list of every row, 1 of the marked rows (each ended here), 2 the payment
     // orders; the result of the print that ran.
-    int PrintStart(int mode);
+    virtual int PrintStart(int mode);
     // The list of liabilities from the list grid: 1 every row, 2 the marked rows; true
     // when the user stopped it. The caller ends the job.
     bool PrintOfpListe(int mode);
@@ -97,18 +138,57 @@ public:
     // sender bank.
     int PrintZahlungen();
 
-    rt::ControlArray<QDateEdit> DTPicker;   // 0 the key date
-    QWidget* picListe = nullptr;            // holds the list and its sums row
+    // ---- controls ----------------------------------------------------------------------
+    QGroupBox* fraInfo = nullptr;              // "Mandant / Akt. Monat"
+    rt::ControlArray<QLineEdit> txtInfo;       // 0..3
+    QGroupBox* fraParm = nullptr;              // "Status"
+    rt::ControlArray<QLabel> lblParm;          // 0..6
+    rt::ControlArray<rt::DatePicker> DTPicker; // 0 the key date
+    rt::ControlArray<QLineEdit> txtParm;       // 1..6
+    QWidget* picListe = nullptr;               // holds the list and its sums row
     rt::Grid* flxgLst = nullptr;
     rt::Grid* flxgSum = nullptr;
+    QGroupBox* fraImp = nullptr;               // " Bankumsätze Import "
+    rt::Grid* flxGImp = nullptr;
+    QWidget* picCmdImp = nullptr;
+    QLabel* lblBankCode = nullptr;
+    QLabel* lblAutoBC = nullptr;
+    QComboBox* cboBankcode = nullptr;
+    QWidget* picCmdAbr = nullptr;
+    QWidget* picCmdbox = nullptr;
+    rt::ControlArray<QPushButton> cmdKeys;     // 0..9
+    rt::StatusBar* stbStatus = nullptr;
+    rt::MenuArray* mnuSub1 = nullptr;
+    rt::MenuArray* mnuSub2 = nullptr;
+    rt::MenuArray* mnuSub3 = nullptr;
+    rt::MenuArray* mnuSub4 = nullptr;
 
 protected:
+    void showEvent(QShowEvent* e) override;
+    void changeEvent(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
-    void placeList();
+    void buildForm();
     void buildImport();
+    void FormInit();
+    void Form_Activate();
+    void Form_Unload();
+    // The commands by group.
+    void cmdWindow(int index);
+    void cmdEdit(int index);
+    void cmdPrint(int index);
+    void cmdTemplate(QString& fileName);
+    void cmdJump(int index);
+    void cmdImportOpen();
+    // Runs a field's reaction once the event is done; a click brings both the focus and
+    // the press, which must not run it twice.
+    void fieldAction(std::function<void()> action);
+    OfpWindow::Deferred fieldAction_;
+    bool unloaded_ = false;
+    int evaluations_ = 0;
     OfpImport::Matcher* matcher_ = nullptr;   // during a transfer
     OfpImport::Setup setup_;
     int impRow_ = 0;                          // the import row being matched

@@ -5,10 +5,9 @@
 
 #include "CMNDLG.h"
 #include "Form.h"
-#include "Controls.h"
-#include "FIBU_U_lists.h"
 #include "Grid.h"
 #include "ImpGrid.h"
+#include "OfpWindow.h"
 #include "QV_STD.h"
 #include "QV_STD_widgets.h"
 
@@ -17,68 +16,54 @@
 #include <QLabel>
 #include <QPushButton>
 
-namespace {
+#include <algorithm>
 
-const QString ImportCaption = QStringLiteral(" Bankumsätze Import ");
+namespace {
 
 ImpGrid::Frame frameOf(ADRVBL* w)
 {
     return ImpGrid::Frame{w->flxGImp, w->lblAutoBC, w->cboBankcode, &w->ImpBlzCol, &w->ImpKtoCol};
 }
 
-void place(QWidget* w, double left, double top, double width, double height)
-{
-    w->setGeometry(rt::toPx(left), rt::toPx(top), rt::toPx(width), rt::toPx(height));
-}
-
 } // namespace
 
+// The frame below the list: the grid, and beside it the buttons, each as wide as its
+// caption, over the bank-code choice.
 void ADRVBL::buildImport()
 {
-    CMNDLG::ImpKind = QStringLiteral("BUB");
-    fraImp = new QGroupBox(ImportCaption, client());
+    fraImp = new QGroupBox(OfpWindow::ImportCaptionPlain(), client());
     fraImp->setVisible(false);
     flxGImp = new rt::Grid(fraImp);
     picCmdImp = new QWidget(fraImp);
-    place(picCmdImp, 0, 0, 1305, 1935);
     struct Button {
         int index;
         const char* caption;
         double top;
     };
     static const Button buttons[] = {{6, "Öffnen..", 30}, {8, "Pos. &Löschen", 345}, {7, "&Transfer", 660}};
+    double right = 1275;
     for (const Button& b : buttons) {
         auto* k = new QPushButton(QString::fromUtf8(b.caption), picCmdImp);
-        place(k, 45, b.top, 1230, 300);
+        k->setAutoDefault(false);
+        OfpWindow::Place(k, 45, b.top, 1230, 300);
         cmdKeys.set(b.index, k);
+        right = std::max(right, 45 + OfpWindow::Fit(k, {b.caption}));
     }
+    for (const Button& b : buttons) cmdKeys[b.index]->resize(rt::toPx(right - 45), cmdKeys[b.index]->height());
     lblBankCode = new QLabel(QStringLiteral("Bank&Code"), picCmdImp);
-    place(lblBankCode, 45, 1005, 800, 195);
+    OfpWindow::Place(lblBankCode, 45, 1005, 765, 195);
+    const double codeRight = 45 + OfpWindow::Fit(lblBankCode, {"Bank&Code"});
     lblAutoBC = new QLabel(QStringLiteral("Auto"), picCmdImp);
     lblAutoBC->setAlignment(Qt::AlignCenter);
     lblAutoBC->setStyleSheet(QStringLiteral("color: white; background: rgb(128,0,0);"));
     lblAutoBC->setVisible(false);
-    place(lblAutoBC, 855, 1005, 420, 195);
+    OfpWindow::Place(lblAutoBC, std::max(855.0, codeRight + 45), 1005, 420, 195);
+    const double autoRight = rt::toTwips(lblAutoBC->x()) + OfpWindow::Fit(lblAutoBC, {"Auto"});
+    right = std::max(right, autoRight);
     cboBankcode = new QComboBox(picCmdImp);
-    place(cboBankcode, 45, 1215, 1260, 315);
+    OfpWindow::Place(cboBankcode, 45, 1215, right - 45, 315);
     lblBankCode->setBuddy(cboBankcode);
-    FIBU_U::CboListFill(QStringLiteral("knnlstza"), cboBankcode, 0, 0);
-    if (QV_STD::ComboSelText(cboBankcode, ImpBankCode) < 0 && cboBankcode->count() > 0)
-        cboBankcode->setCurrentIndex(0);
-    connect(cmdKeys[6], &QPushButton::clicked, this, [this] {
-        CMNDLG::ImpDir = ImpPfad;
-        CMNDLG::ImpFile = ImpDatei;
-        ImportOpen();
-        ImpPfad = CMNDLG::ImpDir;
-        if (!CMNDLG::ImpFile.isEmpty()) ImpDatei = CMNDLG::ImpFile;
-        fraImp->setTitle(CMNDLG::ImpFile.isEmpty() ? ImportCaption
-                                                  : ImportCaption + CMNDLG::ImpDir + "\\" + CMNDLG::ImpFile);
-    });
-    connect(cmdKeys[7], &QPushButton::clicked, this, [this] {
-        ImportRun();
-        ListFocus();
-    });
-    connect(cmdKeys[8], &QPushButton::clicked, this, [this] { ImportPosDelete(); });
+    OfpWindow::Place(picCmdImp, 0, 0, right + 30, 1935);
     ImportGrid();
 }
 
@@ -101,9 +86,8 @@ void ADRVBL::ImportState(int modus)
     if (modus == 2 && QV_STD::ComboSelText(cboBankcode, ImpBankCode) < 0 && cboBankcode->count() > 0)
         cboBankcode->setCurrentIndex(0);
     ImportClear();
-    if (modus != 2) fraImp->setTitle(ImportCaption);
-    fraImp->setVisible(modus == 2);
-    placeList();
+    if (modus != 2) fraImp->setTitle(OfpWindow::ImportCaptionPlain());
+    FormArrange();
     StateSet();
 }
 
@@ -162,30 +146,4 @@ void ADRVBL::ImportRun()
                  });
     matcher_ = nullptr;
     StateSet();
-}
-
-void ADRVBL::StatusText(const QString& text)
-{
-    rt::StatusBar* bar = statusBar();
-    if (bar->panelCount() < 1) bar->setPanelCount(1);
-    bar->setPanelText(1, text);
-}
-
-QString ADRVBL::StatusTextShown() const
-{
-    rt::StatusBar* bar = const_cast<ADRVBL*>(this)->statusBar();
-    return bar->panelCount() < 1 ? QString() : bar->panelText(1);
-}
-
-void ADRVBL::StateSet()
-{
-    if (!fraImp) return;
-    const bool imp = ImpModus == 2;
-    const bool rows = imp && CMNDLG::ImpRows >= 1;
-    cmdKeys[6]->setEnabled(imp);
-    cmdKeys[7]->setEnabled(rows);
-    cmdKeys[8]->setEnabled(rows);
-    lblBankCode->setEnabled(rows);
-    if (!rows) cboBankcode->setEnabled(false);
-    else cboBankcode->setEnabled(ImpBlzCol < 0 || ImpKtoCol < 0 || lblAutoBC->isHidden());
 }

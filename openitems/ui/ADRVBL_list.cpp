@@ -49,7 +49,6 @@ void ADRVBL::InitGrids(int n)
     ImportGrid();
 }
 
-
 void ADRVBL::ListOfp()
 {
     const int n = OfpCount();
@@ -111,9 +110,3 @@ void ADRVBL::OfpStatus(const QString& cmd, int i)
     }
     ListFocus();
 }
-
-// The status frame is not part of the window yet; the sums it would show are
-// SumOffen and SumMarkiert.
-void ADRVBL::ParmShow() {}
-
-void ADRVBL::ListFocus() { QV_STD::FocusSet(flxgLst); }

@@ -2,8 +2,10 @@
 #include "Windows.h"
 
 #include "ADRFRD.h"
+#include "ADRVBL.h"
 #include "Globals.h"
 #include "dlgParmFrd.h"
+#include "dlgParmVbl.h"
 
 namespace Windows {
 
@@ -15,6 +17,22 @@ void FillOpenitems()
         if (!owner) return QString();
         dlgParmFrd dlg(owner);
         dlg.showModal();
+        return QString();
+    });
+    // Modal over the payables window that opens it (CallerForm).
+    Register(Target::dlgParmVbl, [](const QString&) {
+        auto* owner = qobject_cast<ADRVBL*>(CallerForm);
+        if (!owner) return QString();
+        dlgParmVbl dlg(owner);
+        dlg.showModal();
+        return QString();
+    });
+    // Modeless over its caller (CallerForm, with SubCall as the caller set it), which
+    // the window hides while it is open.
+    Register(Target::ADRVBL, [](const QString&) {
+        auto* w = new ADRVBL;
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        w->show();
         return QString();
     });
 }

@@ -86,6 +86,7 @@ QString Name(Target target)
     case Target::dlgDSort: return QStringLiteral("Reorganisation");
     case Target::ADRRB: return QStringLiteral("Belegbuch");
     case Target::dlgParmFrd: return QStringLiteral("Parameter Forderungen");
+    case Target::dlgParmVbl: return QStringLiteral("Parameter Verbindlichkeiten");
     }
     return QString();
 }

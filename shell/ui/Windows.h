@@ -43,6 +43,7 @@ enum class Target {
     dlgDSort,    // index reorganisation of an address book (modal); parameter: the group
     ADRRB,       // receipt book; parameter: the address group
     dlgParmFrd,  // parameters of the receivables window (modal; CallerForm is that window)
+    dlgParmVbl,  // parameters of the payables window (modal; CallerForm is that window)
 };
 
 // The window's name, as the "not available" message shows it.

@@ -361,18 +361,29 @@ TEST(Journal, PaymentHandOverTakesTheEntryAtHand)
     EXPECT_EQ(JrnHead.Akt, 20);
 }
 
-TEST(Journal, WindowsNotBuiltYetSaySo)
+TEST(Journal, LiabilitiesHandOverFreesTheBooks)
 {
     JournalBooks b;
+    JState state = JState::None;
+    QString tag;
+    bool locked = true;
+    QWidget* caller = nullptr;
+    int subCall = 0;
+    rt::test::Restore targets(FBJOURNL::Targets());
+    FBJOURNL::Targets()[Windows::Target::ADRVBL] = [&](FBJOURNL& j) {
+        state = j.State();
+        tag = j.Tag;
+        locked = j.LockHeld();
+        caller = CallerForm;
+        subCall = j.Hand.SubCall;
+    };
     FBJOURNL* w = b.open();
-    const auto files = snapshot(b.data());
-    {
-        rt::test::MsgScript boxes{{"noch nicht verfügbar"}};
-        w->cmdKeys[12]->click();   // liabilities
-    }
-    EXPECT_EQ(w->State(), JState::List);
-    EXPECT_TRUE(w->LockHeld());
-    EXPECT_EQ(snapshot(b.data()), files);
+    w->CmdExec(4, 4);   // the liabilities; no menu of this edition shows the button
+    EXPECT_EQ(state, JState::Liabilities);
+    EXPECT_EQ(tag, "ADRV");
+    EXPECT_FALSE(locked) << "the payables window books under its own lock";
+    EXPECT_EQ(caller, w);
+    EXPECT_EQ(subCall, 1);
 }
 
 TEST(Journal, WithoutAChartOnlyTheMonthCommandsRun)

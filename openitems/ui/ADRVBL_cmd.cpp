@@ -1,0 +1,327 @@
+// The payables window's command dispatcher, its buttons and letter keys, and the
+// hand-overs to the windows it opens.
+#include "ADRVBL.h"
+
+#include "ADR_F.h"
+#include "CMNDLG.h"
+#include "CMNDLG_dialogs.h"
+#include "Dialogs.h"
+#include "Globals.h"
+#include "Grid.h"
+#include "MDT_F.h"
+#include "OfpWindow.h"
+#include "PrnGlobals.h"
+#include "QV_STD.h"
+#include "QV_STD_widgets.h"
+#include "RBX_F.h"
+#include "RBX_U.h"
+#include "Windows.h"
+#include "dlgDrCopy.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QPushButton>
+
+namespace {
+
+void doEvents() { QApplication::processEvents(); }
+
+} // namespace
+
+void ADRVBL::MenuCmd(int group, int index)
+{
+    switch (group) {
+    case 1: cmdWindow(index); return;
+    case 2: cmdEdit(index); return;
+    case 3: cmdPrint(index); return;
+    case 9: cmdJump(index); return;
+    default: OfpWindow::Help(index, QStringLiteral("ADRVBL"), HelpContextID); return;
+    }
+}
+
+// ---- "&Verbindlichkeiten" ---------------------------------------------------------------------
+
+void ADRVBL::cmdWindow(int index)
+{
+    switch (index) {
+    case 0:
+        // The dialog works on this window's variables; whatever its outcome, they are
+        // stored and the list evaluated anew.
+        ImpModus = 0;
+        FormArrange();
+        CallerForm = this;
+        Windows::Open(Windows::Target::dlgParmVbl, QStringLiteral("Parameter"));
+        Parms(QStringLiteral("save"));
+        InfoShow();
+        StartAuswertung();
+        return;
+    case 1: ParmInput(QStringLiteral("start")); return;
+    case 3:
+        QV_STD::FocusSet(cmdKeys[5]);
+        if (ImpModus == 0) {
+            ImpModus = 2;
+            ImportClear();
+        } else {
+            ImpModus = 0;
+            ImportClear();
+            fraImp->setTitle(OfpWindow::ImportCaptionPlain());
+        }
+        FormArrange();
+        doEvents();
+        StateSet();
+        ListFocus();
+        return;
+    case 2:
+    case 4: return;
+    default: close(); return;
+    }
+}
+
+// ---- "&Bearbeiten" ----------------------------------------------------------------------------
+
+void ADRVBL::cmdEdit(int index)
+{
+    const int row = flxgLst->row();
+    switch (index) {
+    case 0:
+        OfpStatus(QStringLiteral("set"), row);
+        ListFocus();
+        return;
+    case 1: OfpStatus(QStringLiteral("next"), row); return;
+    case 2: OfpStatus(QStringLiteral("back"), row); return;
+    case 4: OfpStatus(QStringLiteral("ze"), row); return;
+    case 5: {
+        const int n = ZahlBuchen(MDT_F::MdtNr);
+        if (n > 0) {
+            rt::MsgBox(QString::number(n) + QStringLiteral(" Zahlungen gebucht"), rt::OkOnly | rt::Information,
+                       QStringLiteral("Buchung Lastschrift-Zahlungen"));
+            StartAuswertung();
+        }
+        ImpModus = 0;
+        FormArrange();
+        ImportClear();
+        ListFocus();
+        return;
+    }
+    case 7: flxgLst->copyToClipboard(); return;
+    case 8:
+    case 9:
+    case 10: cmdJump(index - 7); return;
+    default: return;
+    }
+}
+
+// ---- "&Druck/Zahlungsverkehr" -----------------------------------------------------------------
+
+void ADRVBL::cmdPrint(int index)
+{
+    if (OfpCount() < 1 && index != 4)
+        rt::MsgBox(QStringLiteral("Es liegen keine Posten vor"), rt::OkOnly | rt::Exclamation, windowTitle());
+    switch (index) {
+    case 0:
+    case 1: {
+        CallerForm = this;
+        const bool ok = dlgDrCopy::Ask(this, QStringLiteral("Drucken"),
+                                       index == 0 ? QStringLiteral("Ausdruck Verbindlichkeitsliste")
+                                                  : QStringLiteral("Ausdruck markierte Posten"),
+                                       DruckCopies);
+        DruckCopies = ::PrnCopies;
+        if (ok) PrintStart(index);
+        return;
+    }
+    case 2: {
+        bool go = false;
+        if (ClgFlag >= 1) {
+            go = rt::MsgBox(QStringLiteral("Sollen Überweisungen per Clearing durchgeführt werden?"),
+                            rt::OkCancel | rt::Question, QStringLiteral("Lastschriften"))
+                 == rt::Answer::Ok;
+            DruckCopies = 0;
+        } else {
+            CallerForm = this;
+            go = dlgDrCopy::Ask(this, QStringLiteral("Drucken"), QStringLiteral("Ausdruck Zahlungsanweisungen"),
+                                DruckCopies);
+            DruckCopies = ::PrnCopies;
+        }
+        if (!go) return;
+        if (PrintStart(2) == 0) Parms(QStringLiteral("save"));
+        ListOfp();
+        ParmShow();
+        if (ClgFlag >= 1
+            && rt::MsgBox(QStringLiteral("Soll die Clearingdatei erstellt werden?"), rt::OkCancel | rt::Question)
+                   == rt::Answer::Ok)
+            MenuCmd(3, 4);
+        return;
+    }
+    case 4:
+        SubCall = 1;
+        Windows::Open(Windows::Target::CLEARING, QStringLiteral("Clearing Datei DTA erstellen"));
+        SubCall = 0;
+        return;
+    case 6: cmdTemplate(FormFileName); return;
+    case 7: cmdTemplate(SamlFileName); return;
+    default: return;
+    }
+}
+
+// A payment-order template chosen and opened in the document editor; the parameters
+// are stored when the editor reports it saved.
+void ADRVBL::cmdTemplate(QString& fileName)
+{
+    int cancelled = 0;
+    QString name = fileName;
+    QString folder = TextFilePath;
+    CMNDLG::FileOpenDlg(name, folder, QStringLiteral("*.rtf;*.txt"), QStringLiteral("Formular öffnen"), 1, cancelled);
+    if (cancelled != 0) return;
+    fileName = name;
+    TextFilePath = folder;
+    int help = HelpContextID;
+    if (CMNDLG::DocOpenDlg(TextFilePath, fileName, QString(), help) != 0) Parms(QStringLiteral("save"));
+}
+
+// ---- jumps into other windows -----------------------------------------------------------------
+
+void ADRVBL::cmdJump(int index)
+{
+    if (index < 1 || index > 4) return;
+    if (index == 4) QV_STD::FocusSet(cmdKeys[9]);
+    ImpModus = 0;
+    FormArrange();
+    doEvents();
+    const bool any = OfpCount() >= 1;
+    const int row = flxgLst->row();
+
+    if (index == 1) {
+        CallerForm = this;
+        SubCall = 1;
+        ADR_F::AdrHead.Grp = "KRD";
+        ADR_F::AdrFile("ot");
+        ADR_F::AdrFile("get", 0);
+        ADR_F::AdrFile("ct");
+        const QString address = any ? flxgLst->text(row, 4).trimmed() : QString();
+        // The person account takes the group and, after a TAB, the address.
+        Windows::Open(Windows::Target::ADRKTO, QStringLiteral("Personenkonto"), QStringLiteral("KRD\t") + address);
+        SubCall = 0;
+        StateSet();
+        ListFocus();
+        return;
+    }
+
+    RBX_U::RbDatum = QV_STD::PackedToText(Heute);
+    RBX_U::RbMonat = 0;
+    RBX_U::RbJahr = OfpJahr;
+    if (index == 4) {
+        NeuLaden = true;
+        CallerForm = this;
+        SubCall = 1;
+        if (!Windows::Open(Windows::Target::ADRRB, QStringLiteral("Belegbuch"), QStringLiteral("KRD"))) {
+            NeuLaden = false;
+            StateSet();
+            ListFocus();
+        }
+        return;
+    }
+
+    RBX_F::RbHead.Gruppe = "KRD";
+    int person = 0;
+    if (any && row >= 1 && row <= OfpCount()) {
+        OfpRow(QStringLiteral("get"), row);
+        person = RBX_F::Rb.AdrIdx;
+    }
+    ADR_F::AdrHead.AktRec = qint16(person);
+    if (person < 1) {
+        StateSet();
+        ListFocus();
+        return;
+    }
+    if (index == 2) {
+        if (OfpWindow::CreditClearing(this, QStringLiteral("KRD"))) {
+            InfoShow();
+            StartAuswertung();
+        }
+        StateSet();
+        ListFocus();
+        return;
+    }
+    ADR_F::AdrHead.Grp = "KRD";
+    ADR_F::AdrFile("ot");
+    ADR_F::AdrFile("get", 0);
+    ADR_F::AdrFile("ct");
+    ADR_F::AdrHead.AktRec = qint16(person);
+    CallerForm = this;
+    SubCall = 2;
+    Windows::Open(Windows::Target::ADRBOOK, QStringLiteral("Adressbuch"), QStringLiteral("KRD"));
+}
+
+// ---- buttons and letter keys ----------------------------------------------------------------
+
+void ADRVBL::cmdKeys_Click(int index)
+{
+    if (ParmModus == 1) {
+        if (index == 0) MenuCmd(1, 99);
+        else if (index == 1) ParmInput(QStringLiteral("exit"));
+        return;
+    }
+    switch (index) {
+    case 0: MenuCmd(1, 99); return;
+    case 1: MenuCmd(1, 1); return;
+    case 2: MenuCmd(2, 0); return;
+    case 3: MenuCmd(1, 0); return;
+    case 4: MenuCmd(2, 5); return;
+    case 5: MenuCmd(1, 3); return;
+    case 6: cmdImportOpen(); return;
+    case 7:
+        ImportRun();
+        ListFocus();
+        return;
+    case 8:
+        ImportPosDelete();
+        ListFocus();
+        return;
+    case 9: MenuCmd(9, 4); return;
+    default: return;
+    }
+}
+
+// "Öffnen..": a turnover file into the import grid; the frame names its date and path.
+void ADRVBL::cmdImportOpen()
+{
+    CMNDLG::ImpDir = ImpPfad;
+    CMNDLG::ImpFile = ImpDatei;
+    ImportOpen();
+    fraImp->setTitle(OfpWindow::ImportCaption(CMNDLG::ImpDir, CMNDLG::ImpFile));
+    ImpPfad = CMNDLG::ImpDir;
+    if (!CMNDLG::ImpFile.isEmpty()) ImpDatei = CMNDLG::ImpFile;
+    StateSet();
+    ListFocus();
+}
+
+void ADRVBL::HotKey(int keyAscii)
+{
+    // In the key-date input the evaluation has ended while the list still holds its
+    // rows: no letter may book, print or step them.
+    if (ParmModus != 0) return;
+    const bool imp = ImpModus == 2;
+    switch (QChar(keyAscii).toUpper().unicode()) {
+    case 'P': MenuCmd(1, 0); return;
+    case 'U': OfpWindow::Press(cmdKeys[5]); return;
+    case ' ':
+    case 'M': MenuCmd(2, 0); return;
+    case 'V': MenuCmd(2, 1); return;
+    case 'R': MenuCmd(2, 2); return;
+    case 'Z': MenuCmd(2, 4); return;
+    case 'B': MenuCmd(2, 5); return;
+    case 'D': MenuCmd(3, 0); return;
+    case 'C': MenuCmd(3, 4); return;
+    case 'O':
+        if (imp) OfpWindow::Press(cmdKeys[6]);
+        else MenuCmd(1, 1);
+        return;
+    case 'T':
+        if (imp) OfpWindow::Press(cmdKeys[7]);
+        return;
+    case 'L':
+        if (imp) OfpWindow::Press(cmdKeys[8]);
+        return;
+    default: return;
+    }
+}
