@@ -2,15 +2,17 @@
 // Internals shared by the source files of the product file layer.
 #include <QString>
 
-#include <functional>
-
 namespace LGR_F::detail {
 
-// Reserves a record number: under the whole-file lock when lock != 0 and always under
-// the header lock, reads the header, counts the new record and writes the header.
-// whileLocked (given 1 or 2) settles what must not race with other copies; when it
-// refuses, the reservation is taken back. 1, 2, or 0 when nothing was reserved.
-int Reserve(int lock, const std::function<bool(int)>& whileLocked);
+// Reserves a record number under the header lock (and the whole-file lock when lock
+// != 0): 1 a record appended, 2 a freed one reused, 0 none.
+int Reserve(int lock);
+
+// Reserves a record with its index entry (index of master indexName), settled while
+// the header is locked so that two copies never take the same free record or the
+// same position. The record number (0 none); how as Reserve returns it; position the
+// index's first unsorted position.
+int ReserveIndexed(int lock, const QString& indexName, int& position, int& how);
 
 // The file-name prefix of the header ("LGR" while it holds NULs).
 QString Prefix();

@@ -1,298 +1,100 @@
 // Product files: folders, the master and values files with their header, the movement
 // files, the lock file and the move of the ".DAT" generation.
 //
-// Locks live in LGRSTM.FLR: byte n + 1 for the edit of product n, the whole file for
-// work on all products and the header. Header writes of this module take byte 1, which
-// no record lock uses and every whole-file lock of another copy covers.
+// The master and values files lie on the master-file layer: locks in LGRSTM.FLR, byte
+// n + 1 for the edit of product n, the whole file for work on all products, byte 1 for
+// header writes.
 #include "LGR_F.h"
 #include "LGR_F_detail.h"
 
 #include "Busy.h"
 #include "Dialogs.h"
 #include "MDT_F.h"
-#include "OpenRetry.h"
+#include "MasterFile.h"
 #include "Paths.h"
-#include "QVWSW.h"
 #include "QV_FIL.h"
 #include "QV_STD.h"
 #include "QV_Sys.h"
 
 #include <QFileInfo>
 
-#include <cmath>
+#include <cstdlib>
 
 namespace LGR_F {
 
 namespace {
-
-const QString RecMsg = QStringLiteral("Datensatz ist in Bearbeitung!");
-const QString FileMsg = QStringLiteral("Datei ist in Bearbeitung!");
-
-int stmNr = 0;           // master file
-int valNr = 0;           // values file
-int useCount = 0;
-QString openBase;        // folder + prefix of the open files
-
-int lockNr = 0;          // the one lock slot
-qint64 lockPos = 0;      // its locked byte, 0 the whole file
-int headLockDepth = 0;
 
 int sldNr = 0;           // the open movement file
 int sldYear = 0;
 int sldUse = 0;
 int sldCount = 0;        // its records when opened
 
-QString base()
-{
-    if (stmNr != 0) return openBase;
-    return LgrDataDir() + detail::Prefix();
-}
+// The product files as a master file.
+struct Products {
+    using Head = LgrHeadRecord;
+    using Stm = LgrStmRecord;
+    using Val = LgrValRecord;
+    static Head& head() { return LgrHead; }
+    static Stm& stm() { return LgrStm; }
+    static Val& val() { return LgrVal; }
+    static constexpr master::HeadFields<Head> Field{&Head::Kennung, &Head::SatzZahl, &Head::Anzahl, &Head::Jahr,
+                                                    &Head::KopfNeu, &Head::AktSatz, &Head::AktPos, &Head::SortAktiv};
+    // Positions and record numbers are 16-bit in the index.
+    static constexpr master::Rules Rule{32767, false, false, true};
 
-QString lockPath() { return base() + "STM.FLR"; }
+    static QString base() { return LgrDataDir() + detail::Prefix(); }
+    static QString oldBase() { return LgrOldDir() + detail::Prefix(); }
+    static void migrate() { LgrMigrate(0); }
 
-int fileRecords(int fileNr)
-{
-    const double c = std::nearbyint(double(QV_STD::FileLof(fileNr)) / 256 - 1.0);
-    return c > 0 ? int(c) : 0;
-}
+    // A master file without the header tag is no product file of ours.
+    static bool sound(int nr)
+    {
+        LgrHeadRecord h;
+        QV_STD::FileGetRec(nr, 1, h);
+        return h.Kennung.str() == "JX";
+    }
 
-int currentYear()
-{
-    int a = 0, b = 0, c = 0, d = 0, month = 0, year = 0;
-    QVWSW::CfgParm("get", a, b, c, d, month, year);
-    return year;
-}
+    // Reported (or logged in a batch run) and left as it is for repair.
+    static void damaged(const QString& path)
+    {
+        const QString text = QStringLiteral("Artikeldatei beschädigt: ") + rt::slashes(path);
+        if (QV_STD::ErrLogOn == -1)
+            QV_STD::ErrLog("add", text);
+        else
+            rt::MsgBox(text + "\r\n" + QStringLiteral("Die Datei bleibt unverändert erhalten."),
+                       rt::OkOnly | rt::Exclamation, QStringLiteral("Artikeldaten"));
+    }
 
-// The header lock: byte 1 of the lock file, unless this copy holds the whole file.
-struct HeadLock : retry::HeadLock {
-    HeadLock() : retry::HeadLock(headLockDepth, lockNr != 0 && lockPos == 0, lockPath(), FileMsg) {}
+    static void fillNewHead(Head& h)
+    {
+        h.Version = qint16(LgrVersion);
+        h.Praefix = LgrHead.Praefix;
+        h.StdUSt = 1;
+        h.PreisStufen = 8;
+        h.EKStufen = 4;
+        h.NK = 1;
+        h.SortAnzahl = 2;
+        h.SortFeld = {0, 1, 0, 0};
+    }
+
+    static void keepSelection(Head& fromFile)
+    {
+        if (fromFile.Praefix == rt::Raw<3>()) fromFile.Praefix = LgrHead.Praefix;
+    }
+
+    // Out-of-range standards are read as usable ones; the file keeps what it holds.
+    static void afterRead(Head& h)
+    {
+        if (h.StdUSt < 1) h.StdUSt = 1;
+        if (h.StdUSt > 8) h.StdUSt = 8;
+        if (h.StdVK < 0 || h.StdVK > 3) h.StdVK = 0;
+        if (h.StdEK < 0 || h.StdEK > 3) h.StdEK = 0;
+    }
+
+    static void afterGet() {}
 };
 
-LgrHeadRecord readHead()
-{
-    LgrHeadRecord h;
-    QV_STD::FileGetRec(stmNr, 1, h);
-    return h;
-}
-
-void writeHead(const LgrHeadRecord& h) { QV_STD::FilePutRec(stmNr, 1, h); }
-
-// A master file without the header tag is no product file of ours: it is reported
-// (or logged in a batch run) and left as it is for repair.
-void reportDamaged(const QString& path)
-{
-    const QString text = QStringLiteral("Artikeldatei beschädigt: ") + rt::slashes(path);
-    if (QV_STD::ErrLogOn == -1)
-        QV_STD::ErrLog("add", text);
-    else
-        rt::MsgBox(text + "\r\n" + QStringLiteral("Die Datei bleibt unverändert erhalten."),
-                   rt::OkOnly | rt::Exclamation, QStringLiteral("Artikeldaten"));
-}
-
-void createHead()
-{
-    LgrHeadRecord h;
-    h.Kennung = "JX";
-    h.Version = qint16(LgrVersion);
-    h.Praefix = LgrHead.Praefix;
-    h.Jahr = qint16(currentYear());
-    h.StdUSt = 1;
-    h.PreisStufen = 8;
-    h.EKStufen = 4;
-    h.NK = 1;
-    h.SortAnzahl = 2;
-    h.SortFeld = {0, 1, 0, 0};
-    h.SatzZahl = qint16(fileRecords(stmNr));
-    if (h.SatzZahl > 0) {
-        h.Anzahl = h.SatzZahl;
-        h.KopfNeu = 1;
-    }
-    writeHead(h);
-    LgrHead = h;
-}
-
-void close();
-
-int open()
-{
-    if (stmNr != 0) {
-        QV_STD::FileClose(stmNr);
-        QV_STD::FileClose(valNr);
-        stmNr = valNr = 0;
-    }
-    const QString b = LgrDataDir() + detail::Prefix();
-    if (!QV_STD::FileExists(b + "STM.qvd") && QV_STD::FileExists(LgrOldDir() + detail::Prefix() + "STM.DAT"))
-        LgrMigrate(0);
-    // A cancelled "Netzwerk" box ends the open with 0; the caller stops.
-    const int s = QV_STD::FileOpen("rs", b + "STM.qvd", 256);
-    if (s == 0) return 0;
-    const int v = QV_STD::FileOpen("rs", b + "VAL.qvd", 1024);
-    if (v == 0) {
-        QV_STD::FileClose(s);
-        return 0;
-    }
-    stmNr = s;
-    valNr = v;
-    openBase = b;
-    useCount = 1;
-    if (QV_STD::FileLof(stmNr) == 0) {
-        // Two copies may open new files at once: only the first writes the header.
-        HeadLock lock;
-        if (lock.ok() && QV_STD::FileLof(stmNr) == 0) createHead();
-    } else if (readHead().Kennung.str() != "JX") {
-        // Looked at again under the header lock, which a copy writing a new header holds.
-        HeadLock lock;
-        if (readHead().Kennung.str() != "JX") {
-            close();
-            reportDamaged(b + "STM.qvd");
-            return 0;
-        }
-    }
-    return 1;
-}
-
-void close()
-{
-    QV_STD::FileClose(stmNr);
-    QV_STD::FileClose(valNr);
-    stmNr = valNr = 0;
-    useCount = 0;
-}
-
-int ot()
-{
-    if (stmNr != 0) {
-        ++useCount;
-        return 1;
-    }
-    return open();
-}
-
-void ct()
-{
-    if (useCount > 0 && --useCount == 0) close();
-}
-
-// The files' use for the length of a scope.
-struct Use {
-    Use() : ok(ot() == 1) {}
-    ~Use() { if (ok) ct(); }
-    bool ok;
-};
-
-// Out-of-range standards are read as usable ones; the file keeps what it holds.
-void inRange(LgrHeadRecord& h)
-{
-    if (h.StdUSt < 1) h.StdUSt = 1;
-    if (h.StdUSt > 8) h.StdUSt = 8;
-    if (h.StdVK < 0 || h.StdVK > 3) h.StdVK = 0;
-    if (h.StdEK < 0 || h.StdEK > 3) h.StdEK = 0;
-}
-
-int getHead()
-{
-    Use use;
-    if (!use.ok) return 0;
-    const rt::Raw<3> prefix = LgrHead.Praefix;
-    LgrHead = readHead();
-    if (LgrHead.Praefix == rt::Raw<3>()) LgrHead.Praefix = prefix;
-    if (LgrHead.Jahr == 0) {
-        LgrHead.Jahr = qint16(currentYear());
-        HeadLock lock;
-        if (lock.ok()) {
-            LgrHeadRecord h = readHead();
-            if (h.Jahr == 0) {
-                h.Jahr = LgrHead.Jahr;
-                writeHead(h);
-            }
-        }
-    }
-    inRange(LgrHead);
-    return 1;
-}
-
-int putHead()
-{
-    Use use;
-    if (!use.ok) return 0;
-    HeadLock lock;
-    if (!lock.ok()) return 0;
-    const LgrHeadRecord file = readHead();
-    LgrHeadRecord out = LgrHead;
-    if (file.Kennung.str() == "JX") {
-        out.SatzZahl = file.SatzZahl;
-        out.Anzahl = file.Anzahl;
-    }
-    writeHead(out);
-    return 1;
-}
-
-int get(int n)
-{
-    if (n < 0) return 0;
-    if (n == 0) return getHead();
-    Use use;
-    if (!use.ok) return 0;
-    QV_STD::FileGetRec(stmNr, n + 1, LgrStm);
-    QV_STD::FileGetRec(valNr, n + 1, LgrVal);
-    return 1;
-}
-
-int put(int n)
-{
-    if (n < 0) return 0;
-    if (n == 0) return putHead();
-    Use use;
-    if (!use.ok) return 0;
-    QV_STD::FilePutRec(stmNr, n + 1, LgrStm);
-    QV_STD::FilePutRec(valNr, n + 1, LgrVal);
-    return 1;
-}
-
-int recreate()
-{
-    Use use;
-    if (!use.ok) return 0;
-    HeadLock lock;
-    if (!lock.ok()) return 0;
-    LgrHead = readHead();
-    const int c = fileRecords(stmNr);
-    if (c > 0 && c > LgrHead.SatzZahl) LgrHead.SatzZahl = qint16(c);
-    if (c > 0 && LgrHead.Anzahl < LgrHead.SatzZahl) LgrHead.Anzahl = LgrHead.SatzZahl;
-    writeHead(LgrHead);
-    return 1;
-}
-
-int lock(int n)
-{
-    if (n < 0) return 0;
-    // One slot: a lock still held in it is given up rather than left behind for good.
-    if (lockNr != 0) {
-        QV_STD::FileClose(lockNr);
-        lockNr = 0;
-    }
-    const int nr = QV_FIL::FileOpenShared(lockPath());
-    if (nr == 0) return 0;
-    const qint64 pos = n == 0 ? 0 : qint64(n) + 1;
-    if (QV_FIL::RecLock(1, nr, pos, n == 0 ? FileMsg : RecMsg) != 1) {
-        QV_STD::FileClose(nr);
-        return 0;
-    }
-    lockNr = nr;
-    lockPos = pos;
-    return 1;
-}
-
-int unlock()
-{
-    if (lockNr != 0) {
-        QV_FIL::RecLock(0, lockNr, lockPos, QString());
-        QV_STD::FileClose(lockNr);
-        lockNr = 0;
-        lockPos = 0;
-    }
-    return 1;
-}
+using Files = master::MasterFile<Products>;
 
 // ---- movement files ----
 
@@ -413,45 +215,11 @@ QString Digits(int value, int width)
     return value < 0 ? "-" + s : s;
 }
 
-int Reserve(int lockFlag, const std::function<bool(int)>& whileLocked)
+int Reserve(int lock) { return Files::Reserve(lock, nullptr); }
+
+int ReserveIndexed(int lock, const QString& indexName, int& position, int& how)
 {
-    Use use;
-    if (!use.ok) return 0;
-    if (lockFlag != 0 && lock(0) != 1) return 0;
-    int r = 0;
-    {
-        HeadLock head;
-        if (head.ok()) {
-            const rt::Raw<3> prefix = LgrHead.Praefix;
-            const LgrHeadRecord mine = LgrHead;
-            LgrHeadRecord h = readHead();
-            if (h.Praefix == rt::Raw<3>()) h.Praefix = prefix;
-            if (h.Jahr == 0) h.Jahr = qint16(currentYear());
-            const LgrHeadRecord before = h;
-            if (h.Anzahl >= h.SatzZahl) {
-                // Positions and record numbers are 16-bit in the index.
-                if (h.SatzZahl < 32767) {
-                    ++h.SatzZahl;
-                    r = 1;
-                }
-            } else {
-                r = 2;
-            }
-            if (r != 0) {
-                ++h.Anzahl;
-                writeHead(h);
-                LgrHead = h;
-                inRange(LgrHead);
-                if (whileLocked && !whileLocked(r)) {
-                    writeHead(before);
-                    LgrHead = mine;
-                    r = 0;
-                }
-            }
-        }
-    }
-    if (lockFlag != 0) unlock();
-    return r;
+    return Files::ReserveIndexed(lock, indexName, position, how);
 }
 
 } // namespace detail
@@ -463,45 +231,14 @@ QString LgrOldDir() { return baseDir(); }
 
 int LgrFile(const QString& cmd, int n)
 {
-    if (cmd == "get") return get(n);
-    if (cmd == "put") return put(n);
-    if (cmd == "ot") return ot();
-    if (cmd == "ct") {
-        ct();
-        return 1;
-    }
+    int r = 1;
+    if (Files::Command(cmd, n, r)) return r;
     if (cmd == "init") {
         LgrStm = LgrStmRecord();
         LgrStm.Mandant = qint16(MDT_F::MdtNr);
         LgrVal = LgrValRecord();
-        return 1;
-    }
-    if (cmd == "lock") return lock(n);
-    if (cmd == "unlock") return unlock();
-    if (cmd == "open") return open();
-    if (cmd == "close") {
-        if (stmNr != 0) close();
-        return 1;
-    }
-    if (cmd == "exist") {
-        const QString p = detail::Prefix();
-        if (QV_STD::FileExists(LgrDataDir() + p + "STM.qvd")) return 1;
-        if (!QV_STD::FileExists(LgrOldDir() + p + "STM.DAT")) return 0;
-        LgrMigrate(0);
-        return QV_STD::FileExists(LgrDataDir() + p + "STM.qvd") ? 1 : 0;
-    }
-    if (cmd == "create") {
-        Use use;
-        if (!use.ok) return 0;
-        HeadLock lock;
-        if (!lock.ok()) return 0;
-        createHead();
-        return 1;
-    }
-    if (cmd == "recreate") return recreate();
-    if (cmd == "feld") {
+    } else if (cmd == "feld") {
         LgrSortTitles = {"Code", "Produkt Bez.", "Lieferant", "Mandant", "Produktgruppen"};
-        return 1;
     }
     return 1;
 }
@@ -565,18 +302,13 @@ int SldFile(const QString& cmd, int year, int n)
 
 int LgrHeadParm(const QString& key, int value)
 {
-    Use use;
-    if (!use.ok) return 0;
-    HeadLock lock;
-    if (!lock.ok()) return 0;
-    LgrHeadRecord h = readHead();
-    if (key == "anzd") h.Anzahl = qint16(h.Anzahl + value);
-    else if (key == "aktsm") h.SortAktiv = qint16(value);
-    else if (key == "anzsm") h.SortAnzahl = qint16(value);
-    else if (key == "nk") h.NK = qint16(value);
-    else if (key == "aktpos") h.AktPos = qint16(value);
-    writeHead(h);
-    return 1;
+    qint16 LgrHeadRecord::*field = nullptr;
+    if (key == "anzd") field = &LgrHeadRecord::Anzahl;
+    else if (key == "aktsm") field = &LgrHeadRecord::SortAktiv;
+    else if (key == "anzsm") field = &LgrHeadRecord::SortAnzahl;
+    else if (key == "nk") field = &LgrHeadRecord::NK;
+    else if (key == "aktpos") field = &LgrHeadRecord::AktPos;
+    return Files::HeadParm(key, value, field);
 }
 
 bool LgrMigrate(int year)
@@ -596,9 +328,7 @@ bool LgrMigrate(int year)
 
 void LgrReset()
 {
-    if (stmNr != 0) close();
-    unlock();
-    headLockDepth = 0;
+    Files::Reset();
     if (sldNr != 0) sldClose();
     LgrHead = LgrHeadRecord();
     LgrStm = LgrStmRecord();

@@ -35,43 +35,17 @@ struct KeyUse {
 
 } // namespace
 
-int LgrNewRecNo(int lock) { return detail::Reserve(lock, nullptr); }
+int LgrNewRecNo(int lock) { return detail::Reserve(lock); }
 
 int LgrNewRec(int client, int& position, int lock)
 {
     if (LgrFile("ot") != 1) return 0;
-    const QString master = indexMaster();
-    int rec = 0;
-    bool indexOpen = false;
-    // The index entry is settled while the header is locked, so that two copies never
-    // take the same free record or the same position.
-    const int r = detail::Reserve(lock, [&](int how) {
-        indexOpen = IDX_F::IdxFile("ot", master, LgrHead.SatzZahl) == 1;
-        if (!indexOpen) return false;
-        int v = LgrHead.Anzahl;
-        if (how == 1) {
-            if (IDX_F::IdxRec("put", LgrHead.Anzahl, 0, v) != 1) v = 0;
-        } else {
-            IDX_F::IdxRec("get", LgrHead.Anzahl, LgrHead.SortAktiv, v);
-        }
-        if (v < 1 || v > LgrHead.SatzZahl) {
-            IDX_F::IdxFile("ct", master);
-            indexOpen = false;
-            return false;
-        }
-        rec = v;
-        return true;
-    });
-    if (r == 0) {
+    int how = 0;
+    const int rec = detail::ReserveIndexed(lock, indexMaster(), position, how);
+    if (rec == 0) {
         LgrFile("ct");
         return 0;
     }
-
-    LgrHead.AktSatz = qint16(rec);
-    LgrHead.AktPos = LgrHead.Anzahl;
-    position = LgrHead.Anzahl;
-    IDX_F::IdxHeader(2, position);
-    if (indexOpen) IDX_F::IdxFile("ct", master);
 
     if (lock != 0) LgrFile("lock", rec);
     LgrFile("init");

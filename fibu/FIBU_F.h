@@ -230,6 +230,9 @@ private:
     int jahr_ = 0;
     bool ok_ = false;
 };
+// Called each time a posting finds the year's mark held by another copy, before it
+// waits a moment and tries again; empty unless a test watches two copies meet.
+inline std::function<void()> OnMarkBusy;
 // "FPOST" + yy + "." + ccc, e.g. FPOST07.001.
 QString PostMarkName(int mdt, int jahr);
 // The periods a mark of the year names now, this copy's or another's; none without one.

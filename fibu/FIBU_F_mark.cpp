@@ -228,6 +228,7 @@ PostMark::PostMark(int mdt, int jahr, const std::vector<int>& periods) : mdt_(md
             if (t == Take::Held) break;
             if (t == Take::Busy
                 && std::chrono::steady_clock::now() - start < std::chrono::milliseconds(QV_STD::FileOpenPatienceMs)) {
+                if (OnMarkBusy) OnMarkBusy();
                 pause();
                 continue;
             }

@@ -19,6 +19,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <vector>
 
 struct AbrWert {
@@ -96,5 +97,9 @@ private:
     QString shareKey(int k, const QString& receiptKey) const;
     void sumGroups(Book book);
     int readReceipt(int Jahr);
+    // Reads the payment records of the year's payment book one by one into RBX_F::Zb,
+    // under the book's whole-file lock and with the receipt book held open, and calls
+    // each(n) for record n until it returns false. 0 when the lock was refused.
+    int overPayments(int& Jahr, const std::function<bool(int)>& each);
     bool lockRefused_ = false;
 };

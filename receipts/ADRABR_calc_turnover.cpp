@@ -202,7 +202,7 @@ int AbrCalc::CalcRBUmsSoll(int& Jahr)
     return ok;
 }
 
-int AbrCalc::CalcZBUmsIst(int& Jahr)
+int AbrCalc::overPayments(int& Jahr, const std::function<bool(int)>& each)
 {
     using namespace RBX_F;
     const int mdt = MDT_F::MdtNr;
@@ -215,19 +215,29 @@ int AbrCalc::CalcZBUmsIst(int& Jahr)
     const int count = ZbFile("get", mdt, Jahr, 0) == 1 ? int(ZbHead.AnzDat) : 0;
     for (int n = 1; n <= count; ++n) {
         ZbFile("get", mdt, Jahr, n);
-        if (!inRange(Zb.ZahlDatum, AbrVon, AbrBis) || Zb.BelIdx <= 0) continue;
-        if (isSpecialKey(QV_STD::RTrim(Zb.ZahlKonto.str()))) continue;
+        if (!each(n)) break;
+    }
+    ZbFile("ct", mdt, Jahr, 0);
+    ZbFile("unlock", mdt, Jahr, -1);
+    return 1;
+}
+
+int AbrCalc::CalcZBUmsIst(int& Jahr)
+{
+    using namespace RBX_F;
+    const int done = overPayments(Jahr, [&](int) {
+        if (!inRange(Zb.ZahlDatum, AbrVon, AbrBis) || Zb.BelIdx <= 0) return true;
+        if (isSpecialKey(QV_STD::RTrim(Zb.ZahlKonto.str()))) return true;
         readReceipt(Jahr);
         const QString key = Rb.UmsCode.str().trimmed();
         const int h = GrpIndex(key);
         const double r = receiptRatio();
         addTurnover(Book::Ist, h, AbrWert{0, vatPart(r, Zb.Betrag), AmtRound(Zb.Betrag)});
         moveShares(Book::Ist, h, key, r, Zb.GrpBtg[1], Zb.GrpBtg[2]);
-    }
-    ZbFile("ct", mdt, Jahr, 0);
-    ZbFile("unlock", mdt, Jahr, -1);
-    sumGroups(Book::Ist);
-    return 1;
+        return true;
+    });
+    if (done) sumGroups(Book::Ist);
+    return done;
 }
 
 // ---- payments -------------------------------------------------------------------------
@@ -270,17 +280,8 @@ int AbrCalc::CalcRBZe(int& Jahr)
 int AbrCalc::CalcZBZe(int& Jahr)
 {
     using namespace RBX_F;
-    const int mdt = MDT_F::MdtNr;
-    if (ZbFile("lock", mdt, Jahr, -1) < 1) {
-        lockRefused_ = true;
-        return 0;
-    }
-    ZbFile("ot", mdt, Jahr, 0);
-    ReceiptBookHold receipts(mdt, Jahr);
-    const int count = ZbFile("get", mdt, Jahr, 0) == 1 ? int(ZbHead.AnzDat) : 0;
     int ok = 1;
-    for (int n = 1; n <= count; ++n) {
-        ZbFile("get", mdt, Jahr, n);
+    const int done = overPayments(Jahr, [&](int n) {
         if (inRange(Zb.ZahlDatum, AbrVon, AbrBis)) {
             if (append(RbGrpTab2, n)) RbGrpTab3[std::size_t(RbGrpTab2[0])] = 1;
             const QString key3 = Zb.ZahlKonto.str().left(3);
@@ -300,14 +301,10 @@ int AbrCalc::CalcZBZe(int& Jahr)
                 addPayment(ZeSum, Zb.Betrag, v);
             }
         }
-        if (RbGrpTab2[0] >= RbGrpMax) {
-            ok = 0;
-            break;
-        }
-    }
-    ZbFile("ct", mdt, Jahr, 0);
-    ZbFile("unlock", mdt, Jahr, -1);
-    return ok;
+        if (RbGrpTab2[0] >= RbGrpMax) ok = 0;
+        return ok == 1;
+    });
+    return done == 1 ? ok : 0;
 }
 
 void AbrCalc::CalcSKT(int& Jahr)

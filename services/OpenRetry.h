@@ -9,9 +9,10 @@
 
 #include <QThread>
 
+#include <algorithm>
+
 namespace retry {
 
-constexpr int QuietTries = 50;
 constexpr int PauseMs = 20;
 
 // QV_STD::FileOpen waits out a brief open by another copy itself.
@@ -26,7 +27,9 @@ inline int recLock(int fileNr, qint64 n, const QString& msg, bool quietOnly = fa
 {
     if (!quietOnly || n <= 0) return QV_FIL::RecLock(1, fileNr, n, msg);
     rt::HourGlass wait;
-    for (int i = 0; i < QuietTries; ++i) {
+    // As long as QV_FIL::RecLock waits before its box.
+    const int tries = std::max(1, QV_FIL::RecLockPatienceMs / PauseMs);
+    for (int i = 0; i < tries; ++i) {
         if (QV_FIL::RecLock(1, fileNr, -n, msg) == 1) return 1;
         rt::doEvents();
         QThread::msleep(PauseMs);

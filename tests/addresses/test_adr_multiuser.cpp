@@ -59,6 +59,7 @@ TEST(AdrMultiUser, TwoCopiesCreatingAtOnceGetDifferentNumbers)
 
 TEST(AdrMultiUser, RecordLockedByOneCopyIsRefusedToTheOther)
 {
+    rt::test::NoLockPatience quick;   // the other copy holds on until told
     AdrDir d("KRD");
     auto other = rt::test::spawnHelper("adr", d.dir, QStringList{"KRD"});
     ASSERT_TRUE(other->ready());
@@ -143,6 +144,7 @@ TEST(AdrMultiUser, HeaderWrittenAtClosingNeverUndoesTheOtherCopy)
 
 TEST(AdrMultiUser, OpenRefusedAndCancelledEndsWithoutTheBook)
 {
+    rt::test::NoLockPatience quick;   // the other copy holds on until told
     AdrDir d("DBT");
     ASSERT_EQ(AdrFile("open"), 1);
     AdrFile("close");

@@ -84,6 +84,18 @@ TempDataDir::~TempDataDir()
     rt::setResourcesDir(prevResources_);
 }
 
+NoLockPatience::NoLockPatience() : recLock_(QV_FIL::RecLockPatienceMs), fileOpen_(QV_STD::FileOpenPatienceMs)
+{
+    QV_FIL::RecLockPatienceMs = 0;
+    QV_STD::FileOpenPatienceMs = 0;
+}
+
+NoLockPatience::~NoLockPatience()
+{
+    QV_FIL::RecLockPatienceMs = recLock_;
+    QV_STD::FileOpenPatienceMs = fileOpen_;
+}
+
 struct ScopedProgramSettings::Saved {
     Restore<QString> dataPath{QV_Sys::DataPath};
     Restore<std::array<QString, 11>> sysVar{QV_Sys::SysVar};

@@ -82,6 +82,21 @@ private:
     T saved_;
 };
 
+// For a test whose other copy holds a lock or a file until it is told to let go: refused
+// locks and opens are answered at once (with their box) instead of after the quiet
+// wait that lets brief collisions pass. The program's own patience stays as it is.
+class NoLockPatience {
+public:
+    NoLockPatience();
+    ~NoLockPatience();
+    NoLockPatience(const NoLockPatience&) = delete;
+    NoLockPatience& operator=(const NoLockPatience&) = delete;
+
+private:
+    int recLock_ = 0;
+    int fileOpen_ = 0;
+};
+
 // A replaceable function whose installer returns the one it replaces (dialog handler,
 // URL opener, program starter): installed for the scope, the previous one back after.
 template <class F, F (*Install)(F)>

@@ -136,15 +136,19 @@ TEST(PostingRun, TwoCopiesPostingIntoOneMonthAtOnceLoseAndDoubleNothing)
     ASSERT_EQ(post(3, 1, 1.00, kBank, k8400), 1);
     constexpr int Each = 44;
     const QString y = QString::number(Year);
-    // One copy posts in runs of five, the other in runs of three.
-    auto first = rt::test::spawnHelper("post-many", b.dir, QStringList{"1", y, "3", QString::number(Each), "5", "100"});
-    auto second = rt::test::spawnHelper("post-many", b.dir, QStringList{"1", y, "3", QString::number(Each), "3", "200"});
+    // One copy posts in runs of five, the other in runs of three; the first to write an
+    // entry waits inside its posting until the other has found the year's mark taken.
+    const QString n = QString::number(Each);
+    auto first = rt::test::spawnHelper("post-many", b.dir, QStringList{"1", y, "3", n, "5", "100", "200"});
+    auto second = rt::test::spawnHelper("post-many", b.dir, QStringList{"1", y, "3", n, "3", "200", "100"});
     ASSERT_TRUE(first->ready());
     ASSERT_TRUE(second->ready());
     ASSERT_EQ(first->send("go"), "started");
     ASSERT_EQ(second->send("go"), "started");
-    EXPECT_EQ(first->send("count", 60000), QString::number(Each));
-    EXPECT_EQ(second->send("count", 60000), QString::number(Each));
+    EXPECT_EQ(first->send("count", 60000), n);
+    EXPECT_EQ(second->send("count", 60000), n);
+    const int met = first->send("met").toInt() + second->send("met").toInt();
+    EXPECT_EQ(met, 1) << "one copy was inside a posting while the other waited for it";
     first->finish();
     second->finish();
 

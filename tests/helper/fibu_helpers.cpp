@@ -9,6 +9,9 @@
 #include "QV_Sys.h"
 #include "TestSupport.h"
 
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QThread>
 
 #include <memory>
@@ -77,10 +80,55 @@ ZEPH_HELPER("post-and-stop", postAndStop)
     return 0;
 }
 
-// post-many MDT YEAR MONTH COUNT RUN BASE: after READY waits for "go" (answered
+namespace {
+
+// Two posting copies that meet inside a posting, through files in the data folder: the
+// copy whose first entry reaches the journal first ("inside-BASE") waits there, holding
+// the year's mark, until the other copy has found that mark busy ("busy-OTHER").
+struct Meeting {
+    Meeting(int base, int other) : base_(QString::number(base)), other_(QString::number(other)) {}
+    QString file(const QString& what, const QString& copy) const
+    {
+        return QDir(rt::dataDirOverride()).filePath("meet-" + what + "-" + copy);
+    }
+    static void touch(const QString& path)
+    {
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+    }
+    void markBusy()
+    {
+        if (busy_) return;
+        busy_ = true;
+        touch(file("busy", base_));
+    }
+    void journalWritten()
+    {
+        if (inside_) return;
+        inside_ = true;
+        if (QFile::exists(file("inside", other_))) return;   // the other copy was in first
+        touch(file("inside", base_));
+        QElapsedTimer t;
+        t.start();
+        while (!QFile::exists(file("busy", other_)) && t.elapsed() < 10000) QThread::msleep(5);
+        met = QFile::exists(file("busy", other_));
+    }
+    bool met = false;
+
+private:
+    QString base_, other_;
+    bool busy_ = false;
+    bool inside_ = false;
+};
+
+} // namespace
+
+// post-many MDT YEAR MONTH COUNT RUN BASE [OTHER]: after READY waits for "go" (answered
 // "started" at once), then posts COUNT entries into MONTH in runs of RUN postings (1:
 // each entry alone), entry i with the amount BASE + i / 100 from the bank to revenue;
-// the next line is answered with the number posted.
+// the next line is answered with the number posted. With OTHER (the BASE of a second
+// such copy) the copies meet inside a posting (Meeting), and the line "met" is
+// answered 1 when this copy, inside its posting, saw the other one wait for it.
 ZEPH_HELPER("post-many", postMany)
 {
     QV_Sys::DataPath = rt::storedDir(rt::dataDirOverride());
@@ -93,6 +141,12 @@ ZEPH_HELPER("post-many", postMany)
     const int run = qMax(1, a.value(4).toInt());
     const int base = a.value(5).toInt();
     MDT_F::MdtNr = mdt;
+    std::unique_ptr<Meeting> meeting;
+    if (a.size() > 6) {
+        meeting = std::make_unique<Meeting>(base, a.value(6).toInt());
+        FIBU_F::OnMarkBusy = [&meeting] { meeting->markBusy(); };
+        FIBU_U::OnJournalWritten = [&meeting] { meeting->journalWritten(); };
+    }
     ctx.ready();
     QString line;
     if (!ctx.readLine(line)) return 3;
@@ -113,7 +167,10 @@ ZEPH_HELPER("post-many", postMany)
         held.reset();
         QThread::usleep(300);   // lets the other copy in between the runs
     }
-    while (ctx.readLine(line)) ctx.reply(QString::number(posted));
+    FIBU_F::OnMarkBusy = nullptr;
+    FIBU_U::OnJournalWritten = nullptr;
+    while (ctx.readLine(line))
+        ctx.reply(line == "met" ? QString::number(meeting && meeting->met ? 1 : 0) : QString::number(posted));
     return 0;
 }
 

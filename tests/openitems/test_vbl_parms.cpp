@@ -343,6 +343,7 @@ TEST(VblParms, SaveOfAnOutOfRangeDiscountKeepsTheBookSound)
 
 TEST(VblParms, AnotherCopyHoldingTheBookLockLeavesTheHeaderOnCancel)
 {
+    rt::test::NoLockPatience quick;   // the other copy holds on until told
     VblDir d;
     VblDir::setHead(0, 14, 0, 0);
     const QByteArray before = d.headBytes();

@@ -235,6 +235,7 @@ TEST(SllLocks, AnUpdateWaitsForTheCopyHoldingTheLockAndKeepsItsDate)
 
 TEST(SllLocks, ARefusedLockChangesNeitherSlotNorBit)
 {
+    rt::test::NoLockPatience quick;   // the other copy holds on until told
     SllDir d;
     auto other = rt::test::spawnHelper("sll-lock", d.dir, 1);
     ASSERT_TRUE(other->ready());

@@ -392,6 +392,7 @@ TEST(RbEntry, SimpleRentBookkeepingIsNoFault)
 
 TEST(RbEntry, AHeaderLockOfAnotherCopyAndCancelBookNothing)
 {
+    rt::test::NoLockPatience quick;   // the other copy holds on until told
     PostDir d;
     const int kd = PostDir::address("DBT", "KD001", "Kunde GmbH");
     setCounters(41, 0);

@@ -169,6 +169,7 @@ TEST(ZbCancel, APaymentTakesItsEntryAndReopensTheReceipt)
 // cancellation changes a file.
 TEST(ListCancel, ALockHeldByAnotherCopyChangesNothing)
 {
+    rt::test::NoLockPatience quick;   // the other copy holds on until told
     struct Case {
         const char* helper;
         QStringList args;

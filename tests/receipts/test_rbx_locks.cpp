@@ -37,6 +37,7 @@ void fiveReceipts()
 
 TEST(RbxLocks, ARecordLockedByAnotherCopyIsLeftAloneOnCancel)
 {
+    rt::test::NoLockPatience quick;   // the other copy holds on until told
     RbxDir d;
     fiveReceipts();
     auto other = holdLock(d, "RB", 3);
@@ -66,6 +67,7 @@ TEST(RbxLocks, ARecordLockedByAnotherCopyIsLeftAloneOnCancel)
 
 TEST(RbxLocks, AHeldHeaderLockStopsAppendAndRemovalUntilReleased)
 {
+    rt::test::NoLockPatience quick;   // the other copy holds on until told
     RbxDir d;
     fiveReceipts();
     const QString path = d.year(1, 124, "RBDBT24.001");
@@ -104,6 +106,7 @@ TEST(RbxLocks, AHeldHeaderLockStopsAppendAndRemovalUntilReleased)
 
 TEST(RbxLocks, TheWholeFileLockOfTheRepairShutsOutRecordLocks)
 {
+    rt::test::NoLockPatience quick;   // the other copy holds on until told
     RbxDir d;
     fiveReceipts();
     auto other = holdLock(d, "RB", -1);

@@ -206,6 +206,7 @@ TEST(Fbsys, RefusedLockAsksAndCancelGivesUp)
 // opened: a value stored now would make the file look prepared without them.
 TEST(Fbsys, CancelledCreationLockLeavesTheNewFileUnopened)
 {
+    rt::test::NoLockPatience quick;   // the other copy holds on until told
     FbsysEnv env;
     auto other = rt::test::spawnHelper("files", env.dir, QStringList{});
     ASSERT_TRUE(other->ready());

@@ -330,6 +330,7 @@ TEST(Index, OldIndexFileIsMovedIntoPlace)
 // and work once it lets go.
 TEST(Index, AnotherCopysWholeIndexLockRefusesRemovalAndHeader)
 {
+    rt::test::NoLockPatience quick;   // the other copy holds on until told
     IndexEnv env;
     env.writeDix("ADRBOOK/DBTSTM.dix", 0, IndexEnv::same({1, 2, 3}));
     ASSERT_EQ(IDX_F::IdxFile("open", "DBTSTM", 3), 1);

@@ -1,33 +1,14 @@
 #!/usr/bin/env python3
 """Writes the golden address records, laid out byte by byte from the record tables
 (offsets checked on the way), so the C++ codec is compared with an independent source."""
-import struct, os
+import os, sys
 
 here = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(here, '..', '..', 'common'))
+from goldenrec import Rec as GoldenRec
 
-class Rec:
-    def __init__(self, length):
-        self.b = bytearray()
-        self.length = length
-    def at(self, off):
-        assert len(self.b) == off, (len(self.b), off)
-        return self
-    def txt(self, off, n, s, pad=b' '):
-        self.at(off)
-        e = s.encode('cp1252')[:n]
-        self.b += e + pad * (n - len(e))
-    def i16(self, off, v):
-        self.at(off); self.b += struct.pack('<h', v)
-    def dbl(self, off, v):
-        self.at(off); self.b += struct.pack('<d', v)
-    def date(self, off, y, m, d):
-        self.at(off); self.b += bytes([y, m, d])
-    def zero(self, off, n):
-        self.at(off); self.b += b'\0' * n
-    def done(self, name):
-        assert len(self.b) == self.length, (name, len(self.b))
-        with open(os.path.join(here, name), 'wb') as f:
-            f.write(self.b)
+def Rec(length):
+    return GoldenRec(here, length)
 
 h = Rec(256)
 h.txt(0, 2, 'JX'); h.i16(2, 9900); h.i16(4, 12); h.i16(6, 11); h.i16(8, 3); h.i16(10, 7)

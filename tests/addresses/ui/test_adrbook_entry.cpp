@@ -154,6 +154,7 @@ TEST(AdrBookEntry, EnterStoreCancelAndTheExternalAccount)
 // the other copy stored it, this window's entry starts from the stored values.
 TEST(AdrBookEntry, AnotherCopysEntryHoldsTheAddress)
 {
+    rt::test::NoLockPatience quick;   // the other copy holds on until told
     BookEnv env("KRD");
     env.fill(3);
     ADRBOOK* w = openBook("KRD");

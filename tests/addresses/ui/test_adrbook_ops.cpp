@@ -404,6 +404,7 @@ TEST(AdrBookOps, FullBookRefusesNewAddressAndCopyWithoutWriting)
 // a balance the other copy books after the address was shown stops the delete.
 TEST(AdrBookOps, AnotherCopyStopsTheDelete)
 {
+    rt::test::NoLockPatience quick;   // the other copy holds on until told
     BookEnv env("KRD");
     env.fill(3);
     AdrHead.Grp = "KRD";

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -44,13 +45,27 @@ void setDue(int kind, const char* d)
     SllFile("put", 1, 0);
 }
 
-// Shows the window and waits until its first activation has run: the window is set up,
-// or it closed itself.
+// Shows the window and waits for its first activation, which sets it up and keeps it open.
 void open(TERMIN& w)
 {
+    QSignalSpy finished(&w, &QDialog::finished);
     w.show();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return w.Initialised() || !w.isVisible(); }, 10000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.Initialised() || !finished.isEmpty(); }, 10000))
         << "the first activation did not run";
+    EXPECT_TRUE(w.Initialised());
+    EXPECT_TRUE(finished.isEmpty()) << "the window closed itself";
+    EXPECT_TRUE(w.isVisible());
+}
+
+// Shows the window and waits for its first activation to close it without setting it up.
+void openAndClose(TERMIN& w)
+{
+    QSignalSpy finished(&w, &QDialog::finished);
+    w.show();
+    ASSERT_TRUE(finished.wait(10000)) << "the first activation did not close the window";
+    EXPECT_EQ(finished.at(0).at(0).toInt(), int(QDialog::Rejected));
+    EXPECT_FALSE(w.Initialised());
+    EXPECT_FALSE(w.isVisible());
 }
 
 void click(TERMIN& w, int row)
@@ -244,7 +259,7 @@ TEST(Termin, WithoutAClientTheWindowSaysSoAndCloses)
     MDT_F::MdtNr = 0;
     MsgScript s{{"Bitte wählen Sie zunächst einen Mandanten.", Answer::Ok}};
     TERMIN w;
-    open(w);
+    openAndClose(w);
     EXPECT_TRUE(s.done());
     EXPECT_EQ(s.seen().at(0).title, "Terminverwaltung");
     EXPECT_FALSE(w.isVisible());
@@ -257,8 +272,7 @@ TEST(Termin, OpenedByAnotherWindowItClosesWhenNothingIsDue)
     {
         TERMIN w;
         w.SubCall = 1;
-        open(w);
-        EXPECT_FALSE(w.isVisible());
+        openAndClose(w);
     }
     setDue(10, "01.03.24");
     TERMIN w;
