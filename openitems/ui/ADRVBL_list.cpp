@@ -1,6 +1,7 @@
 // The payables window's list of liabilities: its layout, its rows and the status
 // commands on a row.
 #include "ADRVBL.h"
+#include "Fit.h"
 
 #include "Grid.h"
 #include "QV_STD.h"
@@ -29,7 +30,7 @@ void ADRVBL::InitGrids(int n)
     ListeLeer = n < 1;
     for (int c = 0; c <= 12; ++c) {
         flxgLst->setText(0, c, QString::fromUtf8(titles[c]));
-        flxgLst->setColWidth(c, widths[c]);
+        flxgLst->setColWidth(c, rt::columnTwips(flxgLst, QString::fromUtf8(titles[c]), widths[c]));
         flxgLst->setColAlignment(c, aligns[c]);
     }
     flxgLst->setRedraw(true);
@@ -41,7 +42,7 @@ void ADRVBL::InitGrids(int n)
     flxgSum->setFixedCols(0);
     flxgSum->setFontBold(false);
     for (int c = 0; c <= 12; ++c) {
-        flxgSum->setColWidth(c, widths[c]);
+        flxgSum->setColWidth(c, flxgLst->colWidth(c));
         flxgSum->setColAlignment(c, aligns[c]);
     }
     flxgSum->setGeometry(flxgLst->x(), flxgLst->y() + flxgLst->height() + rt::toPx(20), flxgLst->width(),
