@@ -51,11 +51,7 @@ void ADRFRD::MenuCmd(int group, int item)
     case 9: cmdSprung(item); return;
     default:
         if (item == 0) {
-            QV_Sys::ProgInfo(2, QV_Sys::ProductName(), QStringLiteral("ADRFRD"),
-                             QStringLiteral("%1.%2.%3")
-                                 .arg(QV_Sys::VerMajor)
-                                 .arg(QV_Sys::VerMinor, 2, 10, QChar('0'))
-                                 .arg(QV_Sys::VerRevision));
+            QV_Sys::ProgInfo(QStringLiteral("ADRFRD"));
         } else if (item == 1) {
             CMNDLG::HelpShow(QStringLiteral("QVWSW.HLP"), HelpContextId);
         }
