@@ -286,7 +286,7 @@ TEST_F(TableGridTest, CopyPutsTabsAndCarriageReturnsAndPasteFillsTheMarking)
     EXPECT_FALSE(t.Paste());
 }
 
-TEST_F(TableGridTest, CutEmptiesDownAndRightOnly)
+TEST_F(TableGridTest, CutEmptiesTheMarkedCellsWhicheverWayTheyWereMarked)
 {
     fill(3, 3);
     mark(2, 2, 3, 3);
@@ -299,10 +299,12 @@ TEST_F(TableGridTest, CutEmptiesDownAndRightOnly)
     EXPECT_EQ(g.rowSel(), 3);
 
     fill(3, 3);
-    mark(3, 3, 2, 2);   // marked up and left: copied, not emptied
+    mark(3, 3, 2, 2);   // marked up and left: the same cells
     t.CellsCut();
     EXPECT_EQ(QApplication::clipboard()->text(), "b2\tc2\rb3\tc3");
-    EXPECT_EQ(g.text(3, 3), "c3");
+    EXPECT_EQ(g.text(3, 3), "");
+    EXPECT_EQ(g.text(2, 2), "");
+    EXPECT_EQ(g.text(1, 2), "b1");
 }
 
 TEST_F(TableGridTest, AlignmentGoesToTheMarkedCells)
