@@ -56,7 +56,8 @@ TEST(ShellTextEditor, LetterFromTheExtraMenuIsSavedWithItsFormatsAndTheMainWindo
     EXPECT_EQ(box.text(), "Sehr geehrter Kunde,\nMahnung wegen offener Posten.");
     EXPECT_EQ(box.charFormat(21, 7).bold, std::optional<bool>(true));
 
-    w->resize(w->width() + 40, w->height() + 30);
+    // Resized within the screen (a larger size would be fitted back into it).
+    w->resize(w->width() - 40, w->height() - 30);
     const QRect place = w->geometry();
     {
         MsgScript s{{"Das Dokument wurde geändert! Abspeichern?", Answer::No}};
