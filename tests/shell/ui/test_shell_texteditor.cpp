@@ -2,6 +2,7 @@
 // a letter typed, formatted, saved, converted, and the window closed.
 #include "ShellTestSupport.h"
 
+#include "Form.h"
 #include "QVTEXT.h"
 #include "RichText.h"
 
@@ -66,6 +67,10 @@ TEST(ShellTextEditor, LetterFromTheExtraMenuIsSavedWithItsFormatsAndTheMainWindo
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(main.isVisible());
-    EXPECT_EQ(main.geometry().size(), place.size());
+    // The editor's size, as far as the screen holds it.
+    const QRect area = rt::screenArea();
+    EXPECT_TRUE(area.contains(main.frameGeometry()));
+    EXPECT_EQ(main.geometry().height(), place.height());
+    EXPECT_EQ(main.geometry().width(), std::min(place.width(), area.width() - (main.frameGeometry().width() - main.width())));
     main.close();
 }
