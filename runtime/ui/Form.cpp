@@ -454,6 +454,8 @@ void Form::resizeEvent(QResizeEvent* e)
 void Form::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
+    // A platform that knows the frame at once sends no move or resize for it later.
+    fitOnceFramed();
     if (activation_ != Activation::NotYet) return;
     activation_ = Activation::First;
     onActivate();
