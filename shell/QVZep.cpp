@@ -31,7 +31,6 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QStandardPaths>
 #include <QTime>
 
@@ -497,8 +496,8 @@ void QVZep::WinFormStateGet()
         return;
     }
     setWindowState(Qt::WindowNoState);
-    const QScreen* s = screen() ? screen() : QApplication::primaryScreen();
-    const QRect g = s ? s->geometry() : QRect(0, 0, 1024, 768);
+    // Stored on another screen, the place is fitted into this one's free area.
+    const QRect g = rt::screenArea();
     auto value = [](const char* key, double def) {
         bool ok = false;
         const double v = rt::GetSetting("Settings", key, QString::number(def)).toDouble(&ok);

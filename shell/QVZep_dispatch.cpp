@@ -287,12 +287,7 @@ void QVZep::SysCmd(const QString& command)
     } else if (command == "ENDE") {
         close();
     } else if (command == "PROGINFO") {
-        QV_Sys::ProgInfo(2, QV_Sys::ProductName(), dlgCmnDlg::ProgramName(),
-                         QStringLiteral("%1.%2.%3")
-                             .arg(QV_Sys::VerMajor)
-                             .arg(QV_Sys::VerMinor, 2, 10, QChar('0'))
-                             .arg(QV_Sys::VerRevision, 2, 10, QChar('0')),
-                         0);
+        QV_Sys::ProgInfo(dlgCmnDlg::ProgramName());
     } else if (command == "HELP") {
         CMNDLG::HelpShow(QStringLiteral("QVWSW.HLP"), property("helpContext").toInt());
     } else if (command == "QVWEB") {

@@ -249,11 +249,7 @@ void ADRBOOK::MenuCmd(int group, int item)
         return;
     default:
         if (item == 0)
-            QV_Sys::ProgInfo(2, QV_Sys::ProductName(), QStringLiteral("ADRBOOK"),
-                             QStringLiteral("%1.%2.%3")
-                                 .arg(QV_Sys::VerMajor)
-                                 .arg(QV_Sys::VerMinor, 2, 10, QChar('0'))
-                                 .arg(QV_Sys::VerRevision, 2, 10, QChar('0')));
+            QV_Sys::ProgInfo(QStringLiteral("ADRBOOK"));
         else if (item == 1)
             CMNDLG::HelpShow(QStringLiteral("QVWSW.HLP"), HelpContext);
         return;

@@ -532,6 +532,12 @@ bool ADRBOOK::eventFilter(QObject* watched, QEvent* e)
         }
     }
     if (watched == picWindow && e->type() == QEvent::FocusIn) ListFocus();
+    // The work area shrinks and grows with the toolbar, which comes and goes with the
+    // open book while the window keeps its size: the controls follow it.
+    if (watched == client()) {
+        if (e->type() == QEvent::Resize && !isMinimized()) FormArrange();
+        return rt::Form::eventFilter(watched, e);
+    }
     // The tab control keeps no focus: it hands it on by the state.
     if (watched == SSTab1->tabBar() && e->type() == QEvent::FocusIn) {
         if (EditState == 2) SSTab1->setCurrentIndex(1);   // the cell editor lies on tab 1

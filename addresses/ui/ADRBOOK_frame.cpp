@@ -20,13 +20,11 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QScreen>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QUrl>
@@ -41,6 +39,7 @@ ADRBOOK::ADRBOOK(const QString& group) : rt::Form(nullptr, rt::Form::WorkWindow)
     buildForm();
     buildButtons();
     buildToolbar();
+    client()->installEventFilter(this);
 
     // Load.
     if (MainForm) setWindowIcon(MainForm->windowIcon());
@@ -57,8 +56,9 @@ ADRBOOK::ADRBOOK(const QString& group) : rt::Form(nullptr, rt::Form::WorkWindow)
     picWindow->setVisible(false);
 
     if (OpenMode != 0) {
-        const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry() : QRect();
-        const double sw = rt::toTwips(screen.width()), sh = rt::toTwips(screen.height());
+        // Towards the bottom right of the screen, over the calling window's lists.
+        const QRect screen = rt::screenArea();
+        const double sw = rt::toTwips(screen.x() + screen.width()), sh = rt::toTwips(screen.y() + screen.height());
         rt::moveWindow(this, sw - MinWidth - 120, sh - MinHeight - 520, MinWidth, MinHeight);
         if (CallerSaved) CallerSaved->setEnabled(false);
     } else {
@@ -311,15 +311,7 @@ void ADRBOOK::unload()
 void ADRBOOK::resizeEvent(QResizeEvent* e)
 {
     rt::Form::resizeEvent(e);
-    if (isMinimized()) return;
-    const rt::TwipsRect r = rt::windowRect(this);
-    // Half a pixel of tolerance: the minimum in twips need not be a whole pixel count.
-    const double slack = rt::TwipsPerPixel / 2.0;
-    if (!isMaximized() && (r.width < MinWidth - slack || r.height < MinHeight - slack)) {
-        rt::moveWindow(this, r.left, r.top, std::max(r.width, MinWidth), std::max(r.height, MinHeight));
-        return;
-    }
-    FormArrange();
+    if (keepMinimumSize(MinWidth, MinHeight)) FormArrange();
 }
 
 // ---- states, status, focus, layout -------------------------------------------------------

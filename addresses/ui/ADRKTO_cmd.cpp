@@ -138,11 +138,7 @@ void ADRKTO::MenuCmd(int group, int index)
         return;
     case 5:
         if (index == 0) {
-            QV_Sys::ProgInfo(2, QV_Sys::ProductName(), QStringLiteral("ADRKTO"),
-                             QStringLiteral("%1.%2.%3")
-                                 .arg(QV_Sys::VerMajor)
-                                 .arg(QV_Sys::VerMinor, 2, 10, QChar('0'))
-                                 .arg(QV_Sys::VerRevision, 2, 10, QChar('0')));
+            QV_Sys::ProgInfo(QStringLiteral("ADRKTO"));
         } else if (index == 1) {
             CMNDLG::HelpShow(QStringLiteral("QVWSW.HLP"), HelpContext);
         }

@@ -602,18 +602,6 @@ bool QVTBLED::gridMouse(QObject* watched, QMouseEvent* m)
 
 // ---- window events ------------------------------------------------------------------------
 
-void QVTBLED::showEvent(QShowEvent* e)
-{
-    rt::Form::showEvent(e);
-    if (!Activated) Form_Activate();
-}
-
-void QVTBLED::changeEvent(QEvent* e)
-{
-    rt::Form::changeEvent(e);
-    if (e->type() == QEvent::ActivationChange && isActiveWindow()) Form_Activate();
-}
-
 void QVTBLED::Form_Activate()
 {
     if (!Activated) {
@@ -629,13 +617,7 @@ void QVTBLED::Form_Activate()
 void QVTBLED::resizeEvent(QResizeEvent* e)
 {
     rt::Form::resizeEvent(e);
-    if (isMinimized()) return;
-    const rt::TwipsRect r = rt::windowRect(this);
-    if (r.width < MinWidth - 1 || r.height < MinHeight - 1) {
-        rt::moveWindow(this, r.left, r.top, std::max(r.width, MinWidth), std::max(r.height, MinHeight));
-        return;
-    }
-    FormArrange();
+    if (keepMinimumSize(MinWidth, MinHeight)) FormArrange();
 }
 
 void QVTBLED::closeEvent(QCloseEvent* e)

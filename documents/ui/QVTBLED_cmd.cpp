@@ -100,11 +100,7 @@ void QVTBLED::Dispatch(int group, int item)
         break;
     case GHilfe:
         if (item == 0)
-            QV_Sys::ProgInfo(3, QV_Sys::ProductName(), QStringLiteral("QVTBLED"),
-                             QStringLiteral("%1.%2.%3")
-                                 .arg(QV_Sys::VerMajor)
-                                 .arg(QV_Sys::VerMinor, 2, 10, QChar('0'))
-                                 .arg(QV_Sys::VerRevision, 2, 10, QChar('0')));
+            QV_Sys::ProgInfo(QStringLiteral("QVTBLED"), 3);
         else if (item == 1)
             CMNDLG::HelpShow(QStringLiteral("QVWSW.HLP"), HelpContext);
         break;

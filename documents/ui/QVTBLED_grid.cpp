@@ -176,10 +176,17 @@ bool TableGrid::ColDelete()
     return a == rt::Answer::Yes;
 }
 
+TableGrid::Marked TableGrid::marked() const
+{
+    return {std::min(g->row(), g->rowSel()), std::min(g->col(), g->colSel()), std::max(g->row(), g->rowSel()),
+            std::max(g->col(), g->colSel())};
+}
+
 TableGrid::Range TableGrid::RangeKind() const
 {
-    if (g->colSel() == lastCol() && g->col() == 1) return Range::Rows;
-    if (g->rowSel() == lastRow() && g->row() == 1) return Range::Cols;
+    const Marked m = marked();
+    if (m.right == lastCol() && m.left == 1) return Range::Rows;
+    if (m.bottom == lastRow() && m.top == 1) return Range::Cols;
     rt::MsgBox(QStringLiteral("Markieren Sie komplette Spalten- oder Zeilenbereiche"), rt::OkOnly | rt::Exclamation,
                QStringLiteral("Einfügen von Spalten und Zeilen"));
     return Range::None;
@@ -199,10 +206,11 @@ void TableGrid::CellsCut()
 {
     Copy();
     const int r0 = g->row(), c0 = g->col(), rs = g->rowSel(), cs = g->colSel();
+    const Marked m = marked();
     {
         NoRedraw off(g);
-        for (int r = r0; r <= rs; ++r)
-            for (int c = c0; c <= cs; ++c) g->setText(r, c, QString());
+        for (int r = m.top; r <= m.bottom; ++r)
+            for (int c = m.left; c <= m.right; ++c) g->setText(r, c, QString());
     }
     g->setRow(r0);
     g->setCol(c0);
@@ -222,10 +230,11 @@ bool TableGrid::Paste()
 void TableGrid::CellsAlign(int code)
 {
     const int r0 = g->row(), c0 = g->col(), rs = g->rowSel(), cs = g->colSel();
+    const Marked m = marked();
     {
         NoRedraw off(g);
-        for (int r = r0; r <= rs; ++r)
-            for (int c = c0; c <= cs; ++c) g->setCellAlignment(r, c, alignOf(code));
+        for (int r = m.top; r <= m.bottom; ++r)
+            for (int c = m.left; c <= m.right; ++c) g->setCellAlignment(r, c, alignOf(code));
     }
     g->setRow(r0);
     g->setCol(c0);
@@ -252,18 +261,18 @@ bool TableGrid::RangeSum()
         double v = 0;
         if (TableText::NumberRead(text, v)) sum += v;
     };
-    const int r0 = g->row(), c0 = g->col(), rs = g->rowSel(), cs = g->colSel();
+    const Marked m = marked();
     double sum = 0;
-    if (cs == c0) {
-        if (rs - r0 + 1 <= 2) return warn("Markieren Sie mindestens 3 Zeilen einer Spalte");
-        for (int r = r0; r < rs; ++r) add(g->text(r, c0), sum);
-    } else if (rs == r0) {
-        if (cs - c0 + 1 <= 2) return warn("Markieren Sie mindestens 3 Spalten einer Zeile");
-        for (int c = c0; c < cs; ++c) add(g->text(r0, c), sum);
+    if (m.left == m.right) {
+        if (m.bottom - m.top + 1 <= 2) return warn("Markieren Sie mindestens 3 Zeilen einer Spalte");
+        for (int r = m.top; r < m.bottom; ++r) add(g->text(r, m.left), sum);
+    } else if (m.top == m.bottom) {
+        if (m.right - m.left + 1 <= 2) return warn("Markieren Sie mindestens 3 Spalten einer Zeile");
+        for (int c = m.left; c < m.right; ++c) add(g->text(m.top, c), sum);
     } else {
         return warn("Markieren Sie mindestens 3 Spalten- oder Zeilenbereiche");
     }
-    g->setText(rs, cs, TableText::NumberText(sum));
+    g->setText(m.bottom, m.right, TableText::NumberText(sum));
     return true;
 }
 
@@ -286,8 +295,9 @@ void TableGrid::ColWidthsFit()
 
 QString TableGrid::CellStatusText() const
 {
-    return "Zelle " + TableText::ColLetter(g->col()) + QString::number(g->row()) + " : " +
-           TableText::ColLetter(g->colSel()) + QString::number(g->rowSel());
+    const Marked m = marked();
+    return "Zelle " + TableText::ColLetter(m.left) + QString::number(m.top) + " : " +
+           TableText::ColLetter(m.right) + QString::number(m.bottom);
 }
 
 bool TableGrid::MoveKey(Move m)

@@ -55,21 +55,21 @@ public:
 
     // Clip text of the marked range: TAB between cells, CR between rows.
     void Copy() const;
-    // Copies, then empties the marked cells from the current cell down and right.
+    // Copies, then empties the marked cells.
     void CellsCut();
     // Fills the marked cells from the clipboard's text; false when it holds none.
     bool Paste();
-    // Alignment code 1 left, 4 centred, 7 right, from the current cell down and right.
+    // Alignment code 1 left, 4 centred, 7 right, of the marked cells.
     void CellsAlign(int code);
     // The alignment code of a cell (1, 4 or 7).
     int CellAlignCode(int row, int col) const;
-    // Adds up the marked part of a column (or row) but its last cell and writes the sum
-    // into that cell; false after a warning.
+    // Adds up the marked part of a column (or row) but its last (bottom or right) cell
+    // and writes the sum into that cell; false after a warning.
     bool RangeSum();
 
     // Every data column at least 1000 twips and as wide as its widest text + 120.
     void ColWidthsFit();
-    // "Zelle B3 : D5": current cell and selection end.
+    // "Zelle B3 : D5": the marked rectangle's top left and bottom right cells.
     QString CellStatusText() const;
 
     // Moves of the cell editor's keys: Tab right and Shift+Tab left (wrapping within the
@@ -77,6 +77,13 @@ public:
     // (appends a row on the last row, else nothing). True when the current cell moved.
     enum class Move { Right, Left, Up, Down, DownAppend };
     bool MoveKey(Move m);
+
+    // The marked rectangle, whichever corner the marking started from: the current
+    // cell is one corner and the selection end the other.
+    struct Marked {
+        int top, left, bottom, right;
+    };
+    Marked marked() const;
 
 private:
     void numberRows(int from);

@@ -340,18 +340,6 @@ void QVTEXT::optWordRead()
 
 // ---- window events ------------------------------------------------------------------------
 
-void QVTEXT::showEvent(QShowEvent* e)
-{
-    rt::Form::showEvent(e);
-    if (!firstActivated_) Form_Activate();
-}
-
-void QVTEXT::changeEvent(QEvent* e)
-{
-    rt::Form::changeEvent(e);
-    if (e->type() == QEvent::ActivationChange && isActiveWindow() && firstActivated_) Form_Activate();
-}
-
 void QVTEXT::Form_Activate()
 {
     if (!firstActivated_) {
@@ -378,13 +366,7 @@ void QVTEXT::Form_Activate()
 void QVTEXT::resizeEvent(QResizeEvent* e)
 {
     rt::Form::resizeEvent(e);
-    if (isMinimized()) return;
-    const rt::TwipsRect r = rt::windowRect(this);
-    if (r.width < MinWidth - 1 || r.height < MinHeight - 1) {
-        rt::moveWindow(this, r.left, r.top, std::max(r.width, MinWidth), std::max(r.height, MinHeight));
-        return;
-    }
-    FormArrange();
+    if (keepMinimumSize(MinWidth, MinHeight)) FormArrange();
 }
 
 void QVTEXT::reject() { close(); }
@@ -576,11 +558,7 @@ void QVTEXT::Dispatch(int group, int item)
     case GHelp:
         switch (item) {
         case mnuHelpInfo:
-            QV_Sys::ProgInfo(3, QV_Sys::ProductName(), QStringLiteral("QVTEXT"),
-                             QStringLiteral("%1.%2.%3")
-                                 .arg(QV_Sys::VerMajor)
-                                 .arg(QV_Sys::VerMinor, 2, 10, QChar('0'))
-                                 .arg(QV_Sys::VerRevision, 2, 10, QChar('0')));
+            QV_Sys::ProgInfo(QStringLiteral("QVTEXT"), 3);
             break;
         case mnuHelpTheme: CMNDLG::HelpShow(QStringLiteral("QVWSW.HLP"), HelpContext); break;
         case mnuHelpTed: CMNDLG::HelpShow(QStringLiteral("QVWSW.HLP"), 71110); break;

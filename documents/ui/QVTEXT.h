@@ -171,8 +171,7 @@ public:
     static constexpr double MinWidth = 11400, MinHeight = 8600;
 
 protected:
-    void showEvent(QShowEvent* e) override;
-    void changeEvent(QEvent* e) override;
+    void onActivate() override { Form_Activate(); }
     void resizeEvent(QResizeEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;

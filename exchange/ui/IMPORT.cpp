@@ -215,14 +215,7 @@ void IMPORT::Form_Activate()
 void IMPORT::resizeEvent(QResizeEvent* e)
 {
     rt::Form::resizeEvent(e);
-    if (isMinimized()) return;
-    const rt::TwipsRect r = rt::windowRect(this);
-    const double slack = rt::TwipsPerPixel / 2.0;
-    if (!isMaximized() && (r.width < MinWidth - slack || r.height < MinHeight - slack)) {
-        rt::moveWindow(this, r.left, r.top, std::max(r.width, MinWidth), std::max(r.height, MinHeight));
-        return;
-    }
-    FormArrange();
+    if (keepMinimumSize(MinWidth, MinHeight)) FormArrange();
 }
 
 void IMPORT::closeEvent(QCloseEvent* e)

@@ -100,11 +100,7 @@ void FBABRBTR::MenuCmd(int group, int item)
     }
     case 4:
         if (item == 0)
-            QV_Sys::ProgInfo(2, QV_Sys::ProductName(), QStringLiteral("FBABRBTR"),
-                             QStringLiteral("%1.%2.%3")
-                                 .arg(QV_Sys::VerMajor)
-                                 .arg(QV_Sys::VerMinor, 2, 10, QChar('0'))
-                                 .arg(QV_Sys::VerRevision, 2, 10, QChar('0')));
+            QV_Sys::ProgInfo(QStringLiteral("FBABRBTR"));
         else if (item == 1)
             CMNDLG::HelpShow(QStringLiteral("QVWSW.HLP"), 63000);
         return;

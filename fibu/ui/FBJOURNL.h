@@ -246,7 +246,7 @@ public:
     QScrollBar* vscListe = nullptr;
 
 protected:
-    void showEvent(QShowEvent* e) override;
+    void onActivate() override { Form_Activate(); }
     void changeEvent(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;

@@ -452,11 +452,7 @@ void FBJOURNL::cmdHelp(int item)
     if (item == 1) {
         CMNDLG::HelpShow(QStringLiteral("QVWSW.HLP"), 62000);
     } else if (item == 0) {
-        QV_Sys::ProgInfo(2, QV_Sys::ProductName(), QStringLiteral("FBJOURNL"),
-                         QStringLiteral("%1.%2.%3")
-                             .arg(QV_Sys::VerMajor)
-                             .arg(QV_Sys::VerMinor, 2, 10, QChar('0'))
-                             .arg(QV_Sys::VerRevision, 2, 10, QChar('0')));
+        QV_Sys::ProgInfo(QStringLiteral("FBJOURNL"));
     }
 }
 

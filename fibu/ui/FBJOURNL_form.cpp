@@ -524,16 +524,9 @@ void FBJOURNL::GridsClear()
 
 // ---- form events ---------------------------------------------------------------------------
 
-void FBJOURNL::showEvent(QShowEvent* e)
-{
-    rt::Form::showEvent(e);
-    if (!FirstActivate) Form_Activate();
-}
-
 void FBJOURNL::changeEvent(QEvent* e)
 {
     rt::Form::changeEvent(e);
-    if (e->type() == QEvent::ActivationChange && isActiveWindow()) Form_Activate();
     // A window that handed over comes back when the other window enables it again.
     if (e->type() == QEvent::EnabledChange && isEnabled() && isVisible()) Form_Activate();
 }
@@ -601,13 +594,7 @@ void FBJOURNL::Form_Unload()
 void FBJOURNL::resizeEvent(QResizeEvent* e)
 {
     rt::Form::resizeEvent(e);
-    if (isMinimized()) return;
-    const rt::TwipsRect r = rt::windowRect(this);
-    if (r.width < MinWidth - 1 || r.height < MinHeight - 1) {
-        rt::moveWindow(this, r.left, r.top, std::max(r.width, MinWidth), std::max(r.height, MinHeight));
-        return;
-    }
-    FormArrange();
+    if (keepMinimumSize(MinWidth, MinHeight)) FormArrange();
 }
 
 bool FBJOURNL::eventFilter(QObject* watched, QEvent* e)

@@ -103,8 +103,7 @@ public:
     rt::ControlArray<QPushButton> cmdKeys;
 
 protected:
-    void showEvent(QShowEvent* e) override;
-    void changeEvent(QEvent* e) override;
+    void onActivate() override { Form_Activate(); }
     void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;

@@ -172,11 +172,7 @@ void FBKONTO::MenuCmd(int group, int item)
     case 301: printBatch(); return;
     case 400: exportStep(); return;
     case 500:
-        QV_Sys::ProgInfo(2, QV_Sys::ProductName(), QStringLiteral("FBKONTO"),
-                         QStringLiteral("%1.%2.%3")
-                             .arg(QV_Sys::VerMajor)
-                             .arg(QV_Sys::VerMinor, 2, 10, QChar('0'))
-                             .arg(QV_Sys::VerRevision, 2, 10, QChar('0')));
+        QV_Sys::ProgInfo(QStringLiteral("FBKONTO"));
         ListFocus();
         return;
     case 501:

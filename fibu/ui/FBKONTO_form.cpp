@@ -368,12 +368,6 @@ void FBKONTO::placeWindow()
     QV_Sys::FormPlace(this, parent_, MinWidth, MinHeight, callMode_ != 0 ? 12 : 10);
 }
 
-void FBKONTO::showEvent(QShowEvent* e)
-{
-    rt::Form::showEvent(e);
-    if (Aktiviert == 0) Form_Activate();
-}
-
 void FBKONTO::Form_Activate()
 {
     if (Aktiviert == 0) {
@@ -382,12 +376,6 @@ void FBKONTO::Form_Activate()
         FormArrange();
     }
     if (Modus != 1) ListFocus();
-}
-
-void FBKONTO::changeEvent(QEvent* e)
-{
-    rt::Form::changeEvent(e);
-    if (e->type() == QEvent::ActivationChange && isActiveWindow() && Aktiviert != 0) Form_Activate();
 }
 
 void FBKONTO::resizeEvent(QResizeEvent* e)

@@ -118,7 +118,7 @@ public:
     QWidget* TabControl(int tabIndex) const;
 
 protected:
-    void showEvent(QShowEvent* e) override;
+    void onActivate() override;
     void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;

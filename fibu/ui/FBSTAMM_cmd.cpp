@@ -168,11 +168,7 @@ void FBSTAMM::MenuCmd(int group, int item)
         return;
     case 5:
         if (item == 0) {
-            QV_Sys::ProgInfo(2, QV_Sys::ProductName(), QStringLiteral("FBSTAMM"),
-                             QStringLiteral("%1.%2.%3")
-                                 .arg(QV_Sys::VerMajor)
-                                 .arg(QV_Sys::VerMinor, 2, 10, QChar('0'))
-                                 .arg(QV_Sys::VerRevision, 2, 10, QChar('0')));
+            QV_Sys::ProgInfo(QStringLiteral("FBSTAMM"));
         } else if (item == 1) {
             CMNDLG::HelpShow(QStringLiteral("QVWSW.HLP"), 61000);
         }

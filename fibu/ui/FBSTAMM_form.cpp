@@ -447,9 +447,8 @@ void FBSTAMM::StatusShow(const QString& text)
 
 // ---- form events --------------------------------------------------------------------------
 
-void FBSTAMM::showEvent(QShowEvent* e)
+void FBSTAMM::onActivate()
 {
-    rt::Form::showEvent(e);
     if (Activated) return;
     if (MainForm) QV_Sys::FormPlace(this, MainForm, MinWidth, MinHeight, 10);
     Form_Activate();
@@ -512,13 +511,7 @@ void FBSTAMM::Form_Unload()
 void FBSTAMM::resizeEvent(QResizeEvent* e)
 {
     rt::Form::resizeEvent(e);
-    if (isMinimized()) return;
-    const rt::TwipsRect r = rt::windowRect(this);
-    if (r.width < MinWidth - 1 || r.height < MinHeight - 1) {
-        rt::moveWindow(this, r.left, r.top, std::max(r.width, MinWidth), std::max(r.height, MinHeight));
-        return;
-    }
-    FormArrange();
+    if (keepMinimumSize(MinWidth, MinHeight)) FormArrange();
 }
 
 // ---- control events -----------------------------------------------------------------------

@@ -46,7 +46,7 @@ void ADRFRD::MenuCmd(int group, int item)
     case 2: cmdBearbeiten(item); return;
     case 3: cmdDruck(item); return;
     case 9: cmdSprung(item); return;
-    default: OfpWindow::Help(item, QStringLiteral("ADRFRD"), HelpContextId, 1); return;
+    default: OfpWindow::Help(item, QStringLiteral("ADRFRD"), HelpContextId); return;
     }
 }
 

@@ -420,11 +420,6 @@ void ADRFRD::resizeEvent(QResizeEvent* e)
 {
     rt::Form::resizeEvent(e);
     if (isMinimized()) return;
-    const rt::TwipsRect r = rt::windowRect(this);
-    const double slack = rt::TwipsPerPixel / 2.0;
-    if (!isMaximized() && loaded_ && (r.width < MinWidth - slack || r.height < MinHeight - slack)) {
-        rt::moveWindow(this, r.left, r.top, std::max(r.width, MinWidth), std::max(r.height, MinHeight));
-        return;
-    }
-    FormArrange();
+    // Until the window is loaded it has no least size to hold.
+    if (!loaded_ || keepMinimumSize(MinWidth, MinHeight)) FormArrange();
 }

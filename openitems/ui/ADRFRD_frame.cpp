@@ -140,15 +140,9 @@ void ADRFRD::InitAdrTyp()
 
 void ADRFRD::showEvent(QShowEvent* e)
 {
+    // Loaded before the first show runs the activation.
     if (!loaded_) Form_Load();
     rt::Form::showEvent(e);
-    if (!ErstAktiviert) Form_Activate();
-}
-
-void ADRFRD::changeEvent(QEvent* e)
-{
-    rt::Form::changeEvent(e);
-    if (e->type() == QEvent::ActivationChange && isActiveWindow() && ErstAktiviert && !unloaded_) Form_Activate();
 }
 
 void ADRFRD::Form_Activate()

@@ -213,14 +213,10 @@ void GiveBack(QWidget* win, QWidget* callerSave, int subCallSave)
     SubCall = 0;
 }
 
-void Help(int item, const QString& window, int helpContext, int revisionDigits)
+void Help(int item, const QString& window, int helpContext)
 {
     if (item == 0) {
-        QV_Sys::ProgInfo(2, QV_Sys::ProductName(), window,
-                         QStringLiteral("%1.%2.%3")
-                             .arg(QV_Sys::VerMajor)
-                             .arg(QV_Sys::VerMinor, 2, 10, QChar('0'))
-                             .arg(QV_Sys::VerRevision, revisionDigits, 10, QChar('0')));
+        QV_Sys::ProgInfo(window);
     } else if (item == 1) {
         CMNDLG::HelpShow(QStringLiteral("QVWSW.HLP"), helpContext);
     }

@@ -95,7 +95,7 @@ void GiveBack(QWidget* win, QWidget* callerSave, int subCallSave);
 
 // The help menu: 0 the program information for the window (the revision in at least
 // revisionDigits digits), 1 its help topic.
-void Help(int item, const QString& window, int helpContext, int revisionDigits = 2);
+void Help(int item, const QString& window, int helpContext);
 
 // The credit clearing dialog of the person set by the caller (RbHead group, AdrHead
 // record, RbJahr), under the Fibu lock of the client company and RbJahr; false without

@@ -226,11 +226,7 @@ void Window::Dispatch(int group, int item)
         break;
     case GHelp:
         if (item == 0)
-            QV_Sys::ProgInfo(2, QV_Sys::ProductName(), QStringLiteral("CLEARING"),
-                             QStringLiteral("%1.%2.%3")
-                                 .arg(QV_Sys::VerMajor)
-                                 .arg(QV_Sys::VerMinor, 2, 10, QChar('0'))
-                                 .arg(QV_Sys::VerRevision, 2, 10, QChar('0')));
+            QV_Sys::ProgInfo(QStringLiteral("CLEARING"));
         else if (item == 1) CMNDLG::HelpShow(QStringLiteral("QVWSW.HLP"), HelpContext);
         break;
     default: break;

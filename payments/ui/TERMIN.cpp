@@ -442,11 +442,7 @@ void TERMIN::TrmCmd(const QString& word)
         done(Rejected);
         return;
     } else if (word == "infosw") {
-        QV_Sys::ProgInfo(2, QV_Sys::ProductName(), QStringLiteral("TERMIN"),
-                         QStringLiteral("%1.%2.%3")
-                             .arg(QV_Sys::VerMajor)
-                             .arg(QV_Sys::VerMinor, 2, 10, QChar('0'))
-                             .arg(QV_Sys::VerRevision, 2, 10, QChar('0')));
+        QV_Sys::ProgInfo(QStringLiteral("TERMIN"));
     } else if (word == "helpsw") {
         CMNDLG::HelpShow(QStringLiteral("QVWSW.HLP"), HelpContext);
     }

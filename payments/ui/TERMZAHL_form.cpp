@@ -293,11 +293,7 @@ void TERMZAHL::CmdExec(int group, int item)
     case 3: cmdDruck(item); return;
     case 4:
         if (item == 0) {
-            QV_Sys::ProgInfo(2, QV_Sys::ProductName(), QStringLiteral("TERMZAHL"),
-                             QStringLiteral("%1.%2.%3")
-                                 .arg(QV_Sys::VerMajor)
-                                 .arg(QV_Sys::VerMinor, 2, 10, QChar('0'))
-                                 .arg(QV_Sys::VerRevision, 2, 10, QChar('0')));
+            QV_Sys::ProgInfo(QStringLiteral("TERMZAHL"));
         } else if (item == 1) {
             CMNDLG::HelpShow(QStringLiteral("QVWSW.HLP"), HelpContext);
         }

@@ -251,7 +251,7 @@ void ADRABR::MenuCmd(int group, int item)
         AbrRun(QStringLiteral("calcabr"));
         return;
     case 5:
-        if (item == 0) QV_Sys::ProgInfo(2, QV_Sys::FamilyName(), QStringLiteral("ADRABR"));
+        if (item == 0) QV_Sys::ProgInfo(QStringLiteral("ADRABR"));
         else if (item == 1) CMNDLG::HelpShow(QStringLiteral("QVWSW.HLP"), HelpContext);
         return;
     default: return;

@@ -373,7 +373,7 @@ void ADRRB::MenuCmd(int group, int item)
         return;
     }
     if (group == 4) {
-        if (item == 0) QV_Sys::ProgInfo(2, QV_Sys::FamilyName(), QStringLiteral("ADRRB"));
+        if (item == 0) QV_Sys::ProgInfo(QStringLiteral("ADRRB"));
         else if (item == 1) CMNDLG::HelpShow(QStringLiteral("QVWSW.HLP"), HelpContext);
     }
 }

@@ -2,6 +2,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QScreen>
+#include <QTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
@@ -37,8 +39,71 @@ TwipsRect windowRect(const QWidget* w)
     return {toTwips(r.x()), toTwips(r.y()), toTwips(r.width()), toTwips(r.height())};
 }
 
+namespace {
+
+QRect& areaOverride()
+{
+    static QRect area;
+    return area;
+}
+
+// The frame the window manager gave the last window whose frame was known: a window not
+// shown yet will most likely get the same.
+QMargins& lastFrame()
+{
+    static QMargins m;
+    return m;
+}
+
+QMargins frameOf(const QWidget* w)
+{
+    const QRect f = w->frameGeometry(), g = w->geometry();
+    if (f == g) return {};
+    return {g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom()};
+}
+
+} // namespace
+
+QRect screenArea(const QPoint& at)
+{
+    if (areaOverride().isValid()) return areaOverride();
+    const QScreen* s = QGuiApplication::screenAt(at);
+    if (!s) s = QGuiApplication::primaryScreen();
+    return s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+void setScreenArea(const QRect& area) { areaOverride() = area; }
+
+TwipsRect fitToScreen(TwipsRect r, const QMargins& frame)
+{
+    const QRect a = screenArea(QPoint(toPx(r.left + r.width / 2), toPx(r.top + r.height / 2)));
+    if (!a.isValid()) return r;
+    const double extraW = toTwips(frame.left() + frame.right()), extraH = toTwips(frame.top() + frame.bottom());
+    r.width = std::min(r.width, toTwips(a.width()) - extraW);
+    r.height = std::min(r.height, toTwips(a.height()) - extraH);
+    const double right = toTwips(a.x() + a.width()) - r.width - extraW;
+    const double bottom = toTwips(a.y() + a.height()) - r.height - extraH;
+    r.left = std::max(toTwips(a.x()), std::min(r.left, right));
+    r.top = std::max(toTwips(a.y()), std::min(r.top, bottom));
+    return r;
+}
+
 void moveWindow(QWidget* w, double left, double top, double width, double height)
 {
+    if (w->isWindow()) {
+        // A window whose frame is not known yet is given without it: the frame it will
+        // most likely get is kept free around it.
+        const QMargins known = frameOf(w);
+        if (!known.isNull()) lastFrame() = known;
+        const QMargins pending = known.isNull() ? lastFrame() : QMargins();
+        const TwipsRect outer = windowRect(w);
+        const TwipsRect wanted{left, top, width < 0 ? outer.width : width, height < 0 ? outer.height : height};
+        const TwipsRect fitted = fitToScreen(wanted, pending);
+        left = fitted.left;
+        top = fitted.top;
+        if (width >= 0 || fitted.width < wanted.width) width = fitted.width;
+        if (height >= 0 || fitted.height < wanted.height) height = fitted.height;
+    }
     w->move(toPx(left), toPx(top));
     if (width < 0 && height < 0) return;
     // Outer sizes include the frame; the widget's own size is the inner one.
@@ -372,6 +437,68 @@ void Form::keyPressEvent(QKeyEvent* e)
         }
     }
     QDialog::keyPressEvent(e);
+}
+
+void Form::moveEvent(QMoveEvent* e)
+{
+    QDialog::moveEvent(e);
+    fitOnceFramed();
+}
+
+void Form::resizeEvent(QResizeEvent* e)
+{
+    QDialog::resizeEvent(e);
+    fitOnceFramed();
+}
+
+void Form::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    // A platform that knows the frame at once sends no move or resize for it later.
+    fitOnceFramed();
+    if (activation_ != Activation::NotYet) return;
+    activation_ = Activation::First;
+    onActivate();
+    activation_ = Activation::Done;
+}
+
+void Form::changeEvent(QEvent* e)
+{
+    QDialog::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && isActiveWindow() && activation_ == Activation::Done) onActivate();
+}
+
+void Form::fitOnceFramed()
+{
+    if (framedFit_ || !isVisible() || frameOf(this).isNull()) return;
+    framedFit_ = true;
+    lastFrame() = frameOf(this);
+    if (isMaximized() || isMinimized() || isFullScreen()) return;
+    if (screenArea(frameGeometry().center()).contains(frameGeometry())) return;
+    // After this event: the new size brings its own resize event.
+    QTimer::singleShot(0, this, [this] {
+        const TwipsRect r = windowRect(this);
+        moveWindow(this, r.left, r.top, r.width, r.height);
+    });
+}
+
+bool Form::keepMinimumSize(double minWidth, double minHeight)
+{
+    if (isMinimized()) return false;
+    if (isMaximized()) return true;
+    const TwipsRect r = windowRect(this);
+    const QMargins known = frameOf(this);
+    const QMargins frame = known.isNull() ? lastFrame() : QMargins();
+    const QRect area = screenArea(frameGeometry().center());
+    minWidth = std::min(minWidth, toTwips(area.width() - frame.left() - frame.right()));
+    minHeight = std::min(minHeight, toTwips(area.height() - frame.top() - frame.bottom()));
+    // Half a pixel of tolerance: the minimum in twips need not be a whole pixel count.
+    const double slack = TwipsPerPixel / 2.0;
+    if (r.width < minWidth - slack || r.height < minHeight - slack) {
+        moveWindow(this, r.left, r.top, std::max(r.width, minWidth), std::max(r.height, minHeight));
+        return false;
+    }
+    return true;
 }
 
 bool Form::eventFilter(QObject* watched, QEvent* e)

@@ -28,6 +28,8 @@
 #include "Controls.h"
 
 #include <QDialog>
+#include <QMargins>
+#include <QRect>
 #include <QMenu>
 #include <QStatusBar>
 #include <QToolBar>
@@ -50,7 +52,18 @@ struct TwipsRect {
     double left = 0, top = 0, width = 0, height = 0;
 };
 TwipsRect windowRect(const QWidget* w);                 // outer position and size
+// Places a control, or a window: a window's rectangle is first fitted into the screen
+// area (fitToScreen), whatever size and place were stored or designed.
 void moveWindow(QWidget* w, double left, double top, double width = -1, double height = -1);
+// The area windows are placed in: the available area (without panels and task bars) of
+// the screen at a point, in pixels. setScreenArea puts another in its place, for tests
+// of other screen sizes (an invalid rectangle gives the screen's own back).
+QRect screenArea(const QPoint& at = QPoint());
+void setScreenArea(const QRect& area);
+// An outer rectangle (twips) fitted into the screen area: never larger than it, moved
+// onto it where it stands off. frame: the frame the window will still get around a
+// rectangle given without it (pixels).
+TwipsRect fitToScreen(TwipsRect r, const QMargins& frame = QMargins());
 double scaleWidth(const QWidget* w);                    // inner (client) size
 double scaleHeight(const QWidget* w);
 // A sizable border (the default of every window) against a fixed one.
@@ -189,8 +202,35 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
+    void moveEvent(QMoveEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void changeEvent(QEvent* e) override;
+
+    // The window's activation work, for windows that override it: it runs when the
+    // window is first shown (also where the window system activates no new window) and,
+    // once that first run has ended, each time the window becomes the active one.
+    virtual void onActivate() {}
+
+    // For the window's resize handler: holds the window at its least size (twips; on a
+    // screen smaller than that, at the screen's size). True when the window may lay out
+    // its controls now; false while it is minimised or when it was just grown (the
+    // resize that follows lays out).
+    //
+    //   void resizeEvent(QResizeEvent* e) override {
+    //       rt::Form::resizeEvent(e);
+    //       if (keepMinimumSize(MinWidth, MinHeight)) FormArrange();
+    //   }
+    bool keepMinimumSize(double minWidth, double minHeight);
 
 private:
+    // Once the window manager has put its frame around the shown window, a window that
+    // came out larger than the screen area or off it is fitted into it, once.
+    void fitOnceFramed();
+    bool framedFit_ = false;
+    enum class Activation { NotYet, First, Done };
+    Activation activation_ = Activation::NotYet;
+
     QVBoxLayout* layout_ = nullptr;
     QWidget* client_ = nullptr;
     QMenuBar* menuBar_ = nullptr;

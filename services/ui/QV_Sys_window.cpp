@@ -379,4 +379,13 @@ void ProgInfo(int, const QString&, const QString& origin, const QString&, int)
                QStringLiteral("Software Information"), 0);
 }
 
+void ProgInfo(const QString& origin, int kind)
+{
+    ProgInfo(kind, ProductName(), origin,
+             QStringLiteral("%1.%2.%3")
+                 .arg(VerMajor)
+                 .arg(VerMinor, 2, 10, QChar('0'))
+                 .arg(VerRevision, 2, 10, QChar('0')));
+}
+
 } // namespace QV_Sys

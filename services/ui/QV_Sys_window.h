@@ -45,5 +45,9 @@ QString ProgInfoText(const QString& origin);
 // Shows the "Software Information" box (OK and Help). kind, product and version are
 // the callers' own and not shown.
 void ProgInfo(int kind, const QString& product, const QString& origin, const QString& version = QString(), int zero = 0);
+// The box as a window shows it from its help menu: origin is the window's name, kind
+// 2 for the bookkeeping windows and 3 for the editors; the product name and the
+// version (major.minor.revision) are the program's own.
+void ProgInfo(const QString& origin, int kind = 2);
 
 } // namespace QV_Sys

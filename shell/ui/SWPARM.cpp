@@ -528,12 +528,7 @@ void SWPARM::MenuCmd(const QString& command)
     } else if (command == "close") {
         close();
     } else if (command == "swinfo") {
-        QV_Sys::ProgInfo(2, QV_Sys::ProductName(), objectName(),
-                         QStringLiteral("%1.%2.%3")
-                             .arg(QV_Sys::VerMajor)
-                             .arg(QV_Sys::VerMinor, 2, 10, QChar('0'))
-                             .arg(QV_Sys::VerRevision, 2, 10, QChar('0')),
-                         0);
+        QV_Sys::ProgInfo(objectName());
     } else if (command == "swhelp") {
         CMNDLG::HelpShow(QStringLiteral("QVWSW.HLP"), property("helpContext").toInt());
     }

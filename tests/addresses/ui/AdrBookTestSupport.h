@@ -7,6 +7,7 @@
 #include "ADRBOOK.h"
 #include "ADR_U.h"
 #include "CMNDLG.h"
+#include "Windows.h"
 
 #include <gtest/gtest.h>
 
@@ -75,6 +76,14 @@ inline void closeBook(ADRBOOK* w)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(p.isNull());
 }
+
+// A registry row for the length of a scope (an empty opener: the window is missing).
+struct ScopedOpener {
+    Windows::Target target;
+    Windows::Opener previous;
+    ScopedOpener(Windows::Target t, Windows::Opener o) : target(t), previous(Windows::Register(t, std::move(o))) {}
+    ~ScopedOpener() { Windows::Register(target, previous); }
+};
 
 inline QString panel(ADRBOOK* w, int i) { return w->stbStatus->panelText(i); }
 

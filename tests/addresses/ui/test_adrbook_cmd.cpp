@@ -29,14 +29,6 @@ using rt::test::MsgScript;
 
 namespace {
 
-// A registry row for the length of a scope (an empty opener: the window is missing).
-struct ScopedOpener {
-    Windows::Target target;
-    Windows::Opener previous;
-    ScopedOpener(Windows::Target t, Windows::Opener o) : target(t), previous(Windows::Register(t, std::move(o))) {}
-    ~ScopedOpener() { Windows::Register(target, previous); }
-};
-
 QString notAvailable(const QString& name)
 {
     return QString("Die Funktion \"%1\" ist in dieser Version noch nicht verfügbar.").arg(name);

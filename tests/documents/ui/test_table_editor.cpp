@@ -92,7 +92,8 @@ TEST(TableEditor, NewUserRoadFromTheExtraMenu)
     ASSERT_EQ(openEditor(), ed) << "Cancel keeps the window";
     EXPECT_EQ(ed->flxgLst->text(5, 2), "1244,5") << "and the changes";
 
-    ed->move(ed->x() + 40, ed->y() + 30);
+    // Moved (within the screen: a place off it would be fitted back).
+    ed->move(ed->x() - 3, ed->y() + 30);
     const rt::TwipsRect place = rt::windowRect(ed);
     {
         MsgScript s{{"Das Dokument wurde geändert! Abspeichern?", Answer::No}};
@@ -129,6 +130,62 @@ TEST(TableEditor, CutAloneAndSumAloneAskTheSaveQuestion)
         MsgScript s{{"Das Dokument wurde geändert! Abspeichern?", Answer::No}};
         closedAndGone(ed);
     }
+}
+
+namespace {
+
+QPoint cellCentre(rt::Grid* g, int r, int c)
+{
+    const QTableView* view = g;   // pixel sizes, not the grid's twips
+    return {view->columnViewportPosition(c) + view->columnWidth(c) / 2,
+            view->rowViewportPosition(r) + view->rowHeight(r) / 2};
+}
+
+// Marks column B from row `from` to row `to` as a user does: clicking the first cell
+// and Shift+clicking the last, or clicking the first cell and pressing Shift+Down
+// (Shift+Up) to the last. (The grid marks a mouse drag the same way as a Shift+click:
+// the current cell at the moving end.)
+void markColumnB(QVTBLED* ed, const std::string& way, int from, int to)
+{
+    rt::Grid* g = ed->flxgLst;
+    QWidget* vp = g->viewport();
+    const QPoint a = cellCentre(g, from, 2), b = cellCentre(g, to, 2);
+    QTest::mouseClick(vp, Qt::LeftButton, Qt::NoModifier, a);
+    if (way == "shift+click") {
+        QTest::mouseClick(vp, Qt::LeftButton, Qt::ShiftModifier, b);
+    } else {
+        for (int i = 0; i < std::abs(to - from); ++i)
+            QTest::keyClick(g, to > from ? Qt::Key_Down : Qt::Key_Up, Qt::ShiftModifier);
+    }
+}
+
+} // namespace
+
+TEST(TableEditor, SumOfAColumnMarkedDownwardsOrUpwardsWithMouseOrKeys)
+{
+    EditorEnv e;
+    auto* ed = new QVTBLED;
+    ed->show();
+    ed->Table.GridInit(7, 6);
+    QCoreApplication::processEvents();
+    for (const std::string way : {"shift+click", "shift+arrow"}) {
+        for (const bool downwards : {true, false}) {
+            const std::string what = way + (downwards ? " downwards" : " upwards");
+            ed->flxgLst->setText(2, 2, "2");
+            ed->flxgLst->setText(3, 2, "3");
+            ed->flxgLst->setText(4, 2, "4");
+            ed->flxgLst->setText(5, 2, "999");   // replaced by the sum
+            markColumnB(ed, way, downwards ? 2 : 5, downwards ? 5 : 2);
+            ASSERT_EQ(ed->EditState, 0) << what;
+            EXPECT_EQ(ed->Table.CellStatusText(), "Zelle B2 : B5") << what;
+            MsgScript none;
+            ed->ToolCmd("Sum");
+            EXPECT_TRUE(none.seen().empty()) << what << ": " << (none.seen().empty() ? "" : none.seen()[0].text.toStdString());
+            EXPECT_EQ(ed->flxgLst->text(5, 2), "9") << what;
+        }
+    }
+    MsgScript s{{"Das Dokument wurde geändert! Abspeichern?", Answer::No}};
+    closedAndGone(ed);
 }
 
 TEST(TableEditor, RowQuestionAnsweredNoStillMarksTheTableChanged)

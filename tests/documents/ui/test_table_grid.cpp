@@ -212,12 +212,49 @@ TEST_F(TableGridTest, ColumnSumAddsAllButTheLastMarkedCell)
     EXPECT_EQ(g.text(3, 4), "5,5");
 }
 
+TEST_F(TableGridTest, MarkedRangeIsTheSameWhicheverCornerItStartedFrom)
+{
+    // B2:B5 and B3:E3, each marked from either end: the sum goes into the last cell.
+    struct Case { int r, c, rs, cs, sumRow, sumCol; const char* status; } cases[] = {
+        {2, 2, 5, 2, 5, 2, "Zelle B2 : B5"}, {5, 2, 2, 2, 5, 2, "Zelle B2 : B5"},
+        {3, 2, 3, 5, 3, 5, "Zelle B3 : E3"}, {3, 5, 3, 2, 3, 5, "Zelle B3 : E3"},
+    };
+    for (const Case& k : cases) {
+        t.GridInit(6, 6);
+        g.setText(2, 2, "2");
+        g.setText(3, 2, "3");
+        g.setText(4, 2, "4");   // B2..B4: 9
+        g.setText(3, 3, "30");
+        g.setText(3, 4, "40");   // B3..D3: 73
+        mark(k.r, k.c, k.rs, k.cs);
+        EXPECT_EQ(t.CellStatusText(), k.status) << k.r << k.c << k.rs << k.cs;
+        EXPECT_TRUE(t.RangeSum()) << k.status;
+        EXPECT_EQ(g.text(k.sumRow, k.sumCol), k.sumCol == 2 ? "9" : "73") << k.r << k.c << k.rs << k.cs;
+
+        // Cut and alignment take the same cells.
+        mark(k.r, k.c, k.rs, k.cs);
+        t.CellsAlign(7);
+        EXPECT_EQ(t.CellAlignCode(k.sumRow, k.sumCol), 7) << k.status;
+        EXPECT_EQ(t.CellAlignCode(3, 2), 7) << k.status;
+        t.CellsCut();
+        EXPECT_EQ(g.text(k.sumRow, k.sumCol), "") << k.status;
+        EXPECT_EQ(g.text(3, 2), "") << k.status;
+    }
+
+    // Whole rows marked from the right edge leftwards are whole rows too.
+    t.GridInit(4, 4);
+    mark(2, 4, 3, 1);
+    EXPECT_EQ(t.RangeKind(), TableGrid::Range::Rows);
+    mark(4, 2, 1, 2);
+    EXPECT_EQ(t.RangeKind(), TableGrid::Range::Cols);
+}
+
 TEST_F(TableGridTest, SumWarningsChangeNothing)
 {
     g.setRows(6);
     g.setText(5, 2, "keep");
     struct Case { int r, c, rs, cs; const char* warning; } cases[] = {
-        {5, 2, 2, 2, "Markieren Sie mindestens 3 Zeilen einer Spalte"},   // marked upwards
+        {3, 2, 2, 2, "Markieren Sie mindestens 3 Zeilen einer Spalte"},   // marked upwards
         {2, 2, 3, 2, "Markieren Sie mindestens 3 Zeilen einer Spalte"},
         {2, 3, 2, 2, "Markieren Sie mindestens 3 Spalten einer Zeile"},
         {2, 2, 5, 3, "Markieren Sie mindestens 3 Spalten- oder Zeilenbereiche"},
@@ -249,7 +286,7 @@ TEST_F(TableGridTest, CopyPutsTabsAndCarriageReturnsAndPasteFillsTheMarking)
     EXPECT_FALSE(t.Paste());
 }
 
-TEST_F(TableGridTest, CutEmptiesDownAndRightOnly)
+TEST_F(TableGridTest, CutEmptiesTheMarkedCellsWhicheverWayTheyWereMarked)
 {
     fill(3, 3);
     mark(2, 2, 3, 3);
@@ -262,10 +299,12 @@ TEST_F(TableGridTest, CutEmptiesDownAndRightOnly)
     EXPECT_EQ(g.rowSel(), 3);
 
     fill(3, 3);
-    mark(3, 3, 2, 2);   // marked up and left: copied, not emptied
+    mark(3, 3, 2, 2);   // marked up and left: the same cells
     t.CellsCut();
     EXPECT_EQ(QApplication::clipboard()->text(), "b2\tc2\rb3\tc3");
-    EXPECT_EQ(g.text(3, 3), "c3");
+    EXPECT_EQ(g.text(3, 3), "");
+    EXPECT_EQ(g.text(2, 2), "");
+    EXPECT_EQ(g.text(1, 2), "b1");
 }
 
 TEST_F(TableGridTest, AlignmentGoesToTheMarkedCells)

@@ -2,6 +2,7 @@
 #include "QV_Sys.h"
 #include "QV_Sys_window.h"
 #include "QV_WinAPI.h"
+#include "WindowTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -201,4 +202,75 @@ TEST_F(Placement, RoundTripsOfNewWorkWindowsKeepTheMainWindowsSizeExactly)
         EXPECT_DOUBLE_EQ(after.width, before.width);
         EXPECT_DOUBLE_EQ(after.height, before.height);
     }
+}
+
+// ---- placements fitted into the screen area -----------------------------------------------
+
+TEST(ScreenFit, RectanglesComeOutInsideTheArea)
+{
+    rt::test::ScopedScreenArea screen(QRect(0, 0, 1024, 768));   // 15360 x 11520 twips
+    struct Case {
+        rt::TwipsRect in, out;
+        const char* what;
+    } cases[] = {
+        {{900, 900, 12000, 9000}, {900, 900, 12000, 9000}, "inside: unchanged"},
+        {{900, 900, 23880, 14400}, {0, 0, 15360, 11520}, "stored on a larger screen: the whole area"},
+        {{9000, 6000, 12000, 9000}, {3360, 2520, 12000, 9000}, "off right and bottom: moved back"},
+        {{-3000, -450, 6000, 3000}, {0, 0, 6000, 3000}, "off left and top: moved back"},
+    };
+    for (const Case& c : cases) {
+        const rt::TwipsRect r = rt::fitToScreen(c.in);
+        EXPECT_DOUBLE_EQ(r.left, c.out.left) << c.what;
+        EXPECT_DOUBLE_EQ(r.top, c.out.top) << c.what;
+        EXPECT_DOUBLE_EQ(r.width, c.out.width) << c.what;
+        EXPECT_DOUBLE_EQ(r.height, c.out.height) << c.what;
+    }
+    // A frame still to come is kept free: 4 pixels across, 24 down.
+    const rt::TwipsRect f = rt::fitToScreen({0, 0, 23880, 14400}, QMargins(2, 20, 2, 4));
+    EXPECT_DOUBLE_EQ(f.width, 15360 - 4 * 15);
+    EXPECT_DOUBLE_EQ(f.height, 11520 - 24 * 15);
+}
+
+TEST(ScreenFit, WindowsPlacedOverALargerMainWindowStayOnTheScreen)
+{
+    rt::Form main{nullptr, rt::Form::WorkWindow};
+    rt::Form work{nullptr, rt::Form::WorkWindow};
+    main.show();
+    rt::moveWindow(&main, 60, 60, 23880, 14400);   // as on a 1600x1000 screen
+    rt::test::ScopedScreenArea screen(QRect(0, 0, 1024, 768));
+    rt::moveWindow(&main, 60, 60, 23880, 14400);
+    const QRect area = rt::screenArea();
+    EXPECT_TRUE(area.contains(main.frameGeometry())) << "main window";
+    qint16 mode = 10;
+    QV_Sys::FormPlace(&work, &main, 11400, 8600, mode);
+    work.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(area.contains(work.frameGeometry())) << "work window";
+    qint16 back = 10;
+    QV_Sys::FormPlace2(&work, &main, 0, 0, back);
+    EXPECT_TRUE(area.contains(main.frameGeometry())) << "main window given back";
+}
+
+TEST(ScreenFit, LeastSizeOfAWindowIsNoLargerThanTheScreen)
+{
+    // A window whose least size is more than the screen holds the screen's size and
+    // still lays out.
+    struct Big : rt::Form {
+        Big() : rt::Form(nullptr, rt::Form::WorkWindow) {}
+        int arranged = 0;
+        void resizeEvent(QResizeEvent* e) override
+        {
+            rt::Form::resizeEvent(e);
+            if (keepMinimumSize(30000, 20000)) ++arranged;
+        }
+    };
+    rt::test::ScopedScreenArea screen(QRect(0, 0, 1024, 768));
+    Big w;
+    w.show();
+    rt::moveWindow(&w, 0, 0, 6000, 3000);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(rt::screenArea().contains(w.frameGeometry()));
+    EXPECT_GE(w.frameGeometry().width(), 1024 - 1);
+    EXPECT_GE(w.frameGeometry().height(), 768 - 1);
+    EXPECT_GT(w.arranged, 0);
 }

@@ -59,6 +59,18 @@ TEST(ProgInfo, BoxShowsProductVersionOriginAndDirectories)
     EXPECT_EQ(lines[6], "");
 }
 
+TEST(ProgInfo, WindowsShowTheSameBoxWithTheirName)
+{
+    rt::test::TempDataDir dir;
+    rt::test::Restore dataPath(QV_Sys::DataPath, "DATA\\");
+    MsgScript s{{"Software Information", rt::Answer::Ok}, {"Software Information", rt::Answer::Ok}};
+    QV_Sys::ProgInfo("FBJOURNL");
+    QV_Sys::ProgInfo(2, "egal", "FBJOURNL", "1.0", 0);
+    ASSERT_EQ(s.seen().size(), 2u);
+    EXPECT_EQ(s.seen()[0].text, s.seen()[1].text);
+    EXPECT_TRUE(s.seen()[0].text.contains("  -  (FBJOURNL)\r\n"));
+}
+
 TEST(Manifest, TextNamesProgramAndVersion)
 {
     const QStringList lines = dlgCmnDlg::ManifestText("Buchung", 8, 10, 2).split("\r\n");

@@ -2,6 +2,7 @@
 // a letter typed, formatted, saved, converted, and the window closed.
 #include "ShellTestSupport.h"
 
+#include "Form.h"
 #include "QVTEXT.h"
 #include "RichText.h"
 
@@ -56,7 +57,8 @@ TEST(ShellTextEditor, LetterFromTheExtraMenuIsSavedWithItsFormatsAndTheMainWindo
     EXPECT_EQ(box.text(), "Sehr geehrter Kunde,\nMahnung wegen offener Posten.");
     EXPECT_EQ(box.charFormat(21, 7).bold, std::optional<bool>(true));
 
-    w->resize(w->width() + 40, w->height() + 30);
+    // Resized within the screen (a larger size would be fitted back into it).
+    w->resize(w->width() - 40, w->height() - 30);
     const QRect place = w->geometry();
     {
         MsgScript s{{"Das Dokument wurde geändert! Abspeichern?", Answer::No}};
@@ -65,6 +67,10 @@ TEST(ShellTextEditor, LetterFromTheExtraMenuIsSavedWithItsFormatsAndTheMainWindo
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(main.isVisible());
-    EXPECT_EQ(main.geometry().size(), place.size());
+    // The editor's size, as far as the screen holds it.
+    const QRect area = rt::screenArea();
+    EXPECT_TRUE(area.contains(main.frameGeometry()));
+    EXPECT_EQ(main.geometry().height(), place.height());
+    EXPECT_EQ(main.geometry().width(), std::min(place.width(), area.width() - (main.frameGeometry().width() - main.width())));
     main.close();
 }
