@@ -93,8 +93,7 @@ void TakePlace(QWidget* win, double minWidth, double minHeight);
 // again at its place, SubCall 0.
 void GiveBack(QWidget* win, QWidget* callerSave, int subCallSave);
 
-// The help menu: 0 the program information for the window (the revision in at least
-// revisionDigits digits), 1 its help topic.
+// The help menu: 0 the program information for the window, 1 its help topic.
 void Help(int item, const QString& window, int helpContext);
 
 // The credit clearing dialog of the person set by the caller (RbHead group, AdrHead
