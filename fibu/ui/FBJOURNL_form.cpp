@@ -465,8 +465,9 @@ void FBJOURNL::GridDef()
     static const char* titles[9] = {"BuNr.", "Datum", "Buchungstext", "Adr Typ", "AdrCode",
                                     "Betrag", "Per Konto", "An Konto", "KstSt."};
     for (int col = 0; col <= 8; ++col) {
-        if (col < 8) flxgLst->setColWidth(col, std::round(width * share[col]));
-        flxgLst->setText(0, col, QString::fromUtf8(titles[col]));
+        const QString title = QString::fromUtf8(titles[col]);
+        if (col < 8) flxgLst->setColWidth(col, rt::columnTwips(flxgLst, title, std::round(width * share[col])));
+        flxgLst->setText(0, col, title);
         flxgLst->setColAlignment(col, (col == 5 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop);
     }
     flxgLst->setColWidth(8, scaleW);
