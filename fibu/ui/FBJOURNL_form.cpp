@@ -464,9 +464,18 @@ void FBJOURNL::GridDef()
     static const double share[8] = {0.062, 0.08, 0.25, 0.038, 0.13, 0.13, 0.128, 0.128};
     static const char* titles[9] = {"BuNr.", "Datum", "Buchungstext", "Adr Typ", "AdrCode",
                                     "Betrag", "Per Konto", "An Konto", "KstSt."};
+    // A column narrower than its title grows; the booking text gives up what they took.
+    double widths[8];
+    double grown = 0;
+    for (int col = 0; col < 8; ++col) {
+        const double designed = std::round(width * share[col]);
+        widths[col] = rt::columnTwips(flxgLst, QString::fromUtf8(titles[col]), designed);
+        grown += widths[col] - designed;
+    }
+    widths[2] = std::max(rt::titleTwips(flxgLst, QString::fromUtf8(titles[2])), widths[2] - grown);
     for (int col = 0; col <= 8; ++col) {
         const QString title = QString::fromUtf8(titles[col]);
-        if (col < 8) flxgLst->setColWidth(col, rt::columnTwips(flxgLst, title, std::round(width * share[col])));
+        if (col < 8) flxgLst->setColWidth(col, widths[col]);
         flxgLst->setText(0, col, title);
         flxgLst->setColAlignment(col, (col == 5 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop);
     }
