@@ -1,6 +1,7 @@
 // The account-sheet window: controls, menus, start values, states, layout and the
 // window's own events.
 #include "FBKONTO.h"
+#include "Fit.h"
 
 #include "Dialogs.h"
 #include "FIBU_F.h"
@@ -273,6 +274,12 @@ void FBKONTO::InitParms()
     QV_STD::ComboSelData(cboMonat[1], Ktb.KtbBisMonat);
     FIBU_U::CboListFill(QStringLiteral("jahre"), cboWahl[1], m.AktJahr + 1, m.AktJahr - 15);
     QV_STD::ComboSelText(cboWahl[1], QStringLiteral("%1").arg(Ktb.KtbJahr + 1900, 4, 10, QChar('0')));
+    // The year list is filled now: where its entries need more room the box grows to the
+    // left, its right edge staying inside the frame, and its caption moves with it.
+    if (const int grow = rt::textWidthNeeded(cboWahl[1]) - cboWahl[1]->width(); grow > 0) {
+        cboWahl[1]->setGeometry(cboWahl[1]->geometry().adjusted(-grow, 0, 0, 0));
+        lblParm[5]->move(lblParm[5]->x() - grow, lblParm[5]->y());
+    }
     FIBU_F::KplFile(QStringLiteral("load"), MDT_F::MdtNr, Ktb.KtbJahr);
     if (Ktb.KtbKonto > 0) txtParm[0]->setText(KtbView::Designation(Ktb.KtbKonto));
     FIBU_F::KstFile(QStringLiteral("load"));

@@ -192,7 +192,7 @@ void FBSTAMM::buildControls()
         info->setLineWrapMode(QPlainTextEdit::NoWrap);
         info->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         info->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        place(info, 3600, top - 30, 4200, 510);
+        place(info, 3600, top, 4200, 510);   // below its column title
         txtBCInfo.set(i, info);
     }
     lblAutoBC = new QLabel(QStringLiteral("AutoBC"), f5);

@@ -1,5 +1,6 @@
 // The payment-dates window: list area, scroll bar and editing of positions.
 #include "TERMZAHL.h"
+#include "Fit.h"
 
 #include "ADR_F.h"
 #include "ADR_U.h"
@@ -140,8 +141,9 @@ void TERMZAHL::InitGrids()
     flxgList->setFixedCols(0);
     flxgList->setFontBold(false);
     for (int c = 0; c < ListCols; ++c) {
-        flxgList->setText(0, c, QString::fromUtf8(ColTitle[c]));
-        flxgList->setColWidth(c, c < ListCols - 1 ? std::round(gridW * ColShare[c] / 100.0) : areaW);
+        const QString title = QString::fromUtf8(ColTitle[c]);
+        flxgList->setText(0, c, title);
+        flxgList->setColWidth(c, c < ListCols - 1 ? rt::columnTwips(flxgList, title, std::round(gridW * ColShare[c] / 100.0)) : areaW);
         flxgList->setColAlignment(c, c == 4 ? Qt::AlignRight | Qt::AlignTop : Qt::AlignLeft | Qt::AlignTop);
     }
     for (int r = 0; r < rowCount_; ++r) flxgList->setRowHeight(r, RowMin);

@@ -18,17 +18,15 @@ constexpr Windows::Target kLast = Windows::Target::dlgParmFrd;
 const QStringList kReworked = {
     QStringLiteral("QVTEXT"),    // document editor: page and header boxes
     QStringLiteral("QVTBLED"),   // table editor: page and header boxes
-    QStringLiteral("ADRBOOK"),   // address book: the button row below the pages
-    QStringLiteral("SWPARM"),    // software parameters: the page wider than the window
-    QStringLiteral("FBKONTO"),   // account sheets: the period boxes
-    QStringLiteral("FBSTAMM"),   // client-company master: the bank column titles over their boxes
-    QStringLiteral("TERMZAHL"),  // payment dates: list columns sized before the window has its size
 };
 
-// Two buttons whose given captions share their letter; Alt takes turns between them.
+// Two buttons or two menu titles whose given captions share their letter; the captions
+// stand as given, and Alt takes turns between the two.
 const QStringList kButtonPairs = {
-    QStringLiteral("ADRRB Alt+A"),   // "Z&ahlungsliste" and "&AdressBuch"
-    QStringLiteral("ADRRB Alt+S"),   // "&Schließen" and "&Suchen"
+    QStringLiteral("ADRRB Alt+A"),     // "Z&ahlungsliste" and "&AdressBuch"
+    QStringLiteral("ADRRB Alt+S"),     // "&Schließen" and "&Suchen"
+    QStringLiteral("ADRBOOK Alt+S"),   // "&Suchen..." and "&Schließen"
+    QStringLiteral("FBKONTO Alt+B"),   // menus "Konten&blatt" and "&Bearbeiten"
 };
 
 bool reworked(const QString& name)
