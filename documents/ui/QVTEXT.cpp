@@ -434,7 +434,7 @@ void QVTEXT::FormArrange()
     const double paperH = std::max(0.0, docuH - RulerHeight - 60);
     const double paperLeft = PaperWidth >= docuW ? 120 : (docuW - PaperWidth) / 2 + 60;
     place(picPaper, paperLeft, RulerHeight, PaperWidth, paperH);
-    place(txtLineal, paperLeft + 40, 0, docuW - 120, RulerHeight);
+    place(txtLineal, paperLeft + 40, 0, std::max(0.0, docuW - paperLeft - 80), RulerHeight);   // ends inside the view
     place(picHeader, left, 0, PaperWidth - left, h);
     const double headerW = PaperWidth - left;
     place(txtHeader[0], 0, top, headerW, 720);
