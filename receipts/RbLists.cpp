@@ -364,7 +364,7 @@ int RbCancel(int mdt, int n)
             mark.finished(n, SrStepJournal);
             if (deleted > 0 && rb.AdrIdx > 0) {
                 const int s = correctionSign();
-                ADR_U::AdrSaldoPut(rb.AdrIdx, rb.BelDatum, QString(), s * rb.Brutto, s * rb.Netto);
+                PersonMove(&mark, nullptr, SrStepClearing, g, rb.AdrIdx, rb.BelDatum, QString(), s * rb.Brutto, s * rb.Netto);
             }
             mark.finished(n, SrStepClearing);
         }
@@ -410,7 +410,7 @@ int ZbCancel(int mdt, int n)
             mark.value(3, deleted ? 1 : 0);
             mark.finished(n, SzStepJournal);
             if (deleted && zb.AdrIdx > 0)
-                ADR_U::AdrSaldoPut(zb.AdrIdx, zb.ZahlDatum, QString(), -correctionSign() * zb.Betrag, 0);
+                PersonMove(&mark, nullptr, SzStepClearing, g, zb.AdrIdx, zb.ZahlDatum, QString(), -correctionSign() * zb.Betrag, 0);
             mark.finished(n, SzStepClearing);
         }
     }
@@ -444,7 +444,7 @@ int repairReceiptCancel(const BookingMarkData& m)
     // The payments behind it find their receipts again by number and date.
     if (m.step < SrStepRelinked) RBX_U::ZbRelink(mdt, year);
     if (m.step < SrStepSimple && rb.AdrIdx >= 1 && RbSimpleBooks(m.group) && QV_STD::BitTest(rb.Status, RbPosted) == 0)
-        ADR_U::AdrSaldoPut(rb.AdrIdx, rb.BelDatum, QString(), -rb.Brutto, -rb.Netto);
+        PersonMove(nullptr, &m, SrStepSimple, m.group, rb.AdrIdx, rb.BelDatum, QString(), -rb.Brutto, -rb.Netto);
     if (QV_STD::BitTest(rb.Status, RbPosted) != 0 && m.step < SrStepClearing) {
         // The entries are deleted from the back, the main entry last: while it is in the
         // journal, the delete did not end.
@@ -452,7 +452,7 @@ int repairReceiptCancel(const BookingMarkData& m)
         if (m.step < SrStepJournal) deleted = RbJournalDelete(mdt, rb) > 0 || m.value(0) > 0;
         if (deleted && rb.AdrIdx > 0) {
             const int s = correctionSign();
-            ADR_U::AdrSaldoPut(rb.AdrIdx, rb.BelDatum, QString(), s * rb.Brutto, s * rb.Netto);
+            PersonMove(nullptr, &m, SrStepClearing, m.group, rb.AdrIdx, rb.BelDatum, QString(), s * rb.Brutto, s * rb.Netto);
         }
     }
     RepairTell(what + QStringLiteral(" wurde abgeschlossen."));
@@ -496,7 +496,7 @@ int repairPaymentCancel(const BookingMarkData& m)
             RbFile("put", mdt, year, idx);
         }
         RbFile("unlock", mdt, year, idx);
-        RbHeadAdjust(mdt, year, 0, (wasPaid ? 0 : -1) + (nowPaid ? 0 : 1), pay.Betrag);
+        HeaderMove(nullptr, &m, SzStepHeader, m.group, mdt, year, (wasPaid ? 0 : -1) + (nowPaid ? 0 : 1), pay.Betrag);
     }
     // The marked payment leaves its book, wherever it stands now.
     if (m.step < SzStepRemoved) {
@@ -516,7 +516,7 @@ int repairPaymentCancel(const BookingMarkData& m)
             deleted = entry > 0 ? FIBU_U::JrnDelEntry(mdt, pay.ZahlDatum, entry) == 1 : true;
         }
         if (deleted && pay.AdrIdx > 0)
-            ADR_U::AdrSaldoPut(pay.AdrIdx, pay.ZahlDatum, QString(), -correctionSign() * pay.Betrag, 0);
+            PersonMove(nullptr, &m, SzStepClearing, m.group, pay.AdrIdx, pay.ZahlDatum, QString(), -correctionSign() * pay.Betrag, 0);
     }
     RepairTell(what + QStringLiteral(" wurde abgeschlossen."));
     return 1;
