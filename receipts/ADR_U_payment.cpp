@@ -229,7 +229,7 @@ namespace {
 
 // Finishes the payment booking a mark names where the journal holds its entry (or where
 // the mark names the journal's outcome), and takes it back where nothing was written.
-int repairPayment(const RBX_F::BookingMarkData& m)
+int repairPayment(const RBX_F::BookingMarkData& m, BookingMark* progress)
 {
     if (m.records.size() < 3) return 0;   // ended before its first write
     const ZbRecord pay = rt::decodeRecord<ZbRecord>(m.records[0]);
@@ -252,8 +252,13 @@ int repairPayment(const RBX_F::BookingMarkData& m)
             return 1;
         }
         outcome = 1;
+        progress->value(0, outcome);
+        progress->step(n, ZbStepJournal);
     }
-    if (outcome > 0 && m.step < ZbStepClearing) paymentClearing(g, pay, nullptr, &m);
+    if (outcome > 0 && m.step < ZbStepClearing) {
+        paymentClearing(g, pay, progress, &m);
+        progress->step(n, ZbStepClearing);
+    }
 
     // The payment record: appended behind the payments the book held when the booking
     // began, unless it stands there already.
@@ -272,6 +277,7 @@ int repairPayment(const RBX_F::BookingMarkData& m)
             Zb = pay;
             if (ZbFile("newdat", mdt, year, 0) != 1) return -1;
         }
+        progress->step(n, ZbStepRecord);
     }
 
     // The receipt, where it still stands at its number; written once.
@@ -285,8 +291,10 @@ int repairPayment(const RBX_F::BookingMarkData& m)
             RbFile("put", mdt, year, n);
         }
         RbFile("unlock", mdt, year, n);
+        if (m.step < ZbStepReceipt) progress->step(n, ZbStepReceipt);
         RbHead.Gruppe = g;
-        if (same) headerFollows(mdt, year, before, after, nullptr, &m);
+        if (same) headerFollows(mdt, year, before, after, progress, &m);
+        progress->step(n, ZbStepHeader);
     }
     RBX_F::RepairTell(what + (outcome != 0 ? QStringLiteral(" wurde abgeschlossen.")
                                            : QStringLiteral(" wurde zurückgenommen: die Zahlung ist nicht gebucht.")));
@@ -391,4 +399,7 @@ int ZbBookNoJournal(int mdt)
 
 } // namespace ADR_U
 
-int RBX_F::RepairPaymentMark(const BookingMarkData& m) { return ADR_U::repairPayment(m); }
+int RBX_F::RepairPaymentMark(const BookingMarkData& m, BookingMark* progress)
+{
+    return ADR_U::repairPayment(m, progress);
+}

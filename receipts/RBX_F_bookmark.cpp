@@ -171,7 +171,7 @@ bool takeBack(const MarkData& m, const RbRecord& rec, int found)
 
 // Finishes or takes back the booking a mark names. 1 repaired, 0 nothing to do, -1 the
 // receipt could not be read or locked (the mark stays).
-int repairOne(const MarkData& named)
+int repairOne(const MarkData& named, BookingMark* progress)
 {
     MarkData m = named;
     const QString g = m.group;
@@ -194,6 +194,7 @@ int repairOne(const MarkData& named)
             return 0;
         }
         m.step = RbStepAppended;
+        progress->step(m.n, RbStepAppended);
         RbFile("get", m.mdt, m.year, 0);
     }
     if (m.n > RbHead.AnzDat) {
@@ -235,8 +236,10 @@ int repairOne(const MarkData& named)
         RbFile("put", m.mdt, m.year, m.n);
         RbFile("unlock", m.mdt, m.year, m.n);
     }
+    // From here on the receipt's bit 6 tells whether it is posted.
+    if (m.step < RbStepPosted) progress->step(m.n, RbStepPosted);
     Rb = rec;
-    RbBookingTail(g, m.mdt, m.year, m.n, posted, qMax(m.step, int(RbStepPosted)), nullptr, &m);
+    RbBookingTail(g, m.mdt, m.year, m.n, posted, qMax(m.step, int(RbStepPosted)), progress, &m);
     RbFile("ct", m.mdt, m.year, 0);
 
     const QString nr = QV_STD::RTrim(rec.BelNr.str());
@@ -317,8 +320,15 @@ BookingMark::BookingMark(const QString& group, int mdt, int year, const QString&
         file_.close();
 }
 
+BookingMark::BookingMark(rt::File&& held, const BookingMarkData& left)
+    : kind_(left.kind), group_(left.group), mdt_(left.mdt), year_(left.year), n_(left.n), step_(left.step),
+      extra_(left.extra), file_(std::move(held)), adopted_(true)
+{
+}
+
 BookingMark::~BookingMark()
 {
+    if (adopted_) return;
     --runningBookings;
     if (!file_.isOpen()) return;
     ::unlink(QFile::encodeName(native_).constData());
@@ -413,9 +423,10 @@ void PersonMove(BookingMark* mark, const BookingMarkData* left, int step, const 
         const int y = date.year(), mon = date.month();
         const bool counted = turnover != 0 && !date.isNull() && mon >= 1 && mon <= 12
             && (y == ADR_F::AdrHead.Jahr || y == ADR_F::AdrHead.Jahr - 1) && n > 0 && n <= ADR_F::AdrHead.RecMax;
+        // Only the parts still to be written move.
         std::array<qint64, 2> after = now;
-        if (n > 0 && n <= ADR_F::AdrHead.RecMax && mon >= 0 && mon <= 12) after[0] = now[0] + cents(vrr);
-        if (counted) after[1] = now[1] + cents(supplier ? -turnover : turnover);
+        if (todo[0] && n > 0 && n <= ADR_F::AdrHead.RecMax && mon >= 0 && mon <= 12) after[0] = now[0] + cents(vrr);
+        if (todo[1] && counted) after[1] = now[1] + cents(supplier ? -turnover : turnover);
         mark->intent(step, now, after);
     }
     ADR_F::AdrHead.Grp = g;
@@ -429,7 +440,10 @@ void HeaderMove(BookingMark* mark, const BookingMarkData* left, int step, const 
     if (dn == 0 && db == 0) return;
     const std::array<qint64, 2> now = headerFigures(g, mdt, year);
     const std::array<bool, 2> todo = missing(left, step, now);
-    if (mark != nullptr) mark->intent(step, now, {now[0] + dn, cents(double(now[1]) / 100.0 + db)});
+    if (mark != nullptr) {
+        const bool moves = todo[0] && todo[1];
+        mark->intent(step, now, moves ? std::array<qint64, 2>{now[0] + dn, cents(double(now[1]) / 100.0 + db)} : now);
+    }
     RbHead.Gruppe = g;
     // Both figures go in one write of the header: one of them moved means both did.
     if (todo[0] && todo[1]) RbHeadAdjust(mdt, year, 0, dn, db);
@@ -512,11 +526,12 @@ int RbRepairBookings(const QString& group, int mdt, int year)
         const bool named = markParse(readAll(f), m);
         if (named && (m.mdt != mdt || m.year != year)) continue;
         int r = 0;
-        if (named && m.kind == "RB") r = repairOne(m);
-        else if (named && m.kind == "ZB") r = RepairPaymentMark(m);
+        BookingMark progress(std::move(f), m);
+        if (named && m.kind == "RB") r = repairOne(m, &progress);
+        else if (named && m.kind == "ZB") r = RepairPaymentMark(m, &progress);
         // A cancellation deletes journal entries: not inside the Fibu's repair.
         else if (named && insideFibuRepair) r = Later;
-        else if (named) r = RepairCancelMark(m);
+        else if (named) r = RepairCancelMark(m, &progress);
         if (r == Later) continue;
         if (r < 0) {
             repaired = -1;

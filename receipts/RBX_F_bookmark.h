@@ -113,6 +113,10 @@ class BookingMark {
 public:
     BookingMark(const QString& group, int mdt, int year, const QString& kind = QStringLiteral("RB"),
                 const QList<QByteArray>& records = {});
+    // Takes over the mark of an ended booking that a repair holds (open and locked), so
+    // that the repair records its own steps in it: a repair that ends on the way leaves
+    // the next one to go on from there. The mark stays on disk when this goes.
+    BookingMark(rt::File&& held, const BookingMarkData& left);
     ~BookingMark();
     BookingMark(const BookingMark&) = delete;
     BookingMark& operator=(const BookingMark&) = delete;
@@ -134,13 +138,15 @@ private:
     QList<qint64> extra_;
     QString native_;
     rt::File file_;
+    bool adopted_ = false;   // a repair's: neither counted as a booking nor removed
 };
 
 // The repairs of the other kinds (the payment booking's in ADR_U_payment.cpp, the
 // cancellations' in RbLists.cpp): 1 repaired, 0 nothing to do, -1 not now (the mark
 // stays). Each names what it repaired.
-int RepairPaymentMark(const BookingMarkData& m);
-int RepairCancelMark(const BookingMarkData& m);
+// progress: the mark itself, in which the repair records the steps it takes.
+int RepairPaymentMark(const BookingMarkData& m, BookingMark* progress);
+int RepairCancelMark(const BookingMarkData& m, BookingMark* progress);
 // A repair's message: a line in the error log while a batch run keeps one, else a box.
 void RepairTell(const QString& text);
 

@@ -228,3 +228,23 @@ ZEPH_HELPER("st-cancel-and-stop", stCancelAndStop)
     while (ctx.readLine(line)) ctx.reply(QString::number(done));
     return 0;
 }
+
+// rb-repair-and-stop STEP GROUP: repairs the unfinished bookings of the group's book in
+// client company 1, 2024 (as the next booking does), stopping at STEP of the repair as
+// the booking helpers do; without a kill it answers the number repaired.
+ZEPH_HELPER("rb-repair-and-stop", rbRepairAndStop)
+{
+    QV_Sys::DataPath = rt::storedDir(rt::dataDirOverride());
+    MDT_F::MdtNr = 1;
+    const int stop = ctx.args.value(0).toInt();
+    const QString g = ctx.args.value(1);
+    ADR_F::AdrHead.Grp = g;
+    RBX_F::RbHead.Gruppe = g;
+    RBX_F::ZbHead.Gruppe = g;
+    stopAt(ctx, stop);
+    const int repaired = RBX_F::RbRepairBookings(g, 1, 124);
+    stopNowhere();
+    QString line;
+    while (ctx.readLine(line)) ctx.reply(QString::number(repaired));
+    return 0;
+}

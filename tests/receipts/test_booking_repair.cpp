@@ -137,7 +137,7 @@ TEST(BookingRepair, AReceiptAppendedBeforeTheMarkNamedItIsFound)
     RbFile("close", 1, Y, 0);
     QFile mark(QDir(d.year(1, Y)).filePath(RbBookingMarkName("DBT", 1, Y, 999999)));
     ASSERT_TRUE(mark.open(QIODevice::WriteOnly));
-    mark.write(QByteArray("RB;DBT;1;124;0;0;1").leftJustified(126, ' ') + "\r\n" + rt::encodeRecord(entered).toHex() + "\r\n");
+    mark.write(QByteArray("RB;DBT;1;124;0;0;1").leftJustified(254, ' ') + "\r\n" + rt::encodeRecord(entered).toHex() + "\r\n");
     mark.close();
     {
         MsgScript boxes{{"\"R-2\" (DBT) wurde zurückgenommen"}};
@@ -503,3 +503,73 @@ TEST(BookingRepair, AnEqualPostedReceiptDoesNotMakeAKilledOnePosted)
     paytest::expectReceiptsAgree("DBT");
     paytest::expectBooksAgree();
 }
+
+// The repair itself records its steps in the mark it finishes: a copy killed while it
+// repairs another's booking (after a person-account or header write and before that
+// step's record) leaves the next repair to go on from there, writing nothing twice.
+namespace {
+
+struct RepairKillCase {
+    bool payment;     // a payment booking (R-1 paid), else a receipt booking
+    int bookingStop;  // where the booking's copy was killed
+    int repairStop;   // where the repairing copy was killed
+};
+
+class RepairKilled : public ::testing::TestWithParam<RepairKillCase> {};
+
+} // namespace
+
+TEST_P(RepairKilled, TheNextRepairGoesOnOnce)
+{
+    const RepairKillCase c = GetParam();
+    PostDir d;
+    const int kd = PostDir::address("DBT", "KD001", "Kunde GmbH");
+    ASSERT_EQ(paytest::book("DBT", paytest::receipt("R-1", kd, 100, 19)), 1);
+    ASSERT_EQ(paytest::book("DBT", paytest::receipt("R-2", kd, 10, 1.9)), 2);
+    const int entries = int(rbxtest::journal(3).size());
+    RbFile("close", 1, Y, 0);
+
+    auto booking = c.payment ? rt::test::spawnHelper("zb-pay-and-stop", d.dir,
+                                                     QStringList{QString::number(c.bookingStop), "DBT", "1", "20"})
+                             : rt::test::spawnHelper("rb-book-and-stop", d.dir,
+                                                     QStringList{QString::number(c.bookingStop), "DBT", "R-3",
+                                                                 QString::number(kd), "200", "38"});
+    ASSERT_TRUE(booking->ready());
+    booking->kill();
+    auto repair = rt::test::spawnHelper("rb-repair-and-stop", d.dir, QStringList{QString::number(c.repairStop), "DBT"});
+    ASSERT_TRUE(repair->ready());
+    repair->kill();
+    ASSERT_EQ(marks(d).size(), 1);
+
+    {
+        MsgScript boxes{{c.payment ? "Zahlungsbuchung zum Beleg \"R-1\" (DBT)" : "Buchung des Belegs \"R-3\" (DBT)"}};
+        EXPECT_EQ(RbRepairBookings("DBT", 1, Y), 1);
+        EXPECT_TRUE(boxes.done());
+        ASSERT_EQ(boxes.seen().size(), 1u);
+        EXPECT_TRUE(boxes.seen()[0].text.contains("wurde abgeschlossen")) << qPrintable(boxes.seen()[0].text);
+    }
+    EXPECT_TRUE(marks(d).isEmpty());
+    if (c.payment) {
+        EXPECT_NEAR(paytest::stored("DBT", 1).Bezahlt, 119.0, 0.001);
+        EXPECT_EQ(paytest::paymentCount("DBT"), 1);
+        EXPECT_EQ(int(rbxtest::journal(3).size()), entries + 1);
+        EXPECT_NEAR(clearing(), 11.9, 0.001);
+    } else {
+        EXPECT_NE(QV_STD::BitTest(paytest::stored("DBT", 3).Status, RbPosted), 0);
+        EXPECT_EQ(int(rbxtest::journal(3).size()), entries * 3 / 2);
+        EXPECT_NEAR(clearing(), 119.0 + 11.9 + 238.0, 0.001);
+    }
+    EXPECT_NEAR(paytest::vrrMonth("DBT", kd, 3), clearing(), 0.001) << "the person account moved once";
+    RbFile("close", 1, Y, 0);
+    paytest::expectReceiptsAgree("DBT");
+    paytest::expectBooksAgree();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, RepairKilled,
+    ::testing::Values(RepairKillCase{false, RbStepPosted, Written + RbStepClearing},
+                      RepairKillCase{true, ZbStepJournal, Written + ZbStepClearing},
+                      RepairKillCase{true, ZbStepReceipt, Written + ZbStepHeader}),
+    [](const ::testing::TestParamInfo<RepairKillCase>& i) {
+        return std::string(i.param.payment ? "Payment" : "Receipt") + "RepairKilled" + stepName(i.param.repairStop);
+    });
