@@ -30,7 +30,7 @@
 #include <QRadioButton>
 #include <QTimer>
 
-ADRFRD::ADRFRD(QWidget* parent) : rt::Form(parent, rt::Form::WorkWindow)
+ADRFRD::ADRFRD(QWidget* parent) : OfpForm(parent, rt::Form::WorkWindow)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     buildForm();

@@ -32,7 +32,7 @@ const QString Caption = QStringLiteral("Verbindlichkeiten/Fälligkeiten (Liefera
 
 } // namespace
 
-ADRVBL::ADRVBL(QWidget* parent) : rt::Form(parent, rt::Form::WorkWindow)
+ADRVBL::ADRVBL(QWidget* parent) : OfpForm(parent, rt::Form::WorkWindow)
 {
     buildForm();
     if (MainForm) setWindowIcon(MainForm->windowIcon());
