@@ -2,7 +2,7 @@
 #include "FBABRBTR.h"
 #include "Fit.h"
 
-#include "ClientFrame.h"
+#include "FibuWindow.h"
 #include "FIBU_U_lists.h"
 #include "Globals.h"
 #include "Grid.h"
@@ -95,8 +95,8 @@ void FBABRBTR::buildControls()
 
     fraMandant = new QGroupBox(QStringLiteral("Mandant/Akt.Monat"), c);
     place(fraMandant, 6195, 0, 5025, ParmHeight);
-    ClientFrame::Boxes(fraMandant, txtInfo, this,
-                       {{{75, 225, 2955, 240}, {1290, 495, 1830, 240}, {75, 495, 510, 240}, {4245, 150, 735, 555}}});
+    FibuWindow::ClientBoxes(fraMandant, txtInfo, this,
+                            {{{75, 225, 2955, 240}, {1290, 495, 1830, 240}, {75, 495, 510, 240}, {4245, 150, 735, 555}}});
 
     fraOption = new QGroupBox(QStringLiteral("Optionen"), c);
     place(fraOption, 6240, 780, 3195, 1245);
@@ -297,13 +297,7 @@ void FBABRBTR::Form_Activate()
 void FBABRBTR::resizeEvent(QResizeEvent* e)
 {
     rt::Form::resizeEvent(e);
-    if (isMinimized() || arranging_) return;
-    if (width() < rt::toPx(MinWidth) || height() < rt::toPx(MinHeight)) {
-        arranging_ = true;
-        resize(qMax(width(), rt::toPx(MinWidth)), qMax(height(), rt::toPx(MinHeight)));
-        arranging_ = false;
-    }
-    FormArrange();
+    if (FibuWindow::KeepMinimum(this, MinWidth, MinHeight, arranging_)) FormArrange();
 }
 
 void FBABRBTR::closeEvent(QCloseEvent* e)

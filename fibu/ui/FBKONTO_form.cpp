@@ -5,7 +5,7 @@
 
 #include "Dialogs.h"
 #include "FIBU_F.h"
-#include "ClientFrame.h"
+#include "FibuWindow.h"
 #include "FIBU_U_lists.h"
 #include "FBKONTO_view.h"
 #include "Globals.h"
@@ -138,8 +138,8 @@ void FBKONTO::buildControls()
 
     fraInfo = new QGroupBox(QStringLiteral("Mandant/Akt.Monat"), c);
     place(fraInfo, 6210, 0, 5025, InfoHeight);
-    ClientFrame::Boxes(fraInfo, txtInfo, this,
-                       {{{120, 240, 3000, 240}, {1500, 480, 2500, 240}, {120, 480, 1200, 240}, {4230, 135, 735, 555}}});
+    FibuWindow::ClientBoxes(fraInfo, txtInfo, this,
+                            {{{120, 240, 3000, 240}, {1500, 480, 2500, 240}, {120, 480, 1200, 240}, {4230, 135, 735, 555}}});
 
     picListe = new QFrame(c);
     place(picListe, 75, 1380, 9390, 3975);
@@ -371,13 +371,7 @@ void FBKONTO::Form_Activate()
 void FBKONTO::resizeEvent(QResizeEvent* e)
 {
     rt::Form::resizeEvent(e);
-    if (isMinimized() || arranging_) return;
-    if (width() < rt::toPx(MinWidth) || height() < rt::toPx(MinHeight)) {
-        arranging_ = true;
-        resize(qMax(width(), rt::toPx(MinWidth)), qMax(height(), rt::toPx(MinHeight)));
-        arranging_ = false;
-    }
-    FormArrange();
+    if (FibuWindow::KeepMinimum(this, MinWidth, MinHeight, arranging_)) FormArrange();
 }
 
 void FBKONTO::closeEvent(QCloseEvent* e)

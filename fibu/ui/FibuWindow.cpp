@@ -1,14 +1,15 @@
-#include "ClientFrame.h"
+#include "FibuWindow.h"
 
 #include <QFont>
 #include <QFontMetrics>
 #include <QLineEdit>
+#include <QWidget>
 
 #include <algorithm>
 
-namespace ClientFrame {
+namespace FibuWindow {
 
-void Boxes(QWidget* frame, rt::ControlArray<QLineEdit>& boxes, QObject* filter, const std::array<Place, 4>& at)
+void ClientBoxes(QWidget* frame, rt::ControlArray<QLineEdit>& boxes, QObject* filter, const std::array<Place, 4>& at)
 {
     for (int i = 0; i <= 3; ++i) {
         auto* t = new QLineEdit(frame);
@@ -28,4 +29,15 @@ void Boxes(QWidget* frame, rt::ControlArray<QLineEdit>& boxes, QObject* filter, 
                      boxes[3]->height());
 }
 
-} // namespace ClientFrame
+bool KeepMinimum(QWidget* w, double minWidth, double minHeight, bool& busy)
+{
+    if (w->isMinimized() || busy) return false;
+    if (w->width() < rt::toPx(minWidth) || w->height() < rt::toPx(minHeight)) {
+        busy = true;
+        w->resize(qMax(w->width(), rt::toPx(minWidth)), qMax(w->height(), rt::toPx(minHeight)));
+        busy = false;
+    }
+    return true;
+}
+
+} // namespace FibuWindow
