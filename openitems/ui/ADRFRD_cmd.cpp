@@ -52,27 +52,22 @@ void ADRFRD::MenuCmd(int group, int item)
 
 void ADRFRD::cmdForderungen(int item)
 {
-    switch (item) {
-    case 0:
-        // The parameter dialog works on this window's variables and stores them itself.
-        if (!Windows::Has(Windows::Target::dlgParmFrd)) {
-            notAvailable(mnuSub1->caption(0));
-            return;
-        }
-        ListModus = 0;
-        FormArrange();
-        CallerForm = this;
-        Windows::Open(Windows::Target::dlgParmFrd, QStringLiteral("Parameter"));
-        Parms(QStringLiteral("load"));
-        InfoShow();
-        StartAuswertung();
+    if (item != 0) {
+        cmdWindowItem(item);
         return;
-    case 1: ParmInput(QStringLiteral("start")); return;
-    case 3: cmdImportToggle(); return;
-    case 2:
-    case 4: return;
-    default: close(); return;
     }
+    // The parameter dialog works on this window's variables and stores them itself.
+    if (!Windows::Has(Windows::Target::dlgParmFrd)) {
+        notAvailable(mnuSub1->caption(0));
+        return;
+    }
+    ListModus = 0;
+    FormArrange();
+    CallerForm = this;
+    Windows::Open(Windows::Target::dlgParmFrd, QStringLiteral("Parameter"));
+    Parms(QStringLiteral("load"));
+    InfoShow();
+    StartAuswertung();
 }
 
 // ---- "&Bearbeiten" ----------------------------------------------------------------------------

@@ -41,24 +41,19 @@ void ADRVBL::MenuCmd(int group, int index)
 
 void ADRVBL::cmdWindow(int index)
 {
-    switch (index) {
-    case 0:
-        // The dialog works on this window's variables; whatever its outcome, they are
-        // stored and the list evaluated anew.
-        ImpModus = 0;
-        FormArrange();
-        CallerForm = this;
-        Windows::Open(Windows::Target::dlgParmVbl, QStringLiteral("Parameter"));
-        Parms(QStringLiteral("save"));
-        InfoShow();
-        StartAuswertung();
+    if (index != 0) {
+        cmdWindowItem(index);
         return;
-    case 1: ParmInput(QStringLiteral("start")); return;
-    case 3: cmdImportToggle(); return;
-    case 2:
-    case 4: return;
-    default: close(); return;
     }
+    // The dialog works on this window's variables; whatever its outcome, they are
+    // stored and the list evaluated anew.
+    ImpModus = 0;
+    FormArrange();
+    CallerForm = this;
+    Windows::Open(Windows::Target::dlgParmVbl, QStringLiteral("Parameter"));
+    Parms(QStringLiteral("save"));
+    InfoShow();
+    StartAuswertung();
 }
 
 // ---- "&Bearbeiten" ----------------------------------------------------------------------------

@@ -15,6 +15,17 @@
 #include <QGroupBox>
 #include <QPushButton>
 
+void OfpForm::cmdWindowItem(int item)
+{
+    switch (item) {
+    case 1: ParmInput(QStringLiteral("start")); return;
+    case 3: cmdImportToggle(); return;
+    case 2:
+    case 4: return;
+    default: close(); return;
+    }
+}
+
 void OfpForm::cmdImportToggle()
 {
     QV_STD::FocusSet(key(5));

@@ -57,6 +57,9 @@ protected:
     virtual QString& importFile() = 0;
 
     // ---- commands ----------------------------------------------------------------------------
+    // The first menu's items after the parameters: 1 the key-date input, 3 the bank
+    // import on or off, 2 and 4 separators; any other closes the window.
+    void cmdWindowItem(int item);
     // "Umschalten": the bank import below the list on, or off again with the frame's
     // plain caption.
     void cmdImportToggle();
