@@ -159,13 +159,7 @@ void ADRFRD::Form_Activate()
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         ParmInput(QStringLiteral("exit"));
     }
-    if (NeuLaden) {
-        InfoShow();
-        StartAuswertung();
-        NeuLaden = false;
-    }
-    StateSet();
-    ListFocus();
+    reactivated(NeuLaden);
 }
 
 // ---- information and parameters ----------------------------------------------------------

@@ -110,13 +110,7 @@ void ADRVBL::Form_Activate()
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         ParmInput(QStringLiteral("exit"));
     }
-    if (NeuLaden) {
-        InfoShow();
-        StartAuswertung();
-        NeuLaden = false;
-    }
-    StateSet();
-    ListFocus();
+    reactivated(NeuLaden);
     QV_WinAPI::WheelHook(this);
 }
 

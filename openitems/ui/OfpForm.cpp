@@ -103,6 +103,17 @@ bool OfpForm::cmdSharedKey(int index)
     }
 }
 
+void OfpForm::reactivated(bool& reload)
+{
+    if (reload) {
+        InfoShow();
+        StartAuswertung();
+        reload = false;
+    }
+    StateSet();
+    ListFocus();
+}
+
 void OfpForm::openReceiptBook(const QString& group, bool& reload)
 {
     reload = true;

@@ -74,6 +74,10 @@ protected:
     // first two, which end the window or the input). False for the others.
     bool cmdSharedKey(int index);
 
+    // At every activation: handed back after a jump that asked for it (reload), the
+    // window evaluates afresh; then states and focus as the list shown says.
+    void reactivated(bool& reload);
+
     // ---- hand-overs to other windows -----------------------------------------------------
     // The receipt book of the group; shown again, the window evaluates afresh (reload),
     // unless the book did not open.
