@@ -20,6 +20,19 @@ using QV_STD::AmtRound;
 
 double openOf(const RBX_F::RbRecord& r) { return AmtRound(r.Brutto - r.Bezahlt - r.Skonto); }
 
+// A row of the receipt of row s with nothing but the receipt: index, date, number,
+// subject and kind.
+VrrRow receiptOf(const VrrRow& s)
+{
+    VrrRow r{};
+    r.ReIdx = s.ReIdx;
+    r.BelDatum = s.BelDatum;
+    r.BelNr = s.BelNr;
+    r.Betreff = s.Betreff;
+    r.BelTyp = s.BelTyp;
+    return r;
+}
+
 // Opens a book of the group nested ("ot"), its header read; closes it ("ct") when done.
 struct ReceiptBook {
     int mdt, year;
@@ -118,12 +131,7 @@ void VrrClearing::VrrKalk()
         const VrrRow& s = VrrSoll[std::size_t(i)];
         const VrrRow& g = VrrGezahlt[std::size_t(i)];
         VrrRow& r = VrrRest[std::size_t(i)];
-        r = VrrRow{};
-        r.ReIdx = s.ReIdx;
-        r.BelDatum = s.BelDatum;
-        r.BelNr = s.BelNr;
-        r.Betreff = s.Betreff;
-        r.BelTyp = s.BelTyp;
+        r = receiptOf(s);
         r.Brutto = AmtRound(s.Brutto - g.Brutto);
         for (int j = 0; j <= 2; ++j) r.Anteil[std::size_t(j)] = AmtRound(s.Anteil[std::size_t(j)] - g.Anteil[std::size_t(j)]);
     }
@@ -134,12 +142,7 @@ void VrrClearing::VrrKalk()
         const VrrRow& s = VrrSoll[std::size_t(i)];
         const VrrRow& rest = VrrRest[std::size_t(i)];
         VrrRow& v = VrrVorschlag[std::size_t(i)];
-        v = VrrRow{};
-        v.ReIdx = s.ReIdx;
-        v.BelDatum = s.BelDatum;
-        v.BelNr = s.BelNr;
-        v.Betreff = s.Betreff;
-        v.BelTyp = s.BelTyp;
+        v = receiptOf(s);
         const double amount = a <= rest.Brutto ? a : rest.Brutto;
         v.Brutto = amount;
         v.Anteil[0] = amount;

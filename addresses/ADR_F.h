@@ -234,6 +234,9 @@ int AdrNewRec(int objectNo, int& firstUnsorted, int lockFlag);
 // Sort and search key of address n for field number 0..8 (reads the address into Adr
 // and AdrVal).
 QString AdrSortKey(int n, int fieldNo);
+// Field number 0..7 (Code .. Kenner) of the address in Adr, without trailing blanks;
+// empty for any other number.
+QString AdrFieldText(int fieldNo);
 
 // ---- Side files --------------------------------------------------------------------------
 //

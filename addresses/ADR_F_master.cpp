@@ -271,6 +271,21 @@ QString AdrSortKey(int n, int fieldNo)
     return QV_STD::StrFormat("v", 0, key);
 }
 
+QString AdrFieldText(int fieldNo)
+{
+    switch (fieldNo) {
+    case 0: return QV_STD::RTrim(Adr.Code.str());
+    case 1: return QV_STD::RTrim(Adr.Anrede.str());
+    case 2: return QV_STD::RTrim(Adr.Vorname.str());
+    case 3: return QV_STD::RTrim(Adr.Name.str());
+    case 4: return QV_STD::RTrim(Adr.Zusatz.str());
+    case 5: return QV_STD::RTrim(Adr.Strasse.str());
+    case 6: return QV_STD::RTrim(Adr.Ort.str());
+    case 7: return QV_STD::RTrim(Adr.Kenner.str());
+    default: return QString();
+    }
+}
+
 void AdrReset()
 {
     detail::CloseBook();

@@ -197,21 +197,6 @@ BookInfo BookLoad(const QString& group)
     return b;
 }
 
-QString AdrField(int fieldIdx)
-{
-    switch (fieldIdx) {
-    case 0: return QV_STD::RTrim(Adr.Code.str());
-    case 1: return QV_STD::RTrim(Adr.Anrede.str());
-    case 2: return QV_STD::RTrim(Adr.Vorname.str());
-    case 3: return QV_STD::RTrim(Adr.Name.str());
-    case 4: return QV_STD::RTrim(Adr.Zusatz.str());
-    case 5: return QV_STD::RTrim(Adr.Strasse.str());
-    case 6: return QV_STD::RTrim(Adr.Ort.str());
-    case 7: return QV_STD::RTrim(Adr.Kenner.str());
-    default: return QString();
-    }
-}
-
 void RangeClear()
 {
     ADR_U::AdrLstPos.assign(1, 0);
@@ -259,9 +244,9 @@ RangeResult RangeMake(const QString& group, const BookInfo& book, QString& from,
     ADR_U::AdrLstAnz = 1;
     ADR_U::AdrLstMax = count;
     ADR_F::AdrFile("get", ADR_U::AdrLstRec[1]);
-    from = AdrField(f);
+    from = ADR_F::AdrFieldText(f);
     ADR_F::AdrFile("get", ADR_U::AdrLstRec[count]);
-    to = AdrField(f);
+    to = ADR_F::AdrFieldText(f);
     BookClose();
     return tooLarge ? RangeResult::TooLarge : RangeResult::Built;
 }

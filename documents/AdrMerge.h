@@ -68,9 +68,6 @@ void BookClose();
 // The book data of group (opened and closed again).
 BookInfo BookLoad(const QString& group);
 
-// Field fieldIdx (0 Code .. 7 Kenner) of the address in ADR_F::Adr, without trailing blanks.
-QString AdrField(int fieldIdx);
-
 // Empties the range of the pick-list globals.
 void RangeClear();
 

@@ -6,6 +6,7 @@
 #include "ADR_U.h"
 #include "Busy.h"
 #include "CMNDLG.h"
+#include "CfgFields.h"
 #include "Codec.h"
 #include "Dialogs.h"
 #include "FBKNN_F.h"
@@ -20,7 +21,6 @@
 #include "QV_STD.h"
 #include "QV_Sys.h"
 
-#include <QtEndian>
 
 namespace Import {
 
@@ -122,23 +122,13 @@ void ImportCfg(const QString& mode)
     const QString path = CfgPath();
     if (save) {
         QByteArray out("JX", 2);
-        auto putInt = [&out](int v) {
-            char b[2];
-            qToLittleEndian<qint16>(qint16(v), b);
-            out.append(b, 2);
-        };
-        auto putText = [&](const QString& s) {
-            const QByteArray bytes = rt::toCp1252(s.left(32767));
-            putInt(int(bytes.size()));
-            out.append(bytes);
-        };
-        putInt(CfgVersion);
-        putInt(ImpAdrKto);
-        putText(CMNDLG::ImpDir);
-        putInt(ImpDtmChg);
-        for (const QString& k : ImpKeys) putText(k);
-        putText(BufDir);
-        putText(BufFile);
+        cfgPutInteger(out, CfgVersion);
+        cfgPutInteger(out, ImpAdrKto);
+        cfgPutText(out, CMNDLG::ImpDir);
+        cfgPutInteger(out, ImpDtmChg);
+        for (const QString& k : ImpKeys) cfgPutText(out, k);
+        cfgPutText(out, BufDir);
+        cfgPutText(out, BufFile);
         const int f = QV_STD::FileOpen(QStringLiteral("bs"), path, 1024);
         if (f == 0) return;
         // Written anew: a shorter content must not leave the old file's tail behind.
@@ -157,34 +147,24 @@ void ImportCfg(const QString& mode)
     if (f == 0) return;
     const QByteArray all = QV_STD::FileGetBytes(f, 1, QV_STD::FileLof(f));
     QV_STD::FileClose(f);
-    qsizetype at = 2;   // the tag is not compared
-    auto getInt = [&](int& v) {
-        if (at + 2 > all.size()) return false;
-        v = qFromLittleEndian<qint16>(all.constData() + at);
-        at += 2;
-        return true;
-    };
-    auto getText = [&](QString& s) {
-        int len = 0;
-        if (!getInt(len) || len < 0 || at + len > all.size()) return false;
-        s = rt::fromCp1252(all.constData() + at, len);
-        at += len;
-        return true;
-    };
-    int version = 0, adrKto = 0, dtmChg = 0;
-    QString dir;
-    if (!(getInt(version) && getInt(adrKto) && getText(dir) && getInt(dtmChg))) return;
+    CfgReader r(all, 2);   // the tag is not compared
+    const int version = r.integer();
+    const int adrKto = r.integer();
+    const QString dir = r.text();
+    const int dtmChg = r.integer();
+    if (!r.ok()) return;
     ImpAdrKto = adrKto != 0 ? -1 : 0;
     ImpDtmChg = dtmChg != 0 ? -1 : 0;
     CMNDLG::ImpDir = dir;
     if (version < 10705) return;
     std::array<QString, 3> keys;
-    for (QString& k : keys)
-        if (!getText(k)) return;
+    for (QString& k : keys) k = r.text();
+    if (!r.ok()) return;
     ImpKeys = keys;
     if (version < 10711) return;
-    QString bufDir, bufFile;
-    if (!getText(bufDir) || !getText(bufFile)) return;
+    const QString bufDir = r.text();
+    const QString bufFile = r.text();
+    if (!r.ok()) return;
     BufDir = bufDir;
     BufFile = bufFile;
 }

@@ -7,6 +7,7 @@
 #include "ADR_U.h"
 #include "CMNDLG.h"
 #include "CMNDLG_dialogs.h"
+#include "CfgFields.h"
 #include "Codec.h"
 #include "Dialogs.h"
 #include "Busy.h"
@@ -25,7 +26,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
-#include <QtEndian>
 
 #include <algorithm>
 #include <cstdlib>
@@ -524,17 +524,8 @@ void ADRBOOK::Parms(const QString& action)
     }
     if (save) {
         QByteArray out("JX", 2);
-        auto putInt = [&out](int v) {
-            char b[2];
-            qToLittleEndian<qint16>(qint16(v), b);
-            out.append(b, 2);
-        };
-        putInt(10501);
-        for (const QString* s : {&ExpDir, &ExpFile, &ImpDir, &ImpFile}) {
-            const QByteArray bytes = rt::toCp1252(s->left(32767));
-            putInt(int(bytes.size()));
-            out.append(bytes);
-        }
+        cfgPutInteger(out, 10501);
+        for (const QString* s : {&ExpDir, &ExpFile, &ImpDir, &ImpFile}) cfgPutText(out, *s);
         QV_STD::FilePutBytes(f, 1, out);
         QV_STD::FileClose(f);
         return;
@@ -542,26 +533,16 @@ void ADRBOOK::Parms(const QString& action)
 
     const QByteArray all = QV_STD::FileGetBytes(f, 1, QV_STD::FileLof(f));
     QV_STD::FileClose(f);
-    qsizetype at = 0;
-    auto getInt = [&](int& v) {
-        if (at + 2 > all.size()) return false;
-        v = qFromLittleEndian<qint16>(all.constData() + at);
-        at += 2;
-        return true;
-    };
-    auto getText = [&](QString& s) {
-        int len = 0;
-        if (!getInt(len) || len < 0 || at + len > all.size()) return false;
-        s = rt::fromCp1252(all.constData() + at, len);
-        at += len;
-        return true;
-    };
-    QString expDir, expFile, impDir, impFile;
-    int version = 0;
-    at = 2;   // the tag is not compared
-    bool complete = getInt(version) && getText(expDir) && getText(expFile);
-    if (complete && version > 10500) complete = getText(impDir) && getText(impFile);
-    if (!complete) {
+    CfgReader r(all, 2);   // the tag is not compared
+    const int version = r.integer();
+    const QString expDir = r.text();
+    const QString expFile = r.text();
+    QString impDir, impFile;
+    if (r.ok() && version > 10500) {
+        impDir = r.text();
+        impFile = r.text();
+    }
+    if (!r.ok()) {
         Parms(QStringLiteral("init"));
         return;
     }

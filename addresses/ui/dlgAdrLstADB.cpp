@@ -452,16 +452,8 @@ void dlgAdrLstADB::resizeEvent(QResizeEvent* e)
 QString dlgAdrLstADB::cellText(int field) const
 {
     switch (field) {
-    case 0: return QV_STD::RTrim(Adr.Code.str());
-    case 1: return QV_STD::RTrim(Adr.Anrede.str());
-    case 2: return QV_STD::RTrim(Adr.Vorname.str());
-    case 3: return QV_STD::RTrim(Adr.Name.str());
-    case 4: return QV_STD::RTrim(Adr.Zusatz.str());
-    case 5: return QV_STD::RTrim(Adr.Strasse.str());
-    case 6: return QV_STD::RTrim(Adr.Ort.str());
-    case 7: return QV_STD::RTrim(Adr.Kenner.str());
     case VrrColumn: return QV_STD::AmtFormat(0, 0, ADR_F::Vrr[13]);
-    default: return QString();
+    default: return ADR_F::AdrFieldText(field);
     }
 }
 

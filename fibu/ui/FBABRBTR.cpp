@@ -2,6 +2,7 @@
 #include "FBABRBTR.h"
 #include "Fit.h"
 
+#include "FibuWindow.h"
 #include "FIBU_U_lists.h"
 #include "Globals.h"
 #include "Grid.h"
@@ -23,7 +24,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QFontMetrics>
 
 #include <algorithm>
 
@@ -95,25 +95,8 @@ void FBABRBTR::buildControls()
 
     fraMandant = new QGroupBox(QStringLiteral("Mandant/Akt.Monat"), c);
     place(fraMandant, 6195, 0, 5025, ParmHeight);
-    for (int i = 0; i <= 3; ++i) {
-        auto* t = new QLineEdit(fraMandant);
-        t->setReadOnly(true);
-        t->setFocusPolicy(Qt::ClickFocus);
-        t->installEventFilter(this);
-        txtInfo.set(i, t);
-    }
-    place(txtInfo[0], 75, 225, 2955, 240);
-    place(txtInfo[1], 1290, 495, 1830, 240);
-    place(txtInfo[2], 75, 495, 510, 240);
-    place(txtInfo[3], 4245, 150, 735, 555);
-    for (int i : {0, 1, 2}) txtInfo[i]->setFrame(false);
-    txtInfo[1]->setAlignment(Qt::AlignRight);
-    txtInfo[3]->setAlignment(Qt::AlignCenter);
-    txtInfo[3]->setFont(QFont(QStringLiteral("MS Sans Serif"), 18, QFont::Bold));
-    txtInfo[3]->setStyleSheet(QStringLiteral("color: #80ffff; background: black"));
-    // The three digits of the number show whole at the large font.
-    txtInfo[3]->resize(std::max(txtInfo[3]->width(), QFontMetrics(txtInfo[3]->font()).horizontalAdvance(QStringLiteral("000")) + 12),
-                       txtInfo[3]->height());
+    FibuWindow::ClientBoxes(fraMandant, txtInfo, this,
+                            {{{75, 225, 2955, 240}, {1290, 495, 1830, 240}, {75, 495, 510, 240}, {4245, 150, 735, 555}}});
 
     fraOption = new QGroupBox(QStringLiteral("Optionen"), c);
     place(fraOption, 6240, 780, 3195, 1245);
@@ -314,13 +297,7 @@ void FBABRBTR::Form_Activate()
 void FBABRBTR::resizeEvent(QResizeEvent* e)
 {
     rt::Form::resizeEvent(e);
-    if (isMinimized() || arranging_) return;
-    if (width() < rt::toPx(MinWidth) || height() < rt::toPx(MinHeight)) {
-        arranging_ = true;
-        resize(qMax(width(), rt::toPx(MinWidth)), qMax(height(), rt::toPx(MinHeight)));
-        arranging_ = false;
-    }
-    FormArrange();
+    if (FibuWindow::KeepMinimum(this, MinWidth, MinHeight, arranging_)) FormArrange();
 }
 
 void FBABRBTR::closeEvent(QCloseEvent* e)

@@ -111,6 +111,9 @@ protected:
 private:
     void buildControls();
     void showMandant();
+    // The first two keys: during an input "&Abbrechen" and "&Ok", out of the tab order
+    // and no default; else "&Schließen" and "&Eingabe", the default.
+    void inputKeys(bool input);
     void Form_Activate();
     void placeWindow();
     void stepAccount(int step);

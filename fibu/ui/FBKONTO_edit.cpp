@@ -59,11 +59,7 @@ void FBKONTO::TextEdit(const QString& action)
         Modus = 2;
         QV_STD::FocusSet(box);
         StateSet();
-        cmdKeys[0]->setText(QStringLiteral("&Abbrechen"));
-        tabStop(cmdKeys[0], false);
-        cmdKeys[1]->setText(QStringLiteral("&Ok"));
-        setDefaultButton(nullptr);
-        tabStop(cmdKeys[1], false);
+        inputKeys(true);
         for (int i = 2; i <= 6; ++i) cmdKeys[i]->setEnabled(false);
         return;
     }
@@ -85,11 +81,7 @@ void FBKONTO::TextEdit(const QString& action)
     editLock_ = false;
     Modus = 0;
     StateSet();
-    cmdKeys[0]->setText(QStringLiteral("&Schließen"));
-    tabStop(cmdKeys[0], true);
-    cmdKeys[1]->setText(QStringLiteral("&Eingabe"));
-    setDefaultButton(cmdKeys[1]);
-    tabStop(cmdKeys[1], true);
+    inputKeys(false);
     for (int i = 2; i <= 6; ++i) cmdKeys[i]->setEnabled(true);
     tabStop(cmdKeys[2], true);
     tabStop(cmdKeys[3], true);

@@ -5,6 +5,7 @@
 
 #include "Dialogs.h"
 #include "FIBU_F.h"
+#include "FibuWindow.h"
 #include "FIBU_U_lists.h"
 #include "FBKONTO_view.h"
 #include "Globals.h"
@@ -19,7 +20,6 @@
 #include <QCloseEvent>
 #include <algorithm>
 #include <QComboBox>
-#include <QFontMetrics>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -138,25 +138,8 @@ void FBKONTO::buildControls()
 
     fraInfo = new QGroupBox(QStringLiteral("Mandant/Akt.Monat"), c);
     place(fraInfo, 6210, 0, 5025, InfoHeight);
-    for (int i = 0; i <= 3; ++i) {
-        auto* t = new QLineEdit(fraInfo);
-        t->setReadOnly(true);
-        t->setFocusPolicy(Qt::ClickFocus);
-        t->installEventFilter(this);
-        txtInfo.set(i, t);
-    }
-    place(txtInfo[0], 120, 240, 3000, 240);
-    place(txtInfo[2], 120, 480, 1200, 240);
-    place(txtInfo[1], 1500, 480, 2500, 240);
-    place(txtInfo[3], 4230, 135, 735, 555);
-    for (int i : {0, 1, 2}) txtInfo[i]->setFrame(false);
-    txtInfo[1]->setAlignment(Qt::AlignRight);
-    txtInfo[3]->setAlignment(Qt::AlignCenter);
-    txtInfo[3]->setFont(QFont(QStringLiteral("MS Sans Serif"), 18, QFont::Bold));
-    txtInfo[3]->setStyleSheet(QStringLiteral("color: #80ffff; background: black"));
-    // The three digits of the number show whole at the large font.
-    txtInfo[3]->resize(std::max(txtInfo[3]->width(), QFontMetrics(txtInfo[3]->font()).horizontalAdvance(QStringLiteral("000")) + 12),
-                       txtInfo[3]->height());
+    FibuWindow::ClientBoxes(fraInfo, txtInfo, this,
+                            {{{120, 240, 3000, 240}, {1500, 480, 2500, 240}, {120, 480, 1200, 240}, {4230, 135, 735, 555}}});
 
     picListe = new QFrame(c);
     place(picListe, 75, 1380, 9390, 3975);
@@ -388,13 +371,7 @@ void FBKONTO::Form_Activate()
 void FBKONTO::resizeEvent(QResizeEvent* e)
 {
     rt::Form::resizeEvent(e);
-    if (isMinimized() || arranging_) return;
-    if (width() < rt::toPx(MinWidth) || height() < rt::toPx(MinHeight)) {
-        arranging_ = true;
-        resize(qMax(width(), rt::toPx(MinWidth)), qMax(height(), rt::toPx(MinHeight)));
-        arranging_ = false;
-    }
-    FormArrange();
+    if (FibuWindow::KeepMinimum(this, MinWidth, MinHeight, arranging_)) FormArrange();
 }
 
 void FBKONTO::closeEvent(QCloseEvent* e)

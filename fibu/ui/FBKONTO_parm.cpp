@@ -36,6 +36,15 @@ int chartChoice()
 
 } // namespace
 
+void FBKONTO::inputKeys(bool input)
+{
+    cmdKeys[0]->setText(input ? QStringLiteral("&Abbrechen") : QStringLiteral("&Schließen"));
+    tabStop(cmdKeys[0], !input);
+    cmdKeys[1]->setText(input ? QStringLiteral("&Ok") : QStringLiteral("&Eingabe"));
+    setDefaultButton(input ? nullptr : cmdKeys[1]);
+    tabStop(cmdKeys[1], !input);
+}
+
 // ---- the two inputs --------------------------------------------------------------------------
 
 void FBKONTO::ParmEdit(const QString& cmd)
@@ -49,11 +58,7 @@ void FBKONTO::ParmEdit(const QString& cmd)
         Modus = 1;
         StateSet();
         for (QWidget* w : parms) tabStop(w, true);
-        cmdKeys[0]->setText(QStringLiteral("&Abbrechen"));
-        tabStop(cmdKeys[0], false);
-        cmdKeys[1]->setText(QStringLiteral("&Ok"));
-        setDefaultButton(nullptr);
-        tabStop(cmdKeys[1], false);
+        inputKeys(true);
         for (int i = 2; i <= 6; ++i) cmdKeys[i]->setEnabled(false);
         ListEnable(QStringLiteral("off"));
         QV_STD::FocusSet(txtParm[0]);
@@ -84,11 +89,7 @@ void FBKONTO::ParmEdit(const QString& cmd)
         for (QWidget* w : parms) tabStop(w, false);
         Modus = 0;
         StateSet();
-        cmdKeys[0]->setText(QStringLiteral("&Schließen"));
-        tabStop(cmdKeys[0], true);
-        cmdKeys[1]->setText(QStringLiteral("&Eingabe"));
-        setDefaultButton(cmdKeys[1]);
-        tabStop(cmdKeys[1], true);
+        inputKeys(false);
         for (int i = 2; i <= 6; ++i) cmdKeys[i]->setEnabled(true);
         ListEnable(QStringLiteral("on"));
         ListFocus();
@@ -101,11 +102,7 @@ void FBKONTO::ParmEdit(const QString& cmd)
         StateSet();
         cboWahl[1]->setEnabled(true);
         tabStop(cboWahl[1], true);
-        cmdKeys[0]->setText(QStringLiteral("&Abbrechen"));
-        tabStop(cmdKeys[0], false);
-        cmdKeys[1]->setText(QStringLiteral("&Ok"));
-        setDefaultButton(nullptr);
-        tabStop(cmdKeys[1], false);
+        inputKeys(true);
         cmdKeys[2]->setEnabled(false);
         cmdKeys[3]->setEnabled(false);
         ListEnable(QStringLiteral("off"));
@@ -124,11 +121,7 @@ void FBKONTO::ParmEdit(const QString& cmd)
         tabStop(cboWahl[1], false);
         Modus = 0;
         StateSet();
-        cmdKeys[0]->setText(QStringLiteral("&Schließen"));
-        tabStop(cmdKeys[0], true);
-        cmdKeys[1]->setText(QStringLiteral("&Eingabe"));
-        setDefaultButton(cmdKeys[1]);
-        tabStop(cmdKeys[1], true);
+        inputKeys(false);
         cmdKeys[2]->setEnabled(true);
         cmdKeys[3]->setEnabled(true);
         ListEnable(QStringLiteral("on"));

@@ -16,7 +16,7 @@
 // The window's variables (public ones and those its procedures share) are those of
 // FrdData; the parameter file and its header mirror are ADRFRD_F::Parms.
 #include "ADRFRD_data.h"
-#include "Form.h"
+#include "OfpForm.h"
 #include "OfpWindow.h"
 
 #include <QString>
@@ -36,7 +36,7 @@ class DatePicker;
 class Grid;
 } // namespace rt
 
-class ADRFRD : public rt::Form, public FrdData {
+class ADRFRD : public OfpForm, public FrdData {
     Q_OBJECT
 public:
     explicit ADRFRD(QWidget* parent = nullptr);
@@ -58,16 +58,16 @@ public:
     void InitAdrTyp();
     void MenuInit();
     void InitGrids(int count);
-    virtual void StateSet();
-    virtual void FormArrange();
-    virtual void ListFocus();
+    void StateSet() override;
+    void FormArrange() override;
+    void ListFocus() override;
     void StatusText(const QString& text);
     QString StatusTextShown() const;
-    virtual void InfoShow();
+    void InfoShow() override;
     virtual void ParmShow();
     void ParmGet();
-    virtual void ParmInput(const QString& cmd);
-    virtual void StartAuswertung();
+    void ParmInput(const QString& cmd) override;
+    void StartAuswertung() override;
     void EndAuswertung();
     void OptionSet();
     // The option buttons' events.
@@ -81,7 +81,7 @@ public:
     // The open-item list and its status steps.
     virtual void ListOfp();
     void OfpRow(const QString& cmd, int row);
-    virtual void OfpStatus(const QString& cmd, int row);
+    void OfpStatus(const QString& cmd, int row) override;
     // The settlement-account list.
     void InitGridVrr();
     virtual void ListVrr();
@@ -98,11 +98,11 @@ public:
     int PrintLastschriften();
     int PrintGutschriften();
     // Books the payments marked as received; the number of payments booked.
-    virtual int ZahlBuchen(int mdt);
+    int ZahlBuchen(int mdt) override;
     // The bank-turnover import: open a file (CMNDLG::ImpDir, CMNDLG::ImpFile; ImpFile
     // empty afterwards when nothing was opened), transfer, delete a row, reset the grid.
-    virtual void ImportOpen();
-    virtual void ImportRun();
+    void ImportOpen() override;
+    void ImportRun() override;
     virtual void ImportPosDelete();
     virtual void ImportReset();
     // Lays the import grid out from the import globals; a statement file into the grid.
@@ -161,6 +161,15 @@ private:
     void Form_Activate();
     void Form_Unload();
     void notAvailable(const QString& caption);
+    // The shared commands' names for this window's state and controls.
+    int& listMode() override { return ListModus; }
+    bool keyDateInput() const override { return EingabeModus == 1; }
+    void importEmpty() override { ImportReset(); }
+    rt::Grid* openItems() const override { return flxGLst; }
+    QGroupBox* importFrame() const override { return fraImp; }
+    QPushButton* key(int index) const override { return cmdKeys[index]; }
+    QString& importDir() override { return ImportPfad; }
+    QString& importFile() override { return ImportDatei; }
     // The commands behind the menus, by group.
     void cmdForderungen(int item);
     void cmdBearbeiten(int item);
@@ -170,7 +179,6 @@ private:
     void cmdTemplate(int item);
     void cmdSprung(int item);
     void cmdPerson(int item);
-    void cmdImportOpen();
     // Runs a field's reaction once the event is done; a click brings both the focus and
     // the press, which must not run it twice.
     void fieldAction(std::function<void()> action);

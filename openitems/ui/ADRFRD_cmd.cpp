@@ -8,7 +8,6 @@
 #include "Dialogs.h"
 #include "Globals.h"
 #include "Grid.h"
-#include "MDT_F.h"
 #include "OfpWindow.h"
 #include "PrnGlobals.h"
 #include "QV_STD.h"
@@ -21,7 +20,6 @@
 #include "dlgDrCopy.h"
 
 #include <QApplication>
-#include <QGroupBox>
 #include <QPushButton>
 
 namespace {
@@ -54,67 +52,36 @@ void ADRFRD::MenuCmd(int group, int item)
 
 void ADRFRD::cmdForderungen(int item)
 {
-    switch (item) {
-    case 0:
-        // The parameter dialog works on this window's variables and stores them itself.
-        if (!Windows::Has(Windows::Target::dlgParmFrd)) {
-            notAvailable(mnuSub1->caption(0));
-            return;
-        }
-        ListModus = 0;
-        FormArrange();
-        CallerForm = this;
-        Windows::Open(Windows::Target::dlgParmFrd, QStringLiteral("Parameter"));
-        Parms(QStringLiteral("load"));
-        InfoShow();
-        StartAuswertung();
+    if (item != 0) {
+        cmdWindowItem(item);
         return;
-    case 1: ParmInput(QStringLiteral("start")); return;
-    case 3:
-        QV_STD::FocusSet(cmdKeys[5]);
-        if (ListModus == 0) {
-            ListModus = 2;
-            ImportReset();
-        } else {
-            ListModus = 0;
-            ImportReset();
-            fraImp->setTitle(OfpWindow::ImportCaptionPlain());
-        }
-        FormArrange();
-        doEvents();
-        StateSet();
-        ListFocus();
-        return;
-    case 2:
-    case 4: return;
-    default: close(); return;
     }
+    // The parameter dialog works on this window's variables and stores them itself.
+    if (!Windows::Has(Windows::Target::dlgParmFrd)) {
+        notAvailable(mnuSub1->caption(0));
+        return;
+    }
+    ListModus = 0;
+    FormArrange();
+    CallerForm = this;
+    Windows::Open(Windows::Target::dlgParmFrd, QStringLiteral("Parameter"));
+    Parms(QStringLiteral("load"));
+    InfoShow();
+    StartAuswertung();
 }
 
 // ---- "&Bearbeiten" ----------------------------------------------------------------------------
 
 void ADRFRD::cmdBearbeiten(int item)
 {
-    const int row = flxGLst->row();
+    if (cmdStatus(item)) return;
     switch (item) {
-    case 0:
-        OfpStatus(QStringLiteral("set"), row);
-        ListFocus();
-        return;
-    case 1: OfpStatus(QStringLiteral("next"), row); return;
-    case 2: OfpStatus(QStringLiteral("back"), row); return;
-    case 4: OfpStatus(QStringLiteral("ze"), row); return;
     case 5:
         if (ListModus == 1) {
             // From the account list this only goes back, with the marks taken over.
             cmdSprung(0);
         } else {
-            const int n = ZahlBuchen(MDT_F::MdtNr);
-            if (n > 0) {
-                rt::MsgBox(QString::number(n) + QStringLiteral(" Zahlungen gebucht"), rt::OkOnly | rt::Information,
-                           QStringLiteral("Buchung Lastschrift-Zahlungen"));
-                StartAuswertung();
-            }
+            cmdBookPayments();
         }
         ListModus = 0;
         FormArrange();
@@ -256,14 +223,7 @@ void ADRFRD::cmdSprung(int item)
         RBX_U::RbMonat = 0;
         RBX_U::RbJahr = OfpJahr;
         // Shown again, the window takes the client and the evaluation afresh.
-        NeuLaden = true;
-        CallerForm = this;
-        SubCall = 1;
-        if (!Windows::Open(Windows::Target::ADRRB, QStringLiteral("Belegbuch"), AdrTyp)) {
-            NeuLaden = false;
-            StateSet();
-            ListFocus();
-        }
+        openReceiptBook(AdrTyp, NeuLaden);
         return;
     default: return;
     }
@@ -282,16 +242,9 @@ void ADRFRD::cmdPerson(int item)
     doEvents();
 
     if (item == 1) {
-        CallerForm = this;
-        SubCall = 1;
-        ADR_F::AdrHead.Grp = AdrTyp;
-        ADR_F::AdrFile("ot");
-        ADR_F::AdrFile("get", 0);
-        ADR_F::AdrFile("ct");
         QString address;
         if (any) address = accounts ? "+" + VrrLst[size_t(row)].Text.trimmed() : flxGLst->text(row, 4).trimmed();
-        // The person account takes the group and, after a TAB, the address.
-        Windows::Open(Windows::Target::ADRKTO, QStringLiteral("Personenkonto"), AdrTyp + '\t' + address);
+        openPersonAccount(AdrTyp, address);
         StateSet();
         ListFocus();
         return;
@@ -318,66 +271,22 @@ void ADRFRD::cmdPerson(int item)
         return;
     }
 
-    if (item == 3) {
-        ADR_F::AdrHead.Grp = AdrTyp;
-        ADR_F::AdrFile("ot");
-        ADR_F::AdrFile("get", 0);
-        ADR_F::AdrFile("ct");
-        ADR_F::AdrHead.AktRec = qint16(person);
-        CallerForm = this;
-        SubCall = 2;
-        Windows::Open(Windows::Target::ADRBOOK, QStringLiteral("Adressbuch"), AdrTyp);
-        return;
-    }
-
-    // The settlements book under the Fibu lock of the year shown.
-    if (OfpWindow::CreditClearing(this, AdrTyp)) {
-        InfoShow();
-        StartAuswertung();
-    }
-    StateSet();
-    ListFocus();
+    if (item == 3) openAddressBook(AdrTyp, person);
+    else cmdCreditClearing(AdrTyp);
 }
 
 // ---- buttons and letter keys ----------------------------------------------------------------
 
 void ADRFRD::cmdKeys_Click(int index)
 {
-    if (EingabeModus == 1) {
-        if (index == 0) MenuCmd(1, 99);
-        else if (index == 1) ParmInput(QStringLiteral("exit"));
-        return;
-    }
+    if (cmdSharedKey(index)) return;
     switch (index) {
-    case 0: MenuCmd(1, 99); return;
-    case 1: MenuCmd(1, 1); return;
-    case 2: MenuCmd(2, 0); return;
     case 3: MenuCmd(9, 0); return;
-    case 4: MenuCmd(2, 5); return;
-    case 5: MenuCmd(1, 3); return;
-    case 6: cmdImportOpen(); return;
-    case 7:
-        ImportRun();
-        ListFocus();
-        return;
     case 8: ImportPosDelete(); return;
     case 9: MenuCmd(1, 0); return;
     case 10: MenuCmd(9, 4); return;
     default: return;
     }
-}
-
-// "&Öffnen..": a statement file into the import grid; the frame names its date and path.
-void ADRFRD::cmdImportOpen()
-{
-    CMNDLG::ImpDir = ImportPfad;
-    CMNDLG::ImpFile = ImportDatei;
-    ImportOpen();
-    fraImp->setTitle(OfpWindow::ImportCaption(CMNDLG::ImpDir, CMNDLG::ImpFile));
-    ImportPfad = CMNDLG::ImpDir;
-    if (!CMNDLG::ImpFile.isEmpty()) ImportDatei = CMNDLG::ImpFile;
-    StateSet();
-    ListFocus();
 }
 
 void ADRFRD::HotKey(int keyAscii)

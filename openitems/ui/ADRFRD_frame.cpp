@@ -30,7 +30,7 @@
 #include <QRadioButton>
 #include <QTimer>
 
-ADRFRD::ADRFRD(QWidget* parent) : rt::Form(parent, rt::Form::WorkWindow)
+ADRFRD::ADRFRD(QWidget* parent) : OfpForm(parent, rt::Form::WorkWindow)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     buildForm();
@@ -159,13 +159,7 @@ void ADRFRD::Form_Activate()
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         ParmInput(QStringLiteral("exit"));
     }
-    if (NeuLaden) {
-        InfoShow();
-        StartAuswertung();
-        NeuLaden = false;
-    }
-    StateSet();
-    ListFocus();
+    reactivated(NeuLaden);
 }
 
 // ---- information and parameters ----------------------------------------------------------

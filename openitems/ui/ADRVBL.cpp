@@ -32,7 +32,7 @@ const QString Caption = QStringLiteral("Verbindlichkeiten/Fälligkeiten (Liefera
 
 } // namespace
 
-ADRVBL::ADRVBL(QWidget* parent) : rt::Form(parent, rt::Form::WorkWindow)
+ADRVBL::ADRVBL(QWidget* parent) : OfpForm(parent, rt::Form::WorkWindow)
 {
     buildForm();
     if (MainForm) setWindowIcon(MainForm->windowIcon());
@@ -110,13 +110,7 @@ void ADRVBL::Form_Activate()
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         ParmInput(QStringLiteral("exit"));
     }
-    if (NeuLaden) {
-        InfoShow();
-        StartAuswertung();
-        NeuLaden = false;
-    }
-    StateSet();
-    ListFocus();
+    reactivated(NeuLaden);
     QV_WinAPI::WheelHook(this);
 }
 

@@ -20,7 +20,7 @@
 //   w.ListOfp();                    // the list filled, row 1 current
 //   w.OfpStatus("next", w.flxgLst->row());             // "Ü" on the current row
 #include "ADRVBL_eval.h"
-#include "Form.h"
+#include "OfpForm.h"
 #include "OfpWindow.h"
 
 #include <functional>
@@ -37,7 +37,7 @@ class DatePicker;
 class Grid;
 } // namespace rt
 
-class ADRVBL : public rt::Form, public PayablesList {
+class ADRVBL : public OfpForm, public PayablesList {
     Q_OBJECT
 public:
     static constexpr int HelpContextID = 55000;
@@ -59,13 +59,13 @@ public:
     // ---- the window's life (ADRVBL.cpp) ----------------------------------------------
     // "start" opens the key-date input; any other action checks the key date of the
     // picker and evaluates.
-    virtual void ParmInput(const QString& action);
+    void ParmInput(const QString& action) override;
     // Runs an evaluation on Stichtag and shows its list.
-    virtual void StartAuswertung();
+    void StartAuswertung() override;
     // Takes back unbooked matches, closes the book and writes the payment appointment.
     void EndAuswertung();
     // The client company and the sender bank into the info and status frames.
-    void InfoShow();
+    void InfoShow() override;
     // The key date, the last payment date, the count and the sums.
     void ParmShow();
     // Takes the key date back from the date picker into Stichtag (packed).
@@ -76,10 +76,10 @@ public:
     // ---- controls, states and layout (ADRVBL_form.cpp) ------------------------------
     void MenuInit();
     // Menus, buttons, panels, the picker and the status text by ParmModus and ImpModus.
-    void StateSet();
-    void FormArrange();
+    void StateSet() override;
+    void FormArrange() override;
     // The focus on the import grid in the bank import, else on the list.
-    void ListFocus();
+    void ListFocus() override;
     void StatusText(const QString& text);
     QString StatusTextShown() const;
 
@@ -99,11 +99,11 @@ public:
     // "get": row i shows item i's receipt as the book holds it now.
     void OfpRow(const QString& cmd, int i);
     // A status command "set", "next", "back" or "ze" on row i, the current row.
-    void OfpStatus(const QString& cmd, int i);
+    void OfpStatus(const QString& cmd, int i) override;
 
     // Books the payments of the rows showing "Z" after the prompt for date and account;
     // the number of payments booked, 0 when cancelled or the Fibu lock was refused.
-    virtual int ZahlBuchen(int mdt);
+    int ZahlBuchen(int mdt) override;
 
     // ---- the bank-turnover import (ADRVBL_import.cpp) ---------------------------------
     int ImpBlzCol = -1;      // import-grid columns of bank code and account, -1 none
@@ -116,12 +116,12 @@ public:
     void ImportClear();
     // Opens a turnover file (CMNDLG::ImpDir, CMNDLG::ImpFile; ImpFile "" afterwards when
     // the dialog was cancelled) into the import grid; the statement variant.
-    virtual void ImportOpen();
+    void ImportOpen() override;
     void ImportSta(const QString& dir, const QString& file);
     // Deletes the selected import rows after the question.
     void ImportPosDelete();
     // Matches every row not yet imported against the list.
-    void ImportRun();
+    void ImportRun() override;
     // Matches one row (titles and cells as CMNDLG::ImpTitles and ImpRow): 1 when a
     // liability took it.
     int ImportMatch(QStringList& titles, const QStringList& row);
@@ -182,7 +182,15 @@ private:
     void cmdPrint(int index);
     void cmdTemplate(QString& fileName);
     void cmdJump(int index);
-    void cmdImportOpen();
+    // The shared commands' names for this window's state and controls.
+    int& listMode() override { return ImpModus; }
+    bool keyDateInput() const override { return ParmModus == 1; }
+    void importEmpty() override { ImportClear(); }
+    rt::Grid* openItems() const override { return flxgLst; }
+    QGroupBox* importFrame() const override { return fraImp; }
+    QPushButton* key(int index) const override { return cmdKeys[index]; }
+    QString& importDir() override { return ImpPfad; }
+    QString& importFile() override { return ImpDatei; }
     // Runs a field's reaction once the event is done; a click brings both the focus and
     // the press, which must not run it twice.
     void fieldAction(std::function<void()> action);

@@ -8,7 +8,6 @@
 #include "Dialogs.h"
 #include "Globals.h"
 #include "Grid.h"
-#include "MDT_F.h"
 #include "OfpWindow.h"
 #include "PrnGlobals.h"
 #include "QV_STD.h"
@@ -19,7 +18,6 @@
 #include "dlgDrCopy.h"
 
 #include <QApplication>
-#include <QGroupBox>
 #include <QPushButton>
 
 namespace {
@@ -43,66 +41,34 @@ void ADRVBL::MenuCmd(int group, int index)
 
 void ADRVBL::cmdWindow(int index)
 {
-    switch (index) {
-    case 0:
-        // The dialog works on this window's variables; whatever its outcome, they are
-        // stored and the list evaluated anew.
-        ImpModus = 0;
-        FormArrange();
-        CallerForm = this;
-        Windows::Open(Windows::Target::dlgParmVbl, QStringLiteral("Parameter"));
-        Parms(QStringLiteral("save"));
-        InfoShow();
-        StartAuswertung();
+    if (index != 0) {
+        cmdWindowItem(index);
         return;
-    case 1: ParmInput(QStringLiteral("start")); return;
-    case 3:
-        QV_STD::FocusSet(cmdKeys[5]);
-        if (ImpModus == 0) {
-            ImpModus = 2;
-            ImportClear();
-        } else {
-            ImpModus = 0;
-            ImportClear();
-            fraImp->setTitle(OfpWindow::ImportCaptionPlain());
-        }
-        FormArrange();
-        doEvents();
-        StateSet();
-        ListFocus();
-        return;
-    case 2:
-    case 4: return;
-    default: close(); return;
     }
+    // The dialog works on this window's variables; whatever its outcome, they are
+    // stored and the list evaluated anew.
+    ImpModus = 0;
+    FormArrange();
+    CallerForm = this;
+    Windows::Open(Windows::Target::dlgParmVbl, QStringLiteral("Parameter"));
+    Parms(QStringLiteral("save"));
+    InfoShow();
+    StartAuswertung();
 }
 
 // ---- "&Bearbeiten" ----------------------------------------------------------------------------
 
 void ADRVBL::cmdEdit(int index)
 {
-    const int row = flxgLst->row();
+    if (cmdStatus(index)) return;
     switch (index) {
-    case 0:
-        OfpStatus(QStringLiteral("set"), row);
-        ListFocus();
-        return;
-    case 1: OfpStatus(QStringLiteral("next"), row); return;
-    case 2: OfpStatus(QStringLiteral("back"), row); return;
-    case 4: OfpStatus(QStringLiteral("ze"), row); return;
-    case 5: {
-        const int n = ZahlBuchen(MDT_F::MdtNr);
-        if (n > 0) {
-            rt::MsgBox(QString::number(n) + QStringLiteral(" Zahlungen gebucht"), rt::OkOnly | rt::Information,
-                       QStringLiteral("Buchung Lastschrift-Zahlungen"));
-            StartAuswertung();
-        }
+    case 5:
+        cmdBookPayments();
         ImpModus = 0;
         FormArrange();
         ImportClear();
         ListFocus();
         return;
-    }
     case 7: flxgLst->copyToClipboard(); return;
     case 8:
     case 9:
@@ -191,15 +157,7 @@ void ADRVBL::cmdJump(int index)
     const int row = flxgLst->row();
 
     if (index == 1) {
-        CallerForm = this;
-        SubCall = 1;
-        ADR_F::AdrHead.Grp = "KRD";
-        ADR_F::AdrFile("ot");
-        ADR_F::AdrFile("get", 0);
-        ADR_F::AdrFile("ct");
-        const QString address = any ? flxgLst->text(row, 4).trimmed() : QString();
-        // The person account takes the group and, after a TAB, the address.
-        Windows::Open(Windows::Target::ADRKTO, QStringLiteral("Personenkonto"), QStringLiteral("KRD\t") + address);
+        openPersonAccount(QStringLiteral("KRD"), any ? flxgLst->text(row, 4).trimmed() : QString());
         SubCall = 0;
         StateSet();
         ListFocus();
@@ -210,14 +168,7 @@ void ADRVBL::cmdJump(int index)
     RBX_U::RbMonat = 0;
     RBX_U::RbJahr = OfpJahr;
     if (index == 4) {
-        NeuLaden = true;
-        CallerForm = this;
-        SubCall = 1;
-        if (!Windows::Open(Windows::Target::ADRRB, QStringLiteral("Belegbuch"), QStringLiteral("KRD"))) {
-            NeuLaden = false;
-            StateSet();
-            ListFocus();
-        }
+        openReceiptBook(QStringLiteral("KRD"), NeuLaden);
         return;
     }
 
@@ -233,46 +184,17 @@ void ADRVBL::cmdJump(int index)
         ListFocus();
         return;
     }
-    if (index == 2) {
-        if (OfpWindow::CreditClearing(this, QStringLiteral("KRD"))) {
-            InfoShow();
-            StartAuswertung();
-        }
-        StateSet();
-        ListFocus();
-        return;
-    }
-    ADR_F::AdrHead.Grp = "KRD";
-    ADR_F::AdrFile("ot");
-    ADR_F::AdrFile("get", 0);
-    ADR_F::AdrFile("ct");
-    ADR_F::AdrHead.AktRec = qint16(person);
-    CallerForm = this;
-    SubCall = 2;
-    Windows::Open(Windows::Target::ADRBOOK, QStringLiteral("Adressbuch"), QStringLiteral("KRD"));
+    if (index == 2) cmdCreditClearing(QStringLiteral("KRD"));
+    else openAddressBook(QStringLiteral("KRD"), person);
 }
 
 // ---- buttons and letter keys ----------------------------------------------------------------
 
 void ADRVBL::cmdKeys_Click(int index)
 {
-    if (ParmModus == 1) {
-        if (index == 0) MenuCmd(1, 99);
-        else if (index == 1) ParmInput(QStringLiteral("exit"));
-        return;
-    }
+    if (cmdSharedKey(index)) return;
     switch (index) {
-    case 0: MenuCmd(1, 99); return;
-    case 1: MenuCmd(1, 1); return;
-    case 2: MenuCmd(2, 0); return;
     case 3: MenuCmd(1, 0); return;
-    case 4: MenuCmd(2, 5); return;
-    case 5: MenuCmd(1, 3); return;
-    case 6: cmdImportOpen(); return;
-    case 7:
-        ImportRun();
-        ListFocus();
-        return;
     case 8:
         ImportPosDelete();
         ListFocus();
@@ -280,19 +202,6 @@ void ADRVBL::cmdKeys_Click(int index)
     case 9: MenuCmd(9, 4); return;
     default: return;
     }
-}
-
-// "Öffnen..": a turnover file into the import grid; the frame names its date and path.
-void ADRVBL::cmdImportOpen()
-{
-    CMNDLG::ImpDir = ImpPfad;
-    CMNDLG::ImpFile = ImpDatei;
-    ImportOpen();
-    fraImp->setTitle(OfpWindow::ImportCaption(CMNDLG::ImpDir, CMNDLG::ImpFile));
-    ImpPfad = CMNDLG::ImpDir;
-    if (!CMNDLG::ImpFile.isEmpty()) ImpDatei = CMNDLG::ImpFile;
-    StateSet();
-    ListFocus();
 }
 
 void ADRVBL::HotKey(int keyAscii)

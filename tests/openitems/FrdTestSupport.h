@@ -2,6 +2,8 @@
 // A fresh data directory for the receivables tests: client company 1 with booking and
 // current year 2010, today 15.05.2011, every address file closed, the matching weight
 // at its default.
+#include "OfpBookSupport.h"
+
 #include "ADRFRD_data.h"
 #include "Codec.h"
 #include "RBX_F.h"
@@ -124,47 +126,12 @@ constexpr int Year = 110;   // 2010, the current year of the test's client compa
 
 inline rt::PackedDate day(int d, int m) { return rt::PackedDate(Year, m, d); }
 
-struct Receipt {
-    const char* nr;
-    rt::PackedDate date;
-    int adr;
-    double amount;
-    double paid = 0, discount = 0;
-    rt::PackedDate paidOn = {};
-    qint16 status = 0;
-};
+using Receipt = ofpbook::Receipt;
 
 // The group's receipt book of 2010, written as a file: header and records.
 inline void writeBook(const QString& group, const std::vector<Receipt>& rs)
 {
-    RBX_F::RbHead.Gruppe = group;
-    RBX_F::RbFile("open", 1, Year, 0);
-    RBX_F::RbFile("close", 1, Year, 0);
-    const QString path = QV_STD::FileNative(QV_FIL::FibuYearDir(1, Year) + RBX_F::BookFileName("RB", group, 1, Year));
-    RBX_F::RbHeadRecord h;
-    h.Gruppe = group;
-    h.Jahr = Year;
-    h.AnzDat = qint16(rs.size());
-    h.AnzSatz = h.AnzDat;
-    QByteArray bytes = rt::encodeRecord(h);
-    bytes.reserve(qsizetype(rs.size() + 1) * 384);
-    for (const Receipt& r : rs) {
-        RBX_F::RbRecord rec;
-        rec.BelNr = r.nr;
-        rec.BelDatum = r.date;
-        rec.AdrIdx = qint16(r.adr);
-        rec.AdrCode = r.adr > 0 ? QString("K%1").arg(r.adr) : QString();
-        rec.Name = r.adr == 1 ? "Lastschrift" : "Kunde";
-        rec.Betreff = QString("Rechnung ") + r.nr;
-        rec.Netto = r.amount;
-        rec.Brutto = r.amount;
-        rec.Bezahlt = r.paid;
-        rec.Skonto = r.discount;
-        rec.ZahlDatum = r.paidOn;
-        rec.Status = r.status;
-        bytes += rt::encodeRecord(rec);
-    }
-    ASSERT_TRUE(rt::test::writeAll(path, bytes));
+    ofpbook::writeBook(group, Year, {"K", "Lastschrift", "Kunde"}, rs);
 }
 
 } // namespace frdtest

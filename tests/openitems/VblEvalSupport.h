@@ -2,6 +2,7 @@
 // Books for the payables evaluation: a client-company table with client 1 current
 // (working year 2026), the KRD addresses 1 (collects by direct debit) and 2 (does
 // not), and a KRD receipt book written record by record from a table.
+#include "OfpBookSupport.h"
 #include "VblTestSupport.h"
 
 #include "../payments/SllTestSupport.h"
@@ -31,47 +32,13 @@ inline qint16 bits(std::initializer_list<int> b)
     return s;
 }
 
-struct Receipt {
-    const char* nr;
-    rt::PackedDate date;
-    int adr;            // 1 direct debit, 2 not, 0 none
-    double amount;
-    double paid = 0, discount = 0;
-    rt::PackedDate paidOn = {};
-    qint16 status = 0;
-};
+// Address 1 collects by direct debit, 2 does not, 0 none.
+using Receipt = ofpbook::Receipt;
 
 // The KRD receipt book of a year, written as a file: header and records.
 inline void writeBook(const std::vector<Receipt>& rs, int year = Year)
 {
-    RBX_F::RbHead.Gruppe = "KRD";
-    RBX_F::RbFile("open", 1, year, 0);
-    RBX_F::RbFile("close", 1, year, 0);
-    const QString path = QV_STD::FileNative(QV_FIL::FibuYearDir(1, year) + RBX_F::BookFileName("RB", "KRD", 1, year));
-    RBX_F::RbHeadRecord h;
-    h.Gruppe = "KRD";
-    h.Jahr = qint16(year);
-    h.AnzDat = qint16(rs.size());
-    h.AnzSatz = h.AnzDat;
-    QByteArray bytes = rt::encodeRecord(h);
-    bytes.reserve(qsizetype(rs.size() + 1) * 384);
-    for (const Receipt& r : rs) {
-        RBX_F::RbRecord rec;
-        rec.BelNr = r.nr;
-        rec.BelDatum = r.date;
-        rec.AdrIdx = qint16(r.adr);
-        rec.AdrCode = r.adr > 0 ? QString("L%1").arg(r.adr) : QString();
-        rec.Name = r.adr == 1 ? "Abbucher" : "Lieferant";
-        rec.Betreff = QString("Rechnung ") + r.nr;
-        rec.Netto = r.amount;
-        rec.Brutto = r.amount;
-        rec.Bezahlt = r.paid;
-        rec.Skonto = r.discount;
-        rec.ZahlDatum = r.paidOn;
-        rec.Status = r.status;
-        bytes += rt::encodeRecord(rec);
-    }
-    ASSERT_TRUE(rt::test::writeAll(path, bytes));
+    ofpbook::writeBook("KRD", year, {"L", "Abbucher", "Lieferant"}, rs);
 }
 
 // Receipt n of the KRD book as the file holds it.

@@ -1,7 +1,7 @@
 #pragma once
-// The fields of the small binary settings files ("QVTEXT.CFG", "CLEARING.CFG"): 16-bit
-// little-endian Integers and strings stored as an Integer length followed by that many
-// Windows-1252 characters.
+// The fields of the small binary settings files ("QVTEXT.CFG", "CLEARING.CFG", the
+// address book's and the import's settings): 16-bit little-endian Integers and strings
+// stored as an Integer length followed by that many Windows-1252 characters.
 #include "Codec.h"
 
 #include <QByteArray>
