@@ -456,7 +456,9 @@ void QVTEXT::FormRefresh()
 
 void QVTEXT::StatusText(const QString& text)
 {
-    stbStatus->setPanelText(1, QV_FIL::PathSlash(DocuDir) + QStringLiteral(" - ") + text);
+    // The folder as the user knows it: a native path, not its stored form.
+    const QString dir = DocuDir.isEmpty() ? QString() : QV_STD::FileNative(QV_FIL::PathUnslash(DocuDir)) + QLatin1Char('/');
+    stbStatus->setPanelText(1, dir + QStringLiteral(" - ") + text);
 }
 
 void QVTEXT::HeaderLayout()
