@@ -90,10 +90,10 @@ TwipsRect fitToScreen(TwipsRect r, const QMargins& frame)
 
 void moveWindow(QWidget* w, double left, double top, double width, double height)
 {
-    // A window already shown whose frame the window manager has not reported yet: Qt
-    // takes the position as the inner one, so the frame would come out above and left of
-    // it (its title bar off the screen). The frame it will most likely get is added to
-    // the position (the size is the caller's: an outer one less that frame).
+    // A window shown before (now shown or hidden again) whose frame is not known at the
+    // moment: Qt takes the position as the inner one, so the frame would come out above
+    // and left of it (its title bar off the screen). The frame it will most likely get is
+    // added to the position (the size is the caller's: an outer one less that frame).
     QMargins unframed;
     if (w->isWindow()) {
         // A window whose frame is not known yet is given without it: the frame it will
@@ -101,7 +101,7 @@ void moveWindow(QWidget* w, double left, double top, double width, double height
         const QMargins known = frameOf(w);
         if (!known.isNull()) lastFrame() = known;
         const QMargins pending = known.isNull() ? lastFrame() : QMargins();
-        if (w->testAttribute(Qt::WA_WState_Created) && w->isVisible()) unframed = pending;
+        if (w->testAttribute(Qt::WA_WState_Created)) unframed = pending;
         const TwipsRect outer = windowRect(w);
         const TwipsRect wanted{left, top, width < 0 ? outer.width : width, height < 0 ? outer.height : height};
         const TwipsRect fitted = fitToScreen(wanted, pending);
