@@ -233,4 +233,7 @@ private:
     void unload();
     bool unloaded_ = false;
     QWidget* leftColumn_ = nullptr;   // holds the frames "Stammdaten" and "Kommunikation"
+    // The window's least height (twips): the designed one, or with an open book what
+    // shows its whole record form above the button row.
+    double leastHeight();
 };

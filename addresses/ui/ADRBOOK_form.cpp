@@ -535,7 +535,8 @@ bool ADRBOOK::eventFilter(QObject* watched, QEvent* e)
     // The work area shrinks and grows with the toolbar, which comes and goes with the
     // open book while the window keeps its size: the controls follow it.
     if (watched == client()) {
-        if (e->type() == QEvent::Resize && !isMinimized()) FormArrange();
+        // The toolbar may take more than the window has to spare: it grows to its least height.
+        if (e->type() == QEvent::Resize && !isMinimized() && keepMinimumSize(MinWidth, leastHeight())) FormArrange();
         return rt::Form::eventFilter(watched, e);
     }
     // The tab control keeps no focus: it hands it on by the state.

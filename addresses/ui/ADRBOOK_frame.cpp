@@ -18,6 +18,7 @@
 #include "QV_WinAPI.h"
 #include "Windows.h"
 
+#include <QMenuBar>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QLabel>
@@ -243,6 +244,7 @@ void ADRBOOK::AdrOpen()
     FormArrange();
     toolBar()->setVisible(true);
     picWindow->setVisible(true);
+    keepMinimumSize(MinWidth, leastHeight());   // grown where the toolbar leaves the form too little
     vscData->setEnabled(true);
 
     if (AdrHead.anzd == 0) {
@@ -311,7 +313,19 @@ void ADRBOOK::unload()
 void ADRBOOK::resizeEvent(QResizeEvent* e)
 {
     rt::Form::resizeEvent(e);
-    if (keepMinimumSize(MinWidth, MinHeight)) FormArrange();
+    if (keepMinimumSize(MinWidth, leastHeight())) FormArrange();
+}
+
+double ADRBOOK::leastHeight()
+{
+    if (!picWindow || picWindow->isHidden()) return MinHeight;
+    const int form = std::max(leftColumn_->y() + leftColumn_->height(), SSTab1->y() + SSTab1->height());
+    // Menu bar, toolbar, status bar and the window manager's frame around the work area
+    // (by their own heights: the toolbar just shown has not taken its share yet).
+    int around = frameGeometry().height() - height();
+    for (QWidget* bar : {static_cast<QWidget*>(menuBar()), static_cast<QWidget*>(toolBar()), static_cast<QWidget*>(statusBar())})
+        if (!bar->isHidden()) around += bar->sizeHint().height();
+    return std::max(MinHeight, rt::toTwips(form + rt::toPx(240) + picCmdBox->height() + around));
 }
 
 // ---- states, status, focus, layout -------------------------------------------------------

@@ -522,7 +522,9 @@ void ADRKTO::FormArrange()
     const double infoLeft = 60 + parmW + 60;
     // The window keeps room for the client-company frame beside the wider row.
     const double infoMin = std::max(1800.0, rt::toTwips(rt::textWidthNeeded(fraInfo[1])));
-    setMinimumWidth(std::max(minimumWidth(), rt::toPx(infoLeft + infoMin + 60) + width() - client()->width()));
+    // The work area spans the window's width (no side margins), so the window's least
+    // width is the work area's; a client not laid out yet gives no measure of more.
+    setMinimumWidth(rt::toPx(infoLeft + infoMin + 60));
     const double infoW = std::max(infoMin, W - 60 - infoLeft);
     place(fraInfo[1], infoLeft, 0, infoW, FrameHeight);
     const double nrW = 700;

@@ -298,7 +298,7 @@ void dlgAdrLstADB::GridInit()
         QString title = QString::fromUtf8(Columns[f].title);
         if (f == VrrColumn) title += QV_STD::CurrName(QV_STD::WhgModus);
         flxgLst->setText(0, c, title);
-        flxgLst->setColWidth(c, std::round(Columns[f].share * w));
+        flxgLst->setColWidth(c, rt::columnTwips(flxgLst, title, std::round(Columns[f].share * w)));
         flxgLst->setColAlignment(c, Columns[f].align | Qt::AlignVCenter);
     }
     const double gridH = rows * RowTwips + 30;

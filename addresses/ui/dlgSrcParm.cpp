@@ -1,6 +1,7 @@
 // The search dialog "Suche nach..".
 #include "dlgSrcParm.h"
 
+#include "Fit.h"
 #include "Globals.h"
 #include "QV_STD.h"
 #include "QV_Sys_window.h"
@@ -10,6 +11,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -32,7 +35,6 @@ dlgSrcParm::dlgSrcParm(QWidget* parent) : rt::Form(parent, rt::Form::Dialog)
     setFont(f);
 
     QWidget* c = client();
-    c->setFixedSize(rt::toPx(ButtonLeft + ButtonWidth + 120), rt::toPx(RowTop + (Fields - 1) * RowStep + RowHeight + 120));
     for (int i = 0; i < Fields; ++i) {
         const double top = RowTop + i * RowStep;
         auto* l = new QLabel(QStringLiteral("Feld %1").arg(i), c);
@@ -61,6 +63,27 @@ dlgSrcParm::dlgSrcParm(QWidget* parent) : rt::Form(parent, rt::Form::Dialog)
     }
     setDefaultButton(cmdKey[1]);
     setCancelButton(cmdKey[0]);
+    arrange();
+}
+
+void dlgSrcParm::arrange()
+{
+    // The label column is as wide as its widest shown caption; the fields, the buttons
+    // and the dialog move right by what it grew beyond its designed width.
+    int labelW = rt::toPx(LabelWidth);
+    for (int i = 0; i < Fields; ++i)
+        if (!lblData[i]->isHidden()) labelW = std::max(labelW, rt::textWidthNeeded(lblData[i]));
+    const int grow = labelW - rt::toPx(LabelWidth);
+    QWidget* c = client();
+    for (int i = 0; i < Fields; ++i) {
+        lblData[i]->resize(labelW, lblData[i]->height());
+        txtData[i]->move(rt::toPx(FieldLeft) + grow, txtData[i]->y());
+    }
+    for (int i = 0; i <= 1; ++i) cmdKey[i]->move(rt::toPx(ButtonLeft) + grow, cmdKey[i]->y());
+    rt::growToText({cmdKey[0], cmdKey[1]});
+    const QSize designed(rt::toPx(ButtonLeft + ButtonWidth + 120) + grow,
+                         rt::toPx(RowTop + (Fields - 1) * RowStep + RowHeight + 120));
+    c->setFixedSize(rt::fitExtent(c, designed, rt::toPx(120)));
     adjustSize();
 }
 
@@ -72,6 +95,7 @@ void dlgSrcParm::setField(int i, const QString& label, double width, int maxLeng
     if (width > 0) txtData[i]->resize(rt::toPx(width), txtData[i]->height());
     if (maxLength > 0) txtData[i]->setMaxLength(maxLength);
     txtData[i]->show();
+    arrange();
 }
 
 void dlgSrcParm::showEvent(QShowEvent* e)

@@ -45,5 +45,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    void arrange();
     bool answered_ = false;
 };

@@ -82,6 +82,10 @@ QVPRNDOCUWindow::QVPRNDOCUWindow(QVPRNDOCU& docu) : rt::Form(nullptr, rt::Form::
     vscDocu->installEventFilter(this);
     rt::hookWheelOnFocus(vscDocu);
     connect(vscDocu, &QScrollBar::valueChanged, this, [this](int v) { scrolled(v); });
+    hscDocu = new QScrollBar(Qt::Horizontal, c);
+    hscDocu->setFocusPolicy(Qt::NoFocus);
+    hscDocu->hide();
+    connect(hscDocu, &QScrollBar::valueChanged, this, [this](int v) { picPaper->move(rt::toPx(120.0 - v), picPaper->y()); });
 
     picCmdBox = new QWidget(c);
     cmdPrint = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral(" Drucken"), picCmdBox);
@@ -159,9 +163,15 @@ void QVPRNDOCUWindow::PaperLayout()
     const double sbW = rt::toTwips(vscDocu->sizeHint().width());
     const double boxW = rt::toTwips(picCmdBox->width()), boxH = rt::toTwips(picCmdBox->height());
 
-    const double wsW = std::max(0.0, W - 2 * 60 - sbW), wsH = std::max(0.0, H - boxH - 180);
+    const double wsW = std::max(0.0, W - 2 * 60 - sbW);
+    // A sheet wider than the workspace (with its margin either side) scrolls sideways.
+    const bool wide = sheetWidth() + 240 > rt::toTwips(rt::toPx(wsW));
+    const double hsH = wide ? rt::toTwips(hscDocu->sizeHint().height()) : 0;
+    const double wsH = std::max(0.0, H - boxH - 180 - hsH);
     picWorkSpace->setGeometry(rt::toPx(60), rt::toPx(60), rt::toPx(wsW), rt::toPx(wsH));
     vscDocu->setGeometry(rt::toPx(60 + wsW), rt::toPx(60), rt::toPx(sbW), rt::toPx(wsH));
+    hscDocu->setGeometry(rt::toPx(60), rt::toPx(60 + wsH), rt::toPx(wsW), rt::toPx(hsH));
+    hscDocu->setVisible(wide);
     picCmdBox->move(rt::toPx(W - boxW - 60), rt::toPx(H - boxH));
     lblInfo->setGeometry(rt::toPx(60), rt::toPx(H - boxH), rt::toPx(std::max(0.0, W - boxW - 240)), rt::toPx(boxH));
 
@@ -171,6 +181,14 @@ void QVPRNDOCUWindow::PaperLayout()
     const double innerW = rt::toTwips(picWorkSpace->width()), innerH = rt::toTwips(picWorkSpace->height());
     const double left = paperW >= innerW ? 120 : (innerW - paperW) / 2;
     picPaper->setGeometry(rt::toPx(left), rt::toPx(120), rt::toPx(paperW), rt::toPx(paperH));
+    {
+        const int sideways = wide ? std::max(0, int(std::lround(paperW + 240 - innerW))) : 0;
+        const QSignalBlocker quiet(hscDocu);
+        hscDocu->setRange(0, sideways);
+        hscDocu->setValue(0);
+        hscDocu->setPageStep(std::max(1, int(std::lround(innerW))));
+        hscDocu->setSingleStep(std::max(1, int(std::lround(innerW / 20))));
+    }
 
     // A workspace taller than the paper leaves nothing to scroll.
     const int max = std::max(0, int(std::lround(paperH - innerH + 240)));

@@ -3,7 +3,8 @@
 // QVPRNDOCU::Show() once a document is complete. It shows the sheets as the printer
 // will print them -- painted by the same code that prints them -- one under the
 // other on the grey workspace, scrolled with vscDocu (Alt+Up / Alt+Down and the mouse
-// wheel step it, Page Up / Page Down go a sheet at a time). " Drucken" prints and
+// wheel step it, Page Up / Page Down go a sheet at a time); a sheet wider than the
+// workspace (landscape on a small screen) scrolls sideways with hscDocu. " Drucken" prints and
 // leaves the preview open ("Schließen" then closes it); " Abbruch" or the close box
 // closes it, discarding whatever the printer holds unprinted of the job.
 //
@@ -37,6 +38,7 @@ public:
     QWidget* picWorkSpace = nullptr;
     QWidget* picPaper = nullptr;
     QScrollBar* vscDocu = nullptr;
+    QScrollBar* hscDocu = nullptr;   // shown only where the sheet is wider than the workspace
     QWidget* picCmdBox = nullptr;
     QPushButton* cmdPrint = nullptr;
     QPushButton* cmdClose = nullptr;

@@ -2,6 +2,7 @@
 // the window, the grid and the edit box.
 #include "QVTBLED.h"
 
+#include "Fit.h"
 #include "Globals.h"
 #include "Grid.h"
 #include "MDT_F.h"
@@ -352,6 +353,8 @@ void QVTBLED::FormArrange()
     place(picHeader, L, 0, pw - L, head);
     place(txtHeader[0], 0, T, widthOf(picHeader), 720);
     place(txtHeader[1], 6048, T + 720 + 240, std::max(0.0, widthOf(picHeader) - 6048), 720);
+    // The letterhead of the chosen format shows only the lines it has room for.
+    for (int i = 0; i <= 1; ++i) rt::showWhereItFits(txtHeader[i]);
     place(flxgLst, L, head, pw - L, ph - head);
     if (EditState == 2) EditBoxPlace();
 }

@@ -4,6 +4,7 @@
 
 #include "CMNDLG.h"
 #include "CMNDLG_dialogs.h"
+#include "Fit.h"
 #include "Globals.h"
 #include "MDT_F.h"
 #include "QVPRNDOCU.h"
@@ -439,6 +440,8 @@ void QVTEXT::FormArrange()
     const double headerW = PaperWidth - left;
     place(txtHeader[0], 0, top, headerW, 720);
     place(txtHeader[1], headerW - 4752, top + 720 + 240, 4752, 720);
+    // The letterhead of the chosen print type shows only the lines it has room for.
+    for (int i = 0; i <= 1; ++i) rt::showWhereItFits(txtHeader[i]);
     place(rtfDocu, left, h, PaperWidth - left, std::max(0.0, paperH - h));
     // Lines wrap at the paper width less both margins.
     rtfDocu->setLineWrapColumnOrWidth(std::max(1, rt::toPx(PaperWidth - left - right)));
@@ -453,7 +456,9 @@ void QVTEXT::FormRefresh()
 
 void QVTEXT::StatusText(const QString& text)
 {
-    stbStatus->setPanelText(1, QV_FIL::PathSlash(DocuDir) + QStringLiteral(" - ") + text);
+    // The folder as the user knows it: a native path, not its stored form.
+    const QString dir = DocuDir.isEmpty() ? QString() : QV_STD::FileNative(QV_FIL::PathUnslash(DocuDir)) + QLatin1Char('/');
+    stbStatus->setPanelText(1, dir + QStringLiteral(" - ") + text);
 }
 
 void QVTEXT::HeaderLayout()

@@ -533,7 +533,7 @@ void FBABRBTR::FormArrange()
         const double uw = tw(fraUSt->width()), uh = tw(fraUSt->height());
         place(flxgUSt, 120, 240, uw - 240, uh - CmdUstHeight - 420);
         place(picCmdUst, 120, 240 + (uh - CmdUstHeight - 420) + 60, uw - 240, CmdUstHeight);
-        cmdKeys[5]->move(rt::toPx((uw - 240) - (1290 + 30)), 0);
+        cmdKeys[5]->move(picCmdUst->width() - cmdKeys[5]->width() - rt::toPx(30), 0);   // right-aligned as it grew
     }
     // Which view shows is decided only while results are shown; the input keeps the
     // result frames hidden.

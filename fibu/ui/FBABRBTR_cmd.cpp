@@ -8,6 +8,7 @@
 #include "QVWSW.h"
 #include "QV_PRN.h"
 #include "FIBU_F.h"
+#include "Fit.h"
 #include "Globals.h"
 #include "Grid.h"
 #include "Ktb.h"
@@ -23,6 +24,7 @@
 #include "dlgFBParm.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QClipboard>
 #include <QComboBox>
 #include <QGroupBox>
@@ -200,6 +202,34 @@ bool FBABRBTR::JahrVortrag(int mdt, int)
 
 bool FBABRBTR::JahrWechsel(int mdt, int) { return AbrJahrWechsel(mdt); }
 
+namespace {
+
+// The main account's two columns of label and amount box, as designed where the labels
+// fit; a longer label (the carried-forward date) widens its column, the boxes and the
+// right column move along and the frame grows round them. Widths in twips.
+void fitHauptKtoColumns(QWidget* frame, const QList<QLabel*>& labels, const QList<QLineEdit*>& boxes)
+{
+    constexpr double LeftCol = 120, LeftLabel = 1440, RightCol = 3180, RightLabel = 1140, Box = 1560;
+    constexpr double FrameWidth = 6090, Gap = 60;
+    const auto need = [&](int from, int to, double designed) {
+        for (int i = from; i <= to; ++i) designed = std::max(designed, rt::toTwips(rt::textWidthNeeded(labels[i])) + Gap);
+        return designed;
+    };
+    const double leftLabel = need(0, 2, LeftLabel);
+    const double rightCol = std::max(RightCol, LeftCol + leftLabel + Box + Gap);
+    const double rightLabel = need(3, 4, RightLabel);
+    for (int i = 0; i <= 4; ++i) {
+        const bool left = i <= 2;
+        const double col = left ? LeftCol : rightCol, labelW = left ? leftLabel : rightLabel;
+        labels[i]->setGeometry(rt::toPx(col), labels[i]->y(), rt::toPx(labelW), labels[i]->height());
+        boxes[i]->setGeometry(rt::toPx(col + labelW), boxes[i]->y(), rt::toPx(Box), boxes[i]->height());
+    }
+    const double width = std::max(FrameWidth, rightCol + rightLabel + Box + 150);
+    frame->resize(rt::toPx(width), frame->height());
+}
+
+} // namespace
+
 void FBABRBTR::ShowHauptKto()
 {
     rt::HourGlass wait;
@@ -209,6 +239,8 @@ void FBABRBTR::ShowHauptKto()
         lblFeld[i]->setText(felder[std::size_t(i)].label);
         txtData[i + 2]->setText(felder[std::size_t(i)].value);
     }
+    fitHauptKtoColumns(fraAbrKto, {lblFeld[0], lblFeld[1], lblFeld[2], lblFeld[3], lblFeld[4]},
+                       {txtData[2], txtData[3], txtData[4], txtData[5], txtData[6]});
     fraList->hide();
     fraAbrKto->hide();
     ListAbr();
@@ -245,7 +277,7 @@ void FBABRBTR::InitGrids()
     };
     for (int c = 0; c < 4; ++c) {
         flxgLst->setText(0, c, cols[c].title);
-        flxgLst->setColWidth(c, cols[c].width);
+        flxgLst->setColWidth(c, rt::columnTwips(flxgLst, cols[c].title, cols[c].width));
         flxgLst->setColAlignment(c, cols[c].align);
     }
 
@@ -256,7 +288,7 @@ void FBABRBTR::InitGrids()
     flxgSum->setFixedCols(1);
     flxgSum->setGeometry(flxgLst->x(), flxgLst->y() + flxgLst->height(), flxgLst->width(), flxgSum->height());
     for (int c = 0; c < 4; ++c) {
-        flxgSum->setColWidth(c, cols[c].width);
+        flxgSum->setColWidth(c, flxgLst->colWidth(c));   // the sums under their columns
         flxgSum->setColAlignment(c, cols[c].align);
     }
 

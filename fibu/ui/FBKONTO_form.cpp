@@ -65,6 +65,9 @@ FBKONTO::FBKONTO(QWidget* parent) : rt::Form(parent, rt::Form::WorkWindow)
     InitParms();
     ShowKTB();
     resize(rt::toPx(MinWidth), rt::toPx(MinHeight));
+    // Placed over its caller before it is shown, so that the window manager frames it
+    // there; the first activation places it again and hides or locks the caller.
+    if (parent_) QV_Sys::FormPlace(this, parent_, MinWidth, MinHeight, 12);
     FormArrange();
     StateSet();
 }

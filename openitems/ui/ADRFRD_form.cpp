@@ -4,6 +4,7 @@
 #include "CMNDLG.h"
 
 #include "DatePicker.h"
+#include "Fit.h"
 #include "Grid.h"
 #include "MDT_F.h"
 #include "OfpWindow.h"
@@ -32,35 +33,46 @@ void ADRFRD::buildForm()
     // ---- Status frame ----
     // The design's small dialog font, so captions fit their places.
     OfpWindow::SmallFont(c);
+    // Labels as wide as their texts, the values beside them; the frames to the right
+    // move along by what the status frame grew beyond its designed width.
     fraParm = new QGroupBox(QStringLiteral("Status"), c);
-    OfpWindow::Place(fraParm, 60, 0, 6015, 1800);
     const char* parmLabels[] = {"Offene Posten zum", "Ltz. Bearbeitung", "Anzahl Offene Posten",
                                 "Forderungen gesamt", "Forderungen markiert", "Empfänger", "Zahlbank"};
-    const double parmPlaces[][2] = {{135, 240}, {135, 825}, {2865, 240}, {2865, 540},
-                                    {2865, 840}, {150, 1125}, {150, 1425}};
-    for (int i = 0; i <= 6; ++i) {
-        auto* l = new QLabel(QString::fromUtf8(parmLabels[i]), fraParm);
-        OfpWindow::Place(l, parmPlaces[i][0], parmPlaces[i][1], i >= 5 ? 840 : 1500, 240);
-        lblParm.set(i, l);
-    }
+    for (int i = 0; i <= 6; ++i) lblParm.set(i, new QLabel(QString::fromUtf8(parmLabels[i]), fraParm));
+    const auto widest = [this](std::initializer_list<int> idx, double designed) {
+        double w = designed;
+        for (int i : idx) w = std::max(w, rt::toTwips(rt::textWidthNeeded(lblParm[i])) + 60);
+        return w;
+    };
+    const double valA = 135 + widest({0, 1}, 1440);
+    const double colB = valA + 1215 + 60;
+    const double valB = colB + widest({2, 3, 4}, 1545);
+    const double frameW = std::max(6015.0, valB + 1425 + 180);
+    const double val56 = 150 + widest({5, 6}, 840);
+    const double rowTop[] = {240, 825, 240, 540, 840, 1125, 1425};
+    const double rowLeft[] = {135, 135, colB, colB, colB, 150, 150};
+    for (int i = 0; i <= 6; ++i)
+        OfpWindow::Place(lblParm[i], rowLeft[i], rowTop[i], (i <= 1 ? valA : i <= 4 ? valB : val56) - rowLeft[i] - 45, 240);
+    OfpWindow::Place(fraParm, 60, 0, frameW, 1800);
     DTPicker0 = new rt::DatePicker(fraParm);
-    OfpWindow::Place(DTPicker0, 1575, 180, 1215, 315);
+    OfpWindow::Place(DTPicker0, valA, 180, 1215, 315);
     txtParm.set(1, OfpWindow::LockedBox(fraParm, Qt::AlignCenter));
-    OfpWindow::Place(txtParm[1], 1590, 780, 960, 285);
+    OfpWindow::Place(txtParm[1], valA, 780, 960, 285);
     txtParm.set(2, OfpWindow::LockedBox(fraParm, Qt::AlignRight | Qt::AlignVCenter));
-    OfpWindow::Place(txtParm[2], 4770, 195, 1065, 285);
+    OfpWindow::Place(txtParm[2], valB + 360, 195, 1065, 285);
     txtParm.set(3, OfpWindow::LockedBox(fraParm, Qt::AlignRight | Qt::AlignVCenter));
-    OfpWindow::Place(txtParm[3], 4410, 495, 1425, 285);
+    OfpWindow::Place(txtParm[3], valB, 495, 1425, 285);
     txtParm.set(4, OfpWindow::LockedBox(fraParm, Qt::AlignRight | Qt::AlignVCenter));
-    OfpWindow::Place(txtParm[4], 4410, 795, 1425, 285);
+    OfpWindow::Place(txtParm[4], valB, 795, 1425, 285);
     txtParm.set(5, OfpWindow::LockedBox(fraParm, Qt::AlignLeft | Qt::AlignVCenter));
-    OfpWindow::Place(txtParm[5], 990, 1095, 4845, 285);
+    OfpWindow::Place(txtParm[5], val56, 1095, frameW - 180 - val56, 285);
     txtParm.set(6, OfpWindow::LockedBox(fraParm, Qt::AlignLeft | Qt::AlignVCenter));
-    OfpWindow::Place(txtParm[6], 990, 1395, 4845, 285);
+    OfpWindow::Place(txtParm[6], val56, 1395, frameW - 180 - val56, 285);
+    const double grown = frameW - 6015;
 
     // ---- client frame ----
     fraMandant = new QGroupBox(QStringLiteral("Mandant/Akt.Monat"), c);
-    OfpWindow::Place(fraMandant, 6120, 0, 5040, 780);
+    OfpWindow::Place(fraMandant, 6120 + grown, 0, 5040, 780);
     const double infoPlaces[][4] = {{75, 240, 3045, 225}, {2205, 465, 1830, 225}, {75, 465, 615, 225},
                                     {4245, 165, 735, 555}};
     for (int i = 0; i <= 3; ++i) {
@@ -70,14 +82,13 @@ void ADRFRD::buildForm()
 
     // ---- option frame ----
     fraOption = new QGroupBox(QStringLiteral("Option Auswertung"), c);
-    OfpWindow::Place(fraOption, 6120, 795, 5040, 1005);
+    OfpWindow::Place(fraOption, 6120 + grown, 795, 5040, 1005);
     picOption = new QWidget(fraOption);
     OfpWindow::Place(picOption, 135, 240, 2895, 720);
     const char* optCaptions[] = {"Mahnungen &und Lastschriften", "Nur &Mahnungen", "Nur &Lastschriften"};
-    const double optPlaces[][2] = {{-15, 2655}, {225, 2445}, {465, 2370}};
     for (int i = 0; i <= 2; ++i) {
         auto* o = new QRadioButton(QString::fromUtf8(optCaptions[i]), picOption);
-        OfpWindow::Place(o, 0, std::max(0.0, optPlaces[i][0]), std::max(optPlaces[i][1], 2895.0), 255);
+        OfpWindow::Place(o, 0, i * 240, 2895, 240);   // one under the other
         chkOption.set(i, o);
         connect(o, &QRadioButton::clicked, this, [this, i] { chkOption_Click(i); });
         o->installEventFilter(this);
@@ -361,7 +372,7 @@ void ADRFRD::FormArrange()
     const double mLeft = rt::toTwips(fraMandant->x());
     const double mWidth = std::max(600.0, sw - mLeft - 60);
     OfpWindow::Place(fraMandant, mLeft, 0, mWidth, 735);
-    OfpWindow::Place(txtInfo[0], 120, 240, std::max(60.0, mWidth - tw(txtInfo[3]) - 120), th(txtInfo[0]));
+    OfpWindow::Place(txtInfo[0], 120, 240, std::max(60.0, mWidth - tw(txtInfo[3]) - 240), th(txtInfo[0]));   // ends before the number
     OfpWindow::Place(txtInfo[2], 120, 240 + th(txtInfo[0]), tw(txtInfo[2]), th(txtInfo[2]));
     OfpWindow::Place(txtInfo[1], std::max(0.0, mWidth - tw(txtInfo[3]) - tw(txtInfo[1]) - 120), 240 + th(txtInfo[0]),
           tw(txtInfo[1]), th(txtInfo[1]));

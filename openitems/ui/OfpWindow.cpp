@@ -2,6 +2,7 @@
 
 #include "CMNDLG_dialogs.h"
 #include "FIBU_F.h"
+#include "Fit.h"
 #include "Form.h"
 #include "Globals.h"
 #include "Grid.h"
@@ -98,7 +99,9 @@ void ListColumns(rt::Grid* list, rt::Grid* sums, double width)
     const double r = width - 2000;
     const double widths[] = {250, 1200, 800, 0.32 * r, 1000, 0.12 * r, 0.06 * r, 0.08 * r, 300, 0.12 * r, 800, 600};
     for (int c = 0; c < list->cols(); ++c) {
-        const double cw = std::max(0.0, std::round(c < 12 ? widths[c] : r));
+        // A column is at least as wide as the title the list shows over it.
+        const double designed = std::max(0.0, std::round(c < 12 ? widths[c] : r));
+        const double cw = list->fixedRows() > 0 ? rt::columnTwips(list, list->text(0, c).trimmed(), designed) : designed;
         list->setColWidth(c, cw);
         if (sums && c < sums->cols()) sums->setColWidth(c, cw);
     }

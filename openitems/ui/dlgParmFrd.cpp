@@ -3,6 +3,7 @@
 #include "ADRFRD.h"
 #include "OfpShared.h"
 
+#include "Fit.h"
 #include "Globals.h"
 #include "PrnGlobals.h"
 #include "QVWSW_lists.h"
@@ -39,6 +40,8 @@ dlgParmFrd::dlgParmFrd(ADRFRD* owner) : dlgParmBase(owner), owner_(owner)
     QWidget* c = client();
     const auto box = [this](int i, const char* caption, int maxLen, QWidget* parent, int x, int y, int w) {
         lblData.set(i, new QLabel(QString::fromUtf8(caption), parent));
+        // The box moves right where the caption needs more than its designed place.
+        x = std::max(x, 10 + rt::textWidthNeeded(lblData[i]) + 4);
         lblData[i]->setGeometry(10, y, x - 14, 22);
         txtData.set(i, new QLineEdit(parent));
         txtData[i]->setGeometry(x, y, w, 22);

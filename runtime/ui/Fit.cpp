@@ -10,6 +10,7 @@
 #include <QStyle>
 #include <QStyleOption>
 #include <QTextDocument>
+#include <QWidget>
 
 #include <algorithm>
 
@@ -141,6 +142,17 @@ QSize fitExtent(const QWidget* parent, QSize designed, int margin)
         s = s.expandedTo(QSize(w->x() + w->width() + margin, w->y() + w->height() + margin));
     }
     return s;
+}
+
+void showWhereItFits(QWidget* w, int slack)
+{
+    if (!w || !w->parentWidget()) return;
+    const QRect area = w->parentWidget()->rect();
+    QRect r = w->geometry();
+    if (r.right() > area.right() && r.right() - area.right() <= slack) r.setRight(area.right());
+    if (r.bottom() > area.bottom() && r.bottom() - area.bottom() <= slack) r.setBottom(area.bottom());
+    if (r != w->geometry()) w->setGeometry(r);
+    w->setVisible(!r.isEmpty() && area.contains(r));
 }
 
 } // namespace rt

@@ -40,4 +40,9 @@ void rowToText(std::initializer_list<QWidget*> controls, int gap);
 // not explicitly hidden) lies inside it with `margin` pixels to spare at right and bottom.
 QSize fitExtent(const QWidget* parent, QSize designed, int margin);
 
+// Shows a control only where it lies whole inside its parent: a box that a strip too low
+// or too narrow for it would cut is hidden instead. An overhang of up to `slack` pixels
+// (twips rounded to pixels one by one) is trimmed off the control.
+void showWhereItFits(QWidget* w, int slack = 1);
+
 } // namespace rt

@@ -90,12 +90,18 @@ TwipsRect fitToScreen(TwipsRect r, const QMargins& frame)
 
 void moveWindow(QWidget* w, double left, double top, double width, double height)
 {
+    // A window shown before (now shown or hidden again) whose frame is not known at the
+    // moment: Qt takes the position as the inner one, so the frame would come out above
+    // and left of it (its title bar off the screen). The frame it will most likely get is
+    // added to the position (the size is the caller's: an outer one less that frame).
+    QMargins unframed;
     if (w->isWindow()) {
         // A window whose frame is not known yet is given without it: the frame it will
         // most likely get is kept free around it.
         const QMargins known = frameOf(w);
         if (!known.isNull()) lastFrame() = known;
         const QMargins pending = known.isNull() ? lastFrame() : QMargins();
+        if (w->testAttribute(Qt::WA_WState_Created)) unframed = pending;
         const TwipsRect outer = windowRect(w);
         const TwipsRect wanted{left, top, width < 0 ? outer.width : width, height < 0 ? outer.height : height};
         const TwipsRect fitted = fitToScreen(wanted, pending);
@@ -104,7 +110,7 @@ void moveWindow(QWidget* w, double left, double top, double width, double height
         if (width >= 0 || fitted.width < wanted.width) width = fitted.width;
         if (height >= 0 || fitted.height < wanted.height) height = fitted.height;
     }
-    w->move(toPx(left), toPx(top));
+    w->move(toPx(left) + unframed.left(), toPx(top) + unframed.top());
     if (width < 0 && height < 0) return;
     // Outer sizes include the frame; the widget's own size is the inner one.
     const QRect outer = w->isWindow() ? w->frameGeometry() : w->geometry();

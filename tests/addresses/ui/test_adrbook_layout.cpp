@@ -4,6 +4,8 @@
 #include "AdrBookTestSupport.h"
 
 #include "Form.h"
+#include "LayoutCheck.h"
+#include "WindowTestSupport.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -96,6 +98,24 @@ TEST(AdrBookLayout, OpenedByAnotherWindowOnASmallScreenLiesInsideWithItsButtons)
         settle();
         EXPECT_TRUE(area.contains(w->frameGeometry())) << area.width() << "x" << area.height();
         expectButtonRow(w, "opened by another window on a small screen");
+        closeBook(w);
+    }
+}
+
+// The opened book's record form shows whole (down to "Internet"), with the button row,
+// on a large and on a small screen.
+TEST(AdrBookLayout, TheOpenedBooksFormShowsWhole)
+{
+    for (const QRect& screen : {QRect(0, 0, 1600, 1000), QRect(0, 0, 1024, 768)}) {
+        rt::test::ScopedScreenArea area(screen);
+        BookEnv env("DBT");
+        env.fill(2);
+        ADRBOOK* w = openBook("DBT");
+        settle();
+        settle();   // the window grows to its least height once the toolbar has taken its share
+        const QStringList faults = rt::test::layoutFaults(w);
+        EXPECT_TRUE(faults.isEmpty()) << screen.width() << ":\n" << faults.join('\n').toStdString();
+        EXPECT_TRUE(screen.contains(w->frameGeometry())) << screen.width();
         closeBook(w);
     }
 }

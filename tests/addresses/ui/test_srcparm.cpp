@@ -3,6 +3,7 @@
 #include "dlgSrcParm.h"
 
 #include "Globals.h"
+#include "LayoutCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -147,4 +149,35 @@ TEST(SrcParm, LastSearchTextIsOfferedByTheNextWindow)
         d.cmdKey[1]->click();
     });
     EXPECT_EQ(SrcTxt, "4711");
+}
+
+// Each caller's captions and field widths: every caption whole, the fields beside the
+// widest and the buttons beside the fields, all inside the dialog.
+TEST(SrcParm, EveryCallersCaptionsShowWhole)
+{
+    struct Field {
+        QString label;
+        double width;
+        int maxLength;
+    };
+    const std::vector<std::vector<Field>> callers = {
+        {{"Buchungsnr.", 600, 5}, {"Betrag", 1000, 8}, {"AdrCode", 1000, 8}, {"Buchungstext", 1000, 8}},
+        {{"Buchungsnr.", 600, 5}, {"Betrag", 1000, 8}, {"AdrCode", 1000, 8}, {"Buchungstext", 2000, 16}},
+        {{"Rechnungs-Nr.", 0, 0}, {"Name", 0, 0}, {"Abrech.-Nr.", 0, 0}},
+        {{"Liefer.-Nr.", 0, 0}, {"Name", 0, 0}, {"Abrech.-Nr.", 0, 0}},
+        {{"Code", 0, 0}, {"Name", 0, 0}, {"Zusatz", 0, 0}, {"Straße", 0, 0}, {"Info/Tel", 0, 0}},
+    };
+    for (const auto& fields : callers) {
+        dlgSrcParm d;
+        for (int i = 0; i < int(fields.size()); ++i) d.setField(i, fields[i].label, fields[i].width, fields[i].maxLength);
+        d.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+        const QStringList faults = rt::test::layoutFaults(&d);
+        EXPECT_TRUE(faults.isEmpty()) << fields[0].label.toStdString() << ":\n" << faults.join('\n').toStdString();
+        for (int i = 0; i < int(fields.size()); ++i) {
+            EXPECT_LT(d.lblData[i]->geometry().right(), d.txtData[i]->x()) << fields[i].label.toStdString();
+            EXPECT_LT(d.txtData[i]->geometry().right(), d.cmdKey[1]->x()) << fields[i].label.toStdString();
+        }
+        d.close();
+    }
 }

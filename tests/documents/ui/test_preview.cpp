@@ -8,6 +8,7 @@
 #include "QVPRNDOCUWindow.h"
 #include "TestSupport.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QPainter>
@@ -165,4 +166,31 @@ TEST_F(Preview, LandscapeOpensMaximised)
     const QStringList size = pdf::pageSize(out()).split(' ');   // "842 x 595 pts"
     ASSERT_GE(size.size(), 3);
     EXPECT_GT(size[0].toDouble(), size[2].toDouble());
+}
+
+// A sheet wider than the workspace scrolls sideways: the side scroll bar shows, and at its
+// two ends the paper's left and right edges lie inside the workspace. A sheet that fits
+// keeps it hidden.
+TEST_F(Preview, ASheetWiderThanTheWorkspaceScrollsSideways)
+{
+    for (int orientation : {2, 1}) {
+        build(orientation);
+        showWith([&](QVPRNDOCUWindow* w) {
+            w->showNormal();
+            w->resize(1000, 700);   // wider than a sheet upright, narrower than one across
+            QApplication::processEvents();
+            const bool wide = w->picPaper->width() > w->picWorkSpace->width();
+            EXPECT_EQ(wide, orientation == 2);
+            EXPECT_EQ(w->hscDocu->isVisible(), wide) << orientation;
+            if (!wide) return;
+            EXPECT_EQ(w->picWorkSpace->geometry().bottom() + 1, w->hscDocu->y()) << "just below the workspace";
+            EXPECT_EQ(w->picPaper->x(), rt::toPx(120));
+            w->hscDocu->setValue(w->hscDocu->maximum());
+            const int right = w->picPaper->x() + w->picPaper->width();
+            EXPECT_LE(right, w->picWorkSpace->width());
+            EXPECT_GE(right, w->picWorkSpace->width() - rt::toPx(240));
+            w->hscDocu->setValue(0);
+            EXPECT_EQ(w->picPaper->x(), rt::toPx(120));
+        });
+    }
 }

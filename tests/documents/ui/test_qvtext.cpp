@@ -7,6 +7,7 @@
 #include "CMNDLG_dialogs.h"
 #include "Globals.h"
 #include "QVTEXT.h"
+#include "QV_FIL.h"
 #include "QV_STD.h"
 #include "QV_Sys.h"
 #include "RichText.h"
@@ -123,6 +124,10 @@ TEST_F(TextEditorTest, NewDocumentIsUntitledInTheDocumentsFolder)
     EXPECT_TRUE(w->windowTitle().startsWith("Unbenannt.rtf - Scriptora/Quorvane ZEPHANY"));
     EXPECT_EQ(w->DocuChanged, 0);
     EXPECT_EQ(w->stbStatus->panelText(2), "Zeile 1, Spalte 1");
+    // The folder as the user knows it: a native path, not its stored form.
+    const QString folder = QV_STD::FileNative(QV_FIL::PathUnslash(w->DocuDir)) + "/";
+    EXPECT_TRUE(w->stbStatus->panelText(1).startsWith(folder + " - ")) << w->stbStatus->panelText(1).toStdString();
+    EXPECT_FALSE(w->stbStatus->panelText(1).contains('\\'));
     EXPECT_FALSE(main.isVisible()) << "the editor covers the main window";
     w->close();
     EXPECT_TRUE(main.isVisible());

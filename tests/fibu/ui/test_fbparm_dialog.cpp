@@ -1,6 +1,7 @@
 // The Fibu parameter dialog: typed rates, numbers, the year whose rates are edited, the
 // currency mode, and no client values written into the global file without a client.
 #include "FibuTestSupport.h"
+#include "LayoutCheck.h"
 #include "QVWSW.h"
 #include "QV_STD.h"
 #include "TestSupport.h"
@@ -238,4 +239,17 @@ TEST(FbParm, SecondCopyGetsTheLockBoxAndNoDialog)
     // Once the other copy has closed its dialog the lock is free again.
     dlgFBParm again;
     EXPECT_GT(again.ParmUstJahr, 0);
+}
+
+// With and without a client company: every caption whole, every control in place.
+TEST(FbParm, EveryControlShowsWhole)
+{
+    for (int mdt : {1, 0}) {
+        ParmEnv env(mdt);
+        dlgFBParm d;
+        showActive(d);
+        const QStringList faults = rt::test::layoutFaults(&d);
+        EXPECT_TRUE(faults.isEmpty()) << "client " << mdt << ":\n" << faults.join('\n').toStdString();
+        d.close();
+    }
 }

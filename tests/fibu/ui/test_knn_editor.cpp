@@ -3,10 +3,12 @@
 // account from the chart grid, list choice, delete, standard and saving on close.
 #include "CMNDLG.h"
 #include "KnnKstTestSupport.h"
+#include "LayoutCheck.h"
 #include "QV_STD.h"
 #include "TestSupport.h"
 #include "Windows.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 
@@ -257,4 +259,21 @@ TEST(KnnEditor, AsStandardWritesTheStandardFileAndClosingSavesInGridOrder)
     const QByteArray own = fibutest::readAll(env.mdt(1, "EINK.cfg"));
     EXPECT_EQ(own, std) << "saved on close in the sorted order of the grid";
     EXPECT_EQ(FIBU_F::KplHead.Anz, 0) << "the chart loaded for the side grid is released";
+}
+
+
+// Each list of the editor, with the chart beside it: every caption and column title
+// whole, every control in place.
+TEST(KnnEditor, EveryControlShowsWholeForEachList)
+{
+    Env env(Chart);
+    env.writeKnn("FBK", Fbk);
+    auto dlg = open<dlgFbKnn>();
+    for (int i = 0; i < dlg->cboParm->count(); ++i) {
+        dlg->cboParm->setCurrentIndex(i);
+        QApplication::processEvents();
+        const QStringList faults = rt::test::layoutFaults(dlg.get());
+        EXPECT_TRUE(faults.isEmpty()) << dlg->cboParm->currentText().toStdString() << ":\n"
+                                      << faults.join('\n').toStdString();
+    }
 }

@@ -9,7 +9,9 @@
 #include "FBKONTO.h"
 #include "Grid.h"
 #include "Ktb.h"
+#include "LayoutCheck.h"
 #include "Windows.h"
+#include "WindowTestSupport.h"
 #include "dlgFBParm.h"
 
 #include <QApplication>
@@ -384,4 +386,32 @@ TEST(SettlementWindow, FibuParametersThenNewInput)
     EXPECT_FALSE(shown.isEmpty());
     EXPECT_EQ(w->AbrEingabe, 1);
     EXPECT_EQ(w->statusBar()->panelText(1), "Auswertungsparameter eingeben");
+}
+
+// Each view a user meets (the input, the list with the main account, the VAT evaluation)
+// on a large and on a small screen: every caption whole, every control in place.
+TEST(SettlementWindow, EveryControlShowsWholeInEachView)
+{
+    for (const QRect& screen : {QRect(0, 0, 1600, 1000), QRect(0, 0, 1024, 768)}) {
+        rt::test::ScopedScreenArea area(screen);
+        Settlement s;
+        FBABRBTR* w = s.openAbr();
+        ASSERT_NE(w, nullptr);
+        const auto check = [&](const char* view) {
+            QApplication::processEvents();
+            const QStringList faults = rt::test::layoutFaults(w);
+            EXPECT_TRUE(faults.isEmpty()) << view << " at " << screen.width() << ":\n" << faults.join('\n').toStdString();
+        };
+        check("input");
+        Settlement::enter(w, 12, 12);
+        ASSERT_EQ(w->AbrEingabe, 0);
+        EXPECT_TRUE(w->lblFeld[0]->text().startsWith("Vortrag 01.12."));
+        check("list, December");
+        w->cmdKeys[3]->click();
+        Settlement::enter(w, 1, 12);
+        check("list, the year");
+        QTest::keyClick(w->flxgLst, Qt::Key_U);
+        ASSERT_TRUE(w->fraUSt->isVisible());
+        check("VAT");
+    }
 }

@@ -11,10 +11,12 @@
 #include "FBJOURNL.h"
 #include "FIBU_U.h"
 #include "Grid.h"
+#include "LayoutCheck.h"
 #include "OBJ_F.h"
 #include "QVWSW.h"
 #include "RBX_F.h"
 #include "Windows.h"
+#include "WindowTestSupport.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -488,3 +490,28 @@ TEST(AdrfrdFromJournal, SchliessenBringsTheJournalBack)
 }
 
 } // namespace
+
+// Opened by the journal on a large and on a small screen, for each kind of group: every
+// caption whole, every control inside the window and over no other.
+TEST(AdrfrdFromJournal, EveryControlShowsWholeOnALargeAndASmallScreen)
+{
+    for (const QRect& screen : {QRect(0, 0, 1600, 1000), QRect(0, 0, 1024, 768)}) {
+        for (const char* group : {"DBT", "MTR"}) {
+            rt::test::ScopedScreenArea area(screen);
+            JournalClient c;
+            FBJOURNL* j = c.open();
+            RBX_F::RbHead.Gruppe = group;
+            j->CmdExec(4, 3);
+            ADRFRD* w = JournalClient::receivables();
+            ASSERT_NE(w, nullptr) << group;
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+            QApplication::processEvents();
+            EXPECT_TRUE(screen.contains(w->frameGeometry())) << group << " " << screen.width();
+            const QStringList faults = rt::test::layoutFaults(w);
+            EXPECT_TRUE(faults.isEmpty()) << group << " at " << screen.width() << "x" << screen.height() << ":\n"
+                                          << faults.join('\n').toStdString();
+            w->close();
+            QApplication::processEvents();
+        }
+    }
+}

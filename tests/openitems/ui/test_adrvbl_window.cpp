@@ -8,6 +8,7 @@
 #include "DatePicker.h"
 #include "Dialogs.h"
 #include "FIBU_F.h"
+#include "Fit.h"
 #include "OfpWindow.h"
 #include "RBX_U.h"
 #include "Windows.h"
@@ -382,12 +383,15 @@ TEST(AdrvblArrange, ListColumnsAtAWidthOf11000)
     rt::Grid& sums = *w->flxgSum;
     OfpWindow::ListColumns(&list, &sums, 11000);   // R = 9000
     const double expected[] = {250, 1200, 800, 2880, 1000, 1080, 540, 720, 300, 1080, 800, 600, 9000};
-    // Columns 0 and 8 are narrower than the least width a grid column can have.
+    // Columns 0 and 8 are narrower than the least width a grid column can have; a title
+    // wider than its column ("BankCode") widens it to the title.
     for (int c = 1; c < 13; ++c) {
         if (c == 8) continue;
-        EXPECT_NEAR(list.colWidth(c), expected[c], rt::TwipsPerPixel) << c;
-        EXPECT_NEAR(sums.colWidth(c), expected[c], rt::TwipsPerPixel) << c;
+        const double width = std::max(expected[c], rt::titleTwips(&list, list.text(0, c)));
+        EXPECT_NEAR(list.colWidth(c), width, rt::TwipsPerPixel) << c;
+        EXPECT_NEAR(sums.colWidth(c), width, rt::TwipsPerPixel) << c;
     }
+    EXPECT_GT(list.colWidth(11), expected[11]) << "\"BankCode\" is wider than its designed column";
 }
 
 TEST(AdrvblArrange, TheImportFrameTakesAThirdButNoLessThanItsButtons)

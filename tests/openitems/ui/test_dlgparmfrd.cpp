@@ -8,6 +8,7 @@
 #include "../../addresses/AdrTestSupport.h"
 
 #include "ADR_U.h"
+#include "LayoutCheck.h"
 #include "OfpShared.h"
 #include "PrnGlobals.h"
 #include "UpDown.h"
@@ -309,6 +310,35 @@ TEST(DlgParmFrd, ParameterButtonOfTheWindow)
     const ADR_F::AdrHeadRecord h = frdtest::headOf("DBT");
     EXPECT_EQ(h.Ziel, 14);
     EXPECT_EQ(h.AbsIdx, 1);
+}
+
+// Opened by the window's "&Parameter" button: every caption whole, every control in place.
+TEST(DlgParmFrd, EveryControlShowsWhole)
+{
+    for (const char* group : {"DBT", "MTR"}) {
+        Env env;
+        auto* w = env.open(group);
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        QStringList faults;
+        bool seen = false;
+        std::function<void()> look = [&] {
+            dlgParmFrd* d = nullptr;
+            for (QWidget* t : QApplication::topLevelWidgets())
+                if (auto* p = qobject_cast<dlgParmFrd*>(t); p && p->isVisible()) d = p;
+            if (!d) {
+                QTimer::singleShot(10, look);
+                return;
+            }
+            seen = true;
+            faults = rt::test::layoutFaults(d);
+            d->cmdKeys[0]->click();
+        };
+        QTimer::singleShot(10, look);
+        w->cmdKeys[9]->click();
+        EXPECT_TRUE(seen) << group;
+        EXPECT_TRUE(faults.isEmpty()) << group << ":\n" << faults.join('\n').toStdString();
+    }
 }
 
 } // namespace

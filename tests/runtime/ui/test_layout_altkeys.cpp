@@ -118,6 +118,38 @@ TEST(Fit, RowOfButtonsGrowsAndMovesApartOnlyWhereNeeded)
     EXPECT_EQ(d->geometry(), QRect(300, 0, 120, 24)) << "far enough right: kept";
 }
 
+TEST(Fit, ABoxShowsOnlyWhereItFitsWholeInItsParent)
+{
+    struct Case {
+        QRect placed;
+        bool shown;
+        QRect kept;   // where it stays when shown
+    } cases[] = {
+        {{0, 10, 100, 40}, true, {0, 10, 100, 40}},    // inside
+        {{0, 11, 100, 40}, true, {0, 11, 100, 39}},    // one pixel over: trimmed
+        {{0, 10, 201, 40}, true, {0, 10, 200, 40}},    // one pixel too wide: trimmed
+        {{0, 12, 100, 40}, false, {}},                 // two pixels over
+        {{0, 50, 100, 40}, false, {}},                 // wholly below
+        {{150, 0, 0, 40}, false, {}},                  // no width left
+    };
+    for (const Case& c : cases) {
+        QWidget parent;
+        parent.resize(200, 50);
+        auto* box = new QLineEdit(&parent);
+        box->setGeometry(c.placed);
+        parent.show();
+        rt::showWhereItFits(box);
+        EXPECT_EQ(box->isVisible(), c.shown) << c.placed.y() << "/" << c.placed.width();
+        if (c.shown) {
+            EXPECT_EQ(box->geometry(), c.kept);
+        }
+        // Room again: shown again.
+        parent.resize(400, 200);
+        rt::showWhereItFits(box);
+        EXPECT_EQ(box->isVisible(), !box->geometry().isEmpty());
+    }
+}
+
 // ---- Alt letters --------------------------------------------------------------------------
 
 namespace {

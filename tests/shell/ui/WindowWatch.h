@@ -21,6 +21,7 @@ class WindowWatch : public QObject {
 public:
     struct Seen {
         QString name;                  // class name and title
+        QRect frame;                   // where it lay on the screen, frame included
         QStringList faults;
         std::vector<rt::AltKey> keys;
     };
@@ -41,7 +42,7 @@ public:
     {
         return {QString::fromLatin1(w->metaObject()->className()) + QStringLiteral(" [") + w->windowTitle()
                     + QLatin1Char(']'),
-                rt::test::layoutFaults(w), rt::altKeys(w)};
+                w->frameGeometry(), rt::test::layoutFaults(w), rt::altKeys(w)};
     }
 
     // Looks at every shown window not kept, then closes it.

@@ -2,6 +2,7 @@
 // and the main window itself: no control cut or out of place, one action per Alt letter.
 #include "ShellTestSupport.h"
 #include "WindowWatch.h"
+#include "WindowTestSupport.h"
 
 #include "Windows.h"
 #include "dlgDrCopy.h"
@@ -13,13 +14,6 @@ namespace {
 
 constexpr Windows::Target kLast = Windows::Target::dlgParmFrd;
 
-// Windows whose layout is still being reworked elsewhere; their faults are printed but
-// do not fail the run. Every other window must show none.
-const QStringList kReworked = {
-    QStringLiteral("QVTEXT"),    // document editor: page and header boxes
-    QStringLiteral("QVTBLED"),   // table editor: page and header boxes
-};
-
 // Two buttons or two menu titles whose given captions share their letter; the captions
 // stand as given, and Alt takes turns between the two.
 const QStringList kButtonPairs = {
@@ -29,20 +23,11 @@ const QStringList kButtonPairs = {
     QStringLiteral("FBKONTO Alt+B"),   // menus "Konten&blatt" and "&Bearbeiten"
 };
 
-bool reworked(const QString& name)
-{
-    for (const QString& w : kReworked)
-        if (name.startsWith(w + QStringLiteral(" ["))) return true;
-    return false;
-}
-
-QString report(const std::vector<WindowWatch::Seen>& seen, bool reworkedOnes)
+QString report(const std::vector<WindowWatch::Seen>& seen)
 {
     QString out;
-    for (const auto& s : seen) {
-        if (reworked(s.name) != reworkedOnes) continue;
+    for (const auto& s : seen)
         for (const QString& f : s.faults) out += s.name + QStringLiteral(": ") + f + QLatin1Char('\n');
-    }
     return out;
 }
 
@@ -58,7 +43,7 @@ QString keyTable(const std::vector<WindowWatch::Seen>& seen, QString* clashes)
             if (!k.clashes.isEmpty()) {
                 line += QStringLiteral("   CLASH with ") + k.clashes.join(QStringLiteral(", "));
                 const QString pair = s.name.section(QLatin1Char(' '), 0, 0) + QStringLiteral(" Alt+") + k.letter;
-                if (!reworked(s.name) && !kButtonPairs.contains(pair)) *clashes += s.name + line + QLatin1Char('\n');
+                if (!kButtonPairs.contains(pair)) *clashes += s.name + line + QLatin1Char('\n');
             }
             out += line + QLatin1Char('\n');
         }
@@ -74,16 +59,10 @@ void settle()
     }
 }
 
-} // namespace
-
-TEST(WindowChecks, EveryRegisteredWindowFitsItsTextsAndHasOneActionPerAltLetter)
+// Opens every target of the registry from the main window, and the print dialog as every
+// print command opens it; the watch looks at each window shown.
+void openEveryWindow(QVZep& w, WindowWatch& watch)
 {
-    ShellEnv env;
-    env.makeTable(1);
-    QVZep w;
-    ASSERT_TRUE(w.Load());
-    settle();
-    WindowWatch watch;
     watch.keep(&w);
     watch.look(&w);
     for (int t = 0; t <= int(kLast); ++t) {
@@ -98,13 +77,24 @@ TEST(WindowChecks, EveryRegisteredWindowFitsItsTextsAndHasOneActionPerAltLetter)
         CallerForm = nullptr;
         SubCall = 0;
     }
-    // The print dialog, as every print command opens it.
     dlgDrCopy::Ask(&w, QStringLiteral("Druck.."), QStringLiteral("Journal"), 1);
     settle();
+}
+
+} // namespace
+
+TEST(WindowChecks, EveryRegisteredWindowFitsItsTextsAndHasOneActionPerAltLetter)
+{
+    ShellEnv env;
+    env.makeTable(1);
+    QVZep w;
+    ASSERT_TRUE(w.Load());
+    settle();
+    WindowWatch watch;
+    openEveryWindow(w, watch);
     EXPECT_TRUE(watch.saw(QStringLiteral("dlgDrCopy")));
-    const QString faults = report(watch.seen, false);
+    const QString faults = report(watch.seen);
     EXPECT_TRUE(faults.isEmpty()) << faults.toStdString();
-    std::cout << "Still to mend:\n" << report(watch.seen, true).toStdString();
     QString clashes;
     const QString table = keyTable(watch.seen, &clashes);
     RecordProperty("AltKeys", table.toStdString());
@@ -113,5 +103,27 @@ TEST(WindowChecks, EveryRegisteredWindowFitsItsTextsAndHasOneActionPerAltLetter)
     QStringList names;
     for (const auto& s : watch.seen) names << s.name;
     std::cout << names.join('\n').toStdString() << "\n";
+    w.close();
+}
+
+// The same windows on a small screen: each fitted into it, and still nothing cut.
+TEST(WindowChecks, EveryRegisteredWindowFitsASmallScreen)
+{
+    const QRect screen(0, 0, 1024, 768);
+    rt::test::ScopedScreenArea area(screen);
+    ShellEnv env;
+    env.makeTable(1);
+    QVZep w;
+    ASSERT_TRUE(w.Load());
+    settle();
+    WindowWatch watch;
+    openEveryWindow(w, watch);
+    EXPECT_TRUE(watch.saw(QStringLiteral("dlgDrCopy")));
+    QString outside;
+    for (const auto& s : watch.seen)
+        if (!screen.contains(s.frame)) outside += s.name + QStringLiteral(" at %1,%2 %3x%4\n").arg(s.frame.x()).arg(s.frame.y()).arg(s.frame.width()).arg(s.frame.height());
+    EXPECT_TRUE(outside.isEmpty()) << outside.toStdString();
+    const QString faults = report(watch.seen);
+    EXPECT_TRUE(faults.isEmpty()) << faults.toStdString();
     w.close();
 }
