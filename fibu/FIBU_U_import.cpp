@@ -13,6 +13,8 @@
 #include "QV_STD.h"
 #include "QV_Sys.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -25,9 +27,32 @@ namespace {
 
 QString titleKey(const QString& title)
 {
+    // A file's titles come again in every row: the keys of the last titles are kept.
+    struct Known {
+        QString title, key;
+    };
+    static std::vector<Known> known;
+    for (const Known& k : known)
+        if ((k.title.constData() == title.constData() && k.title.size() == title.size()) || k.title == title)
+            return k.key;
     QString t = title.trimmed().toUpper();
     if (t.startsWith(QChar('$'))) t.remove(0, 1);
+    if (known.size() >= 32) known.erase(known.begin());
+    known.push_back({title, t});
     return t;
+}
+
+// A date column's value as a date. The dates of a file repeat from row to row: those
+// read are kept, by their text.
+rt::PackedDate dateOf(const QString& value)
+{
+    static QHash<QString, rt::PackedDate> known;
+    const auto it = known.constFind(value);
+    if (it != known.constEnd()) return *it;
+    if (known.size() >= 1024) known.clear();
+    const rt::PackedDate d = QV_STD::DateToPackedDate(value);
+    known.insert(value, d);
+    return d;
 }
 
 // The date as the writer stores it: the carry-forward and closing periods are dated in
@@ -109,12 +134,12 @@ bool alreadyBooked(Same same)
     const FIBU_F::JrnRecord line = Jrn;
     bool found = false;
     const int mdt = MDT_F::MdtNr;
-    if (FIBU_F::JrnFile("ot", mdt, FbJahr, FbMonat, 0) == 1 || FIBU_F::JrnIsOpen()) {
-        if (FIBU_F::JrnFile("get", mdt, FbJahr, FbMonat, 0) == 1) {
+    if (FIBU_F::JrnFile(QStringLiteral("ot"), mdt, FbJahr, FbMonat, 0) == 1 || FIBU_F::JrnIsOpen()) {
+        if (FIBU_F::JrnFile(QStringLiteral("get"), mdt, FbJahr, FbMonat, 0) == 1) {
             for (const FIBU_F::JrnRecord& e : monthEntries(mdt))
                 if ((found = same(e, line))) break;
         }
-        FIBU_F::JrnFile("ct", mdt, FbJahr, FbMonat, 0);
+        FIBU_F::JrnFile(QStringLiteral("ct"), mdt, FbJahr, FbMonat, 0);
     }
     Jrn = line;
     return found;
@@ -144,7 +169,7 @@ void refuse(const QString& reason) { QV_STD::ErrLog("add", linePrefix() + reason
 
 void rowStart()
 {
-    FIBU_F::JrnFile("leer", 0, 0, 0, 0);
+    FIBU_F::JrnFile(QStringLiteral("leer"), 0, 0, 0, 0);
     amountTyped.clear();
     amountUnread = true;   // a row without an amount column has no amount to post
 }
@@ -176,9 +201,9 @@ bool monthFull()
 {
     const FIBU_F::JrnRecord line = Jrn;
     const int mdt = MDT_F::MdtNr;
-    FIBU_F::JrnFile("ot", mdt, FbJahr, FbMonat, 0);
-    const bool full = FIBU_F::JrnFile("get", mdt, FbJahr, FbMonat, 0) == 1 && FIBU_F::JrnHead.Anz >= FIBU_F::JrnMax;
-    FIBU_F::JrnFile("ct", mdt, FbJahr, FbMonat, 0);
+    FIBU_F::JrnFile(QStringLiteral("ot"), mdt, FbJahr, FbMonat, 0);
+    const bool full = FIBU_F::JrnFile(QStringLiteral("get"), mdt, FbJahr, FbMonat, 0) == 1 && FIBU_F::JrnHead.Anz >= FIBU_F::JrnMax;
+    FIBU_F::JrnFile(QStringLiteral("ct"), mdt, FbJahr, FbMonat, 0);
     Jrn = line;
     return full;
 }
@@ -231,7 +256,7 @@ void BankFieldSet(const QString& title, const QString& value, QString& payer)
     } else if (purposes.contains(t)) {
         Jrn.Text = (Jrn.Text.str().trimmed() + " " + value.trimmed() + " ").left(40);
     } else if (t == "BUCHUNGSDATUM" || t == "BUDATUM" || t == "BUCHUNGSTAG") {
-        Jrn.Datum = QV_STD::DateToPackedDate(value);
+        Jrn.Datum = dateOf(value);
     } else if (t == "BETRAG") {
         amountSet(value);
     }
@@ -321,7 +346,7 @@ void JrnFieldSet(const QString& title, const QString& value)
     } else if (t == "BUTEXT") {
         Jrn.Text = value;
     } else if (t == "BUDATUM") {
-        rt::PackedDate d = QV_STD::DateToPackedDate(value);
+        rt::PackedDate d = dateOf(value);
         if (ImpDtmChg != 0 && !d.isNull()) {
             d.b[0] = quint8(FbJahr);
             d.b[1] = quint8(FbMonat);
