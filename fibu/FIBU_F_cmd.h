@@ -1,6 +1,6 @@
 #pragma once
-// The command words of the file procedures, told apart without converting the literal:
-// the procedures are called many times per posting.
+// A word of ASCII letters (the command of a file procedure, a column title) compared
+// with a text without converting the literal: these compares run many times per posting.
 #include <QString>
 
 #include <cstddef>

@@ -252,7 +252,7 @@ int JrnFile(const QString& cmd, int mdt, int jahr, int per, int n)
         }
         if (n == 0) {
             if (jrnNr != 0 && !jrnBad) QV_STD::FileGetRec(jrnNr, 1, JrnHead);
-            if (jrnNr == 0 || jrnBad || JrnHead.Tag.str() != "JX" || JrnHead.Format != JrnFormat) {
+            if (jrnNr == 0 || jrnBad || !isCmd(JrnHead.Tag.str(), "JX") || JrnHead.Format != JrnFormat) {
                 // A new or empty file reads as an empty month; so does a damaged one,
                 // which was reported when it was opened and is never written.
                 jrnHeadStamp(mdt, jahr, per);

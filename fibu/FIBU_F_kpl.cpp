@@ -211,6 +211,34 @@ void mirrorHeld()
     h.mirrored = true;
 }
 
+// Where an account's booking count lies in its bytes: after the 32 characters of its
+// designation and two 2-byte numbers, little endian. Checked once against the encoder;
+// should the layout ever differ, counts are encoded with the whole account.
+constexpr int AnzBuAt = 36;
+bool anzBuAtHolds()
+{
+    static const bool holds = [] {
+        KplRecord a;
+        a.Index = 0x0102;
+        a.GgKtoIdx = 0x0304;
+        a.AnzBu = 0x1A2B;
+        a.Flags = 0x0506;
+        const QByteArray bytes = rt::encodeRecord(a);
+        return bytes.size() == KplRecLen && quint8(bytes[AnzBuAt]) == 0x2B && quint8(bytes[AnzBuAt + 1]) == 0x1A
+            && quint8(bytes[AnzBuAt - 1]) == 0x03 && quint8(bytes[AnzBuAt + 2]) == 0x06;
+    }();
+    return holds;
+}
+
+// Two accounts that differ in their booking count alone.
+bool onlyCountDiffers(const KplRecord& now, const KplRecord& mirror)
+{
+    if (!anzBuAtHolds()) return false;
+    KplRecord counted = mirror;
+    counted.AnzBu = now.AnzBu;
+    return sameAccount(now, counted);
+}
+
 // A load of the held chart with nothing to decode: the buffers still are the mirror.
 bool loadMirrored()
 {
@@ -234,6 +262,16 @@ bool saveMirrored()
     bool keep = true;
     for (int i = 1; i <= n; ++i) {
         if (sameAccount(KplLst[i], h.accounts[i])) continue;
+        if (onlyCountDiffers(KplLst[i], h.accounts[i])) {
+            // A booking counted: its two bytes change, the rest of the account's bytes
+            // are its encoding already.
+            const quint16 count = quint16(KplLst[i].AnzBu);
+            char* at = h.bytes.data() + qsizetype(i) * KplRecLen + AnzBuAt;
+            at[0] = char(count & 0xFF);
+            at[1] = char(count >> 8);
+            h.accounts[i].AnzBu = KplLst[i].AnzBu;
+            continue;
+        }
         const QByteArray& enc = encodeAccount(i, KplLst[i]);
         h.bytes.replace(qsizetype(i) * KplRecLen, KplRecLen, enc);
         const KplRecord& loaded = decodeAccount(i, h.bytes.constData() + qsizetype(i) * KplRecLen);

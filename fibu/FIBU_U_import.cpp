@@ -4,6 +4,7 @@
 
 #include "FBKNN_F.h"
 #include "FIBU_F.h"
+#include "FIBU_F_cmd.h"
 #include "FIBU_U.h"
 
 #include "ADR_F.h"
@@ -43,10 +44,19 @@ QString titleKey(const QString& title)
 }
 
 // A date column's value as a date. The dates of a file repeat from row to row: those
-// read are kept, by their text.
+// read are kept, by their text, while its rows are posted.
 rt::PackedDate dateOf(const QString& value)
 {
+    // Kept for the rows of one posting run (a file's import); a row outside a run reads
+    // its date.
     static QHash<QString, rt::PackedDate> known;
+    static int knownRun = 0;
+    const int run = PostRunSerial(MDT_F::MdtNr, FbJahr);
+    if (run == 0) return QV_STD::DateToPackedDate(value);
+    if (run != knownRun) {
+        known.clear();
+        knownRun = run;
+    }
     const auto it = known.constFind(value);
     if (it != known.constEnd()) return *it;
     if (known.size() >= 1024) known.clear();
@@ -324,9 +334,9 @@ int BankLinePost(const QStringList& titles, const QStringList& values, int bankK
 void JrnFieldSet(const QString& title, const QString& value)
 {
     const QString t = titleKey(title);
-    if (t == "ADRTYP") {
+    if (FIBU_F::isCmd(t, "ADRTYP")) {
         if (!value.isEmpty()) Jrn.UTyp = qint16(value[0].unicode());
-    } else if (t == "ADRCODE") {
+    } else if (FIBU_F::isCmd(t, "ADRCODE")) {
         if (ImpAdrKto == 0) {
             Jrn.UTyp = 0;
             Jrn.UIdx = 0;
@@ -337,15 +347,15 @@ void JrnFieldSet(const QString& title, const QString& value)
             Jrn.UIdx = qint16(n > 0 ? n : 0);
             if (n <= 0) Jrn.UTyp = 0;
         }
-    } else if (t == "PERKTONR" || t == "ANKTONR") {
+    } else if (FIBU_F::isCmd(t, "PERKTONR") || FIBU_F::isCmd(t, "ANKTONR")) {
         QString per = value, an = value;
         int perKey = 0, anKey = 0;
         KtoCheck(MDT_F::MdtNr, FbJahr, per, an, perKey, anKey);
-        if (t == "PERKTONR") Jrn.Per = qint16(perKey);
+        if (FIBU_F::isCmd(t, "PERKTONR")) Jrn.Per = qint16(perKey);
         else Jrn.An = qint16(anKey);
-    } else if (t == "BUTEXT") {
+    } else if (FIBU_F::isCmd(t, "BUTEXT")) {
         Jrn.Text = value;
-    } else if (t == "BUDATUM") {
+    } else if (FIBU_F::isCmd(t, "BUDATUM")) {
         rt::PackedDate d = dateOf(value);
         if (ImpDtmChg != 0 && !d.isNull()) {
             d.b[0] = quint8(FbJahr);
@@ -356,7 +366,7 @@ void JrnFieldSet(const QString& title, const QString& value)
             else d.b[2] = quint8(std::min<int>(d.day(), QV_STD::DaysInMonth(FbMonat, FbJahr)));
         }
         Jrn.Datum = d;
-    } else if (t == "BETRAG") {
+    } else if (FIBU_F::isCmd(t, "BETRAG")) {
         amountSet(value);
     }
 }
