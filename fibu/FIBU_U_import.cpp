@@ -136,6 +136,19 @@ void entryPosted(int mdt)
     if (runMonthHolds(mdt)) runMonth.entries.push_back(rt::decodeRecord<FIBU_F::JrnRecord>(rt::encodeRecord(Jrn)));
 }
 
+// The open month has no journal yet, and opening it would be a fresh open of its own
+// (no other month is held open but a run's): it holds no entry, and opening it would
+// only make its file to remove it again when it is closed.
+bool monthNotMade(int mdt)
+{
+    if (FIBU_F::JrnIsOpen() && !FIBU_F::JrnRunHeld()) return false;   // "ot" reads the month held open
+    const QString name = FIBU_F::JrnFileName(mdt, FbJahr, FbMonat);
+    if (FIBU_F::JrnIsOpen() && FIBU_F::JrnOpenName() == name) return false;
+    if (QV_STD::FileExists(QV_FIL::FibuYearDir(mdt, FbJahr) + name)) return false;
+    // A month of the older layout (in the client's directory) is moved by its open.
+    return !(mdt > 0 && QV_STD::FileExists(MDT_F::MdtDir(mdt, 1) + name));
+}
+
 // Looks through the open month for the same booking; same() compares one entry with the
 // line. Jrn is kept.
 template <class Same>
@@ -144,6 +157,7 @@ bool alreadyBooked(Same same)
     const FIBU_F::JrnRecord line = Jrn;
     bool found = false;
     const int mdt = MDT_F::MdtNr;
+    if (monthNotMade(mdt)) return false;
     if (FIBU_F::JrnFile(QStringLiteral("ot"), mdt, FbJahr, FbMonat, 0) == 1 || FIBU_F::JrnIsOpen()) {
         if (FIBU_F::JrnFile(QStringLiteral("get"), mdt, FbJahr, FbMonat, 0) == 1) {
             for (const FIBU_F::JrnRecord& e : monthEntries(mdt))
@@ -211,6 +225,7 @@ bool monthFull()
 {
     const FIBU_F::JrnRecord line = Jrn;
     const int mdt = MDT_F::MdtNr;
+    if (monthNotMade(mdt)) return false;
     FIBU_F::JrnFile(QStringLiteral("ot"), mdt, FbJahr, FbMonat, 0);
     const bool full = FIBU_F::JrnFile(QStringLiteral("get"), mdt, FbJahr, FbMonat, 0) == 1 && FIBU_F::JrnHead.Anz >= FIBU_F::JrnMax;
     FIBU_F::JrnFile(QStringLiteral("ct"), mdt, FbJahr, FbMonat, 0);

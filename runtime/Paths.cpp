@@ -119,11 +119,13 @@ static const QStringList& namesIn(const QString& dir, const QString& name)
 
 // One component below dir: the exact name when it exists, else an entry whose name
 // differs only in case, else the exact name; `found` tells whether it exists.
-static QString resolveComponent(const QString& dir, const QString& name, bool& found)
+// knownMissing: the exact name was just looked for and not found; an entry created
+// since is found by the look through the directory all the same.
+static QString resolveComponent(const QString& dir, const QString& name, bool& found, bool knownMissing = false)
 {
     const QString exact = dir.isEmpty() ? name : (dir.endsWith('/') ? dir + name : dir + '/' + name);
     found = true;
-    if (name == "." || name == ".." || QFileInfo::exists(exact)) return exact;
+    if (name == "." || name == ".." || (!knownMissing && QFileInfo::exists(exact))) return exact;
     for (const QString& e : namesIn(dir, name))
         if (e.compare(name, Qt::CaseInsensitive) == 0)
             return dir.isEmpty() ? e : (dir.endsWith('/') ? dir + e : dir + '/' + e);
@@ -180,6 +182,19 @@ QString nativePath(const QString& stored, const QString& base, bool& exists)
     if (QFileInfo::exists(exact)) {
         exists = true;
         return exact;
+    }
+
+    // A name missing from a directory that exists as written: the walk would give that
+    // directory as it is written (each of its components matches exactly), so only the
+    // last name is looked for. One look for the directory instead of one per component.
+    if (parts.size() > 1) {
+        const QString parent = joinedPath(cur, parts.mid(0, parts.size() - 1));
+        if (QFileInfo::exists(parent)) {
+            bool found = false;
+            const QString path = resolveComponent(parent, parts.last(), found, true);
+            exists = found;
+            return path;
+        }
     }
 
     bool missing = false;
