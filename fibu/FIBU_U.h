@@ -92,9 +92,13 @@ int JrnDelEntry(int mdt, const rt::PackedDate& date, int n, int per);
 // that date (as the writer stores it), booking code, sub-account index and amount in
 // cents; 0 when none. The sign of an entry is read from the side on which it books the
 // person's clearing account, so an invoice and a credit note of equal amount are told
-// apart; where no clearing account shows, amounts are compared without sign.
+// apart; where no clearing account shows, amounts are compared without sign. number
+// (not blank): the receipt posting begins the text of a main entry with the receipt's
+// number, except for tenants and owners (sub-account "M", "E" or "W"); another entry
+// does not match, so of two receipts alike but for their number each finds its own.
 enum class FindKind { Receipt, Payment };
-int JrnFindEntry(int mdt, FindKind kind, const rt::PackedDate& date, int code, double amount, int index);
+int JrnFindEntry(int mdt, FindKind kind, const rt::PackedDate& date, int code, double amount, int index,
+                 const QString& number = QString());
 
 // The journal entry of a payment and of a receipt of the person books.
 inline int JrnFindPayment(int mdt, const RBX_F::ZbRecord& zb)
@@ -105,7 +109,8 @@ inline int JrnFindPayment(int mdt, const RBX_F::ZbRecord& zb)
 // ("W" and the unit number): its entry carries the unit number.
 inline int JrnFindReceipt(int mdt, const RBX_F::RbRecord& rb)
 {
-    return JrnFindEntry(mdt, FindKind::Receipt, rb.BelDatum, rb.BelTyp, rb.Brutto, rb.AdrIdx > 0 ? rb.AdrIdx : rb.WhgNr);
+    return JrnFindEntry(mdt, FindKind::Receipt, rb.BelDatum, rb.BelTyp, rb.Brutto, rb.AdrIdx > 0 ? rb.AdrIdx : rb.WhgNr,
+                        rb.BelNr.str().trimmed());
 }
 
 // 0 when the date lies in the open journal month (FbMonat, FbJahr; periods 0 and 13 take

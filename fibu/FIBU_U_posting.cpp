@@ -295,8 +295,15 @@ int JrnDelEntry(int mdt, const QString& packedDate, int n)
     return JrnDelEntry(mdt, rt::PackedDate::fromChars(packedDate), n);
 }
 
-int JrnFindEntry(int mdt, FindKind kind, const rt::PackedDate& date, int code, double amount, int index)
+int JrnFindEntry(int mdt, FindKind kind, const rt::PackedDate& date, int code, double amount, int index,
+                 const QString& number)
 {
+    // The main entry of a receipt of a person other than a tenant or owner carries its number.
+    auto namesReceipt = [&number](const JrnRecord& e) {
+        if (number.isEmpty() || e.UTyp == 'M' || e.UTyp == 'E' || e.UTyp == 'W') return true;
+        const QString text = e.Text.str();
+        return text.startsWith(number) && (text.size() == number.size() || text[number.size()] == QChar(' '));
+    };
     const int jahr = date.year();
     const int per = date.month();
     if (!validMdt(mdt) || per > 13) return 0;
@@ -314,7 +321,8 @@ int JrnFindEntry(int mdt, FindKind kind, const rt::PackedDate& date, int code, d
         Clearing clearing;
         for (int i = 1; i <= count && found == 0; ++i) {
             JrnFile(QStringLiteral("get"), mdt, jahr, per, i);
-            if (!(Jrn.Datum == stored) || Jrn.BuchCode != code || Jrn.UIdx != index || !sameCents(Jrn.Betrag, amount))
+            if (!(Jrn.Datum == stored) || Jrn.BuchCode != code || Jrn.UIdx != index || !sameCents(Jrn.Betrag, amount)
+                || !namesReceipt(Jrn))
                 continue;
             const JrnRecord entry = Jrn;
             if (clearingType != entry.UTyp) {

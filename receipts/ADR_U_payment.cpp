@@ -121,22 +121,23 @@ RbRecord paidReceipt(const RbRecord& mine, const ZbRecord& z, int outcome)
     return r;
 }
 
-// The person account moved by the payment z of group g.
-void paymentClearing(const QString& g, const ZbRecord& z)
+// The person account moved by the payment z of group g, once (see RBX_F::PersonMove).
+void paymentClearing(const QString& g, const ZbRecord& z, BookingMark* mark, const BookingMarkData* left)
 {
     ADR_F::AdrHead.Grp = g;
-    if (g == "KRD") AdrSaldoPut(z.AdrIdx, z.ZahlDatum, QString(), z.Betrag, 0);
+    if (g == "KRD") PersonMove(mark, left, ZbStepClearing, g, z.AdrIdx, z.ZahlDatum, QString(), z.Betrag, 0);
     else if (g == "MTR" || g == "EGT" || g == "DBT" || g == "VSA")
-        AdrSaldoPut(z.AdrIdx, z.ZahlDatum, QString(), -z.Betrag, 0);
+        PersonMove(mark, left, ZbStepClearing, g, z.AdrIdx, z.ZahlDatum, QString(), -z.Betrag, 0);
 }
 
-// The header's open count and balance follow the receipt from before to after.
-void headerFollows(int mdt, int year, const RbRecord& before, const RbRecord& after)
+// The header's open count and balance follow the receipt from before to after, once.
+void headerFollows(int mdt, int year, const RbRecord& before, const RbRecord& after, BookingMark* mark,
+                   const BookingMarkData* left)
 {
     const int dn = (openOf(after) != 0 ? 1 : 0) - (openOf(before) != 0 ? 1 : 0);
     const double db = AmtRound(openOf(after) - openOf(before));
     RBX_U::RbArg = dn;
-    if (dn != 0 || db != 0) RbHeadAdjust(mdt, year, 0, dn, db);
+    HeaderMove(mark, left, ZbStepHeader, group(), mdt, year, dn, db);
 }
 
 } // namespace
@@ -181,7 +182,9 @@ int ZbBookPayment(int mdt)
     mark.value(0, outcome);
     mark.finished(n, ZbStepJournal);
     if (result > 0) {
-        paymentClearing(g, Zb);
+        const ZbRecord booked = Zb;
+        paymentClearing(g, booked, &mark, nullptr);
+        Zb = booked;
     } else if (result < 0) {
         // No accounts to post to: the payment still counts, without journal entry.
         result = 1;
@@ -209,12 +212,13 @@ int ZbBookPayment(int mdt)
     RbFile("ot", mdt, year, 0);
     RbFile("put", mdt, year, n);
     RbFile("ct", mdt, year, 0);
+    if (OnBookingWritten) OnBookingWritten(ZbStepReceipt);
     mark.finished(n, ZbStepReceipt);
 
     // The header takes off the amount paid and a discount granted with it, and counts
     // the receipt open or settled as a recount would.
     RbHead.Gruppe = g;
-    headerFollows(mdt, year, before, after);
+    headerFollows(mdt, year, before, after, &mark, nullptr);
     mark.finished(n, ZbStepHeader);
     Rb = after;
     RbHead.Changed = 1;
@@ -225,7 +229,7 @@ namespace {
 
 // Finishes the payment booking a mark names where the journal holds its entry (or where
 // the mark names the journal's outcome), and takes it back where nothing was written.
-int repairPayment(const RBX_F::BookingMarkData& m)
+int repairPayment(const RBX_F::BookingMarkData& m, BookingMark* progress)
 {
     if (m.records.size() < 3) return 0;   // ended before its first write
     const ZbRecord pay = rt::decodeRecord<ZbRecord>(m.records[0]);
@@ -248,8 +252,13 @@ int repairPayment(const RBX_F::BookingMarkData& m)
             return 1;
         }
         outcome = 1;
+        progress->value(0, outcome);
+        progress->step(n, ZbStepJournal);
     }
-    if (outcome > 0 && m.step < ZbStepClearing) paymentClearing(g, pay);
+    if (outcome > 0 && m.step < ZbStepClearing) {
+        paymentClearing(g, pay, progress, &m);
+        progress->step(n, ZbStepClearing);
+    }
 
     // The payment record: appended behind the payments the book held when the booking
     // began, unless it stands there already.
@@ -268,6 +277,7 @@ int repairPayment(const RBX_F::BookingMarkData& m)
             Zb = pay;
             if (ZbFile("newdat", mdt, year, 0) != 1) return -1;
         }
+        progress->step(n, ZbStepRecord);
     }
 
     // The receipt, where it still stands at its number; written once.
@@ -281,8 +291,10 @@ int repairPayment(const RBX_F::BookingMarkData& m)
             RbFile("put", mdt, year, n);
         }
         RbFile("unlock", mdt, year, n);
+        if (m.step < ZbStepReceipt) progress->step(n, ZbStepReceipt);
         RbHead.Gruppe = g;
-        if (same) headerFollows(mdt, year, before, after);
+        if (same) headerFollows(mdt, year, before, after, progress, &m);
+        progress->step(n, ZbStepHeader);
     }
     RBX_F::RepairTell(what + (outcome != 0 ? QStringLiteral(" wurde abgeschlossen.")
                                            : QStringLiteral(" wurde zurückgenommen: die Zahlung ist nicht gebucht.")));
@@ -387,4 +399,7 @@ int ZbBookNoJournal(int mdt)
 
 } // namespace ADR_U
 
-int RBX_F::RepairPaymentMark(const BookingMarkData& m) { return ADR_U::repairPayment(m); }
+int RBX_F::RepairPaymentMark(const BookingMarkData& m, BookingMark* progress)
+{
+    return ADR_U::repairPayment(m, progress);
+}

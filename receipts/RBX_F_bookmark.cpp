@@ -5,9 +5,9 @@
 // The mark file belongs to one booking of one copy (its process id is in the name); the
 // copy holds an exclusive lock on its first byte for as long as it books, so a mark that
 // nobody holds was left by a copy that ended while it booked. The line names the group,
-// client company, year, receipt number and the last finished step. Only the person
-// account is not written idempotently: the step after it is recorded at once, and the
-// repair moves the account only when the mark does not name that step.
+// client company, year, receipt number and the last finished step. The person account is
+// not written idempotently: before it moves, the mark names the step with the account's
+// figures before and after (PersonMove), and the repair makes only what is missing.
 #include "RBX_F.h"
 #include "RBX_F_bookmark.h"
 
@@ -25,6 +25,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+
+#include <cmath>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -53,12 +55,19 @@ QString scheduledKind(const QString& g)
 
 // The mark's first line: "KIND;group;client;year;record;step[;figure...]", padded so it
 // never gets shorter; the records follow, one hex line each.
-constexpr int LineWidth = 126;
+constexpr int LineWidth = 254;
+// Where the figures of a step about to be taken stand among the figures of the line:
+// the step + 1 (0 none), the two figures before, the two after.
+constexpr int IntentAt = 8;
+
+qint64 cents(double v) { return qRound64(QV_STD::AmtRound(v) * 100); }
 
 QByteArray markLine(const QString& kind, const QString& g, int mdt, int year, int n, int step, const QList<qint64>& extra)
 {
     QString text = QStringLiteral("%1;%2;%3;%4;%5;%6").arg(kind, g).arg(mdt).arg(year).arg(n).arg(step);
     for (qint64 v : extra) text += ";" + QString::number(v);
+    // 13 figures of at most 20 characters each and the head stay inside the line.
+    Q_ASSERT(text.size() <= LineWidth);
     return text.toLatin1().leftJustified(LineWidth, ' ') + "\r\n";
 }
 
@@ -103,9 +112,66 @@ QByteArray readAll(const rt::File& f)
     return all;
 }
 
+// A repair that must wait: its mark stays, and the run of repairs goes on.
+constexpr int Later = -2;
+
+// The Fibu's repair of an interrupted posting is running the receipt repairs: the year's
+// mark is being repaired itself, so nothing may be posted into or deleted from the
+// journal now; such repairs wait for the next open of the book.
+bool insideFibuRepair = false;
+
+// How many of the receipt's entries stand at the place the mark names: its main entry
+// and the ">" entries right behind it (at most as many as the posting wrote). 0 when the
+// posting wrote nothing; -1 when the journal cannot be read.
+int entriesAt(const MarkData& m, const RbRecord& rec)
+{
+    const qint64 at = m.value(RbMarkPostedAt);
+    const int wanted = int(m.value(RbMarkEntries));
+    if (at == 0 || wanted <= 0) return 0;
+    // A place not known: the journal is asked for an entry of the receipt's kind.
+    if (at < 0) return FIBU_U::JrnFindReceipt(m.mdt, rec) > 0 ? wanted : 0;
+    using FIBU_F::Jrn;
+    const int y = rec.BelDatum.year(), per = rec.BelDatum.month();
+    FIBU_F::JrnFile("ot", m.mdt, y, per, 0);
+    const bool mine = FIBU_F::JrnIsOpen() && FIBU_F::JrnOpenName() == FIBU_F::JrnFileName(m.mdt, y, per);
+    if (!mine || FIBU_F::JrnDamaged()) {
+        const bool damaged = mine && FIBU_F::JrnDamaged();
+        FIBU_F::JrnFile("ct", m.mdt, y, per, 0);
+        return damaged ? -1 : 0;
+    }
+    const int count = FIBU_F::JrnFile("get", m.mdt, y, per, 0) == 1 ? int(FIBU_F::JrnHead.Anz) : 0;
+    int found = 0;
+    FIBU_F::JrnRecord main;
+    for (int i = int(at); i <= count && found < wanted; ++i) {
+        FIBU_F::JrnFile("get", m.mdt, y, per, i);
+        if (found == 0) {
+            const bool same = Jrn.Datum == rec.BelDatum && Jrn.BuchCode == rec.BelTyp
+                && qRound64(std::fabs(Jrn.Betrag) * 100) == qRound64(std::fabs(rec.Brutto) * 100);
+            if (!same) break;
+            main = Jrn;
+        } else if (!(Jrn.Datum == main.Datum) || Jrn.UTyp != main.UTyp || Jrn.UIdx != main.UIdx
+                   || !Jrn.Text.str().startsWith(QChar('>'))) {
+            break;
+        }
+        ++found;
+    }
+    FIBU_F::JrnFile("ct", m.mdt, y, per, 0);
+    return found;
+}
+
+// Deletes the first found entries of a posting that ended before its last one, from the
+// back; a receipt counts as posted with all its entries or with none.
+bool takeBack(const MarkData& m, const RbRecord& rec, int found)
+{
+    const int at = int(m.value(RbMarkPostedAt));
+    for (int i = at + found - 1; i >= at; --i)
+        if (FIBU_U::JrnDelEntry(m.mdt, rec.BelDatum, i) != 1) return false;
+    return true;
+}
+
 // Finishes or takes back the booking a mark names. 1 repaired, 0 nothing to do, -1 the
 // receipt could not be read or locked (the mark stays).
-int repairOne(const MarkData& named)
+int repairOne(const MarkData& named, BookingMark* progress)
 {
     MarkData m = named;
     const QString g = m.group;
@@ -128,6 +194,7 @@ int repairOne(const MarkData& named)
             return 0;
         }
         m.step = RbStepAppended;
+        progress->step(m.n, RbStepAppended);
         RbFile("get", m.mdt, m.year, 0);
     }
     if (m.n > RbHead.AnzDat) {
@@ -137,9 +204,27 @@ int repairOne(const MarkData& named)
     RbFile("get", m.mdt, m.year, m.n);
     RbRecord rec = Rb;
     int posted = QV_STD::BitTest(rec.Status, RbPosted) != 0 ? 1 : 0;
-    // Bit 6 follows the posting: a receipt without it whose entries the journal holds
-    // was posted by the copy that ended.
-    if (posted == 0 && m.step < RbStepPosted && FIBU_U::JrnFindReceipt(m.mdt, rec) > 0) {
+    // Bit 6 follows the posting: a receipt without it whose entries the journal holds at
+    // the place the mark names was posted by the copy that ended. A posting that ended
+    // before its last entry is taken back (below).
+    bool partial = false;
+    if (posted == 0 && m.step < RbStepPosted) {
+        const int wanted = int(m.value(RbMarkEntries));
+        const int found = entriesAt(m, rec);
+        if (found < 0) {
+            RbFile("ct", m.mdt, m.year, 0);
+            return -1;
+        }
+        // After the journal step the posting had ended: its main entry decides, as it
+        // decided for the booking.
+        posted = found > 0 && (m.step >= RbStepJournal || found >= wanted) ? 1 : 0;
+        partial = posted == 0 && found > 0;
+        if (partial && (insideFibuRepair || !takeBack(m, rec, found))) {
+            RbFile("ct", m.mdt, m.year, 0);
+            return insideFibuRepair ? Later : -1;
+        }
+    }
+    if (posted != 0 && QV_STD::BitTest(rec.Status, RbPosted) == 0) {
         if (RbFile("lock", m.mdt, m.year, m.n) != 1) {
             RbFile("ct", m.mdt, m.year, 0);
             return -1;
@@ -150,10 +235,11 @@ int repairOne(const MarkData& named)
         Rb = rec;
         RbFile("put", m.mdt, m.year, m.n);
         RbFile("unlock", m.mdt, m.year, m.n);
-        posted = 1;
     }
+    // From here on the receipt's bit 6 tells whether it is posted.
+    if (m.step < RbStepPosted) progress->step(m.n, RbStepPosted);
     Rb = rec;
-    RbBookingTail(g, m.mdt, m.year, m.n, posted, qMax(m.step, int(RbStepPosted)), nullptr);
+    RbBookingTail(g, m.mdt, m.year, m.n, posted, qMax(m.step, int(RbStepPosted)), progress, &m);
     RbFile("ct", m.mdt, m.year, 0);
 
     const QString nr = QV_STD::RTrim(rec.BelNr.str());
@@ -161,7 +247,8 @@ int repairOne(const MarkData& named)
         RepairTell(QStringLiteral("Die unterbrochene Buchung des Belegs \"%1\" (%2) wurde abgeschlossen.").arg(nr, g));
     else
         RepairTell(QStringLiteral("Die unterbrochene Buchung des Belegs \"%1\" (%2) wurde zurückgenommen: der Beleg bleibt ungebucht.")
-                 .arg(nr, g));
+                       .arg(nr, g)
+                   + (partial ? QStringLiteral(" Seine begonnenen Journalbuchungen wurden gelöscht.") : QString()));
     return 1;
 }
 
@@ -192,7 +279,11 @@ int runningBookings = 0;
 // its receipt and address) they are left to the next booking, which repairs first.
 const bool registered = [] {
     FIBU_F::PostRepairSteps.push_back([](int mdt, int jahr) {
-        return runningBookings > 0 || RbRepairBookings(QString(), mdt, jahr) >= 0;
+        if (runningBookings > 0) return true;
+        insideFibuRepair = true;
+        const int repaired = RbRepairBookings(QString(), mdt, jahr);
+        insideFibuRepair = false;
+        return repaired >= 0;
     });
     return true;
 }();
@@ -229,8 +320,15 @@ BookingMark::BookingMark(const QString& group, int mdt, int year, const QString&
         file_.close();
 }
 
+BookingMark::BookingMark(rt::File&& held, const BookingMarkData& left)
+    : kind_(left.kind), group_(left.group), mdt_(left.mdt), year_(left.year), n_(left.n), step_(left.step),
+      extra_(left.extra), file_(std::move(held)), adopted_(true)
+{
+}
+
 BookingMark::~BookingMark()
 {
+    if (adopted_) return;
     --runningBookings;
     if (!file_.isOpen()) return;
     ::unlink(QFile::encodeName(native_).constData());
@@ -246,7 +344,110 @@ void BookingMark::step(int n, int step)
 {
     n_ = n;
     step_ = step;
+    // A recorded step ends what the mark named as about to be done.
+    if (extra_.size() > IntentAt) extra_[IntentAt] = 0;
     write();
+}
+
+void BookingMark::intent(int step, const std::array<qint64, 2>& before, const std::array<qint64, 2>& after)
+{
+    while (extra_.size() < IntentAt + 5) extra_ << 0;
+    extra_[IntentAt] = step + 1;
+    extra_[IntentAt + 1] = before[0];
+    extra_[IntentAt + 2] = before[1];
+    extra_[IntentAt + 3] = after[0];
+    extra_[IntentAt + 4] = after[1];
+    write();
+}
+
+int BookingMarkData::intended() const { return int(value(IntentAt)) - 1; }
+qint64 BookingMarkData::before(int i) const { return value(IntentAt + 1 + i); }
+qint64 BookingMarkData::after(int i) const { return value(IntentAt + 3 + i); }
+
+namespace {
+
+// The two figures a move of the person account changes: the clearing month and the
+// month's turnover, in cents.
+std::array<qint64, 2> personFigures(const QString& g, int n, const rt::PackedDate& date)
+{
+    std::array<qint64, 2> f{};
+    ADR_F::AdrHead.Grp = g;
+    if (n <= 0) return f;
+    ADR_F::AdrFile("close");
+    ADR_F::AdrFile("get", 0);
+    if (n > ADR_F::AdrHead.RecMax) return f;
+    ADR_F::AdrFile("get", n);
+    const int y = date.year(), mon = date.month();
+    if (mon >= 0 && mon <= 12) {
+        ADR_F::VrrFile("close", y);
+        ADR_F::VrrFile("get", y, n);
+        f[0] = cents(ADR_F::Vrr[mon]);
+    }
+    if (!date.isNull() && mon >= 1 && mon <= 12) {
+        if (y == ADR_F::AdrHead.Jahr) f[1] = cents(ADR_F::AdrVal.UmsJahr[std::size_t(mon - 1)]);
+        else if (y == ADR_F::AdrHead.Jahr - 1) f[1] = cents(ADR_F::AdrVal.UmsVorjahr[std::size_t(mon - 1)]);
+    }
+    return f;
+}
+
+// The header's open count and open balance (cents); the caller's header stays.
+std::array<qint64, 2> headerFigures(const QString& g, int mdt, int year)
+{
+    const RbHeadRecord kept = RbHead;
+    RbHead.Gruppe = g;
+    RbFile("get", mdt, year, 0);
+    const std::array<qint64, 2> f{RbHead.AnzOP, cents(RbHead.SaldoOP)};
+    RbHead = kept;
+    return f;
+}
+
+// Which of the two parts of a step's write are still to be made: all when the ended
+// booking had not begun the step, else each part whose figure still stands as before.
+std::array<bool, 2> missing(const BookingMarkData* left, int step, const std::array<qint64, 2>& now)
+{
+    if (left == nullptr || left->intended() != step) return {true, true};
+    std::array<bool, 2> m{};
+    for (int i = 0; i < 2; ++i) m[std::size_t(i)] = now[std::size_t(i)] == left->before(i) && left->before(i) != left->after(i);
+    return m;
+}
+
+} // namespace
+
+void PersonMove(BookingMark* mark, const BookingMarkData* left, int step, const QString& g, int n,
+                const rt::PackedDate& date, const QString& doc, double vrr, double turnover)
+{
+    const std::array<qint64, 2> now = personFigures(g, n, date);
+    const std::array<bool, 2> todo = missing(left, step, now);
+    if (mark != nullptr) {
+        const bool supplier = g == "KRD";
+        const int y = date.year(), mon = date.month();
+        const bool counted = turnover != 0 && !date.isNull() && mon >= 1 && mon <= 12
+            && (y == ADR_F::AdrHead.Jahr || y == ADR_F::AdrHead.Jahr - 1) && n > 0 && n <= ADR_F::AdrHead.RecMax;
+        // Only the parts still to be written move.
+        std::array<qint64, 2> after = now;
+        if (todo[0] && n > 0 && n <= ADR_F::AdrHead.RecMax && mon >= 0 && mon <= 12) after[0] = now[0] + cents(vrr);
+        if (todo[1] && counted) after[1] = now[1] + cents(supplier ? -turnover : turnover);
+        mark->intent(step, now, after);
+    }
+    ADR_F::AdrHead.Grp = g;
+    if (todo[0] || todo[1]) ADR_U::AdrSaldoPut(n, date, doc, todo[0] ? vrr : 0.0, todo[1] ? turnover : 0.0);
+    if (mark != nullptr && OnBookingWritten) OnBookingWritten(step);
+}
+
+void HeaderMove(BookingMark* mark, const BookingMarkData* left, int step, const QString& g, int mdt, int year,
+                int dn, double db)
+{
+    if (dn == 0 && db == 0) return;
+    const std::array<qint64, 2> now = headerFigures(g, mdt, year);
+    const std::array<bool, 2> todo = missing(left, step, now);
+    if (mark != nullptr) {
+        const bool moves = todo[0] && todo[1];
+        mark->intent(step, now, moves ? std::array<qint64, 2>{now[0] + dn, cents(double(now[1]) / 100.0 + db)} : now);
+    }
+    RbHead.Gruppe = g;
+    // Both figures go in one write of the header: one of them moved means both did.
+    if (todo[0] && todo[1]) RbHeadAdjust(mdt, year, 0, dn, db);
+    if (mark != nullptr && OnBookingWritten) OnBookingWritten(step);
 }
 
 void BookingMark::finished(int n, int s)
@@ -262,7 +463,8 @@ void BookingMark::value(int i, qint64 v)
     write();
 }
 
-void RbBookingTail(const QString& g, int mdt, int /*y*/, int n, int posted, int done, BookingMark* mark)
+void RbBookingTail(const QString& g, int mdt, int /*y*/, int n, int posted, int done, BookingMark* mark,
+                   const BookingMarkData* left)
 {
     auto finished = [&](int step) {
         if (mark == nullptr) return;
@@ -272,11 +474,13 @@ void RbBookingTail(const QString& g, int mdt, int /*y*/, int n, int posted, int 
     ADR_F::AdrHead.Grp = g;
     const QString nr = Rb.BelNr.str();
     if (done < RbStepClearing) {
+        const RbRecord rb = Rb;
         if (g == "KRD") {
-            if (posted > 0) ADR_U::AdrSaldoPut(Rb.AdrIdx, Rb.BelDatum, nr, -Rb.Brutto, -Rb.Netto);
+            if (posted > 0) PersonMove(mark, left, RbStepClearing, g, rb.AdrIdx, rb.BelDatum, nr, -rb.Brutto, -rb.Netto);
         } else if (posted > 0 || ((g == "MTR" || g == "EGT") && RbSimpleBooks(g))) {
-            ADR_U::AdrSaldoPut(Rb.AdrIdx, Rb.BelDatum, nr, Rb.Brutto, Rb.Netto);
+            PersonMove(mark, left, RbStepClearing, g, rb.AdrIdx, rb.BelDatum, nr, rb.Brutto, rb.Netto);
         }
+        Rb = rb;
         finished(RbStepClearing);
     }
     if (done < RbStepLastReceipt) {
@@ -322,9 +526,13 @@ int RbRepairBookings(const QString& group, int mdt, int year)
         const bool named = markParse(readAll(f), m);
         if (named && (m.mdt != mdt || m.year != year)) continue;
         int r = 0;
-        if (named && m.kind == "RB") r = repairOne(m);
-        else if (named && m.kind == "ZB") r = RepairPaymentMark(m);
-        else if (named) r = RepairCancelMark(m);
+        BookingMark progress(std::move(f), m);
+        if (named && m.kind == "RB") r = repairOne(m, &progress);
+        else if (named && m.kind == "ZB") r = RepairPaymentMark(m, &progress);
+        // A cancellation deletes journal entries: not inside the Fibu's repair.
+        else if (named && insideFibuRepair) r = Later;
+        else if (named) r = RepairCancelMark(m, &progress);
+        if (r == Later) continue;
         if (r < 0) {
             repaired = -1;
             continue;

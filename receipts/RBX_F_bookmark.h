@@ -3,11 +3,13 @@
 // steps after a receipt's posting, shared by the booking and by the repair of an
 // interrupted one.
 #include "File.h"
+#include "Record.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
 
+#include <array>
 #include <functional>
 
 namespace RBX_F {
@@ -35,6 +37,17 @@ enum RbBookingStep {
     RbStepLastReceipt = 5,
     RbStepScheduled = 6,
 };
+// The figures of a receipt booking's mark: the receipts the book held when it began; where
+// its posting writes the receipt's entries (the number of the main entry in the month
+// journal of the receipt's date; 0 the posting wrote nothing, -1 the place is not known)
+// and how many it writes. The posting names the place once it holds the Fibu year, before
+// its first entry, so the entries there are this receipt's and no other's.
+enum RbMarkFigure { RbMarkReceipts = 0, RbMarkPostedAt = 1, RbMarkEntries = 2 };
+// The mark of the receipt booking this copy runs now (null when none); RbBookFibu names
+// the place of its entries in it.
+class BookingMark;
+inline BookingMark* ReceiptPostingMark = nullptr;
+
 // The steps of a payment booking (ADR_U::ZbBookPayment), in their order.
 enum ZbBookingStep {
     ZbStepBegun = 0,
@@ -65,6 +78,9 @@ enum SzCancelStep {
 };
 // Called after each finished step of a booking with a mark (tests stop a copy there).
 inline std::function<void(int step)> OnBookingStep;
+// Called after a write that adds to what is there (the person account, the book header,
+// a receipt's paid amount) and before its step is recorded (tests stop a copy there).
+inline std::function<void(int step)> OnBookingWritten;
 
 // The file name of a booking mark of this copy: kind + "MK" + group + yy + "_" + process
 // id + "." + client number ("RBMKDBT24_4711.001").
@@ -81,6 +97,12 @@ struct BookingMarkData {
     QList<qint64> extra;        // the booking's own figures, by kind
     QList<QByteArray> records;  // records the booking wrote from (encoded)
     qint64 value(int i) const { return i < extra.size() ? extra[i] : 0; }
+    // The step the booking was about to take when it ended (BookingMark::intent), with
+    // the two figures that step changes as they stood before it and as it leaves them;
+    // -1 when no such step was begun after the last one recorded.
+    int intended() const;
+    qint64 before(int i) const;
+    qint64 after(int i) const;
 };
 
 // Made and locked on construction beside the receipt book of group, client company and
@@ -91,6 +113,10 @@ class BookingMark {
 public:
     BookingMark(const QString& group, int mdt, int year, const QString& kind = QStringLiteral("RB"),
                 const QList<QByteArray>& records = {});
+    // Takes over the mark of an ended booking that a repair holds (open and locked), so
+    // that the repair records its own steps in it: a repair that ends on the way leaves
+    // the next one to go on from there. The mark stays on disk when this goes.
+    BookingMark(rt::File&& held, const BookingMarkData& left);
     ~BookingMark();
     BookingMark(const BookingMark&) = delete;
     BookingMark& operator=(const BookingMark&) = delete;
@@ -99,6 +125,9 @@ public:
     // Records step and calls OnBookingStep.
     void finished(int n, int step);
     void value(int i, qint64 v);
+    // Names the step the booking is about to take, before a write that adds to what is
+    // there, with the two figures the write changes as they stand and as it will leave them.
+    void intent(int step, const std::array<qint64, 2>& before, const std::array<qint64, 2>& after);
 
 private:
     void write();
@@ -109,19 +138,42 @@ private:
     QList<qint64> extra_;
     QString native_;
     rt::File file_;
+    bool adopted_ = false;   // a repair's: neither counted as a booking nor removed
 };
 
 // The repairs of the other kinds (the payment booking's in ADR_U_payment.cpp, the
 // cancellations' in RbLists.cpp): 1 repaired, 0 nothing to do, -1 not now (the mark
 // stays). Each names what it repaired.
-int RepairPaymentMark(const BookingMarkData& m);
-int RepairCancelMark(const BookingMarkData& m);
+// progress: the mark itself, in which the repair records the steps it takes.
+int RepairPaymentMark(const BookingMarkData& m, BookingMark* progress);
+int RepairCancelMark(const BookingMarkData& m, BookingMark* progress);
 // A repair's message: a line in the error log while a batch run keeps one, else a box.
 void RepairTell(const QString& text);
+
+// ---- Writes made once ---------------------------------------------------------------------
+//
+// The person account and the book header are written by adding to what they hold; done
+// twice, a movement counts twice. Before such a write the booking's mark names the step
+// and the figures the write changes, as they stand and as it will leave them
+// (BookingMark::intent); the repair of a booking that ended on that step compares the
+// figures as they stand then and makes only the part of the write that is missing.
+
+// Moves the person account of address n of group g (ADR_U::AdrSaldoPut: vrr into the
+// clearing month of date, turnover into the month's turnover) as step of a booking. mark
+// (may be null) names the step first; left (the mark a repair reads, may be null): the
+// ended booking had begun this step, so only the part not yet written is written.
+void PersonMove(BookingMark* mark, const BookingMarkData* left, int step, const QString& g, int n,
+                const rt::PackedDate& date, const QString& doc, double vrr, double turnover);
+// The book header's open count and open balance of group g follow by dn and db
+// (RbHeadAdjust) as step of a booking; mark and left as for PersonMove.
+void HeaderMove(BookingMark* mark, const BookingMarkData* left, int step, const QString& g, int mdt, int year,
+                int dn, double db);
 
 // The steps after the posting of receipt n (in Rb) of group g, client mdt, year y:
 // person account (posted != 0: the receipt's entries are in the journal), last-receipt
 // mark, scheduled entry; each step after done. mark (may be null) records each step.
-void RbBookingTail(const QString& g, int mdt, int y, int n, int posted, int done, BookingMark* mark);
+// left: the mark of the ended booking a repair finishes (null in the booking itself).
+void RbBookingTail(const QString& g, int mdt, int y, int n, int posted, int done, BookingMark* mark,
+                   const BookingMarkData* left = nullptr);
 
 } // namespace RBX_F

@@ -1,6 +1,7 @@
 // Posting a new receipt to the Fibu journal: the main entry of the gross, the VAT entry
 // and the entries of the group shares.
 #include "RBX_F.h"
+#include "RBX_F_bookmark.h"
 
 #include "ADR_F.h"
 #include "Dialogs.h"
@@ -270,6 +271,13 @@ int RbBookFibu(const QString& group, int mdt, int unit, int address, int year, i
 
     // The receipt's entries go in as one run: the year's files stay open between them.
     const FIBU_U::PostRun run(mdt, Rb.BelDatum.year());
+    // A booking's mark learns where the entries go before the first is written; no other
+    // copy posts into the year while the run holds it.
+    if (ReceiptPostingMark != nullptr) {
+        const int at = entriesInMonth(mdt, year, period);
+        ReceiptPostingMark->value(RbMarkEntries, wanted);
+        ReceiptPostingMark->value(RbMarkPostedAt, at >= 0 ? at + 1 : -1);
+    }
     // The main entry decides; the others follow only when it was posted.
     if (post(main) != 1) return 0;
     for (const Entry& e : postable)

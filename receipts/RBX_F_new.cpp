@@ -48,7 +48,7 @@ int RbNewBeleg(const QString& group, int mdt, int& vatKey)
 
     RbFile("ot", mdt, y, 0);
     const RbRecord entered = Rb;
-    if (RbFile("get", mdt, y, 0) == 1) mark.value(0, RbHead.AnzDat);
+    if (RbFile("get", mdt, y, 0) == 1) mark.value(RbMarkReceipts, RbHead.AnzDat);
     RbHead.Gruppe = g;
     Rb = entered;
     const int n = RbFile("newdat", mdt, y, 0);
@@ -59,7 +59,9 @@ int RbNewBeleg(const QString& group, int mdt, int& vatKey)
             RbFile("get", mdt, y, n);
             RbRecord booked = Rb;
             if (QV_STD::BitTest(booked.Status, RbPosted) == 0) {
+                ReceiptPostingMark = &mark;
                 r = RbBookFibu(g, mdt, booked.WhgNr, booked.AdrIdx, y, vatKey);
+                ReceiptPostingMark = nullptr;
                 finished(n, RbStepJournal);
                 if (r > 0) {
                     QV_STD::BitSet(booked.Status, RbPosted);

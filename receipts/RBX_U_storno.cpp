@@ -111,7 +111,7 @@ int RbStorno(int mdt, int n, BookingMark* mark)
     // goes with them. An unposted receipt of a posting client company (its posting
     // failed) never reached the person account.
     if (kept.AdrIdx >= 1 && RbSimpleBooks(g) && QV_STD::BitTest(kept.Status, RbPosted) == 0)
-        ADR_U::AdrSaldoPut(kept.AdrIdx, kept.BelDatum, QString(), -kept.Brutto, -kept.Netto);
+        PersonMove(mark, nullptr, SrStepSimple, g, kept.AdrIdx, kept.BelDatum, QString(), -kept.Brutto, -kept.Netto);
     finished(SrStepSimple);
     return 1;
 }
@@ -188,8 +188,9 @@ int ZbStorno(int mdt, int n, BookingMark* mark)
         // The header counts what a recount finds: open items by their open amount.
         const int dn = (wasPaid ? 0 : -1) + (isPaid(Rb) ? 0 : 1);
         RbFile("put", mdt, y, idx);
+        if (mark != nullptr && OnBookingWritten) OnBookingWritten(SzStepReceipt);
         finished(SzStepReceipt);
-        RbHeadAdjust(mdt, y, 0, dn, pay.Betrag);
+        HeaderMove(mark, nullptr, SzStepHeader, g, mdt, y, dn, pay.Betrag);
         finished(SzStepHeader);
     }
 

@@ -364,7 +364,7 @@ int RbCancel(int mdt, int n)
             mark.finished(n, SrStepJournal);
             if (deleted > 0 && rb.AdrIdx > 0) {
                 const int s = correctionSign();
-                ADR_U::AdrSaldoPut(rb.AdrIdx, rb.BelDatum, QString(), s * rb.Brutto, s * rb.Netto);
+                PersonMove(&mark, nullptr, SrStepClearing, g, rb.AdrIdx, rb.BelDatum, QString(), s * rb.Brutto, s * rb.Netto);
             }
             mark.finished(n, SrStepClearing);
         }
@@ -410,7 +410,7 @@ int ZbCancel(int mdt, int n)
             mark.value(3, deleted ? 1 : 0);
             mark.finished(n, SzStepJournal);
             if (deleted && zb.AdrIdx > 0)
-                ADR_U::AdrSaldoPut(zb.AdrIdx, zb.ZahlDatum, QString(), -correctionSign() * zb.Betrag, 0);
+                PersonMove(&mark, nullptr, SzStepClearing, g, zb.AdrIdx, zb.ZahlDatum, QString(), -correctionSign() * zb.Betrag, 0);
             mark.finished(n, SzStepClearing);
         }
     }
@@ -424,7 +424,7 @@ bool paidUp(double brutto, double paid, double skonto) { return std::fabs(brutto
 
 // Finishes the cancellation of a receipt that left its book; one that is still there
 // was not begun and stays.
-int repairReceiptCancel(const BookingMarkData& m)
+int repairReceiptCancel(const BookingMarkData& m, BookingMark* progress)
 {
     const RbRecord rb = rt::decodeRecord<RbRecord>(m.records[0]);
     const int mdt = m.mdt, year = m.year, n = m.n;
@@ -441,19 +441,31 @@ int repairReceiptCancel(const BookingMarkData& m)
             return 1;
         }
     }
+    if (m.step < SrStepRemoved) progress->step(n, SrStepRemoved);
     // The payments behind it find their receipts again by number and date.
-    if (m.step < SrStepRelinked) RBX_U::ZbRelink(mdt, year);
-    if (m.step < SrStepSimple && rb.AdrIdx >= 1 && RbSimpleBooks(m.group) && QV_STD::BitTest(rb.Status, RbPosted) == 0)
-        ADR_U::AdrSaldoPut(rb.AdrIdx, rb.BelDatum, QString(), -rb.Brutto, -rb.Netto);
+    if (m.step < SrStepRelinked) {
+        RBX_U::ZbRelink(mdt, year);
+        progress->step(n, SrStepRelinked);
+    }
+    if (m.step < SrStepSimple) {
+        if (rb.AdrIdx >= 1 && RbSimpleBooks(m.group) && QV_STD::BitTest(rb.Status, RbPosted) == 0)
+            PersonMove(progress, &m, SrStepSimple, m.group, rb.AdrIdx, rb.BelDatum, QString(), -rb.Brutto, -rb.Netto);
+        progress->step(n, SrStepSimple);
+    }
     if (QV_STD::BitTest(rb.Status, RbPosted) != 0 && m.step < SrStepClearing) {
         // The entries are deleted from the back, the main entry last: while it is in the
         // journal, the delete did not end.
         bool deleted = m.value(1) > 0;
-        if (m.step < SrStepJournal) deleted = RbJournalDelete(mdt, rb) > 0 || m.value(0) > 0;
+        if (m.step < SrStepJournal) {
+            deleted = RbJournalDelete(mdt, rb) > 0 || m.value(0) > 0;
+            progress->value(1, deleted ? 1 : 0);
+            progress->step(n, SrStepJournal);
+        }
         if (deleted && rb.AdrIdx > 0) {
             const int s = correctionSign();
-            ADR_U::AdrSaldoPut(rb.AdrIdx, rb.BelDatum, QString(), s * rb.Brutto, s * rb.Netto);
+            PersonMove(progress, &m, SrStepClearing, m.group, rb.AdrIdx, rb.BelDatum, QString(), s * rb.Brutto, s * rb.Netto);
         }
+        progress->step(n, SrStepClearing);
     }
     RepairTell(what + QStringLiteral(" wurde abgeschlossen."));
     return 1;
@@ -461,7 +473,7 @@ int repairReceiptCancel(const BookingMarkData& m)
 
 // Finishes the cancellation of a payment that was marked in its book; one still
 // unmarked was not begun and stays.
-int repairPaymentCancel(const BookingMarkData& m)
+int repairPaymentCancel(const BookingMarkData& m, BookingMark* progress)
 {
     const ZbRecord pay = rt::decodeRecord<ZbRecord>(m.records[0]);
     const ZbRecord marked = RBX_U::ZbStornoMarked(pay);
@@ -478,6 +490,7 @@ int repairPaymentCancel(const BookingMarkData& m)
         RepairTell(what + QStringLiteral(" wurde zurückgenommen: die Zahlung bleibt gebucht."));
         return 1;
     }
+    if (m.step < SzStepMarked) progress->step(n, SzStepMarked);
     // The receipt's paid amount, once: it still holds the amount it had before.
     const int idx = int(m.value(1));
     if (idx > 0 && m.step < SzStepHeader) {
@@ -496,7 +509,9 @@ int repairPaymentCancel(const BookingMarkData& m)
             RbFile("put", mdt, year, idx);
         }
         RbFile("unlock", mdt, year, idx);
-        RbHeadAdjust(mdt, year, 0, (wasPaid ? 0 : -1) + (nowPaid ? 0 : 1), pay.Betrag);
+        if (m.step < SzStepReceipt) progress->step(n, SzStepReceipt);
+        HeaderMove(progress, &m, SzStepHeader, m.group, mdt, year, (wasPaid ? 0 : -1) + (nowPaid ? 0 : 1), pay.Betrag);
+        progress->step(n, SzStepHeader);
     }
     // The marked payment leaves its book, wherever it stands now.
     if (m.step < SzStepRemoved) {
@@ -508,15 +523,19 @@ int repairPaymentCancel(const BookingMarkData& m)
             Zb = marked;
             if (ZbFile("deldat", mdt, year, found) != 1) return -1;
         }
+        progress->step(n, SzStepRemoved);
     }
     if (m.value(0) > 0 && m.step < SzStepClearing) {
         bool deleted = m.value(3) > 0;
         if (m.step < SzStepJournal) {
             const int entry = FIBU_U::JrnFindPayment(mdt, pay);
             deleted = entry > 0 ? FIBU_U::JrnDelEntry(mdt, pay.ZahlDatum, entry) == 1 : true;
+            progress->value(3, deleted ? 1 : 0);
+            progress->step(n, SzStepJournal);
         }
         if (deleted && pay.AdrIdx > 0)
-            ADR_U::AdrSaldoPut(pay.AdrIdx, pay.ZahlDatum, QString(), -correctionSign() * pay.Betrag, 0);
+            PersonMove(progress, &m, SzStepClearing, m.group, pay.AdrIdx, pay.ZahlDatum, QString(), -correctionSign() * pay.Betrag, 0);
+        progress->step(n, SzStepClearing);
     }
     RepairTell(what + QStringLiteral(" wurde abgeschlossen."));
     return 1;
@@ -526,11 +545,11 @@ int repairPaymentCancel(const BookingMarkData& m)
 
 } // namespace RbLists
 
-int RBX_F::RepairCancelMark(const BookingMarkData& m)
+int RBX_F::RepairCancelMark(const BookingMarkData& m, BookingMark* progress)
 {
     if (m.records.isEmpty()) return 0;   // ended before its first write
     ADR_F::AdrHead.Grp = m.group;
     RbHead.Gruppe = m.group;
     ZbHead.Gruppe = m.group;
-    return m.kind == "SR" ? RbLists::repairReceiptCancel(m) : RbLists::repairPaymentCancel(m);
+    return m.kind == "SR" ? RbLists::repairReceiptCancel(m, progress) : RbLists::repairPaymentCancel(m, progress);
 }

@@ -212,6 +212,9 @@ void ADRABR::MenuCmd(int group, int item)
                 dlg.BereichTxt = AbrTitel;
                 dlg.showModal();
             } else {
+                // The settlement's entries name payments by number: a booking a copy
+                // left unfinished is repaired first and the settlement counted anew.
+                if (dlgAdrZaList::RepairBooks(Gruppe(), MDT_F::MdtNr, RBX_U::RbJahr) > 0) AbrRun(QStringLiteral("calcabr"));
                 dlgAdrZaList dlg(this);
                 dlg.BereichTxt = AbrTitel;
                 dlg.showModal();

@@ -404,7 +404,7 @@ void ADRRB::PaymentList()
     const int aktpos = RbHead.AktPos;
     // A payment booking or cancellation that a copy left unfinished is repaired before
     // the payments are listed.
-    RBX_F::RbRepairBookings(AdrTyp, mdt(), year());
+    dlgAdrZaList::RepairBooks(AdrTyp, mdt(), year());
     RBX_F::ZbHead.Gruppe = AdrTyp;
     RBX_F::ZbFile("get", mdt(), year(), 0);
     const int n = qBound(0, int(RBX_F::ZbHead.AnzDat), RBX_F::RbGrpMax);

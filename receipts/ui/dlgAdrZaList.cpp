@@ -14,6 +14,7 @@
 #include "QV_STD.h"
 #include "QV_Sys.h"
 #include "RBX_U.h"
+#include "RBX_F_bookmark.h"
 #include "RbLists.h"
 
 namespace {
@@ -36,6 +37,11 @@ dlgAdrZaList::dlgAdrZaList(QWidget* parent)
 }
 
 dlgAdrZaList::~dlgAdrZaList() = default;
+
+int dlgAdrZaList::RepairBooks(const QString& group, int mdt, int year)
+{
+    return qMax(0, RBX_F::RbRepairBookings(group.trimmed(), mdt, year));
+}
 
 QString dlgAdrZaList::bookGroup() const { return RBX_F::ZbHead.Gruppe.trimmed(); }
 

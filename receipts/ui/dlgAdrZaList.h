@@ -23,6 +23,11 @@ public:
     // Gives up the dialog's hold on the payment book (and the receipt book).
     void ZbClose() { BooksRelease(); }
 
+    // Finishes or takes back the bookings, payments and cancellations of the group's
+    // books that a copy left unfinished. Called before the caller builds the list's
+    // entries, which name payments by their number; the number repaired (0 none).
+    static int RepairBooks(const QString& group, int mdt, int year);
+
     // The first shown and the current position of the last showing.
     inline static int LastF = 0, LastC = 0;
 

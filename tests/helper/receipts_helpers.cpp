@@ -33,6 +33,30 @@ void setGroup(const QString& kind, const QString& group)
         RBX_F::RbHead.Gruppe = group;
 }
 
+// Stops the copy at a step of a booking: STEP after the step is recorded, 100 + STEP
+// after the step's write and before its record. READY comes from there, and the copy
+// waits for a line (the test kills it meanwhile).
+void stopAt(rt::test::HelperContext& ctx, int stop)
+{
+    auto wait = [&ctx] {
+        ctx.ready();
+        QString line;
+        ctx.readLine(line);
+    };
+    RBX_F::OnBookingStep = [wait, stop](int step) {
+        if (step == stop) wait();
+    };
+    RBX_F::OnBookingWritten = [wait, stop](int step) {
+        if (step + 100 == stop) wait();
+    };
+}
+
+void stopNowhere()
+{
+    RBX_F::OnBookingStep = nullptr;
+    RBX_F::OnBookingWritten = nullptr;
+}
+
 } // namespace
 
 // rbx-lock KIND GROUP MDT YEAR REC: holds the lock of record REC (0 the header, -1 the
@@ -92,8 +116,10 @@ ZEPH_HELPER("rbx-newdat", rbxNewdat)
 
 // rb-book-and-stop STEP GROUP NR ADR NET VAT: books receipt NR of address ADR (net NET,
 // VAT VAT, dated 1 March 2024, identifier ERL) into client company 1, stopping after
-// the booking step STEP: READY comes from there, and the copy waits for a line (the
-// test kills it meanwhile). Without a kill it ends the booking and answers "1".
+// the booking step STEP (100 + STEP: after its write, before its record; -K: inside the
+// Fibu posting, once its K-th entry is written and before that entry's balances): READY
+// comes from there, and the copy waits for a line (the test kills it meanwhile). Without
+// a kill it ends the booking and answers "1".
 ZEPH_HELPER("rb-book-and-stop", rbBookAndStop)
 {
     QV_Sys::DataPath = rt::storedDir(rt::dataDirOverride());
@@ -112,16 +138,21 @@ ZEPH_HELPER("rb-book-and-stop", rbBookAndStop)
     r.Brutto = r.Netto + r.USt;
     r.BelTyp = 10;
     r.UStKey = r.USt != 0 ? 1 : 0;
-    RBX_F::OnBookingStep = [&ctx, stop](int step) {
-        if (step != stop) return;
-        ctx.ready();
-        QString line;
-        ctx.readLine(line);
-    };
+    stopAt(ctx, stop);
+    int written = 0;
+    if (stop < 0) {
+        FIBU_U::OnJournalWritten = [&ctx, &written, stop] {
+            if (++written != -stop) return;
+            ctx.ready();
+            QString line;
+            ctx.readLine(line);
+        };
+    }
     RBX_F::Rb = r;
     int vat = r.UStKey;
     const int booked = RBX_F::RbNewBeleg(a.value(1), 1, vat);
-    RBX_F::OnBookingStep = nullptr;
+    stopNowhere();
+    FIBU_U::OnJournalWritten = nullptr;
     QString line;
     while (ctx.readLine(line)) ctx.reply(QString::number(booked));
     return 0;
@@ -150,12 +181,7 @@ ZEPH_HELPER("zb-pay-and-stop", zbPayAndStop)
     std::array<double, 16> open{};
     ADR_U::AdrSaldo(1, RBX_F::Zb.AdrIdx, date.month(), 124, open);
     RBX_U::ZbSplitShares("calcgf", RBX_F::Zb.Betrag, open);
-    RBX_F::OnBookingStep = [&ctx, stop](int step) {
-        if (step != stop) return;
-        ctx.ready();
-        QString line;
-        ctx.readLine(line);
-    };
+    stopAt(ctx, stop);
     if (stop == -1) {
         FIBU_U::OnJournalWritten = [&ctx] {
             ctx.ready();
@@ -165,7 +191,7 @@ ZEPH_HELPER("zb-pay-and-stop", zbPayAndStop)
     }
     ADR_F::AdrHead.Grp = g;
     const int booked = ADR_U::ZbBookPayment(1);
-    RBX_F::OnBookingStep = nullptr;
+    stopNowhere();
     FIBU_U::OnJournalWritten = nullptr;
     QString line;
     while (ctx.readLine(line)) ctx.reply(QString::number(booked));
@@ -188,12 +214,7 @@ ZEPH_HELPER("st-cancel-and-stop", stCancelAndStop)
     RBX_F::RbHead.Gruppe = g;
     RBX_F::ZbHead.Gruppe = g;
     RBX_U::RbJahr = 124;
-    RBX_F::OnBookingStep = [&ctx, stop](int step) {
-        if (step != stop) return;
-        ctx.ready();
-        QString line;
-        ctx.readLine(line);
-    };
+    stopAt(ctx, stop);
     int done = 0;
     if (a.value(1) == "SR") {
         RBX_F::RbFile("get", 1, 124, n);
@@ -202,8 +223,28 @@ ZEPH_HELPER("st-cancel-and-stop", stCancelAndStop)
         RBX_F::ZbFile("get", 1, 124, n);
         done = RbLists::ZbCancel(1, n);
     }
-    RBX_F::OnBookingStep = nullptr;
+    stopNowhere();
     QString line;
     while (ctx.readLine(line)) ctx.reply(QString::number(done));
+    return 0;
+}
+
+// rb-repair-and-stop STEP GROUP: repairs the unfinished bookings of the group's book in
+// client company 1, 2024 (as the next booking does), stopping at STEP of the repair as
+// the booking helpers do; without a kill it answers the number repaired.
+ZEPH_HELPER("rb-repair-and-stop", rbRepairAndStop)
+{
+    QV_Sys::DataPath = rt::storedDir(rt::dataDirOverride());
+    MDT_F::MdtNr = 1;
+    const int stop = ctx.args.value(0).toInt();
+    const QString g = ctx.args.value(1);
+    ADR_F::AdrHead.Grp = g;
+    RBX_F::RbHead.Gruppe = g;
+    RBX_F::ZbHead.Gruppe = g;
+    stopAt(ctx, stop);
+    const int repaired = RBX_F::RbRepairBookings(g, 1, 124);
+    stopNowhere();
+    QString line;
+    while (ctx.readLine(line)) ctx.reply(QString::number(repaired));
     return 0;
 }

@@ -144,3 +144,29 @@ TEST(BooksAgree, HeaderEqualsARecountAfterEveryStep)
     EXPECT_NEAR(paytest::vrrMonth("DBT", kd, 3), balance("1400"), 0.001);
     paytest::expectBooksAgree();
 }
+
+// Two receipts of one person alike in date, kind and amount, told apart by their number:
+// cancelling the second takes out its own entries (their texts begin with its number),
+// and the first receipt's stay.
+TEST(BooksAgree, CancellingOneOfTwoEqualReceiptsTakesItsOwnEntries)
+{
+    PostDir d;
+    const int kd = PostDir::address("DBT", "KD001", "Kunde GmbH");
+    ASSERT_EQ(paytest::book("DBT", paytest::receipt("R-1", kd, 100, 19)), 1);
+    ASSERT_EQ(paytest::book("DBT", paytest::receipt("R-2", kd, 100, 19)), 2);
+    ASSERT_EQ(rbxtest::journal(3).size(), 4);
+    RbFile("close", 1, Y, 0);
+
+    ADR_F::AdrHead.Grp = "DBT";
+    Rb = paytest::stored("DBT", 2);
+    EXPECT_EQ(RbLists::RbJournalEntry(1, Rb), 3);
+    EXPECT_EQ(RbLists::RbCancel(1, 2), 1);
+    const QStringList left = rbxtest::journal(3);
+    ASSERT_EQ(left.size(), 2);
+    for (const QString& e : left) EXPECT_TRUE(e.contains("R-1 ")) << e.toStdString();
+    EXPECT_NEAR(balance("1400"), 119.0, 0.001);
+    EXPECT_NEAR(paytest::vrrMonth("DBT", kd, 3), balance("1400"), 0.001);
+    RbFile("close", 1, Y, 0);
+    paytest::expectReceiptsAgree("DBT");
+    paytest::expectBooksAgree();
+}

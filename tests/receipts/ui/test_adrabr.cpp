@@ -2,6 +2,7 @@
 // automatic re-posting and its repetition), and as a work window with its range input,
 // messages, booking items, the IST option kept over reopening, and the result grids.
 #include "../AbrTestSupport.h"
+#include "AdrRbOpsSupport.h"
 #include "../../common/BooksCheck.h"
 
 #include "ADRABR.h"
@@ -10,13 +11,16 @@
 #include "Globals.h"
 #include "Grid.h"
 #include "MDT_F.h"
+#include "RBX_F_bookmark.h"
 #include "RBX_U.h"
+#include "dlgAdrZaList.h"
 #include "Windows.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -319,4 +323,40 @@ TEST(ADRABR, MessageTable)
         EXPECT_EQ(buttons, c.code == 22 ? int(rt::YesNo) : int(rt::OkOnly)) << c.code;
         EXPECT_EQ(RetKey, QString::fromLatin1(c.retKey));
     }
+}
+
+// Another copy was killed while it cancelled the settled receipt's payment (the payment
+// marked, not yet removed): the settlement's payment list finishes the cancellation,
+// counts the settlement anew and no longer lists the payment.
+TEST(ADRABR, ThePaymentListFinishesACancellationAKilledCopyLeft)
+{
+    Env e;
+    e.receipts(BookYear, {beleg(Mar5, "ERL", 100, 19)});
+    e.payments(BookYear, {zahlung(Mar10, 1, Mar5, 119)});
+    ADRABR* w = Env::open();
+    ASSERT_NE(w, nullptr);
+    Env::range(w, QDate(2024, 3, 1), QDate(2024, 3, 31));
+    ASSERT_EQ(RBX_F::RbGrpTab2[0], 1) << "the settlement lists the payment";
+    auto copy = rt::test::spawnHelper("st-cancel-and-stop", e.dir,
+                                      QStringList{QString::number(RBX_F::SzStepMarked), "SZ", "DBT", "1"});
+    ASSERT_TRUE(copy->ready());
+    copy->kill();
+
+    bool driven = false;
+    auto drive = rbops::whenModal<dlgAdrZaList>(driven, [](dlgAdrZaList* d) { EXPECT_EQ(d->N(), 0); });
+    {
+        MsgScript boxes{{"Löschung der Zahlung zum Beleg \"\" (DBT) über 119,00 wurde abgeschlossen"}};
+        w->menuArray(2)->trigger(1);
+        EXPECT_TRUE(boxes.done());
+    }
+    ASSERT_TRUE(driven);
+    EXPECT_TRUE(QDir(e.year(1, BookYear)).entryList({"??MK*"}, QDir::Files).isEmpty());
+    RBX_F::ZbHead.Gruppe = "DBT";
+    RBX_F::ZbFile("get", 1, BookYear, 0);
+    EXPECT_EQ(RBX_F::ZbHead.AnzDat, 0);
+    RBX_F::RbHead.Gruppe = "DBT";
+    RBX_F::RbFile("get", 1, BookYear, 1);
+    EXPECT_NEAR(RBX_F::Rb.Bezahlt, 0.0, 0.001);
+    w->close();
+    QCoreApplication::processEvents();
 }
