@@ -1,5 +1,6 @@
 // The Fibu lock of a client company and year, and the month journals.
 #include "FIBU_F.h"
+#include "FIBU_F_cmd.h"
 #include "FIBU_F_check.h"
 
 #include "MDT_F.h"
@@ -216,7 +217,7 @@ void JrnRunRelease()
 
 int JrnFile(const QString& cmd, int mdt, int jahr, int per, int n)
 {
-    if (cmd == "init") {
+    if (isCmd(cmd, "init")) {
         JrnHead = JrnHeader();
         jrnHeadStamp(mdt, jahr, per);
         JrnHead.Anz = 0;
@@ -224,23 +225,23 @@ int JrnFile(const QString& cmd, int mdt, int jahr, int per, int n)
         jrnLeer();
         return 1;
     }
-    if (cmd == "leer") {
+    if (isCmd(cmd, "leer")) {
         jrnLeer();
         return 1;
     }
-    if (cmd == "open") return jrnOpen(mdt, jahr, per);
-    if (cmd == "close") return jrnClose();
-    if (cmd == "ot") {
+    if (isCmd(cmd, "open")) return jrnOpen(mdt, jahr, per);
+    if (isCmd(cmd, "close")) return jrnClose();
+    if (isCmd(cmd, "ot")) {
         if (jrnNr == 0 || (jrnRun && jrnName != JrnFileName(mdt, jahr, per))) return jrnOpen(mdt, jahr, per);
         ++jrnUse;
         return 1;
     }
-    if (cmd == "ct") {
+    if (isCmd(cmd, "ct")) {
         if (jrnUse > 0) --jrnUse;
         if (jrnUse == 0) return jrnClose();
         return 1;
     }
-    if (cmd == "get") {
+    if (isCmd(cmd, "get")) {
         if (n > 0) {
             if (jrnNr == 0 || jrnBad) {
                 jrnLeer();
@@ -251,7 +252,7 @@ int JrnFile(const QString& cmd, int mdt, int jahr, int per, int n)
         }
         if (n == 0) {
             if (jrnNr != 0 && !jrnBad) QV_STD::FileGetRec(jrnNr, 1, JrnHead);
-            if (jrnNr == 0 || jrnBad || JrnHead.Tag.str() != "JX" || JrnHead.Format != JrnFormat) {
+            if (jrnNr == 0 || jrnBad || !isCmd(JrnHead.Tag.str(), "JX") || JrnHead.Format != JrnFormat) {
                 // A new or empty file reads as an empty month; so does a damaged one,
                 // which was reported when it was opened and is never written.
                 jrnHeadStamp(mdt, jahr, per);
@@ -263,7 +264,7 @@ int JrnFile(const QString& cmd, int mdt, int jahr, int per, int n)
         }
         return 0;
     }
-    if (cmd == "put") {
+    if (isCmd(cmd, "put")) {
         if (n < 0 || jrnNr == 0 || jrnBad) return 0;
         if (n > 0) return QV_STD::FilePutRec(jrnNr, n + 1, Jrn) ? 1 : 0;
         jrnHeadStamp(mdt, jahr, per);

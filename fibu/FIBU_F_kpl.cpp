@@ -1,6 +1,7 @@
 // The chart of accounts of a client company and year, with its fall-backs to the year
 // before, the older directory layout and the standard chart.
 #include "FIBU_F.h"
+#include "FIBU_F_cmd.h"
 #include "FIBU_F_check.h"
 
 #include "MDT_F.h"
@@ -18,11 +19,39 @@ namespace {
 
 constexpr int KplRecLen = rt::recordSize<KplRecord>();
 
+// Texts that share their characters are equal without looking at them: an account
+// copied from another keeps its text's characters until either is given a new text.
+inline bool sameText(const QString& a, const QString& b)
+{
+    return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+}
+
+// The same as KplRecord's ==, field by field, the text last.
+inline bool sameAccount(const KplRecord& a, const KplRecord& b)
+{
+    static_assert(rt::recordSize<KplRecord>() == 48, "a field added to KplRecord must be compared here");
+    static_assert(decltype(a.Res)::size == 2);
+    // The text's reference and eight 2-byte fields, without a gap: equal bytes are the
+    // same characters and equal numbers (the mirror shares the buffers' texts).
+    static_assert(sizeof(KplRecord) == sizeof(QString) + 16 && sizeof(a.KtoBez) == sizeof(QString));
+    if (std::memcmp(static_cast<const void*>(&a), static_cast<const void*>(&b), sizeof(KplRecord)) == 0) return true;
+    return a.AnzBu == b.AnzBu && a.Index == b.Index && a.GgKtoIdx == b.GgKtoIdx && a.Flags == b.Flags
+        && a.VtsIdx == b.VtsIdx && a.WegVts == b.WegVts && a.Res.b[0] == b.Res.b[0] && a.Res.b[1] == b.Res.b[1]
+        && a.UStID == b.UStID && sameText(a.KtoBez.str(), b.KtoBez.str());
+}
+
+bool sameHeader(const KplHeader& a, const KplHeader& b)
+{
+    static_assert(rt::recordSize<KplHeader>() == 48, "a field added to KplHeader must be compared here");
+    return a.Format == b.Format && a.Anz == b.Anz && a.Pos == b.Pos && a.PosKey == b.PosKey && a.Chg == b.Chg
+        && a.Mdt == b.Mdt && a.Jahr == b.Jahr && a.Reserve == b.Reserve && sameText(a.Tag.str(), b.Tag.str());
+}
+
 // An account of the buffers takes a value; one that holds it already is not written
 // (a posting loads the same chart again and again: comparing is cheaper than copying).
 void setAccount(KplRecord& to, const KplRecord& from)
 {
-    if (!(to == from)) to = from;
+    if (!sameAccount(to, from)) to = from;
 }
 
 void kplInitHdr(int mdt, int jahr)
@@ -138,6 +167,15 @@ void kplWrite(int nr) { QV_STD::FilePutBytes(nr, 1, kplBytes()); }
 // lets the chart go. The run's posting mark spans that write, so a run cut short has its
 // booking counts recounted at the next open as before. The VAT rates are looked at once
 // per hold: nothing of the run changes them.
+//
+// A posting of the run loads the chart, counts two bookings and saves it. So that this
+// costs two accounts and not the whole chart, the hold keeps a copy of the buffers as a
+// load of the kept bytes makes them (the mirror). A load that finds the buffers equal to
+// the mirror has nothing to decode; a save that finds them equal but for a few accounts
+// writes those accounts only. The mirror is kept only while decoding the kept bytes
+// gives it and encoding it gives the kept bytes again, so both give exactly what the
+// whole decode or encode would; anything else takes the whole way and the mirror is
+// made anew at the next load.
 struct HeldChart {
     int nr = 0;
     int use = 0;
@@ -145,10 +183,107 @@ struct HeldChart {
     QByteArray bytes;
     bool changed = false;      // the kept bytes are newer than the file
     bool ratesLoaded = false;  // the year's VAT rates were loaded for this hold
+    bool mirrored = false;     // head, accounts and pos are the mirror of the kept bytes
+    KplHeader head;                    // KplHead as a load of the kept bytes makes it
+    std::vector<KplRecord> accounts;   // KplLst 0..KplMax as a load makes it (0 unused)
+    std::vector<qint16> pos;           // KplPos as a load makes it
 };
 HeldChart heldChart;
 
 bool isHeld(int mdt, int jahr) { return heldChart.nr != 0 && heldChart.mdt == mdt && heldChart.jahr == jahr; }
+
+// After a load of the held chart: the buffers become the mirror when the kept bytes of
+// the header and of each account are the encoding of what they decoded to.
+void mirrorHeld()
+{
+    HeldChart& h = heldChart;
+    h.mirrored = false;
+    const int n = KplHead.Anz;
+    if (n < 0 || n > KplMax || KplLst.size() != std::size_t(KplMax + 1) || h.bytes.size() < qsizetype(n + 1) * KplRecLen)
+        return;
+    if (rt::encodeRecord(KplHead) != QByteArrayView(h.bytes.constData(), KplRecLen)) return;
+    for (int i = 1; i <= n; ++i)
+        if (encodeAccount(i, KplLst[i]) != QByteArrayView(h.bytes.constData() + qsizetype(i) * KplRecLen, KplRecLen))
+            return;
+    h.head = KplHead;
+    h.accounts = KplLst;
+    h.pos = KplPos;
+    h.mirrored = true;
+}
+
+// Where an account's booking count lies in its bytes: after the 32 characters of its
+// designation and two 2-byte numbers, little endian. Checked once against the encoder;
+// should the layout ever differ, counts are encoded with the whole account.
+constexpr int AnzBuAt = 36;
+bool anzBuAtHolds()
+{
+    static const bool holds = [] {
+        KplRecord a;
+        a.Index = 0x0102;
+        a.GgKtoIdx = 0x0304;
+        a.AnzBu = 0x1A2B;
+        a.Flags = 0x0506;
+        const QByteArray bytes = rt::encodeRecord(a);
+        return bytes.size() == KplRecLen && quint8(bytes[AnzBuAt]) == 0x2B && quint8(bytes[AnzBuAt + 1]) == 0x1A
+            && quint8(bytes[AnzBuAt - 1]) == 0x03 && quint8(bytes[AnzBuAt + 2]) == 0x06;
+    }();
+    return holds;
+}
+
+// Two accounts that differ in their booking count alone.
+bool onlyCountDiffers(const KplRecord& now, const KplRecord& mirror)
+{
+    if (!anzBuAtHolds()) return false;
+    KplRecord counted = mirror;
+    counted.AnzBu = now.AnzBu;
+    return sameAccount(now, counted);
+}
+
+// A load of the held chart with nothing to decode: the buffers still are the mirror.
+bool loadMirrored()
+{
+    const HeldChart& h = heldChart;
+    if (!h.mirrored || KplLst.size() != h.accounts.size() || KplPos != h.pos) return false;
+    for (std::size_t i = 1; i < KplLst.size(); ++i)
+        if (!sameAccount(KplLst[i], h.accounts[i])) return false;
+    KplHead = h.head;
+    return true;
+}
+
+// A save into the held chart whose header is the mirror's: the accounts that differ
+// from the mirror are written over the kept bytes, the rest hold their encoding already.
+// false (nothing written) when the header differs. An account whose new bytes do not
+// decode to its value, or that took another key, ends the mirror after the save.
+bool saveMirrored()
+{
+    HeldChart& h = heldChart;
+    if (!h.mirrored || !sameHeader(KplHead, h.head) || KplLst.size() != h.accounts.size()) return false;
+    const int n = h.head.Anz;
+    bool keep = true;
+    for (int i = 1; i <= n; ++i) {
+        if (sameAccount(KplLst[i], h.accounts[i])) continue;
+        if (onlyCountDiffers(KplLst[i], h.accounts[i])) {
+            // A booking counted: its two bytes change, the rest of the account's bytes
+            // are its encoding already.
+            const quint16 count = quint16(KplLst[i].AnzBu);
+            char* at = h.bytes.data() + qsizetype(i) * KplRecLen + AnzBuAt;
+            at[0] = char(count & 0xFF);
+            at[1] = char(count >> 8);
+            h.accounts[i].AnzBu = KplLst[i].AnzBu;
+            continue;
+        }
+        const QByteArray& enc = encodeAccount(i, KplLst[i]);
+        h.bytes.replace(qsizetype(i) * KplRecLen, KplRecLen, enc);
+        const KplRecord& loaded = decodeAccount(i, h.bytes.constData() + qsizetype(i) * KplRecLen);
+        const bool same = sameAccount(loaded, KplLst[i]);
+        keep = keep && same && loaded.Index == h.accounts[i].Index;
+        // Equal to the buffer's account, the mirror shares its text: comparing them
+        // again needs no look at the characters.
+        h.accounts[i] = same ? KplLst[i] : loaded;
+    }
+    h.mirrored = keep;
+    return true;
+}
 
 // Opens the year's chart to write it ("r": no other copy writes it meanwhile) and reads
 // it whole; reason tells why bytes it holds are not sound. 0 when the open was refused.
@@ -200,12 +335,16 @@ int kplSaveStd(int mdt, int jahr)
 int kplSave(int mdt, int jahr)
 {
     if (mdt <= 0) return kplSaveStd(mdt, jahr);
-    const QString path = QV_FIL::FibuYearDir(mdt, jahr) + KplFileName(mdt, jahr);
     kplInitHdr(mdt, jahr);
     KplHead.Chg = 0;
     if (isHeld(mdt, jahr)) {
         // A run's chart keeps its file; one emptied meanwhile is kept as it was.
         if (kplCount() < 1) return 1;
+        if (saveMirrored()) {
+            heldChart.changed = true;
+            return 1;
+        }
+        heldChart.mirrored = false;
         // The header and the accounts go over the kept bytes in place; what the kept
         // bytes hold beyond them stays.
         QByteArray& kept = heldChart.bytes;
@@ -217,6 +356,7 @@ int kplSave(int mdt, int jahr)
         heldChart.changed = true;
         return 1;
     }
+    const QString path = QV_FIL::FibuYearDir(mdt, jahr) + KplFileName(mdt, jahr);
     if (kplCount() < 1) {
         // A year without accounts keeps no chart file; a damaged one stays for repair,
         // and so does one of 0 bytes, whose load gave no accounts.
@@ -254,8 +394,11 @@ int kplLoad(int mdt, int jahr)
     if (isHeld(mdt, jahr)) {
         // Checked when the run took it; nobody else can have written it since. The
         // accounts it holds are decoded over their positions, the rest made blank.
-        kplInit(mdt, 0, rt::decodeRecord<KplHeader>(heldChart.bytes.left(KplRecLen)).Anz + 1);
-        kplDecode(heldChart.bytes);
+        if (!loadMirrored()) {
+            kplInit(mdt, 0, rt::decodeRecord<KplHeader>(heldChart.bytes.left(KplRecLen)).Anz + 1);
+            kplDecode(heldChart.bytes);
+            mirrorHeld();
+        }
         if (!heldChart.ratesLoaded) {
             QV_FIL::FbParmFile("load", mdt, jahr);
             heldChart.ratesLoaded = true;
@@ -359,7 +502,12 @@ int kplHold(int mdt, int jahr)
         QV_STD::FileClose(nr);
         return kplLoad(mdt, jahr);
     }
-    heldChart = HeldChart{nr, 1, mdt, jahr, bytes};
+    heldChart = HeldChart();
+    heldChart.nr = nr;
+    heldChart.use = 1;
+    heldChart.mdt = mdt;
+    heldChart.jahr = jahr;
+    heldChart.bytes = bytes;
     return kplLoad(mdt, jahr);
 }
 
@@ -376,10 +524,10 @@ const KplRecord& KplAcct(int key)
 
 int KplFile(const QString& cmd, int mdt, int jahr)
 {
-    if (cmd == "load") return kplLoad(mdt, jahr);
-    if (cmd == "save") return kplSave(mdt, jahr);
-    if (cmd == "ot") return kplHold(mdt, jahr);
-    if (cmd == "ct") {
+    if (isCmd(cmd, "load")) return kplLoad(mdt, jahr);
+    if (isCmd(cmd, "save")) return kplSave(mdt, jahr);
+    if (isCmd(cmd, "ot")) return kplHold(mdt, jahr);
+    if (isCmd(cmd, "ct")) {
         int result = 1;
         if (heldChart.use > 0 && --heldChart.use == 0) {
             if (heldChart.changed && !QV_STD::FilePutBytes(heldChart.nr, 1, heldChart.bytes)) result = 0;
@@ -388,16 +536,16 @@ int KplFile(const QString& cmd, int mdt, int jahr)
         }
         return result;
     }
-    if (cmd == "savestd") return kplSaveStd(mdt, jahr);
-    if (cmd == "init") {
+    if (isCmd(cmd, "savestd")) return kplSaveStd(mdt, jahr);
+    if (isCmd(cmd, "init")) {
         kplInit(mdt, jahr);
         return 0;
     }
-    if (cmd == "inithdr") {
+    if (isCmd(cmd, "inithdr")) {
         kplInitHdr(mdt, jahr);
         return 0;
     }
-    if (cmd == "clear") {
+    if (isCmd(cmd, "clear")) {
         kplClear();
         return 0;
     }

@@ -1,5 +1,6 @@
 // The balance file of a client company and year, and the cost-centre list.
 #include "FIBU_F.h"
+#include "FIBU_F_cmd.h"
 #include "FIBU_F_check.h"
 #include "FIBU_F_rebuild.h"
 
@@ -204,14 +205,14 @@ bool SldDamaged() { return sldNr != 0 && sldBad; }
 
 int SldFile(const QString& cmd, int mdt, int jahr, int per, int key)
 {
-    if (cmd == "open") {
+    if (isCmd(cmd, "open")) {
         if (sldNr != 0) return QV_STD::FileLof(sldNr) > 0 ? 1 : 0;
         return sldOpen(mdt, jahr);
     }
-    if (cmd == "close") return sldClose();
-    if (cmd == "ot") return sldOt(mdt, jahr);
-    if (cmd == "ct") return sldCt();
-    if (cmd == "get") {
+    if (isCmd(cmd, "close")) return sldClose();
+    if (isCmd(cmd, "ot")) return sldOt(mdt, jahr);
+    if (isCmd(cmd, "ct")) return sldCt();
+    if (isCmd(cmd, "get")) {
         SldWert = 0;
         if (!sldValid(per, key)) {
             if (key == 0) SldHead = SldHeader();
@@ -231,7 +232,7 @@ int SldFile(const QString& cmd, int mdt, int jahr, int per, int key)
         sldCt();
         return bad ? 0 : 1;
     }
-    if (cmd == "put") {
+    if (isCmd(cmd, "put")) {
         if (!sldValid(per, key)) return 0;
         sldOt(mdt, jahr);
         const qint64 rec = SldRecNo(key, per);
@@ -251,7 +252,7 @@ int SldFile(const QString& cmd, int mdt, int jahr, int per, int key)
         sldCt();
         return refused ? 0 : 1;
     }
-    if (cmd == "clear") {
+    if (isCmd(cmd, "clear")) {
         if (sldNr != 0) return 0;
         QV_STD::FileKill(QV_FIL::FibuYearDir(mdt, jahr) + SldFileName(mdt, jahr));
         return 1;
@@ -261,10 +262,10 @@ int SldFile(const QString& cmd, int mdt, int jahr, int per, int key)
 
 int KstFile(const QString& cmd)
 {
-    if (cmd == "load") return kstLoad();
-    if (cmd == "save") return kstSave();
-    if (cmd == "savestd") return kstSaveStd();
-    if (cmd == "clear") {
+    if (isCmd(cmd, "load")) return kstLoad();
+    if (isCmd(cmd, "save")) return kstSave();
+    if (isCmd(cmd, "savestd")) return kstSaveStd();
+    if (isCmd(cmd, "clear")) {
         kstClearHead();
         KstLst.clear();
         KstPos.clear();

@@ -4,6 +4,7 @@
 
 #include "FBKNN_F.h"
 #include "FIBU_F.h"
+#include "FIBU_F_cmd.h"
 #include "FIBU_U.h"
 
 #include "ADR_F.h"
@@ -12,6 +13,8 @@
 #include "QV_FIL.h"
 #include "QV_STD.h"
 #include "QV_Sys.h"
+
+#include <QHash>
 
 #include <algorithm>
 #include <cmath>
@@ -25,9 +28,41 @@ namespace {
 
 QString titleKey(const QString& title)
 {
+    // A file's titles come again in every row: the keys of the last titles are kept.
+    struct Known {
+        QString title, key;
+    };
+    static std::vector<Known> known;
+    for (const Known& k : known)
+        if ((k.title.constData() == title.constData() && k.title.size() == title.size()) || k.title == title)
+            return k.key;
     QString t = title.trimmed().toUpper();
     if (t.startsWith(QChar('$'))) t.remove(0, 1);
+    if (known.size() >= 32) known.erase(known.begin());
+    known.push_back({title, t});
     return t;
+}
+
+// A date column's value as a date. The dates of a file repeat from row to row: those
+// read are kept, by their text, while its rows are posted.
+rt::PackedDate dateOf(const QString& value)
+{
+    // Kept for the rows of one posting run (a file's import); a row outside a run reads
+    // its date.
+    static QHash<QString, rt::PackedDate> known;
+    static int knownRun = 0;
+    const int run = PostRunSerial(MDT_F::MdtNr, FbJahr);
+    if (run == 0) return QV_STD::DateToPackedDate(value);
+    if (run != knownRun) {
+        known.clear();
+        knownRun = run;
+    }
+    const auto it = known.constFind(value);
+    if (it != known.constEnd()) return *it;
+    if (known.size() >= 1024) known.clear();
+    const rt::PackedDate d = QV_STD::DateToPackedDate(value);
+    known.insert(value, d);
+    return d;
 }
 
 // The date as the writer stores it: the carry-forward and closing periods are dated in
@@ -101,6 +136,19 @@ void entryPosted(int mdt)
     if (runMonthHolds(mdt)) runMonth.entries.push_back(rt::decodeRecord<FIBU_F::JrnRecord>(rt::encodeRecord(Jrn)));
 }
 
+// The open month has no journal yet, and opening it would be a fresh open of its own
+// (no other month is held open but a run's): it holds no entry, and opening it would
+// only make its file to remove it again when it is closed.
+bool monthNotMade(int mdt)
+{
+    if (FIBU_F::JrnIsOpen() && !FIBU_F::JrnRunHeld()) return false;   // "ot" reads the month held open
+    const QString name = FIBU_F::JrnFileName(mdt, FbJahr, FbMonat);
+    if (FIBU_F::JrnIsOpen() && FIBU_F::JrnOpenName() == name) return false;
+    if (QV_STD::FileExists(QV_FIL::FibuYearDir(mdt, FbJahr) + name)) return false;
+    // A month of the older layout (in the client's directory) is moved by its open.
+    return !(mdt > 0 && QV_STD::FileExists(MDT_F::MdtDir(mdt, 1) + name));
+}
+
 // Looks through the open month for the same booking; same() compares one entry with the
 // line. Jrn is kept.
 template <class Same>
@@ -109,12 +157,13 @@ bool alreadyBooked(Same same)
     const FIBU_F::JrnRecord line = Jrn;
     bool found = false;
     const int mdt = MDT_F::MdtNr;
-    if (FIBU_F::JrnFile("ot", mdt, FbJahr, FbMonat, 0) == 1 || FIBU_F::JrnIsOpen()) {
-        if (FIBU_F::JrnFile("get", mdt, FbJahr, FbMonat, 0) == 1) {
+    if (monthNotMade(mdt)) return false;
+    if (FIBU_F::JrnFile(QStringLiteral("ot"), mdt, FbJahr, FbMonat, 0) == 1 || FIBU_F::JrnIsOpen()) {
+        if (FIBU_F::JrnFile(QStringLiteral("get"), mdt, FbJahr, FbMonat, 0) == 1) {
             for (const FIBU_F::JrnRecord& e : monthEntries(mdt))
                 if ((found = same(e, line))) break;
         }
-        FIBU_F::JrnFile("ct", mdt, FbJahr, FbMonat, 0);
+        FIBU_F::JrnFile(QStringLiteral("ct"), mdt, FbJahr, FbMonat, 0);
     }
     Jrn = line;
     return found;
@@ -144,7 +193,7 @@ void refuse(const QString& reason) { QV_STD::ErrLog("add", linePrefix() + reason
 
 void rowStart()
 {
-    FIBU_F::JrnFile("leer", 0, 0, 0, 0);
+    FIBU_F::JrnFile(QStringLiteral("leer"), 0, 0, 0, 0);
     amountTyped.clear();
     amountUnread = true;   // a row without an amount column has no amount to post
 }
@@ -176,9 +225,10 @@ bool monthFull()
 {
     const FIBU_F::JrnRecord line = Jrn;
     const int mdt = MDT_F::MdtNr;
-    FIBU_F::JrnFile("ot", mdt, FbJahr, FbMonat, 0);
-    const bool full = FIBU_F::JrnFile("get", mdt, FbJahr, FbMonat, 0) == 1 && FIBU_F::JrnHead.Anz >= FIBU_F::JrnMax;
-    FIBU_F::JrnFile("ct", mdt, FbJahr, FbMonat, 0);
+    if (monthNotMade(mdt)) return false;
+    FIBU_F::JrnFile(QStringLiteral("ot"), mdt, FbJahr, FbMonat, 0);
+    const bool full = FIBU_F::JrnFile(QStringLiteral("get"), mdt, FbJahr, FbMonat, 0) == 1 && FIBU_F::JrnHead.Anz >= FIBU_F::JrnMax;
+    FIBU_F::JrnFile(QStringLiteral("ct"), mdt, FbJahr, FbMonat, 0);
     Jrn = line;
     return full;
 }
@@ -231,7 +281,7 @@ void BankFieldSet(const QString& title, const QString& value, QString& payer)
     } else if (purposes.contains(t)) {
         Jrn.Text = (Jrn.Text.str().trimmed() + " " + value.trimmed() + " ").left(40);
     } else if (t == "BUCHUNGSDATUM" || t == "BUDATUM" || t == "BUCHUNGSTAG") {
-        Jrn.Datum = QV_STD::DateToPackedDate(value);
+        Jrn.Datum = dateOf(value);
     } else if (t == "BETRAG") {
         amountSet(value);
     }
@@ -299,9 +349,9 @@ int BankLinePost(const QStringList& titles, const QStringList& values, int bankK
 void JrnFieldSet(const QString& title, const QString& value)
 {
     const QString t = titleKey(title);
-    if (t == "ADRTYP") {
+    if (FIBU_F::isCmd(t, "ADRTYP")) {
         if (!value.isEmpty()) Jrn.UTyp = qint16(value[0].unicode());
-    } else if (t == "ADRCODE") {
+    } else if (FIBU_F::isCmd(t, "ADRCODE")) {
         if (ImpAdrKto == 0) {
             Jrn.UTyp = 0;
             Jrn.UIdx = 0;
@@ -312,16 +362,16 @@ void JrnFieldSet(const QString& title, const QString& value)
             Jrn.UIdx = qint16(n > 0 ? n : 0);
             if (n <= 0) Jrn.UTyp = 0;
         }
-    } else if (t == "PERKTONR" || t == "ANKTONR") {
+    } else if (FIBU_F::isCmd(t, "PERKTONR") || FIBU_F::isCmd(t, "ANKTONR")) {
         QString per = value, an = value;
         int perKey = 0, anKey = 0;
         KtoCheck(MDT_F::MdtNr, FbJahr, per, an, perKey, anKey);
-        if (t == "PERKTONR") Jrn.Per = qint16(perKey);
+        if (FIBU_F::isCmd(t, "PERKTONR")) Jrn.Per = qint16(perKey);
         else Jrn.An = qint16(anKey);
-    } else if (t == "BUTEXT") {
+    } else if (FIBU_F::isCmd(t, "BUTEXT")) {
         Jrn.Text = value;
-    } else if (t == "BUDATUM") {
-        rt::PackedDate d = QV_STD::DateToPackedDate(value);
+    } else if (FIBU_F::isCmd(t, "BUDATUM")) {
+        rt::PackedDate d = dateOf(value);
         if (ImpDtmChg != 0 && !d.isNull()) {
             d.b[0] = quint8(FbJahr);
             d.b[1] = quint8(FbMonat);
@@ -331,7 +381,7 @@ void JrnFieldSet(const QString& title, const QString& value)
             else d.b[2] = quint8(std::min<int>(d.day(), QV_STD::DaysInMonth(FbMonat, FbJahr)));
         }
         Jrn.Datum = d;
-    } else if (t == "BETRAG") {
+    } else if (FIBU_F::isCmd(t, "BETRAG")) {
         amountSet(value);
     }
 }

@@ -28,9 +28,9 @@ void countBooking(int key, int delta)
 
 void addBalance(int mdt, int jahr, int per, int key, double amount)
 {
-    SldFile("get", mdt, jahr, per, key);
+    SldFile(QStringLiteral("get"), mdt, jahr, per, key);
     SldWert += amount;
-    SldFile("put", mdt, jahr, per, key);
+    SldFile(QStringLiteral("put"), mdt, jahr, per, key);
 }
 
 // The month journal that "ot" gave us is the one asked for. A caller that holds another
@@ -105,9 +105,9 @@ Clearing clearingOf(int mdt, int jahr, FindKind kind, int subType)
 PostRun::PostRun(int mdt, int jahr) : mark_(mdt, jahr, -1), mdt_(mdt), jahr_(jahr)
 {
     if (!mark_.ok() || !validMdt(mdt)) return;
-    if (KplFile("ot", mdt, jahr) == 0) return;
+    if (KplFile(QStringLiteral("ot"), mdt, jahr) == 0) return;
     files_ = true;
-    SldFile("ot", mdt, jahr, 0, 0);
+    SldFile(QStringLiteral("ot"), mdt, jahr, 0, 0);
     held_ = SldIsOpen() && SldOpenName() == SldFileName(mdt, jahr);
     runs().push_back({mdt, jahr, ++lastRunSerial});
 }
@@ -130,9 +130,9 @@ bool PostRun::finish()
         if (JrnRunHeld()) JrnRunRelease();
     }
     if (!files_) return true;
-    SldFile("ct", mdt_, jahr_, 0, 0);
+    SldFile(QStringLiteral("ct"), mdt_, jahr_, 0, 0);
     // The chart's booking counts of the run are written here, still under the mark.
-    if (KplFile("ct", mdt_, jahr_) != 0) return true;
+    if (KplFile(QStringLiteral("ct"), mdt_, jahr_) != 0) return true;
     mark_.keep();
     failed_ = true;
     return false;
@@ -140,8 +140,8 @@ bool PostRun::finish()
 
 int JrnAppend(int mdt, int jahr, int per, bool carryForward)
 {
-    const char* openCmd = carryForward ? "open" : "ot";
-    const char* closeCmd = carryForward ? "close" : "ct";
+    const QString openCmd = carryForward ? QStringLiteral("open") : QStringLiteral("ot");
+    const QString closeCmd = carryForward ? QStringLiteral("close") : QStringLiteral("ct");
     // The year is marked as being posted before the first write and until the last.
     const PostMark mark(mdt, jahr, per);
     if (!mark.ok()) return 0;
@@ -161,13 +161,13 @@ int JrnAppend(int mdt, int jahr, int per, bool carryForward)
             JrnHead.Akt = 0;
             headerRead = 0;
         } else {
-            headerRead = JrnFile("get", mdt, jahr, per, 0);
+            headerRead = JrnFile(QStringLiteral("get"), mdt, jahr, per, 0);
         }
         const int n = JrnHead.Anz;
         if (journalIs(headerRead, mdt, jahr, per) && n >= 0 && n < JrnMax
-            && JrnFile("put", mdt, jahr, per, n + 1) == 1) {
+            && JrnFile(QStringLiteral("put"), mdt, jahr, per, n + 1) == 1) {
             JrnHead.Anz = qint16(n + 1);
-            if (JrnFile("put", mdt, jahr, per, 0) == 1) {
+            if (JrnFile(QStringLiteral("put"), mdt, jahr, per, 0) == 1) {
                 // The entry counts from here on: the balances follow it.
                 if (OnJournalWritten) OnJournalWritten();
                 addBalance(mdt, jahr, per, Jrn.Per, Jrn.Betrag);
@@ -178,7 +178,7 @@ int JrnAppend(int mdt, int jahr, int per, bool carryForward)
                     KplHead.Chg = 1;
                     SldHead = SldHeader();
                     SldHead.Anz = qint16(n + 1);
-                    SldFile("put", mdt, jahr, 0, 0);
+                    SldFile(QStringLiteral("put"), mdt, jahr, 0, 0);
                 }
                 result = 1;
             } else {
@@ -223,10 +223,10 @@ int JrnPostRec(int mdt)
     struct ChartHold {
         int mdt, jahr;
         PostMark& mark;
-        int loaded = KplFile("ot", mdt, jahr);
+        int loaded = KplFile(QStringLiteral("ot"), mdt, jahr);
         ~ChartHold()
         {
-            if (loaded != 0 && KplFile("ct", mdt, jahr) == 0) mark.keep();
+            if (loaded != 0 && KplFile(QStringLiteral("ct"), mdt, jahr) == 0) mark.keep();
         }
     } chartHold{mdt, jahr, mark};
     if (chartHold.loaded == 0) return 0;
@@ -234,7 +234,7 @@ int JrnPostRec(int mdt)
     if (!chart::holds(Jrn.Per) || !chart::holds(Jrn.An)) return 0;
 
     const int result = JrnAppend(mdt, jahr, per, false);
-    if (result == 1) KplFile("save", mdt, jahr);
+    if (result == 1) KplFile(QStringLiteral("save"), mdt, jahr);
     return result;
 }
 
@@ -244,44 +244,44 @@ int JrnDelEntry(int mdt, const rt::PackedDate& date, int n, int per)
     if (!validMdt(mdt) || per < 0 || per > 13) return 0;
     const PostMark mark(mdt, jahr, per);
     if (!mark.ok()) return 0;
-    if (KplFile("load", mdt, jahr) == 0) return 0;
+    if (KplFile(QStringLiteral("load"), mdt, jahr) == 0) return 0;
 
-    JrnFile("ot", mdt, jahr, per, 0);
-    const int headerRead = JrnIsOpen() ? JrnFile("get", mdt, jahr, per, 0) : 0;
+    JrnFile(QStringLiteral("ot"), mdt, jahr, per, 0);
+    const int headerRead = JrnIsOpen() ? JrnFile(QStringLiteral("get"), mdt, jahr, per, 0) : 0;
     const int count = JrnHead.Anz;
     // Only an entry of this month can be taken out; anything else would shift the
     // count away from the entries and the balances away from both. A damaged journal
     // is never written.
     if (!JrnIsOpen() || JrnDamaged() || !journalIs(headerRead, mdt, jahr, per) || n < 1 || n > count) {
-        JrnFile("ct", mdt, jahr, per, 0);
+        JrnFile(QStringLiteral("ct"), mdt, jahr, per, 0);
         return 0;
     }
-    JrnFile("get", mdt, jahr, per, n);
+    JrnFile(QStringLiteral("get"), mdt, jahr, per, n);
     const JrnRecord gone = Jrn;
 
     // Without the balance file the entry stays: its amount must leave both together.
-    SldFile("ot", mdt, jahr, per, 0);
+    SldFile(QStringLiteral("ot"), mdt, jahr, per, 0);
     if (!SldIsOpen() || SldDamaged()) {
-        SldFile("ct", mdt, jahr, per, 0);
-        JrnFile("ct", mdt, jahr, per, 0);
+        SldFile(QStringLiteral("ct"), mdt, jahr, per, 0);
+        JrnFile(QStringLiteral("ct"), mdt, jahr, per, 0);
         return 0;
     }
     addBalance(mdt, jahr, per, gone.Per, -gone.Betrag);
     addBalance(mdt, jahr, per, gone.An, gone.Betrag);
-    SldFile("ct", mdt, jahr, per, 0);
+    SldFile(QStringLiteral("ct"), mdt, jahr, per, 0);
     countBooking(gone.Per, -1);
     countBooking(gone.An, -1);
 
     for (int i = n + 1; i <= count; ++i) {
-        JrnFile("get", mdt, jahr, per, i);
-        JrnFile("put", mdt, jahr, per, i - 1);
+        JrnFile(QStringLiteral("get"), mdt, jahr, per, i);
+        JrnFile(QStringLiteral("put"), mdt, jahr, per, i - 1);
     }
-    JrnFile("leer", mdt, jahr, per, 0);
-    JrnFile("put", mdt, jahr, per, count);
+    JrnFile(QStringLiteral("leer"), mdt, jahr, per, 0);
+    JrnFile(QStringLiteral("put"), mdt, jahr, per, count);
     JrnHead.Anz = qint16(count - 1);
-    JrnFile("put", mdt, jahr, per, 0);
-    JrnFile("ct", mdt, jahr, per, 0);
-    KplFile("save", mdt, jahr);
+    JrnFile(QStringLiteral("put"), mdt, jahr, per, 0);
+    JrnFile(QStringLiteral("ct"), mdt, jahr, per, 0);
+    KplFile(QStringLiteral("save"), mdt, jahr);
     return 1;
 }
 
@@ -313,14 +313,14 @@ int JrnFindEntry(int mdt, FindKind kind, const rt::PackedDate& date, int code, d
     else if (per == 13) stored.b[1] = 12;
     const int recordSign = amount < 0 ? -1 : 1;
 
-    JrnFile("ot", mdt, jahr, per, 0);
+    JrnFile(QStringLiteral("ot"), mdt, jahr, per, 0);
     int found = 0;
-    if (JrnIsOpen() && journalIs(JrnFile("get", mdt, jahr, per, 0), mdt, jahr, per)) {
+    if (JrnIsOpen() && journalIs(JrnFile(QStringLiteral("get"), mdt, jahr, per, 0), mdt, jahr, per)) {
         const int count = JrnHead.Anz;
         int clearingType = -1;
         Clearing clearing;
         for (int i = 1; i <= count && found == 0; ++i) {
-            JrnFile("get", mdt, jahr, per, i);
+            JrnFile(QStringLiteral("get"), mdt, jahr, per, i);
             if (!(Jrn.Datum == stored) || Jrn.BuchCode != code || Jrn.UIdx != index || !sameCents(Jrn.Betrag, amount)
                 || !namesReceipt(Jrn))
                 continue;
@@ -334,7 +334,7 @@ int JrnFindEntry(int mdt, FindKind kind, const rt::PackedDate& date, int code, d
             Jrn = entry;
         }
     }
-    JrnFile("ct", mdt, jahr, per, 0);
+    JrnFile(QStringLiteral("ct"), mdt, jahr, per, 0);
     return found;
 }
 

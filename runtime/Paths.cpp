@@ -6,8 +6,10 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <cstring>
 #include <unordered_map>
 
+#include <dirent.h>
 #include <sys/stat.h>
 
 namespace rt {
@@ -37,14 +39,71 @@ static bool dirStamp(const QString& dir, qint64& stampNs)
     return true;
 }
 
-static const QStringList& namesIn(const QString& dir)
+// A name equal to another but for case, as QString compares them ignoring case: for
+// names of ASCII characters only that is ASCII case folding, byte by byte.
+static bool asciiSameButCase(const char* a, const QByteArray& b)
+{
+    for (qsizetype i = 0; i < b.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x == 0) return false;
+        if (x >= 'A' && x <= 'Z') x = char(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = char(y - 'A' + 'a');
+        if (x != y) return false;
+    }
+    return a[b.size()] == 0;
+}
+
+static bool isAscii(const char* s)
+{
+    for (; *s; ++s)
+        if (static_cast<unsigned char>(*s) >= 0x80) return false;
+    return true;
+}
+
+// One pass over the entries of dir: how many are named name but for case (0 too when
+// the directory cannot be read), and the first of them in directory order.
+static int caseMatches(const QString& dir, const QString& name, QString& first)
+{
+    DIR* d = ::opendir(QFile::encodeName(dir.isEmpty() ? QStringLiteral(".") : dir).constData());
+    if (!d) return 0;
+    bool asciiName = true;
+    for (QChar c : name)
+        if (c.unicode() >= 0x80) asciiName = false;
+    const QByteArray plain = asciiName ? name.toLatin1() : QByteArray();
+    int n = 0;
+    while (const dirent* e = ::readdir(d)) {
+        const char* s = e->d_name;
+        if (std::strcmp(s, ".") == 0 || std::strcmp(s, "..") == 0) continue;
+        const bool same = asciiName && isAscii(s) ? asciiSameButCase(s, plain)
+                                                  : QFile::decodeName(s).compare(name, Qt::CaseInsensitive) == 0;
+        if (same && ++n == 1) first = QFile::decodeName(s);
+    }
+    ::closedir(d);
+    return n;
+}
+
+// The names in dir for a look for `name`. A listing still the directory's is used as
+// it is. One changed so lately that its listing would not be kept is not listed for a
+// single look: one pass over it tells whether any entry bears the name but for case;
+// the listing is read only when one does (its order decides among several).
+static const QStringList& namesIn(const QString& dir, const QString& name)
 {
     static std::unordered_map<QString, Listing> cache;
     static const QStringList none;
+    static QStringList single;
     qint64 stamp = -1;
     if (!dirStamp(dir, stamp)) return none;
     auto it = cache.find(dir);
     if (it != cache.end() && it->second.stampNs == stamp) return it->second.names;
+    if (QDateTime::currentMSecsSinceEpoch() * 1000000 - stamp < 200000000) {
+        QString first;
+        const int n = caseMatches(dir, name, first);
+        if (n == 0) return none;
+        if (n == 1) {
+            single = QStringList{first};
+            return single;
+        }
+    }
     if (cache.size() > 256) cache.clear();
     Listing& l = cache[dir];
     l.stampNs = stamp;
@@ -60,12 +119,14 @@ static const QStringList& namesIn(const QString& dir)
 
 // One component below dir: the exact name when it exists, else an entry whose name
 // differs only in case, else the exact name; `found` tells whether it exists.
-static QString resolveComponent(const QString& dir, const QString& name, bool& found)
+// knownMissing: the exact name was just looked for and not found; an entry created
+// since is found by the look through the directory all the same.
+static QString resolveComponent(const QString& dir, const QString& name, bool& found, bool knownMissing = false)
 {
     const QString exact = dir.isEmpty() ? name : (dir.endsWith('/') ? dir + name : dir + '/' + name);
     found = true;
-    if (name == "." || name == ".." || QFileInfo::exists(exact)) return exact;
-    for (const QString& e : namesIn(dir))
+    if (name == "." || name == ".." || (!knownMissing && QFileInfo::exists(exact))) return exact;
+    for (const QString& e : namesIn(dir, name))
         if (e.compare(name, Qt::CaseInsensitive) == 0)
             return dir.isEmpty() ? e : (dir.endsWith('/') ? dir + e : dir + '/' + e);
     found = false;
@@ -121,6 +182,19 @@ QString nativePath(const QString& stored, const QString& base, bool& exists)
     if (QFileInfo::exists(exact)) {
         exists = true;
         return exact;
+    }
+
+    // A name missing from a directory that exists as written: the walk would give that
+    // directory as it is written (each of its components matches exactly), so only the
+    // last name is looked for. One look for the directory instead of one per component.
+    if (parts.size() > 1) {
+        const QString parent = joinedPath(cur, parts.mid(0, parts.size() - 1));
+        if (QFileInfo::exists(parent)) {
+            bool found = false;
+            const QString path = resolveComponent(parent, parts.last(), found, true);
+            exists = found;
+            return path;
+        }
     }
 
     bool missing = false;

@@ -10,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include <map>
+#include <optional>
 
 using namespace FIBU_F;
 using namespace fibutest;
@@ -232,6 +235,43 @@ TEST(ImportPosting, TheSameJournalLineTwice)
     // A text that differs in one character is another booking.
     EXPECT_EQ(FIBU_U::JrnImportLine(JrnTitles, {"10.03.2026", "Umsatz Marz", "119,00", "1200", "8400"}), 1);
     EXPECT_EQ(entryCount(3), 2);
+}
+
+// A month that has no journal yet takes its first line, in a run as line by line; one
+// still kept in the client's directory (the older layout) shows its entries to the
+// duplicate check, and the line posted next goes into it.
+TEST(ImportPosting, TheFirstLineOfAMonthAndAMonthOfTheOlderLayout)
+{
+    const QStringList first = {"10.03.2026", "Umsatz März", "119,00", "1200", "8400"};
+    const QStringList second = {"11.03.2026", "Umsatz März 2", "59,50", "1200", "8400"};
+    for (const bool asRun : {false, true}) {
+        Import imp;
+        const QString month = imp.FibuDir::year(1, Year, JrnFileName(1, Year, 3));
+        {
+            std::optional<FIBU_U::PostRun> run;
+            if (asRun) {
+                ASSERT_TRUE(run.emplace(1, Year).ok());
+            }
+            EXPECT_EQ(FIBU_U::JrnImportLine(JrnTitles, first), 1) << asRun;
+        }
+        ASSERT_TRUE(QFile::exists(month));
+        ASSERT_TRUE(QFile::rename(month, imp.mdt(1, JrnFileName(1, Year, 3))));
+        {
+            std::optional<FIBU_U::PostRun> run;
+            if (asRun) {
+                ASSERT_TRUE(run.emplace(1, Year).ok());
+            }
+            EXPECT_EQ(FIBU_U::JrnImportLine(JrnTitles, first), -2) << asRun;
+            EXPECT_EQ(FIBU_U::JrnImportLine(JrnTitles, second), 1) << asRun;
+        }
+        EXPECT_TRUE(Import::log().contains("Bereits gebucht: Umsatz März")) << asRun;
+        EXPECT_FALSE(QFile::exists(imp.mdt(1, JrnFileName(1, Year, 3)))) << asRun;
+        ASSERT_EQ(entryCount(3), 2) << asRun;
+        EXPECT_DOUBLE_EQ(entryAt(3, 2).Betrag, 59.50) << asRun;
+        EXPECT_EQ(entryCount(4), 0) << asRun;
+        EXPECT_FALSE(QFile::exists(imp.FibuDir::year(1, Year, JrnFileName(1, Year, 4)))) << asRun;
+        expectBooksAgree(KplMax);
+    }
 }
 
 TEST(ImportPosting, DatesMovedIntoTheOpenPeriod)

@@ -6,9 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 
+#include <functional>
+#include <map>
+
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include <csignal>
@@ -50,7 +55,71 @@ private:
     bool set_ = false;
 };
 
+// Every file of the year's directory with its bytes.
+std::map<QString, QByteArray> yearFiles(const FibuDir& b)
+{
+    std::map<QString, QByteArray> files;
+    const QDir dir(b.year(1, Year));
+    for (const QString& name : dir.entryList(QDir::Files)) files[name] = readAll(dir.filePath(name));
+    return files;
+}
+
 } // namespace
+
+// Between two postings of a run, other code may change the chart's buffers: a change it
+// does not save is gone at the next posting's load, one it saves is in the chart, as
+// between single postings. The year's files after the run are byte for byte those of
+// the same postings one by one.
+TEST(PostingRun, WritesTheYearsFilesOfTheSamePostingsOneByOneWhateverHappensToTheChartBetween)
+{
+    auto account = [](int key) -> KplRecord& { return KplLst[std::size_t(KplPos[std::size_t(key)])]; };
+    const struct Case {
+        const char* name;
+        std::function<void()> between;
+    } cases[] = {
+        {"nothing", [] {}},
+        {"a name changed, not saved", [&] { account(kKasse).KtoBez = QStringLiteral("1000 Handkasse"); }},
+        {"a name changed and saved",
+         [&] {
+             account(kKasse).KtoBez = QStringLiteral("1000 Handkasse");
+             KplFile("save", 1, Year);
+         }},
+        {"a contra account set and saved",
+         [&] {
+             account(k8400).GgKtoIdx = qint16(kUst);
+             KplFile("save", 1, Year);
+         }},
+        {"the header changed, not saved", [] { KplHead.PosKey = 7; }},
+        {"the header changed and saved",
+         [] {
+             KplHead.PosKey = 7;
+             KplFile("save", 1, Year);
+         }},
+        {"the buffers cleared", [] { KplFile("clear", 0, 0); }},
+    };
+    for (const Case& c : cases) {
+        std::map<QString, QByteArray> files[2];
+        for (int asRun = 0; asRun < 2; ++asRun) {
+            SmallBooks b;
+            {
+                std::optional<FIBU_U::PostRun> run;
+                if (asRun == 1) {
+                    ASSERT_TRUE(run.emplace(1, Year).ok());
+                }
+                ASSERT_EQ(post(3, 5, 1190.00, kBank, k8400), 1);
+                ASSERT_EQ(post(3, 6, 30.50, kKasse, kBank), 1);
+                ASSERT_EQ(post(4, 2, 7.00, kBank, kKasse), 1);
+                c.between();
+                ASSERT_EQ(post(4, 3, -12.00, k8400, kKasse), 1);
+                ASSERT_EQ(post(3, 7, 5.25, kKasse, k8400), 1);
+            }
+            expectBooksAgree(int(SmallChart.size()));
+            files[asRun] = yearFiles(b);
+        }
+        ASSERT_EQ(files[0].size(), files[1].size()) << c.name;
+        for (const auto& [name, bytes] : files[0]) EXPECT_EQ(files[1][name], bytes) << c.name << ": " << qPrintable(name);
+    }
+}
 
 TEST(PostingRun, BooksAsSinglePostingsAcrossMonthsAndLeavesNothingOpen)
 {

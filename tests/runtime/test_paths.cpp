@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
@@ -67,4 +68,43 @@ TEST(Paths, ANameAnotherCopyCreatesOrRemovesIsSeenAtOnce)
     ASSERT_TRUE(QFile::remove(dir + "/ALT.DAT"));   // and removes another
     EXPECT_EQ(rt::nativePath("alt.dat", dir, exists), dir + "/alt.dat");
     EXPECT_FALSE(exists);
+}
+
+// A directory changed a moment ago is looked through for the name instead of being
+// listed; what the look finds is what the listing of a directory nobody touched lately
+// gives: the entry whose name differs only in case, the first of the listing among
+// several, the name as given when there is none.
+TEST(Paths, ANameInADirectoryJustChangedResolvesAsInOneUntouchedLately)
+{
+    const struct Case {
+        QStringList files;
+        QString stored;
+        QString native;   // empty: one of the files, the same both times
+        bool exists;
+    } cases[] = {
+        {{"fjrn2601.001"}, "FJRN2601.001", "fjrn2601.001", true},
+        {{"FJRN2601.001", "FSLD26.001"}, "fjrn2602.001", "fjrn2602.001", false},
+        {{"fjrn2601.0010", "fjrn2601.00"}, "FJRN2601.001", "FJRN2601.001", false},
+        {{QString::fromUtf8("übersicht.txt")}, QString::fromUtf8("ÜBERSICHT.TXT"), QString::fromUtf8("übersicht.txt"), true},
+        {{"xk.dat"}, QString::fromUtf8("X\u212A.DAT"), "xk.dat", true},   // the Kelvin sign folds to k
+        {{QString::fromUtf8("x\u212A.dat")}, "XK.DAT", QString::fromUtf8("x\u212A.dat"), true},
+        {{"abc.dat", "ABC.DAT", "Abc.dat"}, "aBC.dat", QString(), true},
+    };
+    QTemporaryDir tmp;
+    int n = 0;
+    for (const Case& c : cases) {
+        const QString dir = tmp.path() + "/D" + QString::number(++n);
+        QDir().mkpath(dir);
+        for (const QString& f : c.files) touch(dir + "/" + f);
+        bool exists = !c.exists;
+        const QString fresh = rt::nativePath(c.stored, dir, exists);
+        EXPECT_EQ(exists, c.exists) << qPrintable(c.stored);
+        ageDir(dir);
+        bool existsAged = !c.exists;
+        const QString aged = rt::nativePath(c.stored, dir, existsAged);
+        EXPECT_EQ(fresh, aged) << qPrintable(c.stored);
+        EXPECT_EQ(existsAged, c.exists) << qPrintable(c.stored);
+        if (!c.native.isEmpty()) EXPECT_EQ(fresh, dir + "/" + c.native) << qPrintable(c.stored);
+        else EXPECT_TRUE(c.files.contains(QFileInfo(fresh).fileName())) << qPrintable(fresh);
+    }
 }
