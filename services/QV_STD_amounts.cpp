@@ -6,7 +6,9 @@
 #include "Codec.h"
 #include "Dialogs.h"
 
+#include <charconv>
 #include <cmath>
+#include <string>
 
 namespace QV_STD {
 
@@ -66,19 +68,23 @@ double NumValue(const QString& text)
         negative = text[i] == QChar('-');
         ++i;
     }
-    QString digits;
+    std::string digits;
     bool point = false;
     for (; i < n; ++i) {
         const QChar c = text[i];
         if (c == QChar(' ')) continue;
-        if (c >= QChar('0') && c <= QChar('9')) digits += c;
+        if (c >= QChar('0') && c <= QChar('9')) digits += char(c.unicode());
         else if (c == QChar('.') && !point) {
             point = true;
-            digits += c;
+            digits += '.';
         } else break;
     }
-    if (digits.isEmpty() || digits == ".") return 0;
-    const double v = digits.toDouble();
+    if (digits.empty() || digits == ".") return 0;
+    double v = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), v);
+    // Beyond the range of doubles the text's own conversion says what the number is.
+    if (error != std::errc() || end != digits.data() + digits.size())
+        v = QString::fromLatin1(digits.data(), qsizetype(digits.size())).toDouble();
     return negative ? -v : v;
 }
 
@@ -157,31 +163,35 @@ bool AmtReadGerman(const QString& text, double& value)
     bool negative = false;
     if (i < n && (t[i] == QChar('-') || t[i] == QChar('+'))) negative = t[i++] == QChar('-');
     auto digit = [&](qsizetype j) { return j < n && t[j] >= QChar('0') && t[j] <= QChar('9'); };
+    // The number in C notation, gathered as bytes: an import reads one amount per line,
+    // and building it as a text would cost more than the whole check around it.
+    std::string number;
     // The whole part: plain digits, or a first group of one to three digits followed by
     // groups of three, each after a point.
-    QString whole;
     qsizetype run = 0;
-    while (digit(i)) whole += t[i++], ++run;
+    while (digit(i)) number += char(t[i++].unicode()), ++run;
     if (run == 0) return false;
     if (i < n && t[i] == QChar('.')) {
         if (run > 3) return false;
         while (i < n && t[i] == QChar('.')) {
             ++i;
             qsizetype group = 0;
-            while (digit(i)) whole += t[i++], ++group;
+            while (digit(i)) number += char(t[i++].unicode()), ++group;
             if (group != 3) return false;
         }
     }
-    QString decimals;
     if (i < n && t[i] == QChar(',')) {
         ++i;
-        while (digit(i)) decimals += t[i++];
-        if (decimals.isEmpty() || decimals.size() > 2) return false;
+        number += '.';
+        qsizetype decimals = 0;
+        while (digit(i)) number += char(t[i++].unicode()), ++decimals;
+        if (decimals == 0 || decimals > 2) return false;
     }
     if (i != n) return false;
-    bool ok = false;
-    const double v = (whole + (decimals.isEmpty() ? QString() : "." + decimals)).toDouble(&ok);
-    if (!ok || !std::isfinite(v)) return false;
+    // from_chars reads the C notation whatever the process's locale says.
+    double v = 0;
+    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), v);
+    if (error != std::errc() || end != number.data() + number.size() || !std::isfinite(v)) return false;
     value = negative ? -v : v;
     return true;
 }
