@@ -14,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -44,8 +45,20 @@ void freshYear()
     bench::freshYear(Mdt, Year, names);
 }
 
-// The year's lines month by month; inside one posting run when asked.
-int importYear(bool asRun)
+// The year's lines month by month, as the import reads them from its file.
+std::vector<QStringList> yearLines()
+{
+    std::vector<QStringList> lines;
+    for (int month = 1; month <= Months; ++month)
+        for (int i = 0; i < PerMonth; ++i)
+            lines.push_back({QString("%1.%2.2026").arg(1 + i % 28).arg(month),
+                             QString("Zeile %1/%2").arg(month).arg(i), QString("%1,50").arg(10 + i),
+                             Accounts[i % Accounts.size()], Accounts[(i + 3) % Accounts.size()]});
+    return lines;
+}
+
+// The year's lines imported month by month; inside one posting run when asked.
+int importYear(const std::vector<QStringList>& lines, bool asRun)
 {
     const QStringList titles = {"BuDatum", "BuText", "Betrag", "PerKtoNr", "AnKtoNr"};
     std::optional<FIBU_U::PostRun> run;
@@ -54,12 +67,8 @@ int importYear(bool asRun)
     for (int month = 1; month <= Months; ++month) {
         FIBU_U::FbMonat = month;
         FIBU_U::FbJahr = Year;
-        for (int i = 0; i < PerMonth; ++i) {
-            const QStringList values = {QString("%1.%2.2026").arg(1 + i % 28).arg(month),
-                                        QString("Zeile %1/%2").arg(month).arg(i), QString("%1,50").arg(10 + i),
-                                        Accounts[i % Accounts.size()], Accounts[(i + 3) % Accounts.size()]};
-            posted += FIBU_U::JrnImportLine(titles, values) == 1 ? 1 : 0;
-        }
+        for (int i = 0; i < PerMonth; ++i)
+            posted += FIBU_U::JrnImportLine(titles, lines[std::size_t((month - 1) * PerMonth + i)]) == 1 ? 1 : 0;
     }
     return posted;
 }
@@ -67,12 +76,13 @@ int importYear(bool asRun)
 void importBenchmark(benchmark::State& state, bool asRun)
 {
     constexpr int lines = Months * PerMonth;
+    const std::vector<QStringList> input = yearLines();
     for (auto _ : state) {
         state.PauseTiming();
         freshYear();
         QV_STD::ErrLog("open");
         state.ResumeTiming();
-        const int posted = importYear(asRun);
+        const int posted = importYear(input, asRun);
         state.PauseTiming();
         QV_STD::ErrLog("close");
         state.ResumeTiming();
