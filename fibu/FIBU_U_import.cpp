@@ -151,6 +151,10 @@ bool monthNotMade(int mdt)
 
 // Looks through the open month for the same booking; same() compares one entry with the
 // line. Jrn is kept.
+// The month's count of entries as the duplicate check read it for this row, while a
+// posting run holds that month (no other copy posts into it meanwhile); -1 otherwise.
+int rowCount = -1;
+
 template <class Same>
 bool alreadyBooked(Same same)
 {
@@ -162,6 +166,7 @@ bool alreadyBooked(Same same)
         if (FIBU_F::JrnFile(QStringLiteral("get"), mdt, FbJahr, FbMonat, 0) == 1) {
             for (const FIBU_F::JrnRecord& e : monthEntries(mdt))
                 if ((found = same(e, line))) break;
+            if (runMonthHolds(mdt)) rowCount = FIBU_F::JrnHead.Anz;
         }
         FIBU_F::JrnFile(QStringLiteral("ct"), mdt, FbJahr, FbMonat, 0);
     }
@@ -194,6 +199,7 @@ void refuse(const QString& reason) { QV_STD::ErrLog("add", linePrefix() + reason
 void rowStart()
 {
     FIBU_F::JrnFile(QStringLiteral("leer"), 0, 0, 0, 0);
+    rowCount = -1;
     amountTyped.clear();
     amountUnread = true;   // a row without an amount column has no amount to post
 }
@@ -225,6 +231,7 @@ bool monthFull()
 {
     const FIBU_F::JrnRecord line = Jrn;
     const int mdt = MDT_F::MdtNr;
+    if (rowCount >= 0 && runMonthHolds(mdt)) return rowCount >= FIBU_F::JrnMax;
     if (monthNotMade(mdt)) return false;
     FIBU_F::JrnFile(QStringLiteral("ot"), mdt, FbJahr, FbMonat, 0);
     const bool full = FIBU_F::JrnFile(QStringLiteral("get"), mdt, FbJahr, FbMonat, 0) == 1 && FIBU_F::JrnHead.Anz >= FIBU_F::JrnMax;
