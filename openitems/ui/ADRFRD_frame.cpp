@@ -177,11 +177,7 @@ void ADRFRD::InfoShow()
         return;
     }
     AbsKenn = QV_STD::StrFormat("zero", 0, ADR_U::AdrName(AbsIdx));
-    const ADR_F::AdrRecord& a = ADR_F::Adr;
-    const ADR_F::AdrValRecord& v = ADR_F::AdrVal;
-    txtParm[5]->setText(QV_STD::RTrim(a.Code.str()) + " - " + a.Name.str().trimmed() + ", " + a.Ort.str().trimmed());
-    txtParm[6]->setText(v.BankName.str().trimmed() + " - BLZ: " + v.BankBLZ.str().trimmed() + " - KtoNr.: "
-                        + v.BankKtoNr.str().trimmed());
+    OfpWindow::ShowAddress(txtParm[5], txtParm[6]);
 }
 
 void ADRFRD::ParmShow()

@@ -204,11 +204,7 @@ void ADRVBL::InfoShow()
     ADR_F::AdrFile("ot");
     ADR_F::AdrFile("get", AbsIdx);
     ADR_F::AdrFile("ct");
-    const ADR_F::AdrRecord& a = ADR_F::Adr;
-    const ADR_F::AdrValRecord& v = ADR_F::AdrVal;
-    txtParm[5]->setText(QV_STD::RTrim(a.Code.str()) + " - " + a.Name.str().trimmed() + ", " + a.Ort.str().trimmed());
-    txtParm[6]->setText(v.BankName.str().trimmed() + " - BLZ: " + v.BankBLZ.str().trimmed() + " - KtoNr.: "
-                        + v.BankKtoNr.str().trimmed());
+    OfpWindow::ShowAddress(txtParm[5], txtParm[6]);
 }
 
 void ADRVBL::ParmShow()

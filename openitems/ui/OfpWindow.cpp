@@ -1,5 +1,6 @@
 #include "OfpWindow.h"
 
+#include "ADR_F.h"
 #include "CMNDLG_dialogs.h"
 #include "FIBU_F.h"
 #include "Fit.h"
@@ -8,6 +9,7 @@
 #include "Grid.h"
 #include "MDT_F.h"
 #include "QV_FIL.h"
+#include "QV_STD.h"
 #include "QV_STD_widgets.h"
 #include "QV_Sys.h"
 #include "QV_Sys_window.h"
@@ -110,6 +112,15 @@ void ListColumns(rt::Grid* list, rt::Grid* sums, double width)
 double ImportHeight(double free, double buttonsHeight) { return std::max(free / 3, buttonsHeight + 280); }
 
 QString ImportCaptionPlain() { return QStringLiteral(" Bankumsätze Import "); }
+
+void ShowAddress(QLineEdit* person, QLineEdit* bank)
+{
+    const ADR_F::AdrRecord& a = ADR_F::Adr;
+    const ADR_F::AdrValRecord& v = ADR_F::AdrVal;
+    person->setText(QV_STD::RTrim(a.Code.str()) + " - " + a.Name.str().trimmed() + ", " + a.Ort.str().trimmed());
+    bank->setText(v.BankName.str().trimmed() + " - BLZ: " + v.BankBLZ.str().trimmed() + " - KtoNr.: "
+                  + v.BankKtoNr.str().trimmed());
+}
 
 QString ImportCaption(const QString& dir, const QString& file)
 {

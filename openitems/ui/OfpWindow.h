@@ -58,6 +58,9 @@ double ImportHeight(double free, double buttonsHeight);
 // caption when no file is open.
 QString ImportCaption(const QString& dir, const QString& file);
 QString ImportCaptionPlain();
+// The chosen person's two lines in the parameter frame: code, name and town; bank, bank
+// code and account number, from the address buffers as read.
+void ShowAddress(QLineEdit* person, QLineEdit* bank);
 
 // Home and End (on a list that takes them) and Alt+Up/Alt+Down on a grid; acting on the
 // release, which replaces the grid's own handling. scrolls: the grid is the one the
