@@ -153,22 +153,28 @@ bool bookSound(int nr)
 }
 
 template <class K>
+QString bookKind(const K& k)
+{
+    return k.isZb ? QStringLiteral("Zahlungsbuch") : k.isRb() ? QStringLiteral("Belegbuch") : QStringLiteral("OP-Datei");
+}
+
+template <class K>
 int openBook(K& k, int mdt, int year)
 {
     const QString path = bookPath(k, mdt, year);
     if (path.isEmpty()) return 0;
+    bool existed = false;   // the book was there before this open
     if (k.st.fileNr != 0 && !samePath(k.st.path, path)) closeBook(k);
     if (k.st.fileNr == 0) {
         takeOverOld(k, mdt, year, path);
+        existed = QV_STD::FileExists(path);
         // A cancelled open leaves the kind closed; the command then does nothing.
         const int nr = QV_STD::FileOpen("rs", path, k.recLen);
         if (nr == 0) return 0;
         if (!bookSound<K>(nr)) {
             // Told and left as it is: no command reads or writes a damaged book.
             QV_STD::FileClose(nr);
-            QV_STD::FileDamaged(k.isZb ? QStringLiteral("Zahlungsbuch")
-                                       : k.isRb() ? QStringLiteral("Belegbuch") : QStringLiteral("OP-Datei"),
-                                path);
+            QV_STD::FileDamaged(bookKind(k), path);
             return 0;
         }
         k.st.fileNr = nr;
@@ -180,7 +186,12 @@ int openBook(K& k, int mdt, int year)
         // second would wipe what the first has appended meanwhile.
         bool taken = false;
         take(k, mdt, year, 0, taken);
-        if (QV_STD::FileLof(k.st.fileNr) == 0) create(k, mdt, year);
+        if (QV_STD::FileLof(k.st.fileNr) == 0) {
+            create(k, mdt, year);
+            // A book that was there with 0 bytes may have lost its records: say so.
+            if (existed)
+                QV_STD::FileEmptyRenewed(bookKind(k), path);
+        }
         give(k, mdt, year, 0, taken);
     }
     return 1;
