@@ -129,12 +129,12 @@ void ImportCfg(const QString& mode)
         for (const QString& k : ImpKeys) cfgPutText(out, k);
         cfgPutText(out, BufDir);
         cfgPutText(out, BufFile);
-        const int f = QV_STD::FileOpen(QStringLiteral("bs"), path, 1024);
+        const int f = QV_STD::FileOpen(QStringLiteral("bs"), path);
         if (f == 0) return;
         // Written anew: a shorter content must not leave the old file's tail behind.
         QV_STD::FileClose(f);
         QV_STD::FileKill(path);
-        const int g = QV_STD::FileOpen(QStringLiteral("bs"), path, 1024);
+        const int g = QV_STD::FileOpen(QStringLiteral("bs"), path);
         if (g == 0) return;
         QV_STD::FilePutBytes(g, 1, out);
         QV_STD::FileClose(g);
@@ -143,7 +143,7 @@ void ImportCfg(const QString& mode)
 
     ImportCfg(QStringLiteral("init"));
     if (!QV_STD::FileExists(path)) return;
-    const int f = QV_STD::FileOpen(QStringLiteral("bs"), path, 1024);
+    const int f = QV_STD::FileOpen(QStringLiteral("bs"), path);
     if (f == 0) return;
     const QByteArray all = QV_STD::FileGetBytes(f, 1, QV_STD::FileLof(f));
     QV_STD::FileClose(f);

@@ -24,6 +24,9 @@ namespace LGR_F {
 
 namespace {
 
+// A movement record's length: the movement files are read and grown by whole records.
+constexpr int SldLen = rt::recordSize<LgrSldRecord>();
+
 int sldNr = 0;           // the open movement file
 int sldYear = 0;
 int sldUse = 0;
@@ -109,12 +112,12 @@ int sldOpen(int year)
     const QString name = sldName(year);
     if (!QV_STD::FileExists(LgrDataDir() + name + ".qvd") && QV_STD::FileExists(LgrOldDir() + name + ".DAT"))
         LgrMigrate(year);
-    const int nr = QV_STD::FileOpen("rs", LgrDataDir() + name + ".qvd", 336);
+    const int nr = QV_STD::FileOpen("rs", LgrDataDir() + name + ".qvd", SldLen);
     if (nr == 0) return 0;
     sldNr = nr;
     sldYear = year;
     sldUse = 1;
-    sldCount = int(QV_STD::FileLof(sldNr) / 336);
+    sldCount = int(QV_STD::FileLof(sldNr) / SldLen);
     return 1;
 }
 
@@ -146,7 +149,7 @@ public:
         const QString name = sldName(year);
         if (!QV_STD::FileExists(LgrDataDir() + name + ".qvd") && QV_STD::FileExists(LgrOldDir() + name + ".DAT"))
             LgrMigrate(year);
-        nr_ = QV_STD::FileOpen("rs", LgrDataDir() + name + ".qvd", 336);
+        nr_ = QV_STD::FileOpen("rs", LgrDataDir() + name + ".qvd", SldLen);
         aside_ = nr_ != 0;
     }
     ~SldUse()
@@ -258,13 +261,13 @@ int SldFile(const QString& cmd, int year, int n)
             return 1;
         }
         // The file never gets a gap: missing records before this one are zero records.
-        const qint64 have = QV_STD::FileLof(use.nr()) / 336;
+        const qint64 have = QV_STD::FileLof(use.nr()) / SldLen;
         if (have < n) {
-            const QByteArray zeros(336 * (n - have), '\0');
-            QV_STD::FilePutBytes(use.nr(), have * 336 + 1, zeros);
+            const QByteArray zeros(SldLen * (n - have), '\0');
+            QV_STD::FilePutBytes(use.nr(), have * SldLen + 1, zeros);
         }
         QV_STD::FilePutRec(use.nr(), n + 1, LgrSld);
-        if (use.nr() == sldNr) sldCount = int(QV_STD::FileLof(sldNr) / 336);
+        if (use.nr() == sldNr) sldCount = int(QV_STD::FileLof(sldNr) / SldLen);
         return 1;
     }
     if (cmd == "open") {

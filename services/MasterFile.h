@@ -77,6 +77,8 @@ template <class Spec>
 class MasterFile {
 public:
     using Head = typename Spec::Head;
+    // The master file's record length: its header and its records are of one size.
+    static constexpr int StmLen = rt::recordSize<typename Spec::Stm>();
 
     // The files' use for the length of a scope.
     struct Use {
@@ -296,7 +298,7 @@ private:
 
     static int fileRecords()
     {
-        const double c = std::nearbyint(double(QV_STD::FileLof(s.stmNr)) / 256 - 1.0);
+        const double c = std::nearbyint(double(QV_STD::FileLof(s.stmNr)) / StmLen - 1.0);
         return c > 0 ? int(c) : 0;
     }
 
@@ -358,7 +360,7 @@ private:
         const QString b = Spec::base();
         if (!QV_STD::FileExists(b + "STM.qvd") && QV_STD::FileExists(Spec::oldBase() + "STM.DAT")) Spec::migrate();
         // A cancelled "Netzwerk" box ends the open with 0; the caller stops.
-        const int stm = QV_STD::FileOpen("rs", b + "STM.qvd", 256);
+        const int stm = QV_STD::FileOpen("rs", b + "STM.qvd", StmLen);
         if (stm == 0) return 0;
         if (QV_STD::FileLof(stm) > 0 && !Spec::sound(stm)) {
             // Told and left as it is: no command reads or writes a damaged file. A copy

@@ -40,7 +40,7 @@ static_assert(rt::recordSize<FamilyCfg>() == 136);
 
 int writeCfg(const QString& path, const FamilyCfg& cfg)
 {
-    const int f = QV_STD::FileOpen("b", path, 128);
+    const int f = QV_STD::FileOpen("b", path);
     if (f == 0) return 0;
     // Written from the first byte without shortening: a longer older file keeps its tail.
     QV_STD::FilePutBytes(f, 1, rt::encodeRecord(cfg));
@@ -91,7 +91,7 @@ int CfgFile(const QString& action, QString& mark)
             mark.clear();
             return 0;
         }
-        const int f = QV_STD::FileOpen("b", path, 128);
+        const int f = QV_STD::FileOpen("b", path);
         if (f == 0) return 0;
         const QByteArray bytes = QV_STD::FileGetBytes(f, 1, qMin<qint64>(136, QV_STD::FileLof(f)));
         QV_STD::FileClose(f);

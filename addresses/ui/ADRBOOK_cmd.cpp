@@ -517,7 +517,7 @@ void ADRBOOK::Parms(const QString& action)
     if (!save && !load) return;
     // The file lies beside the program. An open that is refused again and again is given
     // up when the user cancels the retry box (the values then stay as they are).
-    const int f = QV_STD::FileOpen(QStringLiteral("bs"), ParmsPath(), 1024);
+    const int f = QV_STD::FileOpen(QStringLiteral("bs"), ParmsPath());
     if (f == 0) {
         if (load) Parms(QStringLiteral("init"));
         return;
