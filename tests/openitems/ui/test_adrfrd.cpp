@@ -338,24 +338,7 @@ TEST(Adrfrd, TheListAndItsStatusStepsInTheGrid)
 
 TEST(Adrfrd, TheSettlementAccountListOfTenants)
 {
-    FrdWindow f;
-    ADR_F::AdrHead.Grp = "MTR";
-    ADR_F::AdrFile("open");
-    const int tenant = adrtest::addAddress("M1", "Mieter", "Max");
-    ADR_F::AdrFile("close");
-    OBJ_F::ObjFile("open", 1);
-    OBJ_F::ObjHead.Anzahl = 1;
-    OBJ_F::ObjFile("put", 1, 0);
-    OBJ_F::ObjFile("init", 1);
-    OBJ_F::ObjUnit.MtrNr[0] = qint16(tenant);
-    OBJ_F::ObjFile("put", 1, 1);
-    OBJ_F::ObjFile("close", 1);
-    ADR_F::VrrFile("init", 110);
-    ADR_F::Vrr[0] = 80;
-    ADR_F::VrrFile("put", 110, tenant);
-    ADR_F::VrrFile("close", 110);
-    frdtest::writeBook("MTR", {{"M-1", frdtest::day(1, 1), tenant, 80}});
-
+    frdtest::Tenants f;
     ADRFRD* w = f.open("MTR");
     ASSERT_EQ(w->VrrAnzahl, 1);
     w->HotKey('k');

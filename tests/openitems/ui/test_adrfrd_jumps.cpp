@@ -28,6 +28,7 @@
 
 using frdtest::FrdProbe;
 using frdtest::FrdWindow;
+using frdtest::Tenants;
 using frdtest::Openers;
 using frdtest::enter;
 using rt::Answer;
@@ -50,29 +51,6 @@ struct Customers : FrdWindow {
     int count = 0;
 };
 
-// Tenant 1 in unit 1 with a settlement balance and one open receipt.
-struct Tenants : FrdWindow {
-    Tenants()
-    {
-        ADR_F::AdrHead.Grp = "MTR";
-        ADR_F::AdrFile("open");
-        tenant = adrtest::addAddress("M1", "Mieter", "Max");
-        ADR_F::AdrFile("close");
-        OBJ_F::ObjFile("open", 1);
-        OBJ_F::ObjHead.Anzahl = 1;
-        OBJ_F::ObjFile("put", 1, 0);
-        OBJ_F::ObjFile("init", 1);
-        OBJ_F::ObjUnit.MtrNr[0] = qint16(tenant);
-        OBJ_F::ObjFile("put", 1, 1);
-        OBJ_F::ObjFile("close", 1);
-        ADR_F::VrrFile("init", 110);
-        ADR_F::Vrr[0] = 80;
-        ADR_F::VrrFile("put", 110, tenant);
-        ADR_F::VrrFile("close", 110);
-        frdtest::writeBook("MTR", {{"M-1", frdtest::day(1, 1), tenant, 80}});
-    }
-    int tenant = 0;
-};
 
 TEST(AdrfrdJumps, ThePersonOfTheOpenItemRow)
 {
