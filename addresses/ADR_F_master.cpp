@@ -54,12 +54,15 @@ struct Book {
     static QString oldBase() { return FileGrpFirst(AdrOldDir); }
     static void migrate() { AdrMigrate(0); }
     static void damaged(const QString& path) { QV_STD::FileDamaged(QStringLiteral("Adressdatei"), path); }
+    static void renewed(const QString& path) { QV_STD::FileEmptyRenewed(QStringLiteral("Adressdatei"), path); }
 
-    // A header with its tag and format, counts within their ranges, sort settings that
-    // index the sort table, a discount deduction that is a percentage.
+    // Whole records, a header with its tag and format, counts within their ranges, sort
+    // settings that index the sort table, a discount deduction that is a percentage.
     static bool sound(int nr)
     {
-        if (QV_STD::FileLof(nr) < 256) return false;
+        // A file cut inside its header or inside a record lost part of an address.
+        const qint64 len = QV_STD::FileLof(nr);
+        if (len < 256 || len % 256 != 0) return false;
         // Records without a header yet (a zero first record) wait for "create".
         if (QV_STD::FileGetBytes(nr, 1, 256) == QByteArray(256, '\0')) return true;
         AdrHeadRecord h;
