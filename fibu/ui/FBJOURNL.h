@@ -197,7 +197,9 @@ public:
     int CheckRunning = 0;      // a field check is running
     int LastKey = 0;           // result of the last booking-key expansion of the text check
     void EntryInit();
-    void EntryDelete();
+    // person: the person account follows the entry (a receipt's or payment's entries
+    // deleted with it leave that to the cancellation).
+    void EntryDelete(bool person = true);
     // "dtm", "txt", "per", "an", "ktox", "btg", "utyp", "uidx", "auto" on the working entry.
     int FieldCheck(const QString& name);
     // Expands a booking key typed in the text field into the working entry (JrnEntry[2])
