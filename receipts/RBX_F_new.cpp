@@ -32,6 +32,7 @@ bool RbSimpleBooks(const QString& group)
 
 int RbNewBeleg(const QString& group, int mdt, int& vatKey)
 {
+    BookHold hold;
     const QString g = group.trimmed();
     const int y = Rb.BelDatum.year();
     // A booking of this book that a copy left unfinished is finished first.

@@ -340,6 +340,7 @@ int RbJournalDelete(int mdt, const RbRecord& rb)
 
 int RbCancel(int mdt, int n)
 {
+    RBX_F::BookHold hold;
     const RbRecord rb = Rb;
     const int year = rb.BelDatum.isNull() ? RBX_U::RbJahr : rb.BelDatum.year();
     // The journal entries and the clearing account are the Fibu's: no journal window of
@@ -390,6 +391,7 @@ int RbDeleteAsk(int mdt, int year, int n, bool book, const std::function<void()>
 
 int ZbCancel(int mdt, int n)
 {
+    RBX_F::BookHold hold;
     const ZbRecord zb = Zb;
     const int year = zb.ZahlDatum.isNull() ? RBX_U::RbJahr : zb.ZahlDatum.year();
     if (FIBU_F::FibuLock(1, mdt, year) != 1) return 0;
