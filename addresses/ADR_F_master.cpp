@@ -17,6 +17,7 @@
 #include <QDate>
 
 #include <cstdlib>
+#include <map>
 
 namespace ADR_F {
 
@@ -157,12 +158,37 @@ QString DataDirOf(const QString& grp)
 
 void CloseBook() { Files::Reset(); }
 
+namespace {
+int holdDepth = 0;
+std::map<QString, QString> heldDirs;   // address folders found while held, by group and folders
+} // namespace
+
+bool Held() { return holdDepth > 0; }
+
 } // namespace detail
+
+void AdrHold(bool on)
+{
+    detail::holdDepth += on ? 1 : -1;
+    if (detail::holdDepth > 0) return;
+    detail::holdDepth = 0;
+    detail::heldDirs.clear();
+    detail::ReleaseSideFiles();
+}
 
 QString AdrDataDir()
 {
-    const QString dir = detail::DataDirOf(AdrHead.Grp.str()) + "ADRBOOK\\";
+    const QString grp = AdrHead.Grp.str();
+    QString key;
+    if (detail::Held()) {
+        key = grp + "|" + QString::number(MDT_F::MdtNr) + "|" + QString::number(MDT_F::Mdt.ParmBits) + "|"
+              + QV_Sys::DataPath;
+        const auto it = detail::heldDirs.find(key);
+        if (it != detail::heldDirs.end()) return it->second;
+    }
+    const QString dir = detail::DataDirOf(grp) + "ADRBOOK\\";
     QV_STD::DirEnsure(dir);
+    if (detail::Held()) detail::heldDirs[key] = dir;
     return dir;
 }
 

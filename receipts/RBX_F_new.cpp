@@ -48,6 +48,7 @@ QString outOfBound(const RbRecord& r)
 
 int RbNewBeleg(const QString& group, int mdt, int& vatKey)
 {
+    BookHold hold;
     const QString g = group.trimmed();
     // A receipt beyond the amount bound could not be posted and would stand in its book
     // without journal entry: it is refused before anything is written.

@@ -363,6 +363,7 @@ int RbCancelMarked(int mdt, int n, bool entryKnown, const std::function<int()>& 
 
 int RbCancel(int mdt, int n)
 {
+    RBX_F::BookHold hold;
     const RbRecord rb = Rb;
     const int year = rb.BelDatum.isNull() ? RBX_U::RbJahr : rb.BelDatum.year();
     // The journal entries and the clearing account are the Fibu's: no journal window of
@@ -416,6 +417,7 @@ int ZbCancelMarked(int mdt, int n, int entry, const std::function<bool()>& journ
 
 int ZbCancel(int mdt, int n)
 {
+    RBX_F::BookHold hold;
     const ZbRecord zb = Zb;
     const int year = zb.ZahlDatum.isNull() ? RBX_U::RbJahr : zb.ZahlDatum.year();
     if (FIBU_F::FibuLock(1, mdt, year) != 1) return 0;
