@@ -60,6 +60,8 @@ public:
     // designed visibility.
     struct Variant {
         QString caption8, caption9, caption13, caption14;   // empty: the designed caption
+        // Address group each of the buttons 8, 9, 13, 14 opens, as its caption names it.
+        QString group8 = "DBT", group9 = "DBT", group13 = "DBT", group14 = "DBT";
         std::vector<int> shown, hidden;                     // button indices
         std::vector<int> extraShown;                        // items of "E&xtra" (8..11)
         bool months1to12 = false;                           // periods 1..12, else 0..13
@@ -284,6 +286,8 @@ private:
 
     std::unique_ptr<FIBU_F::PostMark> monthMark_;
     JState state_ = JState::None;
+    Variant variant_;                      // this edition's row, set by WinFormDef
+    QString variantGroup(int button) const;   // address group of the buttons 8, 9, 13, 14
     bool lockHeld_ = false;
     bool vscEnabled_ = false;
     bool unloaded_ = false;

@@ -147,6 +147,20 @@ void fieldFocusIn(FBJOURNL& w, int i)
     keepSelection(box);
 }
 
+// A point typed right after the day that replaced the proposed one starts the rest of the
+// date anew: the proposed month and year give way to the ones typed ("15.01.2026" typed
+// over the selected day). The day alone keeps them.
+void dateRestAnew(QLineEdit* box)
+{
+    if (box->hasSelectedText()) return;
+    const QString t = box->text();
+    const int pos = box->cursorPosition();
+    const QString proposed = rt::tag(box);
+    const int dot = int(proposed.indexOf(QChar('.'), 1));
+    if (pos > 0 && dot > 0 && t.mid(pos) == proposed.mid(dot) && !t.left(pos).contains(QChar('.')))
+        box->setText(t.left(pos));
+}
+
 void fieldFocusOut(FBJOURNL& w, int i)
 {
     switch (i) {
@@ -264,6 +278,7 @@ public:
             if (t.size() != 1 || (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) return false;
             int key = t[0].unicode();
             const int typed = key, maxLen = 0;
+            if (i == 1 && (typed == '.' || typed == ',')) dateRestAnew(w_->txtData[1]);
             int len = maxLen;
             QV_Sys::TxtEdit(QStringLiteral("key"), key, fieldType(i), len, w_->txtData[i]);
             if (key == 0) return true;
