@@ -14,6 +14,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -164,6 +165,7 @@ namespace {
 struct YearDirHeld {
     int mdt, year;
     QString dataPath, dir;
+    bool all = false;   // found while every directory is held
 };
 std::vector<YearDirHeld>& yearDirsHeld()
 {
@@ -171,11 +173,23 @@ std::vector<YearDirHeld>& yearDirsHeld()
     return v;
 }
 
+// While FibuYearDirsHold is on: every directory found.
+int allYearDirsDepth = 0;
+
 } // namespace
+
+void FibuYearDirsHold(bool on)
+{
+    allYearDirsDepth += on ? 1 : -1;
+    if (allYearDirsDepth > 0) return;
+    allYearDirsDepth = 0;
+    auto& v = yearDirsHeld();
+    v.erase(std::remove_if(v.begin(), v.end(), [](const YearDirHeld& h) { return h.all; }), v.end());
+}
 
 FibuYearDirHold::FibuYearDirHold(int mdt, int year) : mdt_(mdt), year_(year), dir_(FibuYearDir(mdt, year))
 {
-    yearDirsHeld().push_back({mdt, year, QV_Sys::DataPath, dir_});
+    yearDirsHeld().push_back({mdt, year, QV_Sys::DataPath, dir_, false});
 }
 
 FibuYearDirHold::~FibuYearDirHold()
@@ -183,7 +197,7 @@ FibuYearDirHold::~FibuYearDirHold()
     auto& v = yearDirsHeld();
     for (auto it = v.end(); it != v.begin();) {
         --it;
-        if (it->mdt == mdt_ && it->year == year_ && it->dir == dir_) {
+        if (!it->all && it->mdt == mdt_ && it->year == year_ && it->dir == dir_) {
             v.erase(it);
             break;
         }
@@ -205,6 +219,7 @@ QString FibuYearDir(int mdt, int year)
         MDT_F::MdtDir(mdt, 0);
         QV_STD::DirEnsure(path);
     }
+    if (allYearDirsDepth > 0) yearDirsHeld().push_back({mdt, year, QV_Sys::DataPath, path + "\\", true});
     return path + "\\";
 }
 

@@ -14,8 +14,9 @@ namespace QV_STD {
 
 namespace {
 
-// What was reported: path and a digest of the bytes, so that one damage is told once
-// however often the file is opened, and a file damaged anew is told again.
+// What was reported, by key: a damage by path and a digest of the bytes, so that it is
+// told once however often the file is opened and a file damaged anew is told again; a
+// value out of range by path and value.
 std::set<QString>& reported()
 {
     static std::set<QString> s;
@@ -34,10 +35,10 @@ QString fingerprint(const QString& native)
     return native + '|' + QString::fromLatin1(digest);
 }
 
-// Tells text once per content of the file (a line of the error log in a batch run).
-void tellOnce(const QString& what, const QString& native, const QString& kind, const QString& text)
+// Tells text once per key (a line of the error log in a batch run).
+void tellOnce(const QString& key, const QString& kind, const QString& text)
 {
-    if (!reported().insert(what + '|' + fingerprint(native)).second) return;
+    if (!reported().insert(key).second) return;
     if (ErrLogOn == -1) {
         ErrLog("add", text);
         return;
@@ -53,13 +54,15 @@ QString nativeOf(const QString& path) { return QFileInfo(FileNative(path)).absol
 void FileDamaged(const QString& kind, const QString& path)
 {
     const QString native = nativeOf(path);
-    tellOnce(QStringLiteral("damaged"), native, kind, kind + QStringLiteral(" beschädigt: ") + native);
+    // Once per content of the file: a file damaged anew is told again.
+    tellOnce("damaged|" + fingerprint(native), kind, kind + QStringLiteral(" beschädigt: ") + native);
 }
 
 void FileValueOutOfRange(const QString& kind, const QString& path, const QString& value, const QString& used)
 {
     const QString native = nativeOf(path);
-    tellOnce(QStringLiteral("range"), native, kind,
+    // Once per file and value: the reads that store other values do not tell it again.
+    tellOnce("range|" + native + '|' + value, kind,
              kind + ": " + value + QStringLiteral(" ist ungültig und gilt als ") + used + ": " + native);
 }
 
