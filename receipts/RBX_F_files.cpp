@@ -330,11 +330,15 @@ bool bookSound(int nr, qint64 len, std::vector<qint16>* adr)
 }
 
 template <class K>
+QString bookKind(const K& k)
+{
+    return k.isZb ? QStringLiteral("Zahlungsbuch") : k.isRb() ? QStringLiteral("Belegbuch") : QStringLiteral("OP-Datei");
+}
+
+template <class K>
 void reportDamaged(K& k, const QString& path)
 {
-    QV_STD::FileDamaged(k.isZb ? QStringLiteral("Zahlungsbuch")
-                               : k.isRb() ? QStringLiteral("Belegbuch") : QStringLiteral("OP-Datei"),
-                        path);
+    QV_STD::FileDamaged(bookKind(k), path);
 }
 
 template <class K>
@@ -342,9 +346,11 @@ int openBook(K& k, int mdt, int year)
 {
     const QString path = bookPath(k, mdt, year);
     if (path.isEmpty()) return 0;
+    bool existed = false;   // the book was there before this open
     if (k.st.fileNr != 0 && !samePath(k.st.path, path)) closeBook(k);
     if (k.st.fileNr == 0 && !(holdDepth > 0 && unpark(k, path))) {
         takeOverOld(k, mdt, year, path);
+        existed = QV_STD::FileExists(path);
         // A cancelled open leaves the kind closed; the command then does nothing.
         const int nr = QV_STD::FileOpen("rs", path, k.recLen);
         if (nr == 0) return 0;
@@ -371,7 +377,12 @@ int openBook(K& k, int mdt, int year)
         bool taken = false;
         take(k, mdt, year, 0, taken);
         k.st.len = -1;
-        if (bookLen(k) == 0) create(k, mdt, year);
+        if (bookLen(k) == 0) {
+            create(k, mdt, year);
+            // A book that was there with 0 bytes may have lost its records: say so.
+            if (existed)
+                QV_STD::FileEmptyRenewed(bookKind(k), path);
+        }
         give(k, mdt, year, 0, taken);
     }
     return 1;

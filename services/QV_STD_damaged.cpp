@@ -34,19 +34,43 @@ QString fingerprint(const QString& native)
     return native + '|' + QString::fromLatin1(digest);
 }
 
-} // namespace
-
-void FileDamaged(const QString& kind, const QString& path)
+// Tells text once per content of the file (a line of the error log in a batch run).
+void tellOnce(const QString& what, const QString& native, const QString& kind, const QString& text)
 {
-    const QString native = QFileInfo(FileNative(path)).absoluteFilePath();
-    if (!reported().insert(fingerprint(native)).second) return;
-    const QString text = kind + QStringLiteral(" beschädigt: ") + native;
+    if (!reported().insert(what + '|' + fingerprint(native)).second) return;
     if (ErrLogOn == -1) {
         ErrLog("add", text);
         return;
     }
     rt::MsgBox(text + "\r\n" + QStringLiteral("Die Datei bleibt unverändert erhalten."),
                rt::OkOnly | rt::Exclamation, kind);
+}
+
+QString nativeOf(const QString& path) { return QFileInfo(FileNative(path)).absoluteFilePath(); }
+
+} // namespace
+
+void FileDamaged(const QString& kind, const QString& path)
+{
+    const QString native = nativeOf(path);
+    tellOnce(QStringLiteral("damaged"), native, kind, kind + QStringLiteral(" beschädigt: ") + native);
+}
+
+void FileValueOutOfRange(const QString& kind, const QString& path, const QString& value, const QString& used)
+{
+    const QString native = nativeOf(path);
+    tellOnce(QStringLiteral("range"), native, kind,
+             kind + ": " + value + QStringLiteral(" ist ungültig und gilt als ") + used + ": " + native);
+}
+
+void FileEmptyRenewed(const QString& kind, const QString& path)
+{
+    const QString text = kind + QStringLiteral(" war leer und wurde neu angelegt: ") + nativeOf(path);
+    if (ErrLogOn == -1) {
+        ErrLog("add", text);
+        return;
+    }
+    rt::MsgBox(text, rt::OkOnly | rt::Information, kind);
 }
 
 bool InRange(double v, double lo, double hi) { return std::isfinite(v) && v >= lo && v <= hi; }
