@@ -19,6 +19,7 @@
 #include <QDate>
 
 #include <cstdlib>
+#include <map>
 
 namespace ADR_F {
 
@@ -56,12 +57,15 @@ struct Book {
     static QString oldBase() { return FileGrpFirst(AdrOldDir); }
     static void migrate() { AdrMigrate(0); }
     static void damaged(const QString& path) { QV_STD::FileDamaged(QStringLiteral("Adressdatei"), path); }
+    static void renewed(const QString& path) { QV_STD::FileEmptyRenewed(QStringLiteral("Adressdatei"), path); }
 
-    // A header with its tag and format, counts within their ranges, sort settings that
-    // index the sort table, a discount deduction that is a percentage.
+    // Whole records, a header with its tag and format, counts within their ranges, sort
+    // settings that index the sort table, a discount deduction that is a percentage.
     static bool sound(int nr)
     {
-        if (QV_STD::FileLof(nr) < 256) return false;
+        // A file cut inside its header or inside a record lost part of an address.
+        const qint64 len = QV_STD::FileLof(nr);
+        if (len < 256 || len % 256 != 0) return false;
         // Records without a header yet (a zero first record) wait for "create".
         if (QV_STD::FileGetBytes(nr, 1, 256) == QByteArray(256, '\0')) return true;
         AdrHeadRecord h;
@@ -156,12 +160,37 @@ QString DataDirOf(const QString& grp)
 
 void CloseBook() { Files::Reset(); }
 
+namespace {
+int holdDepth = 0;
+std::map<QString, QString> heldDirs;   // address folders found while held, by group and folders
+} // namespace
+
+bool Held() { return holdDepth > 0; }
+
 } // namespace detail
+
+void AdrHold(bool on)
+{
+    detail::holdDepth += on ? 1 : -1;
+    if (detail::holdDepth > 0) return;
+    detail::holdDepth = 0;
+    detail::heldDirs.clear();
+    detail::ReleaseSideFiles();
+}
 
 QString AdrDataDir()
 {
-    const QString dir = detail::DataDirOf(AdrHead.Grp.str()) + "ADRBOOK\\";
+    const QString grp = AdrHead.Grp.str();
+    QString key;
+    if (detail::Held()) {
+        key = grp + "|" + QString::number(MDT_F::MdtNr) + "|" + QString::number(MDT_F::Mdt.ParmBits) + "|"
+              + QV_Sys::DataPath;
+        const auto it = detail::heldDirs.find(key);
+        if (it != detail::heldDirs.end()) return it->second;
+    }
+    const QString dir = detail::DataDirOf(grp) + "ADRBOOK\\";
     QV_STD::DirEnsure(dir);
+    if (detail::Held()) detail::heldDirs[key] = dir;
     return dir;
 }
 

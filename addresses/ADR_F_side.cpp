@@ -10,8 +10,11 @@
 #include "MDT_F.h"
 #include "QV_FIL.h"
 #include "QV_STD.h"
+#include "QV_Sys.h"
 
 #include <cmath>
+#include <map>
+#include <vector>
 
 namespace ADR_F {
 
@@ -34,8 +37,13 @@ struct Side {
     int count = 0;   // records in the file
     int use = 0;
     int year = 0;    // the year of an open yearly file
+    QString path;    // its stored path
 };
 Side sides[KindCount];
+// While the books are held: the files kept open after their last close, and the paths
+// found (and the files taken over from older places) by kind, year, group and folders.
+std::vector<Side> parked[KindCount];
+std::map<QString, QString> heldPaths;
 
 QString yy(int year) { return QString::number(((year % 100) + 100) % 100).rightJustified(2, QChar('0')); }
 
@@ -83,25 +91,71 @@ void prepare(Kind k, int year)
     if (QV_STD::FileExists(AdrDataDir() + name + ".qvd")) AdrFileCopy(MDT_F::MdtNr, year, name);
 }
 
+// The stored path of the file of a kind and year, made ready (taken over from older
+// places) first; found once while the books are held.
+QString sidePath(Kind k, int year)
+{
+    QString key;
+    if (detail::Held()) {
+        key = QStringLiteral("%1|%2|%3|%4|%5|").arg(int(k)).arg(year).arg(detail::FileGrp()).arg(MDT_F::MdtNr)
+                  .arg(MDT_F::Mdt.ParmBits)
+              + QV_Sys::DataPath;
+        const auto it = heldPaths.find(key);
+        if (it != heldPaths.end()) return it->second;
+    }
+    if (k != Belx) prepare(k, year);
+    const QString path = homeDir(k, year) + baseName(k, year) + ".qvd";
+    if (detail::Held()) heldPaths[key] = path;
+    return path;
+}
+
+// Closes the file of a kind; while the books are held it is kept open instead.
+void sideClose(Kind k)
+{
+    if (sides[k].nr != 0 && detail::Held()) parked[k].push_back(sides[k]);
+    else QV_STD::FileClose(sides[k].nr);
+    sides[k] = Side();
+}
+
+bool samePath(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+// Closes for good the files of a kind kept open for path.
+void closeParked(Kind k, const QString& path)
+{
+    auto& v = parked[k];
+    for (auto it = v.begin(); it != v.end();) {
+        if (samePath(it->path, path)) {
+            QV_STD::FileClose(it->nr);
+            it = v.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
 int sideOpen(Kind k, int year)
 {
     Side& s = sides[k];
-    if (s.nr != 0) QV_STD::FileClose(s.nr);
-    s = Side();
-    if (k != Belx) prepare(k, year);
-    const int nr = QV_STD::FileOpen("rs", homeDir(k, year) + baseName(k, year) + ".qvd", Kinds[k].recLen);
+    if (s.nr != 0) sideClose(k);
+    const QString path = sidePath(k, year);
+    for (auto it = parked[k].begin(); it != parked[k].end(); ++it) {
+        if (!samePath(it->path, path)) continue;
+        // Kept open by the hold: its count is known, and looked at again on the file
+        // where a record beyond it is asked for.
+        s = *it;
+        parked[k].erase(it);
+        s.use = 1;
+        s.year = year;
+        return s.count > 0 ? 1 : 0;
+    }
+    const int nr = QV_STD::FileOpen("rs", path, Kinds[k].recLen);
     if (nr == 0) return 0;
     s.nr = nr;
     s.use = 1;
     s.year = year;
+    s.path = path;
     s.count = recordsIn(nr, Kinds[k].recLen);
     return s.count > 0 ? 1 : 0;
-}
-
-void sideClose(Kind k)
-{
-    QV_STD::FileClose(sides[k].nr);
-    sides[k] = Side();
 }
 
 int sideOt(Kind k, int year)
@@ -156,6 +210,7 @@ int sidePut(Kind k, int year, int n, const QByteArray& bytes, const QByteArray& 
 int sideClear(Kind k, int year)
 {
     if (sides[k].use > 0) return 0;
+    closeParked(k, homeDir(k, year) + baseName(k, year) + ".qvd");
     QV_STD::FileKill(homeDir(k, year) + baseName(k, year) + ".qvd");
     return 1;
 }
@@ -230,7 +285,20 @@ namespace detail {
 
 void CloseSideFiles()
 {
-    for (int k = 0; k < KindCount; ++k) sideClose(Kind(k));
+    for (int k = 0; k < KindCount; ++k) {
+        QV_STD::FileClose(sides[k].nr);
+        sides[k] = Side();
+    }
+    ReleaseSideFiles();
+}
+
+void ReleaseSideFiles()
+{
+    for (auto& v : parked) {
+        for (const Side& p : v) QV_STD::FileClose(p.nr);
+        v.clear();
+    }
+    heldPaths.clear();
 }
 
 VrrHeld VrrSuspend()

@@ -47,12 +47,17 @@ struct Products {
     static QString oldBase() { return LgrOldDir() + detail::Prefix(); }
     static void migrate() { LgrMigrate(0); }
 
-    // A master file without the header tag is no product file of ours.
+    // A master file without the header tag is no product file of ours; one cut inside
+    // its header or a record, or whose header counts more products than it holds, lost
+    // products.
     static bool sound(int nr)
     {
+        const qint64 len = QV_STD::FileLof(nr);
+        if (len < 256 || len % 256 != 0) return false;
         LgrHeadRecord h;
         QV_STD::FileGetRec(nr, 1, h);
-        return h.Kennung.str() == "JX";
+        if (h.Kennung.str() != "JX") return false;
+        return h.SatzZahl >= 0 && h.SatzZahl <= len / 256 - 1 && h.Anzahl >= 0 && h.Anzahl <= h.SatzZahl;
     }
 
     // Reported (or logged in a batch run) and left as it is for repair.
@@ -65,6 +70,8 @@ struct Products {
             rt::MsgBox(text + "\r\n" + QStringLiteral("Die Datei bleibt unverändert erhalten."),
                        rt::OkOnly | rt::Exclamation, QStringLiteral("Artikeldaten"));
     }
+
+    static void renewed(const QString& path) { QV_STD::FileEmptyRenewed(QStringLiteral("Artikeldatei"), path); }
 
     static void fillNewHead(Head& h)
     {

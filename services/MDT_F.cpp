@@ -273,6 +273,7 @@ int MdtFile(const QString& cmd, int n)
 int MdtLast()
 {
     MdtFile("init");
+    const bool existed = QV_STD::FileExists(tablePath());
     if (MdtFile("open") == 1) {
         MdtFile("get", 0);
         const int count = qMin<int>(MdtHead.Anz, MdtMax);
@@ -291,6 +292,8 @@ int MdtLast()
     } else {
         MdtFile("close");
         if (create() == 0) MdtHead.MdtLast = 0;
+        // A table that was there with 0 bytes may have lost client companies: say so.
+        else if (existed) QV_STD::FileEmptyRenewed(QStringLiteral("Mandantendatei"), tablePath());
     }
     MdtFile("close");
     return MdtHead.MdtLast;

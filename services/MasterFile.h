@@ -15,6 +15,7 @@
 //       static void migrate();       // moves that generation over
 //       static bool sound(int nr);   // a master file of length > 0 may be used
 //       static void damaged(const QString& path);   // tells about one that may not
+//       static void renewed(const QString& path);   // tells that an empty one got a header
 //       static void fillNewHead(Head& h);   // what "create" writes besides the counts
 //       static void keepSelection(Head& fromFile);  // what the buffer selects stays
 //       static void afterRead(Head& h);     // standards read as usable values
@@ -357,6 +358,7 @@ private:
         closeIfOpen();
         const QString b = Spec::base();
         if (!QV_STD::FileExists(b + "STM.qvd") && QV_STD::FileExists(Spec::oldBase() + "STM.DAT")) Spec::migrate();
+        const bool existed = QV_STD::FileExists(b + "STM.qvd");
         // A cancelled "Netzwerk" box ends the open with 0; the caller stops.
         const int stm = QV_STD::FileOpen("rs", b + "STM.qvd", 256);
         if (stm == 0) return 0;
@@ -386,7 +388,11 @@ private:
         if (QV_STD::FileLof(s.stmNr) == 0) {
             // Two copies may open new files at once: only the first writes the header.
             HeadLock lock;
-            if (lock.ok() && QV_STD::FileLof(s.stmNr) == 0) createHead();
+            if (lock.ok() && QV_STD::FileLof(s.stmNr) == 0) {
+                createHead();
+                // A file that was there with 0 bytes may have lost its records: say so.
+                if (existed) Spec::renewed(b + "STM.qvd");
+            }
         }
         return 1;
     }

@@ -84,6 +84,12 @@ QString EditionNameOf(const QString& code)
     return QStringLiteral("UNKNOWN");
 }
 
+namespace {
+// The program's title names the edition this build makes ("LEDRA Finanzbuchhaltung" for
+// edition 91). The title, defined in the header, is set up before this line runs.
+const bool titled = (ProgTitle = EditionNameOf(ProductCode) + QStringLiteral(" Finanzbuchhaltung"), true);
+} // namespace
+
 int CfgFile(const QString& action, QString& mark)
 {
     if (action == "load") {

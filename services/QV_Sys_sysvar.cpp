@@ -141,8 +141,11 @@ int load(const QString& path)
     }
     if (f == 0 || QV_STD::FileLof(f) == 0) {
         if (f != 0) {
+            // An empty file counts as none; the start-up writes a new one. What it held
+            // may be lost: say so.
             QV_STD::FileClose(f);
             QV_STD::FileKill(path);
+            QV_STD::FileEmptyRenewed(QStringLiteral("Systemvariablen"), path);
         }
         PrnPage[1] = PrnPage[2] = PrnPage[4] = 20;
         PrnPage[5] = 16;

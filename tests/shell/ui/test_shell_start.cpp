@@ -56,7 +56,7 @@ TEST(ShellStart, FirstStartOnEmptyDirectoriesCreatesFilesTakesSlotAndShowsPanel)
     EXPECT_TRUE(w.txtMdtInfo->toPlainText().contains("A: Feb 2027"));
     EXPECT_FALSE(w.cmdKeys[0]->isVisible());
     for (int i = 1; i <= 4; ++i) EXPECT_TRUE(w.cmdKeys[i]->isVisible()) << i;
-    EXPECT_EQ(w.cmdKeys[1]->text(), "&Fibu/Buchhaltung");
+    EXPECT_EQ(w.cmdKeys[1]->text(), "Fibu/&Buchhaltung") << "Alt+F opens the menu \"&Fibu\"";
     QStringList shown;
     for (QAction* a : w.menuBar()->actions())
         if (a->isVisible()) shown << a->text();
