@@ -4,6 +4,8 @@
 #include "ADR_F.h"
 #include "ADR_F_detail.h"
 
+#include "Clock.h"
+#include "Command.h"
 #include "FBKNN_F.h"
 #include "Globals.h"
 #include "IDX_F.h"
@@ -210,6 +212,8 @@ int AdrFile(const QString& cmd, int n)
         AdrVal = AdrValRecord();
     } else if (cmd == "feld") {
         AdrFldNames = {"Code", "Anrede", "Vorname", "Name", "Zusatz", "Straße/Nr", "PLZ/Ort", "Kenner"};
+    } else {
+        return rt::UnknownCommand("ADR_F::AdrFile", cmd, 1);
     }
     return 1;
 }
@@ -221,6 +225,7 @@ int AdrHeadParm(const QString& cmd, int value)
     else if (cmd == "aktsm") field = &AdrHeadRecord::aktsm;
     else if (cmd == "anzsm") field = &AdrHeadRecord::anzsm;
     else if (cmd == "aktpos") field = &AdrHeadRecord::aktpos;
+    else return rt::UnknownCommand("ADR_F::AdrHeadParm", cmd, 1);
     return Files::HeadParm(cmd, value, field);
 }
 
@@ -262,8 +267,8 @@ int AdrNewRec(int objectNo, int& firstUnsorted, int lockFlag)
         Adr.Code = digits(aktRec, 5);
         AdrVal.Mandant = qint16(objectNo);
     }
-    AdrVal.Seit = Heute.isEmpty() ? rt::PackedDate(QDate::currentDate().year() - 1900, QDate::currentDate().month(),
-                                                   QDate::currentDate().day())
+    const QDate today = rt::Today();
+    AdrVal.Seit = Heute.isEmpty() ? rt::PackedDate(today.year() - 1900, today.month(), today.day())
                                   : QV_STD::DateToPackedDate(Heute);
     AdrFile("put", aktRec);
 

@@ -5,6 +5,7 @@
 #include "ADR_F_detail.h"
 
 #include "Busy.h"
+#include "Command.h"
 #include "Dialogs.h"
 #include "MDT_F.h"
 #include "QV_FIL.h"
@@ -333,7 +334,8 @@ int AgexFile(const QString& cmd, int n)
     }
     if (cmd == "put") return sidePut(Agex, 0, n, rt::encodeRecord(AdrAgex));
     const int r = common(Agex, cmd, 0);
-    return r < 0 || cmd == "isopen" ? 1 : r;
+    if (r < 0 && cmd != "isopen") return rt::UnknownCommand("ADR_F::AgexFile", cmd, 1);
+    return r < 0 ? 1 : r;
 }
 
 int HvxFile(const QString& cmd, int n)
@@ -352,7 +354,8 @@ int HvxFile(const QString& cmd, int n)
     }
     if (cmd == "put") return sidePut(Hvx, 0, n, rt::encodeRecord(AdrHvx));
     const int r = common(Hvx, cmd, 0);
-    return r < 0 || cmd == "isopen" ? 1 : r;
+    if (r < 0 && cmd != "isopen") return rt::UnknownCommand("ADR_F::HvxFile", cmd, 1);
+    return r < 0 ? 1 : r;
 }
 
 int BelxFileBytes(const QString& cmd, int n, QByteArray& bytes, const QByteArray& empty)
@@ -368,7 +371,8 @@ int BelxFileBytes(const QString& cmd, int n, QByteArray& bytes, const QByteArray
     }
     if (cmd == "put") return sidePut(Belx, 0, n, bytes, empty);
     const int r = common(Belx, cmd, 0);
-    return r < 0 || cmd == "isopen" ? 1 : r;
+    if (r < 0 && cmd != "isopen") return rt::UnknownCommand("ADR_F::BelxFileBytes", cmd, 1);
+    return r < 0 ? 1 : r;
 }
 
 int VrrFile(const QString& cmd, int year, int n)
@@ -400,7 +404,8 @@ int VrrFile(const QString& cmd, int year, int n)
         return sidePut(VrrK, year, n, rt::encodeRecord(Vrr));
     }
     const int r = common(VrrK, cmd, year);
-    return r < 0 ? 1 : r;
+    if (r < 0) return rt::UnknownCommand("ADR_F::VrrFile", cmd, 1);
+    return r;
 }
 
 int VtrgFile(const QString& cmd, int year, int n)
@@ -418,7 +423,8 @@ int VtrgFile(const QString& cmd, int year, int n)
     }
     if (cmd == "put") return sidePut(VtrgK, year, n, rt::encodeRecord(Vtrg));
     const int r = common(VtrgK, cmd, year);
-    return r < 0 ? 1 : r;
+    if (r < 0) return rt::UnknownCommand("ADR_F::VtrgFile", cmd, 1);
+    return r;
 }
 
 QString AdrInfoPath(int n)

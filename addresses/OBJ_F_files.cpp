@@ -4,6 +4,7 @@
 #include "OBJ_F.h"
 
 #include "Busy.h"
+#include "Command.h"
 #include "Dialogs.h"
 #include "Globals.h"
 #include "MDT_F.h"
@@ -278,7 +279,7 @@ int ObjFile(const QString& cmd, int mdt, int n)
         feld();
         return 1;
     }
-    return 0;
+    return rt::UnknownCommand("OBJ_F::ObjFile", cmd, 0);
 }
 
 QString ObjDataDir(int mdt)

@@ -59,6 +59,7 @@ bool TableLoad(const QString& path, Table& t)
         while (values.size() < cols) values << QString();
         values = values.mid(0, cols);
         t.rows.push_back(values);
+        t.lines.push_back(QV_FIL::LineNo());
         t.status << QString::number(t.rows.size());
     }
     QV_FIL::LineRead(path, 0);
@@ -206,6 +207,9 @@ QStringList rowValues(const Table& t, int r)
     return v;
 }
 
+// The line of row r in its file, as the error log names it; a statement counts its rows.
+int lineOf(const Table& t, int r) { return r < int(t.lines.size()) ? t.lines[std::size_t(r)] : r + 1; }
+
 void progress(const RunContext& c, int r, int n)
 {
     if (c.status) c.status(QStringLiteral("Datensatz %1 von %2").arg(r).arg(n));
@@ -235,7 +239,7 @@ void runRecords(Table& t, const RunContext& c, bool products)
             if (!made) {
                 // The book or product file is full: what was made stays, the rest waits.
                 QV_STD::ErrLog(QStringLiteral("add"), QStringLiteral("Zeile %1: kein weiterer Datensatz möglich, Import beendet")
-                                                          .arg(r + 1));
+                                                          .arg(lineOf(t, r)));
                 break;
             }
             t.status[r] = products ? Imported : Created;
@@ -278,22 +282,28 @@ void runList(Table& t, const RunContext& c, bool chart)
 void runJournal(Table& t, const RunContext& c)
 {
     const int n = int(t.rows.size());
-    rt::HourGlass wait;
-    for (int r = 0; r < n; ++r) {
-        if (t.status[r] == Imported) continue;
-        progress(c, r + 1, n);
-        FIBU_U::ImpLineNo = r + 1;
-        const int res = FIBU_U::JrnImportLine(t.titles, rowValues(t, r));
-        FIBU_U::ImpLineNo = 0;
-        if (res > 0) {
-            t.status[r] = Imported;
-            continue;
+    FIBU_U::ImportCounts counts;
+    {
+        rt::HourGlass wait;
+        for (int r = 0; r < n; ++r) {
+            if (t.status[r] == Imported) continue;
+            progress(c, r + 1, n);
+            FIBU_U::ImpLineNo = lineOf(t, r);
+            const int res = FIBU_U::JrnImportLine(t.titles, rowValues(t, r));
+            FIBU_U::ImpLineNo = 0;
+            if (res > 0) {
+                t.status[r] = Imported;
+                ++counts.posted;
+                continue;
+            }
+            t.status[r] = NotWritten;
+            ++counts.refused;
+            if (res < 0 && rt::MsgBox(QStringLiteral("Fehler beim Import! Abbrechen?"), Ask, QStringLiteral("Import"))
+                               == rt::Answer::Yes)
+                break;
         }
-        t.status[r] = NotWritten;
-        if (res < 0 && rt::MsgBox(QStringLiteral("Fehler beim Import! Abbrechen?"), Ask, QStringLiteral("Import"))
-                           == rt::Answer::Yes)
-            break;
     }
+    FIBU_U::ImportCountsLog(counts);
 }
 
 void runBank(Table& t, const RunContext& c)
@@ -305,6 +315,7 @@ void runBank(Table& t, const RunContext& c)
     const int payments = FIBU_U::FbkKonto(ImpKeys[2].trimmed());
     const bool perRow = c.autoBank && t.blzCol >= 0 && t.ktoCol >= 0;
     const int n = int(t.rows.size());
+    FIBU_U::ImportCounts counts;
     {
         rt::HourGlass wait;
         for (int r = 0; r < n; ++r) {
@@ -322,21 +333,26 @@ void runBank(Table& t, const RunContext& c)
                         break;
                     }
             }
+            FIBU_U::ImpLineNo = lineOf(t, r);
             if (bank == 0) {
-                QV_STD::ErrLog(QStringLiteral("add"),
-                               QStringLiteral("BankCode fehlt zu Konto ") + key.left(8) + "/" + key.mid(8));
+                QV_STD::ErrLog(QStringLiteral("add"), "Zeile " + QString::number(FIBU_U::ImpLineNo)
+                                                          + ": BankCode fehlt zu Konto " + key.left(8) + "/" + key.mid(8));
+                FIBU_U::ImpLineNo = 0;
                 t.status[r] = NotWritten;
+                ++counts.refused;
                 continue;
             }
-            FIBU_U::ImpLineNo = r + 1;
             const int res = FIBU_U::BankLinePost(t.titles, values, bank, receipts, payments);
             FIBU_U::ImpLineNo = 0;
             if (res > 0) {
                 t.status[r] = Imported;
+                ++counts.posted;
             } else if (res == -2) {
                 t.status[r] = AlreadyBooked;
+                ++counts.refused;
             } else {
                 t.status[r] = NotWritten;
+                ++counts.refused;
                 if (res < 0
                     && rt::MsgBox(QStringLiteral("Fehler beim Import (Kontierung)! Abbrechen?"), Ask,
                                   QStringLiteral("Import"))
@@ -345,6 +361,7 @@ void runBank(Table& t, const RunContext& c)
             }
         }
     }
+    FIBU_U::ImportCountsLog(counts);
     FIBU_F::KplFile(QStringLiteral("clear"), 0, 0);
 }
 

@@ -5,6 +5,7 @@
 // n + 1 for the edit of product n, the whole file for work on all products, byte 1 for
 // header writes.
 #include "LGR_F.h"
+#include "Command.h"
 #include "LGR_F_detail.h"
 
 #include "Busy.h"
@@ -249,6 +250,8 @@ int LgrFile(const QString& cmd, int n)
         LgrVal = LgrValRecord();
     } else if (cmd == "feld") {
         LgrSortTitles = {"Code", "Produkt Bez.", "Lieferant", "Mandant", "Produktgruppen"};
+    } else {
+        return rt::UnknownCommand("LGR_F::LgrFile", cmd, 1);
     }
     return 1;
 }
@@ -307,7 +310,8 @@ int SldFile(const QString& cmd, int year, int n)
         QV_STD::FileKill(LgrDataDir() + sldName(year) + ".qvd");
         return 1;
     }
-    return 1;   // "vrr" and any other word: nothing to do
+    if (cmd == "vrr") return 1;   // nothing to do for product balances
+    return rt::UnknownCommand("LGR_F::SldFile", cmd, 1);
 }
 
 int LgrHeadParm(const QString& key, int value)

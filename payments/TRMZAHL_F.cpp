@@ -5,6 +5,7 @@
 #include "CfgFields.h"
 #include "Clock.h"
 #include "Codec.h"
+#include "Command.h"
 #include "Globals.h"
 #include "MDT_F.h"
 #include "QVWSW.h"
@@ -146,7 +147,7 @@ int TrmFile(const QString& cmd, int mdt)
     if (cmd == QLatin1String("save")) return saveList(mdt);
     if (cmd == QLatin1String("lock")) return lockList(mdt);
     if (cmd == QLatin1String("unlock")) return unlockList();
-    return 0;
+    return rt::UnknownCommand("TRMZAHL_F::TrmFile", cmd, 0);
 }
 
 // ---- settings --------------------------------------------------------------------------

@@ -145,10 +145,21 @@ inline RbRecord Op;               // open item
 // Element 0 of the first two holds the count; RbGrpTab1(1..count) are receipt record
 // numbers, RbGrpTab2(1..count) payment entries, and RbGrpTab3(i) tells whether
 // RbGrpTab2(i) is a receipt record (0, paid on the receipt) or a payment-book record (1).
+// A settlement lists at most RbGrpMax entries; the receipt book window lists the whole book.
 inline constexpr int RbGrpMax = 9999;
-inline std::array<int, RbGrpMax + 1> RbGrpTab1{};
-inline std::array<int, RbGrpMax + 1> RbGrpTab2{};
-inline std::array<int, RbGrpMax + 1> RbGrpTab3{};
+using RbGrpList = std::vector<int>;
+inline RbGrpList RbGrpTab1(RbGrpMax + 1);
+inline RbGrpList RbGrpTab2(RbGrpMax + 1);
+inline RbGrpList RbGrpTab3(RbGrpMax + 1);
+// Makes a list anew with the bounds 0 to n, every element 0.
+inline void RbGrpDim(RbGrpList& list, int n) { list.assign(std::size_t(n > 0 ? n : 0) + 1, 0); }
+// The count of a list (element 0), never beyond its bounds.
+inline int RbGrpCount(const RbGrpList& list)
+{
+    if (list.empty()) return 0;
+    const int n = list[0];
+    return n < 0 ? 0 : n < int(list.size()) ? n : int(list.size()) - 1;
+}
 // The list position handed between a list dialog and its opener: the list writes its
 // current position here on every change; a value above 0 when the receipt list starts
 // is the position it starts at.

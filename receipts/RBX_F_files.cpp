@@ -9,6 +9,7 @@
 
 #include "ADR_F.h"
 #include "Clock.h"
+#include "Command.h"
 #include "Dialogs.h"
 #include "MDT_F.h"
 #include "OpenRetry.h"
@@ -791,11 +792,12 @@ int command(K& k, const QString& cmd, int mdt, int year, int n)
         return ct(k, mdt, year);
     }
     if (cmd == "newdat") return newdat(k, mdt, year);
-    if (cmd == "deldat" && !(k.prefix[0] == 'O')) return deldat(k, mdt, year, n);
+    if (cmd == "deldat") return k.prefix[0] == 'O' ? 1 : deldat(k, mdt, year, n);   // open counts: none
     if (cmd == "kill") return kill(k, mdt, year);
     if (cmd == "lock") return lockRec(k, mdt, year, n);
     if (cmd == "unlock") return unlockRec(k, mdt, year, n);
-    return 1;
+    return rt::UnknownCommand(k.isRb() ? "RBX_F::RbFile" : k.prefix[0] == 'Z' ? "RBX_F::ZbFile" : "RBX_F::OpFile",
+                              cmd, 1);
 }
 
 } // namespace
@@ -832,7 +834,11 @@ int RbFile(const QString& cmd, int mdt, int year, int n)
     return command(kRb, cmd, mdt, year, n);
 }
 
-int ZbFile(const QString& cmd, int mdt, int year, int n) { return command(kZb, cmd, mdt, year, n); }
+int ZbFile(const QString& cmd, int mdt, int year, int n)
+{
+    if (cmd == "exist" || cmd == "recreate") return 1;   // the payment book has neither
+    return command(kZb, cmd, mdt, year, n);
+}
 
 int OpFile(const QString& cmd, int mdt, int year, int n) { return command(kOp, cmd, mdt, year, n); }
 
@@ -881,8 +887,12 @@ void RbFreeTail(int mdt, int year, int oldCount)
         if (records <= oldCount) {
             // The freed records are the end of the file: it ends after the last receipt.
             const qint64 size = qint64(count + 1) * k.recLen;
-            QFile::resize(QV_STD::FilePath(k.st.fileNr), size);
+            const bool cut = QFile::resize(QV_STD::FilePath(k.st.fileNr), size);
             k.st.len = -1;
+            if (cut && k.head.AnzSatz != count) {
+                k.head.AnzSatz = qint16(count);   // the header counts the records the file holds
+                writeHead(k, year);
+            }
         } else {
             // Receipts beyond the count follow (a header written from an old copy):
             // only the freed places are cleared, the rest stays for a repair.

@@ -27,7 +27,7 @@ const QString CrLf = QStringLiteral("\r\n");
 QString amount(double v) { return QV_STD::AmtFormat(0, 0, v); }
 QString date(const rt::PackedDate& d) { return QV_STD::PackedToText(d); }
 
-int listCount(const std::array<int, RbGrpMax + 1>& tab) { return qBound(0, tab[0], RbGrpMax); }
+int listCount(const RbGrpList& tab) { return RbGrpCount(tab); }
 
 // The clearing account moves the other way for suppliers (and the general book, which
 // lies in the suppliers' files).

@@ -1,6 +1,8 @@
 // The parameter files "FBSYS.CFG", global and per client company.
 #include "QVWSW.h"
 
+#include "Clock.h"
+#include "Command.h"
 #include "Globals.h"
 #include "MDT_F.h"
 #include "OpenRetry.h"
@@ -145,7 +147,7 @@ bool initMdt(CfgFileState& s)
         const bool copied = gState.nr != 0;
         if (copied) {
             for (int n = 1; n <= RecCount; ++n) put(s, n, rec(gState, n));
-            put(s, 9, bytes(QDate::currentDate() >= QDate(2007, 1, 1) ? 19.0 : 16.0));
+            put(s, 9, bytes(rt::Today() >= QDate(2007, 1, 1) ? 19.0 : 16.0));
             put(s, 10, bytes(7.0));
         }
         cfgFile(gState, "ct");
@@ -240,7 +242,7 @@ int cfgFile(CfgFileState& s, const QString& action)
         if (s.count > 0 && --s.count == 0) cfgFile(s, "close");
         return 0;
     }
-    return 0;
+    return rt::UnknownCommand(s.global ? "QVWSW::CfgGlobal" : "QVWSW::CfgMdt", action, 0);
 }
 
 int lockFile(CfgFileState& s, int action, int recNo)
@@ -316,7 +318,7 @@ int CfgParm(const QString& action, int& i1, int& i2, int& i3, int& i4, int& mont
         if (month == 0) {
             int d = 0;
             if (QV_STD::DateParse(Heute, year, month, d) != 0) {
-                const QDate t = QDate::currentDate();
+                const QDate t = rt::Today();
                 year = t.year() - 1900;
                 month = t.month();
             }

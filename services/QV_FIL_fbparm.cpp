@@ -2,6 +2,7 @@
 #include "QV_FIL.h"
 
 #include "Busy.h"
+#include "Command.h"
 #include "Dialogs.h"
 
 #include "MDT_F.h"
@@ -225,6 +226,7 @@ QString FibuYearDir(int mdt, int year)
 
 int FbParmFile(const QString& action, int mdt, int year)
 {
+    if (action != "load" && action != "save") return rt::UnknownCommand("QV_FIL::FbParmFile", action, 0);
     const QString dir = FibuYearDir(mdt, year);
     if (dir.isEmpty()) return 0;
     if (action == "load") {
@@ -240,8 +242,7 @@ int FbParmFile(const QString& action, int mdt, int year)
         if (year >= 107) UstSatz[1] = 19.0;
         return saveRates(dir);
     }
-    if (action == "save") return saveRates(dir);
-    return 0;
+    return saveRates(dir);
 }
 
 int FibuYearMove(int mdt, int year)

@@ -1,6 +1,7 @@
 // Build constants of the family and the family configuration file "ZEPHANY.CFG".
 #include "QV_Sys.h"
 
+#include "Command.h"
 #include "Paths.h"
 #include "QV_STD.h"
 
@@ -116,7 +117,7 @@ int CfgFile(const QString& action, QString& mark)
         writeCfg(DataPath + CfgName, cfg);
         return 1;
     }
-    return 0;
+    return rt::UnknownCommand("QV_Sys::CfgFile", action, 0);
 }
 
 } // namespace QV_Sys

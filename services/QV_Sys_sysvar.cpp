@@ -2,6 +2,7 @@
 #include "QV_Sys.h"
 
 #include "Clock.h"
+#include "Command.h"
 #include "Dialogs.h"
 #include "Globals.h"
 #include "Paths.h"
@@ -269,7 +270,7 @@ int SysVarFile(const QString& action, const QString& dir)
     if (action == "exist") return QV_STD::FileExists(path) ? 1 : 0;
     if (action == "load") return load(path);
     if (action == "save") return save(path);
-    return 0;
+    return rt::UnknownCommand("QV_Sys::SysVarFile", action, 0);
 }
 
 QString StrCutFF(const QString& text)

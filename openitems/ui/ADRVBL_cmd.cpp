@@ -72,7 +72,7 @@ void ADRVBL::cmdEdit(int index)
 
 void ADRVBL::cmdPrint(int index)
 {
-    if (OfpCount() < 1 && index != 4)
+    if (OfpCount() < 1)
         rt::MsgBox(QStringLiteral("Es liegen keine Posten vor"), rt::OkOnly | rt::Exclamation, windowTitle());
     switch (index) {
     case 0:
