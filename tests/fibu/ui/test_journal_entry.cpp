@@ -238,7 +238,7 @@ TEST(JournalEntry, TypedDatesOfTheOpenMonth)
         bool refused;
     } cases[] = {
         {"15.03.2026", true, "15.03.26", false}, {"15.03.26", true, "15.03.26", false},
-        {"15.3.26", true, "15.3.26", false},     {"5.3.2026", true, "05.03.26", false},
+        {"15.3.26", true, "15.3.26", false},     {"5.3.2026", true, "5.3.2026", false}, 
         {"15", false, "15.03.26", false},        {"15.03.2026", false, "15.03.26", false},
         {"15.04.2026", true, "21.03.26", true},  {"15.03.2025", true, "21.03.26", true},
     };

@@ -183,13 +183,13 @@ TEST(ADRABRGrids, PopupCopyAndScrollKeys)
             for (QAction* a : m->actions())
                 if (a->isVisible() && !a->isSeparator()) offered << a->text();
             for (QAction* a : m->actions())
-                if (a->text() == "Kopieren &Zahlungen(Clip)") a->trigger();
+                if (a->text() == "Kopieren Zahlungen(&Clip)") a->trigger();
             m->close();
         }
     });
     QTest::mouseClick(pay->viewport(), Qt::RightButton, {}, pay->visualItemRect(pay->item(1, 2)).center());
-    // Its K is taken by "&Kopieren Umsatz(Clip)" of the same menu.
-    EXPECT_TRUE(offered.contains("Kopieren &Zahlungen(Clip)")) << offered.join(" | ").toStdString();
+    // Its K is taken by "&Kopieren Umsatz(Clip)" of the same menu, its Z by "&Zahlungsliste".
+    EXPECT_TRUE(offered.contains("Kopieren Zahlungen(&Clip)")) << offered.join(" | ").toStdString();
     EXPECT_FALSE(offered.contains("&Kopieren Umsatz(Clip)"));
     EXPECT_EQ(QApplication::clipboard()->text(), "100,00\t19,00\t119,00");
 
