@@ -435,10 +435,10 @@ INSTANTIATE_TEST_SUITE_P(
         return i.param.posted ? std::string("AfterItsLastEntry") : std::string("AfterItsMainEntry");
     });
 
-// The Fibu's own repair (the next Fibu lock) rebuilds the balances but deletes no entry
-// while it repairs the year; the posting that ended part-way stays marked and the next
-// booking of the book takes it back.
-TEST(BookingRepair, APartPostingWaitsThroughTheFibuRepairForTheBook)
+// The Fibu's own repair (the next Fibu lock) rebuilds the balances; the new holder of the
+// lock then finishes or takes back the person bookings of that year, so the posting that
+// ended part-way is taken back before anything reads the books.
+TEST(BookingRepair, APartPostingIsTakenBackWhenTheFibuLockIsTaken)
 {
     PostDir d;
     const int kd = PostDir::address("DBT", "KD001", "Kunde GmbH");
@@ -448,19 +448,16 @@ TEST(BookingRepair, APartPostingWaitsThroughTheFibuRepairForTheBook)
     ASSERT_TRUE(copy->ready());
     copy->kill();
     {
-        MsgScript boxes{{"Salden und Buchungszähler von MÄRZ 2024"}};
+        // The Fibu repair takes back R-2's main entry, then the person books follow at once.
+        MsgScript boxes{{"Salden und Buchungszähler von MÄRZ 2024"}, {"\"R-2\" (DBT) wurde zurückgenommen"}};
         ASSERT_EQ(FIBU_F::FibuLock(1, 1, Y), 1);
         FIBU_F::FibuLock(0, 1, Y);
         EXPECT_TRUE(boxes.done());
     }
-    EXPECT_EQ(marks(d).size(), 1);
-    EXPECT_EQ(int(rbxtest::journal(3).size()), 3) << "R-1's two entries and R-2's main entry";
+    EXPECT_TRUE(marks(d).isEmpty());
+    EXPECT_EQ(int(rbxtest::journal(3).size()), 2) << "R-1's two entries only";
     paytest::expectBooksAgree();
-    {
-        MsgScript boxes{{"\"R-2\" (DBT) wurde zurückgenommen"}};
-        ASSERT_EQ(paytest::book("DBT", paytest::receipt("R-3", kd, 10, 1.9)), 3);
-        EXPECT_TRUE(boxes.done());
-    }
+    ASSERT_EQ(paytest::book("DBT", paytest::receipt("R-3", kd, 10, 1.9)), 3);
     EXPECT_TRUE(marks(d).isEmpty());
     EXPECT_EQ(QV_STD::BitTest(paytest::stored("DBT", 2).Status, RbPosted), 0);
     EXPECT_EQ(int(rbxtest::journal(3).size()), 4);
