@@ -5,6 +5,7 @@
 // for another book than the open one closes that one first, so that a caller never
 // reads from or writes into a book of another client company, year or group.
 #include "RBX_F.h"
+#include "RBX_F_person.h"
 
 #include "Clock.h"
 #include "Dialogs.h"
@@ -685,6 +686,36 @@ int RbStatusSet(int mdt, int year, int n, int bit, int on)
         else
             QV_STD::BitClear(status, bit);
     });
+}
+
+namespace {
+
+template <class K>
+QByteArray records(K& k, int mdt, int year)
+{
+    if (!ot(k, mdt, year)) return QByteArray();
+    const qint64 len = QV_STD::FileLof(k.st.fileNr) - k.recLen;
+    QByteArray all = len > 0 ? QV_STD::FileGetBytes(k.st.fileNr, k.recLen + 1, len) : QByteArray();
+    ct(k, mdt, year);
+    // A part of a record at the end is no record.
+    all.truncate(all.size() - all.size() % k.recLen);
+    return all;
+}
+
+} // namespace
+
+QByteArray BookRecords(const QString& kind, int mdt, int year)
+{
+    if (kind == "RB") return records(kRb, mdt, year);
+    if (kind == "ZB") return records(kZb, mdt, year);
+    if (kind == "OP") return records(kOp, mdt, year);
+    return QByteArray();
+}
+
+void RbDecode(const char* bytes, RbRecord& r)
+{
+    rt::decodeRecordAt(bytes, r);
+    computeGross(r);
 }
 
 } // namespace RBX_F
