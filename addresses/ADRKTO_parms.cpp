@@ -37,7 +37,7 @@ void KtoCalc::Parms(const QString& mode)
     const bool load = mode == QLatin1String("load");
     if (!load && mode != QLatin1String("save")) return;
     // A missing file is created empty by the shared open.
-    const int nr = QV_STD::FileOpen(QStringLiteral("bs"), QV_Sys::DataPath + KtoParmsFile(AdrTyp), 1024);
+    const int nr = QV_STD::FileOpen(QStringLiteral("bs"), QV_Sys::DataPath + KtoParmsFile(AdrTyp));
     if (nr == 0) return;
     if (load) {
         QByteArray b = QV_STD::FileGetBytes(nr, 1, QV_STD::FileLof(nr));

@@ -10,10 +10,12 @@
 #include "QV_STD.h"
 #include "QV_Sys.h"
 #include "RBX_F.h"
+#include "RBX_F_bookmark.h"
 #include "RBX_F_person.h"
 #include "RBX_U.h"
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -204,6 +206,106 @@ int VrrClearing::VrrBadRow() const
     return 0;
 }
 
+namespace {
+
+using RBX_F::BookingMark;
+using RBX_F::BookingMarkData;
+
+qint64 cents(double v) { return qRound64(AmtRound(v) * 100); }
+
+// A clearing's payments and how far it got: the booking and the repair of a clearing
+// that a copy left go the same road from where they stand.
+struct ClearingRun {
+    QString group;
+    int mdt = 0, year = 0, adr = 0;
+    rt::PackedDate date;
+    QString key;
+    int fibuYear = 0;                      // credit receipts of other years split by January
+    std::vector<RBX_F::ZbRecord> first;    // the payments on the open receipts, in order
+    BookingMark* mark = nullptr;
+    QStringList refused;
+};
+
+int paymentCount(const ClearingRun& c)
+{
+    RBX_F::ZbHead.Gruppe = c.group;
+    return RBX_F::ZbFile("get", c.mdt, c.year, 0) == 1 ? int(RBX_F::ZbHead.AnzDat) : 0;
+}
+
+// Books the payment prepared in Zb for the receipt in Rb; true when it was booked (the
+// booking moves the book header with it).
+bool payOne(ClearingRun& c)
+{
+    ADR_F::AdrHead.Grp = c.group;
+    if (ADR_U::ZbBookPayment(c.mdt) > 0) return true;
+    c.refused << QStringLiteral("Beleg %1 vom %2: %3")
+                     .arg(QV_STD::RTrim(RBX_F::Zb.BelNr.str()), QV_STD::PackedToText(RBX_F::Zb.BelDatum),
+                          QV_STD::AmtFormat(0, 0, RBX_F::Zb.Betrag));
+    return false;
+}
+
+// The clearing from payment `from` of the first set on (t booked so far), then the second
+// set from credit receipt `credit` on, paying what the first set booked. Before each
+// payment the mark names it with the payment book's count, after it the sum.
+void clearingRun(ClearingRun& c, int from, double t, int credit)
+{
+    auto begin = [&](int n, int step) {
+        c.mark->stage(RBX_F::VcMarkSpent, cents(t));
+        c.mark->stage(RBX_F::VcMarkPayments, paymentCount(c));
+        c.mark->step(n, step);
+    };
+    auto end = [&](int n, int step) {
+        c.mark->stage(RBX_F::VcMarkSpent, cents(t));
+        c.mark->finished(n, step);
+    };
+    for (int i = from; i <= int(c.first.size()); ++i) {
+        const RBX_F::ZbRecord pay = c.first[std::size_t(i - 1)];
+        begin(i, RBX_F::VcStepPaying);
+        RBX_F::RbHead.Gruppe = c.group;
+        RBX_F::RbFile("get", c.mdt, c.year, pay.BelIdx);
+        RBX_F::Zb = pay;
+        if (payOne(c)) t = AmtRound(t + RBX_F::Zb.Betrag);
+        end(i, RBX_F::VcStepPaid);
+    }
+    // Only what was booked on the open receipts is paid for by the credit receipts.
+    RBX_F::RbHead.Gruppe = c.group;
+    const int count = RBX_F::RbFile("get", c.mdt, c.year, 0) == 1 ? int(RBX_F::RbHead.AnzDat) : 0;
+    for (int n = credit; t > 0 && n <= count; ++n) {
+        RBX_F::RbHead.Gruppe = c.group;
+        if (RBX_F::RbFile("get", c.mdt, c.year, n) != 1) continue;
+        if (RBX_F::Rb.AdrIdx != c.adr) continue;
+        const double x = openOf(RBX_F::Rb);
+        if (x >= 0) continue;
+        const RBX_F::RbRecord receipt = RBX_F::Rb;
+        begin(n, RBX_F::VcStepCrediting);
+        RBX_F::Rb = receipt;
+        RBX_U::ZbInitFromBeleg(c.date, c.key, n);
+        if (std::fabs(t) < std::fabs(x)) RBX_F::Zb.Betrag = -t;
+        const int month = receipt.BelDatum.year() == c.fibuYear ? receipt.BelDatum.month() : 1;
+        std::array<double, 16> balances{};
+        ADR_U::AdrSaldo(c.mdt, c.adr, month, c.year, balances);
+        RBX_U::ZbSplitShares(QStringLiteral("calcgf"), RBX_F::Zb.Betrag, balances);
+        if (payOne(c)) t = AmtRound(t + RBX_F::Zb.Betrag);
+        end(n, RBX_F::VcStepCredited);
+    }
+}
+
+// The amount of the payment of the clearing on receipt n appended behind the payment
+// book's count `after` (wanted: its amount, or 0 for any credit payment); NaN when none.
+double appended(const ClearingRun& c, int after, int n, double wanted)
+{
+    const int count = paymentCount(c);
+    for (int i = after + 1; i <= count; ++i) {
+        if (RBX_F::ZbFile("get", c.mdt, c.year, i) != 1) continue;
+        const RBX_F::ZbRecord& z = RBX_F::Zb;
+        if (z.BelIdx != n || z.AdrIdx != c.adr || !(z.ZahlDatum == c.date)) continue;
+        if (wanted != 0 ? std::fabs(z.Betrag - wanted) < 0.01 : z.Betrag < 0) return z.Betrag;
+    }
+    return std::nan("");
+}
+
+} // namespace
+
 int VrrClearing::VrrBuchen(const rt::PackedDate& date, const QString& key)
 {
     // A negative clearing amount would take money from an open receipt, one above its
@@ -214,28 +316,30 @@ int VrrClearing::VrrBuchen(const rt::PackedDate& date, const QString& key)
         return 0;
     }
     rt::HourGlass wait;
+    // The rows rest on the books as they were read: a booking that a copy left unfinished
+    // and that is finished now may have paid them, so they are read anew and nothing is
+    // booked from the old ones.
+    if (RBX_F::RbRepairBookings(AdrTyp, VrrMdt, VrrJahr) > 0) {
+        Guthaben = CalcGuthaben(VrrMdt, VrrJahr, AdrIdx);
+        VrrReadBelege();
+        rt::MsgBox(QStringLiteral("Eine unterbrochene Buchung wurde abgeschlossen; die Belege wurden neu eingelesen.\r\n"
+                                  "Bitte prüfen Sie die Verrechnung und buchen Sie erneut."),
+                   rt::OkOnly | rt::Exclamation, QStringLiteral("Buchen"));
+        return 0;
+    }
     ADR_F::AdrHead.Grp = AdrTyp;
     ReceiptBook book(AdrTyp, VrrMdt, VrrJahr);
-    const int count = book.count();
-    RBX_F::ZbHead.Gruppe = AdrTyp;
-    RBX_F::ZbFile("ot", VrrMdt, VrrJahr, 0);
 
-    QStringList refused;
-    // Books the payment prepared in Zb; true when it was booked (the booking moves the
-    // book header with it).
-    auto book1 = [&]() {
-        ADR_F::AdrHead.Grp = AdrTyp;
-        if (ADR_U::ZbBookPayment(VrrMdt) <= 0) {
-            refused << QStringLiteral("Beleg %1 vom %2: %3")
-                           .arg(QV_STD::RTrim(RBX_F::Zb.BelNr.str()), QV_STD::PackedToText(RBX_F::Zb.BelDatum),
-                                QV_STD::AmtFormat(0, 0, RBX_F::Zb.Betrag));
-            return false;
-        }
-        return true;
-    };
-
-    // Only what was booked on the open receipts is paid for by the credit receipts.
-    double t = 0;
+    ClearingRun c;
+    c.group = AdrTyp;
+    c.mdt = VrrMdt;
+    c.year = VrrJahr;
+    c.adr = AdrIdx;
+    c.date = date;
+    c.key = key;
+    c.fibuYear = FIBU_U::FbJahr;
+    // The payments on the open receipts, all made before the first is booked, so that
+    // the mark holds them: the repair of a clearing cut short books the same ones.
     for (int i = 1; i <= BelAnz; ++i) {
         const VrrRow& v = VrrVorschlag[std::size_t(i)];
         if (v.Brutto == 0) continue;
@@ -251,27 +355,93 @@ int VrrClearing::VrrBuchen(const rt::PackedDate& date, const QString& key)
         RBX_F::Zb.GrpBtg[1] = v.Anteil[1];
         RBX_F::Zb.GrpBtg[2] = v.Anteil[2];
         RBX_F::Zb.GrpBtg[0] = v.Anteil[0] - vat;
-        if (book1()) t = AmtRound(t + RBX_F::Zb.Betrag);
+        c.first.push_back(RBX_F::Zb);
     }
 
-    for (int n = 1; t > 0 && n <= count; ++n) {
-        RBX_F::RbHead.Gruppe = AdrTyp;
-        if (RBX_F::RbFile("get", VrrMdt, VrrJahr, n) != 1) continue;
-        if (RBX_F::Rb.AdrIdx != AdrIdx) continue;
-        const double x = openOf(RBX_F::Rb);
-        if (x >= 0) continue;
-        RBX_U::ZbInitFromBeleg(date, key, n);
-        if (std::fabs(t) < std::fabs(x)) RBX_F::Zb.Betrag = -t;
-        const int month = RBX_F::Rb.BelDatum.year() == FIBU_U::FbJahr ? RBX_F::Rb.BelDatum.month() : 1;
-        std::array<double, 16> balances{};
-        ADR_U::AdrSaldo(VrrMdt, AdrIdx, month, VrrJahr, balances);
-        RBX_U::ZbSplitShares(QStringLiteral("calcgf"), RBX_F::Zb.Betrag, balances);
-        if (book1()) t = AmtRound(t + RBX_F::Zb.Betrag);
+    // The whole clearing is one booking under one mark: the next open finishes it from the
+    // payment it names, so that it is never half done nor spent twice.
+    RBX_F::ZbRecord named{};
+    named.ZahlDatum = date;
+    named.ZahlKonto = key;
+    named.AdrIdx = qint16(AdrIdx);
+    QList<QByteArray> records{rt::encodeRecord(named)};
+    for (const RBX_F::ZbRecord& z : c.first) records << rt::encodeRecord(z);
+    {
+        BookingMark mark(AdrTyp, VrrMdt, VrrJahr, QStringLiteral("VC"), records);
+        c.mark = &mark;
+        mark.stage(RBX_F::VcMarkAddress, AdrIdx);
+        mark.finished(0, RBX_F::VcStepBegun);
+        RBX_F::ZbHead.Gruppe = AdrTyp;
+        RBX_F::ZbFile("ot", VrrMdt, VrrJahr, 0);
+        clearingRun(c, 1, 0.0, 1);
+        RBX_F::ZbFile("ct", VrrMdt, VrrJahr, 0);
     }
-
-    RBX_F::ZbFile("ct", VrrMdt, VrrJahr, 0);
-    if (refused.isEmpty()) return 1;
-    rt::MsgBox(QStringLiteral("Folgende Verrechnungen wurden nicht gebucht:\r\n") + refused.join(QStringLiteral("\r\n")),
+    if (c.refused.isEmpty()) return 1;
+    rt::MsgBox(QStringLiteral("Folgende Verrechnungen wurden nicht gebucht:\r\n") + c.refused.join(QStringLiteral("\r\n")),
                rt::OkOnly | rt::Exclamation, QStringLiteral("Buchen"));
     return 0;
+}
+
+int RBX_F::RepairClearingMark(const BookingMarkData& m, BookingMark* progress)
+{
+    if (m.records.isEmpty()) return 0;   // ended before its first write
+    const RBX_F::ZbRecord named = rt::decodeRecord<RBX_F::ZbRecord>(m.records[0]);
+    ClearingRun c;
+    c.group = m.group;
+    c.mdt = m.mdt;
+    c.year = m.year;
+    c.adr = int(m.value(VcMarkAddress));
+    c.date = named.ZahlDatum;
+    c.key = named.ZahlKonto.str().trimmed();
+    c.fibuYear = m.year;
+    c.mark = progress;
+    for (int i = 1; i < m.records.size(); ++i) c.first.push_back(rt::decodeRecord<RBX_F::ZbRecord>(m.records[i]));
+    ADR_F::AdrHead.Grp = c.group;
+    RbHead.Gruppe = c.group;
+    ZbHead.Gruppe = c.group;
+    const QString what = QStringLiteral("Die unterbrochene Guthabenverrechnung der Adresse %1 (%2)").arg(c.adr).arg(c.group);
+
+    // Where the clearing stood: the payment it was booking (whose own booking was
+    // finished or taken back before) counts when it stands in the payment book.
+    double t = double(m.value(VcMarkSpent)) / 100.0;
+    const int first = int(c.first.size());
+    int from = first + 1, credit = 1;
+    const int n = m.n;
+    const int after = int(m.value(VcMarkPayments));
+    switch (m.step) {
+    case VcStepPaying: {
+        const double booked = n >= 1 && n <= first ? appended(c, after, c.first[std::size_t(n - 1)].BelIdx, c.first[std::size_t(n - 1)].Betrag)
+                                                   : std::nan("");
+        if (std::isnan(booked) && n <= 1) {
+            RepairTell(what + QStringLiteral(" wurde zurückgenommen: es wurde nichts gebucht."));
+            return 1;
+        }
+        if (!std::isnan(booked)) t = AmtRound(t + booked);
+        from = n + 1;
+        break;
+    }
+    case VcStepPaid: from = n + 1; break;
+    case VcStepCrediting: {
+        const double booked = appended(c, after, n, 0);
+        if (!std::isnan(booked)) t = AmtRound(t + booked);
+        credit = std::isnan(booked) ? n : n + 1;
+        break;
+    }
+    case VcStepCredited: credit = n + 1; break;
+    default:
+        RepairTell(what + QStringLiteral(" wurde zurückgenommen: es wurde nichts gebucht."));
+        return 1;
+    }
+    {
+        ReceiptBook book(c.group, c.mdt, c.year);
+        ZbHead.Gruppe = c.group;
+        ZbFile("ot", c.mdt, c.year, 0);
+        clearingRun(c, from, t, credit);
+        ZbFile("ct", c.mdt, c.year, 0);
+    }
+    QString text = what + QStringLiteral(" wurde abgeschlossen.");
+    if (!c.refused.isEmpty())
+        text += QStringLiteral(" Nicht gebucht: ") + c.refused.join(QStringLiteral("; ")) + ".";
+    RepairTell(text);
+    return 1;
 }

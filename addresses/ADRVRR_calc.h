@@ -73,8 +73,11 @@ public:
     int VrrBadRow() const;
     // Books the clearing on date with the payment identifier key; the caller holds the
     // Fibu lock of VrrMdt and VrrJahr. Refuses (message, nothing booked, 0) while a row
-    // is out of range. Payments that the booking refuses are named in one message
-    // afterwards and count nowhere; 1 when everything was booked, else 0.
+    // is out of range, and when a booking of the book that a copy left unfinished had to
+    // be finished first (the rows are read anew). Payments that the booking refuses are
+    // named in one message afterwards and count nowhere; 1 when everything was booked,
+    // else 0. The clearing is one booking under one mark (RBX_F::BookingMark, kind "VC"):
+    // a copy that ends on the way leaves it for the next open, which finishes it.
     int VrrBuchen(const rt::PackedDate& date, const QString& key);
 
 protected:

@@ -287,6 +287,11 @@ int AdrFileCopy(int clientNo, int year, const QString& name);
 // of year and the eleven years before when year > 0); true when one was moved.
 bool AdrMigrate(int year);
 
+// Holds the files of the module for an operation (on: begin, off: end; nestable), as
+// RBX_F::BookHold does for the whole person books: the folders and paths are found
+// once, and the side files, once opened, stay open after their last close until the
+// outermost hold ends. Use RBX_F::BookHold rather than this.
+void AdrHold(bool on);
 // Closes every file of the module and forgets its state (tests, client change).
 void AdrReset();
 

@@ -11,6 +11,10 @@ QString FileGrp();
 QString DataDirOf(const QString& grp);
 void CloseBook();
 void CloseSideFiles();
+// True while the books are held (ADR_F::AdrHold); the side files kept open by the hold
+// are closed by ReleaseSideFiles when it ends.
+bool Held();
+void ReleaseSideFiles();
 
 // The clearing-account file this copy holds open, closed for a while and opened again.
 struct VrrHeld {

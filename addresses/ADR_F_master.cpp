@@ -4,6 +4,8 @@
 #include "ADR_F.h"
 #include "ADR_F_detail.h"
 
+#include "Clock.h"
+#include "Command.h"
 #include "FBKNN_F.h"
 #include "Globals.h"
 #include "IDX_F.h"
@@ -17,6 +19,7 @@
 #include <QDate>
 
 #include <cstdlib>
+#include <map>
 
 namespace ADR_F {
 
@@ -54,12 +57,15 @@ struct Book {
     static QString oldBase() { return FileGrpFirst(AdrOldDir); }
     static void migrate() { AdrMigrate(0); }
     static void damaged(const QString& path) { QV_STD::FileDamaged(QStringLiteral("Adressdatei"), path); }
+    static void renewed(const QString& path) { QV_STD::FileEmptyRenewed(QStringLiteral("Adressdatei"), path); }
 
-    // A header with its tag and format, counts within their ranges, sort settings that
-    // index the sort table, a discount deduction that is a percentage.
+    // Whole records, a header with its tag and format, counts within their ranges, sort
+    // settings that index the sort table, a discount deduction that is a percentage.
     static bool sound(int nr)
     {
-        if (QV_STD::FileLof(nr) < 256) return false;
+        // A file cut inside its header or inside a record lost part of an address.
+        const qint64 len = QV_STD::FileLof(nr);
+        if (len < 256 || len % 256 != 0) return false;
         // Records without a header yet (a zero first record) wait for "create".
         if (QV_STD::FileGetBytes(nr, 1, 256) == QByteArray(256, '\0')) return true;
         AdrHeadRecord h;
@@ -154,12 +160,37 @@ QString DataDirOf(const QString& grp)
 
 void CloseBook() { Files::Reset(); }
 
+namespace {
+int holdDepth = 0;
+std::map<QString, QString> heldDirs;   // address folders found while held, by group and folders
+} // namespace
+
+bool Held() { return holdDepth > 0; }
+
 } // namespace detail
+
+void AdrHold(bool on)
+{
+    detail::holdDepth += on ? 1 : -1;
+    if (detail::holdDepth > 0) return;
+    detail::holdDepth = 0;
+    detail::heldDirs.clear();
+    detail::ReleaseSideFiles();
+}
 
 QString AdrDataDir()
 {
-    const QString dir = detail::DataDirOf(AdrHead.Grp.str()) + "ADRBOOK\\";
+    const QString grp = AdrHead.Grp.str();
+    QString key;
+    if (detail::Held()) {
+        key = grp + "|" + QString::number(MDT_F::MdtNr) + "|" + QString::number(MDT_F::Mdt.ParmBits) + "|"
+              + QV_Sys::DataPath;
+        const auto it = detail::heldDirs.find(key);
+        if (it != detail::heldDirs.end()) return it->second;
+    }
+    const QString dir = detail::DataDirOf(grp) + "ADRBOOK\\";
     QV_STD::DirEnsure(dir);
+    if (detail::Held()) detail::heldDirs[key] = dir;
     return dir;
 }
 
@@ -181,6 +212,8 @@ int AdrFile(const QString& cmd, int n)
         AdrVal = AdrValRecord();
     } else if (cmd == "feld") {
         AdrFldNames = {"Code", "Anrede", "Vorname", "Name", "Zusatz", "Straße/Nr", "PLZ/Ort", "Kenner"};
+    } else {
+        return rt::UnknownCommand("ADR_F::AdrFile", cmd, 1);
     }
     return 1;
 }
@@ -192,6 +225,7 @@ int AdrHeadParm(const QString& cmd, int value)
     else if (cmd == "aktsm") field = &AdrHeadRecord::aktsm;
     else if (cmd == "anzsm") field = &AdrHeadRecord::anzsm;
     else if (cmd == "aktpos") field = &AdrHeadRecord::aktpos;
+    else return rt::UnknownCommand("ADR_F::AdrHeadParm", cmd, 1);
     return Files::HeadParm(cmd, value, field);
 }
 
@@ -233,8 +267,8 @@ int AdrNewRec(int objectNo, int& firstUnsorted, int lockFlag)
         Adr.Code = digits(aktRec, 5);
         AdrVal.Mandant = qint16(objectNo);
     }
-    AdrVal.Seit = Heute.isEmpty() ? rt::PackedDate(QDate::currentDate().year() - 1900, QDate::currentDate().month(),
-                                                   QDate::currentDate().day())
+    const QDate today = rt::Today();
+    AdrVal.Seit = Heute.isEmpty() ? rt::PackedDate(today.year() - 1900, today.month(), today.day())
                                   : QV_STD::DateToPackedDate(Heute);
     AdrFile("put", aktRec);
 

@@ -5,12 +5,16 @@
 #include "ADR_F_detail.h"
 
 #include "Busy.h"
+#include "Command.h"
 #include "Dialogs.h"
 #include "MDT_F.h"
 #include "QV_FIL.h"
 #include "QV_STD.h"
+#include "QV_Sys.h"
 
 #include <cmath>
+#include <map>
+#include <vector>
 
 namespace ADR_F {
 
@@ -33,8 +37,13 @@ struct Side {
     int count = 0;   // records in the file
     int use = 0;
     int year = 0;    // the year of an open yearly file
+    QString path;    // its stored path
 };
 Side sides[KindCount];
+// While the books are held: the files kept open after their last close, and the paths
+// found (and the files taken over from older places) by kind, year, group and folders.
+std::vector<Side> parked[KindCount];
+std::map<QString, QString> heldPaths;
 
 QString yy(int year) { return QString::number(((year % 100) + 100) % 100).rightJustified(2, QChar('0')); }
 
@@ -82,25 +91,71 @@ void prepare(Kind k, int year)
     if (QV_STD::FileExists(AdrDataDir() + name + ".qvd")) AdrFileCopy(MDT_F::MdtNr, year, name);
 }
 
+// The stored path of the file of a kind and year, made ready (taken over from older
+// places) first; found once while the books are held.
+QString sidePath(Kind k, int year)
+{
+    QString key;
+    if (detail::Held()) {
+        key = QStringLiteral("%1|%2|%3|%4|%5|").arg(int(k)).arg(year).arg(detail::FileGrp()).arg(MDT_F::MdtNr)
+                  .arg(MDT_F::Mdt.ParmBits)
+              + QV_Sys::DataPath;
+        const auto it = heldPaths.find(key);
+        if (it != heldPaths.end()) return it->second;
+    }
+    if (k != Belx) prepare(k, year);
+    const QString path = homeDir(k, year) + baseName(k, year) + ".qvd";
+    if (detail::Held()) heldPaths[key] = path;
+    return path;
+}
+
+// Closes the file of a kind; while the books are held it is kept open instead.
+void sideClose(Kind k)
+{
+    if (sides[k].nr != 0 && detail::Held()) parked[k].push_back(sides[k]);
+    else QV_STD::FileClose(sides[k].nr);
+    sides[k] = Side();
+}
+
+bool samePath(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+// Closes for good the files of a kind kept open for path.
+void closeParked(Kind k, const QString& path)
+{
+    auto& v = parked[k];
+    for (auto it = v.begin(); it != v.end();) {
+        if (samePath(it->path, path)) {
+            QV_STD::FileClose(it->nr);
+            it = v.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
 int sideOpen(Kind k, int year)
 {
     Side& s = sides[k];
-    if (s.nr != 0) QV_STD::FileClose(s.nr);
-    s = Side();
-    if (k != Belx) prepare(k, year);
-    const int nr = QV_STD::FileOpen("rs", homeDir(k, year) + baseName(k, year) + ".qvd", Kinds[k].recLen);
+    if (s.nr != 0) sideClose(k);
+    const QString path = sidePath(k, year);
+    for (auto it = parked[k].begin(); it != parked[k].end(); ++it) {
+        if (!samePath(it->path, path)) continue;
+        // Kept open by the hold: its count is known, and looked at again on the file
+        // where a record beyond it is asked for.
+        s = *it;
+        parked[k].erase(it);
+        s.use = 1;
+        s.year = year;
+        return s.count > 0 ? 1 : 0;
+    }
+    const int nr = QV_STD::FileOpen("rs", path, Kinds[k].recLen);
     if (nr == 0) return 0;
     s.nr = nr;
     s.use = 1;
     s.year = year;
+    s.path = path;
     s.count = recordsIn(nr, Kinds[k].recLen);
     return s.count > 0 ? 1 : 0;
-}
-
-void sideClose(Kind k)
-{
-    QV_STD::FileClose(sides[k].nr);
-    sides[k] = Side();
 }
 
 int sideOt(Kind k, int year)
@@ -155,6 +210,7 @@ int sidePut(Kind k, int year, int n, const QByteArray& bytes, const QByteArray& 
 int sideClear(Kind k, int year)
 {
     if (sides[k].use > 0) return 0;
+    closeParked(k, homeDir(k, year) + baseName(k, year) + ".qvd");
     QV_STD::FileKill(homeDir(k, year) + baseName(k, year) + ".qvd");
     return 1;
 }
@@ -229,7 +285,20 @@ namespace detail {
 
 void CloseSideFiles()
 {
-    for (int k = 0; k < KindCount; ++k) sideClose(Kind(k));
+    for (int k = 0; k < KindCount; ++k) {
+        QV_STD::FileClose(sides[k].nr);
+        sides[k] = Side();
+    }
+    ReleaseSideFiles();
+}
+
+void ReleaseSideFiles()
+{
+    for (auto& v : parked) {
+        for (const Side& p : v) QV_STD::FileClose(p.nr);
+        v.clear();
+    }
+    heldPaths.clear();
 }
 
 VrrHeld VrrSuspend()
@@ -265,7 +334,8 @@ int AgexFile(const QString& cmd, int n)
     }
     if (cmd == "put") return sidePut(Agex, 0, n, rt::encodeRecord(AdrAgex));
     const int r = common(Agex, cmd, 0);
-    return r < 0 || cmd == "isopen" ? 1 : r;
+    if (r < 0 && cmd != "isopen") return rt::UnknownCommand("ADR_F::AgexFile", cmd, 1);
+    return r < 0 ? 1 : r;
 }
 
 int HvxFile(const QString& cmd, int n)
@@ -284,7 +354,8 @@ int HvxFile(const QString& cmd, int n)
     }
     if (cmd == "put") return sidePut(Hvx, 0, n, rt::encodeRecord(AdrHvx));
     const int r = common(Hvx, cmd, 0);
-    return r < 0 || cmd == "isopen" ? 1 : r;
+    if (r < 0 && cmd != "isopen") return rt::UnknownCommand("ADR_F::HvxFile", cmd, 1);
+    return r < 0 ? 1 : r;
 }
 
 int BelxFileBytes(const QString& cmd, int n, QByteArray& bytes, const QByteArray& empty)
@@ -300,7 +371,8 @@ int BelxFileBytes(const QString& cmd, int n, QByteArray& bytes, const QByteArray
     }
     if (cmd == "put") return sidePut(Belx, 0, n, bytes, empty);
     const int r = common(Belx, cmd, 0);
-    return r < 0 || cmd == "isopen" ? 1 : r;
+    if (r < 0 && cmd != "isopen") return rt::UnknownCommand("ADR_F::BelxFileBytes", cmd, 1);
+    return r < 0 ? 1 : r;
 }
 
 int VrrFile(const QString& cmd, int year, int n)
@@ -332,7 +404,8 @@ int VrrFile(const QString& cmd, int year, int n)
         return sidePut(VrrK, year, n, rt::encodeRecord(Vrr));
     }
     const int r = common(VrrK, cmd, year);
-    return r < 0 ? 1 : r;
+    if (r < 0) return rt::UnknownCommand("ADR_F::VrrFile", cmd, 1);
+    return r;
 }
 
 int VtrgFile(const QString& cmd, int year, int n)
@@ -350,7 +423,8 @@ int VtrgFile(const QString& cmd, int year, int n)
     }
     if (cmd == "put") return sidePut(VtrgK, year, n, rt::encodeRecord(Vtrg));
     const int r = common(VtrgK, cmd, year);
-    return r < 0 ? 1 : r;
+    if (r < 0) return rt::UnknownCommand("ADR_F::VtrgFile", cmd, 1);
+    return r;
 }
 
 QString AdrInfoPath(int n)

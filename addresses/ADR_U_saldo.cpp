@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <tuple>
+#include <vector>
 
 namespace ADR_U {
 
@@ -86,6 +87,7 @@ void AdrSaldoPut(int n, const rt::PackedDate& date, const QString& docNo, double
 
 double AdrSaldo(int clientNo, int n, int month, int year, std::array<double, 16>& shares)
 {
+    RBX_F::BookHold hold;
     const RBX_F::RbHeadRecord rbHead = RBX_F::RbHead;
     const RBX_F::RbRecord rb = RBX_F::Rb;
     const RBX_F::ZbHeadRecord zbHead = RBX_F::ZbHead;
@@ -108,29 +110,26 @@ double AdrSaldo(int clientNo, int n, int month, int year, std::array<double, 16>
     for (int i = 0; i < 16; ++i) shares[i] = QV_STD::AmtRound(ADR_F::Vtrg[i]);
 
     const QString group = AdrHead.Grp.str();
+    // Only the person's own receipts and payments are read: the hold knows where they
+    // stand from its one read of each book.
+    std::vector<int> records;
     RBX_F::RbHead.Gruppe = group;
-    if (RBX_F::RbFile("ot", clientNo, year, 0) == 1) {
-        RBX_F::RbFile("get", clientNo, year, 0);
-        const int count = RBX_F::RbHead.AnzDat;
-        for (int i = 1; i <= count; ++i) {
+    if (RBX_F::HeldRecordsOf(QStringLiteral("RB"), clientNo, year, n, records)) {
+        for (int i : records) {
             RBX_F::RbFile("get", clientNo, year, i);
             const rt::PackedDate& d = RBX_F::Rb.BelDatum;
             if (d.year() != year || RBX_F::Rb.AdrIdx != n || d.month() > month) continue;
             for (int k = 0; k < 16; ++k) shares[k] += QV_STD::AmtRound(RBX_F::Rb.GrpBtg[k]);
         }
-        RBX_F::RbFile("ct", clientNo, year, 0);
     }
 
     RBX_F::ZbHead.Gruppe = group;
-    if (RBX_F::ZbFile("ot", clientNo, year, 0) == 1) {
-        RBX_F::ZbFile("get", clientNo, year, 0);
-        const int count = RBX_F::ZbHead.AnzDat;
-        for (int i = 1; i <= count; ++i) {
+    if (RBX_F::HeldRecordsOf(QStringLiteral("ZB"), clientNo, year, n, records)) {
+        for (int i : records) {
             RBX_F::ZbFile("get", clientNo, year, i);
             if (RBX_F::Zb.AdrIdx != n || RBX_F::Zb.ZahlDatum.month() > month) continue;
             for (int k = 0; k < 16; ++k) shares[k] -= QV_STD::AmtRound(RBX_F::Zb.GrpBtg[k]);
         }
-        RBX_F::ZbFile("ct", clientNo, year, 0);
     }
 
     RBX_F::RbHead = rbHead;

@@ -4,6 +4,7 @@
 #include "OBJ_F.h"
 
 #include "Busy.h"
+#include "Command.h"
 #include "Dialogs.h"
 #include "Globals.h"
 #include "MDT_F.h"
@@ -50,8 +51,9 @@ void clearUnit()
     ObjVal = ObjValRecord();
 }
 
-// A header without its tag, or with a unit count below 0, is no object file of ours:
-// reported with its path (or logged in a batch run) and left as it is.
+// A header without its tag or with a unit count below 0, or a file cut inside a record,
+// is no sound object file: reported with its path (or logged in a batch run)
+// and left as it is.
 void reportDamaged(const QString& path)
 {
     const QString text = QStringLiteral("Objektdatei beschädigt: ") + rt::slashes(path);
@@ -103,6 +105,7 @@ int open(int mdt)
     closeFiles();
     const QString dir = ObjDataDir(mdt);
     if (!QV_STD::FileExists(dir + "OBJSTM.qvd")) ObjSchemaMigrate(mdt);
+    const bool existed = QV_STD::FileExists(dir + "OBJSTM.qvd");
     // A cancelled locked-file box ends the open: the caller sees 0 and finds the
     // files closed rather than waiting for ever on a file that stays refused.
     const int s = QV_STD::FileOpen("r", dir + "OBJSTM.qvd", ObjRecLen);
@@ -122,10 +125,17 @@ int open(int mdt)
             ObjHeadVal = ObjValRecord();
             QV_STD::FilePutRec(valNr, 1, ObjHeadVal);
         }
+        // A file that was there with 0 bytes may have lost its units: say so.
+        if (existed) QV_STD::FileEmptyRenewed(QStringLiteral("Objektdatei"), dir + "OBJSTM.qvd");
     } else {
         const ObjHeadRecord h = readHead();
-        if (h.Tag.str() != "JX" || h.Anzahl < 0) {
-            const QString path = QV_STD::FilePath(stmNr);
+        const qint64 len = QV_STD::FileLof(stmNr);
+        // Cut inside the header or a unit: part of a unit is lost. (Units the header
+        // counts beyond the file's end read as empty ones.)
+        const bool stmSound = len >= ObjRecLen && len % ObjRecLen == 0 && h.Tag.str() == "JX" && h.Anzahl >= 0;
+        const bool valSound = QV_STD::FileLof(valNr) % ObjRecLen == 0;
+        if (!stmSound || !valSound) {
+            const QString path = QV_STD::FilePath(stmSound ? valNr : stmNr);
             closeFiles();
             reportDamaged(path);
             return 0;
@@ -269,7 +279,7 @@ int ObjFile(const QString& cmd, int mdt, int n)
         feld();
         return 1;
     }
-    return 0;
+    return rt::UnknownCommand("OBJ_F::ObjFile", cmd, 0);
 }
 
 QString ObjDataDir(int mdt)

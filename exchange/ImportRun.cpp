@@ -59,6 +59,7 @@ bool TableLoad(const QString& path, Table& t)
         while (values.size() < cols) values << QString();
         values = values.mid(0, cols);
         t.rows.push_back(values);
+        t.lines.push_back(QV_FIL::LineNo());
         t.status << QString::number(t.rows.size());
     }
     QV_FIL::LineRead(path, 0);
@@ -129,12 +130,12 @@ void ImportCfg(const QString& mode)
         for (const QString& k : ImpKeys) cfgPutText(out, k);
         cfgPutText(out, BufDir);
         cfgPutText(out, BufFile);
-        const int f = QV_STD::FileOpen(QStringLiteral("bs"), path, 1024);
+        const int f = QV_STD::FileOpen(QStringLiteral("bs"), path);
         if (f == 0) return;
         // Written anew: a shorter content must not leave the old file's tail behind.
         QV_STD::FileClose(f);
         QV_STD::FileKill(path);
-        const int g = QV_STD::FileOpen(QStringLiteral("bs"), path, 1024);
+        const int g = QV_STD::FileOpen(QStringLiteral("bs"), path);
         if (g == 0) return;
         QV_STD::FilePutBytes(g, 1, out);
         QV_STD::FileClose(g);
@@ -143,7 +144,7 @@ void ImportCfg(const QString& mode)
 
     ImportCfg(QStringLiteral("init"));
     if (!QV_STD::FileExists(path)) return;
-    const int f = QV_STD::FileOpen(QStringLiteral("bs"), path, 1024);
+    const int f = QV_STD::FileOpen(QStringLiteral("bs"), path);
     if (f == 0) return;
     const QByteArray all = QV_STD::FileGetBytes(f, 1, QV_STD::FileLof(f));
     QV_STD::FileClose(f);
@@ -206,6 +207,9 @@ QStringList rowValues(const Table& t, int r)
     return v;
 }
 
+// The line of row r in its file, as the error log names it; a statement counts its rows.
+int lineOf(const Table& t, int r) { return r < int(t.lines.size()) ? t.lines[std::size_t(r)] : r + 1; }
+
 void progress(const RunContext& c, int r, int n)
 {
     if (c.status) c.status(QStringLiteral("Datensatz %1 von %2").arg(r).arg(n));
@@ -238,7 +242,7 @@ void runRecords(Table& t, const RunContext& c, bool products)
             if (!made) {
                 // The book or product file is full: what was made stays, the rest waits.
                 QV_STD::ErrLog(QStringLiteral("add"), QStringLiteral("Zeile %1: kein weiterer Datensatz möglich, Import beendet")
-                                                          .arg(r + 1));
+                                                          .arg(lineOf(t, r)));
                 break;
             }
             t.status[r] = products ? Imported : Created;
@@ -282,22 +286,28 @@ void runList(Table& t, const RunContext& c, bool chart)
 void runJournal(Table& t, const RunContext& c)
 {
     const int n = int(t.rows.size());
-    rt::HourGlass wait;
-    for (int r = 0; r < n; ++r) {
-        if (t.status[r] == Imported) continue;
-        progress(c, r + 1, n);
-        FIBU_U::ImpLineNo = r + 1;
-        const int res = FIBU_U::JrnImportLine(t.titles, rowValues(t, r));
-        FIBU_U::ImpLineNo = 0;
-        if (res > 0) {
-            t.status[r] = Imported;
-            continue;
+    FIBU_U::ImportCounts counts;
+    {
+        rt::HourGlass wait;
+        for (int r = 0; r < n; ++r) {
+            if (t.status[r] == Imported) continue;
+            progress(c, r + 1, n);
+            FIBU_U::ImpLineNo = lineOf(t, r);
+            const int res = FIBU_U::JrnImportLine(t.titles, rowValues(t, r));
+            FIBU_U::ImpLineNo = 0;
+            if (res > 0) {
+                t.status[r] = Imported;
+                ++counts.posted;
+                continue;
+            }
+            t.status[r] = NotWritten;
+            ++counts.refused;
+            if (res < 0 && rt::MsgBox(QStringLiteral("Fehler beim Import! Abbrechen?"), Ask, QStringLiteral("Import"))
+                               == rt::Answer::Yes)
+                break;
         }
-        t.status[r] = NotWritten;
-        if (res < 0 && rt::MsgBox(QStringLiteral("Fehler beim Import! Abbrechen?"), Ask, QStringLiteral("Import"))
-                           == rt::Answer::Yes)
-            break;
     }
+    FIBU_U::ImportCountsLog(counts);
 }
 
 void runBank(Table& t, const RunContext& c)
@@ -309,6 +319,7 @@ void runBank(Table& t, const RunContext& c)
     const int payments = FIBU_U::FbkKonto(ImpKeys[2].trimmed());
     const bool perRow = c.autoBank && t.blzCol >= 0 && t.ktoCol >= 0;
     const int n = int(t.rows.size());
+    FIBU_U::ImportCounts counts;
     {
         rt::HourGlass wait;
         for (int r = 0; r < n; ++r) {
@@ -326,21 +337,26 @@ void runBank(Table& t, const RunContext& c)
                         break;
                     }
             }
+            FIBU_U::ImpLineNo = lineOf(t, r);
             if (bank == 0) {
-                QV_STD::ErrLog(QStringLiteral("add"),
-                               QStringLiteral("BankCode fehlt zu Konto ") + key.left(8) + "/" + key.mid(8));
+                QV_STD::ErrLog(QStringLiteral("add"), "Zeile " + QString::number(FIBU_U::ImpLineNo)
+                                                          + ": BankCode fehlt zu Konto " + key.left(8) + "/" + key.mid(8));
+                FIBU_U::ImpLineNo = 0;
                 t.status[r] = NotWritten;
+                ++counts.refused;
                 continue;
             }
-            FIBU_U::ImpLineNo = r + 1;
             const int res = FIBU_U::BankLinePost(t.titles, values, bank, receipts, payments);
             FIBU_U::ImpLineNo = 0;
             if (res > 0) {
                 t.status[r] = Imported;
+                ++counts.posted;
             } else if (res == -2) {
                 t.status[r] = AlreadyBooked;
+                ++counts.refused;
             } else {
                 t.status[r] = NotWritten;
+                ++counts.refused;
                 if (res < 0
                     && rt::MsgBox(QStringLiteral("Fehler beim Import (Kontierung)! Abbrechen?"), Ask,
                                   QStringLiteral("Import"))
@@ -349,6 +365,7 @@ void runBank(Table& t, const RunContext& c)
             }
         }
     }
+    FIBU_U::ImportCountsLog(counts);
     FIBU_F::KplFile(QStringLiteral("clear"), 0, 0);
 }
 

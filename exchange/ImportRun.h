@@ -42,6 +42,7 @@ struct Table {
     QStringList titles;
     std::vector<QStringList> rows;
     QStringList status;
+    std::vector<int> lines;   // the file's line number of each row (a table's titles are line 1)
     int blzCol = -1;
     int ktoCol = -1;
 };

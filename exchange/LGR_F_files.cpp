@@ -5,6 +5,7 @@
 // n + 1 for the edit of product n, the whole file for work on all products, byte 1 for
 // header writes.
 #include "LGR_F.h"
+#include "Command.h"
 #include "LGR_F_detail.h"
 
 #include "Busy.h"
@@ -23,6 +24,9 @@
 namespace LGR_F {
 
 namespace {
+
+// A movement record's length: the movement files are read and grown by whole records.
+constexpr int SldLen = rt::recordSize<LgrSldRecord>();
 
 int sldNr = 0;           // the open movement file
 int sldYear = 0;
@@ -46,12 +50,17 @@ struct Products {
     static QString oldBase() { return LgrOldDir() + detail::Prefix(); }
     static void migrate() { LgrMigrate(0); }
 
-    // A master file without the header tag is no product file of ours.
+    // A master file without the header tag is no product file of ours; one cut inside
+    // its header or a record, or whose header counts more products than it holds, lost
+    // products.
     static bool sound(int nr)
     {
+        const qint64 len = QV_STD::FileLof(nr);
+        if (len < 256 || len % 256 != 0) return false;
         LgrHeadRecord h;
         QV_STD::FileGetRec(nr, 1, h);
-        return h.Kennung.str() == "JX";
+        if (h.Kennung.str() != "JX") return false;
+        return h.SatzZahl >= 0 && h.SatzZahl <= len / 256 - 1 && h.Anzahl >= 0 && h.Anzahl <= h.SatzZahl;
     }
 
     // Reported (or logged in a batch run) and left as it is for repair.
@@ -64,6 +73,8 @@ struct Products {
             rt::MsgBox(text + "\r\n" + QStringLiteral("Die Datei bleibt unverändert erhalten."),
                        rt::OkOnly | rt::Exclamation, QStringLiteral("Artikeldaten"));
     }
+
+    static void renewed(const QString& path) { QV_STD::FileEmptyRenewed(QStringLiteral("Artikeldatei"), path); }
 
     static void fillNewHead(Head& h)
     {
@@ -109,12 +120,12 @@ int sldOpen(int year)
     const QString name = sldName(year);
     if (!QV_STD::FileExists(LgrDataDir() + name + ".qvd") && QV_STD::FileExists(LgrOldDir() + name + ".DAT"))
         LgrMigrate(year);
-    const int nr = QV_STD::FileOpen("rs", LgrDataDir() + name + ".qvd", 336);
+    const int nr = QV_STD::FileOpen("rs", LgrDataDir() + name + ".qvd", SldLen);
     if (nr == 0) return 0;
     sldNr = nr;
     sldYear = year;
     sldUse = 1;
-    sldCount = int(QV_STD::FileLof(sldNr) / 336);
+    sldCount = int(QV_STD::FileLof(sldNr) / SldLen);
     return 1;
 }
 
@@ -146,7 +157,7 @@ public:
         const QString name = sldName(year);
         if (!QV_STD::FileExists(LgrDataDir() + name + ".qvd") && QV_STD::FileExists(LgrOldDir() + name + ".DAT"))
             LgrMigrate(year);
-        nr_ = QV_STD::FileOpen("rs", LgrDataDir() + name + ".qvd", 336);
+        nr_ = QV_STD::FileOpen("rs", LgrDataDir() + name + ".qvd", SldLen);
         aside_ = nr_ != 0;
     }
     ~SldUse()
@@ -239,6 +250,8 @@ int LgrFile(const QString& cmd, int n)
         LgrVal = LgrValRecord();
     } else if (cmd == "feld") {
         LgrSortTitles = {"Code", "Produkt Bez.", "Lieferant", "Mandant", "Produktgruppen"};
+    } else {
+        return rt::UnknownCommand("LGR_F::LgrFile", cmd, 1);
     }
     return 1;
 }
@@ -258,13 +271,13 @@ int SldFile(const QString& cmd, int year, int n)
             return 1;
         }
         // The file never gets a gap: missing records before this one are zero records.
-        const qint64 have = QV_STD::FileLof(use.nr()) / 336;
+        const qint64 have = QV_STD::FileLof(use.nr()) / SldLen;
         if (have < n) {
-            const QByteArray zeros(336 * (n - have), '\0');
-            QV_STD::FilePutBytes(use.nr(), have * 336 + 1, zeros);
+            const QByteArray zeros(SldLen * (n - have), '\0');
+            QV_STD::FilePutBytes(use.nr(), have * SldLen + 1, zeros);
         }
         QV_STD::FilePutRec(use.nr(), n + 1, LgrSld);
-        if (use.nr() == sldNr) sldCount = int(QV_STD::FileLof(sldNr) / 336);
+        if (use.nr() == sldNr) sldCount = int(QV_STD::FileLof(sldNr) / SldLen);
         return 1;
     }
     if (cmd == "open") {
@@ -297,7 +310,8 @@ int SldFile(const QString& cmd, int year, int n)
         QV_STD::FileKill(LgrDataDir() + sldName(year) + ".qvd");
         return 1;
     }
-    return 1;   // "vrr" and any other word: nothing to do
+    if (cmd == "vrr") return 1;   // nothing to do for product balances
+    return rt::UnknownCommand("LGR_F::SldFile", cmd, 1);
 }
 
 int LgrHeadParm(const QString& key, int value)

@@ -13,6 +13,7 @@
 #include "MDT_F.h"
 #include "QVWSW.h"
 #include "QV_STD.h"
+#include "RBX_F_bookmark.h"
 
 namespace BWJW_U {
 
@@ -25,6 +26,8 @@ void info(int action, const QString& text)
     if (RunInfo) RunInfo(action, text);
     if (action == 2) rt::doEvents();
 }
+
+void personBooksRepair(int mdt, int year) { RBX_F::RbRepairBookings(QString(), mdt, year); }
 
 } // namespace detail
 

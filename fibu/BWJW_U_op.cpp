@@ -90,6 +90,7 @@ void writeOpenItems(int mdt, int newYear, const std::vector<RbRecord>& receipts)
 
 void OpVortrag(int mdt, int newYear)
 {
+    detail::personBooksRepair(mdt, newYear - 1);
     const struct {
         const char* group;
         const char* text;

@@ -2,6 +2,7 @@
 // and the chart editor as account chooser.
 #include "FBKNN_F.h"
 
+#include "Command.h"
 #include "Dialogs.h"
 #include "FIBU_U.h"
 #include "MDT_F.h"
@@ -179,7 +180,7 @@ int KnnFile(const QString& cmd, const QString& list)
         KnnLst.clear();
         return 0;
     }
-    return 0;
+    return rt::UnknownCommand("FBKNN_F::KnnFile", cmd, 0);
 }
 
 int KnnLookup(const QString& list, const QString& key, QString& per, QString& an, int reportMode)

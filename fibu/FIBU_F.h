@@ -243,10 +243,15 @@ std::vector<int> PostMarkPeriods(int mdt, int jahr);
 // rebuilds the marked periods' balances and entry counts and the year's booking counts
 // from the month journals, says which months it repaired and which empty entries it took
 // out (box or error log) and removes the mark. A damaged file stops the repair
-// (it is reported and the mark stays). 1 repaired, 0 no mark, -1 not repaired.
+// (it is reported and the mark stays). Then, unless the year stays marked or this copy
+// posts into it, LockRepairSteps. 1 repaired, 0 no mark, -1 not repaired.
 int PostRepair(int mdt, int jahr);
 // Further repairs of a left-behind mark, run after the Fibu books are rebuilt (the
 // receipt and payment books install theirs); each returns false to keep the mark.
 inline std::vector<std::function<bool(int mdt, int jahr)>> PostRepairSteps;
+// Repairs that every new holder of the Fibu lock runs after PostRepair, whether or not a
+// posting was left: the receipt and payment books install theirs, so that no one reads
+// or changes journal entries of receipts and payments that a copy left half booked.
+inline std::vector<std::function<void(int mdt, int jahr)>> LockRepairSteps;
 
 } // namespace FIBU_F

@@ -1,5 +1,6 @@
 // The Fibu lock of a client company and year, and the month journals.
 #include "FIBU_F.h"
+#include "Command.h"
 #include "FIBU_F_cmd.h"
 #include "FIBU_F_check.h"
 
@@ -270,7 +271,7 @@ int JrnFile(const QString& cmd, int mdt, int jahr, int per, int n)
         jrnHeadStamp(mdt, jahr, per);
         return QV_STD::FilePutRec(jrnNr, 1, JrnHead) ? 1 : 0;
     }
-    return 1;
+    return rt::UnknownCommand("FIBU_F::JrnFile", cmd, 1);
 }
 
 } // namespace FIBU_F

@@ -1,6 +1,7 @@
 // The chart of accounts of a client company and year, with its fall-backs to the year
 // before, the older directory layout and the standard chart.
 #include "FIBU_F.h"
+#include "Command.h"
 #include "FIBU_F_cmd.h"
 #include "FIBU_F_check.h"
 
@@ -549,7 +550,7 @@ int KplFile(const QString& cmd, int mdt, int jahr)
         kplClear();
         return 0;
     }
-    return 0;
+    return rt::UnknownCommand("FIBU_F::KplFile", cmd, 0);
 }
 
 } // namespace FIBU_F

@@ -298,7 +298,9 @@ std::vector<int> PostMarkPeriods(int mdt, int jahr)
     return std::vector<int>(periods.begin(), periods.end());
 }
 
-int PostRepair(int mdt, int jahr)
+namespace {
+
+int postRepair(int mdt, int jahr)
 {
     const QString path = markPath(mdt, jahr);
     if (path.isEmpty()) return 0;
@@ -315,6 +317,17 @@ int PostRepair(int mdt, int jahr)
     if (!repair(mdt, jahr, periods)) return -1;
     ::unlink(QFile::encodeName(native).constData());
     return 1;
+}
+
+} // namespace
+
+int PostRepair(int mdt, int jahr)
+{
+    const int r = postRepair(mdt, jahr);
+    if (r < 0 || held()[{mdt, jahr}].depth > 0) return r;
+    for (const auto& step : LockRepairSteps)
+        if (step) step(mdt, jahr);
+    return r;
 }
 
 } // namespace FIBU_F

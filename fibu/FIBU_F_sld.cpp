@@ -1,5 +1,6 @@
 // The balance file of a client company and year, and the cost-centre list.
 #include "FIBU_F.h"
+#include "Command.h"
 #include "FIBU_F_cmd.h"
 #include "FIBU_F_check.h"
 #include "FIBU_F_rebuild.h"
@@ -257,7 +258,7 @@ int SldFile(const QString& cmd, int mdt, int jahr, int per, int key)
         QV_STD::FileKill(QV_FIL::FibuYearDir(mdt, jahr) + SldFileName(mdt, jahr));
         return 1;
     }
-    return 1;
+    return rt::UnknownCommand("FIBU_F::SldFile", cmd, 1);
 }
 
 int KstFile(const QString& cmd)
@@ -272,7 +273,7 @@ int KstFile(const QString& cmd)
         kstRest.clear();
         return 0;
     }
-    return 0;
+    return rt::UnknownCommand("FIBU_F::KstFile", cmd, 0);
 }
 
 } // namespace FIBU_F

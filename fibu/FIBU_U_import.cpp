@@ -448,9 +448,14 @@ ImportCounts ImportTablePost(const QString& path, const RowPost& postRow)
         QV_FIL::LineRead(path, 0);
     }
     ImpLineNo = 0;
+    ImportCountsLog(counts);
+    return counts;
+}
+
+void ImportCountsLog(const ImportCounts& counts)
+{
     QV_STD::ErrLog("add", QString::number(counts.posted) + QStringLiteral(" Zeilen gebucht, ")
                               + QString::number(counts.refused) + QStringLiteral(" Zeilen abgewiesen"));
-    return counts;
 }
 
 // ---- Identifier rows -----------------------------------------------------------------------

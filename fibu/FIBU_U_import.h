@@ -40,6 +40,8 @@ struct ImportCounts {
 };
 using RowPost = std::function<int(const QStringList& titles, const QStringList& values)>;
 ImportCounts ImportTablePost(const QString& path, const RowPost& postRow);
+// The closing line of an import run into the error log.
+void ImportCountsLog(const ImportCounts& counts);
 
 // A bank line: money received (amount 0 or more) is booked on the bank against the
 // receipts contra account with the text "ZE/...", money paid against the payments

@@ -25,6 +25,8 @@ int Book(const Run& run, const std::vector<Row>& rows, std::vector<int>* booked)
     using RBX_F::Rb;
     using RBX_F::Zb;
     int count = 0;
+    // The books stay open and checked once for the whole run.
+    RBX_F::BookHold hold;
     for (const Row& row : rows) {
         ADR_F::AdrHead.Grp = run.group;
         RBX_F::RbHead.Gruppe = run.group;

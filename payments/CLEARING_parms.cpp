@@ -40,9 +40,7 @@ bool ParmsDecode(const QByteArray& data)
     if (!r.ok()) return false;
     if (version < FirstFieldsVersion) return true;
     // Each field is taken as soon as it is read, so a short file keeps what it has.
-    const QString ziel = r.text();
-    if (!r.ok()) return false;
-    V.ZielPfad = ziel;
+    if (!r.take(V.ZielPfad)) return false;
     const int disk = r.integer();
     if (!r.ok() || (disk != 0 && disk != 1)) return false;
     V.DiskFlag = disk;
@@ -53,16 +51,10 @@ bool ParmsDecode(const QByteArray& data)
     const int label = r.integer();
     if (!r.ok() || (label != 0 && label != 1)) return false;
     V.EtikettFlag = label;
-    const QString beleg = r.text();
-    if (!r.ok()) return false;
-    F.BelegForm = beleg;
-    const QString etikett = r.text();
-    if (!r.ok()) return false;
-    F.EtikettForm = etikett;
+    if (!r.take(F.BelegForm)) return false;
+    if (!r.take(F.EtikettForm)) return false;
     if (version < ParmsVersion) return true;
-    const QString pfad = r.text();
-    if (!r.ok()) return false;
-    F.FormPfad = pfad;
+    if (!r.take(F.FormPfad)) return false;
     return true;
 }
 

@@ -54,6 +54,14 @@ QString shownName(const QString& field)
     return QV_STD::RTrim(name);
 }
 
+// The widths of the amount fields of the file: an order's amount, the run's sum.
+constexpr qint64 MaxItemCents = 99999999999LL;      // 11 digits
+constexpr qint64 MaxSumCents = 9999999999999LL;     // 13 digits
+const QString SumRefusal = QStringLiteral("Summe der Clearingdatei mit mehr als 13 Stellen");
+
+// The order in the buffer would carry the run's sum beyond its field.
+bool sumFull(qint64 sumCents) { return sumCents + ItemCents() > MaxSumCents; }
+
 QString medium() { return QV_FIL::PathSlash(QV_STD::DriveRoot(1)).replace('\\', '/'); }
 
 // Both paths name the same folder (also through links); compared as the system sees them.
@@ -77,6 +85,7 @@ QString Refusal()
     using ZVX_U::ZvxNumberSound;
     using ZVX_U::ZvxTextSound;
     if (ItemCents() <= 0) return "Betrag nicht größer als 0";
+    if (ItemCents() > MaxItemCents) return "Betrag mit mehr als 11 Stellen";
     // What a field of the file cannot hold as it is never goes into it: the bank reads
     // other characters in a numeric field as another account, a control character as
     // the end of a record.
@@ -197,7 +206,7 @@ bool MakeLogic(int& pr, int& pw, int& anzZawOk)
     ++pw;
     for (int i = pr; i <= ZvxHead.Anzahl; ++i) {
         ZVX_U::ZvxGet(i);
-        if (!matchesChoice() || !Refusal().isEmpty()) continue;
+        if (!matchesChoice() || !Refusal().isEmpty() || sumFull(V.SumCent)) continue;
         // A record the writer refused leaves the block number where it was: the run
         // stops, so that no later record or trailer follows a gap.
         if (!MakeSatzC(pw)) return false;
@@ -279,16 +288,21 @@ bool MakeDisk()
     if (CLG_F::DtausOpen()) {
         // Orders the writer would refuse stay in the collector unmarked and are named,
         // before anything is written.
+        // The run's sum counts the orders taken in the order the run takes them.
         QStringList refused;
         int first = 0;
+        qint64 sumCents = 0;
         for (int i = 1; i <= ZvxHead.Anzahl; ++i) {
             ZVX_U::ZvxGet(i);
             if (!matchesChoice()) continue;
-            const QString why = Refusal();
-            if (!why.isEmpty())
+            QString why = Refusal();
+            if (why.isEmpty() && sumFull(sumCents)) why = SumRefusal;
+            if (!why.isEmpty()) {
                 refused << QString("Pos. %1: %2 - %3").arg(i).arg(shownName(Zvx.EmpName.str()), why);
-            else if (first == 0)
-                first = i;
+                continue;
+            }
+            sumCents += ItemCents();
+            if (first == 0) first = i;
         }
         if (!refused.isEmpty())
             rt::MsgBox("Diese Zahlungen werden nicht in die Clearingdatei übernommen und "

@@ -90,11 +90,13 @@ QStringList FormVarNames()
 Var VarValue(int i, const Slip& s)
 {
     switch (i) {
+    // The "E" names mean what they say, as in the receivables' slips: "$EBANK" the
+    // sender's bank name, "$EBLZ" its bank code, "$EKTONR" its account number.
     case 0: case 24: return {s.abs[0]};
     case 1: case 25: return {s.abs[1]};
-    case 2: case 26: return {s.abs[2]};    // "$EBANK": the sender's bank code
-    case 3: case 27: return {s.abs[3]};    // "$EBLZ": the sender's account number
-    case 4: case 28: return {s.abs[4]};    // "$EKTONR": the sender's bank name
+    case 2: case 27: return {s.abs[2]};
+    case 3: case 28: return {s.abs[3]};
+    case 4: case 26: return {s.abs[4]};
     case 5: case 29: return {s.emp[0]};
     case 6: case 30: return {s.emp[1]};
     case 7: case 31: return {s.emp[2]};

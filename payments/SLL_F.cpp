@@ -1,6 +1,7 @@
 // The scheduled-entry file "SLL.nnn", its lock file and the kind tables.
 #include "SLL_F.h"
 
+#include "Command.h"
 #include "MDT_F.h"
 #include "QV_FIL.h"
 #include "QV_STD.h"
@@ -224,7 +225,7 @@ int SllFile(const QString& cmd, int mdt, int rec)
     }
     if (cmd == "lock") return lockFile(mdt);
     if (cmd == "unlock") return unlockFile();
-    return 1;
+    return rt::UnknownCommand("SLL_F::SllFile", cmd, 1);
 }
 
 bool SllLocked(int mdt) { return lockNr != 0 && lockMdt == mdt; }

@@ -5,6 +5,7 @@
 #include "CfgFields.h"
 #include "Clock.h"
 #include "Codec.h"
+#include "Command.h"
 #include "Globals.h"
 #include "MDT_F.h"
 #include "QVWSW.h"
@@ -146,7 +147,7 @@ int TrmFile(const QString& cmd, int mdt)
     if (cmd == QLatin1String("save")) return saveList(mdt);
     if (cmd == QLatin1String("lock")) return lockList(mdt);
     if (cmd == QLatin1String("unlock")) return unlockList();
-    return 0;
+    return rt::UnknownCommand("TRMZAHL_F::TrmFile", cmd, 0);
 }
 
 // ---- settings --------------------------------------------------------------------------
@@ -178,31 +179,21 @@ void ParmsDecode(const QByteArray& data, TrmParms& p)
     if (!r.ok()) return;
     if (version >= 4 && version <= 9200) return;   // a format of which nothing is kept
     // Each field is taken as soon as it is read, so a short file keeps what it holds.
-    auto text = [&](QString& field) {
-        const QString v = r.text();
-        if (r.ok()) field = v;
-        return r.ok();
-    };
-    auto integer = [&](int& field) {
-        const int v = r.integer();
-        if (r.ok()) field = v;
-        return r.ok();
-    };
-    if (!text(p.FormFileName) || !text(p.AbsKenn) || !integer(p.AbsIdx) || !integer(p.Vorlauf)
-        || !integer(p.SammlerB) || !text(p.SamlFileName))
+    if (!r.take(p.FormFileName) || !r.take(p.AbsKenn) || !r.take(p.AbsIdx) || !r.take(p.Vorlauf)
+        || !r.take(p.SammlerB) || !r.take(p.SamlFileName))
         return;
     if (version < TrmVersion) return;
-    if (!integer(p.Reserve) || !integer(p.ClgFlag)) return;
+    if (!r.take(p.Reserve) || !r.take(p.ClgFlag)) return;
     QString date;
-    if (!text(date)) return;
+    if (!r.take(date)) return;
     // The date's three bytes went through the text codec; back to the bytes as stored.
     const QByteArray bytes = rt::toCp1252(date);
     rt::PackedDate d;
     for (int i = 0; i < 3 && i < bytes.size(); ++i) d.b[i] = quint8(bytes[i]);
     p.BearbDatum = d;
     if (version < ParmsVersion) return;
-    if (!text(p.TextFilePath)) return;
-    integer(p.TrmModus);
+    if (!r.take(p.TextFilePath)) return;
+    r.take(p.TrmModus);
 }
 
 int Parms(const QString& modus)

@@ -35,9 +35,9 @@ void AbrCalc::InitVars()
     ZeKnn.assign(GrpMax + 1, FBKNN_F::KnnRecord());
     KnnTab.assign(KnnTabMax + 1, FBKNN_F::KnnRecord());
     GrpAnz = ZeAnz = KnnAnz = 0;
-    RBX_F::RbGrpTab1.fill(0);
-    RBX_F::RbGrpTab2.fill(0);
-    RBX_F::RbGrpTab3.fill(0);
+    RBX_F::RbGrpDim(RBX_F::RbGrpTab1, RBX_F::RbGrpMax);
+    RBX_F::RbGrpDim(RBX_F::RbGrpTab2, RBX_F::RbGrpMax);
+    RBX_F::RbGrpDim(RBX_F::RbGrpTab3, RBX_F::RbGrpMax);
     DelAbrDat();
     KorrSum = {};
     DiffSum = {};

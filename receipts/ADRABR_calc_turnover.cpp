@@ -83,9 +83,10 @@ bool isSpecialKey(QStringView key3)
 }
 
 // Counts one more entry of a record-number list; false when it is full.
-bool append(std::array<int, RBX_F::RbGrpMax + 1>& list, int n)
+bool append(RBX_F::RbGrpList& list, int n)
 {
     if (list[0] >= RBX_F::RbGrpMax) return false;
+    if (list.size() <= std::size_t(list[0]) + 1) list.resize(RBX_F::RbGrpMax + 1);   // made smaller by a book's list
     list[std::size_t(++list[0])] = n;
     return true;
 }

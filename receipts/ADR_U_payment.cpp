@@ -144,6 +144,7 @@ void headerFollows(int mdt, int year, const RbRecord& before, const RbRecord& af
 
 int ZbBookPayment(int mdt)
 {
+    BookHold hold;
     RBX_U::RbArg = 0;
     const QString g = group();
     RbHead.Gruppe = g;
@@ -361,6 +362,7 @@ int ZbJournalLine(int mdt, int unit, int address, int year)
 
 int ZbBookNoJournal(int mdt)
 {
+    BookHold hold;
     const QString g = group();
     RbHead.Gruppe = g;
     ZbHead.Gruppe = g;

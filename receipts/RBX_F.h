@@ -21,6 +21,7 @@
 #include <QString>
 
 #include <array>
+#include <vector>
 
 namespace RBX_F {
 
@@ -144,10 +145,21 @@ inline RbRecord Op;               // open item
 // Element 0 of the first two holds the count; RbGrpTab1(1..count) are receipt record
 // numbers, RbGrpTab2(1..count) payment entries, and RbGrpTab3(i) tells whether
 // RbGrpTab2(i) is a receipt record (0, paid on the receipt) or a payment-book record (1).
+// A settlement lists at most RbGrpMax entries; the receipt book window lists the whole book.
 inline constexpr int RbGrpMax = 9999;
-inline std::array<int, RbGrpMax + 1> RbGrpTab1{};
-inline std::array<int, RbGrpMax + 1> RbGrpTab2{};
-inline std::array<int, RbGrpMax + 1> RbGrpTab3{};
+using RbGrpList = std::vector<int>;
+inline RbGrpList RbGrpTab1(RbGrpMax + 1);
+inline RbGrpList RbGrpTab2(RbGrpMax + 1);
+inline RbGrpList RbGrpTab3(RbGrpMax + 1);
+// Makes a list anew with the bounds 0 to n, every element 0.
+inline void RbGrpDim(RbGrpList& list, int n) { list.assign(std::size_t(n > 0 ? n : 0) + 1, 0); }
+// The count of a list (element 0), never beyond its bounds.
+inline int RbGrpCount(const RbGrpList& list)
+{
+    if (list.empty()) return 0;
+    const int n = list[0];
+    return n < 0 ? 0 : n < int(list.size()) ? n : int(list.size()) - 1;
+}
 // The list position handed between a list dialog and its opener: the list writes its
 // current position here on every change; a value above 0 when the receipt list starts
 // is the position it starts at.
@@ -182,6 +194,47 @@ QString BookLockName(const QString& kind, const QString& group, int year);
 int RbFile(const QString& cmd, int mdt, int year, int n);
 int ZbFile(const QString& cmd, int mdt, int year, int n);
 int OpFile(const QString& cmd, int mdt, int year, int n);
+
+// ---- Holding the books for one operation ------------------------------------------------
+//
+// A booking or an evaluation that reaches the person books many times holds them for
+// its whole length, so that each file is found, opened and checked once:
+//
+//     {
+//         RBX_F::BookHold hold;            // nestable: the outermost one ends the hold
+//         ... RbFile / ZbFile / OpFile, ADR_F::AdrFile / VrrFile, ADR_U::AdrSaldo ...
+//     }
+//
+// While a hold lives:
+// - the Fibu year directories and the books' paths are resolved once;
+// - a receipt, payment or open-item book, once opened and checked whole, stays open
+//   after its last "ct" or "close" (until the hold ends, "kill" or a damaged file) and
+//   is not checked again; a record read is one positioned read. The book's length is
+//   known from the open and from this copy's writes; it is looked at again only when
+//   the header names more records than it knows (another copy appended: those records
+//   are checked as they come in) or a record beyond it is asked for;
+// - the address master and value files and the clearing side files stay open likewise;
+// - ADR_U::AdrSaldo reads only the person's own receipts and payments, found from what
+//   the hold read when it opened the books.
+// What is written, the locks, the booking marks and the order of writes are exactly
+// those without a hold. A hold belongs to the thread that made it; holds end in reverse
+// order of their start (use them as scopes).
+class BookHold {
+public:
+    BookHold();
+    ~BookHold();
+    BookHold(const BookHold&) = delete;
+    BookHold& operator=(const BookHold&) = delete;
+    // True while any hold lives.
+    static bool active();
+};
+
+// The numbers of the receipts ("RB") or payments ("ZB") of address n in the book of
+// the group in the header buffer (RbHead / ZbHead), client and year, as the book stands
+// now, ascending. Only while a hold lives (false otherwise, or when the book cannot be
+// opened): the numbers come from what the hold read, so the person's records are found
+// without reading the whole book again. The caller still reads each record and checks it.
+bool HeldRecordsOf(const QString& kind, int mdt, int year, int n, std::vector<int>& records);
 
 // Reads receipt n of the receipt book of another year (year - 1900) into Rb without
 // disturbing the receipt book that is open: that one is closed for the read and opened
@@ -235,8 +288,9 @@ namespace RBX_F {
 // the person account (suppliers negated; tenants and owners in simple bookkeeping also
 // unposted), stores it as the address's last receipt and hands its due date to the
 // scheduled entries. Returns 1; Rb holds the booked receipt, RbHead its book's header.
-// Returns 0 when nothing was appended (a lock box cancelled): nothing else happened.
-// The steps are ordered so that a run broken off can be finished: an appended receipt
+// Returns 0 when nothing was appended (a lock box cancelled, or net, VAT or gross
+// beyond QV_STD::AmtMax, which is said naming the receipt: a box, in a run a line of
+// the error log): nothing else happened. The steps are ordered so that a run broken off can be finished: an appended receipt
 // without bit 6 may have journal entries only when the run broke off between posting
 // and marking (FIBU_U::JrnFindReceipt finds its main entry).
 int RbNewBeleg(const QString& group, int mdt, int& vatKey);

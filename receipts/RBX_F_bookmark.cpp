@@ -26,6 +26,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <cmath>
 
 #include <sys/stat.h>
@@ -80,7 +81,7 @@ bool markParse(const QByteArray& bytes, MarkData& m)
     const QList<QByteArray> parts = lines[0].trimmed().split(';');
     if (parts.size() < 6) return false;
     m.kind = QString::fromLatin1(parts[0]);
-    if (m.kind != "RB" && m.kind != "ZB" && m.kind != "SR" && m.kind != "SZ") return false;
+    if (m.kind != "RB" && m.kind != "ZB" && m.kind != "SR" && m.kind != "SZ" && m.kind != "VC") return false;
     bool ok[4] = {};
     m.group = QString::fromLatin1(parts[1]).trimmed();
     m.mdt = parts[2].toInt(&ok[0]);
@@ -285,6 +286,12 @@ const bool registered = [] {
         insideFibuRepair = false;
         return repaired >= 0;
     });
+    // Whoever takes the Fibu lock reads or changes the journal: the person bookings of
+    // the client company and year are finished or taken back first.
+    FIBU_F::LockRepairSteps.push_back([](int mdt, int jahr) {
+        if (runningBookings > 0) return;
+        RbRepairBookings(QString(), mdt, jahr, FIBU_F::JrnIsOpen());
+    });
     return true;
 }();
 
@@ -458,9 +465,14 @@ void BookingMark::finished(int n, int s)
 
 void BookingMark::value(int i, qint64 v)
 {
+    stage(i, v);
+    write();
+}
+
+void BookingMark::stage(int i, qint64 v)
+{
     while (extra_.size() <= i) extra_ << 0;
     extra_[i] = v;
-    write();
 }
 
 void RbBookingTail(const QString& g, int mdt, int /*y*/, int n, int posted, int done, BookingMark* mark,
@@ -500,7 +512,7 @@ void RbBookingTail(const QString& g, int mdt, int /*y*/, int n, int posted, int 
     RbHead.Gruppe = g;
 }
 
-int RbRepairBookings(const QString& group, int mdt, int year)
+int RbRepairBookings(const QString& group, int mdt, int year, bool journalHeld)
 {
     static bool running = false;
     if (running) return 0;
@@ -509,9 +521,14 @@ int RbRepairBookings(const QString& group, int mdt, int year)
     const QString g = group.trimmed();
     const QString pattern = "??MK" + (g.isEmpty() ? QStringLiteral("*") : g) + num(((year % 100) + 100) % 100, 2) + "_*."
         + num(mdt % 1000, 3);
-    const QStringList names = QDir(dir).entryList({pattern}, QDir::Files);
+    QStringList names = QDir(dir).entryList({pattern}, QDir::Files);
     if (names.isEmpty()) return 0;
+    // A credit clearing goes on from the payments it booked: the payment bookings it
+    // left are finished or taken back before it.
+    std::stable_partition(names.begin(), names.end(), [](const QString& n) { return !n.startsWith("VC"); });
     running = true;
+    const bool wasInside = insideFibuRepair;
+    if (journalHeld) insideFibuRepair = true;
     Keep keep;
     int repaired = 0;
     for (const QString& name : names) {
@@ -529,8 +546,10 @@ int RbRepairBookings(const QString& group, int mdt, int year)
         BookingMark progress(std::move(f), m);
         if (named && m.kind == "RB") r = repairOne(m, &progress);
         else if (named && m.kind == "ZB") r = RepairPaymentMark(m, &progress);
-        // A cancellation deletes journal entries: not inside the Fibu's repair.
+        // A cancellation deletes journal entries and a clearing posts them: not inside
+        // the Fibu's repair, nor while a journal window holds its month.
         else if (named && insideFibuRepair) r = Later;
+        else if (named && m.kind == "VC") r = RepairClearingMark(m, &progress);
         else if (named) r = RepairCancelMark(m, &progress);
         if (r == Later) continue;
         if (r < 0) {
@@ -540,6 +559,7 @@ int RbRepairBookings(const QString& group, int mdt, int year)
         ::unlink(QFile::encodeName(path).constData());
         if (r > 0 && repaired >= 0) ++repaired;
     }
+    insideFibuRepair = wasInside;
     running = false;
     return repaired;
 }

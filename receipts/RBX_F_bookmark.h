@@ -25,7 +25,8 @@ namespace RBX_F {
 // payment is named.
 //
 // Kinds: "RB" receipt booking, "ZB" payment booking, "SR" cancellation of a receipt,
-// "SZ" cancellation of a payment.
+// "SZ" cancellation of a payment, "VC" credit clearing (its payments are payment
+// bookings with marks of their own, repaired before it).
 
 // The steps of a receipt booking, in their order; the mark holds the last one finished.
 enum RbBookingStep {
@@ -76,6 +77,25 @@ enum SzCancelStep {
     SzStepJournal = 5,     // its journal entry is deleted
     SzStepClearing = 6,    // the person account is taken back
 };
+// The steps of a credit clearing (VrrClearing::VrrBuchen): the payments on the open
+// receipts one by one, then those on the credit receipts. The mark holds the payment in
+// progress (its index, or the credit receipt's number) and the figures to go on from.
+// Numbered apart from the payment booking's steps, which run inside them.
+enum VcClearingStep {
+    VcStepBegun = 10,
+    VcStepPaying = 11,     // payment n on the open receipts is being booked
+    VcStepPaid = 12,       // payment n on the open receipts is booked (or refused)
+    VcStepCrediting = 13,  // the payment on credit receipt n is being booked
+    VcStepCredited = 14,   // the payment on credit receipt n is booked (or refused)
+};
+// The figures of a clearing's mark.
+enum VcMarkFigure {
+    VcMarkAddress = 0,     // the person
+    VcMarkSpent = 1,       // cents: booked on the open receipts, then what is left to pay
+                           // by the credit receipts, as the step recorded left it
+    VcMarkPayments = 2,    // the payment book's count when the payment in progress began
+};
+
 // Called after each finished step of a booking with a mark (tests stop a copy there).
 inline std::function<void(int step)> OnBookingStep;
 // Called after a write that adds to what is there (the person account, the book header,
@@ -87,8 +107,10 @@ inline std::function<void(int step)> OnBookingWritten;
 QString RbBookingMarkName(const QString& group, int mdt, int year, qint64 pid, const QString& kind = QStringLiteral("RB"));
 // Repairs the interrupted bookings of a group (empty: every group) of a client company
 // and year whose marks nobody holds. The number repaired; -1 when one could not be read
-// back (its mark stays).
-int RbRepairBookings(const QString& group, int mdt, int year);
+// back (its mark stays). journalHeld: a window of this copy holds a month journal open
+// with entries of its own in memory; repairs that would write the journal wait for the
+// next call (their marks stay).
+int RbRepairBookings(const QString& group, int mdt, int year, bool journalHeld = false);
 
 // What a mark holds, as read back by the repair.
 struct BookingMarkData {
@@ -125,6 +147,8 @@ public:
     // Records step and calls OnBookingStep.
     void finished(int n, int step);
     void value(int i, qint64 v);
+    // Sets a figure that the next write of the mark records with the step.
+    void stage(int i, qint64 v);
     // Names the step the booking is about to take, before a write that adds to what is
     // there, with the two figures the write changes as they stand and as it will leave them.
     void intent(int step, const std::array<qint64, 2>& before, const std::array<qint64, 2>& after);
@@ -147,7 +171,11 @@ private:
 // progress: the mark itself, in which the repair records the steps it takes.
 int RepairPaymentMark(const BookingMarkData& m, BookingMark* progress);
 int RepairCancelMark(const BookingMarkData& m, BookingMark* progress);
-// A repair's message: a line in the error log while a batch run keeps one, else a box.
+// The credit clearing's repair (ADRVRR_calc.cpp); the payment bookings' marks of the
+// year are repaired before it.
+int RepairClearingMark(const BookingMarkData& m, BookingMark* progress);
+// A repair's message, or a booking's refusal: a line in the error log while a batch run
+// keeps one, else a box.
 void RepairTell(const QString& text);
 
 // ---- Writes made once ---------------------------------------------------------------------

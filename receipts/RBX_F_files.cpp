@@ -5,23 +5,29 @@
 // for another book than the open one closes that one first, so that a caller never
 // reads from or writes into a book of another client company, year or group.
 #include "RBX_F.h"
+#include "RBX_F_held.h"
 #include "RBX_F_person.h"
 
+#include "ADR_F.h"
 #include "Clock.h"
+#include "Command.h"
 #include "Dialogs.h"
 #include "MDT_F.h"
 #include "OpenRetry.h"
 #include "QV_FIL.h"
 #include "QV_STD.h"
+#include "QV_Sys.h"
 
 #include <QDate>
 #include <QFile>
 
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <set>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace RBX_F {
 
@@ -34,12 +40,42 @@ struct LockFile {
     std::set<qint64> held;   // locked bytes (0 = the whole file)
 };
 
+// A book the hold keeps open: its file, its known length and, when read, the address
+// number of each record (element n - 1 for record n).
+struct Held {
+    int fileNr = 0;
+    QString path;
+    qint64 len = -1;             // known length; -1 not known (looked up on the file)
+    std::vector<qint16> adr;
+    bool adrKnown = false;
+};
+
 struct State {
     int fileNr = 0;          // open book, 0 none
     QString path;            // its stored path
     int use = 0;             // nested opens
     std::map<QString, LockFile> locks;   // open lock files by upper-case stored path
+    // While a hold lives: what is known of the open book, and the books kept open
+    // after their last close.
+    qint64 len = -1;
+    std::vector<qint16> adr;
+    bool adrKnown = false;
+    std::vector<Held> parked;
+    // The path this kind's commands named last while held, and what named it.
+    struct {
+        bool valid = false;
+        int mdt = 0, year = 0;
+        QString group, dataPath, path;
+    } last;
 };
+
+// Depth of the holds and the paths they resolved (kind, client, year, group, data path).
+int holdDepth = 0;
+std::map<QString, QString>& heldPaths()
+{
+    static std::map<QString, QString> m;
+    return m;
+}
 
 template <class H, class R>
 struct Kind {
@@ -71,18 +107,116 @@ QString bookPath(K& k, int mdt, int year)
 {
     const QString g = BookGroup(k.head.Gruppe.str());
     k.head.Gruppe = g;
-    const QString dir = QV_FIL::FibuYearDir(mdt, year);
-    if (dir.isEmpty()) return QString();
-    return dir + BookFileName(k.prefix, g, mdt, year);
+    if (holdDepth <= 0) {
+        const QString dir = QV_FIL::FibuYearDir(mdt, year);
+        if (dir.isEmpty()) return QString();
+        return dir + BookFileName(k.prefix, g, mdt, year);
+    }
+    auto& c = k.st.last;
+    if (c.valid && c.mdt == mdt && c.year == year && c.group == g && c.dataPath == QV_Sys::DataPath) return c.path;
+    const QString key =
+        QStringLiteral("%1|%2|%3|%4|").arg(QLatin1String(k.prefix)).arg(mdt).arg(year).arg(g) + QV_Sys::DataPath;
+    auto it = heldPaths().find(key);
+    if (it == heldPaths().end()) {
+        const QString dir = QV_FIL::FibuYearDir(mdt, year);
+        if (dir.isEmpty()) return QString();
+        it = heldPaths().emplace(key, dir + BookFileName(k.prefix, g, mdt, year)).first;
+    }
+    c.valid = true;
+    c.mdt = mdt;
+    c.year = year;
+    c.group = g;
+    c.dataPath = QV_Sys::DataPath;
+    c.path = it->second;
+    return c.path;
 }
 
 template <class K>
-void closeBook(K& k)
+void forgetOpen(K& k)
 {
-    if (k.st.fileNr != 0) QV_STD::FileClose(k.st.fileNr);
     k.st.fileNr = 0;
     k.st.path.clear();
     k.st.use = 0;
+    k.st.len = -1;
+    k.st.adr.clear();
+    k.st.adrKnown = false;
+}
+
+// Closes the open book; while a hold lives it is kept open for the next use instead.
+template <class K>
+void closeBook(K& k)
+{
+    if (k.st.fileNr != 0 && holdDepth > 0) {
+        k.st.parked.push_back({k.st.fileNr, k.st.path, k.st.len, std::move(k.st.adr), k.st.adrKnown});
+    } else if (k.st.fileNr != 0) {
+        QV_STD::FileClose(k.st.fileNr);
+    }
+    forgetOpen(k);
+}
+
+// Takes the book of path back from the hold into use: true when it was kept open.
+template <class K>
+bool unpark(K& k, const QString& path)
+{
+    for (auto it = k.st.parked.begin(); it != k.st.parked.end(); ++it) {
+        if (!samePath(it->path, path)) continue;
+        k.st.fileNr = it->fileNr;
+        k.st.path = it->path;
+        k.st.len = it->len;
+        k.st.adr = std::move(it->adr);
+        k.st.adrKnown = it->adrKnown;
+        k.st.parked.erase(it);
+        return true;
+    }
+    return false;
+}
+
+// Closes for good the book of path, open or kept by the hold.
+template <class K>
+void closeForGood(K& k, const QString& path)
+{
+    if (k.st.fileNr != 0 && samePath(k.st.path, path)) {
+        QV_STD::FileClose(k.st.fileNr);
+        forgetOpen(k);
+    }
+    for (auto it = k.st.parked.begin(); it != k.st.parked.end();) {
+        if (samePath(it->path, path)) {
+            QV_STD::FileClose(it->fileNr);
+            it = k.st.parked.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+// The length of the open book: known while a hold lives, else looked up.
+template <class K>
+qint64 bookLen(K& k)
+{
+    if (holdDepth > 0 && k.st.len >= 0) return k.st.len;
+    const qint64 len = QV_STD::FileLof(k.st.fileNr);
+    if (holdDepth > 0) k.st.len = len;
+    return len;
+}
+
+// This copy wrote the open book up to byte end.
+template <class K>
+void wrote(K& k, qint64 end)
+{
+    if (k.st.len >= 0 && end > k.st.len) k.st.len = end;
+}
+
+// The address number of record n is now a (record n written by this copy).
+template <class K>
+void noteAddress(K& k, int n, qint16 a)
+{
+    if (!k.st.adrKnown) return;
+    if (n >= 1 && n <= int(k.st.adr.size())) k.st.adr[std::size_t(n - 1)] = a;
+    else if (n == int(k.st.adr.size()) + 1) k.st.adr.push_back(a);
+    else {
+        k.st.adr.clear();
+        k.st.adrKnown = false;
+    }
 }
 
 template <class K>
@@ -105,20 +239,6 @@ void takeOverOld(K& k, int mdt, int year, const QString& path)
 
 bool finite(double v) { return std::isfinite(v); }
 
-// The amounts of a record are numbers; a NaN or an infinity would spread into every sum.
-bool amountsSound(const RbRecord& r)
-{
-    bool ok = finite(r.Netto) && finite(r.USt) && finite(r.Brutto) && finite(r.Bezahlt) && finite(r.Skonto);
-    for (double v : r.GrpBtg) ok = ok && finite(v);
-    return ok;
-}
-bool amountsSound(const ZbRecord& r)
-{
-    bool ok = finite(r.Betrag);
-    for (double v : r.GrpBtg) ok = ok && finite(v);
-    return ok;
-}
-
 // Checks a book before it is used: whole records, the header's tag and format, a
 // receipt count within its range and within the file, and amounts that are numbers.
 // An empty file is a new book.
@@ -126,16 +246,79 @@ bool amountsSound(const ZbRecord& r)
 // from the file: only the header's tag and format and the amounts are checked then.
 bool countRepair = false;
 
-template <class K>
-bool bookSound(int nr)
+// Where a record keeps its amounts and its address number, for checking records
+// straight from their bytes.
+template <class R>
+struct Amounts {
+    std::vector<int> at;   // offsets of the amounts
+    int adr = 0;           // offset of AdrIdx
+    Amounts()
+    {
+        const char* const names[] = {"Netto", "USt", "Brutto", "Bezahlt", "Skonto", "Betrag"};
+        for (const char* name : names) {
+            const int o = rt::fieldOffset<R>(name);
+            if (o >= 0) at.push_back(o);
+        }
+        const int shares = rt::fieldOffset<R>("GrpBtg");
+        for (int i = 0; i < 16; ++i) at.push_back(shares + 8 * i);
+        adr = rt::fieldOffset<R>("AdrIdx");
+    }
+};
+template <class R>
+const Amounts<R>& amountsOf()
 {
-    const qint64 len = QV_STD::FileLof(nr);
+    static const Amounts<R> a;
+    return a;
+}
+
+// The amounts of the record at p are numbers.
+template <class R>
+bool bytesSound(const char* p)
+{
+    for (int o : amountsOf<R>().at) {
+        double v;
+        std::memcpy(&v, p + o, sizeof v);
+        if (!finite(v)) return false;
+    }
+    return true;
+}
+
+template <class R>
+qint16 bytesAddress(const char* p)
+{
+    qint16 a;
+    std::memcpy(&a, p + amountsOf<R>().adr, sizeof a);
+    return a;
+}
+
+// Checks records from..to of an open book from their bytes, read a block at a time;
+// adr (when given) gets their address numbers appended.
+template <class K>
+bool recordsSound(int nr, int from, int to, std::vector<qint16>* adr)
+{
+    using R = std::remove_reference_t<decltype(std::declval<K>().rec)>;
+    constexpr int Block = 1024;
+    static QByteArray buf;
+    for (int first = from; first <= to; first += Block) {
+        const int count = qMin(Block, to - first + 1);
+        QV_STD::FileGetInto(nr, qint64(first) * K::recLen + 1, qint64(count) * K::recLen, buf);
+        for (int i = 0; i < count; ++i) {
+            const char* p = buf.constData() + qsizetype(i) * K::recLen;
+            if (!bytesSound<R>(p)) return false;
+            if (adr) adr->push_back(bytesAddress<R>(p));
+        }
+    }
+    return true;
+}
+
+template <class K>
+bool bookSound(int nr, qint64 len, std::vector<qint16>* adr)
+{
     if (len == 0) return true;
     // Bytes behind the last whole record are no receipt: the next one overwrites them.
     if (len < K::recLen) return false;
-    const QByteArray all = QV_STD::FileGetBytes(nr, 1, len);
     std::remove_reference_t<decltype(std::declval<K>().head)> h;
-    rt::decodeRecord(all.left(K::recLen), h);
+    QV_STD::FileGetRec(nr, 1, h);
     if (h.Tag.str() != "JX" || h.Version < 1 || h.Version > 10000) return false;
     int count = int(len / K::recLen - 1);
     if (!countRepair) {
@@ -145,12 +328,19 @@ bool bookSound(int nr)
         }
         count = h.AnzDat;
     }
-    for (int n = 1; n <= count; ++n) {
-        std::remove_reference_t<decltype(std::declval<K>().rec)> r;
-        rt::decodeRecord(all.mid(qsizetype(n) * K::recLen, K::recLen), r);
-        if (!amountsSound(r)) return false;
-    }
-    return true;
+    return recordsSound<K>(nr, 1, count, adr);
+}
+
+template <class K>
+QString bookKind(const K& k)
+{
+    return k.isZb ? QStringLiteral("Zahlungsbuch") : k.isRb() ? QStringLiteral("Belegbuch") : QStringLiteral("OP-Datei");
+}
+
+template <class K>
+void reportDamaged(K& k, const QString& path)
+{
+    QV_STD::FileDamaged(bookKind(k), path);
 }
 
 template <class K>
@@ -158,30 +348,43 @@ int openBook(K& k, int mdt, int year)
 {
     const QString path = bookPath(k, mdt, year);
     if (path.isEmpty()) return 0;
+    bool existed = false;   // the book was there before this open
     if (k.st.fileNr != 0 && !samePath(k.st.path, path)) closeBook(k);
-    if (k.st.fileNr == 0) {
+    if (k.st.fileNr == 0 && !(holdDepth > 0 && unpark(k, path))) {
         takeOverOld(k, mdt, year, path);
+        existed = QV_STD::FileExists(path);
         // A cancelled open leaves the kind closed; the command then does nothing.
         const int nr = QV_STD::FileOpen("rs", path, k.recLen);
         if (nr == 0) return 0;
-        if (!bookSound<K>(nr)) {
+        const qint64 len = QV_STD::FileLof(nr);
+        std::vector<qint16> adr;
+        if (!bookSound<K>(nr, len, holdDepth > 0 && !countRepair ? &adr : nullptr)) {
             // Told and left as it is: no command reads or writes a damaged book.
             QV_STD::FileClose(nr);
-            QV_STD::FileDamaged(k.isZb ? QStringLiteral("Zahlungsbuch")
-                                       : k.isRb() ? QStringLiteral("Belegbuch") : QStringLiteral("OP-Datei"),
-                                path);
+            reportDamaged(k, path);
             return 0;
         }
         k.st.fileNr = nr;
         k.st.path = path;
+        if (holdDepth > 0) {
+            k.st.len = len;
+            k.st.adrKnown = !countRepair;
+            k.st.adr = std::move(adr);
+        }
     }
     k.st.use = 1;
-    if (QV_STD::FileLof(k.st.fileNr) == 0) {
+    if (bookLen(k) == 0) {
         // Two copies opening a new book at once must not both write a header: the
         // second would wipe what the first has appended meanwhile.
         bool taken = false;
         take(k, mdt, year, 0, taken);
-        if (QV_STD::FileLof(k.st.fileNr) == 0) create(k, mdt, year);
+        k.st.len = -1;
+        if (bookLen(k) == 0) {
+            create(k, mdt, year);
+            // A book that was there with 0 bytes may have lost its records: say so.
+            if (existed)
+                QV_STD::FileEmptyRenewed(bookKind(k), path);
+        }
         give(k, mdt, year, 0, taken);
     }
     return 1;
@@ -223,18 +426,65 @@ void writeHead(K& k, int year)
 {
     if (k.isRb()) k.head.Jahr = qint16(year);
     QV_STD::FilePutRec(k.st.fileNr, 1, k.head);
+    wrote(k, K::recLen);
+}
+
+// Writes the record buffer as record n.
+template <class K>
+void writeRec(K& k, int n)
+{
+    QV_STD::FilePutRec(k.st.fileNr, n + 1, k.rec);
+    wrote(k, qint64(n + 1) * K::recLen);
+    noteAddress(k, n, k.rec.AdrIdx);
 }
 
 template <class K>
-qint64 fileRecords(const K& k)
+qint64 fileRecords(K& k)
 {
-    return QV_STD::FileLof(k.st.fileNr) / k.recLen;
+    return bookLen(k) / k.recLen;
+}
+
+// While a hold lives: the records the header counts beyond what the hold knows were
+// appended by another copy since; the length is looked up again and they are checked
+// (and their address numbers learnt) as an open checks them. False for a damaged book,
+// which is told, closed and not used further.
+template <class K>
+bool heldGrowth(K& k, int count)
+{
+    if (holdDepth <= 0 || k.st.len < 0) return true;
+    const int known = int(k.st.len / K::recLen) - 1;
+    if (count <= known && (!k.st.adrKnown || count <= int(k.st.adr.size()))) return true;
+    k.st.len = QV_STD::FileLof(k.st.fileNr);
+    const int records = int(k.st.len / K::recLen) - 1;
+    bool sound = count <= records;
+    if (sound && k.st.adrKnown && count > int(k.st.adr.size()))
+        sound = recordsSound<K>(k.st.fileNr, int(k.st.adr.size()) + 1, count, &k.st.adr);
+    else if (sound && count > known)
+        sound = recordsSound<K>(k.st.fileNr, qMax(known, 0) + 1, count, nullptr);
+    if (sound) return true;
+    const QString path = k.st.path;
+    closeForGood(k, path);
+    reportDamaged(k, path);
+    return false;
 }
 
 template <class R>
 void computeGross(R& r)
 {
     if constexpr (!std::is_same_v<R, ZbRecord>) r.Brutto = r.Netto + r.USt;
+}
+
+// While a hold lives, a record beyond the known length may have been appended by
+// another copy: the length is looked up again and such records are checked. False for
+// a damaged book (told and closed).
+template <class K>
+bool heldReach(K& k, int n)
+{
+    if (holdDepth <= 0 || k.st.len < 0 || n + 1 <= k.st.len / K::recLen) return true;
+    const qint64 was = k.st.len;
+    if (n + 1 > QV_STD::FileLof(k.st.fileNr) / K::recLen) return true;   // beyond the end
+    k.st.len = was;
+    return heldGrowth(k, n);
 }
 
 template <class K>
@@ -247,6 +497,9 @@ int get(K& k, int mdt, int year, int n)
     }
     if (n == 0) {
         readHead(k);
+        if (!heldGrowth(k, k.head.AnzDat)) return 0;
+    } else if (!heldReach(k, n)) {
+        return 0;
     } else if (n + 1 > fileRecords(k)) {
         k.rec = {};   // beyond the end: a blank record
         computeGross(k.rec);
@@ -267,7 +520,7 @@ int put(K& k, int mdt, int year, int n)
         writeHead(k, year);
     } else {
         computeGross(k.rec);
-        QV_STD::FilePutRec(k.st.fileNr, n + 1, k.rec);
+        writeRec(k, n);
     }
     ct(k, mdt, year);
     return 1;
@@ -332,7 +585,7 @@ int lockRec(K& k, int mdt, int year, int n)
         lf.held.insert(lockByte(n));
         return 1;
     }
-    if (lf.held.empty()) closeLockFile(k, key);
+    if (lf.held.empty() && holdDepth <= 0) closeLockFile(k, key);
     return 0;
 }
 
@@ -346,7 +599,7 @@ int unlockRec(K& k, int mdt, int year, int n)
     if (it == k.st.locks.end()) return 1;
     QV_FIL::RecLock(0, it->second.nr, lockByte(n), QString());
     it->second.held.erase(lockByte(n));
-    if (n < 0 || it->second.held.empty()) closeLockFile(k, key);
+    if (n < 0 || (it->second.held.empty() && holdDepth <= 0)) closeLockFile(k, key);
     return 1;
 }
 
@@ -383,6 +636,10 @@ int newdat(K& k, int mdt, int year)
         return 0;
     }
     readHead(k);
+    if (!heldGrowth(k, k.head.AnzDat)) {
+        give(k, mdt, year, 0, headTaken);
+        return 0;
+    }
     const int n = k.head.AnzDat + 1;
     if (take(k, mdt, year, n, recTaken) != 1) {
         ct(k, mdt, year);
@@ -395,7 +652,7 @@ int newdat(K& k, int mdt, int year)
         if (k.isRb() && std::fabs(QV_STD::AmtRound(k.rec.Brutto - k.rec.Bezahlt - k.rec.Skonto)) < 0.01)
             QV_STD::BitSet(k.rec.Status, RbPaid);
     }
-    QV_STD::FilePutRec(k.st.fileNr, n + 1, k.rec);
+    writeRec(k, n);
     k.head.AnzDat = qint16(n);
     if constexpr (!K::isZb) {
         if (k.isRb()) {
@@ -437,6 +694,7 @@ int deldat(K& k, int mdt, int year, int n)
     // The records move as bytes, so the removed receipt stays in the buffer.
     for (int i = n + 1; i <= count; ++i)
         QV_STD::FilePut(k.st.fileNr, i, QV_STD::FileGet(k.st.fileNr, i + 1));
+    if (k.st.adrKnown && n <= int(k.st.adr.size())) k.st.adr.erase(k.st.adr.begin() + (n - 1));
     k.head.AnzDat = qint16(count - 1);
     if constexpr (!K::isZb) {
         RbRecord was = rt::decodeRecord<RbRecord>(removed);
@@ -471,6 +729,9 @@ int recreate(int mdt, int year)
     countRepair = false;
     if (!opened) return 0;
     readHead(k);
+    k.st.len = -1;
+    k.st.adr.clear();
+    k.st.adrKnown = false;
     qint64 last = qMin<qint64>(fileRecords(k) - 1, 32767);
     int count = qMax(0, int(k.head.AnzDat));
     for (qint64 i = last; i > count; --i) {
@@ -503,7 +764,7 @@ int kill(K& k, int mdt, int year)
 {
     const QString path = bookPath(k, mdt, year);
     if (path.isEmpty()) return 0;
-    if (k.st.fileNr != 0 && samePath(k.st.path, path)) closeBook(k);
+    closeForGood(k, path);
     // A book left in the client directory would come back at the next open.
     takeOverOld(k, mdt, year, path);
     QV_STD::FileKill(path);
@@ -532,11 +793,12 @@ int command(K& k, const QString& cmd, int mdt, int year, int n)
         return ct(k, mdt, year);
     }
     if (cmd == "newdat") return newdat(k, mdt, year);
-    if (cmd == "deldat" && !(k.prefix[0] == 'O')) return deldat(k, mdt, year, n);
+    if (cmd == "deldat") return k.prefix[0] == 'O' ? 1 : deldat(k, mdt, year, n);   // open counts: none
     if (cmd == "kill") return kill(k, mdt, year);
     if (cmd == "lock") return lockRec(k, mdt, year, n);
     if (cmd == "unlock") return unlockRec(k, mdt, year, n);
-    return 1;
+    return rt::UnknownCommand(k.isRb() ? "RBX_F::RbFile" : k.prefix[0] == 'Z' ? "RBX_F::ZbFile" : "RBX_F::OpFile",
+                              cmd, 1);
 }
 
 } // namespace
@@ -573,7 +835,11 @@ int RbFile(const QString& cmd, int mdt, int year, int n)
     return command(kRb, cmd, mdt, year, n);
 }
 
-int ZbFile(const QString& cmd, int mdt, int year, int n) { return command(kZb, cmd, mdt, year, n); }
+int ZbFile(const QString& cmd, int mdt, int year, int n)
+{
+    if (cmd == "exist" || cmd == "recreate") return 1;   // the payment book has neither
+    return command(kZb, cmd, mdt, year, n);
+}
 
 int OpFile(const QString& cmd, int mdt, int year, int n) { return command(kOp, cmd, mdt, year, n); }
 
@@ -599,6 +865,10 @@ int RbGetYear(int mdt, int year, int n)
     closeBook(k);
     const int done = get(k, mdt, year, n);
     closeBook(k);
+    if (holdDepth > 0 && unpark(k, keptPath)) {
+        k.st.use = keptUse;
+        return done;
+    }
     const int nr = QV_STD::FileOpen("rs", keptPath, k.recLen);
     if (nr != 0) {
         k.st.fileNr = nr;
@@ -618,7 +888,12 @@ void RbFreeTail(int mdt, int year, int oldCount)
         if (records <= oldCount) {
             // The freed records are the end of the file: it ends after the last receipt.
             const qint64 size = qint64(count + 1) * k.recLen;
-            QFile::resize(QV_STD::FilePath(k.st.fileNr), size);
+            const bool cut = QFile::resize(QV_STD::FilePath(k.st.fileNr), size);
+            k.st.len = -1;
+            if (cut && k.head.AnzSatz != count) {
+                k.head.AnzSatz = qint16(count);   // the header counts the records the file holds
+                writeHead(k, year);
+            }
         } else {
             // Receipts beyond the count follow (a header written from an old copy):
             // only the freed places are cleared, the rest stays for a repair.
@@ -688,7 +963,62 @@ int RbStatusSet(int mdt, int year, int n, int bit, int on)
     });
 }
 
+// ---- holding the books for one operation ---------------------------------------------
+
 namespace {
+
+// The end of the outermost hold: the books kept open and the lock files holding no
+// lock are closed; a book still in use stays open and is looked at on the file again.
+template <class K>
+void releaseHeld(K& k)
+{
+    for (const Held& h : k.st.parked) QV_STD::FileClose(h.fileNr);
+    k.st.parked.clear();
+    k.st.last.valid = false;
+    k.st.len = -1;
+    k.st.adr.clear();
+    k.st.adrKnown = false;
+    for (auto it = k.st.locks.begin(); it != k.st.locks.end();) {
+        if (it->second.held.empty()) {
+            QV_STD::FileClose(it->second.nr);
+            it = k.st.locks.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+template <class K>
+bool recordsOf(K& k, int mdt, int year, int n, std::vector<int>& records)
+{
+    records.clear();
+    if (holdDepth <= 0 || !ot(k, mdt, year)) return false;
+    const auto head = k.head;
+    readHead(k);
+    const int count = k.head.AnzDat;
+    k.head = head;
+    bool ok = heldGrowth(k, count);
+    if (ok && !k.st.adrKnown) {
+        // The book was open before the hold began: its numbers are read once now.
+        std::vector<qint16> adr;
+        ok = recordsSound<K>(k.st.fileNr, 1, count, &adr);
+        if (ok) {
+            k.st.adr = std::move(adr);
+            k.st.adrKnown = true;
+            if (k.st.len < 0) k.st.len = QV_STD::FileLof(k.st.fileNr);
+        } else {
+            const QString path = k.st.path;
+            closeForGood(k, path);
+            reportDamaged(k, path);
+        }
+    }
+    if (!ok) return false;
+    const int last = qMin(count, int(k.st.adr.size()));
+    for (int i = 1; i <= last; ++i)
+        if (k.st.adr[std::size_t(i - 1)] == n) records.push_back(i);
+    ct(k, mdt, year);
+    return true;
+}
 
 template <class K>
 QByteArray records(K& k, int mdt, int year)
@@ -703,6 +1033,56 @@ QByteArray records(K& k, int mdt, int year)
 }
 
 } // namespace
+
+BookHold::BookHold()
+{
+    if (holdDepth++ == 0) QV_FIL::FibuYearDirsHold(true);
+    ADR_F::AdrHold(true);
+}
+
+BookHold::~BookHold()
+{
+    ADR_F::AdrHold(false);
+    if (--holdDepth > 0) return;
+    releaseHeld(kRb);
+    releaseHeld(kZb);
+    releaseHeld(kOp);
+    heldPaths().clear();
+    QV_FIL::FibuYearDirsHold(false);
+}
+
+bool BookHold::active() { return holdDepth > 0; }
+
+namespace {
+
+template <class K>
+bool bytesOf(K& k, int mdt, int year, int first, int count, QByteArray& bytes)
+{
+    bytes.clear();
+    if (holdDepth <= 0 || first < 1 || count < 0 || !ot(k, mdt, year)) return false;
+    if (count > 0 && !heldReach(k, first + count - 1)) return false;
+    QV_STD::FileGetInto(k.st.fileNr, qint64(first) * K::recLen + 1, qint64(count) * K::recLen, bytes);
+    ct(k, mdt, year);
+    return true;
+}
+
+} // namespace
+
+bool HeldBytes(const QString& kind, int mdt, int year, int first, int count, QByteArray& bytes)
+{
+    if (kind == "RB") return bytesOf(kRb, mdt, year, first, count, bytes);
+    if (kind == "ZB") return bytesOf(kZb, mdt, year, first, count, bytes);
+    bytes.clear();
+    return false;
+}
+
+bool HeldRecordsOf(const QString& kind, int mdt, int year, int n, std::vector<int>& records)
+{
+    if (kind == "RB") return recordsOf(kRb, mdt, year, n, records);
+    if (kind == "ZB") return recordsOf(kZb, mdt, year, n, records);
+    records.clear();
+    return false;
+}
 
 QByteArray BookRecords(const QString& kind, int mdt, int year)
 {

@@ -9,6 +9,7 @@
 #include "QV_STD.h"
 #include "RBX_U.h"
 
+#include <cmath>
 #include <vector>
 
 namespace RBX_F {
@@ -30,9 +31,32 @@ bool RbSimpleBooks(const QString& group)
     return (g == "MTR" && simple(0)) || (g == "EGT" && simple(1));
 }
 
+namespace {
+
+// The first of the receipt's net, VAT and gross beyond the amount bound (written as the
+// program shows amounts, a number too wide for that in short form); empty when none is.
+QString outOfBound(const RbRecord& r)
+{
+    for (double v : {r.Netto, r.USt, r.Brutto}) {
+        if (QV_STD::AmtInBound(v)) continue;
+        return std::isfinite(v) && std::fabs(v) < 1e15 ? QV_STD::AmtFormat(0, 0, v) : QString::number(v, 'g', 6);
+    }
+    return QString();
+}
+
+} // namespace
+
 int RbNewBeleg(const QString& group, int mdt, int& vatKey)
 {
+    BookHold hold;
     const QString g = group.trimmed();
+    // A receipt beyond the amount bound could not be posted and would stand in its book
+    // without journal entry: it is refused before anything is written.
+    if (const QString wide = outOfBound(Rb); !wide.isEmpty()) {
+        RepairTell(QStringLiteral("Der Beleg \"%1\" (%2) wurde nicht gebucht: ").arg(QV_STD::RTrim(Rb.BelNr.str()), g)
+                   + QV_STD::AmtBoundText(wide));
+        return 0;
+    }
     const int y = Rb.BelDatum.year();
     // A booking of this book that a copy left unfinished is finished first.
     RbRepairBookings(g, mdt, y);

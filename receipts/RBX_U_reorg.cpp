@@ -10,12 +10,16 @@
 #include "QV_FIL.h"
 #include "QV_STD.h"
 #include "RBX_F.h"
+#include "RBX_F_held.h"
 #include "SLL_F.h"
 
 #include <QFile>
 #include <QSaveFile>
 
 #include <cmath>
+#include <cstring>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace RBX_U {
@@ -33,6 +37,46 @@ bool isEmptyReceipt(const RbRecord& r)
 {
     return r.BelNr.trimmed().isEmpty() && r.Netto == 0 && r.USt == 0 && r.Bezahlt == 0;
 }
+
+// The fields of a stored receipt that the recount looks at, straight from its bytes.
+struct Stored {
+    const char* p;
+    template <class T>
+    T at(const char* field) const
+    {
+        static_assert(std::is_trivially_copyable_v<T>);
+        T v;
+        std::memcpy(&v, p + offset(field), sizeof v);
+        return v;
+    }
+    static int offset(const char* field)
+    {
+        static const int netto = rt::fieldOffset<RbRecord>("Netto"), ust = rt::fieldOffset<RbRecord>("USt"),
+                         bezahlt = rt::fieldOffset<RbRecord>("Bezahlt"), skonto = rt::fieldOffset<RbRecord>("Skonto"),
+                         status = rt::fieldOffset<RbRecord>("Status");
+        switch (field[0]) {
+        case 'N': return netto;
+        case 'U': return ust;
+        case 'B': return bezahlt;
+        case 'S': return field[1] == 'k' ? skonto : status;
+        default: return 0;
+        }
+    }
+    // As isEmptyReceipt: no number (blanks or zero bytes) and no amounts.
+    bool empty() const
+    {
+        for (int i = 0; i < 10; ++i)
+            if (p[i] != ' ' && p[i] != '\0') return false;
+        return at<double>("Netto") == 0 && at<double>("USt") == 0 && at<double>("Bezahlt") == 0;
+    }
+    RbRecord decoded() const
+    {
+        RbRecord r;
+        rt::decodeRecord(QByteArray::fromRawData(p, RecLen), r);
+        r.Brutto = r.Netto + r.USt;   // as "get" gives it
+        return r;
+    }
+};
 
 // The closed-up book is first written whole into this file beside the book and only
 // then copied over the book, so a run broken off while the receipts move is finished
@@ -119,6 +163,7 @@ int RbLockQuiet(int mdt, int year, int n)
 
 int RbReorg(int mdt, int year, int* relinked)
 {
+    BookHold hold;
     if (relinked) *relinked = 0;
     const QString g = BookGroup(RbHead.Gruppe.str());
     RbHead.Gruppe = g;
@@ -146,25 +191,66 @@ int RbReorg(int mdt, int year, int* relinked)
     double saldo = 0;
     // Receipts whose paid bit the recount changes; only they are written back.
     std::vector<char> changed(std::size_t(qMax(0, count)) + 1, 0);
-    for (int i = 1; i <= count; ++i) {
-        RbFile("get", mdt, year, i);
-        RbPaidShare();
-        if (isEmptyReceipt(Rb)) continue;
-        const double rest = Rb.Brutto - Rb.Bezahlt - Rb.Skonto;
-        saldo += AmtRound(rest);
-        const qint16 status = Rb.Status;
-        if (std::fabs(rest) >= 0.01) {
-            ++open;
-            QV_STD::BitClear(Rb.Status, RbPaid);
-        } else {
-            QV_STD::BitSet(Rb.Status, RbPaid);
+    // The book is read with one read and each receipt looked at in its bytes; a receipt
+    // is decoded whole only where it is written back or the book is closed up.
+    QByteArray bytes;
+    int keptCount = 0;
+    std::vector<std::pair<int, RbRecord>> rewrite;   // receipts written back where nothing is dropped
+    if (HeldBytes(QStringLiteral("RB"), mdt, year, 1, qMax(0, count), bytes)) {
+        int empty = 0;
+        for (int i = 1; i <= count; ++i) {
+            const Stored r{bytes.constData() + qsizetype(i - 1) * RecLen};
+            if (r.empty()) {
+                ++empty;
+                continue;
+            }
+            const double rest = r.at<double>("Netto") + r.at<double>("USt") - r.at<double>("Bezahlt") - r.at<double>("Skonto");
+            saldo += AmtRound(rest);
+            const bool paid = QV_STD::BitTest(r.at<qint16>("Status"), RbPaid) != 0;
+            if (std::fabs(rest) >= 0.01) ++open;
+            changed[std::size_t(i)] = paid == (std::fabs(rest) >= 0.01);
         }
-        changed[std::size_t(i)] = Rb.Status != status;
-        kept.push_back(Rb);
+        // What the last receipt read leaves behind, as a read of each one leaves it.
+        if (count > 0) {
+            Rb = Stored{bytes.constData() + qsizetype(count - 1) * RecLen}.decoded();
+            RbPaidShare();
+        }
+        keptCount = count - empty;
+        // Decoded whole: every receipt kept when the book closes up, else those written.
+        for (int i = 1; i <= count; ++i) {
+            if (empty == 0 && !changed[std::size_t(i)]) continue;
+            const Stored st{bytes.constData() + qsizetype(i - 1) * RecLen};
+            if (st.empty()) continue;
+            RbRecord r = st.decoded();
+            if (std::fabs(r.Brutto - r.Bezahlt - r.Skonto) >= 0.01) QV_STD::BitClear(r.Status, RbPaid);
+            else QV_STD::BitSet(r.Status, RbPaid);
+            if (empty == 0) rewrite.emplace_back(i, r);
+            else kept.push_back(r);
+        }
+    } else {
+        for (int i = 1; i <= count; ++i) {
+            RbFile("get", mdt, year, i);
+            RbPaidShare();
+            if (isEmptyReceipt(Rb)) continue;
+            const double rest = Rb.Brutto - Rb.Bezahlt - Rb.Skonto;
+            saldo += AmtRound(rest);
+            const qint16 status = Rb.Status;
+            if (std::fabs(rest) >= 0.01) {
+                ++open;
+                QV_STD::BitClear(Rb.Status, RbPaid);
+            } else {
+                QV_STD::BitSet(Rb.Status, RbPaid);
+            }
+            changed[std::size_t(i)] = Rb.Status != status;
+            kept.push_back(Rb);
+        }
+        keptCount = int(kept.size());
+        for (int i = 1; i <= count && keptCount == count; ++i)
+            if (changed[std::size_t(i)]) rewrite.emplace_back(i, kept[std::size_t(i - 1)]);
     }
-    const int dropped = count - int(kept.size());
+    const int dropped = count - keptCount;
     RbHeadRecord head = RbHead;
-    head.AnzDat = qint16(kept.size());
+    head.AnzDat = qint16(keptCount);
     head.AnzSatz = head.AnzDat;
     head.AnzOP = qint16(open);
     head.SaldoOP = AmtRound(saldo);
@@ -175,9 +261,8 @@ int RbReorg(int mdt, int year, int* relinked)
         written = writeSide(sidePath(mdt, year), count, head, kept) && replaySide(mdt, year) == 1;
     } else {
         // A book that is in order is not written at all.
-        for (int i = 1; i <= count; ++i) {
-            if (!changed[std::size_t(i)]) continue;
-            Rb = kept[std::size_t(i - 1)];
+        for (const auto& [i, r] : rewrite) {
+            Rb = r;
             RbFile("put", mdt, year, i);
         }
         // The window's position alone is no change: the window stores it when it closes.
@@ -208,6 +293,7 @@ int RbReorg(int mdt, int year, int* relinked)
 
 int ZbRelink(int mdt, int year)
 {
+    BookHold hold;
     const QString g = BookGroup(RbHead.Gruppe.str());
     ZbHead.Gruppe = g;
     const RbRecord rbKept = Rb;
@@ -217,24 +303,54 @@ int ZbRelink(int mdt, int year)
     RbFile("get", mdt, year, 0);
     ZbFile("get", mdt, year, 0);
     const int receipts = RbHead.AnzDat, payments = ZbHead.AnzDat;
-    // Number and date of every receipt, read once.
-    std::vector<std::pair<rt::Fixed<10>, rt::PackedDate>> keys(std::size_t(qMax(0, receipts)) + 1);
-    for (int i = 1; i <= receipts; ++i) {
-        RbFile("get", mdt, year, i);
-        keys[std::size_t(i)] = {Rb.BelNr, Rb.BelDatum};
-    }
     int fixed = 0;
-    for (int i = 1; i <= payments; ++i) {
-        ZbFile("get", mdt, year, i);
-        if (Zb.BelIdx <= 0) continue;
-        auto same = [](const auto& k) { return k.first == Zb.BelNr && k.second == Zb.BelDatum; };
-        if (Zb.BelIdx <= receipts && same(keys[std::size_t(Zb.BelIdx)])) continue;
-        for (int r = 1; r <= receipts; ++r) {
-            if (same(keys[std::size_t(r)])) {
-                Zb.BelIdx = qint16(r);
-                ZbFile("put", mdt, year, i);
-                ++fixed;
-                break;
+    // Both books read with one read each; number and date compared as stored bytes.
+    QByteArray rbBytes, zbBytes;
+    if (HeldBytes(QStringLiteral("RB"), mdt, year, 1, qMax(0, receipts), rbBytes)
+        && HeldBytes(QStringLiteral("ZB"), mdt, year, 1, qMax(0, payments), zbBytes)) {
+        static const int rbNr = rt::fieldOffset<RbRecord>("BelNr"), rbDat = rt::fieldOffset<RbRecord>("BelDatum");
+        static const int zbIdx = rt::fieldOffset<ZbRecord>("BelIdx"), zbNr = rt::fieldOffset<ZbRecord>("BelNr"),
+                         zbDat = rt::fieldOffset<ZbRecord>("BelDatum");
+        constexpr int ZbLen = rt::recordSize<ZbRecord>();
+        for (int i = 1; i <= payments; ++i) {
+            const char* z = zbBytes.constData() + qsizetype(i - 1) * ZbLen;
+            qint16 idx;
+            std::memcpy(&idx, z + zbIdx, 2);
+            if (idx <= 0) continue;
+            auto same = [&](int r) {
+                const char* p = rbBytes.constData() + qsizetype(r - 1) * RecLen;
+                return std::memcmp(p + rbNr, z + zbNr, 10) == 0 && std::memcmp(p + rbDat, z + zbDat, 3) == 0;
+            };
+            if (idx <= receipts && same(idx)) continue;
+            for (int r = 1; r <= receipts; ++r) {
+                if (same(r)) {
+                    ZbFile("get", mdt, year, i);
+                    Zb.BelIdx = qint16(r);
+                    ZbFile("put", mdt, year, i);
+                    ++fixed;
+                    break;
+                }
+            }
+        }
+    } else {
+        // Number and date of every receipt, read once.
+        std::vector<std::pair<rt::Fixed<10>, rt::PackedDate>> keys(std::size_t(qMax(0, receipts)) + 1);
+        for (int i = 1; i <= receipts; ++i) {
+            RbFile("get", mdt, year, i);
+            keys[std::size_t(i)] = {Rb.BelNr, Rb.BelDatum};
+        }
+        for (int i = 1; i <= payments; ++i) {
+            ZbFile("get", mdt, year, i);
+            if (Zb.BelIdx <= 0) continue;
+            auto same = [](const auto& k) { return k.first == Zb.BelNr && k.second == Zb.BelDatum; };
+            if (Zb.BelIdx <= receipts && same(keys[std::size_t(Zb.BelIdx)])) continue;
+            for (int r = 1; r <= receipts; ++r) {
+                if (same(keys[std::size_t(r)])) {
+                    Zb.BelIdx = qint16(r);
+                    ZbFile("put", mdt, year, i);
+                    ++fixed;
+                    break;
+                }
             }
         }
     }

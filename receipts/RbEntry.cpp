@@ -187,8 +187,20 @@ Outcome Book(const QString& group, int mdt, int bookYear, int journalMonth, cons
         message = notBooked;
         return Outcome::NotBooked;
     }
+    // So is the place the receipt will take: the counter counts receipts appended, and a
+    // place another copy holds is refused before a number is drawn.
+    const RBX_F::RbHeadRecord head = RBX_F::RbHead;
+    RbFile("get", mdt, y, 0);
+    const int place = RBX_F::RbHead.AnzDat + 1;
+    RBX_F::RbHead = head;
+    if (RbFile("lock", mdt, y, place) != 1) {
+        RbFile("unlock", mdt, y, 0);
+        message = notBooked;
+        return Outcome::NotBooked;
+    }
     const int number = QVWSW::CfgRec78Next(g == "KRD" ? 2 : 0);
     if (number == 0) {
+        RbFile("unlock", mdt, y, place);
         RbFile("unlock", mdt, y, 0);
         if (CounterRead(g) >= 32767) {
             message = QStringLiteral("Der Belegzähler steht auf 32767 und kann nicht weiterzählen!") + CrLf + notBooked;
@@ -204,6 +216,7 @@ Outcome Book(const QString& group, int mdt, int bookYear, int journalMonth, cons
     int vatKey = Rb.UStKey;
     const int appended = RBX_F::RbNewBeleg(g, mdt, vatKey);
     RBX_F::RbHead.Gruppe = g;
+    RbFile("unlock", mdt, y, place);
     RbFile("unlock", mdt, y, 0);
     if (appended != 1) {
         message = notBooked;

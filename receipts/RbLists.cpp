@@ -27,7 +27,7 @@ const QString CrLf = QStringLiteral("\r\n");
 QString amount(double v) { return QV_STD::AmtFormat(0, 0, v); }
 QString date(const rt::PackedDate& d) { return QV_STD::PackedToText(d); }
 
-int listCount(const std::array<int, RbGrpMax + 1>& tab) { return qBound(0, tab[0], RbGrpMax); }
+int listCount(const RbGrpList& tab) { return RbGrpCount(tab); }
 
 // The clearing account moves the other way for suppliers (and the general book, which
 // lies in the suppliers' files).
@@ -338,8 +338,32 @@ int RbJournalDelete(int mdt, const RbRecord& rb)
     return deleted;
 }
 
+int RbCancelMarked(int mdt, int n, bool entryKnown, const std::function<int()>& journalDelete)
+{
+    const RbRecord rb = Rb;
+    const int year = rb.BelDatum.isNull() ? RBX_U::RbJahr : rb.BelDatum.year();
+    const QString g = ADR_F::AdrHead.Grp.trimmed();
+    const bool posted = QV_STD::BitTest(rb.Status, RbPosted) != 0;
+    BookingMark mark(g, mdt, year, QStringLiteral("SR"), {rt::encodeRecord(rb)});
+    mark.value(0, entryKnown || (posted && FIBU_U::JrnFindReceipt(mdt, rb) > 0) ? 1 : 0);
+    mark.finished(n, SrStepBegun);
+    const int done = RBX_U::RbStorno(mdt, n, &mark);
+    if (done == 1 && (posted || entryKnown)) {
+        const int deleted = journalDelete();
+        mark.value(1, deleted);
+        mark.finished(n, SrStepJournal);
+        if (deleted > 0 && rb.AdrIdx > 0) {
+            const int s = correctionSign();
+            PersonMove(&mark, nullptr, SrStepClearing, g, rb.AdrIdx, rb.BelDatum, QString(), s * rb.Brutto, s * rb.Netto);
+        }
+        mark.finished(n, SrStepClearing);
+    }
+    return done;
+}
+
 int RbCancel(int mdt, int n)
 {
+    RBX_F::BookHold hold;
     const RbRecord rb = Rb;
     const int year = rb.BelDatum.isNull() ? RBX_U::RbJahr : rb.BelDatum.year();
     // The journal entries and the clearing account are the Fibu's: no journal window of
@@ -351,24 +375,7 @@ int RbCancel(int mdt, int n)
     RbRepairBookings(g, mdt, year);
     ADR_F::AdrHead.Grp = g;
     Rb = rb;
-    int done = 0;
-    {
-        const bool posted = QV_STD::BitTest(rb.Status, RbPosted) != 0;
-        BookingMark mark(g, mdt, year, QStringLiteral("SR"), {rt::encodeRecord(rb)});
-        mark.value(0, posted && FIBU_U::JrnFindReceipt(mdt, rb) > 0 ? 1 : 0);
-        mark.finished(n, SrStepBegun);
-        done = RBX_U::RbStorno(mdt, n, &mark);
-        if (done == 1 && posted) {
-            const int deleted = RbJournalDelete(mdt, rb);
-            mark.value(1, deleted);
-            mark.finished(n, SrStepJournal);
-            if (deleted > 0 && rb.AdrIdx > 0) {
-                const int s = correctionSign();
-                PersonMove(&mark, nullptr, SrStepClearing, g, rb.AdrIdx, rb.BelDatum, QString(), s * rb.Brutto, s * rb.Netto);
-            }
-            mark.finished(n, SrStepClearing);
-        }
-    }
+    const int done = RbCancelMarked(mdt, n, false, [&] { return RbJournalDelete(mdt, rb); });
     FIBU_F::FibuLock(0, mdt, year);
     return done;
 }
@@ -388,8 +395,29 @@ int RbDeleteAsk(int mdt, int year, int n, bool book, const std::function<void()>
     return RbCancel(mdt, n);
 }
 
+int ZbCancelMarked(int mdt, int n, int entry, const std::function<bool()>& journalDelete)
+{
+    const ZbRecord zb = Zb;
+    const int year = zb.ZahlDatum.isNull() ? RBX_U::RbJahr : zb.ZahlDatum.year();
+    const QString g = ADR_F::AdrHead.Grp.trimmed();
+    BookingMark mark(g, mdt, year, QStringLiteral("SZ"), {rt::encodeRecord(zb)});
+    mark.value(0, entry > 0 ? 1 : 0);
+    mark.finished(n, SzStepBegun);
+    const int done = RBX_U::ZbStorno(mdt, n, &mark);
+    if (done == 1 && entry > 0) {
+        const bool deleted = journalDelete();
+        mark.value(3, deleted ? 1 : 0);
+        mark.finished(n, SzStepJournal);
+        if (deleted && zb.AdrIdx > 0)
+            PersonMove(&mark, nullptr, SzStepClearing, g, zb.AdrIdx, zb.ZahlDatum, QString(), -correctionSign() * zb.Betrag, 0);
+        mark.finished(n, SzStepClearing);
+    }
+    return done;
+}
+
 int ZbCancel(int mdt, int n)
 {
+    RBX_F::BookHold hold;
     const ZbRecord zb = Zb;
     const int year = zb.ZahlDatum.isNull() ? RBX_U::RbJahr : zb.ZahlDatum.year();
     if (FIBU_F::FibuLock(1, mdt, year) != 1) return 0;
@@ -398,22 +426,9 @@ int ZbCancel(int mdt, int n)
     RbRepairBookings(g, mdt, year);
     ADR_F::AdrHead.Grp = g;
     Zb = zb;
-    int done = 0;
-    {
-        const int entry = FIBU_U::JrnFindPayment(mdt, zb);
-        BookingMark mark(g, mdt, year, QStringLiteral("SZ"), {rt::encodeRecord(zb)});
-        mark.value(0, entry > 0 ? 1 : 0);
-        mark.finished(n, SzStepBegun);
-        done = RBX_U::ZbStorno(mdt, n, &mark);
-        if (done == 1 && entry > 0) {
-            const bool deleted = FIBU_U::JrnDelEntry(mdt, zb.ZahlDatum, entry) == 1;
-            mark.value(3, deleted ? 1 : 0);
-            mark.finished(n, SzStepJournal);
-            if (deleted && zb.AdrIdx > 0)
-                PersonMove(&mark, nullptr, SzStepClearing, g, zb.AdrIdx, zb.ZahlDatum, QString(), -correctionSign() * zb.Betrag, 0);
-            mark.finished(n, SzStepClearing);
-        }
-    }
+    const int entry = FIBU_U::JrnFindPayment(mdt, zb);
+    const int done =
+        ZbCancelMarked(mdt, n, entry, [&] { return FIBU_U::JrnDelEntry(mdt, zb.ZahlDatum, entry) == 1; });
     FIBU_F::FibuLock(0, mdt, year);
     return done;
 }
@@ -452,7 +467,7 @@ int repairReceiptCancel(const BookingMarkData& m, BookingMark* progress)
             PersonMove(progress, &m, SrStepSimple, m.group, rb.AdrIdx, rb.BelDatum, QString(), -rb.Brutto, -rb.Netto);
         progress->step(n, SrStepSimple);
     }
-    if (QV_STD::BitTest(rb.Status, RbPosted) != 0 && m.step < SrStepClearing) {
+    if ((QV_STD::BitTest(rb.Status, RbPosted) != 0 || m.value(0) > 0) && m.step < SrStepClearing) {
         // The entries are deleted from the back, the main entry last: while it is in the
         // journal, the delete did not end.
         bool deleted = m.value(1) > 0;

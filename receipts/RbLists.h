@@ -120,6 +120,15 @@ int RbDeleteAsk(int mdt, int year, int n, bool book, const std::function<void()>
 // clearing-account correction follow. 1 done, 0 refused (nothing changed).
 int ZbCancel(int mdt, int n);
 
+// The two cancellations under their marks, as RbCancel and ZbCancel make them and as the
+// journal window makes them for the entry it deletes; the caller holds the Fibu lock and
+// has repaired the book. journalDelete deletes the journal entries of the receipt (the
+// number deleted, the main entry last) or the payment's entry (true when deleted), after
+// the receipt or payment has left its book; the person account follows. entryKnown, entry:
+// the journal holds the entries (entry: the payment's entry, 0 none).
+int RbCancelMarked(int mdt, int n, bool entryKnown, const std::function<int()>& journalDelete);
+int ZbCancelMarked(int mdt, int n, int entry, const std::function<bool()>& journalDelete);
+
 // Deletes the journal entries that the posting of rb wrote: the main entry and the
 // entries right behind it of the same date and person whose texts begin with ">" (VAT
 // and shares). The number of entries deleted; 0 when the main entry is not found.

@@ -51,7 +51,7 @@ QString trimBlanks(const QString& text)
 bool DtausOpen()
 {
     DtausClose();
-    fileNr = QV_STD::FileOpen("r", DtausName + "DTAUS1", 128);
+    fileNr = QV_STD::FileOpen("r", DtausName + "DTAUS1", rt::recordSize<DtausARecord>());
     return fileNr != 0;
 }
 

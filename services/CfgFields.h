@@ -31,6 +31,21 @@ public:
         return s;
     }
 
+    // The next field into `field` only when it could be read (a short file keeps the
+    // values it does not hold); false once the reader has stopped.
+    bool take(int& field)
+    {
+        const int v = integer();
+        if (ok_) field = v;
+        return ok_;
+    }
+    bool take(QString& field)
+    {
+        const QString v = text();
+        if (ok_) field = v;
+        return ok_;
+    }
+
 private:
     int fail()
     {

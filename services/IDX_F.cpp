@@ -6,6 +6,7 @@
 // appends a record holds its own record lock.
 #include "IDX_F.h"
 
+#include "Command.h"
 #include "Globals.h"
 #include "MDT_F.h"
 #include "QV_FIL.h"
@@ -289,7 +290,7 @@ int IdxFile(const QString& action, QString& master, int n)
         QV_STD::FileKill(IdxPath(master) + master + ".dix");
         return 1;
     }
-    return 0;
+    return rt::UnknownCommand("IDX_F::IdxFile", action, 0);
 }
 
 bool IdxIsOpen() { return fileNr != 0; }

@@ -1,6 +1,8 @@
 // The client-company table "MDTLIB.DAT" and the client directories.
 #include "MDT_F.h"
 
+#include "Clock.h"
+#include "Command.h"
 #include "Dialogs.h"
 #include "Globals.h"
 #include "OpenRetry.h"
@@ -32,7 +34,7 @@ void today(qint16& month, qint16& year)
 {
     int y = 0, m = 0, d = 0;
     if (Heute.isEmpty() || QV_STD::DateParse(Heute, y, m, d) != 0) {
-        const QDate t = QDate::currentDate();
+        const QDate t = rt::Today();
         y = t.year() - 1900;
         m = t.month();
     }
@@ -265,12 +267,13 @@ int MdtFile(const QString& cmd, int n)
         }
         return 0;
     }
-    return 0;
+    return rt::UnknownCommand("MDT_F::MdtFile", cmd, 0);
 }
 
 int MdtLast()
 {
     MdtFile("init");
+    const bool existed = QV_STD::FileExists(tablePath());
     if (MdtFile("open") == 1) {
         MdtFile("get", 0);
         const int count = qMin<int>(MdtHead.Anz, MdtMax);
@@ -289,6 +292,8 @@ int MdtLast()
     } else {
         MdtFile("close");
         if (create() == 0) MdtHead.MdtLast = 0;
+        // A table that was there with 0 bytes may have lost client companies: say so.
+        else if (existed) QV_STD::FileEmptyRenewed(QStringLiteral("Mandantendatei"), tablePath());
     }
     MdtFile("close");
     return MdtHead.MdtLast;

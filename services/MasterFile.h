@@ -15,6 +15,7 @@
 //       static void migrate();       // moves that generation over
 //       static bool sound(int nr);   // a master file of length > 0 may be used
 //       static void damaged(const QString& path);   // tells about one that may not
+//       static void renewed(const QString& path);   // tells that an empty one got a header
 //       static void fillNewHead(Head& h);   // what "create" writes besides the counts
 //       static void keepSelection(Head& fromFile);  // what the buffer selects stays
 //       static void afterRead(Head& h);     // standards read as usable values
@@ -77,6 +78,8 @@ template <class Spec>
 class MasterFile {
 public:
     using Head = typename Spec::Head;
+    // The master file's record length: its header and its records are of one size.
+    static constexpr int StmLen = rt::recordSize<typename Spec::Stm>();
 
     // The files' use for the length of a scope.
     struct Use {
@@ -296,7 +299,7 @@ private:
 
     static int fileRecords()
     {
-        const double c = std::nearbyint(double(QV_STD::FileLof(s.stmNr)) / 256 - 1.0);
+        const double c = std::nearbyint(double(QV_STD::FileLof(s.stmNr)) / StmLen - 1.0);
         return c > 0 ? int(c) : 0;
     }
 
@@ -357,8 +360,9 @@ private:
         closeIfOpen();
         const QString b = Spec::base();
         if (!QV_STD::FileExists(b + "STM.qvd") && QV_STD::FileExists(Spec::oldBase() + "STM.DAT")) Spec::migrate();
+        const bool existed = QV_STD::FileExists(b + "STM.qvd");
         // A cancelled "Netzwerk" box ends the open with 0; the caller stops.
-        const int stm = QV_STD::FileOpen("rs", b + "STM.qvd", 256);
+        const int stm = QV_STD::FileOpen("rs", b + "STM.qvd", StmLen);
         if (stm == 0) return 0;
         if (QV_STD::FileLof(stm) > 0 && !Spec::sound(stm)) {
             // Told and left as it is: no command reads or writes a damaged file. A copy
@@ -386,7 +390,11 @@ private:
         if (QV_STD::FileLof(s.stmNr) == 0) {
             // Two copies may open new files at once: only the first writes the header.
             HeadLock lock;
-            if (lock.ok() && QV_STD::FileLof(s.stmNr) == 0) createHead();
+            if (lock.ok() && QV_STD::FileLof(s.stmNr) == 0) {
+                createHead();
+                // A file that was there with 0 bytes may have lost its records: say so.
+                if (existed) Spec::renewed(b + "STM.qvd");
+            }
         }
         return 1;
     }

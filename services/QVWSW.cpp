@@ -1,6 +1,8 @@
 // The parameter files "FBSYS.CFG", global and per client company.
 #include "QVWSW.h"
 
+#include "Clock.h"
+#include "Command.h"
 #include "Globals.h"
 #include "MDT_F.h"
 #include "OpenRetry.h"
@@ -110,11 +112,11 @@ constexpr int NewWhgModus = 2;
 constexpr double NewUst1 = 19.0, NewUst2 = 7.0;
 
 // A new global file: currency mode 2 (amounts stored and shown in EUR), rates 19 and 7.
-// A file that exists keeps its mode and rates.
-void initGlobal(CfgFileState& s)
+// A file that exists keeps its mode and rates. True when this copy wrote it.
+bool initGlobal(CfgFileState& s)
 {
     RecGuard lock(dirOf(s), 0, MsgGlobal);
-    if (!lock.held() || QV_STD::FileLof(s.nr) > 0) return;   // another copy was first
+    if (!lock.held() || QV_STD::FileLof(s.nr) > 0) return false;   // another copy was first
     for (int n = 1; n <= RecCount; ++n) put(s, n, QByteArray(RecLen, '\0'));
     Ints r8;
     r8.I4 = NewWhgModus;
@@ -122,6 +124,7 @@ void initGlobal(CfgFileState& s)
     put(s, 9, bytes(NewUst1));
     put(s, 10, bytes(NewUst2));
     QV_STD::WhgModus = NewWhgModus;
+    return true;
 }
 
 // While the global file is damaged the copy works with what a new file would hold: a
@@ -136,21 +139,24 @@ void newFileRates()
 }
 
 // A new client file: a copy of the global one with the rates of its time, or zeros.
-void initMdt(CfgFileState& s)
+// True when this copy wrote it.
+bool initMdt(CfgFileState& s)
 {
     if (cfgFile(gState, "e") == 1) {
         cfgFile(gState, "ot");
-        if (gState.nr != 0) {
+        const bool copied = gState.nr != 0;
+        if (copied) {
             for (int n = 1; n <= RecCount; ++n) put(s, n, rec(gState, n));
-            put(s, 9, bytes(QDate::currentDate() >= QDate(2007, 1, 1) ? 19.0 : 16.0));
+            put(s, 9, bytes(rt::Today() >= QDate(2007, 1, 1) ? 19.0 : 16.0));
             put(s, 10, bytes(7.0));
         }
         cfgFile(gState, "ct");
-        return;
+        return copied;
     }
     RecGuard lock(dirOf(s), 0, MsgMdt);
-    if (!lock.held() || QV_STD::FileLof(s.nr) > 0) return;
+    if (!lock.held() || QV_STD::FileLof(s.nr) > 0) return false;
     for (int n = 1; n <= RecCount; ++n) put(s, n, QByteArray(RecLen, '\0'));
+    return true;
 }
 
 // Checks a parameter file before it is used: sixteen whole records, rates that are
@@ -187,10 +193,11 @@ int cfgFile(CfgFileState& s, const QString& action)
             s.damaged = false;
             const QString dir = dirOf(s);
             if (dir.isEmpty()) return 0;   // a client number without a directory
+            const bool existed = QV_STD::FileExists(dir + "FBSYS.CFG");
             s.nr = QV_STD::FileOpen("rs", dir + "FBSYS.CFG", RecLen);
             if (s.nr == 0) return 0;
             if (QV_STD::FileLof(s.nr) == 0) {
-                s.global ? initGlobal(s) : initMdt(s);
+                const bool wrote = s.global ? initGlobal(s) : initMdt(s);
                 // Still empty: the user gave up the creation lock (or the global file).
                 // Nothing may be stored then, or the file would pass as prepared
                 // without its starting values.
@@ -200,6 +207,8 @@ int cfgFile(CfgFileState& s, const QString& action)
                     s.count = 0;
                     return 0;
                 }
+                // A file that was there with 0 bytes may have lost its settings: say so.
+                if (existed && wrote) QV_STD::FileEmptyRenewed(QStringLiteral("Parameterdatei"), dir + "FBSYS.CFG");
             }
             // A damaged file is told and left closed: nothing is read from it or
             // written into it.
@@ -233,7 +242,7 @@ int cfgFile(CfgFileState& s, const QString& action)
         if (s.count > 0 && --s.count == 0) cfgFile(s, "close");
         return 0;
     }
-    return 0;
+    return rt::UnknownCommand(s.global ? "QVWSW::CfgGlobal" : "QVWSW::CfgMdt", action, 0);
 }
 
 int lockFile(CfgFileState& s, int action, int recNo)
@@ -269,10 +278,14 @@ private:
     bool open_;
 };
 
+// A mode above 2 is read as 1 and told; the file keeps it until the settings are stored.
 int storedWhgModus()
 {
     const int m = ints(rec(gState, 8)).I4;
-    return m > 2 ? 1 : m;
+    if (m <= 2) return m;
+    QV_STD::FileValueOutOfRange(QStringLiteral("Parameterdatei"), dirOf(gState) + "FBSYS.CFG",
+                                QStringLiteral("Währungsmodus ") + QString::number(m), QStringLiteral("1"));
+    return 1;
 }
 
 void setIf(qint16& stored, int value)
@@ -301,18 +314,20 @@ int CfgParm(const QString& action, int& i1, int& i2, int& i3, int& i4, int& mont
         const Ints r6 = ints(rec(gState, 6));
         month = r6.I1;
         year = r6.I2;
-        // The stored currency mode is read before today's period is stored, as that
-        // store writes the mode back.
         QV_STD::WhgModus = storedWhgModus();
         if (month == 0) {
             int d = 0;
             if (QV_STD::DateParse(Heute, year, month, d) != 0) {
-                const QDate t = QDate::currentDate();
+                const QDate t = rt::Today();
                 year = t.year() - 1900;
                 month = t.month();
             }
-            int n = -1;
-            CfgParm("put", n, n, n, n, month, year);
+            // Today's period is stored at once; only the period record is written, so
+            // the stored currency mode stays as it is until the settings are saved.
+            Ints r6 = ints(rec(gState, 6));
+            r6.I1 = qint16(month);
+            r6.I2 = qint16(year);
+            put(gState, 6, bytes(r6));
         }
         return 1;
     }

@@ -120,6 +120,11 @@ private:
     int mdt_, year_;
     QString dir_;
 };
+// Holds every Fibu year directory found: from FibuYearDirsHold(true) to the matching
+// FibuYearDirsHold(false) (nestable), FibuYearDir gives each directory of a client
+// company, year and data directory it found once without looking again. For holds
+// over a whole operation that reaches several years' files (RBX_F::BookHold).
+void FibuYearDirsHold(bool on);
 // "load" fills UstSatz and SktSatz from the year's "FbParm.qvd" (creating it from the
 // year before or the client parameters when missing); "save" writes them. 1 done, 0 not:
 // a damaged file (wrong tag or format, slot counts out of range or beyond the file,

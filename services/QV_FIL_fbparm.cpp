@@ -2,6 +2,7 @@
 #include "QV_FIL.h"
 
 #include "Busy.h"
+#include "Command.h"
 #include "Dialogs.h"
 
 #include "MDT_F.h"
@@ -14,6 +15,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -164,6 +166,7 @@ namespace {
 struct YearDirHeld {
     int mdt, year;
     QString dataPath, dir;
+    bool all = false;   // found while every directory is held
 };
 std::vector<YearDirHeld>& yearDirsHeld()
 {
@@ -171,11 +174,23 @@ std::vector<YearDirHeld>& yearDirsHeld()
     return v;
 }
 
+// While FibuYearDirsHold is on: every directory found.
+int allYearDirsDepth = 0;
+
 } // namespace
+
+void FibuYearDirsHold(bool on)
+{
+    allYearDirsDepth += on ? 1 : -1;
+    if (allYearDirsDepth > 0) return;
+    allYearDirsDepth = 0;
+    auto& v = yearDirsHeld();
+    v.erase(std::remove_if(v.begin(), v.end(), [](const YearDirHeld& h) { return h.all; }), v.end());
+}
 
 FibuYearDirHold::FibuYearDirHold(int mdt, int year) : mdt_(mdt), year_(year), dir_(FibuYearDir(mdt, year))
 {
-    yearDirsHeld().push_back({mdt, year, QV_Sys::DataPath, dir_});
+    yearDirsHeld().push_back({mdt, year, QV_Sys::DataPath, dir_, false});
 }
 
 FibuYearDirHold::~FibuYearDirHold()
@@ -183,7 +198,7 @@ FibuYearDirHold::~FibuYearDirHold()
     auto& v = yearDirsHeld();
     for (auto it = v.end(); it != v.begin();) {
         --it;
-        if (it->mdt == mdt_ && it->year == year_ && it->dir == dir_) {
+        if (!it->all && it->mdt == mdt_ && it->year == year_ && it->dir == dir_) {
             v.erase(it);
             break;
         }
@@ -205,11 +220,13 @@ QString FibuYearDir(int mdt, int year)
         MDT_F::MdtDir(mdt, 0);
         QV_STD::DirEnsure(path);
     }
+    if (allYearDirsDepth > 0) yearDirsHeld().push_back({mdt, year, QV_Sys::DataPath, path + "\\", true});
     return path + "\\";
 }
 
 int FbParmFile(const QString& action, int mdt, int year)
 {
+    if (action != "load" && action != "save") return rt::UnknownCommand("QV_FIL::FbParmFile", action, 0);
     const QString dir = FibuYearDir(mdt, year);
     if (dir.isEmpty()) return 0;
     if (action == "load") {
@@ -225,8 +242,7 @@ int FbParmFile(const QString& action, int mdt, int year)
         if (year >= 107) UstSatz[1] = 19.0;
         return saveRates(dir);
     }
-    if (action == "save") return saveRates(dir);
-    return 0;
+    return saveRates(dir);
 }
 
 int FibuYearMove(int mdt, int year)

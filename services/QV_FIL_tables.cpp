@@ -2,6 +2,7 @@
 // files. One table is read and one written at a time.
 #include "QV_FIL.h"
 #include "QV_STD.h"
+#include "Codec.h"
 
 #include <QStringList>
 
@@ -62,6 +63,15 @@ QStringList splitLines(const QString& text)
     return lines;
 }
 
+// A table saved as UTF-8 with its byte-order mark: the mark is no part of the first
+// title, and the text after it is read as UTF-8.
+QString tableText(const QString& cp1252)
+{
+    static const QString bom = QStringLiteral("\u00EF\u00BB\u00BF");   // EF BB BF read one byte a character
+    if (!cp1252.startsWith(bom)) return cp1252;
+    return QString::fromUtf8(rt::toCp1252(cp1252.mid(bom.size())));
+}
+
 } // namespace
 
 int LineRead(const QString& path, int action)
@@ -74,7 +84,7 @@ int LineRead(const QString& path, int action)
         if (reader.nr == 0) return 0;
         // The file is read whole: every line is seen whatever ends it. An empty file is
         // left where it is: it may be the caller's only copy.
-        reader.lines = splitLines(QV_STD::FileInputAll(reader.nr));
+        reader.lines = splitLines(tableText(QV_STD::FileInputAll(reader.nr)));
         if (reader.lines.isEmpty()) {
             reader.close();
             return 0;

@@ -110,6 +110,14 @@ void ErrLog(const QString& action, const QString& line = QString());
 // collects one, else in a box titled kind. The caller keeps the file as it is and
 // writes nothing into it.
 void FileDamaged(const QString& kind, const QString& path);
+// An existing file of 0 bytes that its open makes a new file: told once, with its path
+// ("<kind> war leer und wurde neu angelegt: <path>"), so that what a cut file held never
+// vanishes unseen; as a line of the error log while a batch run collects one.
+void FileEmptyRenewed(const QString& kind, const QString& path);
+// A value of a file that its reader takes as another one (value → used): told once
+// per content of the file, with its path; the file keeps what it holds until the user
+// stores the setting.
+void FileValueOutOfRange(const QString& kind, const QString& path, const QString& value, const QString& used);
 // True when a double is a number (not NaN, not infinite) within lo..hi.
 bool InRange(double v, double lo, double hi);
 

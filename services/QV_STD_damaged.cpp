@@ -14,8 +14,9 @@ namespace QV_STD {
 
 namespace {
 
-// What was reported: path and a digest of the bytes, so that one damage is told once
-// however often the file is opened, and a file damaged anew is told again.
+// What was reported, by key: a damage by path and a digest of the bytes, so that it is
+// told once however often the file is opened and a file damaged anew is told again; a
+// value out of range by path and value.
 std::set<QString>& reported()
 {
     static std::set<QString> s;
@@ -34,19 +35,45 @@ QString fingerprint(const QString& native)
     return native + '|' + QString::fromLatin1(digest);
 }
 
-} // namespace
-
-void FileDamaged(const QString& kind, const QString& path)
+// Tells text once per key (a line of the error log in a batch run).
+void tellOnce(const QString& key, const QString& kind, const QString& text)
 {
-    const QString native = QFileInfo(FileNative(path)).absoluteFilePath();
-    if (!reported().insert(fingerprint(native)).second) return;
-    const QString text = kind + QStringLiteral(" beschädigt: ") + native;
+    if (!reported().insert(key).second) return;
     if (ErrLogOn == -1) {
         ErrLog("add", text);
         return;
     }
     rt::MsgBox(text + "\r\n" + QStringLiteral("Die Datei bleibt unverändert erhalten."),
                rt::OkOnly | rt::Exclamation, kind);
+}
+
+QString nativeOf(const QString& path) { return QFileInfo(FileNative(path)).absoluteFilePath(); }
+
+} // namespace
+
+void FileDamaged(const QString& kind, const QString& path)
+{
+    const QString native = nativeOf(path);
+    // Once per content of the file: a file damaged anew is told again.
+    tellOnce("damaged|" + fingerprint(native), kind, kind + QStringLiteral(" beschädigt: ") + native);
+}
+
+void FileValueOutOfRange(const QString& kind, const QString& path, const QString& value, const QString& used)
+{
+    const QString native = nativeOf(path);
+    // Once per file and value: the reads that store other values do not tell it again.
+    tellOnce("range|" + native + '|' + value, kind,
+             kind + ": " + value + QStringLiteral(" ist ungültig und gilt als ") + used + ": " + native);
+}
+
+void FileEmptyRenewed(const QString& kind, const QString& path)
+{
+    const QString text = kind + QStringLiteral(" war leer und wurde neu angelegt: ") + nativeOf(path);
+    if (ErrLogOn == -1) {
+        ErrLog("add", text);
+        return;
+    }
+    rt::MsgBox(text, rt::OkOnly | rt::Information, kind);
 }
 
 bool InRange(double v, double lo, double hi) { return std::isfinite(v) && v >= lo && v <= hi; }

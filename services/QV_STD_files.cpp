@@ -433,7 +433,7 @@ bool TemplateEnsure(const QString& dir, const QString& name)
 
 namespace QV_FIL {
 
-int FileOpenShared(const QString& path) { return QV_STD::FileOpen("bs", path, 1); }
+int FileOpenShared(const QString& path) { return QV_STD::FileOpen("bs", path); }
 
 void LockedMsg(const QString& text)
 {

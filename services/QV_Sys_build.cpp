@@ -1,6 +1,7 @@
 // Build constants of the family and the family configuration file "ZEPHANY.CFG".
 #include "QV_Sys.h"
 
+#include "Command.h"
 #include "Paths.h"
 #include "QV_STD.h"
 
@@ -40,7 +41,7 @@ static_assert(rt::recordSize<FamilyCfg>() == 136);
 
 int writeCfg(const QString& path, const FamilyCfg& cfg)
 {
-    const int f = QV_STD::FileOpen("b", path, 128);
+    const int f = QV_STD::FileOpen("b", path);
     if (f == 0) return 0;
     // Written from the first byte without shortening: a longer older file keeps its tail.
     QV_STD::FilePutBytes(f, 1, rt::encodeRecord(cfg));
@@ -83,6 +84,12 @@ QString EditionNameOf(const QString& code)
     return QStringLiteral("UNKNOWN");
 }
 
+namespace {
+// The program's title names the edition this build makes ("LEDRA Finanzbuchhaltung" for
+// edition 91). The title, defined in the header, is set up before this line runs.
+const bool titled = (ProgTitle = EditionNameOf(ProductCode) + QStringLiteral(" Finanzbuchhaltung"), true);
+} // namespace
+
 int CfgFile(const QString& action, QString& mark)
 {
     if (action == "load") {
@@ -91,7 +98,7 @@ int CfgFile(const QString& action, QString& mark)
             mark.clear();
             return 0;
         }
-        const int f = QV_STD::FileOpen("b", path, 128);
+        const int f = QV_STD::FileOpen("b", path);
         if (f == 0) return 0;
         const QByteArray bytes = QV_STD::FileGetBytes(f, 1, qMin<qint64>(136, QV_STD::FileLof(f)));
         QV_STD::FileClose(f);
@@ -110,7 +117,7 @@ int CfgFile(const QString& action, QString& mark)
         writeCfg(DataPath + CfgName, cfg);
         return 1;
     }
-    return 0;
+    return rt::UnknownCommand("QV_Sys::CfgFile", action, 0);
 }
 
 } // namespace QV_Sys

@@ -2,6 +2,7 @@
 #include "QV_Sys.h"
 
 #include "Clock.h"
+#include "Command.h"
 #include "Dialogs.h"
 #include "Globals.h"
 #include "Paths.h"
@@ -140,8 +141,11 @@ int load(const QString& path)
     }
     if (f == 0 || QV_STD::FileLof(f) == 0) {
         if (f != 0) {
+            // An empty file counts as none; the start-up writes a new one. What it held
+            // may be lost: say so.
             QV_STD::FileClose(f);
             QV_STD::FileKill(path);
+            QV_STD::FileEmptyRenewed(QStringLiteral("Systemvariablen"), path);
         }
         PrnPage[1] = PrnPage[2] = PrnPage[4] = 20;
         PrnPage[5] = 16;
@@ -266,7 +270,7 @@ int SysVarFile(const QString& action, const QString& dir)
     if (action == "exist") return QV_STD::FileExists(path) ? 1 : 0;
     if (action == "load") return load(path);
     if (action == "save") return save(path);
-    return 0;
+    return rt::UnknownCommand("QV_Sys::SysVarFile", action, 0);
 }
 
 QString StrCutFF(const QString& text)

@@ -3,6 +3,7 @@
 #include "QVZep.h"
 
 #include "A_SW.h"
+#include "Clock.h"
 #include "FIBU_U_month.h"
 #include "dlgRunInfo.h"
 
@@ -313,7 +314,7 @@ bool QVZep::StartInit()
 
     // 2.
     RetKey.clear();
-    Heute = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
+    Heute = rt::Today().toString(QStringLiteral("dd.MM.yyyy"));
     UsrSlot = 0;
 
     // 3.
@@ -523,10 +524,11 @@ void QVZep::WinFormStateSet()
 void QVZep::WinFormStatus(const QString& text)
 {
     stbStatus->setPanelText(1, text);
-    const QDate today = QDate::currentDate();
+    const QDateTime now = rt::Now();
+    const QDate today = now.date();
     stbStatus->setPanelText(2, today.toString(QStringLiteral("dd.MM.yyyy")));
     stbStatus->setPanelText(3, QLocale(QLocale::German).dayName(today.dayOfWeek()));
-    stbStatus->setPanelText(4, QTime::currentTime().toString(QStringLiteral("HH:mm")));
+    stbStatus->setPanelText(4, now.time().toString(QStringLiteral("HH:mm")));
     stbStatus->repaint();
 }
 

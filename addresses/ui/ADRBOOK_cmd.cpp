@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
+#include <QToolButton>
 
 #include <algorithm>
 #include <cstdlib>
@@ -83,6 +84,8 @@ void ADRBOOK::buildToolbar()
         if (b.separatorBefore) tb->addSeparator();
         tb->addButton(QString::fromUtf8(b.key), QString::fromUtf8(b.tip), QString::fromUtf8(b.tip), st->standardIcon(b.icon));
     }
+    // "Löschen" deletes the marked addresses, not the one shown ("Ausschneiden" does).
+    if (QToolButton* del = tb->button(QStringLiteral("Löschen"))) del->setToolTip(QStringLiteral("Markierte löschen"));
     tb->addSeparator();
     tb->addDropDown(QStringLiteral("Drucken"), QStringLiteral("Drucken"),
                     {QStringLiteral("AdressInfoBlatt"), QStringLiteral("AdressListe")}, QStringLiteral("Drucken"),
@@ -517,7 +520,7 @@ void ADRBOOK::Parms(const QString& action)
     if (!save && !load) return;
     // The file lies beside the program. An open that is refused again and again is given
     // up when the user cancels the retry box (the values then stay as they are).
-    const int f = QV_STD::FileOpen(QStringLiteral("bs"), ParmsPath(), 1024);
+    const int f = QV_STD::FileOpen(QStringLiteral("bs"), ParmsPath());
     if (f == 0) {
         if (load) Parms(QStringLiteral("init"));
         return;

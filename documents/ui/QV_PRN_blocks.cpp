@@ -114,11 +114,13 @@ void PrnHeader(int /*unused*/, const QString& title, const QString& rightText, b
     if (clientLine) {
         PrnCtrl(3);
         const MDT_F::MdtRecord& m = MDT_F::Mdt;
+        // An empty field leaves no separator behind.
+        QStringList fields;
+        for (const QString& f : {QV_STD::RTrim(m.Name), QV_STD::RTrim(m.Zusatz), QV_STD::RTrim(m.Ort), QV_STD::RTrim(m.Strasse)})
+            if (!f.trimmed().isEmpty()) fields << f;
         const QString line = (QV_Sys::FamilyDigit() == 1 ? QStringLiteral("Objekt ") : QStringLiteral("Mandant "))
                              + QStringLiteral("%1").arg(MDT_F::MdtNr, 3, 10, QChar('0')) + QStringLiteral(": ")
-                             + QStringList{QV_STD::RTrim(m.Name), QV_STD::RTrim(m.Zusatz), QV_STD::RTrim(m.Ort),
-                                           QV_STD::RTrim(m.Strasse)}
-                                   .join(QStringLiteral(", "));
+                             + fields.join(QStringLiteral(", "));
         const QString fitted = QV_STD::StrFormat(QStringLiteral("<"), std::max(0, PrnCharsPerLine() - 1), line);
         hdr.add(QStringLiteral("$ENG>"));
         hdr.add(fitted, Text::Literal);

@@ -268,7 +268,7 @@ void IMPORT::cmdKeys_Click(int index)
         if (!CMNDLG::ImpFile.isEmpty()) {
             const QString path = QV_FIL::PathSlash(CMNDLG::ImpDir) + CMNDLG::ImpFile;
             const QFileInfo info(rt::nativePath(path));
-            spec = path + QStringLiteral(" (") + info.lastModified().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"))
+            spec = info.filePath() + QStringLiteral(" (") + info.lastModified().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"))
                    + QStringLiteral(")");
         }
         txtFileSpec->setText(spec);

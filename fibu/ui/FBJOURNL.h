@@ -60,6 +60,8 @@ public:
     // designed visibility.
     struct Variant {
         QString caption8, caption9, caption13, caption14;   // empty: the designed caption
+        // Address group each of the buttons 8, 9, 13, 14 opens, as its caption names it.
+        QString group8 = "DBT", group9 = "DBT", group13 = "DBT", group14 = "DBT";
         std::vector<int> shown, hidden;                     // button indices
         std::vector<int> extraShown;                        // items of "E&xtra" (8..11)
         bool months1to12 = false;                           // periods 1..12, else 0..13
@@ -197,7 +199,9 @@ public:
     int CheckRunning = 0;      // a field check is running
     int LastKey = 0;           // result of the last booking-key expansion of the text check
     void EntryInit();
-    void EntryDelete();
+    // person: the person account follows the entry (a receipt's or payment's entries
+    // deleted with it leave that to the cancellation).
+    void EntryDelete(bool person = true);
     // "dtm", "txt", "per", "an", "ktox", "btg", "utyp", "uidx", "auto" on the working entry.
     int FieldCheck(const QString& name);
     // Expands a booking key typed in the text field into the working entry (JrnEntry[2])
@@ -282,6 +286,8 @@ private:
 
     std::unique_ptr<FIBU_F::PostMark> monthMark_;
     JState state_ = JState::None;
+    Variant variant_;                      // this edition's row, set by WinFormDef
+    QString variantGroup(int button) const;   // address group of the buttons 8, 9, 13, 14
     bool lockHeld_ = false;
     bool vscEnabled_ = false;
     bool unloaded_ = false;

@@ -58,7 +58,11 @@ int FBJOURNL::FieldCheck(const QString& name)
             rt::setTag(box, previous);
             return 0;
         }
-        e.Datum = QV_STD::DateToPackedDate(box->text().left(8));
+        // Every spelling the date helpers read is taken. A date longer than eight
+        // characters (a four-digit year) is shown in its short form, as the entry reads
+        // the first eight characters of the box.
+        e.Datum = QV_STD::DateToPackedDate(box->text());
+        if (box->text().size() > 8) box->setText(QV_STD::PackedToText(e.Datum));
         return 1;
     }
 

@@ -6,6 +6,7 @@
 
 #include "ADR_F.h"
 #include "ADR_U.h"
+#include "Dialogs.h"
 #include "FIBU_U.h"
 #include "Globals.h"
 #include "Grid.h"
@@ -15,7 +16,9 @@
 #include "QV_Sys.h"
 #include "QV_Sys_window.h"
 #include "RBX_F.h"
+#include "RBX_F_bookmark.h"
 #include "RBX_U.h"
+#include "RbLists.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -144,6 +147,20 @@ void fieldFocusIn(FBJOURNL& w, int i)
     keepSelection(box);
 }
 
+// A point typed right after the day that replaced the proposed one starts the rest of the
+// date anew: the proposed month and year give way to the ones typed ("15.01.2026" typed
+// over the selected day). The day alone keeps them.
+void dateRestAnew(QLineEdit* box)
+{
+    if (box->hasSelectedText()) return;
+    const QString t = box->text();
+    const int pos = box->cursorPosition();
+    const QString proposed = rt::tag(box);
+    const int dot = int(proposed.indexOf(QChar('.'), 1));
+    if (pos > 0 && dot > 0 && t.mid(pos) == proposed.mid(dot) && !t.left(pos).contains(QChar('.')))
+        box->setText(t.left(pos));
+}
+
 void fieldFocusOut(FBJOURNL& w, int i)
 {
     switch (i) {
@@ -261,6 +278,7 @@ public:
             if (t.size() != 1 || (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) return false;
             int key = t[0].unicode();
             const int typed = key, maxLen = 0;
+            if (i == 1 && (typed == '.' || typed == ',')) dateRestAnew(w_->txtData[1]);
             int len = maxLen;
             QV_Sys::TxtEdit(QStringLiteral("key"), key, fieldType(i), len, w_->txtData[i]);
             if (key == 0) return true;
@@ -414,7 +432,17 @@ void FBJOURNL::EntryEdit(const QString& step)
             RBX_F::Zb.Betrag = QV_STD::AmtRound(QV_STD::AmtParse(txtData[3]->text()));
             // The payment is this entry's: it takes the entry's date as it takes its amount.
             RBX_F::Zb.ZahlDatum = QV_STD::DateToPackedDate(txtData[1]->text().left(8));
-            PaymentBook()(MDT_F::MdtNr);
+            // A payment the books refuse (a lock box answered Cancel, the payment book
+            // cannot take it) wrote nothing: the entry is not saved either, or the
+            // clearing account would move while the receipt stays open. The entry stays
+            // open, to be saved again or cancelled.
+            if (PaymentBook()(MDT_F::MdtNr) != 1) {
+                rt::MsgBox(QStringLiteral("Die Zahlung konnte nicht gebucht werden.\r\n"
+                                          "Die Buchung wurde nicht gespeichert."),
+                           rt::OkOnly | rt::Exclamation, QStringLiteral("Zahlungsbuchung"));
+                QV_STD::FocusSet(txtData[3]);
+                return;
+            }
         }
         e.Datum = QV_STD::DateToPackedDate(txtData[1]->text().left(8));
         e.Text = txtData[2]->text();
@@ -574,55 +602,84 @@ void FBJOURNL::EntryInit()
 void FBJOURNL::EntryDeleteAsk()
 {
     if (JrnHead.Anz <= 0) return;
-    const JrnRecord& e = JrnEntry[2];
+    const JrnRecord e = JrnEntry[2];
     const QString number = QString::number(BuNrOffset + JrnHead.Akt);
     const int code = e.BuchCode;
+    const int mdt = MDT_F::MdtNr;
     int question = 11;
-    // The receipt or payment behind a person-book entry is cancelled with it.
-    std::function<int()> cancel;
+    // The receipt or payment behind a person-book entry is cancelled with it, under the
+    // cancellation's mark. The bookings that a copy left unfinished are finished first,
+    // as far as they need no journal writes: this window holds its month.
+    enum class Behind { None, Receipt, Payment } behind = Behind::None;
+    int n = 0;
     if (isReceiptCode(code) && !e.Text.str().startsWith(QChar('>'))) {
-        const int n = RBX_U::RbFindForJournal(MDT_F::MdtNr, e);
+        RBX_F::RbRepairBookings(QString(), mdt, FbJahr, true);
+        n = RBX_U::RbFindForJournal(mdt, e);
         question = 13;
         if (n > 0) {
-            if (RBX_U::RbCanDelete(MDT_F::MdtNr, FbJahr, n) == 0) return ListFocus();
+            if (RBX_U::RbCanDelete(mdt, FbJahr, n) == 0) return ListFocus();
             question = 10;
-            cancel = [n] { return RBX_U::RbStorno(MDT_F::MdtNr, n); };
+            behind = Behind::Receipt;
         }
     } else if (isPaymentCode(code)) {
-        const int n = RBX_U::ZbFindForJournal(MDT_F::MdtNr, e);
+        RBX_F::RbRepairBookings(QString(), mdt, FbJahr, true);
+        n = RBX_U::ZbFindForJournal(mdt, e);
         question = 13;
         if (n > 0) {
             question = 10;
-            cancel = [n] { return RBX_U::ZbStorno(MDT_F::MdtNr, n); };
+            behind = Behind::Payment;
         }
     }
     MsgShow(question, number);
-    // A refused cancellation keeps the entry, so journal and books still agree.
-    if (RetKey != "J" || (cancel && cancel() != 1)) return ListFocus();
-    const bool receipt = cancel && question == 10 && isReceiptCode(code);
-    const JrnRecord main = e;
+    if (RetKey != "J") return ListFocus();
     const int at = std::max(1, int(JrnHead.Akt));
-    EntryDelete();
-    // A cancelled receipt takes the VAT and share entries its posting wrote right behind
-    // its main entry (same date and person, texts beginning with ">").
-    while (receipt && at <= JrnHead.Anz) {
-        JrnHead.Akt = qint16(at);
-        EntryLoad();
-        const JrnRecord& f = JrnEntry[2];
-        if (!(f.Datum == main.Datum) || f.UTyp != main.UTyp || f.UIdx != main.UIdx || !f.Text.str().startsWith(QChar('>')))
-            break;
+    if (behind == Behind::None) {
         EntryDelete();
+        return;
     }
+    // A refused cancellation keeps the entry, so journal and books still agree.
+    int done = 0;
+    if (behind == Behind::Receipt) {
+        // The receipt's VAT and share entries stand right behind its main entry (same
+        // date and person, texts beginning with ">"); they go first, from the back, and
+        // the main entry last, so that while it is in the journal the delete did not end.
+        done = RbLists::RbCancelMarked(mdt, n, true, [&] {
+            int last = at;
+            while (last + 1 <= JrnHead.Anz) {
+                JrnHead.Akt = qint16(last + 1);
+                EntryLoad();
+                const JrnRecord& f = JrnEntry[2];
+                if (!(f.Datum == e.Datum) || f.UTyp != e.UTyp || f.UIdx != e.UIdx || !f.Text.str().startsWith(QChar('>')))
+                    break;
+                ++last;
+            }
+            for (int k = last; k >= at; --k) {
+                JrnHead.Akt = qint16(k);
+                EntryLoad();
+                EntryDelete(false);
+                if (k > at && RBX_F::OnBookingWritten) RBX_F::OnBookingWritten(RBX_F::SrStepJournal);
+            }
+            return last - at + 1;
+        });
+    } else {
+        done = RbLists::ZbCancelMarked(mdt, n, at, [&] {
+            JrnHead.Akt = qint16(at);
+            EntryLoad();
+            EntryDelete(false);
+            return true;
+        });
+    }
+    if (done != 1) return ListFocus();
 }
 
-void FBJOURNL::EntryDelete()
+void FBJOURNL::EntryDelete(bool person)
 {
     rt::HourGlass wait;
     WinFormStatus(QStringLiteral("Löschung.."));
     BalApply(0, JrnEntry[2].Betrag, JrnEntry[2].Per, JrnEntry[2].An);
     JrnEntry[3] = JrnEntry[2];
     JrnEntry[2] = JrnEntry[0];
-    PersAcctUpdate();
+    if (person) PersAcctUpdate();
     const int n = std::max(1, int(JrnHead.Akt));
     const int count = JrnHead.Anz;
     for (int k = n; k <= count - 1; ++k) {

@@ -193,11 +193,13 @@ void FBJOURNL::buildControls()
     lblBIdx.set(1, new QLabel(p));
     place(lblBIdx[1], 120, 240, 4000, 240);
     const struct { int i; double l, t, w; int len; const char* tip; } fields[] = {
-        {1, 120, 480, 1000, 8, "Datum"},      {2, 1180, 480, 4400, 40, "Buchungstext"},
+        {1, 120, 480, 1000, 10, "Datum"},      {2, 1180, 480, 4400, 40, "Buchungstext"},
         {3, 5640, 480, 1900, 16, "Betrag"},   {4, 120, 880, 3300, 32, "Per Konto"},
         {5, 3480, 880, 3300, 32, "An Konto"}, {6, 6840, 880, 400, 1, "Adr Typ"},
         {7, 7300, 880, 2300, 40, "AdrCode"},
     };
+    // The date box takes a date with a four-digit year whole ("15.01.2026"): cut to eight
+    // characters it would read as another year.
     for (const auto& f : fields) {
         auto* t = new QLineEdit(p);
         place(t, f.l, f.t, f.w, 330);
@@ -281,8 +283,11 @@ void FBJOURNL::WinFormDef()
     FIBU_U::FbMonat = Mdt.BuchMonat;
     FIBU_U::FbJahr = Mdt.BuchJahr;
 
-    txtInfo[0]->setText(QV_STD::RTrim(Mdt.Name.str()) + ", " + QV_STD::RTrim(Mdt.Ort.str()) + ", "
-                        + QV_STD::RTrim(Mdt.Strasse.str()));
+    // An empty field leaves no separator behind.
+    QStringList where;
+    for (const QString& f : {QV_STD::RTrim(Mdt.Name.str()), QV_STD::RTrim(Mdt.Ort.str()), QV_STD::RTrim(Mdt.Strasse.str())})
+        if (!f.trimmed().isEmpty()) where << f;
+    txtInfo[0]->setText(where.join(QStringLiteral(", ")));
     txtInfo[1]->setText(QV_STD::MonthName(Mdt.AktMonat) + " " + QString::number(Mdt.AktJahr + 1900));
     txtInfo[2]->setText(MdtKind(MdtNr));
     txtInfo[3]->setText(QV_STD::NumZero(3, MdtNr));
@@ -311,7 +316,8 @@ void FBJOURNL::WinFormDef()
     for (int i = 8; i <= 11; ++i) extra->setVisible(i, false);
 
     const int family = QV_Sys::FamilyDigit();
-    const Variant v = VariantFor(family, QV_Sys::EditionNo(), family == 1 && MdtIsWeg(MdtNr));
+    variant_ = VariantFor(family, QV_Sys::EditionNo(), family == 1 && MdtIsWeg(MdtNr));
+    const Variant& v = variant_;
     cmdKeys[7]->setText(QStringLiteral("&Ausgabebeleg"));
     const std::pair<int, QString> captions[] = {{8, v.caption8}, {9, v.caption9}, {13, v.caption13}, {14, v.caption14}};
     for (const auto& [i, text] : captions)
@@ -330,11 +336,15 @@ FBJOURNL::Variant FBJOURNL::VariantFor(int family, int edition, bool condo)
 {
     const QString ein = QStringLiteral("&Einnahmebeleg"), einX = QStringLiteral("Einnahme X"),
                   ford = QStringLiteral("&Forderungen"), fordX = QStringLiteral("Forder. X");
-    const Variant general{ein, einX, ford, fordX, {}, {}, {}, false};
+    const QString mtr = QStringLiteral("MTR"), egt = QStringLiteral("EGT"), vsa = QStringLiteral("VSA"),
+                  dbt = QStringLiteral("DBT");
+    const Variant general{ein, einX, ford, fordX, dbt, dbt, dbt, dbt, {}, {}, {}, false};
     const Variant tenants{QStringLiteral("&Einnahme MTR"), QStringLiteral("Einnahme EGT"),
-                          QStringLiteral("&Forder. MTR"), QStringLiteral("Forder. EGT"), {}, {}, {}, false};
+                          QStringLiteral("&Forder. MTR"), QStringLiteral("Forder. EGT"), mtr, egt, mtr, egt,
+                          {}, {}, {}, false};
     const Variant agency{QStringLiteral("&Provision VSA"), QStringLiteral("&Einnahme DBT"),
-                         QStringLiteral("&Forder. VSA"), QStringLiteral("Forder. DBT"), {}, {}, {}, false};
+                         QStringLiteral("&Forder. VSA"), QStringLiteral("Forder. DBT"), vsa, dbt, vsa, dbt,
+                         {}, {}, {}, false};
     auto with = [](Variant v, std::vector<int> shown, std::vector<int> hidden, std::vector<int> extra, bool months) {
         v.shown = std::move(shown);
         v.hidden = std::move(hidden);
@@ -354,13 +364,27 @@ FBJOURNL::Variant FBJOURNL::VariantFor(int family, int edition, bool condo)
             return with(general, {7, 8}, {9, 10, 11, 12, 13, 14, 18}, {}, true);
         if (edition == 60) return with(tenants, {7, 8, 11, 13, 18}, {9, 10, 14}, {9}, true);
         if (edition == 65) {
-            Variant v{QStringLiteral("Einnahme MTR"), QStringLiteral("&Einnahme EGT"), QStringLiteral("Forder. MTR"),
-                      QStringLiteral("&Forder. EGT"), {}, {}, {}, false};
+            Variant v = tenants;
+            v.caption8 = QStringLiteral("Einnahme MTR");
+            v.caption9 = QStringLiteral("&Einnahme EGT");
+            v.caption13 = QStringLiteral("Forder. MTR");
+            v.caption14 = QStringLiteral("&Forder. EGT");
             return with(v, {7, 9, 11, 14, 18}, {8, 10, 13}, {10}, true);
         }
         if (edition == 70) return with(agency, {7, 8, 9, 14}, {}, {11}, true);
         return with(general, {}, {7, 8, 9, 10, 11, 12, 13, 14, 17, 18}, {}, true);
     default: return {};
+    }
+}
+
+QString FBJOURNL::variantGroup(int button) const
+{
+    switch (button) {
+    case 8: return variant_.group8;
+    case 9: return variant_.group9;
+    case 13: return variant_.group13;
+    case 14: return variant_.group14;
+    default: return QStringLiteral("DBT");
     }
 }
 
@@ -717,13 +741,14 @@ void FBJOURNL::cmdKeys_Click(int index)
     }
     if (state_ != JState::List) return;
     struct Map { int group, item; const char* rb; };
+    // "*": the group the edition's variant gives the button, the one its caption names.
     static const Map map[19] = {
         {1, 99, nullptr}, {2, 0, nullptr}, {2, 1, nullptr}, {1, 0, nullptr}, {1, 1, nullptr},
-        {1, 2, nullptr},  {1, 3, nullptr}, {4, 0, "KRD"},   {4, 0, "DBT"},   {4, 0, "DBT"},
-        {4, 1, nullptr},  {4, 2, nullptr}, {4, 4, nullptr}, {4, 3, "DBT"},   {4, 3, "DBT"},
+        {1, 2, nullptr},  {1, 3, nullptr}, {4, 0, "KRD"},   {4, 0, "*"},     {4, 0, "*"},
+        {4, 1, nullptr},  {4, 2, nullptr}, {4, 4, nullptr}, {4, 3, "*"},     {4, 3, "*"},
         {1, 7, nullptr},  {4, 5, "KRD"},   {5, 5, nullptr}, {4, 6, nullptr},
     };
     if (index < 0 || index > 18) return;
-    if (map[index].rb) RBX_F::RbHead.Gruppe = QString::fromLatin1(map[index].rb);
+    if (const char* rb = map[index].rb) RBX_F::RbHead.Gruppe = *rb == '*' ? variantGroup(index) : QString::fromLatin1(rb);
     CmdExec(map[index].group, map[index].item);
 }

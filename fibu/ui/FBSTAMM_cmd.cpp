@@ -3,6 +3,7 @@
 // reached from here.
 #include "FBSTAMM.h"
 
+#include "Clock.h"
 #include "Windows.h"
 #include "ADR_F.h"
 #include "ADR_U_print.h"
@@ -240,7 +241,7 @@ int FBSTAMM::MdtDeleteFree(int n, int& user)
             // The first client company is never removed, it starts afresh.
             int y = 0, m = 0, d = 0;
             if (QV_STD::DateParse(Heute, y, m, d) != 0) {
-                const QDate t = QDate::currentDate();
+                const QDate t = rt::Today();
                 y = t.year() - 1900;
                 m = t.month();
             }

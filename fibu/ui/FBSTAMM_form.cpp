@@ -1,6 +1,7 @@
 // The client-company master window: controls, set-up by edition, menus, button states,
 // focus, layout, status line and the events of the form and its controls.
 #include "FBSTAMM.h"
+#include "Clock.h"
 #include "Fit.h"
 
 #include "Dialogs.h"
@@ -274,7 +275,7 @@ void FBSTAMM::FormSetup()
     if (d >= 0) QVWSW::PrnOptBits = d;
     QVWSW::CfgUst("get");
     int settingsYear = year;
-    if (settingsYear <= 0) settingsYear = QDate::currentDate().year() - 1900;
+    if (settingsYear <= 0) settingsYear = rt::Today().year() - 1900;
     MdtListFill();
 
     for (int i = 0; i <= 5; ++i) fraMdt[i]->hide();

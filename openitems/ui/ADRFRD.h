@@ -19,22 +19,7 @@
 #include "OfpForm.h"
 #include "OfpWindow.h"
 
-#include <QString>
-
-#include <functional>
-
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
 class QRadioButton;
-class QComboBox;
-class QKeyEvent;
-
-namespace rt {
-class DatePicker;
-class Grid;
-} // namespace rt
 
 class ADRFRD : public OfpForm, public FrdData {
     Q_OBJECT
@@ -42,14 +27,7 @@ public:
     explicit ADRFRD(QWidget* parent = nullptr);
     ~ADRFRD() override;
 
-    // Minimum (and least size over the caller), twips.
-    static constexpr double MinWidth = 11400;
-    static constexpr double MinHeight = 8600;
-    static constexpr int HelpContext = 73061;
-
-    QWidget* AufrufForm = nullptr;   // CallerForm at load
-    int AufrufModus = 0;             // SubCall at load
-    int HelpContextId = 0;           // 73061 for the four groups
+    static constexpr int HelpContext = 73061;   // HelpContextId of the four groups
 
     // ---- operations ----------------------------------------------------------------------
     // The steps the commands hand their work to are virtual, so that a test can watch
@@ -61,10 +39,8 @@ public:
     void StateSet() override;
     void FormArrange() override;
     void ListFocus() override;
-    void StatusText(const QString& text);
-    QString StatusTextShown() const;
     void InfoShow() override;
-    virtual void ParmShow();
+    void ParmShow() override;
     void ParmGet();
     void ParmInput(const QString& cmd) override;
     void StartAuswertung() override;
@@ -74,10 +50,6 @@ public:
     void chkOption_Click(int index);
     void chkOption_LostFocus(int index);
     void chkOption_MouseUp(int index);
-    void MenuCmd(int group, int item);
-    void Dispatch(int group, int item) override { MenuCmd(group, item); }
-    void HotKey(int keyAscii);
-    void cmdKeys_Click(int index);
     // The open-item list and its status steps.
     virtual void ListOfp();
     void OfpRow(const QString& cmd, int row);
@@ -103,47 +75,19 @@ public:
     // empty afterwards when nothing was opened), transfer, delete a row, reset the grid.
     void ImportOpen() override;
     void ImportRun() override;
-    virtual void ImportPosDelete();
+    void ImportPosDelete() override;
     virtual void ImportReset();
     // Lays the import grid out from the import globals; a statement file into the grid.
     void ImportGrid();
     void ImportSta(const QString& dir, const QString& file);
-    int ImpBlzCol = -1;              // import-grid columns of bank code and account, -1 none
-    int ImpKtoCol = -1;
     void TrmLastschrift(int mdt);
 
-    // How many evaluations ran (StartAuswertung), for the window's callers and tests.
-    int EvaluationCount() const { return evaluations_; }
-
-    // ---- controls --------------------------------------------------------------------------
-    QGroupBox* fraParm = nullptr;
-    rt::ControlArray<QLabel> lblParm;          // 0..6
-    rt::DatePicker* DTPicker0 = nullptr;       // DTPicker(0): the key date
-    rt::ControlArray<QLineEdit> txtParm;       // 1..6
-    QGroupBox* fraMandant = nullptr;
-    rt::ControlArray<QLineEdit> txtInfo;       // 0..3
+    // ---- controls of this window alone ---------------------------------------------------
     QGroupBox* fraOption = nullptr;
     QWidget* picOption = nullptr;
     rt::ControlArray<QRadioButton> chkOption;  // 0..2
     QLabel* lblLedraMVW = nullptr;
-    QWidget* picListe = nullptr;
-    rt::Grid* flxGLst = nullptr;
-    rt::Grid* flxGSum = nullptr;
-    rt::Grid* flxgLstV = nullptr;
-    QGroupBox* fraImp = nullptr;
-    rt::Grid* flxGImp = nullptr;
-    QWidget* picCmdImp = nullptr;
-    QLabel* lblBankCode = nullptr;
-    QLabel* lblAutoBC = nullptr;
-    QComboBox* cboBankCode = nullptr;
-    QWidget* picCmdAbr = nullptr;
-    QWidget* picCmdBox = nullptr;
-    rt::ControlArray<QPushButton> cmdKeys;     // 0..10
-    rt::StatusBar* stbStatus = nullptr;
-    rt::MenuArray* mnuSub1 = nullptr;
-    rt::MenuArray* mnuSub2 = nullptr;
-    rt::MenuArray* mnuSub3 = nullptr;
-    rt::MenuArray* mnuSub4 = nullptr;
+    rt::Grid* flxgLstV = nullptr;              // the settlement accounts
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -161,30 +105,22 @@ private:
     void Form_Activate();
     void Form_Unload();
     void notAvailable(const QString& caption);
-    // The shared commands' names for this window's state and controls.
+    void firstActivation() override;
+    // The shared commands' names for this window's state.
+    const Traits& traits() const override;
     int& listMode() override { return ListModus; }
-    bool keyDateInput() const override { return EingabeModus == 1; }
+    int& inputMode() override { return EingabeModus; }
     void importEmpty() override { ImportReset(); }
-    rt::Grid* openItems() const override { return flxGLst; }
-    QGroupBox* importFrame() const override { return fraImp; }
-    QPushButton* key(int index) const override { return cmdKeys[index]; }
     QString& importDir() override { return ImportPfad; }
     QString& importFile() override { return ImportDatei; }
     // The commands behind the menus, by group.
-    void cmdForderungen(int item);
-    void cmdBearbeiten(int item);
-    void cmdDruck(int item);
+    void cmdParameters() override;
+    void cmdEdit(int item) override;
+    void cmdPrint(int item) override;
+    void cmdJump(int item) override;
     void cmdPrintList(int item);
     void cmdPaymentOrders(int item);
     void cmdTemplate(int item);
-    void cmdSprung(int item);
     void cmdPerson(int item);
-    // Runs a field's reaction once the event is done; a click brings both the focus and
-    // the press, which must not run it twice.
-    void fieldAction(std::function<void()> action);
-    OfpWindow::Deferred fieldAction_;
     bool loaded_ = false;
-    bool unloaded_ = false;
-    int evaluations_ = 0;
-    bool bookOpen_ = false;
 };

@@ -37,49 +37,40 @@ void ADRFRD::notAvailable(const QString& caption)
     ListFocus();
 }
 
-void ADRFRD::MenuCmd(int group, int item)
+const OfpForm::Traits& ADRFRD::traits() const
 {
-    switch (group) {
-    case 1: cmdForderungen(item); return;
-    case 2: cmdBearbeiten(item); return;
-    case 3: cmdDruck(item); return;
-    case 9: cmdSprung(item); return;
-    default: OfpWindow::Help(item, QStringLiteral("ADRFRD"), HelpContextId); return;
-    }
+    static const Traits t{
+        "ADRFRD",
+        {{'P', 1, 0}, {'K', 9, 0}, {' ', 2, 0}, {'V', 2, 1}, {'R', 2, 2}, {'Z', 2, 4}, {'B', 2, 5}, {'D', 3, 0},
+         {'M', 3, 2}, {'O', 1, 1}, {'L', 3, 4}},
+        {{3, 9, 0}, {9, 1, 0}, {10, 9, 4}},
+        true,
+    };
+    return t;
 }
 
 // ---- "&Forderungen" ---------------------------------------------------------------------------
 
-void ADRFRD::cmdForderungen(int item)
+void ADRFRD::cmdParameters()
 {
-    if (item != 0) {
-        cmdWindowItem(item);
-        return;
-    }
     // The parameter dialog works on this window's variables and stores them itself.
     if (!Windows::Has(Windows::Target::dlgParmFrd)) {
         notAvailable(mnuSub1->caption(0));
         return;
     }
-    ListModus = 0;
-    FormArrange();
-    CallerForm = this;
-    Windows::Open(Windows::Target::dlgParmFrd, QStringLiteral("Parameter"));
-    Parms(QStringLiteral("load"));
-    InfoShow();
-    StartAuswertung();
+    parameterDialog(Windows::Target::dlgParmFrd, [this] { Parms(QStringLiteral("load")); });
 }
 
 // ---- "&Bearbeiten" ----------------------------------------------------------------------------
 
-void ADRFRD::cmdBearbeiten(int item)
+void ADRFRD::cmdEdit(int item)
 {
     if (cmdStatus(item)) return;
     switch (item) {
     case 5:
         if (ListModus == 1) {
             // From the account list this only goes back, with the marks taken over.
-            cmdSprung(0);
+            cmdJump(0);
         } else {
             cmdBookPayments();
         }
@@ -90,17 +81,17 @@ void ADRFRD::cmdBearbeiten(int item)
         StateSet();
         ListFocus();
         return;
-    case 7: (ListModus == 0 ? flxGLst : flxgLstV)->copyToClipboard(); return;
+    case 7: (ListModus == 0 ? flxgLst : flxgLstV)->copyToClipboard(); return;
     case 8:
     case 9:
-    case 10: cmdSprung(item - 7); return;
+    case 10: cmdJump(item - 7); return;
     default: return;
     }
 }
 
 // ---- "&Druck/Zahlungsverkehr" -----------------------------------------------------------------
 
-void ADRFRD::cmdDruck(int item)
+void ADRFRD::cmdPrint(int item)
 {
     if (ListModus == 1) OfpMarkByVrr();
     switch (item) {
@@ -183,7 +174,7 @@ void ADRFRD::cmdPaymentOrders(int item)
         && rt::MsgBox(QStringLiteral("Soll die Clearingdatei erstellt werden?"), rt::OkCancel | rt::Question,
                       QV_Sys::ProductName())
                == rt::Answer::Ok)
-        cmdDruck(7);
+        cmdPrint(7);
 }
 
 // The letter and slip templates in the document editor; a changed name is kept.
@@ -198,7 +189,7 @@ void ADRFRD::cmdTemplate(int item)
 
 // ---- jumps into other windows -----------------------------------------------------------------
 
-void ADRFRD::cmdSprung(int item)
+void ADRFRD::cmdJump(int item)
 {
     switch (item) {
     case 0:
@@ -219,9 +210,7 @@ void ADRFRD::cmdSprung(int item)
         ListModus = 0;
         FormArrange();
         doEvents();
-        RBX_U::RbDatum = QV_STD::PackedToText(Heute);
-        RBX_U::RbMonat = 0;
-        RBX_U::RbJahr = OfpJahr;
+        receiptDate(OfpJahr);
         // Shown again, the window takes the client and the evaluation afresh.
         openReceiptBook(AdrTyp, NeuLaden);
         return;
@@ -235,7 +224,7 @@ void ADRFRD::cmdPerson(int item)
 {
     const bool accounts = ListModus == 1;
     const int count = accounts ? VrrAnzahl : OfpAnzahl;
-    const int row = accounts ? flxgLstV->row() : flxGLst->row();
+    const int row = accounts ? flxgLstV->row() : flxgLst->row();
     const bool any = count >= 1 && row >= 1 && row <= count;
     ListModus = 0;
     FormArrange();
@@ -243,16 +232,14 @@ void ADRFRD::cmdPerson(int item)
 
     if (item == 1) {
         QString address;
-        if (any) address = accounts ? "+" + VrrLst[size_t(row)].Text.trimmed() : flxGLst->text(row, 4).trimmed();
+        if (any) address = accounts ? "+" + VrrLst[size_t(row)].Text.trimmed() : flxgLst->text(row, 4).trimmed();
         openPersonAccount(AdrTyp, address);
         StateSet();
         ListFocus();
         return;
     }
 
-    RBX_U::RbDatum = QV_STD::PackedToText(Heute);
-    RBX_U::RbMonat = 0;
-    RBX_U::RbJahr = OfpJahr;
+    receiptDate(OfpJahr);
     RBX_F::RbHead.Gruppe = AdrTyp;
     int person = 0;
     if (any) {
@@ -263,61 +250,6 @@ void ADRFRD::cmdPerson(int item)
             person = RBX_F::Rb.AdrIdx;
         }
     }
-    ADR_F::AdrHead.AktRec = qint16(person);
-    if (person < 1) {
-        // Nobody to open: the window shows the open-item list it switched to.
-        StateSet();
-        ListFocus();
-        return;
-    }
-
-    if (item == 3) openAddressBook(AdrTyp, person);
-    else cmdCreditClearing(AdrTyp);
+    // Nobody to open: the window shows the open-item list it switched to.
+    openForPerson(AdrTyp, person, item == 3);
 }
-
-// ---- buttons and letter keys ----------------------------------------------------------------
-
-void ADRFRD::cmdKeys_Click(int index)
-{
-    if (cmdSharedKey(index)) return;
-    switch (index) {
-    case 3: MenuCmd(9, 0); return;
-    case 8: ImportPosDelete(); return;
-    case 9: MenuCmd(1, 0); return;
-    case 10: MenuCmd(9, 4); return;
-    default: return;
-    }
-}
-
-void ADRFRD::HotKey(int keyAscii)
-{
-    const QChar k = QChar(keyAscii).toUpper();
-    const auto press = [this](int i) { OfpWindow::Press(cmdKeys[i]); };
-    switch (k.unicode()) {
-    case 'P': MenuCmd(1, 0); return;
-    case 'U': press(5); return;
-    case 'K': MenuCmd(9, 0); return;
-    case ' ': MenuCmd(2, 0); return;
-    case 'V': MenuCmd(2, 1); return;
-    case 'R': MenuCmd(2, 2); return;
-    case 'Z': MenuCmd(2, 4); return;
-    case 'B': MenuCmd(2, 5); return;
-    case 'D': MenuCmd(3, 0); return;
-    case 'M': MenuCmd(3, 2); return;
-    case 'O':
-        if (ListModus == 2) press(6);
-        else MenuCmd(1, 1);
-        return;
-    case 'L':
-        if (ListModus == 2) press(8);
-        else MenuCmd(3, 4);
-        return;
-    case 'T':
-        if (ListModus == 2) press(7);
-        return;
-    default: return;
-    }
-}
-
-// ---- work this version does not have yet ------------------------------------------------------
-

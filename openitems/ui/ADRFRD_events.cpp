@@ -16,11 +16,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-void ADRFRD::fieldAction(std::function<void()> action)
-{
-    fieldAction_.run(this, [this] { return !unloaded_; }, std::move(action));
-}
-
 bool ADRFRD::eventFilter(QObject* watched, QEvent* e)
 {
     // The client area has its final size only after menu and status bar took theirs.
@@ -40,9 +35,9 @@ bool ADRFRD::eventFilter(QObject* watched, QEvent* e)
     const bool focusIn = e->type() == QEvent::FocusIn;
 
     // The client fields and the sums row pass the focus on.
-    if ((txtInfo.indexOf(watched) >= 0 && (focusIn || press)) || (watched == flxGSum && focusIn)) {
+    if ((txtInfo.indexOf(watched) >= 0 && (focusIn || press)) || (watched == flxgSum && focusIn)) {
         fieldAction([this] {
-            if (EingabeModus == 1) QV_STD::FocusSet(DTPicker0);
+            if (EingabeModus == 1) QV_STD::FocusSet(DTPicker[0]);
             else ListFocus();
         });
         return press;
@@ -51,7 +46,7 @@ bool ADRFRD::eventFilter(QObject* watched, QEvent* e)
     // The key date and the Status fields open the key-date input from the lists, the bank
     // fields the parameters; while the date is entered they send the focus to the picker.
     const int parm = txtParm.indexOf(watched);
-    const bool picker = watched == DTPicker0 || (watched && watched->parent() == DTPicker0);
+    const bool picker = watched == DTPicker[0] || (watched && watched->parent() == DTPicker[0]);
     if (picker || parm >= 0) {
         // The window getting active again hands the focus back to where it was: that
         // opens nothing.
@@ -60,7 +55,7 @@ bool ADRFRD::eventFilter(QObject* watched, QEvent* e)
         if (focusIn || press) {
             if (EingabeModus == 1) {
                 if (parm >= 0) {
-                    fieldAction([this] { QV_STD::FocusSet(DTPicker0); });
+                    fieldAction([this] { QV_STD::FocusSet(DTPicker[0]); });
                     return press;
                 }
                 return rt::Form::eventFilter(watched, e);
@@ -81,24 +76,10 @@ bool ADRFRD::eventFilter(QObject* watched, QEvent* e)
         return rt::Form::eventFilter(watched, e);
     }
 
-    if (watched == cboBankCode && e->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(e)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            ListFocus();
-            return true;
-        }
-    }
-
     auto* grid = qobject_cast<rt::Grid*>(watched);
-    if (grid != flxGLst && grid != flxgLstV && grid != flxGImp) grid = nullptr;
+    if (grid != flxgLst && grid != flxgLstV && grid != flxGImp) grid = nullptr;
     // Only the grid of the state shown scrolls.
-    const rt::Grid* own = ListModus == 0 ? flxGLst : ListModus == 1 ? flxgLstV : ListModus == 2 ? flxGImp : nullptr;
-    if (OfpWindow::RouteKey(
-            e, grid, grid == flxGLst, grid && grid == own, grid && grid == flxGImp, cmdKeys.indexOf(watched) >= 0,
-            [this] {
-                if (cmdKeys[8]->isEnabled()) cmdKeys_Click(8);
-            },
-            [this](int key) { HotKey(key); }))
-        return true;
+    const rt::Grid* own = ListModus == 0 ? flxgLst : ListModus == 1 ? flxgLstV : ListModus == 2 ? flxGImp : nullptr;
+    if (routeKeys(watched, e, grid, grid && grid == own)) return true;
     return rt::Form::eventFilter(watched, e);
 }

@@ -54,8 +54,8 @@ void ADRFRD::buildForm()
     for (int i = 0; i <= 6; ++i)
         OfpWindow::Place(lblParm[i], rowLeft[i], rowTop[i], (i <= 1 ? valA : i <= 4 ? valB : val56) - rowLeft[i] - 45, 240);
     OfpWindow::Place(fraParm, 60, 0, frameW, 1800);
-    DTPicker0 = new rt::DatePicker(fraParm);
-    OfpWindow::Place(DTPicker0, valA, 180, 1215, 315);
+    DTPicker.set(0, new rt::DatePicker(fraParm));
+    OfpWindow::Place(DTPicker[0], valA, 180, 1215, 315);
     txtParm.set(1, OfpWindow::LockedBox(fraParm, Qt::AlignCenter));
     OfpWindow::Place(txtParm[1], valA, 780, 960, 285);
     txtParm.set(2, OfpWindow::LockedBox(fraParm, Qt::AlignRight | Qt::AlignVCenter));
@@ -71,12 +71,12 @@ void ADRFRD::buildForm()
     const double grown = frameW - 6015;
 
     // ---- client frame ----
-    fraMandant = new QGroupBox(QStringLiteral("Mandant/Akt.Monat"), c);
-    OfpWindow::Place(fraMandant, 6120 + grown, 0, 5040, 780);
+    fraInfo = new QGroupBox(QStringLiteral("Mandant/Akt.Monat"), c);
+    OfpWindow::Place(fraInfo, 6120 + grown, 0, 5040, 780);
     const double infoPlaces[][4] = {{75, 240, 3045, 225}, {2205, 465, 1830, 225}, {75, 465, 615, 225},
                                     {4245, 165, 735, 555}};
     for (int i = 0; i <= 3; ++i) {
-        txtInfo.set(i, OfpWindow::InfoBox(fraMandant, i, this, 14));
+        txtInfo.set(i, OfpWindow::InfoBox(fraInfo, i, this, 14));
         OfpWindow::Place(txtInfo[i], infoPlaces[i][0], infoPlaces[i][1], infoPlaces[i][2], infoPlaces[i][3]);
     }
 
@@ -108,14 +108,14 @@ void ADRFRD::buildForm()
         picListe->setFont(f);
     }
     OfpWindow::Place(picListe, 60, 1860, 9315, 1530);
-    flxGLst = new rt::Grid(picListe);
-    OfpWindow::Place(flxGLst, 150, 0, 9090, 1020);
-    flxGSum = new rt::Grid(picListe);
-    OfpWindow::Place(flxGSum, 120, 1080, 8835, 270);
+    flxgLst = new rt::Grid(picListe);
+    OfpWindow::Place(flxgLst, 150, 0, 9090, 1020);
+    flxgSum = new rt::Grid(picListe);
+    OfpWindow::Place(flxgSum, 120, 1080, 8835, 270);
     // The sums row scrolls sideways with the list above it.
-    flxGSum->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    flxGSum->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    connect(flxGLst->horizontalScrollBar(), &QScrollBar::valueChanged, flxGSum->horizontalScrollBar(),
+    flxgSum->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    flxgSum->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    connect(flxgLst->horizontalScrollBar(), &QScrollBar::valueChanged, flxgSum->horizontalScrollBar(),
             &QScrollBar::setValue);
     flxgLstV = new rt::Grid(c);
     OfpWindow::Place(flxgLstV, 45, 3600, 9345, 795);
@@ -187,24 +187,24 @@ void ADRFRD::buildForm()
     stbStatus->setPanelCount(1);
     stbStatus->setFixedHeight(rt::toPx(OfpWindow::StatusHeight));
 
-    for (rt::Grid* g : {flxGLst, flxgLstV, flxGImp, flxGSum}) g->installEventFilter(this);
-    connect(flxGLst, &QTableWidget::cellDoubleClicked, this, [this] {
+    for (rt::Grid* g : {flxgLst, flxgLstV, flxGImp, flxgSum}) g->installEventFilter(this);
+    connect(flxgLst, &QTableWidget::cellDoubleClicked, this, [this] {
         QApplication::processEvents();
-        OfpStatus(QStringLiteral("set"), flxGLst->row());
+        OfpStatus(QStringLiteral("set"), flxgLst->row());
     });
     connect(flxgLstV, &QTableWidget::cellDoubleClicked, this, [this] {
         OfpStatus(QStringLiteral("set"), flxgLstV->row());
         ListFocus();
     });
-    for (rt::Grid* g : {flxGLst, flxgLstV}) {
+    for (rt::Grid* g : {flxgLst, flxgLstV}) {
         g->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(g, &QWidget::customContextMenuRequested, this,
                 [this, g](const QPoint& p) { if (mnuSub2) mnuSub2->popup(g->viewport()->mapToGlobal(p)); });
     }
     for (int i = 0; i <= 10; ++i) cmdKeys[i]->installEventFilter(this);
-    DTPicker0->installEventFilter(this);
+    DTPicker[0]->installEventFilter(this);
     c->installEventFilter(this);
-    DTPicker0->editor()->installEventFilter(this);
+    DTPicker[0]->editor()->installEventFilter(this);
     for (int i = 1; i <= 6; ++i) txtParm[i]->installEventFilter(this);
 }
 
@@ -235,34 +235,34 @@ void ADRFRD::InitGrids(int count)
     const Qt::Alignment left = Qt::AlignLeft | Qt::AlignTop;
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
 
-    flxGLst->setRedraw(false);
-    flxGLst->clearTexts();
-    flxGLst->move(rt::toPx(30), rt::toPx(30));
-    flxGLst->setCols(13);
-    flxGLst->setRows(count < 1 ? 2 : count + 1);
-    flxGLst->setFixedRows(1);
-    flxGLst->setFixedCols(0);
-    flxGLst->setFontBold(false);
-    flxGLst->setRowHeightMin(240);
-    flxGLst->setRowHeight(0, 240);
+    flxgLst->setRedraw(false);
+    flxgLst->clearTexts();
+    flxgLst->move(rt::toPx(30), rt::toPx(30));
+    flxgLst->setCols(13);
+    flxgLst->setRows(count < 1 ? 2 : count + 1);
+    flxgLst->setFixedRows(1);
+    flxgLst->setFixedCols(0);
+    flxgLst->setFontBold(false);
+    flxgLst->setRowHeightMin(240);
+    flxgLst->setRowHeight(0, 240);
     for (int c = 0; c <= 12; ++c) {
-        flxGLst->setText(0, c, QString::fromLatin1(titles[c]));
-        flxGLst->setColAlignment(c, (c == 5 || c == 9) ? right : left);
+        flxgLst->setText(0, c, QString::fromLatin1(titles[c]));
+        flxgLst->setColAlignment(c, (c == 5 || c == 9) ? right : left);
     }
-    flxGLst->setColWidth(10, 800);
-    flxGLst->setColWidth(11, 600);
-    flxGLst->setColWidth(12, rt::toTwips(picListe->contentsRect().width()));
-    flxGLst->setRedraw(true);
+    flxgLst->setColWidth(10, 800);
+    flxgLst->setColWidth(11, 600);
+    flxgLst->setColWidth(12, rt::toTwips(picListe->contentsRect().width()));
+    flxgLst->setRedraw(true);
 
-    flxGSum->clearTexts();
-    flxGSum->setCols(flxGLst->cols());
-    flxGSum->setRows(1);
-    flxGSum->setFixedRows(0);
-    flxGSum->setFixedCols(0);
-    flxGSum->setFontBold(false);
-    flxGSum->setColAlignment(5, right);
-    flxGSum->setGeometry(flxGLst->x(), flxGLst->y() + flxGLst->height() + rt::toPx(20), flxGSum->width(),
-                         rt::toPx(flxGSum->rowHeight(0) + 40) + 1);
+    flxgSum->clearTexts();
+    flxgSum->setCols(flxgLst->cols());
+    flxgSum->setRows(1);
+    flxgSum->setFixedRows(0);
+    flxgSum->setFixedCols(0);
+    flxgSum->setFontBold(false);
+    flxgSum->setColAlignment(5, right);
+    flxgSum->setGeometry(flxgLst->x(), flxgLst->y() + flxgLst->height() + rt::toPx(20), flxgSum->width(),
+                         rt::toPx(flxgSum->rowHeight(0) + 40) + 1);
     // The bank-import grid is laid out by the import.
 }
 
@@ -270,44 +270,15 @@ void ADRFRD::InitGrids(int count)
 
 void ADRFRD::StateSet()
 {
-    rt::MenuArray* menus[] = {mnuSub1, mnuSub2, mnuSub3, mnuSub4};
-    const int lastButton = cmdKeys.ubound();
-    const int y = MDT_F::Mdt.AktJahr + 1900;
     if (EingabeModus == 1) {
-        for (rt::MenuArray* m : menus)
-            if (m) m->setMenuEnabled(false);
-        picListe->setVisible(false);
-        fraImp->setVisible(false);
         flxgLstV->setVisible(false);
-        for (int i = 2; i <= lastButton; ++i) cmdKeys[i]->setEnabled(false);
-        cmdKeys[2]->setVisible(false);
-        cmdKeys[0]->setText(QStringLiteral("&Abbruch"));
-        cmdKeys[1]->setText(QStringLiteral("&Ok"));
-        DTPicker0->setTabStop(true);
-        DTPicker0->setEnabled(true);
-        DTPicker0->setRange(QDate(y - 10, 1, 1), QDate(y, 12, 31));
-        StatusText(QStringLiteral("Auswertungsparameter eingeben"));
+        stateInput();
         return;
     }
-
-    for (rt::MenuArray* m : menus)
-        if (m) m->setMenuEnabled(true);
-    for (int i = 0; i <= lastButton; ++i) cmdKeys[i]->setFocusPolicy(Qt::StrongFocus);
-    for (int i = 2; i <= lastButton; ++i) cmdKeys[i]->setEnabled(true);
-    DTPicker0->setTabStop(false);
-    DTPicker0->clearRange();
-    flxGLst->setFocusPolicy(Qt::StrongFocus);
-
-    const bool imp = ListModus == 2;
-    flxGImp->setVisible(imp);
-    flxGImp->setFocusPolicy(imp ? Qt::StrongFocus : Qt::NoFocus);
-    if (imp) flxGImp->update();
-    fraImp->setVisible(imp);
+    for (int i = 0; i <= cmdKeys.ubound(); ++i) cmdKeys[i]->setFocusPolicy(Qt::StrongFocus);
+    stateList(QStringLiteral("B&U beenden "), AutoBankCode);
     picListe->setVisible(ListModus != 1);
     flxgLstV->setVisible(ListModus == 1);
-    if (mnuSub1)
-        mnuSub1->setCaption(3, imp ? QStringLiteral("Bank&umsatzimport beenden") : QStringLiteral("Bank&umsatzimport.."));
-    setDefaultButton(imp ? nullptr : cmdKeys[1]);
     if (ListModus == 0) {
         cmdKeys[3]->setText(QStringLiteral("Kontenliste>>"));
         cmdKeys[3]->setEnabled(true);
@@ -316,39 +287,15 @@ void ADRFRD::StateSet()
     } else {
         cmdKeys[3]->setEnabled(false);
     }
-    cmdKeys[5]->setText(imp ? QStringLiteral("B&U beenden ") : QStringLiteral("Bank&umsatz"));
-    if (imp) {
-        // Without import rows there is nothing to transfer or delete; with rows the
-        // bank-code list stays as the import grid's layout set it.
-        const bool rows = CMNDLG::ImpRows >= 1;
-        cmdKeys[7]->setEnabled(rows);
-        cmdKeys[8]->setEnabled(rows);
-        lblBankCode->setEnabled(rows);
-        if (!rows) cboBankCode->setEnabled(false);
-        else cboBankCode->setEnabled(ImpBlzCol < 0 || ImpKtoCol < 0 || !AutoBankCode);
-    }
     static const char* texts[] = {"Belegliste Forderungen", "Kontenliste Forderungen", "Bankumsatzimport"};
     if (ListModus >= 0 && ListModus <= 2) StatusText(QString::fromLatin1(texts[ListModus]));
-
-    cmdKeys[0]->setText(QStringLiteral("&Schließen"));
-    cmdKeys[0]->setEnabled(true);
-    cmdKeys[1]->setText(QStringLiteral("&OFP zum .."));
-    cmdKeys[1]->setEnabled(true);
-    cmdKeys[2]->setVisible(true);
+    stateKeys();
 }
-
-void ADRFRD::StatusText(const QString& text)
-{
-    stbStatus->setPanelText(1, text);
-    stbStatus->repaint();
-}
-
-QString ADRFRD::StatusTextShown() const { return stbStatus->panelText(1); }
 
 void ADRFRD::ListFocus()
 {
     switch (ListModus) {
-    case 0: QV_STD::FocusSet(flxGLst); break;
+    case 0: QV_STD::FocusSet(flxgLst); break;
     case 1: QV_STD::FocusSet(flxgLstV); break;
     case 2: QV_STD::FocusSet(flxGImp); break;
     default: break;
@@ -369,9 +316,9 @@ void ADRFRD::FormArrange()
     const auto th = [](const QWidget* w) { return rt::toTwips(w->height()); };
 
     // 1. client frame
-    const double mLeft = rt::toTwips(fraMandant->x());
+    const double mLeft = rt::toTwips(fraInfo->x());
     const double mWidth = std::max(600.0, sw - mLeft - 60);
-    OfpWindow::Place(fraMandant, mLeft, 0, mWidth, 735);
+    OfpWindow::Place(fraInfo, mLeft, 0, mWidth, 735);
     OfpWindow::Place(txtInfo[0], 120, 240, std::max(60.0, mWidth - tw(txtInfo[3]) - 240), th(txtInfo[0]));   // ends before the number
     OfpWindow::Place(txtInfo[2], 120, 240 + th(txtInfo[0]), tw(txtInfo[2]), th(txtInfo[2]));
     OfpWindow::Place(txtInfo[1], std::max(0.0, mWidth - tw(txtInfo[3]) - tw(txtInfo[1]) - 120), 240 + th(txtInfo[0]),
@@ -401,12 +348,12 @@ void ADRFRD::FormArrange()
     // 5. open-item grid: whole rows above the sums row
     const double innerW = rt::toTwips(picListe->contentsRect().width());
     const double innerH = rt::toTwips(picListe->contentsRect().height());
-    const double rowH = std::max(1.0, flxGLst->rowHeight(0));
+    const double rowH = std::max(1.0, flxgLst->rowHeight(0));
     const double gridW = std::max(0.0, innerW - 60);
-    const double gridH = std::max(rowH, std::floor((innerH - th(flxGSum)) / rowH) * rowH);
-    OfpWindow::Place(flxGLst, rt::toTwips(flxGLst->x()), rt::toTwips(flxGLst->y()), gridW, gridH);
-    OfpWindow::ListColumns(flxGLst, flxGSum, gridW);
-    flxGSum->setGeometry(flxGLst->x(), flxGLst->y() + flxGLst->height(), flxGLst->width(), flxGSum->height());
+    const double gridH = std::max(rowH, std::floor((innerH - th(flxgSum)) / rowH) * rowH);
+    OfpWindow::Place(flxgLst, rt::toTwips(flxgLst->x()), rt::toTwips(flxgLst->y()), gridW, gridH);
+    OfpWindow::ListColumns(flxgLst, flxgSum, gridW);
+    flxgSum->setGeometry(flxgLst->x(), flxgLst->y() + flxgLst->height(), flxgLst->width(), flxgSum->height());
 
     // 6. import grid
     OfpWindow::Place(flxGImp, 120, 240, std::max(0.0, tw(fraImp) - tw(picCmdImp) - 360), std::max(0.0, th(fraImp) - 300));

@@ -54,10 +54,7 @@ void ADRFRD::Parms(const QString& modus)
 void ADRFRD::Form_Load()
 {
     loaded_ = true;
-    if (MainForm) setWindowIcon(MainForm->windowIcon());
-    setWindowTitle(QStringLiteral("Forderungen/Mahnungen/Lastschriften (Kunden) - ") + QV_Sys::FamilyName());
-    AufrufForm = CallerForm;
-    AufrufModus = SubCall;
+    loadStart(QStringLiteral("Forderungen/Mahnungen/Lastschriften (Kunden) - "));
     ErstAktiviert = false;
     NeuAuswertung = false;
     ListModus = 0;
@@ -74,9 +71,7 @@ void ADRFRD::Form_Load()
     InitGrids(0);
     ImportReset();
 
-    rt::moveWindow(this, rt::windowRect(this).left, rt::windowRect(this).top, MinWidth, MinHeight);
-    if (CallerForm) QV_Sys::FormPlace(this, CallerForm, MinWidth, MinHeight, 12);
-    StatusText(QString());
+    loadPlace();
 }
 
 void ADRFRD::InitAdrTyp()
@@ -145,21 +140,13 @@ void ADRFRD::showEvent(QShowEvent* e)
     rt::Form::showEvent(e);
 }
 
-void ADRFRD::Form_Activate()
+void ADRFRD::Form_Activate() { activate(ErstAktiviert, NeuLaden); }
+
+void ADRFRD::firstActivation()
 {
-    if (!ErstAktiviert) {
-        OfpWindow::TakePlace(this, MinWidth, MinHeight);
-        lblLedraMVW->setStyleSheet(QStringLiteral("background: #FFFF80;"));
-        ErstAktiviert = true;
-        NeuLaden = false;
-        InfoShow();
-        ParmShow();
-        if (QRadioButton* o = chkOption[AuswOption]) o->setChecked(true);
-        OptionSet();
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        ParmInput(QStringLiteral("exit"));
-    }
-    reactivated(NeuLaden);
+    lblLedraMVW->setStyleSheet(QStringLiteral("background: #FFFF80;"));
+    if (QRadioButton* o = chkOption[AuswOption]) o->setChecked(true);
+    OptionSet();
 }
 
 // ---- information and parameters ----------------------------------------------------------
@@ -167,15 +154,9 @@ void ADRFRD::Form_Activate()
 void ADRFRD::InfoShow()
 {
     using MDT_F::Mdt;
-    txtInfo[0]->setText(Mdt.Name.str().trimmed() + ", " + Mdt.Ort.str().trimmed() + ", " + Mdt.Strasse.str().trimmed());
-    txtInfo[1]->setText(QV_STD::MonthName(Mdt.AktMonat) + " " + QString::number(Mdt.AktJahr + 1900).rightJustified(4, '0'));
-    txtInfo[2]->setText(MDT_F::MdtKind(MDT_F::MdtNr));
-    txtInfo[3]->setText(QString::number(MDT_F::MdtNr).rightJustified(3, '0'));
-    if (AbsIdx <= 0) {
-        txtParm[5]->clear();
-        txtParm[6]->clear();
+    if (!infoClient(Mdt.Name.str().trimmed() + ", " + Mdt.Ort.str().trimmed() + ", " + Mdt.Strasse.str().trimmed(),
+                    AbsIdx))
         return;
-    }
     AbsKenn = QV_STD::StrFormat("zero", 0, ADR_U::AdrName(AbsIdx));
     OfpWindow::ShowAddress(txtParm[5], txtParm[6]);
 }
@@ -183,7 +164,7 @@ void ADRFRD::InfoShow()
 void ADRFRD::ParmShow()
 {
     if (!OfpDatum.isNull())
-        DTPicker0->setValue(QDate(OfpDatum.year() + 1900, OfpDatum.month(), OfpDatum.day()));
+        DTPicker[0]->setValue(QDate(OfpDatum.year() + 1900, OfpDatum.month(), OfpDatum.day()));
     txtParm[1]->setText(LtzBearbeitung);
     txtParm[2]->setText(QString::number(OfpAnzahl));
     txtParm[3]->setText(QV_STD::AmtFormat(0, 2, OfpSumme));
@@ -192,7 +173,7 @@ void ADRFRD::ParmShow()
 
 void ADRFRD::ParmGet()
 {
-    const QDate d = DTPicker0->value();
+    const QDate d = DTPicker[0]->value();
     OfpDatum = rt::PackedDate(d.year() - 1900, d.month(), d.day());
 }
 
@@ -206,9 +187,7 @@ void ADRFRD::ParmInput(const QString& cmd)
         OfpAnzahl = 0;
         ParmShow();
         if (ListModus == 2) ListModus = 0;
-        EingabeModus = 1;
-        StateSet();
-        QV_STD::FocusSet(DTPicker0);
+        keyDateInputStart();
         return;
     }
     if (cmd != "exit") return;
@@ -216,21 +195,7 @@ void ADRFRD::ParmInput(const QString& cmd)
     ParmGet();
     OfpJahr = OfpDatum.year();
     OfpMonat = OfpDatum.month();
-    const int y = MDT_F::Mdt.AktJahr;
-    if (OfpJahr >= y - 10 && OfpJahr <= y + 1) {
-        DTPicker0->setTabStop(false);
-        cmdKeys[0]->setEnabled(false);
-        cmdKeys[2]->setVisible(false);
-        EingabeModus = 0;
-        FormArrange();
-        StartAuswertung();
-        return;
-    }
-    AuswFertig = false;
-    rt::MsgBox(QStringLiteral("Das Datum liegt außerhalb des möglichen Bereichs (") + QString::number(y - 10 + 1900)
-                   + "-" + QString::number(y + 1 + 1900) + ")",
-               rt::OkOnly | rt::Exclamation, QStringLiteral("Forderungen"));
-    QV_STD::FocusSet(DTPicker0);
+    if (!keyDateTaken(OfpJahr, QStringLiteral("Forderungen"))) AuswFertig = false;
 }
 
 // ---- evaluation ----------------------------------------------------------------------------

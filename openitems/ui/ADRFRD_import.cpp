@@ -57,11 +57,7 @@ void ADRFRD::ImportRun()
             const int n = ADRFRD_F::ImportMatch(*this, matcher, setup, CMNDLG::ImpTitles, CMNDLG::ImpRow, r);
             if (n <= 0) return 0;
             OfpRow(QStringLiteral("get"), n);
-            const OfpImport::Payment& z = OfpLst[size_t(n)].Zahl;
-            flxGLst->setText(n, 9, z.ZBetrag);
-            flxGLst->setText(n, 10, z.ZDatum);
-            flxGLst->setText(n, 11, z.BankCode);
-            flxGLst->setText(n, 12, z.Vwz);
+            showPayment(n, OfpLst[size_t(n)].Zahl);
             return 1;
         });
     ParmShow();

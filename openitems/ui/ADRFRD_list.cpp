@@ -16,26 +16,13 @@ void ADRFRD::ListOfp()
 {
     picListe->setVisible(false);
     InitGrids(OfpAnzahl);
-    flxGLst->setRedraw(false);
+    flxgLst->setRedraw(false);
     for (int i = 1; i <= OfpAnzahl; ++i) {
         OfpRow(QStringLiteral("get"), i);
         // A matched turnover stays with its item until booked or taken back.
-        const OfpImport::Payment& z = OfpLst[size_t(i)].Zahl;
-        flxGLst->setText(i, 9, z.ZBetrag);
-        flxGLst->setText(i, 10, z.ZDatum);
-        flxGLst->setText(i, 11, z.BankCode);
-        flxGLst->setText(i, 12, z.Vwz);
+        showPayment(i, OfpLst[size_t(i)].Zahl);
     }
-    flxGLst->setRedraw(true);
-    flxGSum->setText(0, 5, QV_STD::AmtFormat(0, 0, OfpSumme));
-    flxGSum->setText(0, 6, QV_STD::CurrName(QV_STD::WhgModus));
-    flxGLst->setRow(1);
-    flxGLst->setRowSel(1);
-    flxGLst->setCol(0);
-    flxGLst->setColSel(flxGLst->cols() - 1);
-    flxGLst->setTopRow(1);
-    picListe->setVisible(true);
-    ListFocus();
+    listShown(OfpSumme);
 }
 
 void ADRFRD::OfpRow(const QString& cmd, int row)
@@ -43,10 +30,10 @@ void ADRFRD::OfpRow(const QString& cmd, int row)
     if (row < 1 || row > OfpAnzahl) return;
     if (cmd == "get") {
         const std::array<QString, 9> t = ADRFRD_F::OfpRowTexts(*this, row);
-        for (int c = 1; c <= 6; ++c) flxGLst->setText(row, c, t[c]);
-        flxGLst->setText(row, 0, t[0]);
-        flxGLst->setText(row, 7, t[7]);
-        flxGLst->setText(row, 8, t[8]);
+        for (int c = 1; c <= 6; ++c) flxgLst->setText(row, c, t[c]);
+        flxgLst->setText(row, 0, t[0]);
+        flxgLst->setText(row, 7, t[7]);
+        flxgLst->setText(row, 8, t[8]);
     } else if (cmd == "put") {
         RBX_F::RbHead.Gruppe = AdrTyp;
         RBX_F::RbFile("get", MDT_F::MdtNr, OfpJahr, OfpLst[row].BelIdx);
@@ -68,25 +55,25 @@ void ADRFRD::OfpStatus(const QString& cmd, int row)
     }
     if (OfpAnzahl < 1) return;
     // The current row into view, the selection to the last column.
-    const int cur = flxGLst->row();
-    if (cur < flxGLst->topRow()) flxGLst->setTopRow(cur);
-    else flxGLst->scrollTo(flxGLst->model()->index(cur, 0));
-    flxGLst->setColSel(flxGLst->cols() - 1);
+    const int cur = flxgLst->row();
+    if (cur < flxgLst->topRow()) flxgLst->setTopRow(cur);
+    else flxgLst->scrollTo(flxgLst->model()->index(cur, 0));
+    flxgLst->setColSel(flxgLst->cols() - 1);
 
     const ADRFRD_F::StepResult r = ADRFRD_F::OfpStep(*this, cmd, row);
     if (!r.done) return;
     if (r.clearPayment) {
-        flxGLst->setText(row, 9, QString());
-        flxGLst->setText(row, 10, QString());
+        flxgLst->setText(row, 9, QString());
+        flxgLst->setText(row, 10, QString());
     }
     OfpRow(QStringLiteral("get"), row);
     ParmShow();
     if (r.cursorDown) {
         QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
-        QApplication::sendEvent(flxGLst, &down);
+        QApplication::sendEvent(flxgLst, &down);
         // The grid's own key handling keeps the selection on the visible cells only.
-        if (flxGLst->row() == cur && cur < flxGLst->rows() - 1) flxGLst->setRow(cur + 1);
-        flxGLst->setColSel(flxGLst->cols() - 1);
+        if (flxgLst->row() == cur && cur < flxgLst->rows() - 1) flxgLst->setRow(cur + 1);
+        flxgLst->setColSel(flxgLst->cols() - 1);
     }
     ListFocus();
 }
@@ -146,8 +133,8 @@ void ADRFRD::OfpMarkByVrr()
     ADRFRD_F::OfpMarkByVrr(*this);
     for (int i = 1; i <= OfpAnzahl; ++i) {
         const OfpItem& item = OfpLst[i];
-        const double shown = QV_STD::AmtParse(flxGLst->text(i, 5));
-        flxGLst->setText(i, 0, ADRFRD_F::MarkLetter(item.Markiert, item.LsFlag, shown));
+        const double shown = QV_STD::AmtParse(flxgLst->text(i, 5));
+        flxgLst->setText(i, 0, ADRFRD_F::MarkLetter(item.Markiert, item.LsFlag, shown));
     }
     ParmShow();
 }

@@ -53,9 +53,9 @@ int ADRFRD::PrintOfpListe(int modus)
     ADR_U::PrnPageHeader(lines);
     QV_PRN::PrnHeader(0, title, Heute, clientLine(), titleLine(spec, ADRFRD_F::OfpColTitles()), ListCode);
 
-    std::vector<ADRFRD_F::OfpGridRow> grid(size_t(std::max(1, flxGLst->rows())));
-    for (int r = 1; r < flxGLst->rows(); ++r)
-        for (int c = 1; c <= 7; ++c) grid[size_t(r)][size_t(c)] = flxGLst->text(r, c);
+    std::vector<ADRFRD_F::OfpGridRow> grid(size_t(std::max(1, flxgLst->rows())));
+    for (int r = 1; r < flxgLst->rows(); ++r)
+        for (int c = 1; c <= 7; ++c) grid[size_t(r)][size_t(c)] = flxgLst->text(r, c);
     double total = 0;
     for (const QStringList& row : ADRFRD_F::OfpListRows(*this, modus, grid, total)) printRow(spec, row);
     QV_PRN::PrnRule(ListCode, w, QStringLiteral("-"));

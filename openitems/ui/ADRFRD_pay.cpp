@@ -24,7 +24,7 @@ int ADRFRD::ZahlBuchen(int mdt)
         return 0;
     }
     std::vector<QString> status;
-    for (int i = 1; i <= OfpAnzahl && i < flxGLst->rows(); ++i) status.push_back(flxGLst->text(i, 7));
+    for (int i = 1; i <= OfpAnzahl && i < flxgLst->rows(); ++i) status.push_back(flxgLst->text(i, 7));
     const std::vector<OfpPay::Row> rows = ADRFRD_F::PayRows(*this, status);
     return PayRunUi::Locked(mdt, OfpJahr, QStringLiteral("Lastschriften"), [&](const PayRunUi::Progress& progress) {
         return ADRFRD_F::PayBook(*this, mdt, date, key, rows, progress);

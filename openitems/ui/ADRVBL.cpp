@@ -34,11 +34,9 @@ const QString Caption = QStringLiteral("Verbindlichkeiten/Fälligkeiten (Liefera
 
 ADRVBL::ADRVBL(QWidget* parent) : OfpForm(parent, rt::Form::WorkWindow)
 {
+    HelpContextId = HelpContext;
     buildForm();
-    if (MainForm) setWindowIcon(MainForm->windowIcon());
-    setWindowTitle(Caption + QV_Sys::FamilyName());
-    CallerSave = CallerForm;
-    SubCallSave = SubCall;
+    loadStart(Caption);
     Aktiviert = false;
     ParmModus = 0;
     ImpModus = 0;
@@ -51,9 +49,7 @@ ADRVBL::ADRVBL(QWidget* parent) : OfpForm(parent, rt::Form::WorkWindow)
     }
     MenuInit();
     FormInit();
-    StatusText(QString());
-    rt::moveWindow(this, rt::windowRect(this).left, rt::windowRect(this).top, MinWidth, MinHeight);
-    if (CallerForm) QV_Sys::FormPlace(this, CallerForm, MinWidth, MinHeight, 12);
+    loadPlace();
     // The client area gets its size now, so that the list is laid out before the window
     // is first shown.
     if (layout()) layout()->activate();
@@ -77,10 +73,10 @@ void ADRVBL::FormInit()
     CMNDLG::ImpKind = QStringLiteral("BUB");
     CMNDLG::ImpTitles = QStringList(CMNDLG::ImpCols + 1);
     CMNDLG::ImpRow = QStringList(CMNDLG::ImpCols + 1);
-    cboBankcode->clear();
-    FIBU_U::CboListFill(QStringLiteral("knnlstza"), cboBankcode, 0, 0);
-    if (QV_STD::ComboSelText(cboBankcode, ImpBankCode) < 0 && cboBankcode->count() > 0)
-        cboBankcode->setCurrentIndex(0);
+    cboBankCode->clear();
+    FIBU_U::CboListFill(QStringLiteral("knnlstza"), cboBankCode, 0, 0);
+    if (QV_STD::ComboSelText(cboBankCode, ImpBankCode) < 0 && cboBankCode->count() > 0)
+        cboBankCode->setCurrentIndex(0);
 }
 
 // ---- activation ----------------------------------------------------------------------------
@@ -101,16 +97,7 @@ void ADRVBL::changeEvent(QEvent* e)
 
 void ADRVBL::Form_Activate()
 {
-    if (!Aktiviert) {
-        OfpWindow::TakePlace(this, MinWidth, MinHeight);
-        Aktiviert = true;
-        NeuLaden = false;
-        InfoShow();
-        ParmShow();
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        ParmInput(QStringLiteral("exit"));
-    }
-    reactivated(NeuLaden);
+    activate(Aktiviert, NeuLaden);
     QV_WinAPI::WheelHook(this);
 }
 
@@ -132,28 +119,13 @@ void ADRVBL::ParmInput(const QString& action)
         ParmShow();
         ImpModus = 0;
         StatusText(QStringLiteral("Auswertungsparameter eingeben"));
-        ParmModus = 1;
-        StateSet();
-        QV_STD::FocusSet(DTPicker[0]);
+        keyDateInputStart();
         return;
     }
     StatusText(QString());
     ParmVals();
     OfpJahr = Stichtag.isEmpty() ? 0 : Stichtag[0].unicode();
-    const int b = MDT_F::Mdt.AktJahr;
-    if (OfpJahr >= b - 10 && OfpJahr <= b + 1) {
-        DTPicker[0]->setTabStop(false);
-        cmdKeys[0]->setEnabled(false);
-        cmdKeys[2]->setVisible(false);
-        ParmModus = 0;
-        FormArrange();
-        StartAuswertung();
-        return;
-    }
-    rt::MsgBox(QStringLiteral("Das Datum liegt außerhalb des möglichen Bereichs (") + QString::number(b - 10 + 1900)
-                   + "-" + QString::number(b + 1 + 1900) + ")",
-               rt::OkOnly | rt::Exclamation, windowTitle());
-    QV_STD::FocusSet(DTPicker[0]);
+    keyDateTaken(OfpJahr, windowTitle());
 }
 
 // ---- evaluation ----------------------------------------------------------------------------
@@ -190,16 +162,7 @@ void ADRVBL::EndAuswertung()
 void ADRVBL::InfoShow()
 {
     using MDT_F::Mdt;
-    txtInfo[0]->setText(QV_STD::RTrim(Mdt.Name.str()) + ", " + QV_STD::RTrim(Mdt.Ort.str()));
-    txtInfo[1]->setText(QV_STD::MonthName(Mdt.AktMonat) + " "
-                        + QString::number(Mdt.AktJahr + 1900).rightJustified(4, '0'));
-    txtInfo[2]->setText(MDT_F::MdtKind(MDT_F::MdtNr));
-    txtInfo[3]->setText(QString::number(MDT_F::MdtNr).rightJustified(3, '0'));
-    if (AbsIdx <= 0) {
-        txtParm[5]->clear();
-        txtParm[6]->clear();
-        return;
-    }
+    if (!infoClient(QV_STD::RTrim(Mdt.Name.str()) + ", " + QV_STD::RTrim(Mdt.Ort.str()), AbsIdx)) return;
     ADR_F::AdrHead.Grp = "KRD";
     ADR_F::AdrFile("ot");
     ADR_F::AdrFile("get", AbsIdx);
@@ -238,5 +201,5 @@ void ADRVBL::Form_Unload()
     QV_WinAPI::WheelUnhook(this);
     Parms(QStringLiteral("save"));
     EndAuswertung();
-    OfpWindow::GiveBack(this, CallerSave, SubCallSave);
+    OfpWindow::GiveBack(this, AufrufForm, AufrufModus);
 }

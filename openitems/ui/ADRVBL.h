@@ -23,27 +23,10 @@
 #include "OfpForm.h"
 #include "OfpWindow.h"
 
-#include <functional>
-
-class QComboBox;
-class QGroupBox;
-class QKeyEvent;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-
-namespace rt {
-class DatePicker;
-class Grid;
-} // namespace rt
-
 class ADRVBL : public OfpForm, public PayablesList {
     Q_OBJECT
 public:
-    static constexpr int HelpContextID = 55000;
-    // Never smaller than this, twips.
-    static constexpr double MinWidth = 11400;
-    static constexpr double MinHeight = 8600;
+    static constexpr int HelpContext = 55000;   // HelpContextId
 
     explicit ADRVBL(QWidget* parent = nullptr);
     ~ADRVBL() override;
@@ -53,8 +36,6 @@ public:
     int ImpModus = 0;               // 2 while the import frame shows below the list
     bool Aktiviert = false;         // the first activation has run
     bool NeuLaden = false;          // the next activation evaluates anew
-    QWidget* CallerSave = nullptr;  // CallerForm and SubCall when the window was made
-    int SubCallSave = 0;
 
     // ---- the window's life (ADRVBL.cpp) ----------------------------------------------
     // "start" opens the key-date input; any other action checks the key date of the
@@ -67,11 +48,9 @@ public:
     // The client company and the sender bank into the info and status frames.
     void InfoShow() override;
     // The key date, the last payment date, the count and the sums.
-    void ParmShow();
+    void ParmShow() override;
     // Takes the key date back from the date picker into Stichtag (packed).
     void ParmVals();
-    // How many evaluations ran, for the window's callers and tests.
-    int EvaluationCount() const { return evaluations_; }
 
     // ---- controls, states and layout (ADRVBL_form.cpp) ------------------------------
     void MenuInit();
@@ -80,15 +59,9 @@ public:
     void FormArrange() override;
     // The focus on the import grid in the bank import, else on the list.
     void ListFocus() override;
-    void StatusText(const QString& text);
-    QString StatusTextShown() const;
 
     // ---- commands (ADRVBL_cmd.cpp) ---------------------------------------------------
-    void MenuCmd(int group, int index);
-    void Dispatch(int group, int item) override { MenuCmd(group, item); }
-    // A letter typed on a button or a grid; only in the list states.
-    void HotKey(int keyAscii);
-    void cmdKeys_Click(int index);
+    // The buttons and letters are the shared ones; letters act only in the list states.
 
     // ---- the list of liabilities (ADRVBL_list.cpp) -----------------------------------
     bool ListeLeer = true;   // the list shows no item
@@ -106,8 +79,6 @@ public:
     int ZahlBuchen(int mdt) override;
 
     // ---- the bank-turnover import (ADRVBL_import.cpp) ---------------------------------
-    int ImpBlzCol = -1;      // import-grid columns of bank code and account, -1 none
-    int ImpKtoCol = -1;
     // The import grid's layout; the list calls it after its own.
     void ImportGrid();
     // Switches the import state on (2) or off (0); the import grid starts empty.
@@ -119,7 +90,7 @@ public:
     void ImportOpen() override;
     void ImportSta(const QString& dir, const QString& file);
     // Deletes the selected import rows after the question.
-    void ImportPosDelete();
+    void ImportPosDelete() override;
     // Matches every row not yet imported against the list.
     void ImportRun() override;
     // Matches one row (titles and cells as CMNDLG::ImpTitles and ImpRow): 1 when a
@@ -138,31 +109,6 @@ public:
     // sender bank.
     int PrintZahlungen();
 
-    // ---- controls ----------------------------------------------------------------------
-    QGroupBox* fraInfo = nullptr;              // "Mandant / Akt. Monat"
-    rt::ControlArray<QLineEdit> txtInfo;       // 0..3
-    QGroupBox* fraParm = nullptr;              // "Status"
-    rt::ControlArray<QLabel> lblParm;          // 0..6
-    rt::ControlArray<rt::DatePicker> DTPicker; // 0 the key date
-    rt::ControlArray<QLineEdit> txtParm;       // 1..6
-    QWidget* picListe = nullptr;               // holds the list and its sums row
-    rt::Grid* flxgLst = nullptr;
-    rt::Grid* flxgSum = nullptr;
-    QGroupBox* fraImp = nullptr;               // " Bankumsätze Import "
-    rt::Grid* flxGImp = nullptr;
-    QWidget* picCmdImp = nullptr;
-    QLabel* lblBankCode = nullptr;
-    QLabel* lblAutoBC = nullptr;
-    QComboBox* cboBankcode = nullptr;
-    QWidget* picCmdAbr = nullptr;
-    QWidget* picCmdbox = nullptr;
-    rt::ControlArray<QPushButton> cmdKeys;     // 0..9
-    rt::StatusBar* stbStatus = nullptr;
-    rt::MenuArray* mnuSub1 = nullptr;
-    rt::MenuArray* mnuSub2 = nullptr;
-    rt::MenuArray* mnuSub3 = nullptr;
-    rt::MenuArray* mnuSub4 = nullptr;
-
 protected:
     void showEvent(QShowEvent* e) override;
     void changeEvent(QEvent* e) override;
@@ -177,26 +123,18 @@ private:
     void Form_Activate();
     void Form_Unload();
     // The commands by group.
-    void cmdWindow(int index);
-    void cmdEdit(int index);
-    void cmdPrint(int index);
+    void cmdParameters() override;
+    void cmdEdit(int index) override;
+    void cmdPrint(int index) override;
+    void cmdJump(int index) override;
     void cmdTemplate(QString& fileName);
-    void cmdJump(int index);
-    // The shared commands' names for this window's state and controls.
+    // The shared commands' names for this window's state.
+    const Traits& traits() const override;
     int& listMode() override { return ImpModus; }
-    bool keyDateInput() const override { return ParmModus == 1; }
+    int& inputMode() override { return ParmModus; }
     void importEmpty() override { ImportClear(); }
-    rt::Grid* openItems() const override { return flxgLst; }
-    QGroupBox* importFrame() const override { return fraImp; }
-    QPushButton* key(int index) const override { return cmdKeys[index]; }
     QString& importDir() override { return ImpPfad; }
     QString& importFile() override { return ImpDatei; }
-    // Runs a field's reaction once the event is done; a click brings both the focus and
-    // the press, which must not run it twice.
-    void fieldAction(std::function<void()> action);
-    OfpWindow::Deferred fieldAction_;
-    bool unloaded_ = false;
-    int evaluations_ = 0;
     OfpImport::Matcher* matcher_ = nullptr;   // during a transfer
     OfpImport::Setup setup_;
     int impRow_ = 0;                          // the import row being matched

@@ -26,34 +26,25 @@ void doEvents() { QApplication::processEvents(); }
 
 } // namespace
 
-void ADRVBL::MenuCmd(int group, int index)
+const OfpForm::Traits& ADRVBL::traits() const
 {
-    switch (group) {
-    case 1: cmdWindow(index); return;
-    case 2: cmdEdit(index); return;
-    case 3: cmdPrint(index); return;
-    case 9: cmdJump(index); return;
-    default: OfpWindow::Help(index, QStringLiteral("ADRVBL"), HelpContextID); return;
-    }
+    static const Traits t{
+        "ADRVBL",
+        {{'P', 1, 0}, {' ', 2, 0}, {'M', 2, 0}, {'V', 2, 1}, {'R', 2, 2}, {'Z', 2, 4}, {'B', 2, 5}, {'D', 3, 0},
+         {'C', 3, 4}, {'O', 1, 1}},
+        {{3, 1, 0}, {9, 9, 4}},
+        false,
+    };
+    return t;
 }
 
 // ---- "&Verbindlichkeiten" ---------------------------------------------------------------------
 
-void ADRVBL::cmdWindow(int index)
+void ADRVBL::cmdParameters()
 {
-    if (index != 0) {
-        cmdWindowItem(index);
-        return;
-    }
     // The dialog works on this window's variables; whatever its outcome, they are
     // stored and the list evaluated anew.
-    ImpModus = 0;
-    FormArrange();
-    CallerForm = this;
-    Windows::Open(Windows::Target::dlgParmVbl, QStringLiteral("Parameter"));
-    Parms(QStringLiteral("save"));
-    InfoShow();
-    StartAuswertung();
+    parameterDialog(Windows::Target::dlgParmVbl, [this] { Parms(QStringLiteral("save")); });
 }
 
 // ---- "&Bearbeiten" ----------------------------------------------------------------------------
@@ -81,7 +72,7 @@ void ADRVBL::cmdEdit(int index)
 
 void ADRVBL::cmdPrint(int index)
 {
-    if (OfpCount() < 1 && index != 4)
+    if (OfpCount() < 1)
         rt::MsgBox(QStringLiteral("Es liegen keine Posten vor"), rt::OkOnly | rt::Exclamation, windowTitle());
     switch (index) {
     case 0:
@@ -140,7 +131,7 @@ void ADRVBL::cmdTemplate(QString& fileName)
     if (cancelled != 0) return;
     fileName = name;
     TextFilePath = folder;
-    int help = HelpContextID;
+    int help = HelpContextId;
     if (CMNDLG::DocOpenDlg(TextFilePath, fileName, QString(), help) != 0) Parms(QStringLiteral("save"));
 }
 
@@ -164,9 +155,7 @@ void ADRVBL::cmdJump(int index)
         return;
     }
 
-    RBX_U::RbDatum = QV_STD::PackedToText(Heute);
-    RBX_U::RbMonat = 0;
-    RBX_U::RbJahr = OfpJahr;
+    receiptDate(OfpJahr);
     if (index == 4) {
         openReceiptBook(QStringLiteral("KRD"), NeuLaden);
         return;
@@ -178,59 +167,5 @@ void ADRVBL::cmdJump(int index)
         OfpRow(QStringLiteral("get"), row);
         person = RBX_F::Rb.AdrIdx;
     }
-    ADR_F::AdrHead.AktRec = qint16(person);
-    if (person < 1) {
-        StateSet();
-        ListFocus();
-        return;
-    }
-    if (index == 2) cmdCreditClearing(QStringLiteral("KRD"));
-    else openAddressBook(QStringLiteral("KRD"), person);
-}
-
-// ---- buttons and letter keys ----------------------------------------------------------------
-
-void ADRVBL::cmdKeys_Click(int index)
-{
-    if (cmdSharedKey(index)) return;
-    switch (index) {
-    case 3: MenuCmd(1, 0); return;
-    case 8:
-        ImportPosDelete();
-        ListFocus();
-        return;
-    case 9: MenuCmd(9, 4); return;
-    default: return;
-    }
-}
-
-void ADRVBL::HotKey(int keyAscii)
-{
-    // In the key-date input the evaluation has ended while the list still holds its
-    // rows: no letter may book, print or step them.
-    if (ParmModus != 0) return;
-    const bool imp = ImpModus == 2;
-    switch (QChar(keyAscii).toUpper().unicode()) {
-    case 'P': MenuCmd(1, 0); return;
-    case 'U': OfpWindow::Press(cmdKeys[5]); return;
-    case ' ':
-    case 'M': MenuCmd(2, 0); return;
-    case 'V': MenuCmd(2, 1); return;
-    case 'R': MenuCmd(2, 2); return;
-    case 'Z': MenuCmd(2, 4); return;
-    case 'B': MenuCmd(2, 5); return;
-    case 'D': MenuCmd(3, 0); return;
-    case 'C': MenuCmd(3, 4); return;
-    case 'O':
-        if (imp) OfpWindow::Press(cmdKeys[6]);
-        else MenuCmd(1, 1);
-        return;
-    case 'T':
-        if (imp) OfpWindow::Press(cmdKeys[7]);
-        return;
-    case 'L':
-        if (imp) OfpWindow::Press(cmdKeys[8]);
-        return;
-    default: return;
-    }
+    openForPerson(QStringLiteral("KRD"), person, index != 2);
 }

@@ -16,11 +16,6 @@
 #include <utility>
 #include <QPushButton>
 
-void ADRVBL::fieldAction(std::function<void()> action)
-{
-    fieldAction_.run(this, [this] { return !unloaded_; }, std::move(action));
-}
-
 bool ADRVBL::eventFilter(QObject* watched, QEvent* e)
 {
     // The client area has its final size only after menu and status bar took theirs.
@@ -33,7 +28,7 @@ bool ADRVBL::eventFilter(QObject* watched, QEvent* e)
         return rt::Form::eventFilter(watched, e);
 
     // The client fields, the sums row and the button boxes pass the focus on.
-    const bool box = watched == picCmdAbr || watched == picCmdbox || watched == picCmdImp;
+    const bool box = watched == picCmdAbr || watched == picCmdBox || watched == picCmdImp;
     if ((txtInfo.indexOf(watched) >= 0 && (focusIn || press)) || (watched == flxgSum && focusIn) || (box && press)) {
         const bool info = txtInfo.indexOf(watched) >= 0;
         fieldAction([this, info] {
@@ -62,24 +57,8 @@ bool ADRVBL::eventFilter(QObject* watched, QEvent* e)
         return true;
     }
 
-    if (watched == cboBankcode && e->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(e)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            ListFocus();
-            return true;
-        }
-    }
-
-    // Home and End on the list; Alt+Up and Alt+Down (also the mouse wheel) scroll either
-    // grid by one row; letters on the grids and buttons.
     auto* grid = qobject_cast<rt::Grid*>(watched);
     if (grid != flxgLst && grid != flxGImp) grid = nullptr;
-    if (OfpWindow::RouteKey(
-            e, grid, grid == flxgLst, true, grid && grid == flxGImp, cmdKeys.indexOf(watched) >= 0,
-            [this] {
-                if (cmdKeys[8]->isEnabled()) cmdKeys_Click(8);
-            },
-            [this](int key) { HotKey(key); }))
-        return true;
+    if (routeKeys(watched, e, grid, true)) return true;
     return rt::Form::eventFilter(watched, e);
 }

@@ -100,7 +100,7 @@ void ADRVBL::buildForm()
 
     // ---- buttons: each as wide as its widest caption ----
     picCmdAbr = new QWidget(c);
-    picCmdbox = new QWidget(c);
+    picCmdBox = new QWidget(c);
     struct Btn {
         int index;
         QWidget* parent;
@@ -109,7 +109,7 @@ void ADRVBL::buildForm()
     const Btn buttons[] = {
         {3, picCmdAbr, {"&Parameter"}}, {2, picCmdAbr, {"&Markieren"}},   {4, picCmdAbr, {"&Buchen.."}},
         {5, picCmdAbr, {"Bank&umsatz", "B&U beenden"}},                   {9, picCmdAbr, {"B&elegbuch"}},
-        {1, picCmdbox, {"&OFP zum ..", "&Ok"}},                           {0, picCmdbox, {"&Schließen", "&Abbruch"}},
+        {1, picCmdBox, {"&OFP zum ..", "&Ok"}},                           {0, picCmdBox, {"&Schließen", "&Abbruch"}},
     };
     double left[2] = {0, 0};
     for (const Btn& b : buttons) {
@@ -121,7 +121,7 @@ void ADRVBL::buildForm()
         cmdKeys.set(b.index, p);
     }
     Place(picCmdAbr, 60, 7035, left[0] - ButtonGap, ButtonHeight);
-    Place(picCmdbox, 7005, 7035, left[1] - ButtonGap, ButtonHeight);
+    Place(picCmdBox, 7005, 7035, left[1] - ButtonGap, ButtonHeight);
     for (int i = 0; i <= 9; ++i) {
         QPushButton* p = cmdKeys[i];
         p->setFocusPolicy(Qt::ClickFocus);
@@ -143,17 +143,17 @@ void ADRVBL::buildForm()
     flxgLst->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(flxgLst, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& p) { if (mnuSub2) mnuSub2->popup(flxgLst->viewport()->mapToGlobal(p)); });
-    connect(cboBankcode, QOverload<int>::of(&QComboBox::activated), this, [this](int) {
-        if (cboBankcode->isEnabled()) ImpBankCode = cboBankcode->currentText().trimmed();
+    connect(cboBankCode, QOverload<int>::of(&QComboBox::activated), this, [this](int) {
+        if (cboBankCode->isEnabled()) ImpBankCode = cboBankCode->currentText().trimmed();
     });
-    cboBankcode->installEventFilter(this);
+    cboBankCode->installEventFilter(this);
     DTPicker[0]->installEventFilter(this);
     DTPicker[0]->editor()->installEventFilter(this);
     for (int i = 1; i <= 6; ++i) {
         txtParm[i]->setFocusPolicy(Qt::ClickFocus);
         txtParm[i]->installEventFilter(this);
     }
-    for (QWidget* p : {picCmdAbr, picCmdbox, picCmdImp}) p->installEventFilter(this);
+    for (QWidget* p : {picCmdAbr, picCmdBox, picCmdImp}) p->installEventFilter(this);
     c->installEventFilter(this);
 }
 
@@ -176,66 +176,16 @@ void ADRVBL::MenuInit()
 
 void ADRVBL::StateSet()
 {
-    rt::MenuArray* menus[] = {mnuSub1, mnuSub2, mnuSub3, mnuSub4};
-    const int b = MDT_F::Mdt.AktJahr + 1900;
     if (ParmModus == 1) {
-        for (rt::MenuArray* m : menus)
-            if (m) m->setMenuEnabled(false);
-        picListe->setVisible(false);
-        fraImp->setVisible(false);
-        for (int i = 2; i <= 9; ++i) cmdKeys[i]->setEnabled(false);
-        cmdKeys[0]->setText(QStringLiteral("&Abbruch"));
-        cmdKeys[1]->setText(QStringLiteral("&Ok"));
-        cmdKeys[2]->setVisible(false);
-        DTPicker[0]->setTabStop(true);
-        DTPicker[0]->setRange(QDate(b - 10, 1, 1), QDate(b, 12, 31));
-        StatusText(QStringLiteral("Auswertungsparameter eingeben"));
+        stateInput();
         return;
     }
-
-    for (rt::MenuArray* m : menus)
-        if (m) m->setMenuEnabled(true);
-    for (int i = 2; i <= 9; ++i) cmdKeys[i]->setEnabled(true);
-    DTPicker[0]->setTabStop(false);
-    DTPicker[0]->clearRange();
-    flxgLst->setFocusPolicy(Qt::StrongFocus);
-
-    const bool imp = ImpModus == 2;
-    flxGImp->setVisible(imp);
-    flxGImp->setFocusPolicy(imp ? Qt::StrongFocus : Qt::NoFocus);
-    if (imp) flxGImp->update();
-    fraImp->setVisible(imp);
-    if (mnuSub1)
-        mnuSub1->setCaption(3, imp ? QStringLiteral("Bank&umsatzimport beenden") : QStringLiteral("Bank&umsatzimport.."));
-    setDefaultButton(imp ? nullptr : cmdKeys[1]);
-    cmdKeys[5]->setText(imp ? QStringLiteral("B&U beenden") : QStringLiteral("Bank&umsatz"));
-    if (imp) {
-        // Without import rows there is nothing to transfer or delete; with rows the
-        // bank-code list stays as the import grid's layout set it.
-        const bool rows = CMNDLG::ImpRows >= 1;
-        cmdKeys[7]->setEnabled(rows);
-        cmdKeys[8]->setEnabled(rows);
-        lblBankCode->setEnabled(rows);
-        if (!rows) cboBankcode->setEnabled(false);
-        else cboBankcode->setEnabled(ImpBlzCol < 0 || ImpKtoCol < 0 || lblAutoBC->isHidden());
-    }
-    StatusText(imp ? QStringLiteral("Bankumsatzimport zu Verbindlichkeiten")
-                   : QStringLiteral("Verbindlichkeiten/Fälligkeiten"));
-    cmdKeys[0]->setText(QStringLiteral("&Schließen"));
-    cmdKeys[0]->setEnabled(true);
-    cmdKeys[1]->setText(QStringLiteral("&OFP zum .."));
-    cmdKeys[1]->setEnabled(true);
-    cmdKeys[2]->setVisible(true);
+    stateList(QStringLiteral("B&U beenden"), !lblAutoBC->isHidden());
+    StatusText(ImpModus == 2 ? QStringLiteral("Bankumsatzimport zu Verbindlichkeiten")
+                             : QStringLiteral("Verbindlichkeiten/Fälligkeiten"));
+    stateKeys();
     picListe->setVisible(true);
 }
-
-void ADRVBL::StatusText(const QString& text)
-{
-    stbStatus->setPanelText(1, text);
-    stbStatus->repaint();
-}
-
-QString ADRVBL::StatusTextShown() const { return stbStatus->panelText(1); }
 
 void ADRVBL::ListFocus() { QV_STD::FocusSet(ImpModus != 0 ? static_cast<QWidget*>(flxGImp) : flxgLst); }
 
@@ -248,7 +198,7 @@ void ADRVBL::FormArrange()
     const double S = OfpWindow::StatusHeight;
     const double H = rt::scaleHeight(client()) + S;
     const double P = th(fraParm);
-    const double C = th(picCmdbox);
+    const double C = th(picCmdBox);
 
     // 1. client frame
     const double infoW = std::max(1500.0, W - tx(fraInfo) - 60);
@@ -292,7 +242,7 @@ void ADRVBL::FormArrange()
     // 9. the buttons
     const double top = H - S - th(picCmdAbr) - 60;
     Place(picCmdAbr, 60, top, tw(picCmdAbr), th(picCmdAbr));
-    Place(picCmdbox, W - tw(picCmdbox) - 60, top, tw(picCmdbox), th(picCmdbox));
+    Place(picCmdBox, W - tw(picCmdBox) - 60, top, tw(picCmdBox), th(picCmdBox));
 }
 
 void ADRVBL::resizeEvent(QResizeEvent* e)

@@ -22,7 +22,7 @@ namespace {
 
 ImpGrid::Frame frameOf(ADRVBL* w)
 {
-    return ImpGrid::Frame{w->flxGImp, w->lblAutoBC, w->cboBankcode, &w->ImpBlzCol, &w->ImpKtoCol};
+    return ImpGrid::Frame{w->flxGImp, w->lblAutoBC, w->cboBankCode, &w->ImpBlzCol, &w->ImpKtoCol};
 }
 
 } // namespace
@@ -60,9 +60,9 @@ void ADRVBL::buildImport()
     OfpWindow::Place(lblAutoBC, std::max(855.0, codeRight + 45), 1005, 420, 195);
     const double autoRight = rt::toTwips(lblAutoBC->x()) + OfpWindow::Fit(lblAutoBC, {"Auto"});
     right = std::max(right, autoRight);
-    cboBankcode = new QComboBox(picCmdImp);
-    OfpWindow::Place(cboBankcode, 45, 1215, right - 45, 315);
-    lblBankCode->setBuddy(cboBankcode);
+    cboBankCode = new QComboBox(picCmdImp);
+    OfpWindow::Place(cboBankCode, 45, 1215, right - 45, 315);
+    lblBankCode->setBuddy(cboBankCode);
     OfpWindow::Place(picCmdImp, 0, 0, right + 30, 1935);
     ImportGrid();
 }
@@ -83,8 +83,8 @@ void ADRVBL::ImportState(int modus)
     ImpModus = modus;
     lblAutoBC->setVisible(AutoBC);
     // The import's account as the parameters keep it, else the first key.
-    if (modus == 2 && QV_STD::ComboSelText(cboBankcode, ImpBankCode) < 0 && cboBankcode->count() > 0)
-        cboBankcode->setCurrentIndex(0);
+    if (modus == 2 && QV_STD::ComboSelText(cboBankCode, ImpBankCode) < 0 && cboBankCode->count() > 0)
+        cboBankCode->setCurrentIndex(0);
     ImportClear();
     if (modus != 2) fraImp->setTitle(OfpWindow::ImportCaptionPlain());
     FormArrange();
@@ -123,17 +123,13 @@ int ADRVBL::ImportMatch(QStringList& titles, const QStringList& row)
     const int i = ImportTake(*m, setup_, titles, row, impRow_);
     if (i <= 0) return 0;
     OfpRow(QStringLiteral("get"), i);
-    const OfpImport::Payment& z = OfpZahl[OfpRec(i)];
-    flxgLst->setText(i, 9, z.ZBetrag);
-    flxgLst->setText(i, 10, z.ZDatum);
-    flxgLst->setText(i, 11, z.BankCode);
-    flxgLst->setText(i, 12, z.Vwz);
+    showPayment(i, OfpZahl[OfpRec(i)]);
     return 1;
 }
 
 void ADRVBL::ImportRun()
 {
-    ImpBankCode = cboBankcode->currentText().trimmed();
+    ImpBankCode = cboBankCode->currentText().trimmed();
     OfpImport::Matcher m(OfpImport::Side::Payables);
     m.setItems(ImportItems());
     setup_ = ImportSetup(ImpBlzCol, ImpKtoCol);

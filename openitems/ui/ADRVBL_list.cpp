@@ -61,22 +61,9 @@ void ADRVBL::ListOfp()
         OfpRow(QStringLiteral("get"), i);
         // A matched turnover stays with its receipt until booked or taken back.
         const auto z = OfpZahl.find(OfpRec(i));
-        const OfpImport::Payment p = z != OfpZahl.end() ? z->second : OfpImport::Payment();
-        flxgLst->setText(i, 9, p.ZBetrag);
-        flxgLst->setText(i, 10, p.ZDatum);
-        flxgLst->setText(i, 11, p.BankCode);
-        flxgLst->setText(i, 12, p.Vwz);
+        showPayment(i, z != OfpZahl.end() ? z->second : OfpImport::Payment());
     }
-    flxgLst->setRedraw(true);
-    flxgSum->setText(0, 5, QV_STD::AmtFormat(0, 0, SumOffen));
-    flxgSum->setText(0, 6, QV_STD::CurrName(QV_STD::WhgModus));
-    flxgLst->setRow(1);
-    flxgLst->setRowSel(1);
-    flxgLst->setCol(0);
-    flxgLst->setColSel(flxgLst->cols() - 1);
-    flxgLst->setTopRow(1);
-    picListe->setVisible(true);
-    ListFocus();
+    listShown(SumOffen);
 }
 
 void ADRVBL::OfpRow(const QString& cmd, int i)

@@ -5,8 +5,10 @@
 #include "QV_STD_widgets.h"
 #include "UpDown.h"
 
+#include <QComboBox>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -75,4 +77,29 @@ bool dlgParmBase::eventFilter(QObject* watched, QEvent* e)
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) lookup(true);
     }
     return rt::Form::eventFilter(watched, e);
+}
+
+void dlgParmBase::buildWeight(QWidget* frame, bool editable)
+{
+    lblWichtung = new QLabel(QStringLiteral("&Wichtung der Belegzuweisung"), frame);
+    lblWichtung->setGeometry(10, 50, 200, 22);
+    cboWichtung = new QComboBox(frame);
+    cboWichtung->setEditable(editable);
+    cboWichtung->setGeometry(214, 50, 56, 22);
+    lblWichtung->setBuddy(cboWichtung);
+    cboWichtung->installEventFilter(this);
+}
+
+void dlgParmBase::buildKeys(QWidget* client, const QString& cancel, int top, int width)
+{
+    cmdKeys.set(1, new QPushButton(QStringLiteral("&Ok"), client));
+    cmdKeys.set(0, new QPushButton(cancel, client));
+    cmdKeys[1]->setGeometry(8, top, width, 28);
+    cmdKeys[0]->setGeometry(8 + width + 12, top, width, 28);
+    cmdKeys.onEach([this](QPushButton* b, int i) {
+        connect(b, &QPushButton::clicked, this, [this, i] { cmdKeys_Click(i); });
+    });
+    for (int i = 0; i <= 2; ++i) cmdKeys[i]->setAutoDefault(false);
+    setDefaultButton(nullptr);
+    setCancelButton(cmdKeys[0]);
 }

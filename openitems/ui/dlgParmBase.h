@@ -13,6 +13,10 @@
 // restore through RestoreOpened.
 #include "Form.h"
 
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class UpDown;
@@ -26,6 +30,18 @@ public:
     // (nothing found: no bank).
     void BankLookup();
 
+    // ---- controls both dialogs have ------------------------------------------------------
+    rt::ControlArray<QLineEdit> txtData;
+    rt::ControlArray<QLabel> lblData;
+    rt::ControlArray<QCheckBox> chkParm;
+    rt::ControlArray<QPushButton> cmdKeys;   // 0 "Abbruch", 1 "&Ok", 2 address search
+    rt::ControlArray<QGroupBox> fraParm;
+    QComboBox* cboWichtung = nullptr;
+    QLabel* lblWichtung = nullptr;
+    UpDown* UpDown1 = nullptr;
+    UpDown* UpDown2 = nullptr;
+    int HelpContextId = 0;
+
 protected:
     explicit dlgParmBase(QWidget* owner);
 
@@ -34,6 +50,13 @@ protected:
     // Puts the owner's values (and the matching weight) back as the dialog opened, then
     // runs the owner's "load".
     virtual void RestoreOpened() = 0;
+
+    virtual void cmdKeys_Click(int index) = 0;
+    // The matching weight's label and box in frame (editable: the box takes typed values).
+    void buildWeight(QWidget* frame, bool editable);
+    // "&Ok" and the cancel button side by side at top, each width wide; Enter moves the
+    // focus, so there is no default button; Escape cancels.
+    void buildKeys(QWidget* client, const QString& cancel, int top, int width);
 
     // A step of the up-down moves the focus to its box with the whole text selected.
     void attachUpDown(UpDown* upDown, QLineEdit* box);

@@ -35,7 +35,7 @@ dlgParmFrd::dlgParmFrd(ADRFRD* owner) : dlgParmBase(owner), owner_(owner)
     setWindowTitle(QStringLiteral("Parameter Forderungen"));
     setWindowFlags((windowFlags() & ~(Qt::WindowCloseButtonHint | Qt::WindowContextHelpButtonHint))
                    | Qt::CustomizeWindowHint);
-    HelpContextID = ADRFRD::HelpContext;
+    HelpContextId = ADRFRD::HelpContext;
 
     QWidget* c = client();
     const auto box = [this](int i, const char* caption, int maxLen, QWidget* parent, int x, int y, int w) {
@@ -100,27 +100,11 @@ dlgParmFrd::dlgParmFrd(ADRFRD* owner) : dlgParmBase(owner), owner_(owner)
     fraParm[3]->setGeometry(8, 266, 440, 84);
     chkParm.set(3, new QCheckBox(QStringLiteral("&Original Verwendungszweck für Buchung verwenden"), fraParm[3]));
     chkParm[3]->setGeometry(10, 22, 420, 22);
-    lblWichtung = new QLabel(QStringLiteral("&Wichtung der Belegzuweisung"), fraParm[3]);
-    lblWichtung->setGeometry(10, 50, 200, 22);
-    cboWichtung = new QComboBox(fraParm[3]);
-    cboWichtung->setEditable(true);
-    cboWichtung->setGeometry(214, 50, 56, 22);
-    lblWichtung->setBuddy(cboWichtung);
-    cboWichtung->installEventFilter(this);
+    buildWeight(fraParm[3], true);
     for (int i = 0; i <= 3; ++i) chkParm[i]->installEventFilter(this);
     connect(chkParm[1], &QCheckBox::toggled, this, [this] { applyDtaRule(); });
 
-    cmdKeys.set(1, new QPushButton(QStringLiteral("&Ok"), c));
-    cmdKeys.set(0, new QPushButton(QStringLiteral("&Abbruch"), c));
-    cmdKeys[1]->setGeometry(8, 358, 214, 28);
-    cmdKeys[0]->setGeometry(234, 358, 214, 28);
-    cmdKeys.onEach([this](QPushButton* b, int i) {
-        connect(b, &QPushButton::clicked, this, [this, i] { cmdKeys_Click(i); });
-    });
-    // Ok is no default button: Enter in the boxes moves the focus.
-    for (int i = 0; i <= 2; ++i) cmdKeys[i]->setAutoDefault(false);
-    setDefaultButton(nullptr);
-    setCancelButton(cmdKeys[0]);
+    buildKeys(c, QStringLiteral("&Abbruch"), 358, 214);
     bankBox_ = txtData[5];
     afterChange_ = chkParm[1];
     afterLookup_ = chkParm[1];

@@ -15,13 +15,6 @@
 #include <array>
 
 class ADRFRD;
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class UpDown;
 
 class dlgParmFrd : public dlgParmBase {
     Q_OBJECT
@@ -33,24 +26,16 @@ public:
     void TakeValues() override;
     static int FieldType(int index);
 
-    rt::ControlArray<QLineEdit> txtData;     // 0..2 fees, 3 term, 4 copies, 5 bank code
-    rt::ControlArray<QLabel> lblData;
-    rt::ControlArray<QCheckBox> chkParm;     // 0 collective list, 1 DTA, 2 no appointment, 3 purpose
-    rt::ControlArray<QPushButton> cmdKeys;   // 0 "&Abbruch", 1 "&Ok", 2 address search
-    rt::ControlArray<QGroupBox> fraParm;
-    QComboBox* cboWichtung = nullptr;
-    QLabel* lblWichtung = nullptr;
-    UpDown* UpDown1 = nullptr;
-    UpDown* UpDown2 = nullptr;
-
-    int HelpContextID = 0;
+    // Controls (dlgParmBase): txtData 0..2 fees, 3 term, 4 copies, 5 bank code;
+    // chkParm 0 collective list, 1 DTA, 2 no appointment, 3 purpose.
 
 protected:
     void SetBank(const QString& code, int index) override;
     void RestoreOpened() override;
 
+    void cmdKeys_Click(int index) override;
+
 private:
-    void cmdKeys_Click(int index);
     void applyDtaRule();
 
     ADRFRD* owner_;

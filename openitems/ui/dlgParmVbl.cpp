@@ -39,7 +39,7 @@ dlgParmVbl::dlgParmVbl(ADRVBL* owner) : dlgParmBase(owner), owner_(owner)
     setWindowTitle(QStringLiteral("Parameter Verbindlichkeiten"));
     setWindowFlags((windowFlags() & ~(Qt::WindowCloseButtonHint | Qt::WindowContextHelpButtonHint))
                    | Qt::CustomizeWindowHint);
-    HelpContextID = ADRVBL::HelpContextID;
+    HelpContextId = ADRVBL::HelpContext;
 
     QWidget* c = client();
 
@@ -107,28 +107,13 @@ dlgParmVbl::dlgParmVbl(ADRVBL* owner) : dlgParmBase(owner), owner_(owner)
     QWidget* f2 = fraParm[2];
     chkParm.set(5, new QCheckBox(QStringLiteral("&Original Verwendungszweck für Buchung verwenden"), f2));
     chkParm[5]->setGeometry(10, 22, 372, 22);
-    lblWichtung = new QLabel(QStringLiteral("&Wichtung der Belegzuweisung"), f2);
-    lblWichtung->setGeometry(10, 50, 200, 22);
-    cboWichtung = new QComboBox(f2);
-    cboWichtung->setEditable(false);
-    cboWichtung->setGeometry(214, 50, 56, 22);
-    lblWichtung->setBuddy(cboWichtung);
-    cboWichtung->installEventFilter(this);
+    buildWeight(f2, false);
 
     for (int i = 0; i <= 5; ++i) chkParm[i]->installEventFilter(this);
     connect(chkParm[2], &QCheckBox::toggled, this, [this] { applyDtaRule(); });
 
-    cmdKeys.set(1, new QPushButton(QStringLiteral("&Ok"), c));
-    cmdKeys.set(0, new QPushButton(QStringLiteral("Abbruch"), c));
-    cmdKeys[1]->setGeometry(8, 400, 190, 28);
-    cmdKeys[0]->setGeometry(210, 400, 190, 28);
-    cmdKeys.onEach([this](QPushButton* b, int i) {
-        connect(b, &QPushButton::clicked, this, [this, i] { cmdKeys_Click(i); });
-    });
     // Ok is no default button: Enter in the boxes moves the focus (see eventFilter).
-    for (int i = 0; i <= 2; ++i) cmdKeys[i]->setAutoDefault(false);
-    setDefaultButton(nullptr);
-    setCancelButton(cmdKeys[0]);
+    buildKeys(c, QStringLiteral("Abbruch"), 400, 190);
     bankBox_ = txtData[0];
     afterChange_ = txtData[1];
     afterLookup_ = txtData[0];

@@ -9,13 +9,6 @@
 #include "dlgParmBase.h"
 
 class ADRVBL;
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class UpDown;
 
 class dlgParmVbl : public dlgParmBase {
     Q_OBJECT
@@ -30,25 +23,17 @@ public:
     void SaveValues();
     static int FieldType(int index);
 
-    rt::ControlArray<QLineEdit> txtData;     // 0 bank code, 1 term, 2 lead days, 3 discount
-    rt::ControlArray<QLabel> lblData;
-    rt::ControlArray<QCheckBox> chkParm;     // 0..5
-    rt::ControlArray<QPushButton> cmdKeys;   // 0 "Abbruch", 1 "&Ok", 2 address search
-    rt::ControlArray<QGroupBox> fraParm;
-    QComboBox* cboWichtung = nullptr;
-    QLabel* lblWichtung = nullptr;
-    UpDown* UpDown1 = nullptr;
-    UpDown* UpDown2 = nullptr;
-
-    int HelpContextID = 0;
+    // Controls (dlgParmBase): txtData 0 bank code, 1 term, 2 lead days, 3 discount;
+    // chkParm 0..5.
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
     void SetBank(const QString& code, int index) override;
     void RestoreOpened() override;
 
+    void cmdKeys_Click(int index) override;
+
 private:
-    void cmdKeys_Click(int index);
     void applyDtaRule();
 
     ADRVBL* owner_;

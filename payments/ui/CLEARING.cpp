@@ -328,7 +328,7 @@ void Window::CmdExec(const QString& word)
         CMNDLG::FileSaveDlg(name, folder, QString(), QStringLiteral("Datenverzeichnis wählen"), 0, cancelled);
         if (cancelled == 0) {
             V.ZielPfad = QV_FIL::PathSlash(rt::storedDir(folder).chopped(1));
-            txtParm[0]->setText(V.ZielPfad);
+            txtParm[0]->setText(rt::slashes(V.ZielPfad));
             txtParm[0]->setCursorPosition(0);
         }
         FocusStart();
@@ -341,7 +341,8 @@ void Window::DataCmd(const QString& word)
         for (int i = 0; i <= 3; ++i) txtParm[i]->clear();
         for (int i = 0; i <= 2; ++i) chkParm[i]->setChecked(false);
     } else if (word == QLatin1String("show")) {
-        txtParm[0]->setText(V.ZielPfad);
+        // The folder is shown the system's way; it is kept in its stored form.
+        txtParm[0]->setText(rt::slashes(V.ZielPfad));
         txtParm[1]->setText(F.BelegForm);
         txtParm[2]->setText(QString::number(V.BelegAnz));
         txtParm[3]->setText(F.EtikettForm);
@@ -350,7 +351,7 @@ void Window::DataCmd(const QString& word)
         chkParm[2]->setChecked(V.EtikettFlag == 1);
         txtParm[0]->setCursorPosition(0);
     } else if (word == QLatin1String("vals")) {
-        V.ZielPfad = txtParm[0]->text().trimmed();
+        V.ZielPfad = txtParm[0]->text().trimmed().isEmpty() ? QString() : rt::storedDir(txtParm[0]->text().trimmed());
         F.BelegForm = txtParm[1]->text().trimmed();
         V.BelegAnz = std::clamp(int(QV_STD::NumValue(txtParm[2]->text())), 0, 9);
         F.EtikettForm = txtParm[3]->text().trimmed();

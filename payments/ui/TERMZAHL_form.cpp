@@ -139,7 +139,7 @@ void TERMZAHL::Load()
     if (Loaded) return;
     Loaded = true;
     if (MainForm) setWindowIcon(MainForm->windowIcon());
-    setWindowTitle(QStringLiteral("Quorvane ") + QV_Sys::FamilyName() + QStringLiteral(" - Erinnerungs-Termine"));
+    setWindowTitle(QV_Sys::ProgTitle + QStringLiteral(" - Erinnerungs-Termine"));
     StatusText(QString());
     picList->hide();
     State = 0;

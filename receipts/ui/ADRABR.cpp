@@ -156,7 +156,7 @@ void ADRABR::CaptionSet()
     };
     for (const auto& c : captions)
         if (AdrTyp == QLatin1String(c.group)) {
-            setWindowTitle(QString::fromUtf8(c.caption) + QV_Sys::FamilyName());
+            setWindowTitle(QString::fromUtf8(c.caption) + QV_Sys::ProgTitle);
             return;
         }
     setWindowTitle(QStringLiteral("Periodenabrechnung"));

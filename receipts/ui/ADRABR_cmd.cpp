@@ -17,6 +17,7 @@
 #include "RBX_U.h"
 #include "dlgAdrReList.h"
 #include "dlgAdrZaList.h"
+#include "RBX_F_bookmark.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -171,6 +172,9 @@ void ADRABR::AbrRun(const QString& command)
 {
     if (command == "calcabr") {
         rt::HourGlass wait;
+        // The settlement reads receipts, payments and their journal entries: the bookings
+        // a copy left unfinished are finished or taken back first.
+        RBX_F::RbRepairBookings(QString(), MDT_F::MdtNr, RBX_U::RbJahr);
         framesVisible(false);
         QApplication::processEvents();
         if (CalcAbr() == 1) MsgShow(13);

@@ -12,6 +12,7 @@
 #include "QVWSW.h"
 #include "QV_PRN.h"
 #include "QV_STD.h"
+#include "RBX_U.h"
 #include "dlgAdrReList.h"
 #include "dlgAdrZaList.h"
 #include "dlgDrCopy.h"
@@ -104,6 +105,9 @@ int ADRABR::PrintAbr(int kind)
                                           "Ausdruck Rechnungsbuch", "Ausdruck Zahlungbuch"};
     if (kind < 0 || kind > 3) return 1;
     if (!dlgDrCopy::Ask(this, QStringLiteral("Druck.."), QString::fromUtf8(infos[kind]), 0)) return 1;
+    // The lists print the books as they stand: a booking a copy left unfinished is
+    // finished first and the settlement counted anew.
+    if (dlgAdrZaList::RepairBooks(QString(), MDT_F::MdtNr, RBX_U::RbJahr) > 0) AbrRun(QStringLiteral("calcabr"));
     StatusText(QStringLiteral("Ausdruck läuft..."));
     {
         rt::HourGlass wait;

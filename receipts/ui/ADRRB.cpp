@@ -764,7 +764,7 @@ void ADRRB::unload()
     CfgFile(QStringLiteral("save"));
     CallerForm = callerSaved_;
     QWidget* parent = subCallSaved_ != 0 && callerSaved_ ? callerSaved_ : MainForm;
-    if (parent && parent != this) QV_Sys::FormPlace2(this, parent, MinWidth, MinHeight, 10);
+    if (parent && parent != this) QV_Sys::FormPlace2(this, parent, 0, 0, 10);   // the parent takes this window's place and size
     SubCall = 0;
 }
 

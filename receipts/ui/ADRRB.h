@@ -102,7 +102,9 @@ public:
 
     // ---- maintenance ----------------------------------------------------------------------
     void ReorgAsk();               // the menu's reorganisation after its question
-    void ReorgRun();
+    // The run; asked (from the menu) shows the retry box while another copy holds the
+    // header, the window's activation skips the run quietly.
+    void ReorgRun(bool asked = false);
     void RbRepair();
     void CarryForward();
     void PrintNote();

@@ -36,18 +36,20 @@ void ADRRB::ReorgAsk()
     if (rt::MsgBox(QStringLiteral("Start Reorganisation?"), rt::OkCancel | rt::Question,
                    QStringLiteral("Daten sortieren/reorganisieren"))
         == rt::Answer::Ok)
-        ReorgRun();
+        ReorgRun(true);
 }
 
-void ADRRB::ReorgRun()
+void ADRRB::ReorgRun(bool asked)
 {
     // Not while an operation or the in-place edit of this window works on a receipt:
     // the reorganisation may move receipts to other positions.
     if (RbHead.AnzDat <= 0 || busy_ > 0 || State != 0) return;
     RbHead.Gruppe = AdrTyp;
     ADR_F::AdrHead.Grp = AdrTyp;
-    // Quietly skipped while another copy holds the header: activation shows no box.
-    if (RBX_U::RbLockQuiet(mdt(), year(), 0) != 1) return;
+    // While another copy holds the header the menu's run asks Retry/Cancel; the
+    // activation's run is skipped quietly.
+    const int locked = asked ? RBX_F::RbFile("lock", mdt(), year(), 0) : RBX_U::RbLockQuiet(mdt(), year(), 0);
+    if (locked != 1) return;
     ++busy_;
     const int pos = RbHead.AktPos;
     vscData->setEnabled(false);

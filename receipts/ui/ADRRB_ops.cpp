@@ -364,8 +364,8 @@ void ADRRB::ReceiptList()
 {
     Busy busy(busy_);
     using RBX_F::RbGrpTab1;
-    const int n = qBound(0, int(RbHead.AnzDat), RBX_F::RbGrpMax);
-    RbGrpTab1.fill(0);
+    const int n = qMax(0, int(RbHead.AnzDat));
+    RBX_F::RbGrpDim(RbGrpTab1, n);
     for (int i = 1; i <= n; ++i) RbGrpTab1[std::size_t(i)] = i;
     RbGrpTab1[0] = n;
     RBX_F::RbListPos = RbHead.AktPos;
@@ -407,9 +407,9 @@ void ADRRB::PaymentList()
     dlgAdrZaList::RepairBooks(AdrTyp, mdt(), year());
     RBX_F::ZbHead.Gruppe = AdrTyp;
     RBX_F::ZbFile("get", mdt(), year(), 0);
-    const int n = qBound(0, int(RBX_F::ZbHead.AnzDat), RBX_F::RbGrpMax);
-    RbGrpTab2.fill(0);
-    RbGrpTab3.fill(0);
+    const int n = qMax(0, int(RBX_F::ZbHead.AnzDat));
+    RBX_F::RbGrpDim(RbGrpTab2, n);
+    RBX_F::RbGrpDim(RbGrpTab3, n);
     for (int i = 1; i <= n; ++i) {
         RbGrpTab2[std::size_t(i)] = i;
         RbGrpTab3[std::size_t(i)] = 1;

@@ -107,7 +107,7 @@ void RbListDialog::MenuInit()
 
 // ---- state ------------------------------------------------------------------------------------
 
-int RbListDialog::N() const { return std::clamp(entries()[0], 0, RBX_F::RbGrpMax); }
+int RbListDialog::N() const { return RBX_F::RbGrpCount(entries()); }
 
 // ---- lifecycle ----------------------------------------------------------------------------------
 

@@ -87,7 +87,7 @@ protected:
                  double designHeight);
 
     // What each list gives.
-    virtual const std::array<int, RBX_F::RbGrpMax + 1>& entries() const = 0;
+    virtual const RBX_F::RbGrpList& entries() const = 0;
     virtual int columns() const = 0;                            // grid columns, the filler included
     virtual QString bookGroup() const = 0;                      // group of the book listed
     virtual QString captionPrefix(const QString& group) const = 0;

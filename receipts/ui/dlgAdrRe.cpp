@@ -612,10 +612,28 @@ bool dlgAdrRe::eventFilter(QObject* watched, QEvent* e)
     }
     for (int i = 0; i <= 13; ++i) {
         if (watched != txtData[i]) continue;
+        // A click that brings the focus would put the caret where it hit and drop the
+        // selection the focus made: that press is taken here, so that typing replaces
+        // the selected text as it does after Tab.
+        static const char* const clickFocus = "clickFocus";
         switch (e->type()) {
-        case QEvent::FocusIn: fieldFocusIn(i, static_cast<QFocusEvent*>(e)); break;
-        case QEvent::FocusOut: fieldFocusOut(i, static_cast<QFocusEvent*>(e)); break;
+        case QEvent::FocusIn:
+            txtData[i]->setProperty(clickFocus, static_cast<QFocusEvent*>(e)->reason() == Qt::MouseFocusReason);
+            fieldFocusIn(i, static_cast<QFocusEvent*>(e));
+            break;
+        case QEvent::FocusOut:
+            txtData[i]->setProperty(clickFocus, false);
+            fieldFocusOut(i, static_cast<QFocusEvent*>(e));
+            break;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            if (txtData[i]->property(clickFocus).toBool()) {
+                txtData[i]->setProperty(clickFocus, false);
+                return true;
+            }
+            break;
         case QEvent::KeyPress:
+            txtData[i]->setProperty(clickFocus, false);
             if (fieldKey(i, static_cast<QKeyEvent*>(e))) return true;
             break;
         default: break;

@@ -25,7 +25,7 @@ public:
     inline static int LastF = 0, LastC = 0;
 
 protected:
-    const std::array<int, RBX_F::RbGrpMax + 1>& entries() const override { return RBX_F::RbGrpTab1; }
+    const RBX_F::RbGrpList& entries() const override { return RBX_F::RbGrpTab1; }
     int columns() const override { return 10; }
     QString bookGroup() const override;
     QString captionPrefix(const QString& group) const override;

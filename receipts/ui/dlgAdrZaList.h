@@ -32,7 +32,7 @@ public:
     inline static int LastF = 0, LastC = 0;
 
 protected:
-    const std::array<int, RBX_F::RbGrpMax + 1>& entries() const override { return RBX_F::RbGrpTab2; }
+    const RBX_F::RbGrpList& entries() const override { return RBX_F::RbGrpTab2; }
     int columns() const override { return 11; }
     QString bookGroup() const override;
     QString captionPrefix(const QString& group) const override;

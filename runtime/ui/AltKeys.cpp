@@ -9,6 +9,9 @@
 #include <QMenuBar>
 #include <QPointer>
 
+#include <QSet>
+
+#include <functional>
 #include <map>
 
 namespace rt {
@@ -109,6 +112,109 @@ const Claim* winnerOf(const std::vector<Claim>& claims, bool* clash = nullptr)
     return best;
 }
 
+// ---- one letter, one action ------------------------------------------------------------
+
+// The caption with its mnemonic on the character at shown position pos.
+QString withMnemonicAt(const QString& caption, int pos)
+{
+    QString out;
+    int shownPos = 0;
+    for (int i = 0; i < caption.size(); ++i) {
+        if (caption[i] == QLatin1Char('&')) {
+            if (i + 1 < caption.size() && caption[i + 1] == QLatin1Char('&')) {
+                if (shownPos++ == pos) out += QLatin1Char('&');
+                out += QStringLiteral("&&");
+                ++i;
+            }
+            continue;   // the old mnemonic goes
+        }
+        if (shownPos++ == pos) out += QLatin1Char('&');
+        out += caption[i];
+    }
+    return out;
+}
+
+bool keyLetter(QChar c)
+{
+    const QChar u = c.toUpper();
+    return (u >= QLatin1Char('A') && u <= QLatin1Char('Z')) || (u >= QLatin1Char('0') && u <= QLatin1Char('9'));
+}
+
+// One action of a scope (a window, or a menu) and how to change its caption.
+struct Action {
+    QString caption;
+    std::function<void(const QString&)> setCaption;
+};
+
+// Each action keeps its letter unless an earlier one holds it; then the letter moves to
+// the first free one of its own text, a word's first letter before the others. Without a
+// free letter the caption stays as it is.
+void giveLetters(const std::vector<Action>& actions)
+{
+    // Every letter held first, so that one that moves takes none that another holds.
+    QSet<QChar> used;
+    std::vector<const Action*> moving;
+    for (const Action& a : actions) {
+        const QChar c = mnemonicOf(a.caption);
+        if (c.isNull()) continue;
+        if (used.contains(c)) moving.push_back(&a);
+        else used.insert(c);
+    }
+    for (const Action* m : moving) {
+        const Action& a = *m;
+        const QString text = shown(a.caption);
+        int pick = -1;
+        for (int pass = 0; pass < 2 && pick < 0; ++pass) {
+            for (int i = 0; i < text.size(); ++i) {
+                const bool wordStart = i == 0 || !text[i - 1].isLetterOrNumber();
+                if ((pass == 0 && !wordStart) || !keyLetter(text[i]) || used.contains(text[i].toUpper())) continue;
+                pick = i;
+                break;
+            }
+        }
+        if (pick < 0) continue;
+        used.insert(text[pick].toUpper());
+        a.setCaption(withMnemonicAt(a.caption, pick));
+    }
+}
+
+bool shownIn(const QWidget* w, const QWidget* window) { return w->isVisibleTo(window) || w == window; }
+
+// The window's menu titles first, so that Alt opens a menu whose title holds the letter,
+// then its buttons and the labels of its boxes in the order they were made.
+void resolveWindow(QWidget* window)
+{
+    std::vector<Action> actions;
+    for (QMenuBar* bar : window->findChildren<QMenuBar*>()) {
+        if (bar->window() != window || !shownIn(bar, window)) continue;
+        for (QAction* a : bar->actions())
+            if (a->isVisible() && !a->isSeparator())
+                actions.push_back({a->text(), [a](const QString& t) { a->setText(t); }});
+    }
+    for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
+        if (b->window() != window || !shownIn(b, window)) continue;
+        actions.push_back({b->text(), [b](const QString& t) { b->setText(t); }});
+    }
+    for (QLabel* l : window->findChildren<QLabel*>()) {
+        if (l->window() != window || !l->buddy() || !shownIn(l, window)) continue;
+        actions.push_back({l->text(), [l](const QString& t) { l->setText(t); }});
+    }
+    giveLetters(actions);
+}
+
+// The entries of a menu, and of the menus below it, each menu on its own.
+void resolveMenu(QMenu* menu, int depth = 0)
+{
+    if (!menu || depth > 8) return;
+    std::vector<Action> actions;
+    for (QAction* a : menu->actions()) {
+        if (!a->isVisible() || a->isSeparator()) continue;
+        actions.push_back({a->text(), [a](const QString& t) { a->setText(t); }});
+        if (a->menu()) resolveMenu(a->menu(), depth + 1);
+    }
+    giveLetters(actions);
+}
+
 QChar letterOf(const QKeyEvent* k)
 {
     const Qt::KeyboardModifiers mods = k->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
@@ -139,6 +245,21 @@ public:
 protected:
     bool eventFilter(QObject* o, QEvent* e) override
     {
+        if (e->type() == QEvent::Show) {
+            // Letters are given when a window or menu shows, before anyone can press one.
+            if (auto* m = qobject_cast<QMenu*>(o)) resolveMenu(m);
+            else if (auto* w = qobject_cast<QWidget*>(o); w && w->isWindow() && w->windowType() != Qt::ToolTip)
+                resolveAltKeys(w);
+            return false;
+        }
+        if (e->type() == QEvent::UpdateRequest) {
+            // Before the window is drawn again: a caption set or a control shown since
+            // gets its own letter before anyone sees it underlined.
+            if (auto* w = qobject_cast<QWidget*>(o); w && w->isWindow() && !qobject_cast<QMenu*>(w)
+                                                      && w->windowType() != Qt::ToolTip)
+                resolveWindow(w);
+            return false;
+        }
         if (e->type() != QEvent::ShortcutOverride && e->type() != QEvent::KeyPress) return false;
         auto* w = qobject_cast<QWidget*>(o);
         if (!w) return false;
@@ -147,6 +268,8 @@ protected:
         if (c.isNull()) return false;
         QWidget* window = w->window();
         if (qobject_cast<QMenu*>(window)) return false;
+        // A control shown or renamed since the window showed gets its own letter first.
+        if (e->type() == QEvent::ShortcutOverride) resolveWindow(window);
         const auto claims = claimsOf(window);
         const auto it = claims.find(c);
         if (it == claims.end()) return false;
@@ -176,12 +299,45 @@ std::vector<AltKey> altKeys(const QWidget* window)
         key.winner = winner ? winner->text : QStringLiteral("nothing");
         for (const Claim& k : claims) {
             if (&k == winner) continue;
-            if (winner && clash && k.usable && k.rank == winner->rank) key.clashes << k.text;
+            if (winner && k.usable) key.clashes << k.text;
             else key.others << k.text;
         }
         keys.push_back(key);
     }
     return keys;
+}
+
+void resolveAltKeys(QWidget* window)
+{
+    if (!window) return;
+    resolveWindow(window);
+    for (QMenuBar* bar : window->findChildren<QMenuBar*>())
+        if (bar->window() == window)
+            for (QAction* a : bar->actions()) resolveMenu(a->menu());
+}
+
+std::vector<QStringList> menuClashes(const QWidget* window)
+{
+    std::vector<QStringList> out;
+    if (!window) return out;
+    std::function<void(const QMenu*, const QString&)> scan = [&](const QMenu* menu, const QString& path) {
+        std::map<QChar, QStringList> by;
+        for (QAction* a : menu->actions()) {
+            if (!a->isVisible() || a->isSeparator()) continue;
+            const QChar c = mnemonicOf(a->text());
+            if (!c.isNull()) by[c] << path + QStringLiteral(" \"") + shown(a->text()) + QLatin1Char('"');
+            if (a->menu()) scan(a->menu(), path + QStringLiteral(" > ") + shown(a->text()));
+        }
+        for (const auto& [c, items] : by)
+            if (items.size() > 1) out.push_back(QStringList{QString(c)} + items);
+    };
+    for (QMenuBar* bar : window->findChildren<QMenuBar*>()) {
+        if (bar->window() != window) continue;
+        for (QAction* a : bar->actions())
+            if (a->menu() && a->isVisible())
+                scan(a->menu(), QStringLiteral("menu \"") + shown(a->text()) + QLatin1Char('"'));
+    }
+    return out;
 }
 
 void installAltKeys()

@@ -17,17 +17,28 @@ class QWidget;
 namespace rt {
 
 // What one letter does in a window: the control that wins and the claims it beats. A
-// clash is a letter claimed by two usable controls of the same kind (two buttons, two
-// menu titles), which the rule cannot decide.
+// clash is a letter claimed by two usable controls (two buttons, a button and a menu
+// title ...): two actions on one letter.
 struct AltKey {
     QChar letter;
     QString winner;        // "button \"Ok\"", "menu \"Optionen\"", "label \"Kopien\" -> box"
-    QStringList others;    // claims the winner beats
-    QStringList clashes;   // usable claims of the winner's kind beside it
+    QStringList others;    // claims the winner beats that cannot act now
+    QStringList clashes;   // usable claims beside the winner
 };
 
 // The letters of a window, in alphabetical order.
 std::vector<AltKey> altKeys(const QWidget* window);
+
+// One letter, one action: where two shown actions of a window (its menu titles first,
+// then its buttons and the labels of its boxes) or two entries of one menu share a
+// letter, the later one's letter moves to a free letter of its own text; the text shown
+// stays the same. Once installAltKeys() is in force it runs by itself for every window
+// and menu that shows, and for a window again before it is drawn anew (a caption set or
+// a control shown since).
+void resolveAltKeys(QWidget* window);
+
+// Letters shared by entries of one of the window's menus: the letter, then the entries.
+std::vector<QStringList> menuClashes(const QWidget* window);
 
 // The letter of a caption's mnemonic (upper case), or a null QChar.
 QChar mnemonicOf(const QString& caption);

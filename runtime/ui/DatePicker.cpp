@@ -1,3 +1,4 @@
+#include "Clock.h"
 #include "DatePicker.h"
 
 #include <QCalendarWidget>
@@ -54,7 +55,7 @@ DatePicker::DatePicker(QWidget* parent) : QWidget(parent)
     });
     connect(edit_, &QLineEdit::editingFinished, this, [this] { commit(); });
     clearRange();
-    setValue(QDate::currentDate());
+    setValue(rt::Today());
 }
 
 QDate DatePicker::parse(const QString& text)

@@ -55,6 +55,9 @@ QMargins& lastFrame()
     return m;
 }
 
+// The outer position a window was placed at while its frame was not known.
+constexpr const char* PlacedAt = "rtPlacedAt";
+
 QMargins frameOf(const QWidget* w)
 {
     const QRect f = w->frameGeometry(), g = w->geometry();
@@ -111,6 +114,9 @@ void moveWindow(QWidget* w, double left, double top, double width, double height
         if (height >= 0 || fitted.height < wanted.height) height = fitted.height;
     }
     w->move(toPx(left) + unframed.left(), toPx(top) + unframed.top());
+    // Where the frame was not known, the window manager may still put it elsewhere: the
+    // window checks its place once framed (Form::fitOnceFramed).
+    if (w->isWindow()) w->setProperty(PlacedAt, frameOf(w).isNull() ? QVariant(QPoint(toPx(left), toPx(top))) : QVariant());
     if (width < 0 && height < 0) return;
     // Outer sizes include the frame; the widget's own size is the inner one.
     const QRect outer = w->isWindow() ? w->frameGeometry() : w->geometry();
@@ -460,6 +466,8 @@ void Form::resizeEvent(QResizeEvent* e)
 void Form::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
+    // Each showing (a window given back after a hand-over too) is checked anew.
+    framedFit_ = false;
     // A platform that knows the frame at once sends no move or resize for it later.
     fitOnceFramed();
     if (activation_ != Activation::NotYet) return;
@@ -480,6 +488,13 @@ void Form::fitOnceFramed()
     framedFit_ = true;
     lastFrame() = frameOf(this);
     if (isMaximized() || isMinimized() || isFullScreen()) return;
+    // Placed while its frame was unknown: the frame goes where it was meant to be.
+    const QVariant placed = property(PlacedAt);
+    setProperty(PlacedAt, QVariant());
+    if (placed.isValid() && frameGeometry().topLeft() != placed.toPoint()) {
+        const QPoint to = placed.toPoint();
+        QTimer::singleShot(0, this, [this, to] { move(to); });
+    }
     if (screenArea(frameGeometry().center()).contains(frameGeometry())) return;
     // After this event: the new size brings its own resize event.
     QTimer::singleShot(0, this, [this] {

@@ -1,6 +1,7 @@
 // The shared text-box edit helper, window placement and the program information box.
 #include "QV_Sys_window.h"
 
+#include "Clock.h"
 #include "QV_Sys.h"
 
 #include "Controls.h"
@@ -348,7 +349,7 @@ void FormPlace2(QWidget* win, QWidget* parent, double width, double height, qint
 
 QString VersionText(const QDate& fileDate)
 {
-    const QDate d = fileDate.isValid() ? fileDate : QDate::currentDate();
+    const QDate d = fileDate.isValid() ? fileDate : rt::Today();
     return QStringLiteral("%1.%2.%3.%4%5")
         .arg(VerMajor)
         .arg(VerMinor, 2, 10, QChar('0'))

@@ -29,6 +29,12 @@ TEST(AdrDamaged, MasterFileIsToldOnceAndNeverWritten)
         std::function<void(QByteArray&)> damage;
     } cases[] = {
         {"cut inside the header", [](QByteArray& b) { b.truncate(100); }},
+        {"cut inside an address", [](QByteArray& b) { b.truncate(3 * 256 + 100); }},
+        // The working year a header without one would get is not stored into a cut file.
+        {"no working year and cut inside an address", [](QByteArray& b) {
+             putI16(b, rt::fieldOffset<AdrHeadRecord>("Jahr"), 0);
+             b.truncate(4 * 256 - 1);
+         }},
         {"tag bit flipped", [](QByteArray& b) { b[1] = char(b[1] ^ 0x04); }},
         {"text as format", [](QByteArray& b) { b.replace(2, 2, "99"); }},
         // 32,767 numbers are a full book, not damage; a count past it wraps negative.

@@ -1,6 +1,7 @@
 // The master and value files: new books, numbering and reuse, header maintenance,
 // repair, sort keys and the text clean-up of records of older versions.
 #include "AdrTestSupport.h"
+#include "CommandWordCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -188,7 +189,7 @@ TEST(AdrBook, HeadParmChangesOneFieldInTheFileOnly)
         EXPECT_EQ(rt::encodeRecord(AdrHead), before) << c.cmd;
     }
     const QByteArray file = readAll(d.book("DBTSTM.qvd"));
-    EXPECT_EQ(AdrHeadParm("Jahr", 99), 1);
+    EXPECT_UNKNOWN_COMMAND(AdrHeadParm("Jahr", 99), 1);
     EXPECT_EQ(readAll(d.book("DBTSTM.qvd")), file);
 }
 
@@ -316,7 +317,7 @@ TEST(AdrBook, NestedUseCountAndOddCommands)
     EXPECT_EQ(readAll(d.book("DBTSTM.qvd")).size(), 512);
     EXPECT_FALSE(QFile::exists(d.book("MTRSTM.qvd")));
     EXPECT_EQ(AdrFile("ct"), 1);
-    EXPECT_EQ(AdrFile("frobnicate", 3), 1);
+    EXPECT_UNKNOWN_COMMAND(AdrFile("frobnicate", 3), 1);
     ASSERT_EQ(AdrFile("feld"), 1);
     EXPECT_EQ(AdrFldNames[5], "Straße/Nr");
     EXPECT_EQ(AdrFldNames[7], "Kenner");

@@ -4,6 +4,7 @@
 #include "AdrTestSupport.h"
 
 #include "OBJ_F.h"
+#include "CommandWordCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -344,7 +345,7 @@ TEST(ObjFiles, FieldNames)
     EXPECT_EQ(ObjAreaNames[7], "Freier WB");
     EXPECT_EQ(ObjKeyNames[0], "GFL-Gesamtfläche");
     EXPECT_EQ(ObjKeyNames[15], "VT4-Anteil");
-    EXPECT_EQ(ObjFile("nonsense", 1), 0);
+    EXPECT_UNKNOWN_COMMAND(ObjFile("nonsense", 1), 0);
 }
 
 TEST(ObjFiles, PrepaymentsOfAllUnits)

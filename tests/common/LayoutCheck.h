@@ -2,11 +2,14 @@
 // A check of a shown window's layout at its own fonts: every visible button, check or
 // radio box, label, frame title and grid column title is at least as wide as its text
 // (the font's advance plus the style's margins), and every visible control lies inside
-// its parent and over no visible sibling. Each offender is named with its path of
-// object names or class names, so the test output says which control to mend.
+// its parent and over no visible sibling; no two usable actions of the window (buttons,
+// labels of boxes, menu titles) and no two entries of one of its menus share an Alt
+// letter; a click reaches every box one types into. Each offender is named with its
+// path of object names or class names, so the test output says which control to mend.
 //
 //   const QStringList faults = rt::test::layoutFaults(window);
 //   EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+#include "AltKeys.h"
 #include "Grid.h"
 
 #include <QAbstractButton>
@@ -244,6 +247,31 @@ inline void walk(const QWidget* parent, const QWidget* top, QStringList& faults)
             walk(w, top, faults);
 }
 
+// Every box one types into takes a click: it takes the focus by the mouse, and a click
+// at its middle reaches it, not a control lying over it.
+inline void checkClickable(const QWidget* window, QStringList& faults)
+{
+    QList<QWidget*> boxes;
+    for (QLineEdit* e : window->findChildren<QLineEdit*>())
+        if (!e->isReadOnly() && !qobject_cast<QComboBox*>(e->parentWidget())) boxes << e;
+    for (QComboBox* c : window->findChildren<QComboBox*>()) boxes << c;
+    for (QWidget* b : boxes) {
+        if (b->window() != window || !b->isVisible() || !b->isEnabled() || b->width() <= 0 || b->height() <= 0) continue;
+        const bool combo = qobject_cast<QComboBox*>(b) != nullptr;
+        // A combo box taken by click or not at all is a list to choose from: its
+        // popup opens on the click whatever the focus.
+        if (!combo && !(b->focusPolicy() & Qt::ClickFocus))
+            faults << QStringLiteral("%1 does not take the focus by a click").arg(nameOf(b, window));
+        const QPoint mid = b->mapTo(window, b->rect().center());
+        const QWidget* hit = window->childAt(mid);
+        bool reached = false;
+        for (const QWidget* w = hit; w; w = w->parentWidget()) reached = reached || w == b;
+        if (!reached)
+            faults << QStringLiteral("%1 is covered by %2 at its middle")
+                          .arg(nameOf(b, window), hit ? nameOf(hit, window) : QStringLiteral("nothing"));
+    }
+}
+
 } // namespace layout_detail
 
 // The faults of a shown window's layout, one line each; empty when it has none.
@@ -252,6 +280,13 @@ inline QStringList layoutFaults(const QWidget* window)
     QStringList faults;
     if (!window || !window->isVisible()) return {QStringLiteral("the window is not shown")};
     layout_detail::walk(window, window, faults);
+    layout_detail::checkClickable(window, faults);
+    for (const rt::AltKey& k : rt::altKeys(window))
+        if (!k.clashes.isEmpty())
+            faults << QStringLiteral("Alt+%1: %2 shares its letter with %3")
+                          .arg(k.letter).arg(k.winner, k.clashes.join(QStringLiteral(", ")));
+    for (const QStringList& c : rt::menuClashes(window))
+        faults << QStringLiteral("Alt+%1: %2 share their letter").arg(c.value(0), c.mid(1).join(QStringLiteral(", ")));
     return faults;
 }
 

@@ -229,8 +229,9 @@ TEST(ImportRun, BankColumnWithoutAccountColumnUsesTheChosenKeyAndUnknownBanksAre
     Import::Table t = tableOf({"BLZ", "Buchungstag", "Verwendungszweck", "Betrag"},
                               {{"99999999", "05.03.2026", "Miete", "10,00"}});
     {
-        MsgScript none;
+        MsgScript boxes{{"1 Zeilen gebucht, 0 Zeilen abgewiesen", Answer::Ok}};
         Import::Run(t, c);
+        EXPECT_TRUE(boxes.done());
     }
     EXPECT_EQ(t.status[0], "importiert!");
 
@@ -238,7 +239,7 @@ TEST(ImportRun, BankColumnWithoutAccountColumnUsesTheChosenKeyAndUnknownBanksAre
     Import::Table u = tableOf({"BLZ", "Kontonummer", "Buchungstag", "Verwendungszweck", "Betrag"},
                               {{"10020030", "4711", "06.03.2026", "Miete", "11,00"},
                                {"55566677", "123", "06.03.2026", "Miete", "12,00"}});
-    MsgScript boxes{{"BankCode fehlt zu Konto 55566677/123", Answer::Ok}};
+    MsgScript boxes{{"Zeile 2: BankCode fehlt zu Konto 55566677/123\r\n1 Zeilen gebucht, 1 Zeilen abgewiesen", Answer::Ok}};
     Import::Run(u, c);
     EXPECT_TRUE(boxes.done());
     EXPECT_EQ(u.status, (QStringList{"importiert!", "- - -"}));
@@ -270,7 +271,8 @@ TEST(ImportRun, JournalLinesWithAndWithoutDateAdjustment)
         Import::RunContext c;
         c.typ = "JRN";
         MsgScript boxes;
-        if (!adjust) boxes.add({"Buchungsdatum: 31.01.2026", Answer::Ok});
+        if (!adjust) boxes.add({"Zeile 2: Buchungsdatum: 31.01.2026\r\n1 Zeilen gebucht, 1 Zeilen abgewiesen", Answer::Ok});
+        else boxes.add({"2 Zeilen gebucht, 0 Zeilen abgewiesen", Answer::Ok});
         Import::Run(t, c);
         EXPECT_TRUE(boxes.done()) << adjust;
         EXPECT_EQ(t.status[0], "importiert!");
@@ -280,6 +282,42 @@ TEST(ImportRun, JournalLinesWithAndWithoutDateAdjustment)
         if (adjust) {
             EXPECT_EQ(fibutest::entryAt(3, 2).Datum, rt::PackedDate(Year, 3, 31));
         }
+        expectBooksAgree(250);
+    }
+}
+
+// A journal table from a file, with and without the byte-order mark a UTF-8 editor puts
+// before the titles: the log names each refused row by its line in the file (the titles
+// are line 1) and ends with the counts of the run.
+TEST(ImportRun, JournalTableFromAFileLogsFileLinesAndTheCounts)
+{
+    struct Case {
+        const char* what;
+        QByteArray lead;   // bytes before the title line
+        QString subject;   // the text of the first row as typed
+    } cases[] = {
+        {"Windows-1252", QByteArray(), QStringLiteral("Miete März")},
+        {"UTF-8 with its mark", QByteArray("\xEF\xBB\xBF"), QStringLiteral("Miete März")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Env env;
+        const QStringList lines{"BUDATUM;BUTEXT;BETRAG;PERKTONR;ANKTONR", "10.03.2026;" + c.subject + ";20,00;1200;8400",
+                                "31.01.2026;Januar;30,00;1200;8400", "11.03.2026;Zins;5,00;1200;8400"};
+        QByteArray bytes = c.lead;
+        for (const QString& l : lines) bytes += (c.lead.isEmpty() ? rt::toCp1252(l) : l.toUtf8()) + "\r\n";
+        rt::test::writeAll(env.data("buchungen.csv"), bytes);
+        Import::Table t;
+        ASSERT_TRUE(Import::TableLoad(rt::storedDir(env.dir.data()) + "buchungen.csv", t));
+        EXPECT_EQ(t.titles.first(), "BUDATUM");
+        Import::RunContext run;
+        run.typ = "JRN";
+        MsgScript boxes{{"Zeile 3: Buchungsdatum: 31.01.2026\r\n2 Zeilen gebucht, 1 Zeilen abgewiesen", Answer::Ok}};
+        Import::Run(t, run);
+        EXPECT_TRUE(boxes.done());
+        EXPECT_EQ(t.status, (QStringList{"importiert!", "- - -", "importiert!"}));
+        ASSERT_EQ(fibutest::entryCount(3), 2);
+        EXPECT_EQ(fibutest::entryAt(3, 1).Text.str().trimmed(), "Miete März");
         expectBooksAgree(250);
     }
 }

@@ -71,18 +71,33 @@ inline QByteArray listBytes(const std::vector<QStringList>& rows)
     return out;
 }
 
-// The shipped files and the bytes their tables give.
+// The shipped files and the bytes their tables give. Every member of the family reads
+// its standard chart and lists under its own names; each is shipped under every name a
+// member reads, with the same content, so a new client company of any member starts
+// with a chart and its lists.
 struct StdFile {
     QString name;
     QByteArray bytes;
 };
+inline const QStringList& StdChartNames()
+{
+    static const QStringList names = {"FKPLSTD_FV.qvd", "FKPLSTD_HV.qvd", "FKPLSTD_FW.qvd"};
+    return names;
+}
+inline const QStringList& StdListPrefixes()
+{
+    static const QStringList prefixes = {"FV_", "HV_", "FW_"};
+    return prefixes;
+}
 inline std::vector<StdFile> standardFiles(const QString& resources)
 {
     std::vector<StdFile> files;
-    const QString chart = FIBU_F::KplStdName(5, 91);
-    files.push_back({chart, chartBytes(readTable(resources + "/src/" + QString(chart).replace(".qvd", ".tsv")))});
-    for (const QString& key : StdListKeys)
-        files.push_back({"FV_" + key + ".qvd", listBytes(readTable(resources + "/src/FV_" + key + ".tsv"))});
+    const QByteArray chart = chartBytes(readTable(resources + "/src/FKPLSTD_FV.tsv"));
+    for (const QString& name : StdChartNames()) files.push_back({name, chart});
+    for (const QString& key : StdListKeys) {
+        const QByteArray list = listBytes(readTable(resources + "/src/FV_" + key + ".tsv"));
+        for (const QString& prefix : StdListPrefixes()) files.push_back({prefix + key + ".qvd", list});
+    }
     return files;
 }
 

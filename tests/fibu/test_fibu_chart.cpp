@@ -1,6 +1,7 @@
 // The chart of accounts: golden file, fall-backs of the load, saving and damage.
 #include "FibuTestSupport.h"
 #include "QV_STD.h"
+#include "CommandWordCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -242,5 +243,5 @@ TEST(Chart, InitClearAndInitHdr)
     EXPECT_EQ(KplHead.Anz, 0);
     EXPECT_TRUE(KplLst.empty());
     EXPECT_EQ(KplAcct(5).Index, 0);   // safe without a loaded chart
-    EXPECT_EQ(KplFile("nonsense", 1, 108), 0);
+    EXPECT_UNKNOWN_COMMAND(KplFile("nonsense", 1, 108), 0);
 }

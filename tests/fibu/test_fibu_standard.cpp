@@ -1,5 +1,6 @@
 // The standard chart and identifier lists that a new client company starts from.
 #include "FibuTestSupport.h"
+#include "FBKNN_F.h"
 #include "FIBU_U.h"
 #include "StandardData.h"
 
@@ -26,6 +27,24 @@ TEST(StandardData, ShippedFilesAreBuiltFromTheirTables)
         EXPECT_EQ(readAll(Resources + "/" + f.name), f.bytes)
             << qPrintable(f.name) << ": rebuild with zeph_testhelper write-standard-data "
             << qPrintable(Resources);
+}
+
+// Every member of the family finds the standard chart and lists under the names it reads.
+TEST(StandardData, EveryMemberFindsItsStandardChartAndLists)
+{
+    struct Member { int family, edition; } members[] = {
+        {5, 91}, {5, 60}, {5, 65}, {5, 66}, {5, 70}, {5, 75}, {5, 50}, {1, 10}, {2, 10}, {3, 60}, {4, 10}, {4, 91},
+    };
+    const QByteArray chart = readAll(Resources + "/FKPLSTD_FV.qvd");
+    ASSERT_FALSE(chart.isEmpty());
+    for (const Member& m : members) {
+        SCOPED_TRACE(testing::Message() << m.family << "/" << m.edition);
+        EXPECT_EQ(readAll(Resources + "/" + KplStdName(m.family, m.edition)), chart);
+        for (const QString& key : fibutest::StdListKeys) {
+            const QString name = FBKNN_F::KnnStdPrefix(m.family, m.edition) + key + ".qvd";
+            EXPECT_EQ(readAll(Resources + "/" + name), readAll(Resources + "/FV_" + key + ".qvd")) << name.toStdString();
+        }
+    }
 }
 
 TEST(StandardData, ChartIsAValidSkr03StyleChart)

@@ -114,6 +114,43 @@ ZEPH_HELPER("rbx-newdat", rbxNewdat)
     return 0;
 }
 
+// book-append KIND GROUP MDT YEAR COUNT ADR SHARE: appends COUNT receipts (KIND "RB") or
+// payments ("ZB") of address ADR, each dated 2 January of the year with SHARE as its
+// first group share (and as a receipt's net amount), at once after READY; the next
+// input line is answered with the number of appends that failed.
+ZEPH_HELPER("book-append", bookAppend)
+{
+    QV_Sys::DataPath = rt::storedDir(rt::dataDirOverride());
+    const QStringList& a = ctx.args;
+    const QString kind = a.value(0);
+    setGroup(kind, a.value(1));
+    const int mdt = a.value(2).toInt(), year = a.value(3).toInt(), count = a.value(4).toInt();
+    const qint16 adr = qint16(a.value(5).toInt());
+    const double share = a.value(6).toDouble();
+    BookFn book = bookOf(kind);
+    ctx.ready();
+    int failed = 0;
+    for (int i = 1; i <= count; ++i) {
+        book("init", mdt, year, 0);
+        if (kind == "ZB") {
+            RBX_F::Zb.AdrIdx = adr;
+            RBX_F::Zb.ZahlDatum = rt::PackedDate(year, 1, 2);
+            RBX_F::Zb.Betrag = share;
+            RBX_F::Zb.GrpBtg[1] = share;
+        } else {
+            RBX_F::Rb.BelNr = "A" + QString::number(i);
+            RBX_F::Rb.AdrIdx = adr;
+            RBX_F::Rb.BelDatum = rt::PackedDate(year, 1, 2);
+            RBX_F::Rb.Netto = share;
+            RBX_F::Rb.GrpBtg[1] = share;
+        }
+        if (book("newdat", mdt, year, 0) <= 0) ++failed;
+    }
+    QString line;
+    while (ctx.readLine(line)) ctx.reply(QString::number(failed));
+    return 0;
+}
+
 // rb-book-and-stop STEP GROUP NR ADR NET VAT: books receipt NR of address ADR (net NET,
 // VAT VAT, dated 1 March 2024, identifier ERL) into client company 1, stopping after
 // the booking step STEP (100 + STEP: after its write, before its record; -K: inside the

@@ -195,6 +195,7 @@ TEST(Clearing, BankDataAndNamesTheFileCannotHoldAreRefusedPerOrder)
         {"undefined byte in the name", [](ZvxRecord& r) { r.EmpName = emp(QString("Ott") + QChar(0x81), "Kassel"); },
          "Name mit Steuerzeichen"},
         {"line end in the purpose", [](ZvxRecord& r) { r.Zweck = zweck("Miete\nMärz"); }, "Verwendungszweck mit Steuerzeichen"},
+        {"amount beyond its 11 digits", [](ZvxRecord& r) { r.Betrag = 1000000000.0; }, "Betrag mit mehr als 11 Stellen"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -230,6 +231,34 @@ TEST(Clearing, BankDataAndNamesTheFileCannotHoldAreRefusedPerOrder)
         EXPECT_EQ(collectorItems(marked), (std::vector<int>{1}));
         EXPECT_FALSE(marked);
     }
+}
+
+// The run's sum has 13 digits: the order that would carry it beyond is named and stays in
+// the collector, and the run goes on with the orders after it.
+TEST(Clearing, AnOrderBeyondTheSumFieldIsRefusedAndTheRunGoesOn)
+{
+    PayEnv env;
+    QV_STD::WhgModus = 2;
+    constexpr int Big = 100;   // 100 x 999.999.999,99 = 99.999.999.999,00: 13 digits in cents
+    for (int i = 1; i <= Big; ++i)
+        ASSERT_TRUE(addItem(zvxItem("Z", emp(QString("Bau %1").arg(i), "A"), "1", "11", 999999999.99, "a", i)));
+    ASSERT_TRUE(addItem(zvxItem("Z", emp("Zuviel", "B"), "1", "22", 1.0, "b", Big + 1)));
+    ASSERT_TRUE(addItem(zvxItem("Z", emp("Rest", "C"), "1", "33", 0.99, "c", Big + 2)));
+    CLEARING::V.ZielPfad = QV_Sys::DataPath;
+    CLEARING::V.DiskFlag = 0;
+    CLEARING::MakeAufDat();
+    MsgScript s({Expect("Clearing"), Expect("Clearingdaten wurden erstellt!", rt::Answer::Yes)});
+    EXPECT_TRUE(CLEARING::MakeDisk());
+    ASSERT_EQ(s.seen().size(), 2u);
+    const QString named = s.seen()[0].text;
+    EXPECT_TRUE(named.contains("Pos. 101: Zuviel - Summe der Clearingdatei mit mehr als 13 Stellen")) << named.toStdString();
+    EXPECT_FALSE(named.contains("Rest"));
+    const DtausFile d = readDtaus(target(env));
+    EXPECT_TRUE(d.faults.isEmpty()) << d.faults.join("; ").toStdString();
+    EXPECT_EQ(d.count, Big + 1);
+    bool marked = true;
+    EXPECT_EQ(collectorItems(marked), (std::vector<int>{Big + 1}));
+    EXPECT_FALSE(marked);
 }
 
 // An ordering account the file cannot hold refuses every order of it: no file is made,

@@ -1,6 +1,7 @@
 // The scheduled-entry file: its commands, its layout, the kind tables and the due-date
 // services with the client record's kind bits.
 #include "SllTestSupport.h"
+#include "CommandWordCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -91,7 +92,7 @@ TEST(SllFile, NestedUseClosesAtTheLastClose)
     SllFile("ot", 1);         // sets the counter to 1, it does not add
     SllFile("ct", 1);
     EXPECT_EQ(SllFile("clear", 1), 1);
-    EXPECT_EQ(SllFile("word", 1), 1);
+    EXPECT_UNKNOWN_COMMAND(SllFile("word", 1), 1);
 }
 
 TEST(SllKinds, CodesAndNames)

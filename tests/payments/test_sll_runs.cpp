@@ -8,6 +8,8 @@
 #include "MDT_F.h"
 #include "MTR_U.h"
 #include "OBJ_F.h"
+#include "QV_FIL.h"
+#include "RBX_F.h"
 #include "SLL_F.h"
 #include "SLL_U.h"
 
@@ -162,6 +164,51 @@ TEST(PeriodShare, CasesOfAMonth)
 // Unit 1: slot 0 without rent, slot 1 the whole month. Unit 2: stays ending on the 1st
 // and of one day get nothing, slot 2 the whole month. Unit 3: halves in slots 0 and 1,
 // so slot 2 is not looked at; a tenant in slot 10 never is.
+// The rent receipt of a tenant: its date and subject, and with a VAT key the VAT worked
+// out from the net parts (basic rent, heating, operating costs) and added to the gross.
+TEST(DebitRuns, RentReceiptDateSubjectAndVatKey)
+{
+    struct Case {
+        const char* what;
+        int vatKey;
+        const char* nr;
+        const char* subject;     // as the run hands it over
+        double share;
+        const char* betreff;     // what the receipt says
+        double netto, ust, brutto;
+    } cases[] = {
+        {"no VAT key", 0, "M2404001", "", 1.0, "Miete APR 2024", 550, 0, 550},
+        {"VAT key 1", 1, "M2404001", "", 1.0, "Miete APR 2024", 550, 104.5, 654.5},
+        {"VAT key 1, half the month", 1, "M2404001A", "", 0.5, "Miete APR 2024", 275, 52.25, 327.25},
+        {"credit", 0, "G2404001", "", 1.0, "Guthaben APR 2024", 550, 0, 550},
+        {"subject given", 1, "M2404001", "Nachzahlung Heizung", 1.0, "Nachzahlung Heizung", 550, 104.5, 654.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RunDir dir;
+        QV_FIL::UstSatz[1] = 19.0;
+        const int adr = RunDir::tenant("M1", 400, 50, 100, c.vatKey);
+        RunDir::object(1);
+        ADR_F::AdrHead.Grp = "MTR";
+        MTR_U::MtrRbxRecord(1, 1, adr, d(15), c.nr, c.subject, c.share);
+        const RBX_F::RbRecord& rb = RBX_F::Rb;
+        EXPECT_EQ(rb.BelNr.str().trimmed(), c.nr);
+        EXPECT_EQ(rb.BelDatum, d(15));
+        EXPECT_EQ(rb.Betreff.str().trimmed(), c.betreff);
+        EXPECT_EQ(rb.UStKey, c.vatKey);
+        EXPECT_DOUBLE_EQ(rb.Netto, c.netto);
+        EXPECT_DOUBLE_EQ(rb.USt, c.ust);
+        EXPECT_DOUBLE_EQ(rb.Brutto, c.brutto);
+        EXPECT_DOUBLE_EQ(rb.GrpBtg[15], c.ust);
+        EXPECT_DOUBLE_EQ(rb.GrpBtg[1], 100 * c.share) << "operating costs";
+        EXPECT_DOUBLE_EQ(rb.GrpBtg[2], 50 * c.share) << "heating";
+        EXPECT_DOUBLE_EQ(rb.GrpBtg[0], 400 * c.share) << "the rent part";
+        EXPECT_EQ(rb.AdrIdx, adr);
+        EXPECT_EQ(rb.WhgNr, 1);
+        EXPECT_EQ(rb.BelTyp, 40);
+    }
+}
+
 TEST(DebitRuns, RentPerTenantSlotIntoBookJournalAndPersonAccounts)
 {
     RunDir dir;

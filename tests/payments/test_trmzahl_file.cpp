@@ -1,5 +1,6 @@
 // The payment-dates list file, its lock and the settings file.
 #include "TrmTestSupport.h"
+#include "CommandWordCheck.h"
 
 #include <QDir>
 #include <QFile>
@@ -169,7 +170,7 @@ TEST(TrmFileTest, CancelledOpenEndsTheLoad)
 TEST(TrmFileTest, UnknownCommandDoesNothing)
 {
     TrmDir d;
-    EXPECT_EQ(TrmFile("open", 1), 0);
+    EXPECT_UNKNOWN_COMMAND(TrmFile("open", 1), 0);
     EXPECT_FALSE(QFile::exists(d.dat()));
 }
 

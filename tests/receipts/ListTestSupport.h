@@ -30,15 +30,15 @@ struct ListDir : rbxtest::PostDir {
         parm.Ust[2] = 7.0;
         parm.Skt[1] = 3.0;
         rt::test::writeAll(year(1, Y, "FbParm.qvd"), rt::encodeRecord(parm));
-        RbGrpTab1.fill(0);
-        RbGrpTab2.fill(0);
-        RbGrpTab3.fill(0);
+        RbGrpDim(RbGrpTab1, RbGrpMax);
+        RbGrpDim(RbGrpTab2, RbGrpMax);
+        RbGrpDim(RbGrpTab3, RbGrpMax);
     }
     ~ListDir()
     {
-        RbGrpTab1.fill(0);
-        RbGrpTab2.fill(0);
-        RbGrpTab3.fill(0);
+        RbGrpDim(RbGrpTab1, RbGrpMax);
+        RbGrpDim(RbGrpTab2, RbGrpMax);
+        RbGrpDim(RbGrpTab3, RbGrpMax);
     }
 };
 
@@ -149,13 +149,13 @@ inline void listAll(const QString& g)
     setGroup(g);
     RbFile("get", 1, Y, 0);
     const int rb = RbHead.AnzDat;
-    RbGrpTab1.fill(0);
+    RbGrpDim(RbGrpTab1, rb);
     RbGrpTab1[0] = rb;
     for (int i = 1; i <= rb; ++i) RbGrpTab1[std::size_t(i)] = i;
     ZbFile("get", 1, Y, 0);
     const int zb = ZbHead.AnzDat;
-    RbGrpTab2.fill(0);
-    RbGrpTab3.fill(0);
+    RbGrpDim(RbGrpTab2, zb);
+    RbGrpDim(RbGrpTab3, zb);
     RbGrpTab2[0] = zb;
     for (int i = 1; i <= zb; ++i) {
         RbGrpTab2[std::size_t(i)] = i;

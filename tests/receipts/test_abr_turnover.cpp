@@ -37,7 +37,7 @@ QString row(const AbrCalc& a, const std::array<AbrWert, AbrCalc::GrpMax + 1>& t,
     return fmt(t[std::size_t(a.GrpIndex(key))]);
 }
 
-std::vector<int> list(const std::array<int, RBX_F::RbGrpMax + 1>& l)
+std::vector<int> list(const RBX_F::RbGrpList& l)
 {
     return std::vector<int>(l.begin() + 1, l.begin() + 1 + l[0]);
 }
@@ -387,7 +387,10 @@ void settleFullLists(const std::vector<FullCase>& cases)
 
 TEST(AbrFail, AFullReceiptListFailsWithEveryTableZero)
 {
-    settleFullLists({{9998, 0, 0}, {9999, 0, 1}});
+    // A range over 9,999 receipts fails as well, also after the receipt book window
+    // listed a whole book of 12,000.
+    RBX_F::RbGrpDim(RBX_F::RbGrpTab1, 12000);
+    settleFullLists({{9998, 0, 0}, {9999, 0, 1}, {12000, 0, 1}});
 }
 
 TEST(AbrFail, AFullPaymentListFailsWithEveryTableZero)

@@ -390,43 +390,54 @@ TEST(RbEntry, SimpleRentBookkeepingIsNoFault)
     EXPECT_NEAR(vrrMonth("MTR", mt, 3), 500.0, 0.001);
 }
 
-TEST(RbEntry, AHeaderLockOfAnotherCopyAndCancelBookNothing)
+// Another copy holds the book's header, or the place the new receipt would take: the
+// booking is cancelled at the retry box, and neither book nor counter changes.
+TEST(RbEntry, ALockOfAnotherCopyAndCancelBookNothing)
 {
     rt::test::NoLockPatience quick;   // the other copy holds on until told
-    PostDir d;
-    const int kd = PostDir::address("DBT", "KD001", "Kunde GmbH");
-    setCounters(41, 0);
-    // The book exists with one receipt, so there is a header for the other copy to lock.
-    prepare("R00001", kd, 1.0, 0.0);
-    int key = 0;
-    ASSERT_EQ(RbNewBeleg("DBT", 1, key), 1);
-    RbFile("close", 1, Y, 0);
-    const QString path = d.year(1, Y, "RBDBT24.001");
-    const QByteArray book = rt::test::readAll(path);
-    const auto entries = journal(3);
+    struct Case {
+        const char* what;
+        const char* lockByte;   // record lock of the other copy: 0 the header
+    } cases[] = {{"header", "0"}, {"the new receipt's place", "2"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PostDir d;
+        const int kd = PostDir::address("DBT", "KD001", "Kunde GmbH");
+        setCounters(41, 0);
+        // The book exists with one receipt, so there is a header for the other copy to lock.
+        prepare("R00001", kd, 1.0, 0.0);
+        int key = 0;
+        ASSERT_EQ(RbNewBeleg("DBT", 1, key), 1);
+        RbFile("close", 1, Y, 0);
+        const QString path = d.year(1, Y, "RBDBT24.001");
+        const QByteArray book = rt::test::readAll(path);
+        const auto entries = journal(3);
 
-    auto other = rt::test::spawnHelper("rbx-lock", d.dir, QStringList{"RB", "DBT", "1", QString::number(Y), "0"});
-    ASSERT_TRUE(other->ready());
-    QString msg;
-    {
-        MsgScript boxes{{"Daten in Bearbeitung!", rt::Answer::Cancel}};
-        prepare("R00042", kd, 100.0, 19.0);
-        EXPECT_EQ(RbEntry::Book("DBT", 1, Y, 3, invoiceParts(), 41, msg), RbEntry::Outcome::NotBooked);
-    }
-    EXPECT_EQ(msg, "Der Beleg wurde nicht gebucht!");
-    EXPECT_EQ(counter("DBT"), 41);
-    EXPECT_EQ(rt::test::readAll(path), book);
-    EXPECT_EQ(journal(3), entries);
+        auto other =
+            rt::test::spawnHelper("rbx-lock", d.dir, QStringList{"RB", "DBT", "1", QString::number(Y), c.lockByte});
+        ASSERT_TRUE(other->ready());
+        QString msg;
+        {
+            MsgScript boxes{{"Daten in Bearbeitung!", rt::Answer::Cancel}};
+            prepare("R00042", kd, 100.0, 19.0);
+            EXPECT_EQ(RbEntry::Book("DBT", 1, Y, 3, invoiceParts(), 41, msg), RbEntry::Outcome::NotBooked);
+            EXPECT_TRUE(boxes.done());
+        }
+        EXPECT_EQ(msg, "Der Beleg wurde nicht gebucht!");
+        EXPECT_EQ(counter("DBT"), 41);
+        EXPECT_EQ(rt::test::readAll(path), book);
+        EXPECT_EQ(journal(3), entries);
 
-    // The booking service itself reports that nothing was appended.
-    {
-        MsgScript boxes{{"Daten in Bearbeitung!", rt::Answer::Cancel}};
-        prepare("R00042", kd, 100.0, 19.0);
-        EXPECT_EQ(RbNewBeleg("DBT", 1, key), 0);
+        // The booking service itself reports that nothing was appended.
+        {
+            MsgScript boxes{{"Daten in Bearbeitung!", rt::Answer::Cancel}};
+            prepare("R00042", kd, 100.0, 19.0);
+            EXPECT_EQ(RbNewBeleg("DBT", 1, key), 0);
+        }
+        EXPECT_EQ(rt::test::readAll(path), book);
+        EXPECT_EQ(journal(3), entries);
+        EXPECT_EQ(other->send("release"), "released");
     }
-    EXPECT_EQ(rt::test::readAll(path), book);
-    EXPECT_EQ(journal(3), entries);
-    EXPECT_EQ(other->send("release"), "released");
 }
 
 TEST(RbEntry, ACounterAt32767Refuses)

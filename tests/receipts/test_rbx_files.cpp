@@ -316,6 +316,7 @@ TEST(RbxDeldat, RemovesAReceiptAndCorrectsTheHeader)
         Rb.USt = -Rb.USt;
         Rb.Brutto = -Rb.Brutto;
         const int openBefore = RbHead.AnzOP;
+        const int recordsBefore = RbHead.AnzSatz;
         EXPECT_EQ(RbFile("deldat", 1, 124, c.n), c.rc) << c.n;
         RbFile("get", 1, 124, 0);
         EXPECT_EQ(RbHead.AnzDat, c.left.size()) << c.n;
@@ -323,8 +324,10 @@ TEST(RbxDeldat, RemovesAReceiptAndCorrectsTheHeader)
         EXPECT_EQ(RbHead.AnzOP, c.rc == 1 && !c.paid ? openBefore - 1 : openBefore) << c.n;
         EXPECT_EQ(RbHead.AktPos, c.pos) << c.n;
         EXPECT_DOUBLE_EQ(RbHead.SaldoOP, c.saldo) << c.n;
-        // The file ends after the last receipt: nothing removed stays behind.
+        // The file ends after the last receipt: nothing removed stays behind, and the
+        // header counts the records the file holds.
         EXPECT_EQ(readAll(d.year(1, 124, "RBDBT24.001")).size(), (c.left.size() + 1) * 384) << c.n;
+        EXPECT_EQ(RbHead.AnzSatz, c.rc == 1 ? int(c.left.size()) : recordsBefore) << c.n;
     }
 }
 

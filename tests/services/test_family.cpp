@@ -1,4 +1,5 @@
 #include "sys_test_env.h"
+#include "CommandWordCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +46,7 @@ TEST(Family, SaveWritesBothCopiesAndLoadReadsTheDataCopy)
     CfgFile("save", mark);
     EXPECT_EQ(env.bytes("DATA/ZEPHANY.CFG").at(4), 1);
     EXPECT_EQ(env.bytes("DATA/ZEPHANY.CFG").mid(128), "DAT2000X");
-    EXPECT_EQ(CfgFile("other", mark), 0);
+    EXPECT_UNKNOWN_COMMAND(CfgFile("other", mark), 0);
 }
 
 TEST(Family, LoadFallBacks)

@@ -63,8 +63,12 @@ TEST(Fbsys, CurrencyModeAboveTwoReadsAsOne)
         setInt(g, 8, 4, qint16(stored));
         env.write("DATA/FBSYS.CFG", g);
         QV_STD::WhgModus = -7;
+        // A mode out of range is told (once) with the path of the file.
+        rt::test::MsgScript boxes;
+        if (stored > 2) boxes.add(rt::test::Expect("Parameterdatei: Währungsmodus 5 ist ungültig und gilt als 1: "));
         CfgUst("get");
         EXPECT_EQ(QV_STD::WhgModus, read) << stored;
+        EXPECT_TRUE(boxes.done());
     }
 }
 

@@ -187,7 +187,12 @@ TEST(SysVar, EmptyFileIsDeletedAndGivesDefaults)
 {
     SysEnv env;
     env.write(SysVarFileRel, QByteArray());
-    EXPECT_EQ(SysVarFile("load"), 0);
+    {
+        // What the file held may be lost: the user is told.
+        rt::test::MsgScript boxes{rt::test::Expect("Systemvariablen war leer und wurde neu angelegt: ")};
+        EXPECT_EQ(SysVarFile("load"), 0);
+        EXPECT_TRUE(boxes.done());
+    }
     EXPECT_FALSE(QFileInfo::exists(env.dir.path(SysVarFileRel)));
     EXPECT_EQ(PrnPage[7], 1);
 }

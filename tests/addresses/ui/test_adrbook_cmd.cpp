@@ -13,11 +13,11 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QToolButton>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
-#include <QToolButton>
 #include <QtEndian>
 
 using namespace ADR_F;
@@ -210,6 +210,9 @@ TEST(AdrBookCmd, InputsReachTheirCommands)
         EXPECT_EQ(panel(w, 2), "P:2/4 I:2") << c.what;
     }
     EXPECT_EQ(AdrHead.anzd, 4);
+    // The toolbar says which of its two deletes deletes what.
+    EXPECT_EQ(w->toolBar()->button("Löschen")->toolTip(), "Markierte löschen");
+    EXPECT_EQ(w->toolBar()->button("Ausschneiden")->toolTip(), "Ausschneiden");
 
     {
         MsgScript help{{"Hilfe", Answer::Ok, "", DialogRequest::Help}};

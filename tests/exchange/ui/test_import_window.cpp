@@ -127,7 +127,8 @@ TEST(ImportWindow, BankLinesFromTheJournal)
     }
     EXPECT_TRUE(ran);
     EXPECT_TRUE(caption.startsWith("Import Daten (BUF) - ")) << qPrintable(caption);
-    EXPECT_TRUE(fileSpec.contains("Umsatz.csv (")) << qPrintable(fileSpec);
+    EXPECT_TRUE(fileSpec.startsWith(table + " (")) << "the system's path: " << qPrintable(fileSpec);
+    EXPECT_FALSE(fileSpec.contains('\\')) << qPrintable(fileSpec);
     EXPECT_EQ(titles, (QStringList{"BUCHUNGSTAG", "VERWENDUNGSZWECK", "BETRAG", "EMPFÄNGER", "Position/Status"}));
     EXPECT_EQ(marks, (QStringList{"importiert!", "importiert!", "- - -", "< = >"}));
 

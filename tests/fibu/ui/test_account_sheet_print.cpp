@@ -165,7 +165,7 @@ TEST_F(AccountSheetPrintWindow, MainRoadPrintTheSheetThenABatch)
     ASSERT_GT(n, 22);
     {
         PrintDialogScript d{direct()};
-        ASSERT_EQ(w->cmdKeys[6]->text(), "&Drucken..");
+        ASSERT_EQ(w->cmdKeys[6]->text(), "D&rucken..") << "its D is the menu \"&Druck\"'s";
         w->cmdKeys[6]->click();
         ASSERT_EQ(d.shown(), 1);
         EXPECT_EQ(d.seen[0].caption, "Druck..");

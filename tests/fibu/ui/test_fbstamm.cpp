@@ -165,7 +165,8 @@ TEST(Fbstamm, ButtonRowByState)
 {
     StammEnv env;
     auto w = openWindow();
-    const QStringList viewing = {"&Schließen", "Daten&Eingabe", "&Kontenplan", "&Buchungskenner", "Fibu&parameter",
+    // "&Buchungskenner" leaves its B to the menu "&Bearbeiten".
+    const QStringList viewing = {"&Schließen", "Daten&Eingabe", "&Kontenplan", "B&uchungskenner", "Fibu&parameter",
                                  "K&ostenstellen"};
     for (int i = 0; i <= 5; ++i) {
         EXPECT_EQ(w->cmdKeys[i]->text(), viewing[i]) << i;
@@ -575,7 +576,7 @@ TEST(Fbstamm, MenusOfTheWindow)
     rt::MenuArray* m2 = w->menuArray(2);
     ASSERT_TRUE(m1 && m2);
     EXPECT_EQ(m1->caption(0), "Mandant&wahl");
-    EXPECT_EQ(m1->caption(4), "&Wiederherstellen..");
+    EXPECT_EQ(m1->caption(4), "W&iederherstellen..") << "its W is taken by \"Mandant&wahl\" above";
     EXPECT_EQ(m2->caption(15), "K&ostenstellen");
     EXPECT_FALSE(m2->item(13)->isVisible());   // WEG lists only in family 1
     EXPECT_EQ(w->menuArray(3)->caption(0), "&Mandantenkartei");

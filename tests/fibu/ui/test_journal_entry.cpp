@@ -226,6 +226,47 @@ TEST(JournalEntry, DatesOfNewEntries)
     JrnHead.Akt = 20;
 }
 
+// A date of the open month typed into the date box is taken in every spelling the date
+// helpers read, typed over the proposed date or over the selected day; a date of another
+// month is refused and the proposed one comes back.
+TEST(JournalEntry, TypedDatesOfTheOpenMonth)
+{
+    struct Case {
+        const char* typed;
+        bool all;            // typed over the whole proposed text, else over the selected day
+        const char* shown;   // the box afterwards
+        bool refused;
+    } cases[] = {
+        {"15.03.2026", true, "15.03.26", false}, {"15.03.26", true, "15.03.26", false},
+        {"15.3.26", true, "15.3.26", false},     {"5.3.2026", true, "5.3.2026", false}, 
+        {"15", false, "15.03.26", false},        {"15.03.2026", false, "15.03.26", false},
+        {"15.04.2026", true, "21.03.26", true},  {"15.03.2025", true, "21.03.26", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        JournalBooks b;
+        FBJOURNL* w = b.open();
+        w->CmdExec(2, 1);
+        ASSERT_EQ(w->State(), JState::Entry);
+        QLineEdit* box = w->txtData[1];
+        ASSERT_EQ(box->text(), "21.03.26");
+        // Taking the focus selects the proposed day.
+        box->setFocus();
+        QApplication::processEvents();
+        ASSERT_EQ(box->selectedText(), "21");
+        if (c.all) box->selectAll();
+        QTest::keyClicks(box, QString::fromLatin1(c.typed));
+        rt::test::MsgScript boxes;
+        if (c.refused) boxes.add({"Das Buchungsdatum liegt nicht im Buchungsmonat!", rt::Answer::Ok});
+        EXPECT_EQ(w->FieldCheck(QStringLiteral("dtm")), c.refused ? 0 : 1);
+        EXPECT_EQ(box->text(), QString::fromLatin1(c.shown));
+        if (!c.refused) {
+            EXPECT_EQ(w->JrnEntry[2].Datum, rt::PackedDate(Year, 3, QString::fromLatin1(c.shown).section('.', 0, 0).toInt()));
+        }
+        cancel(w);
+    }
+}
+
 TEST(JournalEntry, CancelLeavesEntriesBalancesAndCountsAsTheyWere)
 {
     JournalBooks b;

@@ -144,6 +144,37 @@ TEST(JournalWindow, VariantsOfTheFamiliesAndEditions)
     }
 }
 
+// The buttons 8, 9, 13 and 14 open the address group their captions name.
+TEST(JournalWindow, TenantButtonsTakeTheGroupTheirCaptionsName)
+{
+    struct Case {
+        int family, edition;
+        bool condo;
+        const char *g8, *g9, *g13, *g14;
+    } cases[] = {
+        {5, 91, false, "DBT", "DBT", "DBT", "DBT"}, {5, 50, false, "DBT", "DBT", "DBT", "DBT"},
+        {5, 60, false, "MTR", "EGT", "MTR", "EGT"}, {5, 65, false, "MTR", "EGT", "MTR", "EGT"},
+        {5, 70, false, "VSA", "DBT", "VSA", "DBT"}, {1, 10, true, "MTR", "EGT", "MTR", "EGT"},
+        {1, 10, false, "MTR", "EGT", "MTR", "EGT"}, {2, 10, false, "DBT", "DBT", "DBT", "DBT"},
+        {4, 10, false, "VSA", "DBT", "VSA", "DBT"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.family << "/" << c.edition << (c.condo ? " condo" : ""));
+        const FBJOURNL::Variant v = FBJOURNL::VariantFor(c.family, c.edition, c.condo);
+        EXPECT_EQ(v.group8, c.g8);
+        EXPECT_EQ(v.group9, c.g9);
+        EXPECT_EQ(v.group13, c.g13);
+        EXPECT_EQ(v.group14, c.g14);
+        // Where a caption names a group, it is the group the button opens.
+        const std::pair<QString, QString> named[] = {
+            {v.caption8, v.group8}, {v.caption9, v.group9}, {v.caption13, v.group13}, {v.caption14, v.group14}};
+        for (const auto& [caption, group] : named) {
+            const QString word = caption.section(' ', -1);
+            if (word.size() == 3 && word == word.toUpper()) EXPECT_EQ(word, group) << caption.toStdString();
+        }
+    }
+}
+
 // Whatever member of the family this build is (its product code setting), the journal
 // shows and hides the buttons of that member's row of the table.
 TEST(JournalWindow, ShowsTheButtonsOfThisBuildsEdition)

@@ -86,7 +86,9 @@ TEST_F(ListPrint, CostCentres)
     ASSERT_EQ(pdf::pages(out()), 1);
     const QStringList l = lines();
     EXPECT_TRUE(l.contains("Kostenstellen Mandant 001")) << l.join('\n').toStdString();
-    EXPECT_TRUE(l.join('\n').contains("\nMandant 001: Hausverwaltung Brenner, , 79098 Freiburg")) << l.join('\n').toStdString();
+    // The client company has no addition: its field leaves no separator behind.
+    EXPECT_TRUE(l.join('\n').contains("\nMandant 001: Hausverwaltung Brenner, 79098 Freiburg")) << l.join('\n').toStdString();
+    EXPECT_FALSE(l.join('\n').contains(", ,")) << l.join('\n').toStdString();
     const int head = lineOf(l, "Code Bezeichnung Idx");
     ASSERT_GE(head, 0) << l.join('\n').toStdString();
     EXPECT_EQ(l.value(head + 1).toStdString(), "VERW Verwaltung (001)");

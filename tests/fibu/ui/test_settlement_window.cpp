@@ -75,8 +75,9 @@ TEST(SettlementWindow, NewUserRoad)
     EXPECT_EQ(w->cboParm[2]->currentText(), "2026");
     EXPECT_EQ(w->cboParm[2]->count(), 11);
     EXPECT_EQ(w->cboParm[3]->currentText(), "BANK");
-    EXPECT_EQ(w->cmdKeys[0]->text(), "&Abbruch");
-    EXPECT_EQ(w->cmdKeys[3]->text(), "&Ok");
+    // The texts shown; their Alt letters may move off the menus' ones.
+    EXPECT_EQ(w->cmdKeys[0]->text().remove('&'), "Abbruch");
+    EXPECT_EQ(w->cmdKeys[3]->text().remove('&'), "Ok");
     EXPECT_FALSE(w->cmdKeys[2]->isEnabled());
     EXPECT_FALSE(w->menuArray(1)->menu()->menuAction()->isEnabled());
     EXPECT_EQ(w->txtInfo[3]->text(), "001");
@@ -263,7 +264,7 @@ TEST(SettlementWindow, FibuLockOfAnotherCopy)
     }
     // Back in the parameter input.
     EXPECT_EQ(w->AbrEingabe, 1);
-    EXPECT_EQ(w->cmdKeys[3]->text(), "&Ok");
+    EXPECT_EQ(w->cmdKeys[3]->text().remove('&'), "Ok");
     EXPECT_TRUE(w->cmdKeys[0]->isEnabled());
     EXPECT_FALSE(w->menuArray(2)->menu()->menuAction()->isEnabled());
     EXPECT_FALSE(w->fraList->isVisible());
@@ -338,7 +339,7 @@ TEST(SettlementWindow, YearOutsideTheRangeKeepsTheInputOpen)
         w->cboParm[2]->setCurrentIndex(w->cboParm[2]->count() - 1);
         w->cmdKeys[3]->click();   // "&Ok"
         EXPECT_EQ(w->AbrEingabe, 1) << year;
-        EXPECT_EQ(w->cmdKeys[3]->text(), "&Ok") << year;
+        EXPECT_EQ(w->cmdKeys[3]->text().remove('&'), "Ok") << year;
         EXPECT_FALSE(w->fraList->isVisible()) << year;
     }
 }

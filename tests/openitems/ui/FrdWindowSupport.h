@@ -4,8 +4,11 @@
 
 #include "../FrdTestSupport.h"
 
+#include "../../addresses/AdrTestSupport.h"
+#include "ADR_F.h"
 #include "Globals.h"
 #include "MDT_F.h"
+#include "OBJ_F.h"
 
 #include <QPointer>
 
@@ -54,6 +57,30 @@ struct FrdWindow : frdtest::FrdDir {
         }
     }
     QPointer<ADRFRD> win;
+};
+
+// Tenant 1 in unit 1 with a settlement balance and one open receipt.
+struct Tenants : FrdWindow {
+    Tenants()
+    {
+        ADR_F::AdrHead.Grp = "MTR";
+        ADR_F::AdrFile("open");
+        tenant = adrtest::addAddress("M1", "Mieter", "Max");
+        ADR_F::AdrFile("close");
+        OBJ_F::ObjFile("open", 1);
+        OBJ_F::ObjHead.Anzahl = 1;
+        OBJ_F::ObjFile("put", 1, 0);
+        OBJ_F::ObjFile("init", 1);
+        OBJ_F::ObjUnit.MtrNr[0] = qint16(tenant);
+        OBJ_F::ObjFile("put", 1, 1);
+        OBJ_F::ObjFile("close", 1);
+        ADR_F::VrrFile("init", 110);
+        ADR_F::Vrr[0] = 80;
+        ADR_F::VrrFile("put", 110, tenant);
+        ADR_F::VrrFile("close", 110);
+        frdtest::writeBook("MTR", {{"M-1", frdtest::day(1, 1), tenant, 80}});
+    }
+    int tenant = 0;
 };
 
 } // namespace frdtest

@@ -93,15 +93,15 @@ TEST(Adrfrd, ClientInformationAndTheEmptyList)
     EXPECT_EQ(w->txtInfo[3]->text(), "001");
     EXPECT_EQ(w->txtParm[5]->text(), "");
     EXPECT_EQ(w->txtParm[3]->text(), QV_STD::AmtFormat(0, 2, 0));
-    EXPECT_EQ(w->DTPicker0->text(), "31.12.10");
+    EXPECT_EQ(w->DTPicker[0]->text(), "31.12.10");
     // The empty open-item grid: title row and one empty row of 13 columns; the sums row.
-    EXPECT_EQ(w->flxGLst->rows(), 2);
-    EXPECT_EQ(w->flxGLst->cols(), 13);
-    EXPECT_EQ(w->flxGLst->text(0, 3), "Name * Betreff");
-    EXPECT_EQ(w->flxGLst->text(0, 12), "VWZ");
-    EXPECT_EQ(w->flxGSum->rows(), 1);
-    EXPECT_EQ(w->flxGSum->text(0, 5), "0,00");
-    EXPECT_EQ(w->flxGSum->text(0, 6), "EUR");
+    EXPECT_EQ(w->flxgLst->rows(), 2);
+    EXPECT_EQ(w->flxgLst->cols(), 13);
+    EXPECT_EQ(w->flxgLst->text(0, 3), "Name * Betreff");
+    EXPECT_EQ(w->flxgLst->text(0, 12), "VWZ");
+    EXPECT_EQ(w->flxgSum->rows(), 1);
+    EXPECT_EQ(w->flxgSum->text(0, 5), "0,00");
+    EXPECT_EQ(w->flxgSum->text(0, 6), "EUR");
     // The menus as built.
     EXPECT_EQ(w->mnuSub1->caption(3), "Bank&umsatzimport..");
     EXPECT_EQ(w->mnuSub3->caption(14), "Formular &Sammler");
@@ -129,10 +129,10 @@ TEST(Adrfrd, KeyDatesWithinTenYearsBackAndOneAhead)
         EXPECT_EQ(w->StatusTextShown(), "Auswertungsparameter eingeben");
         // The picker itself offers 1.1.2000 to 31.12.2010; a later date comes from the
         // parameters, which the test sets as they would.
-        EXPECT_EQ(w->DTPicker0->minimumDate(), QDate(2000, 1, 1));
-        EXPECT_EQ(w->DTPicker0->maximumDate(), QDate(2010, 12, 31));
-        w->DTPicker0->clearRange();
-        w->DTPicker0->setValue(c.date);
+        EXPECT_EQ(w->DTPicker[0]->minimumDate(), QDate(2000, 1, 1));
+        EXPECT_EQ(w->DTPicker[0]->maximumDate(), QDate(2010, 12, 31));
+        w->DTPicker[0]->clearRange();
+        w->DTPicker[0]->setValue(c.date);
         {
             MsgScript boxes;
             if (!c.accepted)
@@ -152,7 +152,7 @@ TEST(Adrfrd, AClickOnTheKeyDateOpensItsInput)
 {
     FrdWindow f;
     ADRFRD* w = f.open("DBT");
-    QLineEdit* edit = w->DTPicker0->editor();
+    QLineEdit* edit = w->DTPicker[0]->editor();
     ASSERT_NE(edit, nullptr);
     QTest::mouseClick(edit, Qt::LeftButton);
     QApplication::processEvents();
@@ -309,53 +309,36 @@ TEST(Adrfrd, TheListAndItsStatusStepsInTheGrid)
                               });
     ADRFRD* w = f.open("DBT");   // key date 31.12.2010, 30 days: R-1 pre-marked
     ASSERT_EQ(w->OfpAnzahl, 4);
-    EXPECT_EQ(w->flxGLst->rows(), 5);
-    EXPECT_EQ(w->flxGLst->text(1, 0), "M");
-    EXPECT_EQ(w->flxGLst->text(1, 1), "R-1");
-    EXPECT_EQ(w->flxGLst->text(1, 2), "01.11.10");
-    EXPECT_EQ(w->flxGLst->text(1, 3), "Kunde * Rechnung R-1");
-    EXPECT_EQ(w->flxGLst->text(1, 4), "K2");
-    EXPECT_EQ(w->flxGLst->text(1, 5), "100,00");
-    EXPECT_EQ(w->flxGSum->text(0, 5), "140,00");
+    EXPECT_EQ(w->flxgLst->rows(), 5);
+    EXPECT_EQ(w->flxgLst->text(1, 0), "M");
+    EXPECT_EQ(w->flxgLst->text(1, 1), "R-1");
+    EXPECT_EQ(w->flxgLst->text(1, 2), "01.11.10");
+    EXPECT_EQ(w->flxgLst->text(1, 3), "Kunde * Rechnung R-1");
+    EXPECT_EQ(w->flxgLst->text(1, 4), "K2");
+    EXPECT_EQ(w->flxgLst->text(1, 5), "100,00");
+    EXPECT_EQ(w->flxgSum->text(0, 5), "140,00");
     EXPECT_EQ(w->txtParm[2]->text(), "4");
     EXPECT_EQ(w->txtParm[4]->text(), QV_STD::AmtFormat(0, 2, 100));
-    ASSERT_EQ(w->flxGLst->row(), 1);
+    ASSERT_EQ(w->flxgLst->row(), 1);
 
     // Mark row 1 off, row 2 on: the cursor moves down by two rows.
     w->HotKey(' ');
     w->HotKey(' ');
-    EXPECT_EQ(w->flxGLst->row(), 3);
-    EXPECT_EQ(w->flxGLst->text(1, 0), " ");
-    EXPECT_EQ(w->flxGLst->text(2, 0), "M");
+    EXPECT_EQ(w->flxgLst->row(), 3);
+    EXPECT_EQ(w->flxgLst->text(1, 0), " ");
+    EXPECT_EQ(w->flxgLst->text(2, 0), "M");
     EXPECT_NEAR(w->OfpMarkiert, 50.0, 0.001);
     EXPECT_EQ(w->txtParm[4]->text(), QV_STD::AmtFormat(0, 2, 50));
 
     // Status forward on the credit of row 3: a transfer.
     w->HotKey('v');
-    EXPECT_EQ(w->flxGLst->text(3, 7), "Ü");
-    EXPECT_EQ(w->flxGLst->text(3, 0), " ");
+    EXPECT_EQ(w->flxgLst->text(3, 7), "Ü");
+    EXPECT_EQ(w->flxgLst->text(3, 0), " ");
 }
 
 TEST(Adrfrd, TheSettlementAccountListOfTenants)
 {
-    FrdWindow f;
-    ADR_F::AdrHead.Grp = "MTR";
-    ADR_F::AdrFile("open");
-    const int tenant = adrtest::addAddress("M1", "Mieter", "Max");
-    ADR_F::AdrFile("close");
-    OBJ_F::ObjFile("open", 1);
-    OBJ_F::ObjHead.Anzahl = 1;
-    OBJ_F::ObjFile("put", 1, 0);
-    OBJ_F::ObjFile("init", 1);
-    OBJ_F::ObjUnit.MtrNr[0] = qint16(tenant);
-    OBJ_F::ObjFile("put", 1, 1);
-    OBJ_F::ObjFile("close", 1);
-    ADR_F::VrrFile("init", 110);
-    ADR_F::Vrr[0] = 80;
-    ADR_F::VrrFile("put", 110, tenant);
-    ADR_F::VrrFile("close", 110);
-    frdtest::writeBook("MTR", {{"M-1", frdtest::day(1, 1), tenant, 80}});
-
+    frdtest::Tenants f;
     ADRFRD* w = f.open("MTR");
     ASSERT_EQ(w->VrrAnzahl, 1);
     w->HotKey('k');
@@ -373,7 +356,7 @@ TEST(Adrfrd, TheSettlementAccountListOfTenants)
     EXPECT_EQ(w->flxgLstV->text(1, 1), "");
     w->HotKey('k');
     EXPECT_EQ(w->ListModus, 0);
-    EXPECT_EQ(w->flxGLst->text(1, 0), " ");
+    EXPECT_EQ(w->flxgLst->text(1, 0), " ");
     EXPECT_NEAR(w->OfpMarkiert, 0.0, 0.001);
 }
 

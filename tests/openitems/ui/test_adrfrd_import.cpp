@@ -65,7 +65,7 @@ struct ImportWindow : FrdWindow {
         return QV_STD::BitTest(RBX_F::Rb.Status, RBX_F::RbPayReceived) != 0;
     }
     QString imp(int r, int c) const { return w->flxGImp->text(r, c); }
-    QString lst(int r, int c) const { return w->flxGLst->text(r, c); }
+    QString lst(int r, int c) const { return w->flxgLst->text(r, c); }
 };
 
 TEST(AdrfrdImport, RoadOpenTransferAndTheMatchedItems)
@@ -74,7 +74,7 @@ TEST(AdrfrdImport, RoadOpenTransferAndTheMatchedItems)
     ADRFRD* w = f.w;
     ASSERT_EQ(w->OfpAnzahl, 3);
     // R-3 is marked as paid by hand before the import.
-    w->flxGLst->setRow(3);
+    w->flxgLst->setRow(3);
     w->OfpStatus("ze", 3);
     ASSERT_TRUE(f.bit12(3));
 

@@ -28,6 +28,7 @@
 
 using frdtest::FrdProbe;
 using frdtest::FrdWindow;
+using frdtest::Tenants;
 using frdtest::Openers;
 using frdtest::enter;
 using rt::Answer;
@@ -50,29 +51,6 @@ struct Customers : FrdWindow {
     int count = 0;
 };
 
-// Tenant 1 in unit 1 with a settlement balance and one open receipt.
-struct Tenants : FrdWindow {
-    Tenants()
-    {
-        ADR_F::AdrHead.Grp = "MTR";
-        ADR_F::AdrFile("open");
-        tenant = adrtest::addAddress("M1", "Mieter", "Max");
-        ADR_F::AdrFile("close");
-        OBJ_F::ObjFile("open", 1);
-        OBJ_F::ObjHead.Anzahl = 1;
-        OBJ_F::ObjFile("put", 1, 0);
-        OBJ_F::ObjFile("init", 1);
-        OBJ_F::ObjUnit.MtrNr[0] = qint16(tenant);
-        OBJ_F::ObjFile("put", 1, 1);
-        OBJ_F::ObjFile("close", 1);
-        ADR_F::VrrFile("init", 110);
-        ADR_F::Vrr[0] = 80;
-        ADR_F::VrrFile("put", 110, tenant);
-        ADR_F::VrrFile("close", 110);
-        frdtest::writeBook("MTR", {{"M-1", frdtest::day(1, 1), tenant, 80}});
-    }
-    int tenant = 0;
-};
 
 TEST(AdrfrdJumps, ThePersonOfTheOpenItemRow)
 {
@@ -95,7 +73,7 @@ TEST(AdrfrdJumps, ThePersonOfTheOpenItemRow)
     for (const Case& c : cases) {
         enter(w, 0);
         SubCall = 0;
-        w->flxGLst->setRow(2);
+        w->flxgLst->setRow(2);
         const size_t before = openers.opened.size();
         w->MenuCmd(2, c.item);
         ASSERT_EQ(openers.opened.size(), before + 1) << c.item;
@@ -207,14 +185,14 @@ TEST(AdrfrdJumps, ReceiptBookOverTheHiddenWindowThenANewEvaluation)
     EXPECT_EQ(w->EvaluationCount(), evaluations + 1);
     EXPECT_FALSE(w->NeuLaden);
     EXPECT_EQ(w->OfpAnzahl, 3);
-    EXPECT_EQ(w->flxGLst->text(3, 1), "R-3");
+    EXPECT_EQ(w->flxgLst->text(3, 1), "R-3");
 }
 
 TEST(AdrfrdJumps, AddressInformationOpensTheBookAtThePerson)
 {
     Customers f;
     auto* w = f.open<FrdProbe>("DBT");
-    w->flxGLst->setRow(3);
+    w->flxgLst->setRow(3);
     w->MenuCmd(2, 10);
     ADRBOOK* book = nullptr;
     for (QWidget* t : QApplication::topLevelWidgets())
@@ -257,7 +235,7 @@ TEST(AdrfrdGrids, HomeEndAndScrollingOnlyInTheGridOfTheState)
     ASSERT_EQ(w->OfpAnzahl, 40);
     w->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w));
-    rt::Grid* grids[] = {w->flxGLst, w->flxgLstV, w->flxGImp};
+    rt::Grid* grids[] = {w->flxgLst, w->flxgLstV, w->flxGImp};
     // Rows enough to scroll in the other two grids too.
     for (rt::Grid* g : {w->flxgLstV, w->flxGImp}) {
         g->setCols(3);
@@ -291,15 +269,15 @@ TEST(AdrfrdGrids, HomeEndAndScrollingOnlyInTheGridOfTheState)
     }
     // Home and End in the open items.
     enter(w, 0);
-    w->flxGLst->setFocus();
-    w->flxGLst->setRow(7);
-    key(w->flxGLst, Qt::Key_End);
-    EXPECT_EQ(w->flxGLst->row(), 40);
-    EXPECT_EQ(w->flxGLst->colSel(), 12);
-    key(w->flxGLst, Qt::Key_Home);
-    EXPECT_EQ(w->flxGLst->row(), 1);
-    EXPECT_EQ(w->flxGLst->colSel(), 12);
-    EXPECT_EQ(w->flxGLst->topRow(), 1);
+    w->flxgLst->setFocus();
+    w->flxgLst->setRow(7);
+    key(w->flxgLst, Qt::Key_End);
+    EXPECT_EQ(w->flxgLst->row(), 40);
+    EXPECT_EQ(w->flxgLst->colSel(), 12);
+    key(w->flxgLst, Qt::Key_Home);
+    EXPECT_EQ(w->flxgLst->row(), 1);
+    EXPECT_EQ(w->flxgLst->colSel(), 12);
+    EXPECT_EQ(w->flxgLst->topRow(), 1);
 }
 
 TEST(AdrfrdGrids, DeleteInTheImportGridPressesPosLoeschenWhenEnabled)
@@ -334,19 +312,19 @@ TEST(AdrfrdFields, FocusOfTheStatusAndClientFields)
         QWidget* focus;
     } cases[] = {
         {w->txtParm[5], 0, "ListFocus; FormArrange; open dlgParmFrd; Parms load; InfoShow; StartAuswertung",
-         w->flxGLst},
+         w->flxgLst},
         {w->txtParm[6], 0, "ListFocus; FormArrange; open dlgParmFrd; Parms load; InfoShow; StartAuswertung",
-         w->flxGLst},
+         w->flxgLst},
         {w->txtParm[2], 0, "ParmInput start", nullptr},
-        {w->txtInfo[0], 0, "ListFocus", w->flxGLst},
-        {w->txtInfo[3], 0, "ListFocus", w->flxGLst},
-        {w->flxGSum, 0, "ListFocus", w->flxGLst},
-        {w->txtParm[5], 1, "", w->DTPicker0->editor()},
-        {w->txtInfo[1], 1, "", w->DTPicker0->editor()},
+        {w->txtInfo[0], 0, "ListFocus", w->flxgLst},
+        {w->txtInfo[3], 0, "ListFocus", w->flxgLst},
+        {w->flxgSum, 0, "ListFocus", w->flxgLst},
+        {w->txtParm[5], 1, "", w->DTPicker[0]->editor()},
+        {w->txtInfo[1], 1, "", w->DTPicker[0]->editor()},
     };
     for (const Case& c : cases) {
         enter(w, 0, c.input);
-        w->flxGLst->setFocus();
+        w->flxgLst->setFocus();
         w->log.clear();
         QTest::mouseClick(c.field, Qt::LeftButton);
         QApplication::processEvents();

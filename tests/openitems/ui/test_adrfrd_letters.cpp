@@ -213,8 +213,8 @@ TEST(AdrfrdLetters, DunningFromTheWindowPrintsALetterPerCustomer)
     // Both receipts are overdue: the evaluation marked them.
     for (int r = 1; r <= 2; ++r)
         if (w->OfpLst[size_t(r)].Markiert != -1) {
-            w->flxGLst->setRow(r);
-            QTest::keyClick(w->flxGLst, Qt::Key_Space);
+            w->flxgLst->setRow(r);
+            QTest::keyClick(w->flxgLst, Qt::Key_Space);
         }
     ASSERT_EQ(w->OfpLst[1].Markiert, -1);
     ASSERT_EQ(w->OfpLst[2].Markiert, -1);
@@ -222,8 +222,8 @@ TEST(AdrfrdLetters, DunningFromTheWindowPrintsALetterPerCustomer)
         MsgScript boxes{{"Drucken in Datei", rt::Answer::Ok, f.pdf(1), rt::DialogRequest::FileSave},
                         {"Drucken in Datei", rt::Answer::Ok, f.pdf(2), rt::DialogRequest::FileSave}};
         PrintDialogScript d{direct()};
-        w->flxGLst->setFocus();
-        QTest::keyClick(w->flxGLst, Qt::Key_M);
+        w->flxgLst->setFocus();
+        QTest::keyClick(w->flxgLst, Qt::Key_M);
         EXPECT_TRUE(boxes.done());
         ASSERT_EQ(d.shown(), 1);
         EXPECT_EQ(d.seen[0].info, "Ausdruck Mahnungen");
@@ -243,8 +243,8 @@ TEST(AdrfrdLetters, DunningFromTheWindowPrintsALetterPerCustomer)
         EXPECT_FALSE(t.contains("$")) << t.toStdString();
     }
     // The list shows the raised levels and the date of the run, which the file keeps.
-    EXPECT_EQ(w->flxGLst->text(1, 7), "Mahn1");
-    EXPECT_EQ(w->flxGLst->text(2, 7), "Mahn1");
+    EXPECT_EQ(w->flxgLst->text(1, 7), "Mahn1");
+    EXPECT_EQ(w->flxgLst->text(2, 7), "Mahn1");
     EXPECT_EQ(w->txtParm[1]->text(), "15.05.2011");
     FrdData stored;
     stored.AdrTyp = "DBT";

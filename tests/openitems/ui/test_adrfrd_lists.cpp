@@ -74,8 +74,8 @@ TEST(AdrfrdLists, ReceivablesListFromTheWindow)
     ASSERT_EQ(f.w->OfpAnzahl, 3);
     {
         PrintDialogScript d{direct()};
-        f.w->flxGLst->setFocus();
-        QTest::keyClick(f.w->flxGLst, Qt::Key_D);
+        f.w->flxgLst->setFocus();
+        QTest::keyClick(f.w->flxgLst, Qt::Key_D);
         ASSERT_EQ(d.shown(), 1);
         EXPECT_EQ(d.seen[0].info, "Ausdruck Belegliste");
     }
@@ -91,7 +91,7 @@ TEST(AdrfrdLists, ReceivablesListFromTheWindow)
     // K, then D: the settlement-account list (no rows for customers).
     {
         PrintDialogScript d{direct()};
-        QTest::keyClick(f.w->flxGLst, Qt::Key_K);
+        QTest::keyClick(f.w->flxgLst, Qt::Key_K);
         ASSERT_EQ(f.w->ListModus, 1);
         QTest::keyClick(f.w->flxgLstV, Qt::Key_D);
         ASSERT_EQ(d.shown(), 1);
@@ -129,7 +129,7 @@ TEST(AdrfrdLists, LeftMarginSetsTheNameColumn)
     for (const Case& c : cases) {
         ListWindow f(c.mm);
         const QString longName = "Berta-Mustermann-Schulze-Obermeyer-Hintereinanderweg";
-        f.w->flxGLst->setText(2, 3, longName);
+        f.w->flxgLst->setText(2, 3, longName);
         const QString t = f.print(0);
         // The long name is cut to the column; the address code follows it.
         EXPECT_TRUE(t.contains(longName.left(c.width) + " K2")) << c.mm << t.toStdString();
@@ -140,7 +140,7 @@ TEST(AdrfrdLists, LeftMarginSetsTheNameColumn)
 TEST(AdrfrdLists, OversizedTotalIsMarked)
 {
     ListWindow f;
-    for (int r = 1; r <= 3; ++r) f.w->flxGLst->setText(r, 5, "900.000.000,00");
+    for (int r = 1; r <= 3; ++r) f.w->flxgLst->setText(r, 5, "900.000.000,00");
     const QString t = f.print(0);
     EXPECT_TRUE(t.contains(QRegularExpression("Gesamt\\s+\\*{11}\\s+EUR"))) << t.toStdString();
 }

@@ -71,29 +71,29 @@ TEST(AdrfrdRoad, ParametersKeyDateMarksAndATemplate)
     // "&OFP zum .." with 10.12.2010: the receipt of the 20th is not open yet.
     w->cmdKeys[1]->click();
     ASSERT_EQ(w->EingabeModus, 1);
-    w->DTPicker0->setValue(QDate(2010, 12, 10));
+    w->DTPicker[0]->setValue(QDate(2010, 12, 10));
     w->cmdKeys[1]->click();   // "&Ok"
     EXPECT_EQ(w->EingabeModus, 0);
     EXPECT_EQ(w->OfpAnzahl, 2);
     EXPECT_EQ(w->txtParm[2]->text(), "2");
-    EXPECT_EQ(w->flxGLst->text(2, 1), "R-2");
+    EXPECT_EQ(w->flxgLst->text(2, 1), "R-2");
 
     // The blank marks and moves down; V and R step the dunning level; Z marks a payment.
-    w->flxGLst->setFocus();
-    w->flxGLst->setRow(2);
-    const QString before = w->flxGLst->text(2, 0);
-    QTest::keyClick(w->flxGLst, Qt::Key_Space);
-    EXPECT_NE(w->flxGLst->text(2, 0), before);
-    w->flxGLst->setRow(1);
-    QTest::keyClick(w->flxGLst, Qt::Key_V);
-    EXPECT_EQ(w->flxGLst->text(1, 7), "Mahn1");
-    QTest::keyClick(w->flxGLst, Qt::Key_V);
-    EXPECT_EQ(w->flxGLst->text(1, 7), "Mahn2");
-    QTest::keyClick(w->flxGLst, Qt::Key_R);
-    EXPECT_EQ(w->flxGLst->text(1, 7), "Mahn1");
-    w->flxGLst->setRow(2);
-    QTest::keyClick(w->flxGLst, Qt::Key_Z);
-    EXPECT_EQ(w->flxGLst->text(2, 7), "Z");
+    w->flxgLst->setFocus();
+    w->flxgLst->setRow(2);
+    const QString before = w->flxgLst->text(2, 0);
+    QTest::keyClick(w->flxgLst, Qt::Key_Space);
+    EXPECT_NE(w->flxgLst->text(2, 0), before);
+    w->flxgLst->setRow(1);
+    QTest::keyClick(w->flxgLst, Qt::Key_V);
+    EXPECT_EQ(w->flxgLst->text(1, 7), "Mahn1");
+    QTest::keyClick(w->flxgLst, Qt::Key_V);
+    EXPECT_EQ(w->flxgLst->text(1, 7), "Mahn2");
+    QTest::keyClick(w->flxgLst, Qt::Key_R);
+    EXPECT_EQ(w->flxgLst->text(1, 7), "Mahn1");
+    w->flxgLst->setRow(2);
+    QTest::keyClick(w->flxgLst, Qt::Key_Z);
+    EXPECT_EQ(w->flxgLst->text(2, 7), "Z");
 
     // "Formular Mahntext &1" in the document editor: typed into and saved.
     w->log.clear();
@@ -125,30 +125,13 @@ TEST(AdrfrdRoad, ParametersKeyDateMarksAndATemplate)
 
 TEST(AdrfrdRoad, AccountListAndBackWithTheMarksBookingNothing)
 {
-    FrdWindow f;
-    ADR_F::AdrHead.Grp = "MTR";
-    ADR_F::AdrFile("open");
-    const int tenant = adrtest::addAddress("M1", "Mieter", "Max");
-    ADR_F::AdrFile("close");
-    OBJ_F::ObjFile("open", 1);
-    OBJ_F::ObjHead.Anzahl = 1;
-    OBJ_F::ObjFile("put", 1, 0);
-    OBJ_F::ObjFile("init", 1);
-    OBJ_F::ObjUnit.MtrNr[0] = qint16(tenant);
-    OBJ_F::ObjFile("put", 1, 1);
-    OBJ_F::ObjFile("close", 1);
-    ADR_F::VrrFile("init", 110);
-    ADR_F::Vrr[0] = 80;
-    ADR_F::VrrFile("put", 110, tenant);
-    ADR_F::VrrFile("close", 110);
-    frdtest::writeBook("MTR", {{"M-1", frdtest::day(1, 1), tenant, 80}});
-
+    frdtest::Tenants f;
     auto* w = f.open<FrdProbe>("MTR");
     w->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w));
-    ASSERT_EQ(w->flxGLst->text(1, 0), "M");
+    ASSERT_EQ(w->flxgLst->text(1, 0), "M");
     // K: the account list.
-    QTest::keyClick(w->flxGLst, Qt::Key_K);
+    QTest::keyClick(w->flxgLst, Qt::Key_K);
     EXPECT_EQ(w->ListModus, 1);
     EXPECT_TRUE(w->flxgLstV->hasFocus());
     // Unmark the tenant there, then "&Buchen..": back to the open items with the mark
@@ -163,14 +146,14 @@ TEST(AdrfrdRoad, AccountListAndBackWithTheMarksBookingNothing)
     EXPECT_EQ(w->cmdKeys[3]->text(), "Kontenliste>>");
     EXPECT_EQ(w->steps().rfind("OfpMarkByVrr", 0), 0u) << w->steps();
     EXPECT_EQ(w->steps().find("ZahlBuchen"), std::string::npos);
-    EXPECT_EQ(w->flxGLst->text(1, 0), " ");
+    EXPECT_EQ(w->flxgLst->text(1, 0), " ");
     EXPECT_NEAR(w->OfpMarkiert, 0.0, 0.001);
     // K again and back with K.
-    QTest::keyClick(w->flxGLst, Qt::Key_K);
+    QTest::keyClick(w->flxgLst, Qt::Key_K);
     EXPECT_EQ(w->ListModus, 1);
     QTest::keyClick(w->flxgLstV, Qt::Key_K);
     EXPECT_EQ(w->ListModus, 0);
-    EXPECT_TRUE(w->flxGLst->hasFocus());
+    EXPECT_TRUE(w->flxgLst->hasFocus());
 }
 
 } // namespace

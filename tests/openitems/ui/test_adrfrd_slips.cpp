@@ -97,7 +97,7 @@ struct SlipWindow : FrdWindow {
     int row(const char* nr)
     {
         for (int i = 1; i <= w->OfpAnzahl; ++i)
-            if (w->flxGLst->text(i, 1).trimmed() == nr) return i;
+            if (w->flxgLst->text(i, 1).trimmed() == nr) return i;
         return 0;
     }
     void markOnly(std::initializer_list<const char*> nrs)
@@ -123,8 +123,8 @@ TEST(AdrfrdSlips, TwoDebitSlipsAndTheCollectiveList)
     f.markOnly({"R-1", "R-2"});
     {
         PrintDialogScript d{direct()};
-        f.w->flxGLst->setFocus();
-        QTest::keyClick(f.w->flxGLst, Qt::Key_L);
+        f.w->flxgLst->setFocus();
+        QTest::keyClick(f.w->flxgLst, Qt::Key_L);
         ASSERT_EQ(d.shown(), 1);
         EXPECT_EQ(d.seen[0].info, "Ausdruck Lastschriften");
     }
@@ -252,8 +252,8 @@ TEST(AdrfrdSlips, ClearingRecordsFromTheWindow)
     {
         MsgScript boxes{{"Lastschrift-Clearing durchführen?"},
                         {"Soll die Clearingdatei erstellt werden?", Answer::Cancel}};
-        f.w->flxGLst->setFocus();
-        QTest::keyClick(f.w->flxGLst, Qt::Key_L);
+        f.w->flxgLst->setFocus();
+        QTest::keyClick(f.w->flxgLst, Qt::Key_L);
         EXPECT_TRUE(boxes.done());
     }
     ASSERT_EQ(ZVX_U::ZvxOpen(), 1);

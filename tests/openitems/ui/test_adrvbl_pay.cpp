@@ -9,6 +9,7 @@
 #include "Grid.h"
 #include "QV_PRN.h"
 #include "QV_Sys.h"
+#include "Windows.h"
 #include "ZVX_U.h"
 
 #include <QDir>
@@ -166,7 +167,8 @@ TEST(AdrvblPay, MainRoadSlipsWithTheCollectiveListThenClearing)
     EXPECT_TRUE(p1.contains("Z2 R# A B"));
     EXPECT_TRUE(p1.contains("ANZ 0 SUM ***0,00"));
     EXPECT_TRUE(p1.contains("KD KD77 RNR A RDTM 01.03.26 SKT 0"));
-    EXPECT_TRUE(p1.contains("VON Rero Veduda E 20050550 B 123456 K Sparkasse Nord"));
+    // Bank name, bank code and account number, as in the receivables' slips.
+    EXPECT_TRUE(p1.contains("VON Rero Veduda E Sparkasse Nord B 20050550 K 123456")) << p1.toStdString();
     EXPECT_TRUE(p2.simplified().contains("AN Erna Inhaber ORT BLZ 40070770")) << "a holder: no town";
     EXPECT_TRUE(p2.contains("ANZ 1 SUM ***150,00"));
     EXPECT_TRUE(p3.contains("SAMMELLISTE ANZ 2 SUM ***180,00")) << p3.toStdString();
@@ -401,4 +403,26 @@ TEST(AdrvblPay, AMergedNamePrintsAsTyped)
     f.mark({"C"});
     EXPECT_EQ(f.w->PrintStart(2), 0);
     EXPECT_TRUE(f.page(1).contains("AN Bau {Nord} $ABSNAME \\par")) << f.page(1).toStdString();
+}
+
+// Without items the clearing command says so, as every print and payment command does,
+// and then goes on to the clearing window.
+TEST(AdrvblPay, TheClearingCommandWithoutItemsSaysSo)
+{
+    PayWin f({});
+    ASSERT_EQ(f.w->OfpCount(), 0);
+    int opened = 0;
+    struct Stub {
+        Windows::Opener saved;
+        ~Stub() { Windows::Register(Windows::Target::CLEARING, saved); }
+    } stub{Windows::Register(Windows::Target::CLEARING, [&opened](const QString&) {
+        ++opened;
+        return QString();
+    })};
+    {
+        MsgScript boxes{{"Es liegen keine Posten vor"}};
+        f.w->MenuCmd(3, 4);
+        EXPECT_TRUE(boxes.done());
+    }
+    EXPECT_EQ(opened, 1);
 }

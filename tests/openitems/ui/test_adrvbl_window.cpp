@@ -403,7 +403,7 @@ TEST(AdrvblArrange, TheImportFrameTakesAThirdButNoLessThanItsButtons)
     const auto freeHeight = [w] {
         const double H = rt::scaleHeight(w->client()) + OfpWindow::StatusHeight;
         return H - rt::toTwips(w->fraParm->height()) - OfpWindow::StatusHeight
-               - rt::toTwips(w->picCmdbox->height()) - 240;
+               - rt::toTwips(w->picCmdBox->height()) - 240;
     };
     // At the least size a third is too little.
     ASSERT_LT(freeHeight() / 3, minimum);

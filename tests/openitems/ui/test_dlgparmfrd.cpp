@@ -95,7 +95,7 @@ TEST(DlgParmFrd, OpensWithTheDefaults)
     Owner o;
     dlgParmFrd d(&o.w);
     EXPECT_EQ(d.windowTitle(), "Parameter Forderungen");
-    EXPECT_EQ(d.HelpContextID, 73061);
+    EXPECT_EQ(d.HelpContextId, 73061);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(d.txtData[i]->text(), "0,00 EUR") << i;
     EXPECT_EQ(d.txtData[3]->text(), "30");
     EXPECT_EQ(d.txtData[4]->text(), "0");

@@ -84,7 +84,7 @@ TEST(DlgParmVbl, NewClientCompanyShowsTheDefaults)
     EXPECT_EQ(d.cboWichtung->itemText(9), "9");
     EXPECT_EQ(d.cboWichtung->currentText(), "5");
     EXPECT_FALSE(d.cboWichtung->isEditable());
-    EXPECT_EQ(d.HelpContextID, 55000);
+    EXPECT_EQ(d.HelpContextId, 55000);
 }
 
 TEST(DlgParmVbl, TypedDiscountIsShownWithTwoDecimalsAndStored)

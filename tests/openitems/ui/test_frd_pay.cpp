@@ -74,7 +74,7 @@ struct FrdPayWin : PostDir {
     }
     void markByHand(int row)
     {
-        w->flxGLst->setRow(row);
+        w->flxgLst->setRow(row);
         w->OfpStatus("ze", row);
     }
     void importRow(const QString& line)
@@ -96,8 +96,8 @@ TEST(FrdPay, RoadHandMarkAndImportedMatchAreBooked)
     ASSERT_EQ(w->OfpAnzahl, 2);
     f.markByHand(2);
     f.importRow("20.03.24;95,00;Person;Person R-1 vom 01.03.24 Rechnung");
-    ASSERT_EQ(w->flxGLst->text(1, 9), "95,00");
-    ASSERT_EQ(w->flxGLst->text(1, 7), "Z");
+    ASSERT_EQ(w->flxgLst->text(1, 9), "95,00");
+    ASSERT_EQ(w->flxgLst->text(1, 7), "Z");
     // A list print in between fills the list anew.
     w->ListOfp();
     {
@@ -132,8 +132,8 @@ TEST(FrdPay, RoadHandMarkAndImportedMatchAreBooked)
 
     // The new evaluation lists the partly paid receipt with its rest only.
     EXPECT_EQ(w->OfpAnzahl, 1);
-    EXPECT_EQ(w->flxGLst->text(1, 1), "R-1");
-    EXPECT_EQ(w->flxGLst->text(1, 5), "24,00");
+    EXPECT_EQ(w->flxgLst->text(1, 1), "R-1");
+    EXPECT_EQ(w->flxgLst->text(1, 5), "24,00");
     paytest::expectReceiptsAgree("DBT");
     paytest::expectBooksAgree();
 }
@@ -157,7 +157,7 @@ TEST(FrdPay, CancelAndDatesOutsideTheYear)
     }
     // A matched date in the next year: the item is skipped and logged.
     f.importRow("05.01.25;119,00;Person;Person R-1 Rechnung");
-    ASSERT_EQ(w->flxGLst->text(1, 10), "05.01.25");
+    ASSERT_EQ(w->flxgLst->text(1, 10), "05.01.25");
     {
         FrdZeScript prompt;
         MsgScript boxes{{"Fehler-Log"}};

@@ -6,6 +6,7 @@
 #include "A_SW.h"
 #include "CLEARING.h"
 #include "CLEARING_parms.h"
+#include "Paths.h"
 #include "CMNDLG.h"
 #include "QV_PRN.h"
 
@@ -129,7 +130,9 @@ TEST(ClearingWindow, MainRoadFromTheCollectorToTheFileAndTheSlip)
                            DialogRequest::FileSave)};
         w.cmdKeys[3]->click();   // Zieldatei
     }
-    EXPECT_EQ(w.txtParm[0]->text(), QV_Sys::DataPath + "ZIEL\\");
+    // Shown the system's way, kept in the stored form.
+    EXPECT_EQ(w.txtParm[0]->text(), rt::slashes(QV_Sys::DataPath) + "ZIEL/");
+    EXPECT_FALSE(w.txtParm[0]->text().contains('\\'));
 
     {
         MsgScript s{{QString::fromUtf8("Clearingdaten wurden erstellt! - Sollen die Zahlungsdaten gelöscht werden?"),

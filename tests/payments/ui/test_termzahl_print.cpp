@@ -150,7 +150,8 @@ TEST(TermzahlPrint, TransferFormsAndCollectorForm)
     EXPECT_TRUE(p1.contains("AN Meier Bau ORT 12345 Kassel BLZ 30060660 KTO 777")) << p1.toStdString();
     EXPECT_TRUE(p1.contains("BETRAG   ***100,00")) << "eleven characters, right-aligned";
     EXPECT_TRUE(p1.contains("ANZ 0 SUM ***0,00"));
-    EXPECT_TRUE(p1.contains("VON Rero Veduda E 20050550 K Sparkasse Nord"));
+    // Bank name and account number, as in the receivables' slips.
+    EXPECT_TRUE(p1.contains("VON Rero Veduda E Sparkasse Nord K 123456")) << p1.toStdString();
     EXPECT_TRUE(p1.contains("ZWECK Rechnung 1 / Kunde 7"));
     EXPECT_TRUE(squeeze(p2).contains("AN ORT BLZ KTO")) << "no address: empty payee fields\n" << p2.toStdString();
     EXPECT_TRUE(p2.contains("ANZ 1 SUM ***100,00"));

@@ -61,7 +61,7 @@ TEST(TermzahlFrame, MainRoadFromAnEmptyListToTheNotice)
     TermzahlEnv env;
     TERMZAHL* w = openByCode();
     ASSERT_NE(w, nullptr);
-    EXPECT_TRUE(w->windowTitle().endsWith(" - Erinnerungs-Termine"));
+    EXPECT_EQ(w->windowTitle(), "LEDRA Finanzbuchhaltung - Erinnerungs-Termine");
     EXPECT_EQ(w->txtStatus[1]->text(), "0");
     EXPECT_EQ(w->lblInfo[3]->text(), "001");
     EXPECT_EQ(w->lblInfo[1]->text(), QString::fromUtf8("MÄRZ 2026"));

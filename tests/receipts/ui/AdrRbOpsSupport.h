@@ -29,6 +29,26 @@ namespace rbops {
 
 inline constexpr int Y = rbxtest::BookYear;   // 2024
 
+// Client company 1 books March of Y (its current month aktMonat), amounts in euros with
+// the settings' keys unset; name, when given, is the company's name.
+inline void BookingClient(int aktMonat = 3, const char* name = nullptr)
+{
+    MDT_F::MdtNr = MDT_F::MdtLast();
+    MDT_F::MdtFile("get", 1);
+    if (name) MDT_F::Mdt.Name = name;
+    MDT_F::Mdt.AktMonat = qint16(aktMonat);
+    MDT_F::Mdt.AktJahr = Y;
+    MDT_F::Mdt.BuchMonat = 3;
+    MDT_F::Mdt.BuchJahr = Y;
+    MDT_F::MdtFile("put", 1);
+    MDT_F::MdtNr = 1;
+    int k1 = -1, k2 = -1, k3 = -1, k4 = -1, k5 = -1, k6 = -1;
+    QVWSW::CfgParm("get", k1, k2, k3, k4, k5, k6);
+    k1 = k2 = k3 = k4 = k5 = k6 = -1;
+    QV_STD::WhgModus = 2;
+    QVWSW::CfgParm("put", k1, k2, k3, k4, k5, k6);
+}
+
 struct OpsEnv : rbxtest::PostDir {
     rt::test::Restore<QWidget*> main{MainForm, nullptr};
     rt::test::Restore<QWidget*> caller{CallerForm, nullptr};
@@ -48,20 +68,7 @@ struct OpsEnv : rbxtest::PostDir {
 
     OpsEnv()
     {
-        MDT_F::MdtNr = MDT_F::MdtLast();
-        MDT_F::MdtFile("get", 1);
-        MDT_F::Mdt.Name = "Muster GmbH";
-        MDT_F::Mdt.AktMonat = 3;
-        MDT_F::Mdt.AktJahr = Y;
-        MDT_F::Mdt.BuchMonat = 3;
-        MDT_F::Mdt.BuchJahr = Y;
-        MDT_F::MdtFile("put", 1);
-        MDT_F::MdtNr = 1;
-        int k1 = -1, k2 = -1, k3 = -1, k4 = -1, k5 = -1, k6 = -1;
-        QVWSW::CfgParm("get", k1, k2, k3, k4, k5, k6);
-        k1 = k2 = k3 = k4 = k5 = k6 = -1;
-        QV_STD::WhgModus = 2;
-        QVWSW::CfgParm("put", k1, k2, k3, k4, k5, k6);
+        BookingClient(3, "Muster GmbH");
     }
     ~OpsEnv()
     {

@@ -185,7 +185,7 @@ TEST(ADRABR, WorkWindowRoad)
     e.receipts(BookYear, {beleg(Mar5, "ERL", 100, 19), beleg(Mar15, "XYZ", 10, 1.9)});
     ADRABR* w = Env::open();
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w->windowTitle(), "Periodenabrechnung (Kunden) - ZEPHANY");
+    EXPECT_EQ(w->windowTitle(), "Periodenabrechnung (Kunden) - LEDRA Finanzbuchhaltung");
     EXPECT_EQ(w->InputState, 1);
     EXPECT_EQ(w->statusBar()->panelText(1), "Abrechnungszeitraum");
     EXPECT_EQ(w->txtInfo[0]->text(), "Muster GmbH, Bonn");
@@ -204,7 +204,7 @@ TEST(ADRABR, WorkWindowRoad)
     EXPECT_TRUE(w->fraData[0]->isVisible());
     EXPECT_TRUE(w->cmdKeys[5]->isVisible());
     EXPECT_TRUE(w->menuArray(2)->item(4)->isVisible());
-    EXPECT_EQ(w->cmdKeys[1]->text(), "&AbrechZeitr");
+    EXPECT_EQ(w->cmdKeys[1]->text(), "Ab&rechZeitr") << "its A is the menu \"&Abrechnung\"'s";
     // "Buchen &Abrechnung" answered No books nothing.
     {
         MsgScript boxes{{"Buchung Monatsabrechnung?", Answer::No}};

@@ -147,7 +147,7 @@ TEST(ADRABRGrids, SupplierSettlement)
     g.receipts(BookYear, {beleg(Mar5, "WARE", 100, 19)});
     ADRABR* w = g.settle();
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w->windowTitle(), "Periodenabrechnung (Lieferanten) - ZEPHANY");
+    EXPECT_EQ(w->windowTitle(), "Periodenabrechnung (Lieferanten) - LEDRA Finanzbuchhaltung");
     EXPECT_EQ(w->fraData[0]->title(), "Aufwand und Aufteilung (SOLL)");
     EXPECT_EQ(g.row(0, 1).mid(0, 2), QStringList({"WARE", "Wareneingang"}));
     EXPECT_EQ(g.row(4, 0).mid(0, 2), QStringList({"SKT", "Nachlässe"}));
@@ -183,12 +183,13 @@ TEST(ADRABRGrids, PopupCopyAndScrollKeys)
             for (QAction* a : m->actions())
                 if (a->isVisible() && !a->isSeparator()) offered << a->text();
             for (QAction* a : m->actions())
-                if (a->text() == "&Kopieren Zahlungen(Clip)") a->trigger();
+                if (a->text() == "Kopieren Zahlungen(&Clip)") a->trigger();
             m->close();
         }
     });
     QTest::mouseClick(pay->viewport(), Qt::RightButton, {}, pay->visualItemRect(pay->item(1, 2)).center());
-    EXPECT_TRUE(offered.contains("&Kopieren Zahlungen(Clip)"));
+    // Its K is taken by "&Kopieren Umsatz(Clip)" of the same menu, its Z by "&Zahlungsliste".
+    EXPECT_TRUE(offered.contains("Kopieren Zahlungen(&Clip)")) << offered.join(" | ").toStdString();
     EXPECT_FALSE(offered.contains("&Kopieren Umsatz(Clip)"));
     EXPECT_EQ(QApplication::clipboard()->text(), "100,00\t19,00\t119,00");
 

@@ -179,6 +179,38 @@ TEST(AdrRbMaint, NoReorganisationWhileAnotherCopyEditsAReceipt)
     EXPECT_EQ(w->txtInfo[2]->text(), "2");
 }
 
+// Another copy holds the book's header: the window's activation skips the
+// reorganisation without a word, the menu's shows the retry box, and once the other copy
+// lets go the menu's run compacts the book.
+TEST(AdrRbMaint, TheMenuReorganisationAsksWhileAnotherCopyHoldsTheHeader)
+{
+    rt::test::NoLockPatience quick;   // the other copy holds on until told
+    OpsEnv e;
+    bookWithAnEmptyReceipt();
+    auto other = rt::test::spawnHelper("rbx-lock", e.dir, QStringList{"RB", "DBT", "1", QString::number(Y), "0"});
+    ASSERT_TRUE(other->ready());
+    ADRRB* w = nullptr;
+    {
+        MsgScript none;
+        w = e.open("DBT");
+    }
+    EXPECT_EQ(receiptCount(), 3);
+    {
+        MsgScript boxes{{"Start Reorganisation?", Answer::Ok}, {"Daten in Bearbeitung!", Answer::Cancel}};
+        w->MenuCmd(1, 0);
+        EXPECT_TRUE(boxes.done());
+    }
+    EXPECT_EQ(receiptCount(), 3);
+    EXPECT_EQ(other->send("release"), "released");
+    {
+        MsgScript boxes{{"Start Reorganisation?", Answer::Ok}};
+        w->MenuCmd(1, 0);
+        EXPECT_TRUE(boxes.done());
+    }
+    EXPECT_EQ(receiptCount(), 2);
+    EXPECT_EQ(w->txtInfo[2]->text(), "2");
+}
+
 // The restore rebuilds the header from the file: a header that lost its count gets it
 // back.
 TEST(AdrRbMaint, RestoreRebuildsTheHeader)

@@ -204,6 +204,29 @@ TEST(ReceiptEntry, AmountsFollowTheFields)
     EXPECT_EQ(e.text(10), "100,00");
 }
 
+// A click into an amount box takes the focus there and selects the amount, so that the
+// amount typed replaces it, as after Tab; each box of the amounts alike.
+TEST(ReceiptEntry, AClickIntoAnAmountBoxTakesTheTypedAmount)
+{
+    EntryEnv e;
+    dlgAdrRe* d = e.open("KRD");
+    d->activateWindow();
+    QApplication::setActiveWindow(d);
+    for (int i : {5, 8, 9}) {
+        SCOPED_TRACE(i);
+        d->txtData[4]->setFocus(Qt::TabFocusReason);   // from "Betreff"
+        QLineEdit* box = d->txtData[i];
+        ASSERT_TRUE(box->isVisible() && box->isEnabled());
+        QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(box->width() / 2, box->height() / 2));
+        EXPECT_EQ(QApplication::focusWidget(), box);
+        QTest::keyClicks(box, "12");
+        EXPECT_EQ(box->text(), "12");
+        QTest::keyClick(box, Qt::Key_Tab);
+        EXPECT_EQ(box->text(), "12,00");
+    }
+    EXPECT_EQ(e.text(4), "") << "nothing typed lands in the subject";
+}
+
 TEST(ReceiptEntry, ADateOutsideTheBookingRangeIsPutBack)
 {
     EntryEnv e;

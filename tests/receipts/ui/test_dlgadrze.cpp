@@ -3,6 +3,7 @@
 // through the address's receipts; and a payment booked from the journal.
 #include "../PaymentTestSupport.h"
 
+#include "AdrRbOpsSupport.h"
 #include "ADR_F.h"
 #include "FBJOURNL.h"
 #include "FIBU_U.h"
@@ -371,19 +372,7 @@ TEST(PaymentFromJournal, ACustomerPaysHisInvoiceThroughTheJournalsPaymentButton)
 {
     PaymentEnv env;
     Heute = QStringLiteral("14.12.2024");
-    MDT_F::MdtNr = MDT_F::MdtLast();
-    MDT_F::MdtFile("get", 1);
-    MDT_F::Mdt.AktMonat = 12;
-    MDT_F::Mdt.AktJahr = Y;
-    MDT_F::Mdt.BuchMonat = 3;
-    MDT_F::Mdt.BuchJahr = Y;
-    MDT_F::MdtFile("put", 1);
-    MDT_F::MdtNr = 1;
-    int k1 = -1, k2 = -1, k3 = -1, k4 = -1, k5 = -1, k6 = -1;
-    QVWSW::CfgParm("get", k1, k2, k3, k4, k5, k6);
-    k1 = k2 = k3 = k4 = k5 = k6 = -1;
-    QV_STD::WhgModus = 2;
-    QVWSW::CfgParm("put", k1, k2, k3, k4, k5, k6);
+    rbops::BookingClient(12);
 
     const int n = paytest::book("DBT", invoice("R-1", env.kd));
     RbHead.Gruppe = "DBT";

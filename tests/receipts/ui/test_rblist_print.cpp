@@ -194,3 +194,35 @@ TEST_F(ListPrint, NamesAndSubjectsPrintAsTyped)
     const QString t = pdf::text(out(), 1).simplified();
     EXPECT_TRUE(t.contains("R-$1 02.05.26 Berg $NEWPAGE Preis $FETT> 5")) << t.toStdString();
 }
+
+// A whole book of 12,000 receipts, more than a settlement lists: the print goes to the
+// last receipt and sums them all.
+TEST_F(ListPrint, ReceiptListOfAWholeBookBeyondTheSettlementsBound)
+{
+    constexpr int Count = 12000;
+    ListDir d;
+    MDT_F::MdtNr = 1;
+    setGroup("DBT");
+    RbFile("ot", 1, Y, 0);
+    for (int i = 1; i <= Count; ++i) {
+        Rb = RbRecord();
+        Rb.BelNr = QString("R-%1").arg(i);
+        Rb.BelDatum = rt::PackedDate(Y, 5, 2);
+        Rb.Name = "Anna Berg";
+        Rb.Netto = 1;
+        RbFile("put", 1, Y, i);
+    }
+    RbHead.AnzDat = qint16(Count);
+    RbFile("put", 1, Y, 0);
+    RbFile("ct", 1, Y, 0);
+    listAll("DBT");
+    dlgAdrReList list;
+    list.BereichTxt = "2026";
+    EXPECT_EQ(list.PrintListe(), 0);
+    QV_PRN::PrnEnd(0);
+    const int pages = pdf::pages(out());
+    ASSERT_GT(pages, 1);
+    const QString last = pdf::text(out(), pages).simplified();
+    EXPECT_TRUE(last.contains("12000 R-12000 02.05.26 Anna Berg")) << last.toStdString();
+    EXPECT_TRUE(last.contains("Summen 12.000,00 0,00 12.000,00")) << last.toStdString();
+}

@@ -193,28 +193,37 @@ struct AltWindow {
 
 } // namespace
 
-TEST(AltKeys, UsableButtonWinsOverMenuTitleAndDisabledMenuTakesNoKey)
+TEST(AltKeys, AMenuTitleKeepsItsLetterAndAButtonOnItMovesToAFreeLetterOfItsText)
 {
     AltWindow a;
-    EXPECT_EQ(a.winner('F'), QStringLiteral("button \"Fibu/Buchhaltung\""));
-    EXPECT_EQ(a.winner('O'), QStringLiteral("button \"Ok\""));
+    // The shown texts stay; only the underlined letters move.
+    EXPECT_EQ(a.fibu->text(), QStringLiteral("Fibu/&Buchhaltung"));
+    EXPECT_EQ(a.ok->text(), QStringLiteral("O&k")) << "the disabled menu keeps its letter for when it is enabled";
+    EXPECT_EQ(a.winner('F'), QStringLiteral("menu \"Fibu\""));
+    EXPECT_EQ(a.winner('B'), QStringLiteral("button \"Fibu/Buchhaltung\""));
+    EXPECT_EQ(a.winner('K'), QStringLiteral("button \"Ok\""));
     EXPECT_EQ(a.winner('H'), QStringLiteral("menu \"Hilfe\""));
+    for (const rt::AltKey& k : rt::altKeys(&a.w)) EXPECT_TRUE(k.clashes.isEmpty()) << QString(k.letter).toStdString();
 
     QTest::keyClick(&a.w, Qt::Key_F, Qt::AltModifier);
+    EXPECT_EQ(a.fibuClicks, 0);
+    EXPECT_EQ(a.w.menuBar()->activeAction(), a.fibuMenu->menu()->menuAction()) << "Alt+F opens the Fibu menu";
+    a.w.menuBar()->setActiveAction(nullptr);
+    QTest::keyClick(&a.w, Qt::Key_B, Qt::AltModifier);
     EXPECT_EQ(a.fibuClicks, 1);
-    EXPECT_EQ(a.w.menuBar()->activeAction(), nullptr) << "the Fibu menu stays closed";
-    QTest::keyClick(&a.w, Qt::Key_O, Qt::AltModifier);
+    QTest::keyClick(&a.w, Qt::Key_K, Qt::AltModifier);
     EXPECT_EQ(a.okClicks, 1);
-    EXPECT_EQ(a.w.menuBar()->activeAction(), nullptr);
 
-    // Without the Ok button the disabled menu still takes no key: Alt+O does nothing.
-    a.ok->hide();
+    // The disabled menu takes no key: Alt+O does nothing.
     EXPECT_EQ(a.winner('O'), QStringLiteral("nothing"));
     QTest::keyClick(&a.w, Qt::Key_O, Qt::AltModifier);
     EXPECT_EQ(a.okClicks, 1);
     EXPECT_EQ(a.w.menuBar()->activeAction(), nullptr);
 
-    // A disabled button leaves its letter to the menu title.
+    // Where a button still shares a letter with a menu title, a usable button wins and a
+    // disabled one leaves the letter to the title.
+    a.fibu->setText(QStringLiteral("&Fibu/Buchhaltung"));
+    EXPECT_EQ(a.winner('F'), QStringLiteral("button \"Fibu/Buchhaltung\""));
     a.fibu->setEnabled(false);
     EXPECT_EQ(a.winner('F'), QStringLiteral("menu \"Fibu\""));
     QTest::keyClick(&a.w, Qt::Key_F, Qt::AltModifier);
@@ -223,18 +232,101 @@ TEST(AltKeys, UsableButtonWinsOverMenuTitleAndDisabledMenuTakesNoKey)
     a.w.menuBar()->setActiveAction(nullptr);
 }
 
-TEST(AltKeys, TwoUsableButtonsOnOneLetterAreAClash)
+TEST(AltKeys, TwoUsableButtonsOnOneLetterAreAClashUntilTheLaterOneMoves)
 {
     rt::Form w;
     auto* s1 = new QPushButton(QStringLiteral("&Schließen"), w.client());
-    auto* s2 = new QPushButton(QStringLiteral("&Suchen"), w.client());
+    auto* s2 = new QPushButton(QStringLiteral("Weiter"), w.client());
     s1->setGeometry(0, 0, 90, 24);
     s2->setGeometry(0, 30, 90, 24);
     w.show();
-    const auto keys = rt::altKeys(&w);
+    w.activateWindow();
+    QApplication::setActiveWindow(&w);
+    // A caption given after the window showed may take a letter already held.
+    s2->setText(QStringLiteral("&Suchen"));
+    auto keys = rt::altKeys(&w);
     ASSERT_EQ(keys.size(), 1u);
     EXPECT_EQ(keys[0].letter, QChar('S'));
     EXPECT_EQ(keys[0].clashes.size(), 1);
+    EXPECT_FALSE(rt::test::layoutFaults(&w).filter(QStringLiteral("Alt+S")).isEmpty()) << "the window check names it";
     s2->hide();
     EXPECT_TRUE(rt::altKeys(&w)[0].clashes.isEmpty()) << "a hidden button claims nothing";
+    s2->show();
+
+    // The first Alt key gives the later one a letter of its own before it acts.
+    int first = 0, second = 0;
+    QObject::connect(s1, &QPushButton::clicked, [&] { ++first; });
+    QObject::connect(s2, &QPushButton::clicked, [&] { ++second; });
+    QTest::keyClick(&w, Qt::Key_S, Qt::AltModifier);
+    EXPECT_EQ(s2->text(), QStringLiteral("S&uchen"));
+    EXPECT_EQ(first, 1);
+    QTest::keyClick(&w, Qt::Key_U, Qt::AltModifier);
+    EXPECT_EQ(second, 1);
+    EXPECT_TRUE(rt::test::layoutFaults(&w).filter(QStringLiteral("Alt+")).isEmpty());
+}
+
+// The later of two captions on one letter moves to the first free letter of its own text,
+// a word's first letter before the others; a caption without a free letter stays.
+TEST(AltKeys, TheLaterCaptionMovesToAFreeLetterOfItsOwnText)
+{
+    struct Case {
+        QStringList given, resolved;
+    } cases[] = {
+        {{"&Schließen", "&Suchen"}, {"&Schließen", "S&uchen"}},
+        {{"&Standard", "&Serienbriefe mit Adressen"}, {"&Standard", "Serienbriefe &mit Adressen"}},
+        {{"&Objekte...", "&Objektabrechnungen"}, {"&Objekte...", "O&bjektabrechnungen"}},
+        {{"&Ab", "&Ba", "A&b"}, {"&Ab", "&Ba", "A&b"}},               // no free letter: stays
+        {{"&Ok", "&Ok && Weiter"}, {"&Ok", "Ok && &Weiter"}},           // "&&" shows one &
+        {{"&Kopie", "K&ö Ü1"}, {"&Kopie", "K&ö Ü1"}},                  // distinct letters stay
+        {{"&Kopie", "&Kö Ü1"}, {"&Kopie", "Kö Ü&1"}},                  // umlauts are passed over
+        {{"Ohne", "&Mit", "&Mehr"}, {"Ohne", "&Mit", "M&ehr"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.given.join(" | ").toStdString());
+        rt::Form w;
+        std::vector<QPushButton*> buttons;
+        int y = 0;
+        for (const QString& t : c.given) {
+            auto* b = new QPushButton(t, w.client());
+            b->setGeometry(0, y, 200, 24);
+            y += 30;
+            buttons.push_back(b);
+        }
+        w.resize(240, y + 40);
+        w.show();
+        for (std::size_t i = 0; i < buttons.size(); ++i) EXPECT_EQ(buttons[i]->text(), c.resolved[qsizetype(i)]);
+    }
+}
+
+// The entries of one menu each get their own letter when the window shows, and again
+// when the menu opens after entries were shown or renamed.
+TEST(AltKeys, EntriesOfOneMenuGetTheirOwnLetters)
+{
+    rt::Form w{nullptr, rt::Form::WorkWindow};
+    rt::MenuArray* extra = w.addMenu(QStringLiteral("E&xtra"), 5);
+    const QStringList items = {"Export &QV..", "E&xport DATEV..", "Export &Uni..", "-", "&Import Grundbuchungen",
+                               "Bank&umsätze Import", "-", "Adressbuch &Allgemein/Lieferanten", "Adressbuch &Mieter"};
+    for (int i = 0; i < items.size(); ++i) extra->setCaption(i, items[i]);
+    extra->setVisible(8, false);
+    w.resize(300, 200);
+    // Before the window shows, the check sees the shared letter.
+    ASSERT_EQ(rt::menuClashes(&w).size(), 1u);
+    EXPECT_EQ(rt::menuClashes(&w)[0].value(0), QStringLiteral("U"));
+    w.show();
+    EXPECT_TRUE(rt::menuClashes(&w).empty());
+    EXPECT_EQ(extra->caption(2), QStringLiteral("Export &Uni.."));
+    EXPECT_EQ(extra->caption(5), QStringLiteral("&Bankumsätze Import"));
+    EXPECT_TRUE(rt::test::layoutFaults(&w).filter(QStringLiteral("Alt+")).isEmpty());
+
+    // An entry shown later on a taken letter moves when the menu opens.
+    extra->setCaption(8, QStringLiteral("Adressbuch &Eigentümer"));
+    extra->setVisible(8, true);
+    extra->setCaption(9, QStringLiteral("&Extra-Liste"));
+    EXPECT_EQ(rt::menuClashes(&w).size(), 1u);
+    extra->menu()->popup(QPoint(0, 0));
+    QApplication::processEvents();
+    EXPECT_TRUE(rt::menuClashes(&w).empty());
+    EXPECT_EQ(extra->caption(8), QStringLiteral("Adressbuch &Eigentümer"));
+    EXPECT_EQ(extra->caption(9), QStringLiteral("Extra-&Liste"));
+    extra->menu()->hide();
 }

@@ -202,7 +202,8 @@ TEST(ShellDispatch, FibuMenuOpensTheScheduledEntriesAndAMissingSiblingIsReported
 {
     ShellEnv env;
     env.makeTable(1);
-    const QDate today = QDate::currentDate();
+    rt::test::FixedClock clock(QDateTime(QDate(2029, 5, 20), QTime(11, 0)));
+    const QDate today = rt::Today();
     QV_Sys::DataPath = rt::storedDir(env.dir.data());
     ASSERT_EQ(SLL_F::SllKindSet(1, SLL_F::SllKindNo("LSD"), rt::PackedDate(today.year() - 1900, today.month(), 1)), 1);
     QV_Sys::DataPath.clear();

@@ -24,6 +24,8 @@ TEST(ShellStart, FirstStartOnEmptyDirectoriesCreatesFilesTakesSlotAndShowsPanel)
 {
     ShellEnv env;
     QDir(env.dir.data()).removeRecursively();    // nothing there yet, not even DATA
+    // A day that is not today: the panel's period must come from the program's clock.
+    rt::test::FixedClock clock(QDateTime(QDate(2027, 2, 14), QTime(9, 30)));
     MsgScript none;
     QVZep w;
     ASSERT_TRUE(w.Load());
@@ -51,12 +53,10 @@ TEST(ShellStart, FirstStartOnEmptyDirectoriesCreatesFilesTakesSlotAndShowsPanel)
     // Panel, buttons and the menus of edition 91.
     EXPECT_TRUE(w.fraMdtNr->isVisible());
     EXPECT_EQ(w.lblMdtNr->text(), "001");
-    const QDate today = QDate::currentDate();
-    EXPECT_TRUE(w.txtMdtInfo->toPlainText().contains("A: " + QV_STD::MonthName(today.month()).left(3) + " "
-                                                     + QString::number(today.year())));
+    EXPECT_TRUE(w.txtMdtInfo->toPlainText().contains("A: Feb 2027"));
     EXPECT_FALSE(w.cmdKeys[0]->isVisible());
     for (int i = 1; i <= 4; ++i) EXPECT_TRUE(w.cmdKeys[i]->isVisible()) << i;
-    EXPECT_EQ(w.cmdKeys[1]->text(), "&Fibu/Buchhaltung");
+    EXPECT_EQ(w.cmdKeys[1]->text(), "Fibu/&Buchhaltung") << "Alt+F opens the menu \"&Fibu\"";
     QStringList shown;
     for (QAction* a : w.menuBar()->actions())
         if (a->isVisible()) shown << a->text();
@@ -315,7 +315,8 @@ TEST(ShellStart, DueMonthOffersTheScheduledEntriesWhichHandAStartedEntryToItsWin
     ShellEnv env;
     env.makeTable(1);
     // Client 1 stands in June of last year and has a payment date due then.
-    const int lastYear = QDate::currentDate().year() - 1901;
+    rt::test::FixedClock clock(QDateTime(QDate(2028, 9, 10), QTime(8, 0)));
+    const int lastYear = rt::Today().year() - 1901;
     QV_Sys::DataPath = rt::storedDir(env.dir.data());
     MDT_F::MdtFile("get", 1);
     MDT_F::Mdt.AktMonat = 6;

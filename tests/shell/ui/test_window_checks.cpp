@@ -7,21 +7,16 @@
 #include "Windows.h"
 #include "dlgDrCopy.h"
 
+#include <QMenu>
+#include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTest>
 
 namespace {
 
 constexpr Windows::Target kLast = Windows::Target::dlgParmFrd;
-
-// Two buttons or two menu titles whose given captions share their letter; the captions
-// stand as given, and Alt takes turns between the two.
-const QStringList kButtonPairs = {
-    QStringLiteral("ADRRB Alt+A"),     // "Z&ahlungsliste" and "&AdressBuch"
-    QStringLiteral("ADRRB Alt+S"),     // "&Schließen" and "&Suchen"
-    QStringLiteral("ADRBOOK Alt+S"),   // "&Suchen..." and "&Schließen"
-    QStringLiteral("FBKONTO Alt+B"),   // menus "Konten&blatt" and "&Bearbeiten"
-};
 
 QString report(const std::vector<WindowWatch::Seen>& seen)
 {
@@ -31,7 +26,8 @@ QString report(const std::vector<WindowWatch::Seen>& seen)
     return out;
 }
 
-// The Alt letters of each window as a table: letter, what it does, what it beats.
+// The Alt letters of each window as a table: letter, what it does, what it beats; the
+// letters two actions share go into *clashes as well.
 QString keyTable(const std::vector<WindowWatch::Seen>& seen, QString* clashes)
 {
     QString out;
@@ -42,8 +38,7 @@ QString keyTable(const std::vector<WindowWatch::Seen>& seen, QString* clashes)
             if (!k.others.isEmpty()) line += QStringLiteral("   (over ") + k.others.join(QStringLiteral(", ")) + ')';
             if (!k.clashes.isEmpty()) {
                 line += QStringLiteral("   CLASH with ") + k.clashes.join(QStringLiteral(", "));
-                const QString pair = s.name.section(QLatin1Char(' '), 0, 0) + QStringLiteral(" Alt+") + k.letter;
-                if (!kButtonPairs.contains(pair)) *clashes += s.name + line + QLatin1Char('\n');
+                *clashes += s.name + line + QLatin1Char('\n');
             }
             out += line + QLatin1Char('\n');
         }
@@ -127,3 +122,99 @@ TEST(WindowChecks, EveryRegisteredWindowFitsASmallScreen)
     EXPECT_TRUE(faults.isEmpty()) << faults.toStdString();
     w.close();
 }
+
+// Each window the main window opens and that stays open, given back by every window it
+// hands over to: it still lies on the screen, is no smaller than before and nothing in
+// it is cut, at 1024×768 and at 1280×1024. One test per window and screen size.
+namespace {
+
+struct HandBack {
+    int target;
+    int width, height;
+};
+
+class WindowGivenBack : public testing::TestWithParam<HandBack> {};
+
+QSet<QWidget*> shownWindows()
+{
+    QSet<QWidget*> out;
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (t->isVisible() && !qobject_cast<QMenu*>(t) && t->windowType() != Qt::ToolTip) out.insert(t);
+    return out;
+}
+
+} // namespace
+
+TEST_P(WindowGivenBack, FitsTheScreenAfterEachHandOver)
+{
+    const HandBack c = GetParam();
+    const QRect screen(0, 0, c.width, c.height);
+    rt::test::ScopedScreenArea area(screen);
+    const auto target = Windows::Target(c.target);
+    if (!Windows::Has(target)) GTEST_SKIP() << "not in this build";
+    ShellEnv env;
+    env.makeTable(1);
+    QVZep w;
+    ASSERT_TRUE(w.Load());
+    settle();
+    WindowWatch watch;
+    watch.keep(&w);
+    const QSet<QWidget*> before = shownWindows();
+    CallerForm = &w;
+    SubCall = 0;
+    Windows::Open(target, Windows::Name(target));
+    settle();
+    QPointer<QWidget> a;
+    for (QWidget* t : shownWindows())
+        if (!before.contains(t)) a = t;
+    if (!a) GTEST_SKIP() << "a modal window: it hands over to nothing while it stays open";
+    watch.keep(a);
+    const QString name = QString::fromLatin1(a->metaObject()->className());
+    QString faults;
+    for (int t = 0; t <= int(kLast) && a; ++t) {
+        const auto other = Windows::Target(t);
+        if (other == target || !Windows::Has(other)) continue;
+        const QSize was = a->frameGeometry().size();
+        CallerForm = a;
+        SubCall = 0;
+        Windows::Open(other, Windows::Name(other));
+        settle();
+        watch.sweep();
+        settle();
+        if (!a || !a->isVisible()) break;   // the hand-over closed it
+        const QString after = name + QStringLiteral(" given back by ") + Windows::Name(other);
+        const QRect f = a->frameGeometry();
+        if (!screen.contains(f))
+            faults += after + QStringLiteral(": at %1,%2 %3x%4\n").arg(f.x()).arg(f.y()).arg(f.width()).arg(f.height());
+        // The window handed over to covered it at least at its size: it comes back no smaller.
+        if (f.width() < was.width() || f.height() < was.height())
+            faults += after + QStringLiteral(": shrank from %1x%2 to %3x%4\n")
+                                  .arg(was.width()).arg(was.height()).arg(f.width()).arg(f.height());
+        for (const QString& fault : rt::test::layoutFaults(a)) faults += after + QStringLiteral(": ") + fault + '\n';
+    }
+    EXPECT_TRUE(faults.isEmpty()) << faults.toStdString();
+    CallerForm = nullptr;
+    SubCall = 0;
+    if (a) a->close();
+    settle();
+    w.close();
+}
+
+namespace {
+
+std::vector<HandBack> handBacks()
+{
+    std::vector<HandBack> out;
+    for (const QSize s : {QSize(1024, 768), QSize(1280, 1024)})
+        for (int t = 0; t <= int(kLast); ++t) out.push_back({t, s.width(), s.height()});
+    return out;
+}
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(EveryWindow, WindowGivenBack, testing::ValuesIn(handBacks()),
+                         [](const testing::TestParamInfo<HandBack>& i) {
+                             return QStringLiteral("%1_%2x%3")
+                                 .arg(Windows::Name(Windows::Target(i.param.target)).remove(QRegularExpression("[^A-Za-z0-9]")))
+                                 .arg(i.param.width).arg(i.param.height).toStdString();
+                         });

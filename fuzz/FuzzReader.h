@@ -1,0 +1,59 @@
+#pragma once
+// Shared frame of the fuzz targets of the file readers. Each target names the file its
+// reader reads, writes the input there in a fresh data folder, runs the program's own
+// open and read, and then checks the rule of every reader: a read leaves the file as it
+// was. The only writes allowed are those the target names (a value the open stores in
+// a sound file), and for an input of 0 bytes the new file its open makes, which the
+// user must have been told about ("... war leer und wurde neu angelegt: <path>").
+// Any other change aborts, so libFuzzer keeps the input.
+//
+// A target defines TargetName, TargetWrite, TargetRead and TargetSeed below.
+//
+// Run with ZEPH_FUZZ_SEED=<folder> set, a target writes its seed there and ends.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace fuzz {
+
+// One file an input was written as.
+struct File {
+    QString path;          // native path
+    QByteArray bytes;      // as written
+    // Byte ranges [at, at + len) the read may change, each only when the bytes
+    // [ifZeroAt, ifZeroAt + ifZeroLen) held zeros before: a working year or period that
+    // the open completes in a sound file.
+    struct Fill { int at, len, ifZeroAt, ifZeroLen; };
+    std::vector<Fill> mayFill;
+};
+
+struct Input {
+    std::vector<File> files;
+    // Writes bytes as a file (its folder made first) and keeps it for the check.
+    File& add(const QString& native, const QByteArray& bytes);
+};
+
+extern const char* const TargetName;
+// Writes the input as the file or files the reader reads.
+void TargetWrite(Input& in, const QByteArray& data);
+// Opens and reads them through the program, closing what it opened.
+void TargetRead();
+// A sound input, made through the program's own writers.
+QByteArray TargetSeed();
+
+// The data folder of the current input (native), made fresh for each input with the
+// program's data and installation folders pointing into it.
+QString DataDir();
+// The native path of a stored path of the program (backslashes, any case).
+QString Native(const QString& stored);
+void WriteFile(const QString& native, const QByteArray& bytes);
+QByteArray ReadFile(const QString& native);
+// The messages the program showed while the current input was read.
+const QStringList& Told();
+
+} // namespace fuzz

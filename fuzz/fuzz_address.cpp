@@ -1,0 +1,63 @@
+// Fuzz target of the address master and value file reader: the input's first two bytes
+// (little endian) give the length of the master file, the bytes after it are the value
+// file, both of the supplier book; the book is opened, its header and every address it
+// counts are read.
+#include "FuzzReader.h"
+
+#include "ADR_F.h"
+#include "Record.h"
+
+#include <QtEndian>
+
+using namespace ADR_F;
+
+namespace {
+QString base()
+{
+    AdrHead.Grp = "KRD";
+    return fuzz::Native(AdrDataDir() + "KRD");
+}
+} // namespace
+
+const char* const fuzz::TargetName = "address";
+
+void fuzz::TargetWrite(Input& in, const QByteArray& data)
+{
+    const QByteArray rest = data.mid(2);
+    const int len = data.size() >= 2 ? qFromLittleEndian<quint16>(data.constData()) : 0;
+    File& stm = in.add(base() + "STM.qvd", rest.left(len));
+    // The working year of a header that has none is stored by the first header read.
+    const int year = rt::fieldOffset<AdrHeadRecord>("Jahr");
+    stm.mayFill.push_back({year, 2, year, 2});
+    in.add(base() + "VAL.qvd", rest.mid(len));
+}
+
+void fuzz::TargetRead()
+{
+    AdrHead.Grp = "KRD";
+    if (AdrFile("open") == 1) {
+        AdrFile("get", 0);
+        const int count = qBound(0, int(AdrHead.RecMax), 200);
+        for (int n = 1; n <= count; ++n) AdrFile("get", n);
+    }
+    AdrFile("close");
+}
+
+QByteArray fuzz::TargetSeed()
+{
+    AdrHead.Grp = "KRD";
+    AdrFile("open");
+    for (int n = 1; n <= 2; ++n) {
+        AdrFile("init");
+        Adr.Code = QStringLiteral("%1").arg(n, 5, 10, QChar('0'));
+        Adr.Name = QStringLiteral("Lieferant %1").arg(n);
+        AdrVal.Rabatt = 2.5 * n;
+        AdrFile("put", n);
+    }
+    AdrFile("recreate");
+    AdrFile("close");
+    const QByteArray stm = ReadFile(base() + "STM.qvd");
+    QByteArray seed(2, '\0');
+    qToLittleEndian<quint16>(quint16(stm.size()), seed.data());
+    return seed + stm + ReadFile(base() + "VAL.qvd");
+}

@@ -1,0 +1,57 @@
+// Fuzz target of the product master reader: the input's first two bytes (little
+// endian) give the length of the master file, the bytes after it are the values file;
+// the files are opened, the header and every product it counts are read.
+#include "FuzzReader.h"
+
+#include "LGR_F.h"
+#include "Record.h"
+
+#include <QtEndian>
+
+using namespace LGR_F;
+
+namespace {
+QString base() { return fuzz::Native(LgrDataDir() + "LGR"); }
+} // namespace
+
+const char* const fuzz::TargetName = "products";
+
+void fuzz::TargetWrite(Input& in, const QByteArray& data)
+{
+    const QByteArray rest = data.mid(2);
+    const int len = data.size() >= 2 ? qFromLittleEndian<quint16>(data.constData()) : 0;
+    File& stm = in.add(base() + "STM.qvd", rest.left(len));
+    // The year of a header that has none is stored by the first header read.
+    const int year = rt::fieldOffset<LgrHeadRecord>("Jahr");
+    stm.mayFill.push_back({year, 2, year, 2});
+    in.add(base() + "VAL.qvd", rest.mid(len));
+}
+
+void fuzz::TargetRead()
+{
+    LgrHead = LgrHeadRecord();
+    if (LgrFile("open") == 1) {
+        LgrFile("get", 0);
+        const int count = qBound(0, int(LgrHead.SatzZahl), 200);
+        for (int n = 1; n <= count; ++n) LgrFile("get", n);
+    }
+    LgrFile("close");
+}
+
+QByteArray fuzz::TargetSeed()
+{
+    LgrHead = LgrHeadRecord();
+    LgrFile("open");
+    for (int n = 1; n <= 2; ++n) {
+        LgrFile("init");
+        LgrStm.Code = QStringLiteral("00100%1").arg(n);
+        LgrStm.Artikel = QStringLiteral("Artikel %1").arg(n);
+        LgrFile("put", n);
+    }
+    LgrFile("recreate");
+    LgrFile("close");
+    const QByteArray stm = ReadFile(base() + "STM.qvd");
+    QByteArray seed(2, '\0');
+    qToLittleEndian<quint16>(quint16(stm.size()), seed.data());
+    return seed + stm + ReadFile(base() + "VAL.qvd");
+}
