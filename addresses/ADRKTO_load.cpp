@@ -11,6 +11,7 @@
 #include "MDT_F.h"
 #include "QV_STD.h"
 #include "RBX_F.h"
+#include "RBX_F_person.h"
 
 #include <algorithm>
 #include <vector>
@@ -97,6 +98,7 @@ struct ChartKeep {
     }
 };
 
+
 } // namespace
 
 QString KtoCalc::PaymentText() const
@@ -175,11 +177,15 @@ int KtoCalc::KtoLoad(int mdt, int year, int adrIdx)
     RBX_F::RbFile("get", mdt, year, 0);
     {
         const int count = RBX_F::RbHead.AnzDat;
+        const RBX_F::PersonRecords<RBX_F::RbRecord> book("RB", mdt, year, adrIdx);
         for (int n = 1; n <= count && !KtoAbgeschnitten; ++n) {
-            RBX_F::RbFile("get", mdt, year, n);
+            // Only the person's receipts are decoded, each once, into the receipt buffer.
+            const char* bytes = book.of(n);
+            if (!bytes) continue;
+            RBX_F::RbDecode(bytes, RBX_F::Rb);
             const RBX_F::RbRecord& rb = RBX_F::Rb;
             const int m = rb.BelDatum.month();
-            if (rb.AdrIdx != adrIdx || rb.BelDatum.year() != year || m < KtoMntAb || m > KtoMntBis) continue;
+            if (rb.BelDatum.year() != year || m < KtoMntAb || m > KtoMntBis) continue;
             KtoLstRow r;
             r.Datum = rb.BelDatum;
             r.Art = "R";
@@ -204,11 +210,14 @@ int KtoCalc::KtoLoad(int mdt, int year, int adrIdx)
     RBX_F::ZbFile("get", mdt, year, 0);
     {
         const int count = RBX_F::ZbHead.AnzDat;
+        const RBX_F::PersonRecords<RBX_F::ZbRecord> book("ZB", mdt, year, adrIdx);
         for (int n = 1; n <= count && !KtoAbgeschnitten; ++n) {
-            RBX_F::ZbFile("get", mdt, year, n);
+            const char* bytes = book.of(n);
+            if (!bytes) continue;
+            rt::decodeRecordAt(bytes, RBX_F::Zb);
             const RBX_F::ZbRecord& zb = RBX_F::Zb;
             const int m = zb.ZahlDatum.month();
-            if (zb.AdrIdx != adrIdx || m < KtoMntAb || m > KtoMntBis) continue;
+            if (m < KtoMntAb || m > KtoMntBis) continue;
             KtoLstRow r;
             r.Datum = zb.ZahlDatum;
             r.Art = "Z";

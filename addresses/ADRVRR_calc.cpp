@@ -11,6 +11,7 @@
 #include "QV_Sys.h"
 #include "RBX_F.h"
 #include "RBX_F_bookmark.h"
+#include "RBX_F_person.h"
 #include "RBX_U.h"
 
 #include <cmath>
@@ -48,6 +49,7 @@ struct ReceiptBook {
     int count() const { return RBX_F::RbHead.AnzDat; }
 };
 
+
 } // namespace
 
 double VrrClearing::CalcGuthaben(int mdt, int year, int adr)
@@ -55,9 +57,14 @@ double VrrClearing::CalcGuthaben(int mdt, int year, int adr)
     double open = 0, credit = 0;
     ReceiptBook book(AdrTyp, mdt, year);
     const int n = book.count();
+    const RBX_F::PersonRecords<RBX_F::RbRecord> records("RB", mdt, year, adr);
+    RBX_F::RbRecord r;
     for (int i = 1; i <= n; ++i) {
-        if (RBX_F::RbFile("get", mdt, year, i) != 1 || RBX_F::Rb.AdrIdx != adr) continue;
-        const double x = openOf(RBX_F::Rb);
+        // A receipt beyond the file reads blank: nothing open, nothing credited.
+        const char* bytes = records.of(i);
+        if (!bytes) continue;
+        RBX_F::RbDecode(bytes, r);
+        const double x = openOf(r);
         if (x > 0) open = AmtRound(open + x);
         else if (x < 0) credit = AmtRound(credit - x);
     }
@@ -73,10 +80,13 @@ void VrrClearing::VrrReadBelege()
     {
         ReceiptBook book(AdrTyp, VrrMdt, VrrJahr);
         const int n = book.count();
+        const RBX_F::PersonRecords<RBX_F::RbRecord> records("RB", VrrMdt, VrrJahr, AdrIdx);
+        RBX_F::RbRecord r;
         for (int i = 1; i <= n && BelAnz < VrrMax; ++i) {
-            if (RBX_F::RbFile("get", VrrMdt, VrrJahr, i) != 1) continue;
-            const RBX_F::RbRecord& r = RBX_F::Rb;
-            if (r.AdrIdx != AdrIdx || openOf(r) <= 0) continue;
+            const char* bytes = records.of(i);
+            if (!bytes) continue;
+            RBX_F::RbDecode(bytes, r);
+            if (openOf(r) <= 0) continue;
             VrrRow& s = VrrSoll[std::size_t(++BelAnz)];
             s.ReIdx = qint16(i);
             s.BelDatum = r.BelDatum;
@@ -99,10 +109,12 @@ void VrrClearing::VrrReadBelege()
     RBX_F::ZbFile("ot", VrrMdt, VrrJahr, 0);
     RBX_F::ZbFile("get", VrrMdt, VrrJahr, 0);
     const int payments = RBX_F::ZbHead.AnzDat;
+    const RBX_F::PersonRecords<RBX_F::ZbRecord> paid("ZB", VrrMdt, VrrJahr, AdrIdx);
+    RBX_F::ZbRecord z;
     for (int m = 1; m <= payments; ++m) {
-        if (RBX_F::ZbFile("get", VrrMdt, VrrJahr, m) != 1) continue;
-        const RBX_F::ZbRecord& z = RBX_F::Zb;
-        if (z.AdrIdx != AdrIdx) continue;
+        const char* bytes = paid.of(m);
+        if (!bytes) continue;
+        rt::decodeRecordAt(bytes, z);
         // A payment on a receipt that is not listed (paid in full) changes no row.
         for (int i = 1; i <= BelAnz; ++i) {
             if (VrrSoll[std::size_t(i)].ReIdx != z.BelIdx) continue;

@@ -1,7 +1,8 @@
 // Speed of loading a person's credit clearing: the credit, the open receipts and the
 // payments on them, from a year's books of N receipts and N payments of 1,000 customers
 // (N = 2,000 and 20,000). Reported as loads per second, beside the floor: reading the
-// same receipt- and payment-book bytes and picking the person's records by address.
+// same receipt- and payment-book bytes (one open and one pread of each) and decoding
+// the person's records, picked by address, once.
 #include "ADRVRR_calc.h"
 #include "ADR_F.h"
 #include "BenchBooks.h"
@@ -10,6 +11,7 @@
 #include "QV_FIL.h"
 #include "QV_STD.h"
 #include "RBX_F.h"
+#include "RecordAt.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,7 +23,12 @@
 #include <cstdio>
 #include <map>
 #include <memory>
-#include <tuple>
+#include <cstring>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -113,7 +120,8 @@ void BM_VrrLoad(benchmark::State& state)
 }
 BENCHMARK(BM_VrrLoad)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
-// The same bytes read whole and the person's records picked by their address field.
+// The floor: one open of each book, each read whole with one pread, and the person's
+// records picked by their address field and decoded once.
 void BM_VrrLoadFloor(benchmark::State& state)
 {
     data(int(state.range(0)));
@@ -121,19 +129,39 @@ void BM_VrrLoadFloor(benchmark::State& state)
     constexpr int zbLen = rt::recordSize<RBX_F::ZbRecord>();
     const int rbAdr = adrOffset<RBX_F::RbRecord>();
     const int zbAdr = adrOffset<RBX_F::ZbRecord>();
+    const QByteArray rbPath = QFile::encodeName(native("RB")), zbPath = QFile::encodeName(native("ZB"));
+    std::vector<char> buf;
+    const auto readWhole = [&buf](const QByteArray& path) {
+        const int fd = ::open(path.constData(), O_RDONLY);
+        struct stat st {};
+        if (fd < 0 || ::fstat(fd, &st) != 0) return qsizetype(0);
+        buf.resize(std::size_t(st.st_size));
+        const ssize_t got = ::pread(fd, buf.data(), buf.size(), 0);
+        ::close(fd);
+        return qsizetype(got < 0 ? 0 : got);
+    };
+    const auto adrAt = [](const char* p) {
+        qint16 a = 0;
+        std::memcpy(&a, p, sizeof a);
+        return int(a);
+    };
     for (auto _ : state) {
-        int hits = 0;
-        for (const auto& [kind, len, off] : {std::tuple{QStringLiteral("RB"), rbLen, rbAdr},
-                                             std::tuple{QStringLiteral("ZB"), zbLen, zbAdr}}) {
-            QFile f(native(kind));
-            if (!f.open(QIODevice::ReadOnly)) continue;
-            const QByteArray b = f.readAll();
-            for (qsizetype p = len; p + len <= b.size(); p += len) {
-                const auto* a = reinterpret_cast<const uchar*>(b.constData() + p + off);
-                if (int(qint16(a[0] | (a[1] << 8))) == Person) ++hits;
-            }
+        double sum = 0;
+        RBX_F::RbRecord r;
+        qsizetype size = readWhole(rbPath);
+        for (qsizetype p = rbLen; p + rbLen <= size; p += rbLen) {
+            if (adrAt(buf.data() + p + rbAdr) != Person) continue;
+            rt::decodeRecordAt(buf.data() + p, r);
+            sum += r.Netto + r.USt - r.Bezahlt - r.Skonto;
         }
-        benchmark::DoNotOptimize(hits);
+        RBX_F::ZbRecord z;
+        size = readWhole(zbPath);
+        for (qsizetype p = zbLen; p + zbLen <= size; p += zbLen) {
+            if (adrAt(buf.data() + p + zbAdr) != Person) continue;
+            rt::decodeRecordAt(buf.data() + p, z);
+            sum += z.Betrag;
+        }
+        benchmark::DoNotOptimize(sum);
     }
     state.counters["loads/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }

@@ -1,9 +1,10 @@
 // Speed of the bank-turnover import: a turnover table is loaded and every turnover
 // matched against the open items of a list -- the receivables with 500 turnovers
 // against 20,000 and 5,000 items, the payables with 1,000 turnovers against 5,000 and
-// 2,500 liabilities. Each match scores every item not yet marked and marks the one
-// chosen. Reported as turnovers per second, beside the floor: reading the same file's
-// lines and comparing each amount text with every item's amount text.
+// 2,500 liabilities. The items are indexed once per run; each match scores the items its
+// turnover reaches and marks the one chosen. Reported as turnovers per second, beside
+// the floor: the items' amount texts indexed once, the same file read with one open and
+// one pread, and each line's amount text looked up in that index.
 #include "FloorReporter.h"
 #include "OfpImport.h"
 #include "QV_FIL.h"
@@ -17,8 +18,14 @@
 
 #include <cstdio>
 #include <fstream>
+#include <string_view>
+#include <unordered_map>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -85,26 +92,39 @@ void run(benchmark::State& state, bool payables)
     if (matched != t) state.SkipWithError("not every turnover was matched");
 }
 
-// The floor: the file's lines read, and each line's amount text compared with every
-// item's amount text.
+// The floor: the items' amount texts indexed once per run, the file read with one open
+// and one pread, and each line's amount text looked up in the index.
 void floor(benchmark::State& state, bool payables)
 {
     const int t = int(state.range(0));
     const int n = int(state.range(1));
     const QString path = table(t, n, payables);
-    std::vector<std::string> amounts;
-    for (const OfpImport::Item& it : items(n, payables)) amounts.push_back(it.Betrag.toStdString());
+    const std::vector<OfpImport::Item> list = items(n, payables);
+    std::vector<char> buf;
     long equal = 0;
     for (auto _ : state) {
-        std::ifstream in(QFile::encodeName(path).constData(), std::ios::binary);
-        std::string line;
-        std::getline(in, line);
+        std::unordered_map<std::string, int> amounts;
+        amounts.reserve(list.size());
+        for (const OfpImport::Item& it : list) ++amounts[it.Betrag.toStdString()];
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+        struct stat st {};
+        if (fd < 0 || ::fstat(fd, &st) != 0) state.SkipWithError("not opened");
+        buf.resize(std::size_t(st.st_size));
+        if (::pread(fd, buf.data(), buf.size(), 0) != ssize_t(buf.size())) state.SkipWithError("not read");
+        ::close(fd);
+        const std::string_view all(buf.data(), buf.size());
         equal = 0;
-        while (std::getline(in, line)) {
-            const size_t a = line.find(';') + 1;
-            std::string amount = line.substr(a, line.find(';', a) - a);
-            if (payables && !amount.empty() && amount[0] == '-') amount.erase(0, 1);
-            for (const std::string& s : amounts) equal += s == amount;
+        std::size_t at = all.find('\n') + 1;   // the titles
+        while (at < all.size()) {
+            std::size_t end = all.find('\n', at);
+            if (end == std::string_view::npos) end = all.size();
+            const std::string_view line = all.substr(at, end - at);
+            at = end + 1;
+            const std::size_t a = line.find(';') + 1;
+            std::string_view amount = line.substr(a, line.find(';', a) - a);
+            if (payables && !amount.empty() && amount[0] == '-') amount.remove_prefix(1);
+            const auto hit = amounts.find(std::string(amount));
+            if (hit != amounts.end()) equal += hit->second;
         }
         benchmark::DoNotOptimize(equal);
     }

@@ -2,7 +2,8 @@
 // (reader, field split and grid fill) beside the floor of reading and splitting the same
 // file; and importing address rows into an empty customer book (one new address a row,
 // index entry, records and clearing account) beside the floor of writing the same
-// master and value records raw. Both at two sizes.
+// master and value records, each encoded once and written with one pwrite. Both at
+// two sizes.
 #include "ADR_F.h"
 #include "BenchSupport.h"
 #include "IDX_F.h"
@@ -16,6 +17,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -106,18 +110,34 @@ void BM_AddressImport(benchmark::State& state)
     }
 }
 
+// The floor: the master and value file written with one open each, every row's
+// records encoded once from its cells and written with one pwrite each.
 void BM_AddressImportFloor(benchmark::State& state)
 {
     const int n = int(state.range(0));
-    const QByteArray stm(256, ' '), val(1024, '\0');
+    const Import::Table rows = addressRows(n);
+    const QByteArray stmPath = QFile::encodeName(data().tmp.filePath("floorSTM.qvd"));
+    const QByteArray valPath = QFile::encodeName(data().tmp.filePath("floorVAL.qvd"));
+    constexpr int sl = rt::recordSize<ADR_F::AdrRecord>(), vl = rt::recordSize<ADR_F::AdrValRecord>();
     for (auto _ : state) {
-        QFile a(data().tmp.filePath("floorSTM.qvd")), b(data().tmp.filePath("floorVAL.qvd"));
-        if (!a.open(QIODevice::WriteOnly | QIODevice::Truncate) || !b.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            state.SkipWithError("no file");
-        for (int i = 0; i <= n; ++i) {
-            a.write(stm);
-            b.write(val);
+        const int a = ::open(stmPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int b = ::open(valPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (a < 0 || b < 0) state.SkipWithError("no file");
+        for (int i = 1; i <= n; ++i) {
+            const QStringList& cells = rows.rows[std::size_t(i - 1)];
+            ADR_F::AdrRecord adr;
+            adr.Code = cells[0];
+            adr.Name = cells[1];
+            adr.Vorname = cells[2];
+            adr.Strasse = cells[3];
+            adr.Ort = cells[4];
+            ADR_F::AdrValRecord v;
+            const QByteArray x = rt::encodeRecord(adr), y = rt::encodeRecord(v);
+            if (::pwrite(a, x.constData(), sl, off_t(i) * sl) != sl || ::pwrite(b, y.constData(), vl, off_t(i) * vl) != vl)
+                state.SkipWithError("not written");
         }
+        ::close(a);
+        ::close(b);
     }
 }
 
@@ -125,8 +145,8 @@ void BM_AddressImportFloor(benchmark::State& state)
 
 BENCHMARK(BM_TableToGrid)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TableToGridFloor)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AddressImport)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_AddressImportFloor)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AddressImport)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_AddressImportFloor)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

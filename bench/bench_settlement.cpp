@@ -1,8 +1,9 @@
-// Speed of the period settlement: a whole year of one tenant group with 1,000 to 9,000
-// receipts and as many payments (each paying a receipt of the book) settled through
-// CalcAbr, reported as time per receipt, beside its floor: both books read whole and
-// each payment's receipt read at its place in the receipt book.
+// Speed of the period settlement: a year's books of one tenant group with 1,000 to
+// 20,000 receipts and as many payments (each paying a receipt of the book) settled
+// through CalcAbr, the whole year or January to May, reported as time per receipt,
+// beside its floor: one open of each book, one pread of each, every record decoded once.
 #include "ADRABR_calc.h"
+#include "BenchBooks.h"
 #include "Dialogs.h"
 #include "FloorReporter.h"
 #include "FBKNN_F.h"
@@ -12,6 +13,7 @@
 #include "QV_STD.h"
 #include "QV_Sys.h"
 #include "RBX_F.h"
+#include "RecordAt.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,6 +23,10 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -139,54 +145,71 @@ void perReceipt(benchmark::State& state, int n)
         benchmark::Counter(n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-void BM_SettleYear(benchmark::State& state)
+// One settlement of the range from January to the last day of month `to` over the
+// books of n receipts.
+void settle(benchmark::State& state, int n, int to)
 {
-    const int n = int(state.range(0));
     useBooks(n);
     AbrCalc calc;
     RBX_F::RbHead.Gruppe = "MTR";
     RBX_F::ZbHead.Gruppe = "MTR";
     calc.InitVars();
     calc.AbrVon = rt::PackedDate(Year, 1, 1);
-    calc.AbrBis = rt::PackedDate(Year, 12, 31);
+    calc.AbrBis = rt::PackedDate(Year, to, QV_STD::DaysInMonth(to, 1900 + Year));
     calc.AbrJahr = Year;
     calc.CalcAbrArt();
     for (auto _ : state) {
         if (calc.CalcAbr() != 0) state.SkipWithError("the settlement failed");
         benchmark::DoNotOptimize(calc.DiffSum);
     }
-    if (RBX_F::RbGrpTab1[0] != n) state.SkipWithError("not every receipt was settled");
+    if (to == 12 && RBX_F::RbGrpTab1[0] != n) state.SkipWithError("not every receipt was settled");
     perReceipt(state, n);
 }
-BENCHMARK(BM_SettleYear)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(9000)->Unit(benchmark::kMillisecond);
 
-// The floor: the receipt book read whole and its records decoded, the payment book read
-// whole, and for each payment its receipt read at its place in the held receipt book.
-void BM_SettleYearFloor(benchmark::State& state)
+// The floor: one open of each book, each read whole with one pread, and every receipt
+// and every payment decoded once, with the sums a settlement makes of them.
+void settleFloor(benchmark::State& state, int n)
 {
-    const int n = int(state.range(0));
     useBooks(n);
-    auto native = [](const char* kind) {
-        return QV_STD::FileNative(QV_FIL::FibuYearDir(Mdt, Year) + RBX_F::BookFileName(kind, "MTR", Mdt, Year));
-    };
+    const QByteArray rbPath = QFile::encodeName(bench::bookPath("RB", "MTR", Mdt, Year));
+    const QByteArray zbPath = QFile::encodeName(bench::bookPath("ZB", "MTR", Mdt, Year));
     constexpr int rl = rt::recordSize<RBX_F::RbRecord>(), zl = rt::recordSize<RBX_F::ZbRecord>();
+    std::vector<char> rb(std::size_t(n + 1) * rl), zb(std::size_t(n + 1) * zl);
     for (auto _ : state) {
-        QFile r(native("RB")), z(native("ZB"));
-        if (!r.open(QIODevice::ReadOnly) || !z.open(QIODevice::ReadOnly)) state.SkipWithError("open");
+        const int r = ::open(rbPath.constData(), O_RDONLY), z = ::open(zbPath.constData(), O_RDONLY);
+        if (r < 0 || z < 0 || ::pread(r, rb.data(), rb.size(), 0) != ssize_t(rb.size())
+            || ::pread(z, zb.data(), zb.size(), 0) != ssize_t(zb.size()))
+            state.SkipWithError("not read");
         double sum = 0;
-        const QByteArray rb = r.readAll();
-        for (int i = 1; i <= n; ++i) sum += rt::decodeRecord<RBX_F::RbRecord>(rb.mid(qint64(i) * rl, rl)).Netto;
-        const QByteArray zb = z.readAll();
+        RBX_F::RbRecord receipt;
         for (int i = 1; i <= n; ++i) {
-            const auto pay = rt::decodeRecord<RBX_F::ZbRecord>(zb.mid(qint64(i) * zl, zl));
-            r.seek(qint64(pay.BelIdx) * rl);
-            sum += rt::decodeRecord<RBX_F::RbRecord>(r.read(rl)).USt * pay.Betrag;
+            rt::decodeRecordAt(rb.data() + std::size_t(i) * rl, receipt);
+            sum += receipt.Netto + receipt.USt + receipt.GrpBtg[1] + receipt.Bezahlt;
         }
+        RBX_F::ZbRecord pay;
+        for (int i = 1; i <= n; ++i) {
+            rt::decodeRecordAt(zb.data() + std::size_t(i) * zl, pay);
+            sum += pay.Betrag + pay.GrpBtg[1];
+        }
+        ::close(r);
+        ::close(z);
         benchmark::DoNotOptimize(sum);
     }
     perReceipt(state, n);
 }
-BENCHMARK(BM_SettleYearFloor)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(9000)->Unit(benchmark::kMillisecond);
+
+// The whole year: at most 9,999 receipts fit the settlement's lists.
+void BM_SettleYear(benchmark::State& state) { settle(state, int(state.range(0)), 12); }
+void BM_SettleYearFloor(benchmark::State& state) { settleFloor(state, int(state.range(0))); }
+BENCHMARK(BM_SettleYear)->Arg(1000)->Arg(9000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SettleYearFloor)->Arg(1000)->Arg(9000)->Unit(benchmark::kMillisecond);
+
+// January to May of a year's books of 2,000 and 20,000 receipts: the whole books are
+// read, five twelfths of them are settled.
+void BM_SettleMonths(benchmark::State& state) { settle(state, int(state.range(0)), 5); }
+void BM_SettleMonthsFloor(benchmark::State& state) { settleFloor(state, int(state.range(0))); }
+BENCHMARK(BM_SettleMonths)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SettleMonthsFloor)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

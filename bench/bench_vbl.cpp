@@ -2,8 +2,8 @@
 // receipts over 2,000 supplier addresses (every tenth collecting by direct debit) is
 // evaluated on a key date -- house-bank keys, collection, pre-marks -- and the list of
 // liabilities filled, as one evaluation of the window does. Reported as evaluations per
-// second, beside the floor: a minimal reader of the same receipt-book bytes that reads
-// every receipt once and computes its open amount.
+// second, beside the floor: a minimal reader of the same receipt-book bytes (one open,
+// one pread of each record) that decodes every receipt once and computes its open amount.
 #include "ADRVBL.h"
 #include "ADR_F.h"
 #include "BenchBooks.h"
@@ -11,6 +11,7 @@
 #include "Codec.h"
 #include "FloorReporter.h"
 #include "RBX_F.h"
+#include "RecordAt.h"
 
 #include <benchmark/benchmark.h>
 
@@ -98,19 +99,14 @@ void BM_VblEvaluation(benchmark::State& state)
 BENCHMARK(BM_VblEvaluation)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The same bytes through a minimal reader: the header for the count, then every receipt
-// read once and its open amount at the key date computed.
+// read and decoded once and its open amount at the key date computed.
 void BM_VblEvaluationFloor(benchmark::State& state)
 {
     const int n = int(state.range(0));
     data().book(n);
     const QByteArray path = QFile::encodeName(bench::bookPath("RB", "KRD", Mdt, Year));
-    const int brutto = rt::fieldOffset<RBX_F::RbRecord>("Brutto");
-    const int bezahlt = rt::fieldOffset<RBX_F::RbRecord>("Bezahlt");
-    const int skonto = rt::fieldOffset<RBX_F::RbRecord>("Skonto");
-    const int zahlDatum = rt::fieldOffset<RBX_F::RbRecord>("ZahlDatum");
-    const int belDatum = rt::fieldOffset<RBX_F::RbRecord>("BelDatum");
     const int anzDat = rt::fieldOffset<RBX_F::RbHeadRecord>("AnzDat");
-    const unsigned char key[3] = {Year, 12, 31};
+    const rt::PackedDate key(Year, 12, 31);
     int listed = 0;
     for (auto _ : state) {
         const int fd = ::open(path.constData(), O_RDONLY);
@@ -123,15 +119,13 @@ void BM_VblEvaluationFloor(benchmark::State& state)
         std::memcpy(&count, rec + anzDat, 2);
         double sum = 0;
         listed = 0;
+        RBX_F::RbRecord receipt;
         for (int r = 1; r <= count; ++r) {
             if (::pread(fd, rec, 384, off_t(r) * 384) != 384) break;
-            double gross = 0, paid = 0, discount = 0;
-            std::memcpy(&gross, rec + brutto, 8);
-            std::memcpy(&paid, rec + bezahlt, 8);
-            std::memcpy(&discount, rec + skonto, 8);
-            double open = gross;
-            if (std::memcmp(rec + zahlDatum, key, 3) <= 0) open -= paid + discount;
-            if (open != 0 && std::memcmp(rec + belDatum, key, 3) <= 0) {
+            rt::decodeRecordAt(reinterpret_cast<const char*>(rec), receipt);
+            double open = receipt.Netto + receipt.USt;
+            if (receipt.ZahlDatum.b <= key.b) open -= receipt.Bezahlt + receipt.Skonto;
+            if (open != 0 && receipt.BelDatum.b <= key.b) {
                 ++listed;
                 if (open > 0) sum += open;
             }

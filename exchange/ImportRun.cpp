@@ -232,6 +232,9 @@ void runRecords(Table& t, const RunContext& c, bool products)
     const int n = int(t.rows.size());
     {
         rt::HourGlass wait;
+        // The address files stay open for the whole run: a row costs its own records,
+        // not an open (and check) of the files.
+        const bool held = !products && ADR_F::AdrFile(QStringLiteral("ot")) == 1;
         for (int r = 0; r < n; ++r) {
             progress(c, r + 1, n);
             const QStringList values = rowValues(t, r);
@@ -244,6 +247,7 @@ void runRecords(Table& t, const RunContext& c, bool products)
             }
             t.status[r] = products ? Imported : Created;
         }
+        if (held) ADR_F::AdrFile(QStringLiteral("ct"));
     }
     if (products) LGR_F::LgrFile(QStringLiteral("unlock"), 0);
     else ADR_F::AdrFile(QStringLiteral("unlock"));

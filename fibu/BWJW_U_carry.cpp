@@ -12,7 +12,8 @@
 #include "RBX_F.h"
 
 #include <algorithm>
-#include <map>
+#include <utility>
+#include <vector>
 
 namespace BWJW_U {
 
@@ -154,20 +155,28 @@ void PersKtoVortrag(const QString& group, int newYear, int mdt)
     const int records = ADR_F::AdrHead.RecMax;
     const QString fileGroup = ADR_F::AdrHead.Grp.str();
 
-    std::map<int, double> carried;
+    // The address files and each year's clearing file stay open for their whole pass,
+    // so that a person costs one read (and one write), not an open of each file.
+    std::vector<std::pair<int, double>> carried;
+    ADR_F::AdrFile(QStringLiteral("ot"));
+    ADR_F::VrrFile(QStringLiteral("ot"), oldYear);
     for (int n = 1; n <= records; ++n) {
         detail::info(2, "Endbestand Personenkonten " + fileGroup + ": " + QString::number(n));
         ADR_F::AdrFile(QStringLiteral("get"), n);
         if (ADR_F::AdrVal.Mandant != mdt && ADR_F::AdrVal.Mandant != 0) continue;
         ADR_F::VrrFile(QStringLiteral("get"), oldYear, n);
-        carried[n] = QV_STD::AmtRound(ADR_F::Vrr[13]);
+        carried.emplace_back(n, QV_STD::AmtRound(ADR_F::Vrr[13]));
     }
+    ADR_F::VrrFile(QStringLiteral("ct"), oldYear);
+    ADR_F::AdrFile(QStringLiteral("ct"));
+    ADR_F::VrrFile(QStringLiteral("ot"), newYear);
     for (const auto& [n, balance] : carried) {
         detail::info(2, "Vortrag Personenkonten " + fileGroup + ": " + QString::number(n));
         ADR_F::VrrFile(QStringLiteral("get"), newYear, n);
         ADR_F::Vrr[0] = balance;
         ADR_F::VrrFile(QStringLiteral("put"), newYear, n);
     }
+    ADR_F::VrrFile(QStringLiteral("ct"), newYear);
     ADR_F::AdrFile(QStringLiteral("close"));
     detail::info(2, "Vorträge Umsatzunterkonten " + fileGroup);
     RBX_F::RbCarryGroupSums(fileGroup, mdt, newYear, 0);

@@ -12,6 +12,8 @@
 #include "QV_STD.h"
 #include "RBX_F.h"
 
+#include <unordered_map>
+
 namespace ADRFRD_F {
 
 namespace {
@@ -91,6 +93,10 @@ void ReadOfp(FrdData& d, int mdt, const rt::PackedDate& keyDate)
     RBX_F::RbFile("get", mdt, d.OfpJahr, 0);
     const int count = RBX_F::RbHead.AnzDat;
     bool capped = false;
+    // Each person's direct-debit flag is read once per evaluation, however many of its
+    // receipts are open; the address buffers end with the last receipt's address.
+    std::unordered_map<int, bool> debits;
+    int lastRead = 0, lastAddress = 0;
     for (int r = 1; r <= count; ++r) {
         RBX_F::RbFile("get", mdt, d.OfpJahr, r);
         CalcOpBtg(d);
@@ -99,8 +105,16 @@ void ReadOfp(FrdData& d, int mdt, const rt::PackedDate& keyDate)
         if (a == 0 || later(rb.BelDatum, keyDate)) continue;
         bool debit = false;
         if (rb.AdrIdx > 0) {
-            ADR_F::AdrFile("get", rb.AdrIdx);
-            debit = directDebit(ADR_F::AdrVal);
+            lastAddress = rb.AdrIdx;
+            const auto known = debits.find(rb.AdrIdx);
+            if (known != debits.end()) {
+                debit = known->second;
+            } else {
+                ADR_F::AdrFile("get", rb.AdrIdx);
+                lastRead = rb.AdrIdx;
+                debit = directDebit(ADR_F::AdrVal);
+                debits.emplace(rb.AdrIdx, debit);
+            }
         }
         if (!optionKeeps(d.AuswOption, debit)) continue;
         if (d.OfpAnzahl >= FrdData::OfpMax) {
@@ -124,6 +138,7 @@ void ReadOfp(FrdData& d, int mdt, const rt::PackedDate& keyDate)
         ++d.OfpAnzahl;
         if ((r & 255) == 0) rt::doEvents();
     }
+    if (lastAddress != lastRead) ADR_F::AdrFile("get", lastAddress);
     RBX_F::RbFile("ct", mdt, d.OfpJahr, 0);
     ADR_F::AdrFile("ct");
     if (capped)
@@ -306,12 +321,13 @@ bool VrrMark(FrdData& d, int row)
 void OfpMarkByVrr(FrdData& d)
 {
     rt::HourGlass wait;
-    for (int i = 1; i <= d.VrrAnzahl; ++i) {
-        const VrrItem& v = d.VrrLst[i];
-        for (int j = 1; j <= d.OfpAnzahl; ++j) {
-            OfpItem& item = d.OfpLst[j];
-            if (item.AdrIdx == v.AdrIdx) item.Markiert = v.Markiert != 0 ? item.AuswMarke : 0;
-        }
+    // The last clearing row of a person decides for its items.
+    std::unordered_map<int, bool> marked;
+    for (int i = 1; i <= d.VrrAnzahl; ++i) marked[d.VrrLst[i].AdrIdx] = d.VrrLst[i].Markiert != 0;
+    for (int j = 1; j <= d.OfpAnzahl; ++j) {
+        OfpItem& item = d.OfpLst[j];
+        const auto m = marked.find(item.AdrIdx);
+        if (m != marked.end()) item.Markiert = m->second ? item.AuswMarke : 0;
     }
     d.OfpMarkiert = 0;
     RBX_F::RbHead.Gruppe = d.AdrTyp;

@@ -11,6 +11,8 @@
 #include "RBX_F.h"
 #include "SLL_F.h"
 
+#include <unordered_map>
+
 namespace {
 
 const QString Krd = QStringLiteral("KRD");
@@ -52,6 +54,7 @@ void PayablesList::BankKeysInit()
 
 void PayablesList::CloseBook()
 {
+    read_.clear();
     RBX_F::RbHead.Gruppe = Krd;
     RBX_F::RbFile("close", MDT_F::MdtNr, OfpJahr, 0);
 }
@@ -75,6 +78,7 @@ void PayablesList::ReadOfp()
     const int count = RBX_F::RbHead.AnzDat;
     int n = 0;
     bool full = false;
+    read_.assign(1, RBX_F::RbRecord());
     for (int r = 1; r <= count; ++r) {
         RBX_F::RbFile("get", mdt, OfpJahr, r);
         CalcOpBtg();
@@ -87,6 +91,7 @@ void PayablesList::ReadOfp()
             break;
         }
         ++n;
+        read_.push_back(RBX_F::Rb);
         OfpListe[n] = r;
         OfpDates[n] = RBX_F::Rb.BelDatum;
         // Credits and overpaid receipts are listed but not summed.
@@ -118,12 +123,32 @@ void PayablesList::OfpPremark()
     RBX_F::RbHead.Gruppe = Krd;
     RBX_F::RbFile("ot", MDT_F::MdtNr, OfpJahr, 0);
     const int n = OfpCount();
+    // The receipts ReadOfp has just decoded serve once more; each supplier's flag is read
+    // once, the address buffers ending with the last item's supplier.
+    std::vector<RBX_F::RbRecord> read;
+    read.swap(read_);
+    const bool fresh = int(read.size()) == n + 1;
+    std::unordered_map<int, int> flags;
+    int lastRead = 0, lastAddress = 0;
     for (int i = 1; i <= n; ++i) {
-        ReadItem(i);
+        if (fresh) {
+            RBX_F::Rb = read[std::size_t(i)];
+            CalcOpBtg();
+        } else {
+            ReadItem(i);
+        }
         const RBX_F::RbRecord& rb = RBX_F::Rb;
         if (rb.AdrIdx > 0) {
-            ADR_F::AdrFile("get", rb.AdrIdx);
-            OfpBeFlags[i] = QV_STD::BitTest(ADR_F::AdrVal.Flags, 0) != 0 ? 1 : 0;
+            lastAddress = rb.AdrIdx;
+            const auto known = flags.find(rb.AdrIdx);
+            if (known != flags.end()) {
+                OfpBeFlags[i] = known->second;
+            } else {
+                ADR_F::AdrFile("get", rb.AdrIdx);
+                lastRead = rb.AdrIdx;
+                OfpBeFlags[i] = QV_STD::BitTest(ADR_F::AdrVal.Flags, 0) != 0 ? 1 : 0;
+                flags.emplace(rb.AdrIdx, OfpBeFlags[i]);
+            }
         }
         const double a = QV_STD::AmtRound(OpBtg);
         if (later(dueLimit, rb.BelDatum) && !bit(RBX_F::RbDun1)) {
@@ -135,6 +160,7 @@ void PayablesList::OfpPremark()
         if (OfpMarked(i)) SumMarkiert = QV_STD::Round2(SumMarkiert + a);
         if ((i & 255) == 0) rt::doEvents();
     }
+    if (lastAddress != lastRead) ADR_F::AdrFile("get", lastAddress);
     RBX_F::RbFile("ct", MDT_F::MdtNr, OfpJahr, 0);
     ADR_F::AdrFile("ct");
 }

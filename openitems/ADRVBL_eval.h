@@ -17,6 +17,7 @@
 #include "OfpImport.h"
 #include "OfpPay.h"
 #include "PayOrder.h"
+#include "RBX_F.h"
 #include "Record.h"
 
 #include <QString>
@@ -143,4 +144,7 @@ public:
 
 private:
     void markTo(int i, bool marked);
+    // The listed receipts as ReadOfp decoded them, for the pre-marks that follow it in
+    // the same evaluation; emptied by OfpPremark, so no later step reads them stale.
+    std::vector<RBX_F::RbRecord> read_;
 };

@@ -5,6 +5,7 @@
 #include "QV_FIL.h"
 #include "QV_STD.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace OfpImport {
@@ -172,6 +173,107 @@ void Matcher::setItems(const std::vector<Item>& items)
                                3);
         rows_.push_back(r);
     }
+
+    // The index: items by amount text, and every word once with the items using it.
+    finder_ = WordFinder();
+    finder_.nodes.emplace_back();
+    nameItems_.clear();
+    purposeItems_.clear();
+    amountItems_.clear();
+    const auto post = [this](std::vector<std::vector<int>>& to, const QString& w, int item) {
+        const int id = finder_.add(w, int(nameItems_.size()));
+        if (id == int(nameItems_.size())) {
+            nameItems_.emplace_back();
+            purposeItems_.emplace_back();
+        }
+        to[size_t(id)].push_back(item);
+    };
+    for (int i = 0; i < count(); ++i) {
+        const Row& r = rows_[size_t(i)];
+        amountItems_[r.betrag].push_back(i);
+        for (const QString& w : r.nameWords) post(nameItems_, w, i);
+        for (const QString& w : r.purposeWords) post(purposeItems_, w, i);
+    }
+    finder_.link();
+    stamp_.assign(nameItems_.size(), 0);
+    scan_ = 0;
+    nameHits_.assign(rows_.size(), 0);
+    purposeHits_.assign(rows_.size(), 0);
+    itemTurn_.assign(rows_.size(), 0);
+    turn_ = 0;
+}
+
+int Matcher::WordFinder::child(int node, char16_t c) const
+{
+    for (int k = nodes[size_t(node)].kid; k >= 0; k = nodes[size_t(k)].sibling)
+        if (nodes[size_t(k)].ch == c) return k;
+    return -1;
+}
+
+int Matcher::WordFinder::add(QStringView w, int id)
+{
+    int at = 0;
+    for (const QChar c : w) {
+        int next = child(at, c.unicode());
+        if (next < 0) {
+            next = int(nodes.size());
+            Node n;
+            n.ch = c.unicode();
+            n.sibling = nodes[size_t(at)].kid;
+            nodes.push_back(n);
+            nodes[size_t(at)].kid = next;
+        }
+        at = next;
+    }
+    if (nodes[size_t(at)].word < 0) nodes[size_t(at)].word = id;
+    return nodes[size_t(at)].word;
+}
+
+int Matcher::WordFinder::step(int node, char16_t c) const
+{
+    for (;;) {
+        const int next = child(node, c);
+        if (next >= 0) return next;
+        if (node == 0) return 0;
+        node = nodes[size_t(node)].fail;
+    }
+}
+
+void Matcher::WordFinder::link()
+{
+    // Breadth first, so that every node's fail target is linked before the node.
+    std::vector<int> queue;
+    queue.reserve(nodes.size());
+    for (int k = nodes[0].kid; k >= 0; k = nodes[size_t(k)].sibling) {
+        nodes[size_t(k)].fail = 0;
+        queue.push_back(k);
+    }
+    for (size_t q = 0; q < queue.size(); ++q) {
+        const int u = queue[q];
+        const Node& f = nodes[size_t(nodes[size_t(u)].fail)];
+        nodes[size_t(u)].out = f.word >= 0 ? nodes[size_t(u)].fail : f.out;
+        for (int k = nodes[size_t(u)].kid; k >= 0; k = nodes[size_t(k)].sibling) {
+            nodes[size_t(k)].fail = step(nodes[size_t(u)].fail, nodes[size_t(k)].ch);
+            queue.push_back(k);
+        }
+    }
+}
+
+void Matcher::wordsIn(const QString& text, std::vector<int>& found) const
+{
+    found.clear();
+    ++scan_;
+    int at = 0;
+    for (const QChar c : text) {
+        at = finder_.step(at, c.unicode());
+        for (int n = finder_.nodes[size_t(at)].word >= 0 ? at : finder_.nodes[size_t(at)].out; n >= 0;
+             n = finder_.nodes[size_t(n)].out) {
+            const int id = finder_.nodes[size_t(n)].word;
+            if (stamp_[size_t(id)] == scan_) continue;
+            stamp_[size_t(id)] = scan_;
+            found.push_back(id);
+        }
+    }
 }
 
 void Matcher::markZ(int i)
@@ -206,14 +308,46 @@ int Matcher::Best(const Turnover& t, int weight) const
 {
     const int sign = t.Amount < 0 ? -1 : 1;
     const QString amount = amountText(t);
+    // An item none of whose amount, words or purpose words the turnover holds scores 0
+    // and is never chosen: only the items reached are scored, each once.
+    ++turn_;
+    reached_.clear();
+    const auto reach = [this](int i) {
+        if (itemTurn_[size_t(i)] == turn_) return;
+        itemTurn_[size_t(i)] = turn_;
+        reached_.push_back(i);
+    };
+    const auto amountIt = amountItems_.constFind(amount);
+    if (amountIt != amountItems_.constEnd())
+        for (const int i : *amountIt) reach(i);
+    wordsIn(t.Partner, found_);
+    for (const int w : found_)
+        for (const int i : nameItems_[size_t(w)]) {
+            ++nameHits_[size_t(i)];
+            reach(i);
+        }
+    wordsIn(t.Purpose, found_);
+    for (const int w : found_)
+        for (const int i : purposeItems_[size_t(w)]) {
+            ++purposeHits_[size_t(i)];
+            reach(i);
+        }
+
+    // The first item in list order with the highest score that reaches the weight.
     int best = 0, chosen = -1;
-    for (int i = 0; i < count(); ++i) {
+    for (const int i : reached_) {
         const Row& r = rows_[size_t(i)];
+        const int names = std::min(nameHits_[size_t(i)], 3);
+        const int purposes = purposeHits_[size_t(i)];
+        nameHits_[size_t(i)] = purposeHits_[size_t(i)] = 0;
         if (r.hasZ) continue;
         // An incoming payment never settles a credit, nor an outgoing one a claim.
         if (side_ == Side::Receivables && r.sign != sign) continue;
-        const int s = score(i, t, amount);
-        if (s >= weight && s > best) {
+        // As score(): the amount 4, the first name word 2 and each further one 1 (three
+        // at most), together at most 7, then 1 for each purpose word.
+        const int s = std::min((r.betrag == amount ? 4 : 0) + (names > 0 ? names + 1 : 0), 7) + purposes;
+        if (s < weight || s < 1) continue;
+        if (s > best || (s == best && i < chosen)) {
             best = s;
             chosen = i;
         }

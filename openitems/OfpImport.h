@@ -12,6 +12,7 @@
 //   OfpImport::Setup s;  s.weight = OfpShared::OfpWichtung;  ...
 //   OfpImport::Result r = OfpImport::Match(s, m, titles, row);
 //   if (r.item >= 0) { ...mark the item paid, keep r's cells...;  m.markZ(r.item); }
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -84,7 +85,9 @@ public:
     // The score of item i for the turnover.
     int Score(int i, const Turnover& t) const;
     // The first item with the highest score that reaches weight (and at least 1); -1
-    // when none does.
+    // when none does. Only the items the turnover's amount, counterparty or purpose
+    // reaches are scored, found through the index setItems built, so a run costs in
+    // proportion to its turnovers and items, not to their product.
     int Best(const Turnover& t, int weight) const;
 
 private:
@@ -97,8 +100,35 @@ private:
         QStringList nameWords;    // longer than 2 characters
         QStringList purposeWords; // longer than 3 characters
     };
+    // Every item word once, as a text automaton: one scan of a text finds each word
+    // that occurs in it anywhere, as QString::contains would.
+    struct WordFinder {
+        struct Node {
+            char16_t ch = 0;
+            int kid = -1, sibling = -1;   // first child, next child of the same parent
+            int fail = 0;                 // longest proper suffix that is a prefix of a word
+            int out = -1;                 // nearest node on the fail chain that ends a word
+            int word = -1;                // the word ending here
+        };
+        std::vector<Node> nodes;
+        int add(QStringView w, int id);   // the word id stored for w (id when new)
+        void link();
+        int step(int node, char16_t c) const;
+        int child(int node, char16_t c) const;
+    };
+    // The words of the index that occur in text, each once.
+    void wordsIn(const QString& text, std::vector<int>& found) const;
     Side side_;
     std::vector<Row> rows_;
+    WordFinder finder_;
+    std::vector<std::vector<int>> nameItems_, purposeItems_;   // by word: items, once per use
+    QHash<QString, std::vector<int>> amountItems_;            // by amount text shown
+    mutable std::vector<int> stamp_;                        // by word: last scan that found it
+    mutable int scan_ = 0;
+    mutable std::vector<int> nameHits_, purposeHits_;       // by item, during one Best
+    mutable std::vector<int> itemTurn_;                     // by item: last Best that reached it
+    mutable int turn_ = 0;
+    mutable std::vector<int> reached_, found_;
 };
 
 // What a match needs besides the list.

@@ -14,6 +14,7 @@
 // (RBX_F::RbHead.Gruppe, RBX_F::ZbHead.Gruppe), which the window's settings set; the
 // client company is MDT_F::MdtNr with its record MDT_F::Mdt.
 #include "FBKNN_F.h"
+#include "RBX_F.h"
 #include "Record.h"
 
 #include <QString>
@@ -92,11 +93,28 @@ public:
 
 private:
     enum class Book { Soll, Ist };
+    // The groups of one receipt key: its own (h) and those its two shares move to.
+    struct KeyGroups {
+        QString key;              // trimmed
+        int h = 0;
+        std::array<int, 3> share{};   // 1, 2: group of share k, 0 none
+    };
+    // Entry of keyGroups_ for a receipt key (trimmed here), made on first use.
+    int keyGroups(QStringView key);
     void addTurnover(Book book, int h, const AbrWert& amount);
-    void moveShares(Book book, int h, const QString& receiptKey, double ratio, double share1, double share2);
+    void moveShares(Book book, int h, int keyAt, double ratio, double share1, double share2);
     QString shareKey(int k, const QString& receiptKey) const;
     void sumGroups(Book book);
-    int readReceipt(int Jahr);
+    // The receipt of the payment in RBX_F::Zb, from the book of its own year: one the
+    // SOLL pass read is taken from receipts_, any other read into RBX_F::Rb.
+    // keyAt is set to the receipt's entry of keyGroups_.
+    const RBX_F::RbRecord& readReceipt(int Jahr, int& keyAt);
+    std::vector<KeyGroups> keyGroups_;            // the keys seen in this settlement
+    // The receipt book of the year as the SOLL pass read it, each receipt decoded once,
+    // and the entry of keyGroups_ of each: the later passes take a receipt from here
+    // instead of reading and decoding it again.
+    std::vector<RBX_F::RbRecord> receipts_;
+    std::vector<int> receiptKeys_;
     // Reads the payment records of the year's payment book one by one into RBX_F::Zb,
     // under the book's whole-file lock and with the receipt book held open, and calls
     // each(n) for record n until it returns false. 0 when the lock was refused.

@@ -131,8 +131,9 @@ int AbrCalc::CalcAbr()
 
 int AbrCalc::GrpIndex(const QString& key) const
 {
-    const QString k = key.trimmed();
+    // Compared as views of the trimmed texts, without a copy of either.
+    const QStringView k = QStringView(key).trimmed();
     for (int i = 1; i <= GrpAnz; ++i)
-        if (GrpKnn[std::size_t(i)].Kenner.str().trimmed() == k) return i;
+        if (QStringView(GrpKnn[std::size_t(i)].Kenner.str()).trimmed() == k) return i;
     return 0;
 }

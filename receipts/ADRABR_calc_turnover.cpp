@@ -7,6 +7,8 @@
 #include "QV_STD.h"
 #include "RBX_F.h"
 
+#include <algorithm>
+
 namespace {
 
 using QV_STD::AmtRound;
@@ -19,10 +21,18 @@ bool inRange(const rt::PackedDate& d, const rt::PackedDate& von, const rt::Packe
     return d.b >= von.b && d.b <= bis.b;
 }
 
-// VAT ratio of the receipt in Rb, two decimals; 0 without net.
-double receiptRatio()
+// VAT ratio of a receipt, two decimals; 0 without net.
+double receiptRatio(const RBX_F::RbRecord& rb)
 {
-    return RBX_F::Rb.Netto != 0 ? QV_STD::Round2(RBX_F::Rb.USt / RBX_F::Rb.Netto) : 0.0;
+    return rb.Netto != 0 ? QV_STD::Round2(rb.USt / rb.Netto) : 0.0;
+}
+
+// The text without trailing blanks, as QV_STD::RTrim gives it, without a copy.
+QStringView rtrimmed(const QString& s)
+{
+    qsizetype n = s.size();
+    while (n > 0 && s[n - 1] == QChar(' ')) --n;
+    return QStringView(s).left(n);
 }
 
 // VAT part of a gross amount at ratio r; 0 for a ratio of -1, which has none.
@@ -67,9 +77,9 @@ void addPayment(AbrWert& w, double amount, double vat)
     w.Netto = AmtRound(w.Netto + AmtRound(amount) - vat);
 }
 
-bool isSpecialKey(const QString& key3)
+bool isSpecialKey(QStringView key3)
 {
-    return key3 == "SKT" || key3 == "AFA" || key3 == "AOA" || key3 == "AOE";
+    return key3 == u"SKT" || key3 == u"AFA" || key3 == u"AOA" || key3 == u"AOE";
 }
 
 // Counts one more entry of a record-number list; false when it is full.
@@ -126,11 +136,24 @@ QString AbrCalc::shareKey(int k, const QString& receiptKey) const
     return QString();
 }
 
-void AbrCalc::moveShares(Book book, int h, const QString& receiptKey, double r, double share1, double share2)
+int AbrCalc::keyGroups(QStringView key)
+{
+    const QStringView k = key.trimmed();
+    for (std::size_t i = 0; i < keyGroups_.size(); ++i)
+        if (keyGroups_[i].key == k) return int(i);
+    KeyGroups g;
+    g.key = k.toString();
+    g.h = GrpIndex(g.key);
+    for (int s = 1; s <= 2; ++s) g.share[std::size_t(s)] = GrpIndex(shareKey(s, g.key));
+    keyGroups_.push_back(g);
+    return int(keyGroups_.size()) - 1;
+}
+
+void AbrCalc::moveShares(Book book, int h, int keyAt, double r, double share1, double share2)
 {
     auto& table = book == Book::Soll ? UmsSoll : UmsIst;
     for (int k = 1; k <= 2; ++k) {
-        const int f = GrpIndex(shareKey(k, receiptKey));
+        const int f = keyGroups_[std::size_t(keyAt)].share[std::size_t(k)];
         if (f <= 0) continue;
         const double s = AmtRound(k == 1 ? share1 : share2);
         const double v = AmtRound(r * s);
@@ -160,38 +183,54 @@ void AbrCalc::sumGroups(Book book)
     }
 }
 
-// The receipt of the payment in Zb into Rb, from the book of the receipt's own year
-// (year code of its receipt date): a January payment of a December receipt reads the
-// December receipt, not the record of that number in this year's book. 0 (Rb
-// cleared) when that year keeps no receipt book.
-int AbrCalc::readReceipt(int Jahr)
+// The receipt of the payment in Zb, from the book of the receipt's own year (year code
+// of its receipt date): a January payment of a December receipt reads the December
+// receipt, not the record of that number in this year's book. A receipt the SOLL pass
+// read comes from receipts_; any other is read into Rb, cleared when that year keeps no
+// receipt book.
+const RBX_F::RbRecord& AbrCalc::readReceipt(int Jahr, int& keyAt)
 {
     const RBX_F::ZbRecord& z = RBX_F::Zb;
     const int year = z.BelDatum.isNull() ? Jahr : z.BelDatum.year();
+    if (year == Jahr && z.BelIdx >= 1 && z.BelIdx <= int(receipts_.size())) {
+        keyAt = receiptKeys_[std::size_t(z.BelIdx - 1)];
+        return receipts_[std::size_t(z.BelIdx - 1)];
+    }
     if (year == Jahr) {
         ReceiptBookHold::beforeRead(MDT_F::MdtNr, Jahr);
-        return RBX_F::RbFile("get", MDT_F::MdtNr, Jahr, z.BelIdx);
+        RBX_F::RbFile("get", MDT_F::MdtNr, Jahr, z.BelIdx);
+    } else {
+        RBX_F::RbGetYear(MDT_F::MdtNr, year, z.BelIdx);
     }
-    return RBX_F::RbGetYear(MDT_F::MdtNr, year, z.BelIdx);
+    keyAt = keyGroups(RBX_F::Rb.UmsCode.str());
+    return RBX_F::Rb;
 }
 
 int AbrCalc::CalcRBUmsSoll(int& Jahr)
 {
     using namespace RBX_F;
     const int mdt = MDT_F::MdtNr;
+    // The keys' groups and the receipts read belong to this settlement alone.
+    keyGroups_.clear();
+    receipts_.clear();
+    receiptKeys_.clear();
     RbFile("ot", mdt, Jahr, 0);
     // A book that cannot be opened has no records, whatever the header buffer held.
     const int count = RbFile("get", mdt, Jahr, 0) == 1 ? int(RbHead.AnzDat) : 0;
+    receipts_.reserve(std::size_t(std::max(count, 0)));
+    receiptKeys_.reserve(std::size_t(std::max(count, 0)));
     int ok = 1;
     for (int n = 1; n <= count; ++n) {
         RbFile("get", mdt, Jahr, n);
+        const int keyAt = keyGroups(Rb.UmsCode.str());
+        receipts_.push_back(Rb);
+        receiptKeys_.push_back(keyAt);
         if (inRange(Rb.BelDatum, AbrVon, AbrBis)) {
             append(RbGrpTab1, n);
-            const QString key = Rb.UmsCode.str().trimmed();
-            const int h = GrpIndex(key);
-            const double r = receiptRatio();
+            const int h = keyGroups_[std::size_t(keyAt)].h;
+            const double r = receiptRatio(Rb);
             addTurnover(Book::Soll, h, AbrWert{AmtRound(Rb.Netto), AmtRound(Rb.USt), 0});
-            moveShares(Book::Soll, h, key, r, Rb.GrpBtg[1], Rb.GrpBtg[2]);
+            moveShares(Book::Soll, h, keyAt, r, Rb.GrpBtg[1], Rb.GrpBtg[2]);
         }
         if (RbGrpTab1[0] >= RbGrpMax) {
             ok = 0;
@@ -228,13 +267,13 @@ int AbrCalc::CalcZBUmsIst(int& Jahr)
     using namespace RBX_F;
     const int done = overPayments(Jahr, [&](int) {
         if (!inRange(Zb.ZahlDatum, AbrVon, AbrBis) || Zb.BelIdx <= 0) return true;
-        if (isSpecialKey(QV_STD::RTrim(Zb.ZahlKonto.str()))) return true;
-        readReceipt(Jahr);
-        const QString key = Rb.UmsCode.str().trimmed();
-        const int h = GrpIndex(key);
-        const double r = receiptRatio();
+        if (isSpecialKey(rtrimmed(Zb.ZahlKonto.str()))) return true;
+        int keyAt = 0;
+        const RbRecord& rb = readReceipt(Jahr, keyAt);
+        const int h = keyGroups_[std::size_t(keyAt)].h;
+        const double r = receiptRatio(rb);
         addTurnover(Book::Ist, h, AbrWert{0, vatPart(r, Zb.Betrag), AmtRound(Zb.Betrag)});
-        moveShares(Book::Ist, h, key, r, Zb.GrpBtg[1], Zb.GrpBtg[2]);
+        moveShares(Book::Ist, h, keyAt, r, Zb.GrpBtg[1], Zb.GrpBtg[2]);
         return true;
     });
     if (done) sumGroups(Book::Ist);
@@ -246,35 +285,33 @@ int AbrCalc::CalcZBUmsIst(int& Jahr)
 int AbrCalc::CalcRBZe(int& Jahr)
 {
     using namespace RBX_F;
-    const int mdt = MDT_F::MdtNr;
-    RbFile("ot", mdt, Jahr, 0);
-    // A book that cannot be opened has no records, whatever the header buffer held.
-    const int count = RbFile("get", mdt, Jahr, 0) == 1 ? int(RbHead.AnzDat) : 0;
+    // The receipts of the year's book as the SOLL pass read them, each decoded once.
+    (void)Jahr;
+    const int count = int(receipts_.size());
     int ok = 1;
     for (int n = 1; n <= count; ++n) {
-        RbFile("get", mdt, Jahr, n);
-        if (Rb.Bezahlt != 0 && inRange(Rb.ZahlDatum, AbrVon, AbrBis)) {
+        const RbRecord& rb = receipts_[std::size_t(n - 1)];
+        if (rb.Bezahlt != 0 && inRange(rb.ZahlDatum, AbrVon, AbrBis)) {
             // With a payment record the payment is counted from the payment book.
-            if (QV_STD::BitTest(Rb.Status, RbPaidHasRecord) == 0) {
-                const QString zak = QV_STD::RTrim(Rb.ZahlKonto.str());
+            if (QV_STD::BitTest(rb.Status, RbPaidHasRecord) == 0) {
+                const QStringView zak = rtrimmed(rb.ZahlKonto.str());
                 int k = 0;
                 for (int i = 1; i <= ZeAnz && k == 0; ++i)
-                    if (QV_STD::RTrim(ZeKnn[std::size_t(i)].Kenner.str()) == zak) k = i;
+                    if (rtrimmed(ZeKnn[std::size_t(i)].Kenner.str()) == zak) k = i;
                 if (append(RbGrpTab2, n)) RbGrpTab3[std::size_t(RbGrpTab2[0])] = 0;
-                const double v = vatPart(receiptRatio(), Rb.Bezahlt);
-                addPayment(ZeWerte[std::size_t(k)], Rb.Bezahlt, v);
-                addPayment(ZeSum, Rb.Bezahlt, v);
+                const double v = vatPart(receiptRatio(rb), rb.Bezahlt);
+                addPayment(ZeWerte[std::size_t(k)], rb.Bezahlt, v);
+                addPayment(ZeSum, rb.Bezahlt, v);
             }
-            SktSum.Brutto = AmtRound(SktSum.Brutto + AmtRound(Rb.Skonto));
-            const double netPerVat = AmtRound(Rb.USt) != 0 ? Rb.Netto / Rb.USt + 1 : 0.0;
-            if (netPerVat != 0) SktSum.Ust = AmtRound(SktSum.Ust + AmtRound(Rb.Skonto / netPerVat));
+            SktSum.Brutto = AmtRound(SktSum.Brutto + AmtRound(rb.Skonto));
+            const double netPerVat = AmtRound(rb.USt) != 0 ? rb.Netto / rb.USt + 1 : 0.0;
+            if (netPerVat != 0) SktSum.Ust = AmtRound(SktSum.Ust + AmtRound(rb.Skonto / netPerVat));
         }
         if (RbGrpTab2[0] >= RbGrpMax) {
             ok = 0;
             break;
         }
     }
-    RbFile("ct", mdt, Jahr, 0);
     return ok;
 }
 
@@ -285,17 +322,17 @@ int AbrCalc::CalcZBZe(int& Jahr)
     const int done = overPayments(Jahr, [&](int n) {
         if (inRange(Zb.ZahlDatum, AbrVon, AbrBis)) {
             if (append(RbGrpTab2, n)) RbGrpTab3[std::size_t(RbGrpTab2[0])] = 1;
-            const QString key3 = Zb.ZahlKonto.str().left(3);
+            const QStringView key3 = QStringView(Zb.ZahlKonto.str()).left(3);
             if (isSpecialKey(key3)) {
                 CalcSKT(Jahr);
             } else {
                 int k = 0;
                 for (int i = 1; i <= ZeAnz && k == 0; ++i)
-                    if (ZeKnn[std::size_t(i)].Kenner.str().left(3) == key3) k = i;
+                    if (QStringView(ZeKnn[std::size_t(i)].Kenner.str()).left(3) == key3) k = i;
                 double r = 0;
                 if (Zb.BelIdx > 0) {
-                    readReceipt(Jahr);
-                    r = receiptRatio();
+                    int keyAt = 0;
+                    r = receiptRatio(readReceipt(Jahr, keyAt));
                 }
                 const double v = vatPart(r, Zb.Betrag);
                 addPayment(ZeWerte[std::size_t(k)], Zb.Betrag, v);
@@ -314,8 +351,9 @@ void AbrCalc::CalcSKT(int& Jahr)
     double q = 0;
     if (Zb.BelIdx > 0) {
         // Read like every other receipt of a payment: from the book of its own year.
-        readReceipt(Jahr);
-        q = Rb.Netto != 0 ? Rb.USt / Rb.Netto : 0.0;
+        int keyAt = 0;
+        const RbRecord& rb = readReceipt(Jahr, keyAt);
+        q = rb.Netto != 0 ? rb.USt / rb.Netto : 0.0;
     }
     const double v = q + 1 != 0 ? AmtRound(q * (Zb.Betrag / (q + 1))) : 0.0;
     const double a = AmtRound(Zb.Betrag);

@@ -6,6 +6,7 @@
 // reads from or writes into a book of another client company, year or group.
 #include "RBX_F.h"
 #include "RBX_F_held.h"
+#include "RBX_F_person.h"
 
 #include "ADR_F.h"
 #include "Clock.h"
@@ -1019,6 +1020,18 @@ bool recordsOf(K& k, int mdt, int year, int n, std::vector<int>& records)
     return true;
 }
 
+template <class K>
+QByteArray records(K& k, int mdt, int year)
+{
+    if (!ot(k, mdt, year)) return QByteArray();
+    const qint64 len = QV_STD::FileLof(k.st.fileNr) - k.recLen;
+    QByteArray all = len > 0 ? QV_STD::FileGetBytes(k.st.fileNr, k.recLen + 1, len) : QByteArray();
+    ct(k, mdt, year);
+    // A part of a record at the end is no record.
+    all.truncate(all.size() - all.size() % k.recLen);
+    return all;
+}
+
 } // namespace
 
 BookHold::BookHold()
@@ -1069,6 +1082,20 @@ bool HeldRecordsOf(const QString& kind, int mdt, int year, int n, std::vector<in
     if (kind == "ZB") return recordsOf(kZb, mdt, year, n, records);
     records.clear();
     return false;
+}
+
+QByteArray BookRecords(const QString& kind, int mdt, int year)
+{
+    if (kind == "RB") return records(kRb, mdt, year);
+    if (kind == "ZB") return records(kZb, mdt, year);
+    if (kind == "OP") return records(kOp, mdt, year);
+    return QByteArray();
+}
+
+void RbDecode(const char* bytes, RbRecord& r)
+{
+    rt::decodeRecordAt(bytes, r);
+    computeGross(r);
 }
 
 } // namespace RBX_F

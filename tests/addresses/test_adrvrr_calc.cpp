@@ -260,3 +260,67 @@ TEST(VrrBooking, ReceiptWithoutGrossBooksWithoutVat)
     EXPECT_DOUBLE_EQ(z.GrpBtg[0], 50);
     paytest::expectBooksAgree();
 }
+
+// Two customers whose receipts, credits and payments lie interleaved in the books: each
+// one's load lists only its own open receipts with its own payments on them.
+TEST(VrrLoad, EachPersonAmongTheRecordsOfAnother)
+{
+    Person p;
+    const int a = p.kd;
+    const int b = p.address("DBT", "KD002", "Zweite KG");
+    const auto receipt = [](const char* nr, int adr, double gross, double paid = 0, double discount = 0) {
+        RBX_F::RbRecord r = paytest::receipt(nr, adr, gross, 0);
+        r.Bezahlt = paid;
+        r.Skonto = discount;
+        return paytest::append("DBT", r);
+    };
+    const int a1 = receipt("A-1", a, 300);
+    const int b1 = receipt("B-1", b, 250);
+    receipt("A-2", a, -100);
+    receipt("B-2", b, -400);
+    const int a3 = receipt("A-3", a, 150, 50);
+    receipt("B-3", b, 80, 0, 80);   // closed by its discount
+    const auto pay = [](int adr, int rec, double amount, int day) {
+        RBX_F::ZbHead.Gruppe = "DBT";
+        RBX_F::Zb = RBX_F::ZbRecord();
+        RBX_F::Zb.AdrIdx = qint16(adr);
+        RBX_F::Zb.BelIdx = qint16(rec);
+        RBX_F::Zb.BelNr = "R";
+        RBX_F::Zb.ZahlDatum = rt::PackedDate(BookYear, 3, day);
+        RBX_F::Zb.Betrag = amount;
+        RBX_F::Zb.GrpBtg[0] = amount;
+        return RBX_F::ZbFile("newdat", 1, BookYear, 0);
+    };
+    ASSERT_GT(pay(a, a1, 120, 5), 0);
+    ASSERT_GT(pay(b, b1, 100, 6), 0);
+    ASSERT_GT(pay(a, a1, 30, 7), 0);
+    ASSERT_GT(pay(b, a3, 40, 8), 0);   // another's receipt: no row of either
+
+    struct Case {
+        int adr;
+        double credit;
+        std::vector<int> rows;
+        std::vector<double> gross, paid, rest, proposal;
+    } cases[] = {
+        {a, 100, {a1, a3}, {300, 150}, {150, 0}, {150, 150}, {100, 0}},
+        {b, 250, {b1}, {250}, {100}, {150}, {150}},
+    };
+    for (const Case& c : cases) {
+        auto v = std::make_unique<VrrClearing>();
+        v->AdrTyp = "DBT";
+        v->AdrIdx = c.adr;
+        v->VrrMdt = 1;
+        v->VrrJahr = BookYear;
+        v->Guthaben = v->CalcGuthaben(1, BookYear, c.adr);
+        v->VrrReadBelege();
+        EXPECT_DOUBLE_EQ(v->Guthaben, c.credit) << c.adr;
+        ASSERT_EQ(v->BelAnz, int(c.rows.size())) << c.adr;
+        for (std::size_t i = 0; i < c.rows.size(); ++i) {
+            EXPECT_EQ(v->VrrSoll[i + 1].ReIdx, c.rows[i]) << c.adr;
+            EXPECT_DOUBLE_EQ(v->VrrSoll[i + 1].Brutto, c.gross[i]) << c.adr;
+            EXPECT_DOUBLE_EQ(v->VrrGezahlt[i + 1].Brutto, c.paid[i]) << c.adr;
+            EXPECT_DOUBLE_EQ(v->VrrRest[i + 1].Brutto, c.rest[i]) << c.adr;
+            EXPECT_DOUBLE_EQ(v->VrrVorschlag[i + 1].Brutto, c.proposal[i]) << c.adr;
+        }
+    }
+}

@@ -289,4 +289,55 @@ TEST(OfpImportScore, PayablesMusterbauExampleAndTable)
     EXPECT_EQ(match(two, turnover("-200,00", "ALPHA", "")).item, 1);
 }
 
+// The indexed choice is the choice of scoring every item: a list whose words overlap
+// (shared names, a word inside another, repeated words, names in the purpose) against
+// turnovers that reach many items at once, with items marked Z on the way.
+TEST(OfpImportScore, IndexedChoiceEqualsScoringEveryItem)
+{
+    const char* const names[] = {"Meier", "Meierhof", "Hof", "Anna Meier Meier", "Bau", "Baumann", "Ann",
+                                 "Miete Miete"};
+    std::vector<Item> list;
+    for (int i = 0; i < 60; ++i) {
+        const QString amount = QV_STD::NumFormat((i % 7 == 0 ? -1 : 1) * (10.0 + i % 5));
+        list.push_back(item(QStringLiteral("R-%1").arg(i % 9), QStringLiteral("0%1.03.10").arg(1 + i % 4),
+                            QStringLiteral("%1 * Miete %2").arg(names[i % 8]).arg(i % 3), names[(i + 3) % 8],
+                            amount, i % 11 == 0 ? "Z" : ""));
+    }
+    const QString partners[] = {"MEIER", "ANNA MEIERHOF", "BAUMANN BAU", "NIEMAND", "", "HOF ANN MEIER BAU"};
+    const QString purposes[] = {"", "MIETE 0 R-3", "R-1 01.03.10 MIETE MIETE", "MEIERHOF 02.03.10", "BAUMANN"};
+    for (const Side side : {Side::Receivables, Side::Payables}) {
+        for (const int weight : {0, 1, 3, 5, 8}) {
+            Matcher m(side);
+            m.setItems(list);
+            int k = 0;
+            for (const QString& partner : partners) {
+                for (const QString& purpose : purposes) {
+                    OfpImport::Turnover t;
+                    t.Amount = (k % 3 == 0 ? -1 : 1) * (10.0 + k % 6);
+                    t.Partner = partner;
+                    t.Purpose = purpose;
+                    ++k;
+                    // The first item with the highest score that reaches the weight.
+                    const double sign = t.Amount < 0 ? -1 : 1;
+                    int best = 0, expected = -1;
+                    for (int i = 0; i < m.count(); ++i) {
+                        if (m.hasZ(i)) continue;
+                        if (side == Side::Receivables && (list[size_t(i)].Betrag.startsWith('-') ? -1 : 1) != sign)
+                            continue;
+                        const int s = m.Score(i, t);
+                        if (s >= weight && s > best) {
+                            best = s;
+                            expected = i;
+                        }
+                    }
+                    const int chosen = m.Best(t, weight);
+                    EXPECT_EQ(chosen, expected) << partner.toStdString() << " / " << purpose.toStdString()
+                                                << " weight " << weight;
+                    if (chosen >= 0 && k % 2 == 0) m.markZ(chosen);
+                }
+            }
+        }
+    }
+}
+
 } // namespace
