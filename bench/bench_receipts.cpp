@@ -32,8 +32,13 @@
 #include <QTemporaryDir>
 
 #include <array>
+#include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -188,12 +193,14 @@ void BM_Reorg(benchmark::State& state)
 BENCHMARK(BM_Reorg)->Unit(benchmark::kMillisecond);
 
 // The receipt book window's run at every activation: the reorganisation and the relink
-// of the payments over a book with nothing to drop (and nothing to write), beside its
-// floor: one read of both books and one write of the receipt book.
+// of the payments over a book with nothing to drop (and nothing to write), of n receipts
+// and n payments, beside its floor: one read of each book (one open, one pread), each
+// record's amounts, status and receipt key looked at once, nothing written.
 void BM_ActivationRun(benchmark::State& state)
 {
+    const int n = int(state.range(0));
     data();
-    writeBooks(false);
+    writeBooks(false, n);
     ADR_F::AdrHead.Grp = Group;
     RBX_F::RbHead.Gruppe = Group;
     // The first run brings the paid bits and counts in line; the timed ones find the
@@ -211,28 +218,58 @@ void BM_ActivationRun(benchmark::State& state)
         benchmark::DoNotOptimize(relinked + RBX_U::ZbRelink(Mdt, Year));
     }
     if (book() != before) state.SkipWithError("a book in order was changed");
-    state.counters["records/s"] =
-        benchmark::Counter(double(state.iterations()) * (Receipts + Payments), benchmark::Counter::kIsRate);
+    state.counters["records/s"] = benchmark::Counter(double(state.iterations()) * 2 * n, benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_ActivationRun)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ActivationRun)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 void BM_ActivationRunFloor(benchmark::State& state)
 {
+    const int n = int(state.range(0));
     data();
-    writeBooks(false);
+    writeBooks(false, n);
+    const QByteArray rbPath = QFile::encodeName(native("RB")), zbPath = QFile::encodeName(native("ZB"));
+    constexpr int RbLen = rt::recordSize<RBX_F::RbRecord>(), ZbLen = rt::recordSize<RBX_F::ZbRecord>();
+    const int netto = rt::fieldOffset<RBX_F::RbRecord>("Netto"), ust = rt::fieldOffset<RBX_F::RbRecord>("USt"),
+              paid = rt::fieldOffset<RBX_F::RbRecord>("Bezahlt"), skonto = rt::fieldOffset<RBX_F::RbRecord>("Skonto"),
+              status = rt::fieldOffset<RBX_F::RbRecord>("Status"), rbDat = rt::fieldOffset<RBX_F::RbRecord>("BelDatum");
+    const int zbIdx = rt::fieldOffset<RBX_F::ZbRecord>("BelIdx"), zbNr = rt::fieldOffset<RBX_F::ZbRecord>("BelNr"),
+              zbDat = rt::fieldOffset<RBX_F::ZbRecord>("BelDatum");
+    std::vector<char> rb(std::size_t(n + 1) * RbLen), zb(std::size_t(n + 1) * ZbLen);
     for (auto _ : state) {
-        QFile r(native("RB")), z(native("ZB"));
-        r.open(QIODevice::ReadWrite);
-        z.open(QIODevice::ReadOnly);
-        const QByteArray rb = r.readAll(), zb = z.readAll();
-        r.seek(0);
-        r.write(rb);
-        benchmark::DoNotOptimize(zb.size());
+        const int r = ::open(rbPath.constData(), O_RDONLY), z = ::open(zbPath.constData(), O_RDONLY);
+        const bool read = ::pread(r, rb.data(), rb.size(), 0) == ssize_t(rb.size())
+                          && ::pread(z, zb.data(), zb.size(), 0) == ssize_t(zb.size());
+        ::close(r);
+        ::close(z);
+        if (!read) state.SkipWithError("books not read");
+        double saldo = 0;
+        int open = 0, linked = 0;
+        for (int i = 1; i <= n; ++i) {
+            const char* p = rb.data() + std::size_t(i) * RbLen;
+            double v[4];
+            qint16 st;
+            std::memcpy(&v[0], p + netto, 8);
+            std::memcpy(&v[1], p + ust, 8);
+            std::memcpy(&v[2], p + paid, 8);
+            std::memcpy(&v[3], p + skonto, 8);
+            std::memcpy(&st, p + status, 2);
+            const double rest = v[0] + v[1] - v[2] - v[3];
+            saldo += rest;
+            open += std::fabs(rest) >= 0.01 ? 1 : (st & 1);
+        }
+        for (int i = 1; i <= n; ++i) {
+            const char* q = zb.data() + std::size_t(i) * ZbLen;
+            qint16 idx;
+            std::memcpy(&idx, q + zbIdx, 2);
+            if (idx < 1 || idx > n) continue;
+            const char* p = rb.data() + std::size_t(idx) * RbLen;
+            linked += std::memcmp(p, q + zbNr, 10) == 0 && std::memcmp(p + rbDat, q + zbDat, 3) == 0;
+        }
+        benchmark::DoNotOptimize(saldo + open + linked);
     }
-    state.counters["records/s"] =
-        benchmark::Counter(double(state.iterations()) * (Receipts + Payments), benchmark::Counter::kIsRate);
+    state.counters["records/s"] = benchmark::Counter(double(state.iterations()) * 2 * n, benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_ActivationRunFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ActivationRunFloor)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 // ---- The lists -----------------------------------------------------------------------------
 
