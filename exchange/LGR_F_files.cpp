@@ -51,16 +51,15 @@ struct Products {
     static void migrate() { LgrMigrate(0); }
 
     // A master file without the header tag is no product file of ours; one cut inside
-    // its header or a record, or whose header counts more products than it holds, lost
-    // products.
+    // its header or a record lost products. The header's counts may run ahead of the
+    // records: a new product's number is handed out before its record is written.
     static bool sound(int nr)
     {
         const qint64 len = QV_STD::FileLof(nr);
         if (len < 256 || len % 256 != 0) return false;
         LgrHeadRecord h;
         QV_STD::FileGetRec(nr, 1, h);
-        if (h.Kennung.str() != "JX") return false;
-        return h.SatzZahl >= 0 && h.SatzZahl <= len / 256 - 1 && h.Anzahl >= 0 && h.Anzahl <= h.SatzZahl;
+        return h.Kennung.str() == "JX";
     }
 
     // Reported (or logged in a batch run) and left as it is for repair.

@@ -11,6 +11,7 @@
 #include "QV_Sys.h"
 
 #include <QDate>
+#include <QSet>
 
 #include <cstring>
 
@@ -193,8 +194,13 @@ int cfgFile(CfgFileState& s, const QString& action)
             s.damaged = false;
             const QString dir = dirOf(s);
             if (dir.isEmpty()) return 0;   // a client number without a directory
-            const bool existed = QV_STD::FileExists(dir + "FBSYS.CFG");
-            s.nr = QV_STD::FileOpen("rs", dir + "FBSYS.CFG", RecLen);
+            // A file this copy made itself and left empty (a creation given up, or the
+            // client file of no client company, which is the global file) lost nothing.
+            static QSet<QString> madeHere;
+            const QString path = dir + "FBSYS.CFG";
+            const bool existed = QV_STD::FileExists(path) && !madeHere.contains(path);
+            if (!existed) madeHere.insert(path);
+            s.nr = QV_STD::FileOpen("rs", path, RecLen);
             if (s.nr == 0) return 0;
             if (QV_STD::FileLof(s.nr) == 0) {
                 const bool wrote = s.global ? initGlobal(s) : initMdt(s);

@@ -215,10 +215,10 @@ void ADRFRD::MenuInit()
     const std::array<QStringList, 4> menus = {{
         {"&Forderungen", "&Parameter", "&zum..", "-", "Bank&umsätze importieren", "-", "&Schließen"},
         {"&Bearbeiten", "&Markieren", "Status &vor", "Status &zurück", "-",
-         "&Zahlungseingang markieren/demarkieren", "&Buchen Zahlungseingang/Auszahlung..", "-",
-         "&Kopieren (Clip)", "&Personenkonto..", "&Verrechnungen..", "&AdressINFO.."},
+         "Za&hlungseingang markieren/demarkieren", "&Buchen Zahlungseingang/Auszahlung..", "-",
+         "&Kopieren (Clip)", "&Personenkonto..", "V&errechnungen..", "&AdressINFO.."},
         {"&Druck/Zahlungsverkehr", "&Forderungsliste", "Mahn&liste", "&Mahnungen", "-",
-         "&Lastschriften anfordern", "&Gutschriften anweisen", "-", "&Clearing Datei DTA erstellen..", "-",
+         "Las&tschriften anfordern", "&Gutschriften anweisen", "-", "&Clearing Datei DTA erstellen..", "-",
          "Formular Mahntext &1", "Formular Mahntext &2", "Formular Mahntext &3", "Formular L&astschrift",
          "Formular &Zahlungsweisung", "Formular &Sammler"},
         {"&Hilfe", "&Info zur Software..", "&Hilfe && Anleitung"},

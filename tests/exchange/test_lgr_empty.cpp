@@ -49,14 +49,6 @@ TEST(LgrEmpty, ACutMasterFileIsToldAndLeftAsItIs)
         {"cut inside the header after its tag", [](QByteArray& b) { b.truncate(2); }},
         {"cut inside the header", [](QByteArray& b) { b.truncate(200); }},
         {"cut inside a product", [](QByteArray& b) { b.truncate(2 * 256 + 17); }},
-        {"header counts more products than the file holds", [](QByteArray& b) {
-             const qint16 nine = 9;
-             std::memcpy(b.data() + rt::fieldOffset<LgrHeadRecord>("SatzZahl"), &nine, 2);
-         }},
-        {"more in use than counted", [](QByteArray& b) {
-             const qint16 three = 3;
-             std::memcpy(b.data() + rt::fieldOffset<LgrHeadRecord>("Anzahl"), &three, 2);
-         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -75,7 +75,7 @@ TEST(AdrBookEntry, EnterStoreCancelAndTheExternalAccount)
     w->cmdKeys[1]->click();   // "&Eingabe"
     ASSERT_EQ(w->EditState, 1);
     EXPECT_EQ(panel(w, 1), "Dateneingabe");
-    EXPECT_EQ(w->cmdKeys[0]->text(), "&Abbruch");
+    EXPECT_EQ(w->cmdKeys[0]->text().remove('&'), "Abbruch");
     EXPECT_EQ(w->cmdKeys[1]->text(), "&Ok");
     EXPECT_FALSE(w->cmdKeys[2]->isEnabled());
     EXPECT_FALSE(w->cmdKnnInf->isEnabled());

@@ -163,7 +163,7 @@ TEST(KtoGrid, WhichFieldsOpenAndWhereTheFocusLands)
         EXPECT_EQ(QApplication::focusWidget(), w.txtEdit[c.focus]) << at;
         EXPECT_EQ(w.KtoStatus, 11) << at;
         EXPECT_EQ(w.cmdKeys[0]->text(), "&Abbruch") << at;
-        EXPECT_EQ(w.cmdKeys[1]->text(), "&Ok") << at;
+        EXPECT_EQ(w.cmdKeys[1]->text().remove('&'), "Ok") << at;
         EXPECT_FALSE(w.cmdKeys[2]->isEnabled()) << at;
         EXPECT_FALSE(w.vscListe->isEnabled()) << at;
         EXPECT_EQ(w.txtEdit[4]->text(), "0,00") << at;

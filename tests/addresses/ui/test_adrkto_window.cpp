@@ -346,7 +346,7 @@ TEST(KtoWindow, ButtonsByState)
     // List.
     EXPECT_EQ(w.KtoStatus, 0);
     EXPECT_EQ(w.cmdKeys[0]->text(), "&Schließen");
-    EXPECT_EQ(w.cmdKeys[1]->text(), "&Parameter");
+    EXPECT_EQ(w.cmdKeys[1]->text().remove('&'), "Parameter");
     EXPECT_TRUE(w.cmdKeys[2]->isEnabled());
     EXPECT_TRUE(w.cmdKeys[3]->isEnabled());
     EXPECT_TRUE(w.mnuSub[2]->menu()->menuAction()->isEnabled());

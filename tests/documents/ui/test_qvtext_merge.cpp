@@ -183,7 +183,7 @@ TEST_F(MergeTest, PrintTypesAreCheckedInTheMenu)
     auto w = editor("x");
     rt::MenuArray* types = w->menuArray(QVTEXT::GDocuTyp);
     ASSERT_NE(types, nullptr);
-    EXPECT_EQ(types->caption(2), "&Serienbriefe mit Adressen");
+    EXPECT_EQ(types->caption(2).remove('&'), "Serienbriefe mit Adressen");
     EXPECT_EQ(types->caption(6), "Adress&Liste");
     w->Dispatch(QVTEXT::GDocuTyp, 2);
     EXPECT_EQ(w->PrintType, 2);

@@ -197,7 +197,7 @@ TEST(Adrfrd, OptionChanges)
     w->chkOption[1]->click();
     EXPECT_TRUE(w->NeuAuswertung);
     EXPECT_EQ(w->AuswOption, 1);
-    EXPECT_FALSE(w->mnuSub3->item(4)->isEnabled());   // "&Lastschriften anfordern"
+    EXPECT_FALSE(w->mnuSub3->item(4)->isEnabled());   // "Las&tschriften anfordern"
     EXPECT_TRUE(w->mnuSub3->item(2)->isEnabled());    // "&Mahnungen"
     {
         MsgScript boxes{{"Es wird eine neue Auswertung gestartet."}};

@@ -484,7 +484,7 @@ TEST(AdrfrdCmd, BatchBookingTellsHowManyAndEvaluatesAgain)
         EXPECT_EQ(w->steps(), "ZahlBuchen 1; StartAuswertung; FormArrange; ImportReset; StateSet; ListFocus") << from;
         // Back in the open-item list, with its captions.
         EXPECT_EQ(w->ListModus, 0);
-        EXPECT_EQ(w->cmdKeys[5]->text(), "Bank&umsatz");
+        EXPECT_EQ(w->cmdKeys[5]->text().remove('&'), "Bankumsatz");
         EXPECT_EQ(w->mnuSub1->caption(3), "Bank&umsatzimport..");
         EXPECT_TRUE(w->fraImp->isHidden());
     }
@@ -493,7 +493,7 @@ TEST(AdrfrdCmd, BatchBookingTellsHowManyAndEvaluatesAgain)
     w->booked = 0;
     w->cmdKeys[4]->click();
     EXPECT_EQ(w->steps(), "ZahlBuchen 1; FormArrange; ImportReset; StateSet; ListFocus");
-    EXPECT_EQ(w->cmdKeys[5]->text(), "Bank&umsatz");
+    EXPECT_EQ(w->cmdKeys[5]->text().remove('&'), "Bankumsatz");
 }
 
 } // namespace

@@ -20,8 +20,9 @@ namespace {
 
 constexpr int Count = 12000;   // more than the 9,999 a settlement lists
 
-// Writes the customers' receipt book (R-1..R-count, unposted) and a payment book with a
-// payment on each receipt, as files: appending them one by one would take long.
+// Writes the customers' receipt book (R-1..R-count, unposted) and a payment book of
+// count payments, as files: appending them one by one would take long. The last receipt
+// has no payment (a receipt with payments can't be cancelled); R-1 has two.
 void writeBooks(const rbxtest::PostDir& d, int count)
 {
     RbHeadRecord rh;
@@ -42,13 +43,13 @@ void writeBooks(const rbxtest::PostDir& d, int count)
         r.Name = QString("Kunde %1").arg(i);
         r.Netto = 10.0;
         r.Brutto = 10.0;
-        r.Bezahlt = 1.0;
+        r.Bezahlt = i == count ? 0.0 : i == 1 ? 2.0 : 1.0;
         rh.AnzOP = qint16(rh.AnzOP + 1);
         rb += rt::encodeRecord(r);
         ZbRecord z;
-        z.BelIdx = qint16(i);
-        z.BelNr = r.BelNr;
-        z.BelDatum = r.BelDatum;
+        z.BelIdx = qint16(i == count ? 1 : i);
+        z.BelNr = i == count ? QString("R-1") : r.BelNr.str();
+        z.BelDatum = i == count ? rt::PackedDate(Y, 3, 1 + 1 % 28) : r.BelDatum;
         z.ZahlDatum = rt::PackedDate(Y, 3, 28);
         z.Betrag = 1.0;
         zb += rt::encodeRecord(z);
@@ -121,5 +122,5 @@ TEST(AdrRbWholeBook, ThePaymentListHoldsTheWholePaymentBook)
     ASSERT_TRUE(driven);
     EXPECT_EQ(listed, Count);
     EXPECT_EQ(RbGrpTab2[std::size_t(Count)], Count);
-    EXPECT_EQ(shown, "R-12000");
+    EXPECT_EQ(shown, "R-1") << "the book's last payment is R-1's second";
 }

@@ -202,7 +202,7 @@ TEST(ShellDispatch, FibuMenuOpensTheScheduledEntriesAndAMissingSiblingIsReported
 {
     ShellEnv env;
     env.makeTable(1);
-    rt::test::FixedClock clock(QDateTime(QDate(2029, 5, 20), QTime(11, 0)));
+    rt::test::FixedClock clock(QDateTime(QDate(2026, 11, 20), QTime(11, 0)));
     const QDate today = rt::Today();
     QV_Sys::DataPath = rt::storedDir(env.dir.data());
     ASSERT_EQ(SLL_F::SllKindSet(1, SLL_F::SllKindNo("LSD"), rt::PackedDate(today.year() - 1900, today.month(), 1)), 1);

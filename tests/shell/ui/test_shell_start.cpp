@@ -53,7 +53,7 @@ TEST(ShellStart, FirstStartOnEmptyDirectoriesCreatesFilesTakesSlotAndShowsPanel)
     // Panel, buttons and the menus of edition 91.
     EXPECT_TRUE(w.fraMdtNr->isVisible());
     EXPECT_EQ(w.lblMdtNr->text(), "001");
-    EXPECT_TRUE(w.txtMdtInfo->toPlainText().contains("A: Feb 2027"));
+    EXPECT_TRUE(w.txtMdtInfo->toPlainText().contains("A: FEB 2027")) << w.txtMdtInfo->toPlainText().toStdString();
     EXPECT_FALSE(w.cmdKeys[0]->isVisible());
     for (int i = 1; i <= 4; ++i) EXPECT_TRUE(w.cmdKeys[i]->isVisible()) << i;
     EXPECT_EQ(w.cmdKeys[1]->text(), "Fibu/&Buchhaltung") << "Alt+F opens the menu \"&Fibu\"";
