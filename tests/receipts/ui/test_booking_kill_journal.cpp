@@ -5,6 +5,7 @@
 // entry that goes when the journal is opened and asked to delete at once; and a payment
 // typed in the journal whose payment booking is refused.
 #include "../PaymentTestSupport.h"
+#include "AdrRbOpsSupport.h"
 
 #include "FBJOURNL.h"
 #include "FIBU_U.h"
@@ -54,19 +55,7 @@ struct Journal : rbxtest::PostDir {
 
     Journal()
     {
-        MDT_F::MdtNr = MDT_F::MdtLast();
-        MDT_F::MdtFile("get", 1);
-        MDT_F::Mdt.AktMonat = 3;
-        MDT_F::Mdt.AktJahr = Y;
-        MDT_F::Mdt.BuchMonat = 3;
-        MDT_F::Mdt.BuchJahr = Y;
-        MDT_F::MdtFile("put", 1);
-        MDT_F::MdtNr = 1;
-        int k1 = -1, k2 = -1, k3 = -1, k4 = -1, k5 = -1, k6 = -1;
-        QVWSW::CfgParm("get", k1, k2, k3, k4, k5, k6);
-        k1 = k2 = k3 = k4 = k5 = k6 = -1;
-        QV_STD::WhgModus = 2;
-        QVWSW::CfgParm("put", k1, k2, k3, k4, k5, k6);
+        rbops::BookingClient();
         kd = PostDir::address("DBT", "KD001", "Kunde GmbH");
         paytest::book("DBT", paytest::receipt("R-1", kd, 100.0, 19.0));
         RbFile("close", 1, Y, 0);
