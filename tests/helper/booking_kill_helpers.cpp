@@ -13,6 +13,7 @@
 #include "RBX_F_bookmark.h"
 #include "RBX_U.h"
 #include "TestSupport.h"
+#include "BookingStops.h"
 
 #include <QScrollBar>
 
@@ -20,29 +21,8 @@
 
 namespace {
 
-// Stops at STEP after the step is recorded, at 100 + STEP after the step's write and
-// before its record: READY comes from there and the copy waits for a line (the test
-// kills it meanwhile).
-void stopAt(rt::test::HelperContext& ctx, int stop)
-{
-    auto wait = [&ctx] {
-        ctx.ready();
-        QString line;
-        ctx.readLine(line);
-    };
-    RBX_F::OnBookingStep = [wait, stop](int step) {
-        if (step == stop) wait();
-    };
-    RBX_F::OnBookingWritten = [wait, stop](int step) {
-        if (step + 100 == stop) wait();
-    };
-}
-
-void stopNowhere()
-{
-    RBX_F::OnBookingStep = nullptr;
-    RBX_F::OnBookingWritten = nullptr;
-}
+using helpertest::stopAt;
+using helpertest::stopNowhere;
 
 } // namespace
 

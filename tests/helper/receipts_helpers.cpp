@@ -11,6 +11,7 @@
 #include "RBX_U.h"
 #include "RbLists.h"
 #include "TestSupport.h"
+#include "BookingStops.h"
 
 namespace {
 
@@ -33,29 +34,8 @@ void setGroup(const QString& kind, const QString& group)
         RBX_F::RbHead.Gruppe = group;
 }
 
-// Stops the copy at a step of a booking: STEP after the step is recorded, 100 + STEP
-// after the step's write and before its record. READY comes from there, and the copy
-// waits for a line (the test kills it meanwhile).
-void stopAt(rt::test::HelperContext& ctx, int stop)
-{
-    auto wait = [&ctx] {
-        ctx.ready();
-        QString line;
-        ctx.readLine(line);
-    };
-    RBX_F::OnBookingStep = [wait, stop](int step) {
-        if (step == stop) wait();
-    };
-    RBX_F::OnBookingWritten = [wait, stop](int step) {
-        if (step + 100 == stop) wait();
-    };
-}
-
-void stopNowhere()
-{
-    RBX_F::OnBookingStep = nullptr;
-    RBX_F::OnBookingWritten = nullptr;
-}
+using helpertest::stopAt;
+using helpertest::stopNowhere;
 
 } // namespace
 
