@@ -40,6 +40,30 @@ int JrnPostRec(int mdt);
 // the balance file. 1 posted, 0 refused (nothing written).
 int JrnAppend(int mdt, int jahr, int per, bool carryForward);
 
+// ---- the posting rule's steps, for every writer and for the journal window's month in
+// memory alike ----
+// A negative amount is stored positive with its sides exchanged.
+void SwapNegative(double& amount, qint16& per, qint16& an);
+// An entry moves the balances: the debit account (per) by +amount, the credit account
+// (an) by -amount; sign -1 takes the entry back. add(key, change) books one account.
+void MoveBalances(int per, int an, double amount, int sign, const std::function<void(int, double)>& add);
+// The booking count of an account of the loaded chart changes by delta (a key the chart
+// does not hold: nothing).
+void CountBooking(int key, int delta);
+// The address group ("MTR", "EGT", "DBT", "KRD", "VSA") and the identifier of the
+// clearing account of a sub-account letter; both empty for any other letter.
+QString PersonGroup(int subType);
+QString ClearingId(int mdt, int subType);
+// What an entry moves on the person's clearing account, given the keys of the clearing
+// account (clr) and the bank account (bank, 0 none): one amount for each side of the
+// entry that moves it, in the order debit, credit. Booking the clearing account on the
+// debit side raises the person's balance; the bank against another account lowers it.
+std::vector<double> ClearingMoves(int per, int an, double amount, int clr, int bank);
+// The balances of a month as a window holds them (sld indexed by key, entries the
+// month's count) into the balance file, then the chart with its booking counts; false,
+// nothing written, when the balance file is damaged.
+bool MonthBalancesPut(int mdt, int jahr, int per, int entries, const double* sld);
+
 // A run of postings into one Fibu year of a client company: a receipt with its shares,
 // an import, the postings of a settlement. The run takes the year's mark once (other
 // copies' postings into the year wait until it ends), holds the chart and the balance

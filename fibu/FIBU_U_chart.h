@@ -1,6 +1,7 @@
 #pragma once
 // Small helpers of the Fibu services on the loaded chart (internal to FIBU_U and BWJW_U).
 #include "FIBU_F.h"
+#include "FIBU_U.h"
 
 #include <utility>
 
@@ -25,11 +26,7 @@ inline bool holds(int key)
 // A negative amount in the entry buffer is stored positive with its sides exchanged.
 inline void swapNegative()
 {
-    using namespace FIBU_F;
-    if (Jrn.Betrag < 0) {
-        std::swap(Jrn.Per, Jrn.An);
-        Jrn.Betrag = -Jrn.Betrag;
-    }
+    FIBU_U::SwapNegative(FIBU_F::Jrn.Betrag, FIBU_F::Jrn.Per, FIBU_F::Jrn.An);
 }
 
 // The chart of a client company and year for one piece of work: the loaded one when it

@@ -78,17 +78,10 @@ struct Clearing {
 Clearing clearingOf(int mdt, int jahr, FindKind kind, int subType)
 {
     Clearing c;
-    QString id;
-    int side = 0;
-    switch (subType) {
-    case 'M': id = MDT_F::MdtIsWeg(mdt) ? QStringLiteral("MSVM") : QStringLiteral("VRRM"); side = 1; break;
-    case 'E': id = QStringLiteral("VRRE"); side = 1; break;
-    case 'D':
-    case 'V': id = QStringLiteral("VRRD"); side = 1; break;
-    case 'K':
-    case 'A': id = QStringLiteral("VRRK"); side = -1; break;
-    default: return c;
-    }
+    const QString id = ClearingId(mdt, subType);
+    if (id.isEmpty()) return c;
+    // Receivables' clearing accounts take a claim on the debit side, payables' on the credit side.
+    const int side = id == QLatin1String("VRRK") ? -1 : 1;
     // Receipts put a person's claim on the clearing account, payments settle it.
     c.positiveSide = kind == FindKind::Receipt ? side : -side;
     QString per, an;
@@ -101,6 +94,80 @@ Clearing clearingOf(int mdt, int jahr, FindKind kind, int subType)
 }
 
 } // namespace
+
+void SwapNegative(double& amount, qint16& per, qint16& an)
+{
+    if (amount < 0) {
+        std::swap(per, an);
+        amount = -amount;
+    }
+}
+
+void MoveBalances(int per, int an, double amount, int sign, const std::function<void(int, double)>& add)
+{
+    add(per, sign * amount);
+    add(an, -sign * amount);
+}
+
+void CountBooking(int key, int delta) { countBooking(key, delta); }
+
+QString PersonGroup(int subType)
+{
+    switch (subType) {
+    case 'M': return QStringLiteral("MTR");
+    case 'E': return QStringLiteral("EGT");
+    case 'D': return QStringLiteral("DBT");
+    case 'K':
+    case 'A': return QStringLiteral("KRD");
+    case 'V': return QStringLiteral("VSA");
+    default: return QString();
+    }
+}
+
+QString ClearingId(int mdt, int subType)
+{
+    switch (subType) {
+    case 'M': return MDT_F::MdtIsWeg(mdt) ? QStringLiteral("MSVM") : QStringLiteral("VRRM");
+    case 'E': return QStringLiteral("VRRE");
+    case 'D':
+    case 'V': return QStringLiteral("VRRD");
+    case 'K':
+    case 'A': return QStringLiteral("VRRK");
+    default: return QString();
+    }
+}
+
+std::vector<double> ClearingMoves(int per, int an, double amount, int clr, int bank)
+{
+    std::vector<double> moves;
+    if (per == clr) moves.push_back(amount);
+    else if (bank > 0 && per == bank && an != clr) moves.push_back(-amount);
+    if (an == clr) moves.push_back(-amount);
+    else if (bank > 0 && an == bank && per != clr) moves.push_back(amount);
+    return moves;
+}
+
+bool MonthBalancesPut(int mdt, int jahr, int per, int entries, const double* sld)
+{
+    SldFile(QStringLiteral("open"), mdt, jahr, per, 0);
+    // Nor the chart's counts alone, when the balance file refuses them.
+    if (SldDamaged()) {
+        SldFile(QStringLiteral("close"), mdt, jahr, per, 0);
+        return false;
+    }
+    SldHead = SldHeader();
+    SldHead.Anz = qint16(entries);
+    SldFile(QStringLiteral("put"), mdt, jahr, per, 0);
+    for (int i = 1; i <= KplHead.Anz && i < int(KplLst.size()); ++i) {
+        const int k = KplLst[i].Index;
+        if (k < 1 || k > KplMax) continue;
+        SldWert = sld[k];
+        SldFile(QStringLiteral("put"), mdt, jahr, per, k);
+    }
+    SldFile(QStringLiteral("close"), mdt, jahr, per, 0);
+    KplFile(QStringLiteral("save"), mdt, jahr);
+    return true;
+}
 
 PostRun::PostRun(int mdt, int jahr) : mark_(mdt, jahr, -1), mdt_(mdt), jahr_(jahr)
 {
@@ -170,8 +237,8 @@ int JrnAppend(int mdt, int jahr, int per, bool carryForward)
             if (JrnFile(QStringLiteral("put"), mdt, jahr, per, 0) == 1) {
                 // The entry counts from here on: the balances follow it.
                 if (OnJournalWritten) OnJournalWritten();
-                addBalance(mdt, jahr, per, Jrn.Per, Jrn.Betrag);
-                addBalance(mdt, jahr, per, Jrn.An, -Jrn.Betrag);
+                MoveBalances(Jrn.Per, Jrn.An, Jrn.Betrag, 1,
+                             [&](int key, double change) { addBalance(mdt, jahr, per, key, change); });
                 countBooking(Jrn.Per, 1);
                 countBooking(Jrn.An, 1);
                 if (carryForward) {
@@ -266,8 +333,8 @@ int JrnDelEntry(int mdt, const rt::PackedDate& date, int n, int per)
         JrnFile(QStringLiteral("ct"), mdt, jahr, per, 0);
         return 0;
     }
-    addBalance(mdt, jahr, per, gone.Per, -gone.Betrag);
-    addBalance(mdt, jahr, per, gone.An, gone.Betrag);
+    MoveBalances(gone.Per, gone.An, gone.Betrag, -1,
+                 [&](int key, double change) { addBalance(mdt, jahr, per, key, change); });
     SldFile(QStringLiteral("ct"), mdt, jahr, per, 0);
     countBooking(gone.Per, -1);
     countBooking(gone.An, -1);

@@ -14,38 +14,6 @@ namespace {
 
 int slot(int key) { return key < 0 || key > KplMax ? 0 : key; }
 
-void countChange(int key, int delta)
-{
-    const int k = slot(key);
-    if (k >= int(KplPos.size())) return;
-    const int pos = KplPos[k];
-    if (pos >= 0 && pos < int(KplLst.size())) KplLst[pos].AnzBu = qint16(KplLst[pos].AnzBu + delta);
-}
-
-// Group of the address book and clearing identifier of a sub-account letter.
-void personGroup(int type, QString& group, QString& clearing)
-{
-    const QChar c{char16_t(type)};
-    group.clear();
-    clearing.clear();
-    if (c == 'M') {
-        group = "MTR";
-        clearing = MDT_F::MdtIsWeg(MDT_F::MdtNr) ? "MSVM" : "VRRM";
-    } else if (c == 'E') {
-        group = "EGT";
-        clearing = "VRRE";
-    } else if (c == 'D') {
-        group = "DBT";
-        clearing = "VRRD";
-    } else if (c == 'K' || c == 'A') {
-        group = "KRD";
-        clearing = "VRRK";
-    } else if (c == 'V') {
-        group = "VSA";
-        clearing = "VRRD";
-    }
-}
-
 // The person's clearing account of the date's month (the book is that of AdrHead.Grp).
 void saldoPut(int adrNr, const rt::PackedDate& date, double amount)
 {
@@ -69,51 +37,29 @@ void FBJOURNL::BalApply(int mode, double& amount, qint16& per, qint16& an)
 {
     if (mode == 0 || mode == 1) MonthMark();
     // The amount as the entry stores it: the balances are the exact sums of the entries.
-    if (mode == 1) {
-        if (amount < 0) {
-            QV_STD::SwapInt(per, an);
-            amount = -amount;
-        }
-        SldMon[slot(per)] += amount;
-        SldMon[slot(an)] -= amount;
-        countChange(per, 1);
-        countChange(an, 1);
-    } else if (mode == 0) {
-        SldMon[slot(per)] -= amount;
-        SldMon[slot(an)] += amount;
-        countChange(per, -1);
-        countChange(an, -1);
-    } else {
-        return;
-    }
+    if (mode != 0 && mode != 1) return;
+    const int sign = mode == 1 ? 1 : -1;
+    if (mode == 1) FIBU_U::SwapNegative(amount, per, an);
+    FIBU_U::MoveBalances(per, an, amount, sign, [](int key, double change) { SldMon[slot(key)] += change; });
+    FIBU_U::CountBooking(per, sign);
+    FIBU_U::CountBooking(an, sign);
     KplHead.Chg = 1;
 }
 
 void FBJOURNL::PersAcctUpdate()
 {
     const int bank = FIBU_U::FbkKonto(QStringLiteral("BANK"));
-    QString group, clearing;
-
-    FIBU_F::JrnRecord& old = JrnEntry[3];
-    personGroup(old.UTyp, group, clearing);
-    ADR_F::AdrHead.Grp = group;
-    int clr = clearing.isEmpty() ? 0 : FIBU_U::FbkKonto(clearing);
-    if (clr > 0) {
-        const double a = old.Betrag;
-        if (old.Per == clr) saldoPut(old.UIdx, old.Datum, -a);
-        else if (bank > 0 && old.Per == bank && old.An != clr) saldoPut(old.UIdx, old.Datum, a);
-        if (old.An == clr) saldoPut(old.UIdx, old.Datum, a);
-        else if (bank > 0 && old.An == bank && old.Per != clr) saldoPut(old.UIdx, old.Datum, -a);
+    // The entry as it was is taken back, the entry as it is now booked.
+    const struct {
+        const FIBU_F::JrnRecord& e;
+        int sign;
+    } entries[] = {{JrnEntry[3], -1}, {JrnEntry[2], 1}};
+    for (const auto& [e, sign] : entries) {
+        ADR_F::AdrHead.Grp = FIBU_U::PersonGroup(e.UTyp);
+        const QString clearing = FIBU_U::ClearingId(MDT_F::MdtNr, e.UTyp);
+        const int clr = clearing.isEmpty() ? 0 : FIBU_U::FbkKonto(clearing);
+        if (clr < 1) continue;
+        for (const double move : FIBU_U::ClearingMoves(e.Per, e.An, e.Betrag, clr, bank))
+            saldoPut(e.UIdx, e.Datum, sign * move);
     }
-
-    FIBU_F::JrnRecord& neu = JrnEntry[2];
-    personGroup(neu.UTyp, group, clearing);
-    ADR_F::AdrHead.Grp = group;
-    clr = clearing.isEmpty() ? 0 : FIBU_U::FbkKonto(clearing);
-    if (clr < 1) return;
-    const double a = neu.Betrag;
-    if (neu.Per == clr) saldoPut(neu.UIdx, neu.Datum, a);
-    else if (bank > 0 && neu.Per == bank && neu.An != clr) saldoPut(neu.UIdx, neu.Datum, -a);
-    if (neu.An == clr) saldoPut(neu.UIdx, neu.Datum, -a);
-    else if (bank > 0 && neu.An == bank && neu.Per != clr) saldoPut(neu.UIdx, neu.Datum, a);
 }

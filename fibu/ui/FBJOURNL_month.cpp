@@ -143,24 +143,8 @@ void FBJOURNL::BalSave()
     // A damaged month journal took none of the window's entries: their movement and
     // counts must not reach the balances and the chart either.
     if (KplHead.Chg == 0 || KplHead.Anz == 0 || JrnDamaged()) return;
-    const int mdt = MDT_F::MdtNr;
-    SldFile("open", mdt, FbJahr, FbMonat, 0);
     // Nor the chart's counts alone, when the balance file refuses them.
-    if (SldDamaged()) {
-        SldFile("close", mdt, FbJahr, FbMonat, 0);
-        return;
-    }
-    SldHead = SldHeader();
-    SldHead.Anz = JrnHead.Anz;
-    SldFile("put", mdt, FbJahr, FbMonat, 0);
-    for (int i = 1; i <= KplHead.Anz && i < int(KplLst.size()); ++i) {
-        const int k = KplLst[i].Index;
-        if (k < 1 || k > KplMax) continue;
-        SldWert = SldMon[k];
-        SldFile("put", mdt, FbJahr, FbMonat, k);
-    }
-    SldFile("close", mdt, FbJahr, FbMonat, 0);
-    KplFile("save", mdt, FbJahr);
+    if (!FIBU_U::MonthBalancesPut(MDT_F::MdtNr, FbJahr, FbMonat, JrnHead.Anz, SldMon.data())) return;
     KplHead.Chg = 0;
 }
 
