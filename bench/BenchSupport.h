@@ -61,13 +61,14 @@ inline void freshYear(int mdt, int year, const QStringList& designations)
 }
 
 // The floor of postings into a year made by freshYear: a minimal writer of the same
-// bytes into the same files. Each posting appends its entry and rewrites the month
-// header and adds to two balances. Entry by entry (held = false) every posting opens and
-// closes the month journal, the balance file and the chart, reading the chart before it
-// writes it whole (its booking counts changed); as a run (held = true) the chart and the
-// balance file stay open from the start and a month journal while the postings go into
-// its month, and the chart is written once, by finish, as a posting run does. post and
-// finish give false on a failed write.
+// bytes into the same files, crash-safe as a posting is. Each posting appends its entry
+// and rewrites the month header and adds to two balances. Entry by entry (held = false)
+// every posting makes, locks and fills the year's crash mark, opens and closes the month
+// journal, the balance file and the chart, reading the chart before it writes it whole
+// (its booking counts changed), and removes the mark; as a run (held = true) the mark,
+// the chart and the balance file stay from the start to finish and a month journal while
+// the postings go into its month, and the chart is written once, by finish, as a posting
+// run does. post and finish give false on a failed write.
 class PostingFloor {
 public:
     PostingFloor(int mdt, int year, bool held = false) : held_(held)
@@ -77,7 +78,9 @@ public:
         balances_ = QFile::encodeName(dir + FIBU_F::SldFileName(mdt, year));
         for (int per = 0; per < FIBU_F::SldPeriods; ++per)
             months_[per] = QFile::encodeName(dir + FIBU_F::JrnFileName(mdt, year, per));
+        mark_ = QFile::encodeName(dir + FIBU_F::PostMarkName(mdt, year));
         if (!held_) return;
+        markOk_ = markTake(0);
         chartFd_ = ::open(chart_.constData(), O_RDWR);
         balancesFd_ = ::open(balances_.constData(), O_RDWR | O_CREAT, 0644);
         chartLen_ = chartFd_ < 0 ? -1 : ::pread(chartFd_, chartBytes_, sizeof chartBytes_, 0);
@@ -88,6 +91,7 @@ public:
 
     bool post(int per, int n, int perKey, int anKey, double amount)
     {
+        if (!held_) markOk_ = markTake(per);
         if (per != month_) {
             if (monthFd_ >= 0) ::close(monthFd_);
             monthFd_ = ::open(months_[per].constData(), O_RDWR | O_CREAT, 0644);
@@ -98,7 +102,7 @@ public:
             chartFd_ = ::open(chart_.constData(), O_RDWR);
             chartLen_ = ::pread(chartFd_, chartBytes_, sizeof chartBytes_, 0);
         }
-        bool ok = chartLen_ > 0;
+        bool ok = chartLen_ > 0 && markOk_;
         qint16 count = 0;
         if (::pread(monthFd_, header_, 64, 0) == 64) std::memcpy(&count, header_ + 2, 2);
         std::memcpy(entry_ + 8, &n, sizeof n);
@@ -129,9 +133,22 @@ public:
     }
 
 private:
+    // The crash mark made, locked and given its period.
+    bool markTake(int per)
+    {
+        markFd_ = ::open(mark_.constData(), O_RDWR | O_CREAT, 0644);
+        struct flock lock{};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        lock.l_len = 1;
+        const char line[] = {char('0' + per % 10), '\r', '\n'};
+        return markFd_ >= 0 && ::fcntl(markFd_, F_OFD_SETLK, &lock) == 0 && ::pwrite(markFd_, line, 3, 0) == 3;
+    }
+    // The files closed, the mark removed while it is still locked.
     void closeAll()
     {
-        for (int* fd : {&monthFd_, &balancesFd_, &chartFd_}) {
+        if (markFd_ >= 0) ::unlink(mark_.constData());
+        for (int* fd : {&monthFd_, &balancesFd_, &chartFd_, &markFd_}) {
             if (*fd >= 0) ::close(*fd);
             *fd = -1;
         }
@@ -139,8 +156,9 @@ private:
     }
 
     bool held_;
-    QByteArray chart_, balances_, months_[FIBU_F::SldPeriods];
-    int chartFd_ = -1, balancesFd_ = -1, monthFd_ = -1, month_ = -1;
+    QByteArray chart_, balances_, months_[FIBU_F::SldPeriods], mark_;
+    int chartFd_ = -1, balancesFd_ = -1, monthFd_ = -1, month_ = -1, markFd_ = -1;
+    bool markOk_ = false;
     ssize_t chartLen_ = -1;
     char entry_[64] = {}, header_[64] = {}, chartBytes_[48 * (FIBU_F::KplMax + 1)] = {};
 };

@@ -4,8 +4,8 @@
 // in two orders (code and name). The update run inserts 100 addresses whose keys
 // changed after the full run. Every key is read from the address file, so the figure
 // is the run through the file layer as the sort dialog makes it. The full run stands
-// beside its floor: the address file read whole, each key made once, both orders sorted
-// in memory and the index written in one piece.
+// beside its floor: the address file read whole with one read, each key made once from
+// its record's bytes, both orders sorted in memory and the index written in one write.
 #include "ADR_F.h"
 #include "AdrSort.h"
 #include "Codec.h"
@@ -31,6 +31,9 @@
 #include <random>
 #include <utility>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -151,42 +154,83 @@ void BM_AdrSortFull(benchmark::State& state)
     state.counters["update_ms"] = update;
 }
 
-// The same keys read once and the same index written in one piece.
+// The compare key of a field's bytes as the address layer makes it (StrFormat "v"),
+// made on the stored bytes: blanks, control bytes, "-" and "/" dropped, every other byte
+// its upper case where the code page holds one. One table for all 256 bytes.
+struct KeyFold {
+    char to[256];
+    bool drop[256];
+    KeyFold()
+    {
+        for (int b = 0; b < 256; ++b) {
+            const QChar c = rt::fromCp1252(static_cast<unsigned char>(b));
+            drop[b] = c.unicode() <= 32 || c == QChar('-') || c == QChar('/');
+            const QChar u = c.toUpper();
+            to[b] = (u == c || rt::toCp1252(u) != '?') ? rt::toCp1252(u) : char(b);
+        }
+    }
+    // The field trimmed at its ends (as QString::trimmed does for the code page's
+    // blanks), folded, appended to key.
+    void add(QByteArray& key, const char* field, int len, bool trim) const
+    {
+        int from = 0, to_ = len;
+        auto blank = [](char ch) { return quint8(ch) <= 32 || quint8(ch) == 0xA0; };
+        if (trim) {
+            while (from < to_ && blank(field[from])) ++from;
+            while (to_ > from && blank(field[to_ - 1])) --to_;
+        }
+        for (int i = from; i < to_; ++i)
+            if (!drop[quint8(field[i])]) key += to[quint8(field[i])];
+    }
+};
+
+// The same keys read once and the same index written in one piece: one open and one
+// read of the address file, each key made from its record's bytes, both orders sorted
+// in memory, the index written with one write.
 void BM_AdrSortFullFloor(benchmark::State& state)
 {
     const int n = int(state.range(0));
+    static const KeyFold fold;
+    const int codeAt = rt::fieldOffset<ADR_F::AdrRecord>("Code");
+    const int nameAt = rt::fieldOffset<ADR_F::AdrRecord>("Name");
+    const int firstAt = rt::fieldOffset<ADR_F::AdrRecord>("Vorname");
     for (auto _ : state) {
         state.PauseTiming();
         auto book = std::make_unique<Book>(n);
         ADR_F::AdrReset();
         IDX_F::IdxFile("close", "DBTSTM");
-        const QString stmPath = rt::nativePath(ADR_F::AdrDataDir()) + "/DBTSTM.qvd";
-        const QString dixPath = QV_STD::FileNative(IDX_F::IdxPath("DBTSTM") + "DBTSTM.dix");
+        const QByteArray stmPath = QFile::encodeName(rt::nativePath(ADR_F::AdrDataDir()) + "/DBTSTM.qvd");
+        const QByteArray dixPath = QFile::encodeName(QV_STD::FileNative(IDX_F::IdxPath("DBTSTM") + "DBTSTM.dix"));
         state.ResumeTiming();
-        QFile in(stmPath);
-        if (!in.open(QIODevice::ReadOnly)) state.SkipWithError("read");
-        const QByteArray all = in.readAll();
-        in.close();
+        std::vector<char> all(size_t(n + 1) * 256);
+        int fd = ::open(stmPath.constData(), O_RDONLY);
+        if (fd < 0 || ::pread(fd, all.data(), all.size(), 0) != ssize_t(all.size())) state.SkipWithError("read");
+        ::close(fd);
         std::vector<std::pair<QByteArray, int>> byCode, byName;
         byCode.reserve(size_t(n));
         byName.reserve(size_t(n));
-        ADR_F::AdrRecord a;
         for (int i = 1; i <= n; ++i) {
-            rt::decodeRecord(all.mid(qsizetype(i) * 256, 256), a);
-            byCode.emplace_back(rt::toCp1252(QV_STD::StrFormat("v", 0, a.Code.str())), i);
-            byName.emplace_back(rt::toCp1252(QV_STD::StrFormat("v", 0, a.Name.str().trimmed() + ", " + a.Vorname.str().trimmed())), i);
+            const char* rec = all.data() + size_t(i) * 256;
+            QByteArray code, name;
+            fold.add(code, rec + codeAt, 8, false);
+            fold.add(name, rec + nameAt, 32, true);
+            name += ',';
+            fold.add(name, rec + firstAt, 32, true);
+            byCode.emplace_back(std::move(code), i);
+            byName.emplace_back(std::move(name), i);
         }
         std::stable_sort(byCode.begin(), byCode.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
         std::stable_sort(byName.begin(), byName.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
-        QByteArray index(qsizetype(n + 1) * 8, '\0');
+        std::vector<qint16> index(size_t(n + 1) * 4, 0);
         for (int p = 1; p <= n; ++p) {
-            const qint16 v[4] = {qint16(byCode[size_t(p - 1)].second), qint16(byName[size_t(p - 1)].second),
-                                 qint16(byCode[size_t(p - 1)].second), qint16(byCode[size_t(p - 1)].second)};
-            std::memcpy(index.data() + qsizetype(p) * 8, v, 8);
+            const qint16 c = qint16(byCode[size_t(p - 1)].second);
+            const qint16 v[4] = {c, qint16(byName[size_t(p - 1)].second), c, c};
+            std::memcpy(index.data() + size_t(p) * 4, v, 8);
         }
-        QFile out(dixPath);
-        if (!out.open(QIODevice::WriteOnly) || out.write(index) != index.size()) state.SkipWithError("write");
-        out.close();
+        fd = ::open(dixPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const ssize_t bytes = ssize_t(index.size() * sizeof(qint16));
+        if (fd < 0 || ::pwrite(fd, index.data(), size_t(bytes), 0) != bytes) state.SkipWithError("write");
+        ::close(fd);
         state.PauseTiming();
         book.reset();
         state.ResumeTiming();

@@ -5,13 +5,22 @@
 // beside the floor: a minimal writer of the same postings into the same files. Once
 // line by line, each line a posting of its own, and once as one posting run (as a file
 // is imported), beside the floor of a writer that holds the files open as the run does.
+//
+// The import window's run over a table of journal rows that are all refused (dated
+// outside the open month, every fourth naming an account the chart lacks), each refusal
+// a line of the error log, at 5,000 and 20,000 rows: the time grows with the rows.
+// Beside its floor: the chart read once, its designations looked up for each row's two
+// accounts, the row's date read, and the same lines collected, each line kept once.
 #include "BenchSupport.h"
 #include "FIBU_U.h"
 #include "FIBU_U_import.h"
+#include "ImportRun.h"
 
 #include "FloorReporter.h"
 
 #include <benchmark/benchmark.h>
+
+#include <QSet>
 
 #include <optional>
 #include <vector>
@@ -122,6 +131,85 @@ BENCHMARK(BM_ImportYearOfJournalLines)->Unit(benchmark::kMillisecond);
 void BM_ImportYearOfJournalLinesFloor(benchmark::State& state) { floorBenchmark(state, false); }
 BENCHMARK(BM_ImportYearOfJournalLinesFloor)->Unit(benchmark::kMillisecond);
 
+// n journal rows for the open month 3, none of which it takes: dated in April, every
+// fourth with an account the chart lacks.
+Import::Table refusedRows(int n)
+{
+    Import::Table t;
+    t.titles = QStringList{"BuDatum", "BuText", "Betrag", "PerKtoNr", "AnKtoNr"};
+    for (int i = 1; i <= n; ++i) {
+        t.rows.push_back({QStringLiteral("%1.04.2026").arg(1 + i % 28), QStringLiteral("Miete %1").arg(i),
+                          QStringLiteral("%1,00").arg(100 + i % 900), Accounts[i % Accounts.size()],
+                          i % 4 == 0 ? QStringLiteral("9999") : Accounts[(i + 3) % Accounts.size()]});
+        t.status << QString::number(i);
+    }
+    return t;
+}
+
+void BM_ImportRefusedRows(benchmark::State& state)
+{
+    freshYear();
+    FIBU_U::FbJahr = Year;
+    FIBU_U::FbMonat = 3;
+    // The boxes of the run (an account missing: go on; the error log at the end) are
+    // answered without a word.
+    rt::setDialogHandler([](const rt::DialogRequest&) { return rt::DialogReply{rt::Answer::No, {}, {}}; });
+    const Import::Table rows = refusedRows(int(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        Import::Table t = rows;
+        Import::RunContext c;
+        c.typ = QStringLiteral("JRN");
+        state.ResumeTiming();
+        Import::Run(t, c);
+        if (t.status.back() != Import::NotWritten) state.SkipWithError("a row was taken");
+    }
+    bench::useDataDir(data().tmp, Mdt);
+}
+
+void BM_ImportRefusedRowsFloor(benchmark::State& state)
+{
+    freshYear();
+    const Import::Table rows = refusedRows(int(state.range(0)));
+    const QByteArray chart = QFile::encodeName(
+        QV_STD::FileNative(QV_FIL::FibuYearDir(Mdt, Year) + FIBU_F::KplFileName(Mdt, Year)));
+    for (auto _ : state) {
+        char bytes[48 * (FIBU_F::KplMax + 1)];
+        const int fd = ::open(chart.constData(), O_RDONLY);
+        const ssize_t got = ::pread(fd, bytes, sizeof bytes, 0);
+        ::close(fd);
+        QStringList designations;
+        for (qsizetype at = 48; at + 48 <= got; at += 48) designations << QString::fromLatin1(bytes + at, 32);
+        auto known = [&](const QString& number) {
+            for (const QString& d : designations)
+                if (d.startsWith(number)) return true;
+            return false;
+        };
+        QString log;
+        QSet<QString> seen;
+        auto add = [&](const QString& line) {
+            if (!seen.contains(line)) {
+                seen.insert(line);
+                log += line + "\r\n";
+            }
+        };
+        for (std::size_t r = 0; r < rows.rows.size(); ++r) {
+            const QStringList& v = rows.rows[r];
+            const QString row = "Zeile " + QString::number(r + 1) + ": ";
+            if (!known(v[3]) || !known(v[4])) {
+                add("Kontofehler: Konto '" + v[4] + "' - nicht definiert");
+                add(row + "Konto fehlt: " + v[1]);
+            } else if (v[0].mid(3, 2) != "03") {
+                add(row + "Buchungsdatum: " + v[0]);
+            }
+        }
+        benchmark::DoNotOptimize(log.size());
+    }
+}
+
 } // namespace
+
+BENCHMARK(BM_ImportRefusedRows)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportRefusedRowsFloor)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 BENCH_MAIN_WITH_FLOORS()

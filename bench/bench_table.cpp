@@ -1,6 +1,10 @@
 // Speed of the table editor's files: a table of 20,000 lines of 24 columns (";" fields,
 // quoted) loaded into the editor's grid and saved again, as TAB and as ";" table;
 // reported as lines (items) per second.
+//
+// A single line of n ";" (n + 1 empty fields, so n + 1 columns) opened in the shown
+// editor, at 250,000 and 1,000,000, beside its floor: reading the same bytes with one
+// open and splitting them into their fields.
 #include "Dialogs.h"
 #include "Grid.h"
 #include "Paths.h"
@@ -8,11 +12,15 @@
 #include "QV_STD.h"
 #include "QV_Sys.h"
 
+#include "FloorReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <vector>
 
 namespace {
 
@@ -80,8 +88,53 @@ void BM_TableSave(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * Lines);
 }
 
+// A file of one line of n ";", made once per size.
+QString semicolons(int n)
+{
+    const QString name = QStringLiteral("zeile%1.csv").arg(n);
+    if (!QFile::exists(bench().path(name))) {
+        QFile f(bench().path(name));
+        f.open(QIODevice::WriteOnly);
+        f.write(QByteArray(n, ';') + "\r\n");
+    }
+    return name;
+}
+
+void BM_TableSemicolonLine(benchmark::State& state)
+{
+    Bench& b = bench();
+    const QString name = semicolons(int(state.range(0)));
+    b.ed->show();
+    for (auto _ : state) {
+        b.ed->TableChanged = 0;
+        b.open(name);
+        if (b.ed->flxgLst->cols() != state.range(0) + 2) state.SkipWithError("not every column loaded");
+    }
+    b.ed->hide();
+}
+
+void BM_TableSemicolonLineFloor(benchmark::State& state)
+{
+    const QString path = bench().path(semicolons(int(state.range(0))));
+    for (auto _ : state) {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly)) state.SkipWithError("no table");
+        const QByteArray bytes = f.readAll();
+        std::vector<QByteArrayView> fields;
+        qsizetype start = 0;
+        for (qsizetype i = 0; i <= bytes.size(); ++i)
+            if (i == bytes.size() || bytes[i] == ';') {
+                fields.emplace_back(bytes.constData() + start, i - start);
+                start = i + 1;
+            }
+        benchmark::DoNotOptimize(fields.data());
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_TableSemicolonLine)->Arg(250000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_TableSemicolonLineFloor)->Arg(250000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TableLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TableSave)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
@@ -90,7 +143,9 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ::benchmark::Initialize(&argc, argv);
-    ::benchmark::RunSpecifiedBenchmarks();
+    if (::benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    bench::FloorReporter reporter;
+    ::benchmark::RunSpecifiedBenchmarks(&reporter);
     ::benchmark::Shutdown();
     return 0;
 }

@@ -49,6 +49,14 @@ bool JrnReorgYear(int mdt, int jahr)
     // Marked as a posting is: a copy that stops halfway leaves the year to the repair.
     const FIBU_F::PostMark mark(mdt, jahr, periods);
     if (!mark.ok()) return false;
+    // The files are read once: for the check of the balance file and for the rebuild.
+    int rebuilt = 0;
+    {
+        rt::HourGlass wait;
+        rebuilt = FIBU_F::RebuildYearOrAsk(mdt, jahr, periods);
+    }
+    if (rebuilt >= 0) return rebuilt == 1;
+    // A damaged balance file is offered for a rebuild from the journals first.
     const int offered = FIBU_F::SldRebuildOffer(mdt, jahr);
     if (offered != 0) return offered == 1;
     rt::HourGlass wait;

@@ -4,6 +4,7 @@
 #include "Command.h"
 #include "FIBU_F_cmd.h"
 #include "FIBU_F_check.h"
+#include "FIBU_F_rebuild.h"
 
 #include "MDT_F.h"
 #include "OpenRetry.h"
@@ -513,6 +514,11 @@ int kplHold(int mdt, int jahr)
 }
 
 } // namespace
+
+const QByteArray* KplHeldFileBytes(int mdt, int jahr)
+{
+    return isHeld(mdt, jahr) && !heldChart.changed ? &heldChart.bytes : nullptr;
+}
 
 const KplRecord& KplAcct(int key)
 {

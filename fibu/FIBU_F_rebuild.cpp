@@ -185,6 +185,9 @@ qint64 lengthNeeded(const YearMovement& m, const std::vector<int>& skip)
     return need;
 }
 
+// The least length of the balance file by the booking counts of sound chart bytes.
+qint64 chartBalanceLength(const QByteArray& bytes, int mdt, int jahr);
+
 bool isEmptyEntry(const JrnRecord& e)
 {
     return e.Per == 0 && e.An == 0 && e.Betrag == 0 && e.Text.str().trimmed().isEmpty();
@@ -294,28 +297,54 @@ void YearChartCount(const YearMovement& movement)
     }
 }
 
-bool RebuildYear(int mdt, int jahr, const std::vector<int>& periods)
+namespace {
+
+enum class Rebuilt { Done, Stopped, BalancesDamaged };
+
+// RebuildYear; with askFirst a balance file that is there and damaged (as
+// SldRebuildOffer finds it: a length no balance file has, a value that is no number,
+// empty while the journals hold entries, or shorter than the chart's counts need)
+// stops it before anything is made or written, unreported, for the offer to take it.
+// The files are read once for both.
+Rebuilt rebuild(int mdt, int jahr, const std::vector<int>& periods, bool askFirst)
 {
     const QString dir = QV_FIL::FibuYearDir(mdt, jahr);
     // Every file is read and checked before the first write; a damaged journal stops it
     // before even a missing chart is made.
     YearMovement movement;
-    if (!readYear(mdt, jahr, dir, movement)) return false;
-    Chart chart;
-    if (!chartOpen(mdt, jahr, dir, chart)) return false;
-
+    if (!readYear(mdt, jahr, dir, movement)) return Rebuilt::Stopped;
     const QString sldName = SldFileName(mdt, jahr);
     const QString sldPath = dir + sldName;
+    // A chart that is missing is made only once the balance file is found sound.
+    Chart chart;
+    const bool chartFirst = !askFirst || QV_STD::FileExists(dir + KplFileName(mdt, jahr));
+    if (chartFirst && !chartOpen(mdt, jahr, dir, chart)) return Rebuilt::Stopped;
+
     int nr = 0;
     QByteArray before;
-    if (!openYearFile(mdt, jahr, sldPath, sldName, SldLen, nr, before)) return false;
+    if (askFirst && QV_STD::FileExists(sldPath)) {
+        if (!openYearFile(mdt, jahr, sldPath, sldName, SldLen, nr, before)) return Rebuilt::Stopped;
+        QString fault = before.isEmpty() ? QString() : check::balances(before);
+        if (fault.isEmpty() && before.isEmpty() && lengthNeeded(movement, {}) > 0) fault = QStringLiteral("leer");
+        if (fault.isEmpty() && !before.isEmpty() && before.size() < chartBalanceLength(chart.bytes, mdt, jahr))
+            fault = QStringLiteral("gekürzt");
+        if (!fault.isEmpty()) {
+            QV_STD::FileClose(nr);
+            return Rebuilt::BalancesDamaged;
+        }
+    }
+    if (!chartFirst && !chartOpen(mdt, jahr, dir, chart)) {
+        QV_STD::FileClose(nr);
+        return Rebuilt::Stopped;
+    }
+    if (nr == 0 && !openYearFile(mdt, jahr, sldPath, sldName, SldLen, nr, before)) return Rebuilt::Stopped;
     QString reason = before.isEmpty() ? QString() : check::balances(before);
     // Balances that are kept must be there: a file cut to nothing would read them as 0.
     if (reason.isEmpty() && before.isEmpty() && lengthNeeded(movement, periods) > 0) reason = QStringLiteral("leer");
     if (!reason.isEmpty()) {
         QV_STD::FileClose(nr);
         check::report(check::Kind::Balances, sldPath, reason);
-        return false;
+        return Rebuilt::Stopped;
     }
     QByteArray after = before;
     putPeriods(after, movement, periods);
@@ -330,13 +359,30 @@ bool RebuildYear(int mdt, int jahr, const std::vector<int>& periods)
         written = QV_STD::FilePutBytes(nr, first + 1, after.mid(first, last - first));
     }
     QV_STD::FileClose(nr);
-    if (!written) return false;
+    if (!written) return Rebuilt::Stopped;
     if (OnBalancesRebuilt) OnBalancesRebuilt();
 
     // The chart whole in one write, when a count changed.
-    if (chart.nr != 0 && chartCount(chart.bytes, movement))
-        return QV_STD::FilePutBytes(chart.nr, 1, chart.bytes);
-    return true;
+    if (chart.nr != 0 && chartCount(chart.bytes, movement) && !QV_STD::FilePutBytes(chart.nr, 1, chart.bytes))
+        return Rebuilt::Stopped;
+    return Rebuilt::Done;
+}
+
+} // namespace
+
+bool RebuildYear(int mdt, int jahr, const std::vector<int>& periods)
+{
+    return rebuild(mdt, jahr, periods, false) == Rebuilt::Done;
+}
+
+int RebuildYearOrAsk(int mdt, int jahr, const std::vector<int>& periods)
+{
+    switch (rebuild(mdt, jahr, periods, true)) {
+    case Rebuilt::Done: return 1;
+    case Rebuilt::Stopped: return 0;
+    case Rebuilt::BalancesDamaged: return -1;
+    }
+    return 0;
 }
 
 qint64 YearBalanceLength(int mdt, int jahr, const std::vector<int>& skip)
@@ -356,17 +402,31 @@ qint64 YearBalanceLength(int mdt, int jahr, const std::vector<int>& skip)
 
 qint64 ChartBalanceLength(int mdt, int jahr)
 {
-    const QByteArray bytes = check::fileBytes(QV_FIL::FibuYearDir(mdt, jahr) + KplFileName(mdt, jahr));
+    const QByteArray* held = KplHeldFileBytes(mdt, jahr);
+    return chartBalanceLength(held ? *held : check::fileBytes(QV_FIL::FibuYearDir(mdt, jahr) + KplFileName(mdt, jahr)),
+                              mdt, jahr);
+}
+
+namespace {
+
+qint64 chartBalanceLength(const QByteArray& bytes, int mdt, int jahr)
+{
     if (bytes.isEmpty() || !check::chart(bytes, mdt, jahr).isEmpty()) return 0;
     constexpr int len = rt::recordSize<KplRecord>();
+    static const int indexAt = rt::fieldOffset<KplRecord>("Index");
+    static const int countAt = rt::fieldOffset<KplRecord>("AnzBu");
     const int accounts = valueAt<qint16>(bytes, rt::fieldOffset<KplHeader>("Anz"));
     int last = 0;
+    // Key and booking count read where the layout puts them: no account is decoded.
     for (int i = 1; i <= accounts && qint64(i + 1) * len <= bytes.size(); ++i) {
-        const KplRecord acct = rt::decodeRecord<KplRecord>(bytes.mid(qint64(i) * len, len));
-        if (acct.AnzBu > 0 && acct.Index >= 1 && acct.Index <= KplMax) last = std::max<int>(last, acct.Index);
+        const qint16 index = valueAt<qint16>(bytes, qint64(i) * len + indexAt);
+        const qint16 count = valueAt<qint16>(bytes, qint64(i) * len + countAt);
+        if (count > 0 && index >= 1 && index <= KplMax) last = std::max<int>(last, index);
     }
     return last > 0 ? qint64(SldRecNo(last, 0)) * SldLen : 0;
 }
+
+} // namespace
 
 QString SldCutReason(int mdt, int jahr, qint64 len, const std::vector<int>& marked)
 {

@@ -46,6 +46,12 @@ void YearChartCount(const YearMovement& movement);
 // Values the files already hold are not written again.
 bool RebuildYear(int mdt, int jahr, const std::vector<int>& periods);
 
+// RebuildYear for the year's reorganisation, which offers a damaged balance file for a
+// rebuild first: the files are read once for the check and the rebuild. 1 rebuilt, 0
+// stopped (as RebuildYear), -1 the balance file is there and damaged as
+// SldRebuildOffer finds it: nothing was made, written or reported.
+int RebuildYearOrAsk(int mdt, int jahr, const std::vector<int>& periods);
+
 // The balance file of the year when it is damaged (a length no balance file has, an
 // infinite or NaN value, or 0 bytes while the month journals hold entries): asks whether it
 // is to be rebuilt from the journals; on Yes keeps it beside under a new name
@@ -81,6 +87,11 @@ qint64 YearBalanceLength(int mdt, int jahr, const std::vector<int>& skip = {});
 // file, the first of them at least. 0 when the chart is missing, unreadable or counts
 // no booking. The chart is only read.
 qint64 ChartBalanceLength(int mdt, int jahr);
+
+// The bytes of the year's chart while this copy holds it open and its kept bytes are
+// what the file holds (nothing saved into them since it was read); null otherwise.
+// Nobody else can write a held chart, so they are the file's bytes without a read.
+const QByteArray* KplHeldFileBytes(int mdt, int jahr);
 
 // Why a balance file of len bytes that is there cannot be the year's: "leer" when it is
 // empty while the journals hold entries, "gekürzt" when it ends before the records of an

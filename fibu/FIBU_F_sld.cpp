@@ -30,10 +30,12 @@ int sldOpen(int mdt, int jahr)
     if (sldNr == 0) {
         const QString name = SldFileName(mdt, jahr);
         const QString path = QV_FIL::FibuYearDir(mdt, jahr) + name;
-        if (!QV_STD::FileExists(path) && mdt > 0 && QV_STD::FileExists(MDT_F::MdtDir(mdt, 1) + name))
-            QV_FIL::FibuYearMove(mdt, jahr);
         // A file that is there is checked for its length too; one the open makes is new.
-        const bool existed = QV_STD::FileExists(path);
+        bool existed = QV_STD::FileExists(path);
+        if (!existed && mdt > 0 && QV_STD::FileExists(MDT_F::MdtDir(mdt, 1) + name)) {
+            QV_FIL::FibuYearMove(mdt, jahr);
+            existed = QV_STD::FileExists(path);
+        }
         sldNr = QV_STD::FileOpen("rs", path, SldRecLen);
         sldName = name;
         if (sldNr == 0) {
@@ -43,7 +45,9 @@ int sldOpen(int mdt, int jahr)
         const qint64 len = QV_STD::FileLof(sldNr);
         QString reason = len > 0 ? check::balances(QV_STD::FileGetBytes(sldNr, 1, len)) : QString();
         // A cut file read as zeros and written back would lose every balance behind its end.
-        if (reason.isEmpty() && existed) reason = SldCutReason(mdt, jahr, len, PostMarkPeriods(mdt, jahr));
+        // The periods a crash mark names count only for an empty file.
+        if (reason.isEmpty() && existed)
+            reason = SldCutReason(mdt, jahr, len, len == 0 ? PostMarkPeriods(mdt, jahr) : std::vector<int>());
         sldBad = !reason.isEmpty();
         if (sldBad) check::report(check::Kind::Balances, path, reason);
         sldUse = 1;

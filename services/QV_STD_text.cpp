@@ -8,6 +8,11 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -17,6 +22,100 @@ namespace QV_STD {
 namespace {
 
 const QString CrLf = QStringLiteral("\r\n");
+
+// Answers "does the log text hold this line anywhere?" without scanning the whole text,
+// so a run that logs many lines stays linear. Every run of four characters of the text
+// is listed with its start positions, every run of one to three characters is kept as a
+// set; a line of four or more characters is looked up by its rarest run of four and
+// compared in place at each of that run's positions. Runs are packed exactly (16 bits a
+// character), so no lookup can mistake one text for another. The index describes the
+// text it was last given; when the text was changed elsewhere it is built again.
+class LogIndex {
+public:
+    bool contains(const QString& text, QStringView line)
+    {
+        follow(text);
+        const qsizetype m = line.size();
+        if (m == 0) return true;
+        if (m < 4) return shortRuns_.count(shortKey(line.data(), int(m))) > 0;
+        const std::vector<qsizetype>* rarest = nullptr;
+        qsizetype at = 0;
+        for (qsizetype i = 0; i + 4 <= m; ++i) {
+            const auto it = runs_.find(key(line.data() + i, 4));
+            if (it == runs_.end()) return false;
+            if (!rarest || it->second.size() < rarest->size()) {
+                rarest = &it->second;
+                at = i;
+            }
+        }
+        const QStringView all(text);
+        for (const qsizetype q : *rarest) {
+            const qsizetype p = q - at;
+            if (p >= 0 && p + m <= all.size() && all.sliced(p, m) == line) return true;
+        }
+        return false;
+    }
+
+    // The text grew at its end from length `from` on.
+    void appended(const QString& text, qsizetype from)
+    {
+        add(text, from);
+        remember(text);
+    }
+
+    void clear()
+    {
+        runs_.clear();
+        shortRuns_.clear();
+        data_ = nullptr;
+        size_ = 0;
+        tail_ = 0;
+    }
+
+private:
+    static quint64 key(const QChar* p, int n)
+    {
+        quint64 k = 0;
+        for (int i = 0; i < n; ++i) k = (k << 16) | p[i].unicode();
+        return k;
+    }
+    static quint64 shortKey(const QChar* p, int n) { return (quint64(n) << 48) | key(p, n); }
+    static quint64 tailOf(const QString& text)
+    {
+        const qsizetype n = std::min<qsizetype>(text.size(), 4);
+        return key(text.constData() + text.size() - n, int(n));
+    }
+
+    void follow(const QString& text)
+    {
+        if (text.constData() == data_ && text.size() == size_ && tailOf(text) == tail_) return;
+        clear();
+        add(text, 0);
+        remember(text);
+    }
+    void add(const QString& text, qsizetype from)
+    {
+        const QChar* d = text.constData();
+        for (qsizetype e = from; e < text.size(); ++e) {
+            for (int n = 1; n <= 3 && e - n + 1 >= 0; ++n) shortRuns_.insert(shortKey(d + e - n + 1, n));
+            if (e >= 3) runs_[key(d + e - 3, 4)].push_back(e - 3);
+        }
+    }
+    void remember(const QString& text)
+    {
+        data_ = text.constData();
+        size_ = text.size();
+        tail_ = tailOf(text);
+    }
+
+    std::unordered_map<quint64, std::vector<qsizetype>> runs_;
+    std::unordered_set<quint64> shortRuns_;
+    const QChar* data_ = nullptr;
+    qsizetype size_ = 0;
+    quint64 tail_ = 0;
+};
+
+LogIndex logIndex;
 
 } // namespace
 
@@ -236,14 +335,20 @@ void ErrLog(const QString& action, const QString& line)
     if (action == "open") {
         ErrLogOn = -1;
         ErrLogTxt.clear();
+        logIndex.clear();
     } else if (action == "add") {
         // A finding already in the log (even as part of a longer line) is kept once.
-        if (!ErrLogTxt.contains(line)) ErrLogTxt += line + CrLf;
+        if (logIndex.contains(ErrLogTxt, line)) return;
+        const qsizetype from = ErrLogTxt.size();
+        ErrLogTxt += line;
+        ErrLogTxt += CrLf;
+        logIndex.appended(ErrLogTxt, from);
     } else if (action == "show") {
         if (!ErrLogTxt.isEmpty()) rt::MsgBox(ErrLogTxt, rt::OkOnly | rt::Exclamation, "Fehler-Log");
     } else if (action == "close") {
         ErrLogOn = 0;
         ErrLogTxt.clear();
+        logIndex.clear();
     }
 }
 

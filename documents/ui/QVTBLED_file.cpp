@@ -101,13 +101,15 @@ int QVTBLED::TableLoad(const QString& path)
     QV_FIL::LineRead(path, 0);
 
     // Every data column as wide as the first one was; a line longer than the title
-    // line widens the grid, a shorter one leaves its last cells empty.
+    // line widens the grid, a shorter one leaves its last cells empty. The new columns
+    // take that width as they are made (one width a column would cost each column in
+    // proportion to all the others).
     const double width = flxgLst->colWidth(1);
+    flxgLst->setColWidthDefault(width);
     flxgLst->setCols(int(cols) + 1);
     flxgLst->setRows(int(lines.size()) + 1);
     for (int c = 1; c <= int(cols); ++c) {
         flxgLst->setText(0, c, TableText::ColLetter(c));
-        flxgLst->setColWidth(c, width);
         flxgLst->setColAlignment(c, Qt::AlignLeft | Qt::AlignVCenter);
     }
     for (int k = 1; k <= int(lines.size()); ++k) {

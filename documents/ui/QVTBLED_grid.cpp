@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -290,7 +291,7 @@ void TableGrid::ColWidthsFit()
             const double w = std::round(fm.horizontalAdvance(t) * rt::TwipsPerPixel + FitExtra);
             widths[size_t(c)] = std::max(widths[size_t(c)], w);
         }
-    for (int c = 1; c < g->cols(); ++c) g->setColWidth(c, widths[size_t(c)]);
+    if (widths.size() > 1) g->setColWidths(1, std::vector<double>(widths.begin() + 1, widths.end()));
 }
 
 QString TableGrid::CellStatusText() const

@@ -10,6 +10,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <map>
 
 namespace rt {
 namespace {
@@ -51,7 +52,9 @@ Grid::Grid(QWidget* parent) : QTableWidget(parent)
     fixedView_->hide();
     horizontalHeader()->setSectionsClickable(false);
     connect(horizontalHeader(), &QHeaderView::sectionResized, this,
-            [this](int c, int, int w) { fixedView_->setColumnWidth(c, w); });
+            [this](int c, int, int w) {
+                if (!bulkWidths_) fixedView_->setColumnWidth(c, w);
+            });
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, fixedView_->horizontalScrollBar(), &QScrollBar::setValue);
     styleAll();
     syncFixedRows();
@@ -230,6 +233,57 @@ void Grid::removeItem(int row)
 
 double Grid::colWidth(int col) const { return toTwips(columnWidth(col)); }
 void Grid::setColWidth(int col, double twips) { setColumnWidth(col, std::max(0, toPx(twips))); }
+
+// A header resizes one section in time proportional to all sections (it places every
+// section anew), so many columns are never resized one by one. The header's default
+// size is the width that most columns take: changing it moves, in one pass, every
+// column that had the old one; only the few others are resized on their own.
+void Grid::setColWidthDefault(double twips)
+{
+    const int px = std::max(1, toPx(twips));
+    if (horizontalHeader()->defaultSectionSize() == px) return;
+    std::vector<int> keep(static_cast<std::size_t>(cols()));
+    for (int c = 0; c < cols(); ++c) keep[std::size_t(c)] = columnWidth(c);
+    bulkWidths_ = true;
+    fixedView_->horizontalHeader()->setMinimumSectionSize(horizontalHeader()->minimumSectionSize());
+    horizontalHeader()->setDefaultSectionSize(px);
+    fixedView_->horizontalHeader()->setDefaultSectionSize(px);
+    bulkWidths_ = false;
+    for (int c = 0; c < cols(); ++c) {
+        if (columnWidth(c) != keep[std::size_t(c)]) setColumnWidth(c, keep[std::size_t(c)]);
+        if (fixedView_->columnWidth(c) != keep[std::size_t(c)]) fixedView_->setColumnWidth(c, keep[std::size_t(c)]);
+    }
+}
+
+void Grid::setColWidths(int from, const std::vector<double>& twips)
+{
+    from = std::max(from, 0);
+    std::vector<int> want(static_cast<std::size_t>(cols()));
+    std::map<int, int> often;
+    for (int c = 0; c < cols(); ++c) {
+        const std::size_t i = std::size_t(c - from);
+        const bool given = c >= from && i < twips.size();
+        want[std::size_t(c)] = given ? std::max(0, toPx(twips[i])) : columnWidth(c);
+        if (given) ++often[want[std::size_t(c)]];
+    }
+    if (often.empty()) return;
+    const int most = std::max_element(often.begin(), often.end(), [](const auto& a, const auto& b) {
+                         return a.second < b.second;
+                     })->first;
+    if (most >= 1 && horizontalHeader()->defaultSectionSize() != most) {
+        bulkWidths_ = true;
+        fixedView_->horizontalHeader()->setMinimumSectionSize(horizontalHeader()->minimumSectionSize());
+        horizontalHeader()->setDefaultSectionSize(most);
+        fixedView_->horizontalHeader()->setDefaultSectionSize(most);
+        bulkWidths_ = false;
+    }
+    for (int c = 0; c < cols(); ++c) {
+        const int w = want[std::size_t(c)];
+        if (columnWidth(c) != w) setColumnWidth(c, w);
+        if (fixedView_->columnWidth(c) != w) fixedView_->setColumnWidth(c, w);
+    }
+}
+
 double Grid::rowHeight(int row) const
 {
     return toTwips(row >= 0 && row < fixedRows_ ? fixedView_->rowHeight(row) : QTableWidget::rowHeight(row));

@@ -54,6 +54,12 @@ public:
     // Sizes in twips.
     double colWidth(int col) const;
     void setColWidth(int col, double twips);
+    // The width that columns added by setCols take; the columns there keep theirs.
+    void setColWidthDefault(double twips);
+    // The widths of the columns from `from` on, one a column, set as a whole: the time
+    // grows with the columns, where one setColWidth a column would cost each column
+    // in proportion to all the others.
+    void setColWidths(int from, const std::vector<double>& twips);
     double rowHeight(int row) const;
     void setRowHeight(int row, double twips);
     void setRowHeightMin(double twips);
@@ -147,6 +153,7 @@ private:
     int mouseRow_ = -1, mouseCol_ = -1;
     double rowHeightMin_ = 0;
     bool highLight_ = true, redraw_ = true, wheelAsKeys_ = true, syncing_ = false;
+    bool bulkWidths_ = false;   // widths change as a whole: the title strip follows after
     std::vector<Qt::Alignment> colAlign_;
     // Shows the fixed rows (same model) in the place of the hidden column header, so
     // they stay in view however the rows below scroll.

@@ -5,10 +5,12 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QTest>
 
 #include <functional>
+#include <vector>
 
 namespace {
 // The journal list's shape: a title row, a number column, nine columns.
@@ -225,4 +227,46 @@ TEST(Grid, TitleRowStaysInViewWhenTheRowsScroll)
     g.setCol(1);
     g.setRowSel(0);
     EXPECT_FALSE(g.item(0, 1)->isSelected());
+}
+
+// Widths set as a whole land on every column as if set one by one, the title strip
+// above the rows follows them, and columns before the first one given keep theirs.
+TEST(Grid, WidthsSetAsAWholeReachEveryColumnAndTheTitleStrip)
+{
+    rt::Grid g;
+    g.horizontalHeader()->setMinimumSectionSize(1);   // narrow columns too, as the table editor has them
+    g.setFixedRows(1);
+    g.setCols(6);
+    g.setRows(3);
+    g.setColWidth(0, 405);
+    g.setColWidth(1, 2250);
+    g.show();
+    const auto* strip = g.findChild<QTableView*>(QStringLiteral("fixedRows"));
+    ASSERT_NE(strip, nullptr);
+    struct Case { const char* how; int from; std::vector<double> widths; } cases[] = {
+        {"all the same", 1, {1005, 1005, 1005, 1005, 1005}},
+        {"most the same, two others", 1, {1500, 600, 1500, 1500, 3000}},
+        {"fewer widths than columns", 2, {750, 1800}},
+        {"every one another", 1, {300, 600, 900, 1200, 1500}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        std::vector<double> before;
+        for (int col = 0; col < g.cols(); ++col) before.push_back(g.colWidth(col));
+        g.setColWidths(c.from, c.widths);
+        for (int col = 0; col < g.cols(); ++col) {
+            const std::size_t i = std::size_t(col - c.from);
+            const double want = col >= c.from && i < c.widths.size() ? c.widths[i] : before[std::size_t(col)];
+            EXPECT_DOUBLE_EQ(g.colWidth(col), want) << "column " << col;
+            EXPECT_EQ(strip->columnWidth(col), g.columnWidth(col)) << "column " << col;
+        }
+    }
+    // Columns added later take the default width; those there keep theirs.
+    g.setColWidthDefault(1200);
+    g.setCols(9);
+    const double kept[] = {405, 300, 600, 900, 1200, 1500, 1200, 1200, 1200};
+    for (int col = 0; col < 9; ++col) {
+        EXPECT_DOUBLE_EQ(g.colWidth(col), kept[col]) << "column " << col;
+        EXPECT_EQ(strip->columnWidth(col), g.columnWidth(col)) << "column " << col;
+    }
 }

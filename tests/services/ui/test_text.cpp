@@ -203,6 +203,52 @@ TEST(ErrorLog, AddWorksWhileClosed)
     QV_STD::ErrLog("close");
 }
 
+// A line is kept out when it stands anywhere in the collected text: inside a line, across
+// the CR LF between two lines, or as a short piece; the log answers as a search of the
+// whole text would, also after the text was changed from outside.
+TEST(ErrorLog, KeepsOutEveryPieceOfTheCollectedText)
+{
+    rt::test::Restore logOn(QV_STD::ErrLogOn);
+    rt::test::Restore logText(QV_STD::ErrLogTxt);
+    struct Case { const char* line; bool added; } cases[] = {
+        {"Zeile 12: Konto 4711 fehlt", true},
+        {"Zeile 1: Konto 4711 fehlt", true},      // not a piece: "1:" stands nowhere
+        {"Zeile 12", false},                      // start of a line
+        {"4711 fehlt", false},                    // end of a line
+        {"fehlt\r\nZeile 1", false},              // across the line break
+        {"fehlt\r\nZeile 3", true},
+        {"e", false}, {"12", false}, {"t\r\n", false}, {"Z1", true}, {"Z1", false},
+        {"Konto 4711 fehlt!", true},
+        {"Zeile 12: Konto 4711 fehlt\r\n", false},
+        {"\u00c4nderung 1234", true},              // beyond Latin-1 packing
+        {"nderung 123", false},
+    };
+    QV_STD::ErrLog("open");
+    for (const auto& c : cases) {
+        const QString line = QString::fromUtf8(c.line);
+        const bool before = QV_STD::ErrLogTxt.contains(line);
+        const qsizetype size = QV_STD::ErrLogTxt.size();
+        QV_STD::ErrLog("add", line);
+        EXPECT_EQ(QV_STD::ErrLogTxt.size() != size, c.added) << c.line;
+        EXPECT_EQ(!before, c.added) << c.line;
+    }
+    // Changed from outside: the log answers for the new text, not the old one.
+    QV_STD::ErrLogTxt = QStringLiteral("Beleg 7 gesperrt\r\n");
+    QV_STD::ErrLog("add", "Zeile 12");
+    QV_STD::ErrLog("add", "Beleg 7");
+    EXPECT_EQ(QV_STD::ErrLogTxt, "Beleg 7 gesperrt\r\nZeile 12\r\n");
+    // Many lines with shared pieces, set against a plain search of the text.
+    QV_STD::ErrLog("open");
+    QString model;
+    for (int i = 0; i < 3000; ++i) {
+        const QString line = QStringLiteral("Zeile %1: Wert %2").arg(i * 7 % 1000).arg(i % 13);
+        if (!model.contains(line)) model += line + "\r\n";
+        QV_STD::ErrLog("add", line);
+    }
+    EXPECT_EQ(QV_STD::ErrLogTxt, model);
+    QV_STD::ErrLog("close");
+}
+
 TEST(ParameterLists, FillTheBoxOrLeaveItAsItWas)
 {
     QComboBox cbo;
