@@ -1,5 +1,6 @@
 // The journal window and the person books: a receipt's entry deleted in the journal under
-// the cancellation's mark, killed between its writes and finished at the next open; a
+// the cancellation's mark, killed between its writes and finished at the next open of
+// the journal or of the account sheet; a
 // receipt booking left before its person-account step, finished when the journal opens
 // and then deleted there; a receipt with payments that the journal refuses to delete; the
 // entry that goes when the journal is opened and asked to delete at once; and a payment
@@ -8,6 +9,8 @@
 #include "AdrRbOpsSupport.h"
 
 #include "FBJOURNL.h"
+#include "FBKONTO.h"
+#include "Ktb.h"
 #include "FIBU_U.h"
 #include "Globals.h"
 #include "MDT_F.h"
@@ -28,6 +31,8 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+
+#include <memory>
 
 using namespace RBX_F;
 using paytest::BookYear;
@@ -208,6 +213,53 @@ TEST(JournalAfterAKilledBooking, TheOpenFinishesTheBookingBeforeTheDelete)
     EXPECT_TRUE(env.marks().isEmpty());
     EXPECT_EQ(entryWith({"238.00"}), 0);
     EXPECT_NEAR(env.vrr(), 119.0, 0.001) << "neither 1.190,00 off nor taken back twice";
+    expectPersonBooksAgree(env);
+}
+
+// A copy killed inside the journal delete of R-2, its VAT entry gone and its main entry
+// left: the account sheet opened from the menu, without the Fibu lock, finishes the
+// cancellation before it lists, so the customers' clearing account shows R-1 alone.
+TEST(AccountSheetAfterAKilledDelete, TheSheetFinishesTheCancellationBeforeItLists)
+{
+    Journal env;
+    ASSERT_EQ(paytest::book("DBT", paytest::receipt("R-2", env.kd, 200.0, 38.0)), 2);
+    RbFile("close", 1, Y, 0);
+    const int k = entryWith({"238.00", "|10 D"});
+    ASSERT_GT(k, 0);
+    auto copy = rt::test::spawnHelper("journal-delete-and-stop", env.dir,
+                                      QStringList{QString::number(Written + SrStepJournal), QString::number(k)});
+    ASSERT_TRUE(copy->ready());
+    copy->kill();
+    ASSERT_GT(entryWith({"238.00"}), 0) << "the main entry is left";
+    ASSERT_EQ(env.marks().size(), 1);
+
+    QWidget main;
+    Restore<QWidget*> mainForm{MainForm, &main};
+    Restore<int> subCall{SubCall, 0};
+    QStringList told;
+    std::unique_ptr<FBKONTO> sheet;
+    {
+        rt::test::ScopedDialogHandler h([&](const rt::DialogRequest& r) {
+            told << r.text;
+            return rt::DialogReply{rt::Answer::Ok, {}, {}};
+        });
+        sheet = std::make_unique<FBKONTO>();
+    }
+    EXPECT_EQ(told.filter("Die unterbrochene Löschung des Belegs \"R-2\" (DBT) wurde abgeschlossen.").size(), 1)
+        << qPrintable(told.join("|"));
+    EXPECT_TRUE(env.marks().isEmpty());
+    EXPECT_EQ(entryWith({"238.00"}), 0);
+
+    Ktb.KtbKonto = qint16(rbxtest::key("1400"));
+    Ktb.KtbVonMonat = 3;
+    Ktb.KtbBisMonat = 3;
+    Ktb.KtbErstellt = 0;
+    sheet->ShowKTB();
+    EXPECT_EQ(Ktb.KtbAnzahl, 1);
+    EXPECT_NEAR(sheet->Sheet.SollSumme, 119.0, 0.001);
+    sheet->Sheet.JournalClose();
+    sheet.reset();
+    Ktb = KtbRecord();
     expectPersonBooksAgree(env);
 }
 
