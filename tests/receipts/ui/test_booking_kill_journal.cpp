@@ -1,10 +1,10 @@
 // The journal window and the person books: a receipt's entry deleted in the journal under
 // the cancellation's mark, killed between its writes and finished at the next open of
-// the journal or of the account sheet; a
-// receipt booking left before its person-account step, finished when the journal opens
-// and then deleted there; a receipt with payments that the journal refuses to delete; the
-// entry that goes when the journal is opened and asked to delete at once; and a payment
-// typed in the journal whose payment booking is refused.
+// the journal or of the account sheet; a receipt booking left before its person-account
+// step, finished when the journal opens and then deleted there; a receipt with payments
+// that the journal refuses to delete; the entry that goes when the journal is opened and
+// asked to delete at once; and a payment typed in the journal whose payment booking is
+// refused.
 #include "../PaymentTestSupport.h"
 #include "AdrRbOpsSupport.h"
 
@@ -289,6 +289,60 @@ TEST(JournalDelete, AReceiptWithPaymentsIsRefused)
     EXPECT_DOUBLE_EQ(paytest::stored("DBT", 1).Bezahlt, 119.0);
     EXPECT_NEAR(env.vrr(), vrr, 0.001);
     expectPersonBooksAgree(env);
+}
+
+// Either sign of a payment keeps the receipt's entries: a paid amount without a payment
+// record, and a payment record while the receipt shows nothing paid (rounded, 0.004 is
+// nothing). Without either the same receipt goes.
+TEST(JournalDelete, EitherSignOfAPaymentRefusesTheDelete)
+{
+    struct Case {
+        const char* what;
+        bool record;   // a payment record refers to R-1
+        double paid;   // R-1's paid amount
+        bool refused;
+    } const cases[] = {
+        {"a paid amount alone", false, 0.01, true},
+        {"a payment record alone", true, 0.0, true},
+        {"neither, a paid amount that rounds to nothing", false, 0.004, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Journal env;
+        if (c.record) {
+            paytest::prepare("DBT", 1, rt::PackedDate(Y, 3, 10));
+            ASSERT_EQ(paytest::bookPayment("DBT"), 1);
+        }
+        RbRecord r = paytest::stored("DBT", 1);
+        r.Bezahlt = c.paid;
+        Rb = r;
+        ASSERT_EQ(RbFile("put", 1, Y, 1), 1);
+        RbFile("close", 1, Y, 0);
+        const QStringList before = rbxtest::journal(3);
+
+        env.open();
+        env.select(entryWith({"119.00", "|10 D"}));
+        {
+            MsgScript boxes;
+            if (c.refused)
+                boxes.add({"Für den Beleg wurden bereits Zahlungen gebucht!\r\nStornieren Sie zunächst die Zahlungen."});
+            else
+                boxes.add({Ask10, rt::Answer::Yes});
+            env.win->CmdExec(2, 2);
+            EXPECT_TRUE(boxes.done());
+        }
+        env.close();
+        RbHead.Gruppe = "DBT";
+        RbFile("get", 1, Y, 0);
+        if (c.refused) {
+            EXPECT_EQ(rbxtest::journal(3), before);
+            EXPECT_EQ(RbHead.AnzDat, 1);
+        } else {
+            EXPECT_EQ(entryWith({"119.00"}), 0);
+            EXPECT_EQ(RbHead.AnzDat, 0);
+        }
+        RbFile("close", 1, Y, 0);
+    }
 }
 
 // Right after the open the journal stands on its last entry: a delete asked at once names
