@@ -140,6 +140,24 @@ int entriesOf(int key, int von, int bis)
     return n;
 }
 
+// The batch's accounts: chart positions 3 to 5 with their keys and designations; 3 gets
+// a January entry, 5 a March one, 4 none.
+struct BatchAccounts {
+    int key[6] = {};
+    QString desig[6];
+    explicit BatchAccounts(PrintSheetBooks& b)
+    {
+        FIBU_F::KplFile("load", 1, Year);
+        for (int p = 3; p <= 5; ++p) {
+            key[p] = FIBU_F::KplLst[std::size_t(p)].Index;
+            desig[p] = KtbView::Designation(key[p]);
+        }
+        FIBU_F::KplFile("clear", 0, 0);
+        b.post(1, 7, 30, key[3], b.k8400);
+        b.post(3, 8, 45, b.k8400, key[5]);
+    }
+};
+
 } // namespace
 
 TEST_F(AccountSheetPrintWindow, MainRoadPrintTheSheetThenABatch)
@@ -324,16 +342,9 @@ TEST_F(AccountSheetPrintWindow, SheetInBothCurrencyModes)
 TEST_F(AccountSheetPrintWindow, BatchPrintsEachAccountWithEntriesAsItsOwnJob)
 {
     PrintSheetBooks b;
-    FIBU_F::KplFile("load", 1, Year);
-    int key[6] = {};
-    QString desig[6];
-    for (int p = 3; p <= 5; ++p) {
-        key[p] = FIBU_F::KplLst[std::size_t(p)].Index;
-        desig[p] = KtbView::Designation(key[p]);
-    }
-    FIBU_F::KplFile("clear", 0, 0);
-    b.post(1, 7, 30, key[3], b.k8400);
-    b.post(3, 8, 45, b.k8400, key[5]);
+    const BatchAccounts a(b);
+    const auto& key = a.key;
+    const auto& desig = a.desig;
     ASSERT_EQ(entriesOf(key[4], 1, 12), 0);
     FBKONTO* w = b.openFromMenu();
     ASSERT_NE(w, nullptr);
@@ -474,16 +485,9 @@ TEST_F(AccountSheetPrintWindow, MonthThatCannotBeReadAgainPrintsNothing)
 TEST_F(AccountSheetPrintWindow, BatchSaysSoAndGoesOnWhenAnEntryCannotBeReadAfterTheBuild)
 {
     PrintSheetBooks b;
-    FIBU_F::KplFile("load", 1, Year);
-    int key[6] = {};
-    QString desig[6];
-    for (int p = 3; p <= 5; ++p) {
-        key[p] = FIBU_F::KplLst[std::size_t(p)].Index;
-        desig[p] = KtbView::Designation(key[p]);
-    }
-    FIBU_F::KplFile("clear", 0, 0);
-    b.post(1, 7, 30, key[3], b.k8400);
-    b.post(3, 8, 45, b.k8400, key[5]);
+    const BatchAccounts a(b);
+    const auto& key = a.key;
+    const auto& desig = a.desig;
     FBKONTO* w = b.openFromMenu();
     ASSERT_NE(w, nullptr);
     chooseAccount(w, "1200");
