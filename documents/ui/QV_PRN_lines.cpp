@@ -37,8 +37,9 @@ QVPRNDOCU& docu()
 
 // While a print runs the program reads no keys: what the user typed waits in the window
 // system's queue. Each stop check lets that queue in through this filter. Esc raises the
-// stop request; every other key and click is dropped, so that no window behind the print
-// starts an action of its own in the middle of it. Timers wait for the print's end.
+// stop request; every other key and click, and a request to close a window, is dropped,
+// so that no window behind the print starts an action of its own or goes away in the
+// middle of it. Timers wait for the print's end.
 class EscWatch final : public QObject {
 protected:
     bool eventFilter(QObject*, QEvent* e) override
@@ -53,6 +54,7 @@ protected:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:
         case QEvent::Wheel:
+        case QEvent::Close:
             return true;
         default:
             return false;

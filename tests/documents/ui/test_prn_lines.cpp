@@ -9,11 +9,13 @@
 #include "DocuSheets.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QWindow>
 #include <QTextBlock>
 #include <QTextDocument>
 
@@ -491,6 +493,11 @@ TEST_F(PrnTest, EscTypedDuringThePrintAsksAtTheNextCheck)
                                                          Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
     EXPECT_EQ(PrnAbortAsk(), 0);
     EXPECT_EQ(clicked, 0);
+    // Nor does a request to close it close it.
+    ASSERT_NE(button.windowHandle(), nullptr);
+    QCoreApplication::postEvent(button.windowHandle(), new QCloseEvent);   // as the window manager asks
+    EXPECT_EQ(PrnAbortAsk(), 0);
+    EXPECT_TRUE(button.isVisible());
     // Esc answered OK: the print goes on, and the next check asks nothing.
     QCoreApplication::postEvent(&field, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
     {
