@@ -105,7 +105,8 @@ int load(const QString& key)
         // No list anywhere: nothing is opened, so no empty file is left behind.
         if (!QV_STD::FileExists(path)) return 0;
     }
-    const int nr = retry::fileOpen("b", path, 0);
+    // Read only: another copy reading the same list at the same moment is no conflict.
+    const int nr = retry::fileOpen("rr", path, 0);
     if (nr == 0) return 0;
     if (QV_STD::FileLof(nr) == 0) {
         QV_STD::FileClose(nr);

@@ -432,7 +432,8 @@ int kplLoad(int mdt, int jahr)
     int result = 0;
     bool loaded = false;
     if (src != None) {
-        const int nr = retry::fileOpen("r", path, KplRecLen);
+        // Read only: another copy reading the same chart at the same moment is no conflict.
+        const int nr = retry::fileOpen("rr", path, KplRecLen);
         if (nr != 0) {
             if (QV_STD::FileLof(nr) == 0) {
                 // A chart of 0 bytes was cut: it is reported and kept for repair, and no

@@ -165,7 +165,8 @@ int kstLoad()
         if (!QV_STD::FileExists(path)) path = kstProgramPath();
         if (!QV_STD::FileExists(path)) return 0;
     }
-    const int nr = retry::fileOpen("b", path, 0);
+    // Read only: another copy reading the same list at the same moment is no conflict.
+    const int nr = retry::fileOpen("rr", path, 0);
     if (nr == 0) return 0;
     const qint64 len = QV_STD::FileLof(nr);
     if (len == 0) {
