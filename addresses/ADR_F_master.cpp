@@ -171,6 +171,7 @@ bool Held() { return holdDepth > 0; }
 
 void AdrHold(bool on)
 {
+    Files::Hold(on);
     detail::holdDepth += on ? 1 : -1;
     if (detail::holdDepth > 0) return;
     detail::holdDepth = 0;

@@ -2,11 +2,13 @@
 // booked as the receipt book window books it (the person's open shares, the split, the
 // booking), one receipt booked, each into a book of 2,000 and of 20,000 receipts; and
 // the batch booking of the receivables and payables lists (500 and 900 rows) into a
-// book of 20,000 receipts. Each beside its floor: a minimal writer of the same bytes
-// (the receipt and the person's records read, the payment appended, the receipt and the
-// headers written, the journal entry and its balances, the person's clearing record),
-// each file opened once per booking (once per run for the batch), plain pread/pwrite,
-// no locks.
+// book of 20,000 receipts, and of 2,000 payments whose key has no accounts (a month
+// journal holds 90 entries, a year's twelve fewer than 2,000). The bookings are dated
+// over the months so that no month journal runs full. Each beside its floor: a minimal
+// writer of the same bytes (the receipt and the person's records read, the payment
+// appended, the receipt and the headers written, the journal entry and its balances,
+// the person's clearing record), each file opened once per booking (once per run for
+// the batch), plain pread/pwrite, no locks.
 #include "ADR_F.h"
 #include "ADR_U.h"
 #include "BenchBooks.h"
@@ -32,7 +34,6 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <vector>
 
 #include <fcntl.h>
@@ -114,6 +115,10 @@ struct Books {
             r.UStKey = 1;
             r.Status = 1 << RBX_F::RbPayReceived;
         });
+        // The header counts every receipt open, as a recount would.
+        RBX_F::RbHead.Gruppe = g;
+        RBX_F::RbHeadAdjust(Mdt, Year, 0, n, 119.0 * n);
+        RBX_F::RbFile("close", Mdt, Year, 0);
         bench::writePaymentBook(g, Mdt, Year, n / 2, [persons](int i, RBX_F::ZbRecord& z) {
             z.BelIdx = qint16(2 * i);
             z.BelNr = QString::number(2 * i);
@@ -127,19 +132,25 @@ struct Books {
     QString native(const QString& kind) const { return bench::bookPath(kind, group, Mdt, Year); }
 };
 
-// The payment of receipt i as the receipt book window books it.
+// The payment of receipt i as the receipt book window books it, on the 28th of the
+// receipt's month.
 int payReceipt(int i)
 {
     using namespace RBX_F;
     const QString g = RbHead.Gruppe.str();
     ADR_F::AdrHead.Grp = g;
     ZbHead.Gruppe = g;
-    if (RbFile("get", Mdt, Year, i) != 1) return 0;
-    RBX_U::ZbInitFromBeleg(rt::PackedDate(Year, 12, 20), "BANK", i);
-    std::array<double, 16> open{};
-    const int month = Rb.BelDatum.month();
-    ADR_U::AdrSaldo(Mdt, Rb.AdrIdx, month, Year, open);
-    RBX_U::ZbSplitShares(QStringLiteral("calcgf"), Zb.Betrag, open);
+    {
+        // The window has the receipt in its buffer and asks for the person's open
+        // shares: one operation before the payment dialog, the booking another after it.
+        BookHold hold;
+        if (RbFile("get", Mdt, Year, i) != 1) return 0;
+        RBX_U::ZbInitFromBeleg(rt::PackedDate(Year, Rb.BelDatum.month(), 28), "BANK", i);
+        std::array<double, 16> open{};
+        const int month = Rb.BelDatum.month();
+        ADR_U::AdrSaldo(Mdt, Rb.AdrIdx, month, Year, open);
+        RBX_U::ZbSplitShares(QStringLiteral("calcgf"), Zb.Betrag, open);
+    }
     ADR_F::AdrHead.Grp = g;
     return ADR_U::ZbBookPayment(Mdt);
 }
@@ -157,12 +168,16 @@ void BM_PaymentBooked(benchmark::State& state)
     FIBU_F::JrnFile("close", 0, 0, 0, 0);
     ADR_F::AdrReset();
 }
-BENCHMARK(BM_PaymentBooked)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
+// The odd receipts fall into six months: 500 payments fill each month journal to 84.
+constexpr int Payments = 500;
+BENCHMARK(BM_PaymentBooked)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(Payments);
 
 // The bytes a booking of a payment or a receipt reads and writes, by a minimal writer.
 class BookingFloor {
 public:
-    BookingFloor(const Books& b, bool held) : books_(b), held_(held), posting_(Mdt, Year, held)
+    // posted false: payments without journal entry (their key has no accounts).
+    BookingFloor(const Books& b, bool held, bool posted = true)
+        : books_(b), held_(held), posted_(posted), posting_(Mdt, Year, held)
     {
         paths_ = {QFile::encodeName(b.native("RB")), QFile::encodeName(b.native("ZB")),
                   QFile::encodeName(QV_STD::FileNative(QV_FIL::FibuYearDir(Mdt, Year) + b.group + "VRR"
@@ -202,8 +217,10 @@ public:
         std::memcpy(zhead + 6, &count, 2);
         ok = ok && ::pwrite(fd_[1], zb, 256, off_t(count) * 256) == 256 && ::pwrite(fd_[1], zhead, 256, 0) == 256;
         ok = ok && ::pwrite(fd_[0], rb, 384, off_t(i) * 384) == 384 && ::pwrite(fd_[0], head, 384, 0) == 384;
-        ok = ok && posting_.post(12, ++entries_, 1, 2, 119.0);
-        ok = ok && person(i % persons + 1);
+        if (posted_) {
+            ok = ok && posting_.post(1 + i % 12, ++entries_, 1, 2, 119.0);
+            ok = ok && person(i % persons + 1);
+        }
         if (!held_) closeAll();
         return ok;
     }
@@ -220,7 +237,8 @@ public:
         ++count;
         std::memcpy(head + 6, &count, 2);
         ok = ok && ::pwrite(fd_[0], rb, 384, off_t(count) * 384) == 384 && ::pwrite(fd_[0], head, 384, 0) == 384;
-        ok = ok && posting_.post(3, ++entries_, 2, 4, 119.0) && posting_.post(3, ++entries_, 2, 5, 19.0);
+        const int month = 1 + i % 12;
+        ok = ok && posting_.post(month, ++entries_, 2, 4, 119.0) && posting_.post(month, ++entries_, 2, 5, 19.0);
         ok = ok && person(i % (books_.n / 10) + 1);
         if (!held_) closeAll();
         return ok;
@@ -249,6 +267,7 @@ private:
 
     const Books& books_;
     bool held_;
+    bool posted_;
     bench::PostingFloor posting_;
     std::vector<QByteArray> paths_;
     int fd_[4] = {-1, -1, -1, -1};
@@ -265,7 +284,7 @@ void BM_PaymentBookedFloor(benchmark::State& state)
         i += 2;
     }
 }
-BENCHMARK(BM_PaymentBookedFloor)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaymentBookedFloor)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(Payments);
 
 void BM_ReceiptBooked(benchmark::State& state)
 {
@@ -277,7 +296,7 @@ void BM_ReceiptBooked(benchmark::State& state)
         ++i;
         Rb = RbRecord();
         Rb.BelNr = QStringLiteral("N%1").arg(i);
-        Rb.BelDatum = rt::PackedDate(Year, 3, 1 + i % 28);
+        Rb.BelDatum = rt::PackedDate(Year, 1 + i % 12, 1 + i % 28);
         Rb.UmsCode = "ERL";
         Rb.AdrIdx = qint16(1 + i % persons);
         Rb.Name = QStringLiteral("Person");
@@ -294,7 +313,9 @@ void BM_ReceiptBooked(benchmark::State& state)
     FIBU_F::JrnFile("close", 0, 0, 0, 0);
     ADR_F::AdrReset();
 }
-BENCHMARK(BM_ReceiptBooked)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
+// Two entries a receipt: 480 receipts fill each month journal to 80.
+constexpr int Receipts = 480;
+BENCHMARK(BM_ReceiptBooked)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(Receipts);
 
 void BM_ReceiptBookedFloor(benchmark::State& state)
 {
@@ -304,64 +325,58 @@ void BM_ReceiptBookedFloor(benchmark::State& state)
     for (auto _ : state)
         if (!floor.receipt(++i)) state.SkipWithError("floor not written");
 }
-BENCHMARK(BM_ReceiptBookedFloor)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReceiptBookedFloor)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(Receipts);
 
 // The batch booking of rows receipts (every other one from the first) of group g in a
-// book of 20,000 receipts: 0 receivables (DBT), 1 payables (KRD).
+// book of 20,000 receipts: kind 0 receivables (DBT), 1 payables (KRD); posted 1 pays by
+// the bank, dated over the twelve months, 0 by a key without accounts (no journal entry).
 const char* batchGroup(int kind) { return kind == 0 ? "DBT" : "KRD"; }
 
 void BM_BatchBooking(benchmark::State& state)
 {
     const QString g = batchGroup(int(state.range(0)));
     const int rows = int(state.range(1));
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto books = std::make_unique<Books>(g, 20000);
-        OfpPay::Run run;
-        run.mdt = Mdt;
-        run.year = Year;
-        run.group = g;
-        run.date = rt::PackedDate(Year, 12, 20);
-        run.key = QStringLiteral("BANK");
-        run.groupShares = true;
-        run.clearBits = {RBX_F::RbPayReceived};
-        std::vector<OfpPay::Row> list;
-        for (int r = 0; r < rows; ++r) list.push_back({1 + 2 * r, {}, {}, {}, {}});
-        QV_STD::ErrLog(QStringLiteral("open"));
-        state.ResumeTiming();
-        const int booked = OfpPay::Book(run, list);
-        state.PauseTiming();
-        QV_STD::ErrLog(QStringLiteral("close"));
-        if (booked != rows) state.SkipWithError("a row was not booked");
-        FIBU_F::JrnFile("close", 0, 0, 0, 0);
-        ADR_F::AdrReset();
-        books.reset();
-        state.ResumeTiming();
+    const bool posted = state.range(2) != 0;
+    Books books(g, 20000);
+    OfpPay::Run run;
+    run.mdt = Mdt;
+    run.year = Year;
+    run.group = g;
+    run.date = rt::PackedDate(Year, 12, 20);
+    run.key = posted ? QStringLiteral("BANK") : QStringLiteral("NONE");
+    run.groupShares = true;
+    run.clearBits = {RBX_F::RbPayReceived};
+    std::vector<OfpPay::Row> list;
+    for (int r = 0; r < rows; ++r)
+        list.push_back({1 + 2 * r, {}, QStringLiteral("28.%1.%2").arg(1 + r % 12, 2, 10, QChar('0')).arg(1900 + Year), {}, {}});
+    QV_STD::ErrLog(QStringLiteral("open"));
+    int booked = 0;
+    for (auto _ : state) booked = OfpPay::Book(run, list);
+    if (booked != rows) {
+        std::fprintf(stderr, "%d of %d rows booked:\n%s", booked, rows, qPrintable(QV_STD::ErrLogTxt.left(2000)));
+        state.SkipWithError("a row was not booked");
     }
-    state.counters["rows/s"] = benchmark::Counter(double(state.iterations()) * rows, benchmark::Counter::kIsRate);
+    QV_STD::ErrLog(QStringLiteral("close"));
+    FIBU_F::JrnFile("close", 0, 0, 0, 0);
+    ADR_F::AdrReset();
+    state.counters["rows/s"] = benchmark::Counter(double(rows), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_BatchBooking)->Args({0, 500})->Args({1, 900})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_BatchBooking)->Args({0, 500, 1})->Args({1, 900, 1})->Args({0, 2000, 0})->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_BatchBookingFloor(benchmark::State& state)
 {
     const QString g = batchGroup(int(state.range(0)));
     const int rows = int(state.range(1));
+    Books books(g, 20000);
+    bool ok = true;
     for (auto _ : state) {
-        state.PauseTiming();
-        auto books = std::make_unique<Books>(g, 20000);
-        state.ResumeTiming();
-        {
-            BookingFloor floor(*books, true);
-            for (int r = 0; r < rows; ++r)
-                if (!floor.payment(1 + 2 * r)) state.SkipWithError("floor not written");
-        }
-        state.PauseTiming();
-        books.reset();
-        state.ResumeTiming();
+        BookingFloor floor(books, true, state.range(2) != 0);
+        for (int r = 0; r < rows; ++r) ok = floor.payment(1 + 2 * r) && ok;
     }
-    state.counters["rows/s"] = benchmark::Counter(double(state.iterations()) * rows, benchmark::Counter::kIsRate);
+    if (!ok) state.SkipWithError("floor not written");
+    state.counters["rows/s"] = benchmark::Counter(double(rows), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_BatchBookingFloor)->Args({0, 500})->Args({1, 900})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_BatchBookingFloor)->Args({0, 500, 1})->Args({1, 900, 1})->Args({0, 2000, 0})->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

@@ -247,20 +247,21 @@ bool finite(double v) { return std::isfinite(v); }
 bool countRepair = false;
 
 // Where a record keeps its amounts and its address number, for checking records
-// straight from their bytes.
+// straight from their bytes: the offset of the top two bytes of each amount, which
+// hold its exponent.
 template <class R>
 struct Amounts {
-    std::vector<int> at;   // offsets of the amounts
+    std::vector<int> top;
     int adr = 0;           // offset of AdrIdx
     Amounts()
     {
         const char* const names[] = {"Netto", "USt", "Brutto", "Bezahlt", "Skonto", "Betrag"};
         for (const char* name : names) {
             const int o = rt::fieldOffset<R>(name);
-            if (o >= 0) at.push_back(o);
+            if (o >= 0) top.push_back(o + 6);
         }
         const int shares = rt::fieldOffset<R>("GrpBtg");
-        for (int i = 0; i < 16; ++i) at.push_back(shares + 8 * i);
+        for (int i = 0; i < 16; ++i) top.push_back(shares + 8 * i + 6);
         adr = rt::fieldOffset<R>("AdrIdx");
     }
 };
@@ -271,42 +272,38 @@ const Amounts<R>& amountsOf()
     return a;
 }
 
-// The amounts of the record at p are numbers.
-template <class R>
-bool bytesSound(const char* p)
-{
-    for (int o : amountsOf<R>().at) {
-        double v;
-        std::memcpy(&v, p + o, sizeof v);
-        if (!finite(v)) return false;
-    }
-    return true;
-}
-
-template <class R>
-qint16 bytesAddress(const char* p)
-{
-    qint16 a;
-    std::memcpy(&a, p + amountsOf<R>().adr, sizeof a);
-    return a;
-}
-
-// Checks records from..to of an open book from their bytes, read a block at a time;
-// adr (when given) gets their address numbers appended.
+// Checks records from..to of an open book from their bytes, read a block at a time:
+// every amount is a number (its exponent bits not all set, which would make it infinite
+// or not a number). adr (when given) gets their address numbers appended. The whole
+// book passes here at every open, so a block is looked at without a branch per amount.
 template <class K>
 bool recordsSound(int nr, int from, int to, std::vector<qint16>* adr)
 {
     using R = std::remove_reference_t<decltype(std::declval<K>().rec)>;
     constexpr int Block = 1024;
     static QByteArray buf;
+    const Amounts<R>& a = amountsOf<R>();
+    const int* const top = a.top.data();
+    const int amounts = int(a.top.size());
+    if (adr && to >= from) adr->reserve(adr->size() + std::size_t(to - from + 1));
     for (int first = from; first <= to; first += Block) {
         const int count = qMin(Block, to - first + 1);
         QV_STD::FileGetInto(nr, qint64(first) * K::recLen + 1, qint64(count) * K::recLen, buf);
-        for (int i = 0; i < count; ++i) {
-            const char* p = buf.constData() + qsizetype(i) * K::recLen;
-            if (!bytesSound<R>(p)) return false;
-            if (adr) adr->push_back(bytesAddress<R>(p));
+        const char* p = buf.constData();
+        unsigned bad = 0;
+        for (int i = 0; i < count; ++i, p += K::recLen) {
+            for (int j = 0; j < amounts; ++j) {
+                quint16 t;
+                std::memcpy(&t, p + top[j], sizeof t);
+                bad |= unsigned((t & 0x7FF0u) == 0x7FF0u);
+            }
+            if (adr) {
+                qint16 n;
+                std::memcpy(&n, p + a.adr, sizeof n);
+                adr->push_back(n);
+            }
         }
+        if (bad != 0) return false;
     }
     return true;
 }
@@ -718,6 +715,24 @@ bool allZero(const QByteArray& b)
     return true;
 }
 
+// The header's open items and open balance recounted from receipts 1..AnzDat of the
+// open receipt book.
+void countOpen(RbHeadRecord& head)
+{
+    int open = 0;
+    double saldo = 0;
+    for (int i = 1; i <= head.AnzDat; ++i) {
+        // A place freed by a removal holds no receipt.
+        const QByteArray bytes = QV_STD::FileGet(kRb.st.fileNr, i + 1);
+        if (allZero(bytes)) continue;
+        const RbRecord r = rt::decodeRecord<RbRecord>(bytes);
+        if (QV_STD::BitTest(r.Status, RbPaid) == 0) ++open;
+        saldo += QV_STD::AmtRound(r.Netto + r.USt - r.Bezahlt - r.Skonto);
+    }
+    head.AnzOP = qint16(open);
+    head.SaldoOP = QV_STD::AmtRound(saldo);
+}
+
 // Repair of the receipt book header: the count is raised to the last receipt the
 // file holds (records freed by removals are cut or zeroed and do not count), and the
 // open items and open balance are recounted from the receipts kept.
@@ -742,18 +757,7 @@ int recreate(int mdt, int year)
     }
     k.head.AnzDat = qint16(count);
     k.head.AnzSatz = qint16(count);
-    int open = 0;
-    double saldo = 0;
-    for (int i = 1; i <= count; ++i) {
-        // A place freed by a removal holds no receipt.
-        const QByteArray bytes = QV_STD::FileGet(k.st.fileNr, i + 1);
-        if (allZero(bytes)) continue;
-        const RbRecord r = rt::decodeRecord<RbRecord>(bytes);
-        if (QV_STD::BitTest(r.Status, RbPaid) == 0) ++open;
-        saldo += QV_STD::AmtRound(r.Netto + r.USt - r.Bezahlt - r.Skonto);
-    }
-    k.head.AnzOP = qint16(open);
-    k.head.SaldoOP = QV_STD::AmtRound(saldo);
+    countOpen(k.head);
     writeHead(k, year);
     ct(k, mdt, year);
     return 1;
@@ -914,8 +918,16 @@ int RbHeadAdjust(int mdt, int year, int dc, int dn, double db)
     RbFile("get", mdt, year, 0);
     RbHead.AnzDat = qint16(RbHead.AnzDat + dc);
     RbHead.AnzSatz = RbHead.AnzDat;
-    RbHead.AnzOP = qint16(RbHead.AnzOP + dn);
-    RbHead.SaldoOP = QV_STD::AmtRound(RbHead.SaldoOP + db);
+    if (RbHead.AnzOP + dn >= 0) {
+        RbHead.AnzOP = qint16(RbHead.AnzOP + dn);
+        RbHead.SaldoOP = QV_STD::AmtRound(RbHead.SaldoOP + db);
+    } else if (ot(kRb, mdt, year)) {
+        // A header counting fewer open receipts than the book holds would go below 0,
+        // which every later open refuses as damage: both figures are counted anew from
+        // the receipts as they stand now, this change included.
+        countOpen(RbHead);
+        ct(kRb, mdt, year);
+    }
     RbFile("put", mdt, year, 0);
     give(kRb, mdt, year, 0, taken);
     // The caller's position survives the re-read; the file keeps its own.

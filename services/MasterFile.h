@@ -22,6 +22,12 @@
 //       static void afterGet();             // cleans the records read last
 //   };
 //
+// An operation that reaches the files many times holds them (Hold(true) ... Hold(false),
+// nestable): their last "ct" or "close" then keeps them open, and the next use of the
+// same folder takes them up again, so the operation finds, opens and checks them once.
+// Every record and header read and write still goes to the file, so what another copy
+// writes meanwhile is seen; what is written and when does not change with the hold.
+//
 // Locks live in the lock file: byte n + 1 for the edit of record n, the whole file for
 // work on all records. Header writes take byte 1, which no record lock uses and every
 // whole-file lock of another copy covers, so they wait for such work and never collide
@@ -106,7 +112,7 @@ public:
         else if (cmd == "lock") result = lock(n);
         else if (cmd == "unlock") result = unlock();
         else if (cmd == "open") result = open();
-        else if (cmd == "close") result = (closeIfOpen(), 1);
+        else if (cmd == "close") result = (release(), 1);
         else if (cmd == "exist") result = exist();
         else if (cmd == "create") result = create();
         else if (cmd == "recreate") result = recreate();
@@ -116,7 +122,7 @@ public:
 
     static int ot()
     {
-        if (s.stmNr != 0) {
+        if (s.stmNr != 0 && (s.useCount > 0 || keptFor(Spec::base()))) {
             ++s.useCount;
             return 1;
         }
@@ -125,7 +131,17 @@ public:
 
     static void ct()
     {
-        if (s.useCount > 0 && --s.useCount == 0) close();
+        if (s.useCount > 0 && --s.useCount == 0) release();
+    }
+
+    // Begins (on) or ends (off) a hold of the files; the outermost end closes files
+    // kept open that are not in use.
+    static void Hold(bool on)
+    {
+        s.holdDepth += on ? 1 : -1;
+        if (s.holdDepth > 0) return;
+        s.holdDepth = 0;
+        if (s.stmNr != 0 && s.useCount == 0) close();
     }
 
     static Head ReadHead()
@@ -291,10 +307,15 @@ private:
         // The header as this copy last read or wrote it, in memory form: a field of the
         // buffer that still equals it was not changed by this copy.
         QByteArray headSeen;
+        int holdDepth = 0;       // Hold depth: files not in use stay open while > 0
     };
     static inline State s;
 
-    static QString base() { return s.stmNr != 0 ? s.openBase : Spec::base(); }
+    // The files in use; files kept open by a hold count as closed.
+    static QString base() { return s.stmNr != 0 && s.useCount > 0 ? s.openBase : Spec::base(); }
+
+    // True when the files kept open by a hold are those of folder and prefix b.
+    static bool keptFor(const QString& b) { return s.holdDepth > 0 && s.openBase == b; }
     static QString lockPath() { return base() + "STM.FLR"; }
 
     static int fileRecords()
@@ -357,8 +378,12 @@ private:
 
     static int open()
     {
-        closeIfOpen();
         const QString b = Spec::base();
+        if (s.stmNr != 0 && s.useCount == 0 && keptFor(b)) {
+            s.useCount = 1;
+            return 1;
+        }
+        closeIfOpen();
         if (!QV_STD::FileExists(b + "STM.qvd") && QV_STD::FileExists(Spec::oldBase() + "STM.DAT")) Spec::migrate();
         const bool existed = QV_STD::FileExists(b + "STM.qvd");
         // A cancelled "Netzwerk" box ends the open with 0; the caller stops.
@@ -411,6 +436,19 @@ private:
     static void closeIfOpen()
     {
         if (s.stmNr != 0) close();
+    }
+
+    // The end of a use ("ct" to 0, "close"): closed, or kept open while held.
+    static void release()
+    {
+        if (s.stmNr == 0) return;
+        if (s.holdDepth <= 0) {
+            close();
+            return;
+        }
+        // As after a close: the header is read anew before it is merged.
+        s.useCount = 0;
+        s.headSeen.clear();
     }
 
     static int exist()

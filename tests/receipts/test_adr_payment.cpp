@@ -317,3 +317,43 @@ TEST(ZbBookNoJournal, TheHeaderChangesUnderItsLockInTheFile)
     EXPECT_NEAR(RbHead.SaldoOP, 0.0, 0.001);
     other->finish();
 }
+
+TEST(ZbBookPayment, AHeaderCountingTooFewOpenReceiptsIsCountedAnewNotLeftUnusable)
+{
+    struct Case {
+        const char* name;
+        int (*book)(int);
+        int entries;   // March journal entries afterwards: two receipts' and the payment's
+    } cases[] = {
+        {"payment", &ADR_U::ZbBookPayment, 5},
+        {"payment whose entry the journal window writes", &ADR_U::ZbBookNoJournal, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CustomerInvoice d;
+        const int second = paytest::book("DBT", paytest::receipt("R-2", d.kd, 50.0, 9.5));
+        // A header that counts none of the two open receipts (an older version's, or
+        // counts taken over by hand).
+        RbHead.Gruppe = "DBT";
+        ASSERT_EQ(RbFile("get", 1, Y, 0), 1);
+        RbHead.AnzOP = 0;
+        RbHead.SaldoOP = 0;
+        ASSERT_EQ(RbFile("put", 1, Y, 0), 1);
+
+        paytest::prepare("DBT", d.n, March20);
+        ADR_F::AdrHead.Grp = "DBT";
+        {
+            MsgScript boxes;   // no box: the book is not taken for damaged
+            EXPECT_EQ(c.book(1), 1);
+            EXPECT_TRUE(boxes.done());
+        }
+        // Counted from the receipts: the second one is still open, and the book opens.
+        RbHead.Gruppe = "DBT";
+        ASSERT_EQ(RbFile("get", 1, Y, 0), 1);
+        EXPECT_EQ(RbHead.AnzOP, 1);
+        EXPECT_NEAR(RbHead.SaldoOP, 59.5, 0.001);
+        EXPECT_EQ(paytest::stored("DBT", second).BelNr.trimmed(), "R-2");
+        EXPECT_EQ(fibutest::entryCount(3, 1, Y), c.entries);
+        paytest::expectReceiptsAgree("DBT");
+    }
+}

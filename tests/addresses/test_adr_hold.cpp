@@ -1,0 +1,129 @@
+// The address master and value files held for a whole operation: opened once and kept
+// open across the operation's closes, yet every read sees what this copy and other
+// copies wrote meanwhile, another group's book is never read from the kept files, and
+// a damaged master is told with its path and never written.
+#include "AdrTestSupport.h"
+
+#include "RBX_F.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+using namespace ADR_F;
+using adrtest::AdrDir;
+using adrtest::readAll;
+using adrtest::writeAll;
+
+namespace {
+
+// Descriptors of this process open on the native path.
+int opensOf(const QString& native)
+{
+    const QString target = QFileInfo(native).canonicalFilePath();
+    int n = 0;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString& fd : fds.entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot))
+        if (QFileInfo(fds.filePath(fd)).symLinkTarget() == target) ++n;
+    return n;
+}
+
+QString nameOf(const QString& grp, int n)
+{
+    AdrHead.Grp = grp;
+    if (AdrFile("get", n) != 1) return QStringLiteral("<not read>");
+    return Adr.Name.str().trimmed();
+}
+
+void named(const QString& grp, int n, const QString& name)
+{
+    AdrHead.Grp = grp;
+    int fu = 0;
+    ASSERT_EQ(AdrNewRec(1, fu, 1), n);
+    AdrFile("get", n);
+    Adr.Name = name;
+    ASSERT_EQ(AdrFile("put", n), 1);
+}
+
+} // namespace
+
+TEST(AdrHold, HeldFilesStayOpenAndEveryReadSeesTheFile)
+{
+    AdrDir d("DBT");
+    named("DBT", 1, "Debitor Eins");
+    named("KRD", 1, "Kreditor Eins");
+    AdrReset();
+    const QString dbt = d.book("DBTSTM.qvd");
+    const QString dbtVal = d.book("DBTVAL.qvd");
+    auto other = rt::test::spawnHelper("adr", d.dir, QStringList{"DBT"});
+    ASSERT_TRUE(other->ready());
+    {
+        RBX_F::BookHold hold;
+        EXPECT_EQ(nameOf("DBT", 1), "Debitor Eins");
+        AdrFile("close");
+        // Kept open by the hold: one open of each file, however often it is used.
+        EXPECT_EQ(opensOf(dbt), 1);
+        EXPECT_EQ(opensOf(dbtVal), 1);
+
+        // What this copy writes within the operation is read back.
+        named("DBT", 2, "Debitor Zwei");
+        AdrFile("close");
+        EXPECT_EQ(nameOf("DBT", 2), "Debitor Zwei");
+
+        // Another copy's new address and its header count are seen through the kept files.
+        ASSERT_EQ(other->send("new"), "3");
+        ASSERT_EQ(other->send("name 3 Debitor Drei"), "1");
+        AdrHead.Grp = "DBT";
+        ASSERT_EQ(AdrFile("get", 0), 1);
+        EXPECT_EQ(AdrHead.RecMax, 3);
+        EXPECT_EQ(nameOf("DBT", 3), "Debitor Drei");
+        // This copy's next number follows the other copy's.
+        named("DBT", 4, "Debitor Vier");
+
+        // Another group's book is opened for it, never read from the kept files.
+        AdrFile("close");
+        EXPECT_EQ(nameOf("KRD", 1), "Kreditor Eins");
+        EXPECT_EQ(nameOf("DBT", 1), "Debitor Eins");
+        EXPECT_EQ(opensOf(dbt), 1);
+        EXPECT_EQ(opensOf(d.book("KRDSTM.qvd")), 0);
+        AdrFile("close");
+        EXPECT_EQ(opensOf(dbt), 1);
+    }
+    // The end of the hold closes what was kept.
+    EXPECT_EQ(opensOf(dbt), 0);
+    EXPECT_EQ(opensOf(dbtVal), 0);
+    EXPECT_EQ(other->send("head"), "4 4 126");
+    EXPECT_EQ(other->finish(), 0);
+    EXPECT_EQ(nameOf("DBT", 4), "Debitor Vier");
+    AdrFile("close");
+}
+
+TEST(AdrHold, DamagedMasterIsToldWithItsPathAndNeverWrittenWhileHeld)
+{
+    AdrDir d("KRD");
+    for (int i = 1; i <= 3; ++i) named("KRD", i, QStringLiteral("Kreditor %1").arg(i));
+    AdrReset();
+    const QString path = d.book("KRDSTM.qvd");
+    QByteArray bytes = readAll(path);
+    ASSERT_EQ(bytes.size(), 4 * 256);
+    bytes.truncate(3 * 256 + 100);
+    ASSERT_TRUE(writeAll(path, bytes));
+    const QByteArray values = readAll(d.book("KRDVAL.qvd"));
+    {
+        RBX_F::BookHold hold;
+        rt::test::MsgScript boxes{{"Adressdatei beschädigt: " + QFileInfo(path).absoluteFilePath()}};
+        AdrHead.Grp = "KRD";
+        EXPECT_EQ(AdrFile("get", 2), 0);
+        Adr.Name = "Neu";
+        EXPECT_EQ(AdrFile("put", 2), 0);
+        int fu = 0;
+        EXPECT_EQ(AdrNewRec(1, fu, 1), 0);
+        EXPECT_EQ(AdrHeadParm("anzd", -1), 0);
+        EXPECT_TRUE(boxes.done());
+        // Nothing of it is kept open for the rest of the operation.
+        EXPECT_EQ(opensOf(path), 0);
+    }
+    EXPECT_EQ(readAll(path), bytes);
+    EXPECT_EQ(readAll(d.book("KRDVAL.qvd")), values);
+}
