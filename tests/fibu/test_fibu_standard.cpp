@@ -2,6 +2,7 @@
 #include "FibuTestSupport.h"
 #include "FBKNN_F.h"
 #include "FIBU_U.h"
+#include "QV_STD.h"
 #include "StandardData.h"
 
 #include <gtest/gtest.h>
@@ -117,6 +118,22 @@ TEST(StandardData, NewClientCompanyStartsWithTheStandardChart)
         }
     }
     EXPECT_EQ(KplAcct(KplLst[1].Index).AnzBu, 0);
+}
+
+// Another copy reading the shipped standards at the same moment locks nobody out: a new
+// client company still loads its chart and its identifier list from them, with no box.
+TEST(StandardData, ACopyReadingTheStandardsAtTheSameMomentLocksNobodyOut)
+{
+    FibuDir d;
+    rt::test::Restore<int> patience(QV_STD::FileOpenPatienceMs, 0);
+    auto other = rt::test::spawnHelper("files", d.dir, QStringList{});
+    ASSERT_TRUE(other->ready());
+    ASSERT_NE(other->send("open rr " + rt::resourcesDir() + "/" + KplStdName()), "0");
+    ASSERT_NE(other->send("open rr " + rt::resourcesDir() + "/" + FBKNN_F::KnnStdName("ZEK")), "0");
+    EXPECT_EQ(KplFile("load", 4, 126), 1);
+    EXPECT_EQ(KplHead.Anz, int(table("FKPLSTD_FV.tsv").size()));
+    EXPECT_EQ(FBKNN_F::KnnFile("load", "ZEK"), 1);
+    EXPECT_EQ(FBKNN_F::KnnHead.Anz, int(table("FV_ZEK.tsv").size()));
 }
 
 TEST(StandardData, ChartDesignationsAreNumberBlankName)
