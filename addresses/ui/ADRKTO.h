@@ -125,6 +125,10 @@ public:
     // ---- the list panel ---------------------------------------------------------------
     void InitGrids();
     void ListInit();
+    // Column titles of the account grid; the group columns are headed by the groups of
+    // the variant the shown receipts were booked in (HeadingVariant: 0 or 9).
+    void ListTitles();
+    int HeadingVariant() const;
     void ListShow();
     void RowShow(int k);
     void ListScroll();

@@ -29,12 +29,9 @@ constexpr double GridRowTwips = 240;
 constexpr int Cols = 9;
 
 // Headings of columns 3..6 by group; columns 4 and 5 carry the identifiers of revenue
-// or expense groups 1 and 2.
-QStringList groupHeadings(const QString& group)
+// or expense groups 1 and 2 of the variant.
+QStringList groupHeadings(const QString& group, int variant)
 {
-    // A variant 9 build (edition tens digit 6 or family digit 4) heads suppliers by
-    // commission groups.
-    const int variant = (QV_Sys::EditionNo() / 10) % 10 == 6 || QV_Sys::FamilyDigit() == 4 ? 9 : 0;
     QString first;
     if (group == QLatin1String("DBT")) first = QStringLiteral("Erlöskonto");
     else if (group == QLatin1String("VSA")) first = QStringLiteral("Provision");
@@ -106,10 +103,7 @@ void ADRKTO::InitGrids()
     };
 
     setUp(flxgLst, rows);
-    const QStringList heads = groupHeadings(AdrTyp);
-    const QStringList titles = {QStringLiteral("Datum"), QStringLiteral("Text"), QStringLiteral("Betrag"), heads[0],
-                                heads[1], heads[2], heads[3], QStringLiteral("Saldo"), QStringLiteral("Konto")};
-    for (int i = 0; i < Cols; ++i) flxgLst->setText(0, i, titles[i]);
+    ListTitles();
     const int gridH = rows * rowPx + 2 * flxgLst->frameWidth();
     flxgLst->setGeometry(0, 0, gridW, gridH);
 
@@ -196,8 +190,36 @@ void ADRKTO::SumShow()
     flxgSum->setText(0, 7, QString());
 }
 
+int ADRKTO::HeadingVariant() const
+{
+    // A variant 9 build (edition tens digit 6 or family digit 4) heads suppliers by
+    // commission groups.
+    const int edition = (QV_Sys::EditionNo() / 10) % 10 == 6 || QV_Sys::FamilyDigit() == 4 ? 9 : 0;
+    if (AdrTyp != QLatin1String("KRD")) return edition;
+    // The group columns show the shares of the receipts as booked: a supplier's receipts
+    // are booked either to commission (turnover code PROV, its groups PROV, PSTR, AGR2) or
+    // to expenses (AUFW, AGR1, AGR2). Where all receipts shown are of one kind, the
+    // columns are headed by its groups; with none or both kinds, by the build's.
+    bool commission = false, expense = false;
+    for (int k = 1; k <= KtoLstAnz && k < int(KtoLst.size()); ++k) {
+        if (KtoLst[k].Art.str() != QLatin1String("R")) continue;
+        (KtoLst[k].Konto.str().trimmed() == QLatin1String("PROV") ? commission : expense) = true;
+    }
+    if (commission != expense) return commission ? 9 : 0;
+    return edition;
+}
+
+void ADRKTO::ListTitles()
+{
+    const QStringList heads = groupHeadings(AdrTyp, HeadingVariant());
+    const QStringList titles = {QStringLiteral("Datum"), QStringLiteral("Text"), QStringLiteral("Betrag"), heads[0],
+                                heads[1], heads[2], heads[3], QStringLiteral("Saldo"), QStringLiteral("Konto")};
+    for (int i = 0; i < Cols && i < flxgLst->cols(); ++i) flxgLst->setText(0, i, titles[i]);
+}
+
 void ADRKTO::ListInit()
 {
+    ListTitles();
     shown_ = false;
     picTable->hide();
     vscListe->setEnabled(false);

@@ -207,7 +207,9 @@ DialogReply showPrinterDialog(const DialogRequest& r)
     const int copies = r.extra.value(0).toInt();
     if (copies > 0) p.setCopyCount(copies);
     int rc = 0;
-    if (r.kind == DialogRequest::PrinterSetup) {
+    // The page set-up works on a printer of the system only; without one (output into a
+    // PDF file) the printer dialog sets printer, paper and orientation instead.
+    if (r.kind == DialogRequest::PrinterSetup && p.outputFormat() == QPrinter::NativeFormat) {
         QPageSetupDialog dlg(&p);
         rc = dlg.exec();
     } else {

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace rt {
 
@@ -33,9 +34,51 @@ int beepCount() { return beeps(); }
 
 // ---- geometry -------------------------------------------------------------------------
 
+QMargins windowFrame(const QWidget* w)
+{
+    if (!w->isWindow()) return {};
+    // Qt's own copy of the frame (frameGeometry) is brought up to date by move and resize
+    // events only: a window the manager frames where it was put gets none, and its copy
+    // stays empty. The window system is asked while the window is shown.
+    if (w->isVisible() && w->testAttribute(Qt::WA_WState_Created))
+        if (const QWindow* h = w->windowHandle()) {
+            const QMargins m = h->frameMargins();
+            if (!m.isNull()) return m;
+        }
+    const QRect f = w->frameGeometry(), g = w->geometry();
+    if (f == g) return {};
+    return {g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom()};
+}
+
+namespace {
+
+QMargins& lastFrame();
+
+// The frame a window's outer size is taken to include: the one it has, or where none is
+// known the one it will most likely get. A dialog with a fixed border not shown yet is
+// the exception: its size was fitted to its controls and is kept as its inner size.
+QMargins expectedFrame(const QWidget* w)
+{
+    const QMargins known = windowFrame(w);
+    if (!known.isNull()) return known;
+    if (!w->testAttribute(Qt::WA_WState_Created) && !isSizable(w)) return {};
+    return lastFrame();
+}
+
+} // namespace
+
+QRect outerGeometry(const QWidget* w)
+{
+    if (!w->isWindow()) return w->geometry();
+    const QMargins f = expectedFrame(w);
+    // Never shown, Qt keeps the outer position as the window's own.
+    if (!w->testAttribute(Qt::WA_WState_Created)) return {w->pos(), w->size().grownBy(f)};
+    return w->geometry().marginsAdded(f);
+}
+
 TwipsRect windowRect(const QWidget* w)
 {
-    const QRect r = w->isWindow() ? w->frameGeometry() : w->geometry();
+    const QRect r = outerGeometry(w);
     return {toTwips(r.x()), toTwips(r.y()), toTwips(r.width()), toTwips(r.height())};
 }
 
@@ -58,11 +101,19 @@ QMargins& lastFrame()
 // The outer position a window was placed at while its frame was not known.
 constexpr const char* PlacedAt = "rtPlacedAt";
 
-QMargins frameOf(const QWidget* w)
+QMargins frameOf(const QWidget* w) { return windowFrame(w); }
+
+// Puts a window's frame at an outer position. Qt places a window never shown by its
+// frame; one shown before by its inner area, offset by Qt's own copy of the frame, which
+// may be out of date: the inner position is set from the frame it has or will get.
+void placeOuter(QWidget* w, QPoint outer, const QMargins& frame)
 {
-    const QRect f = w->frameGeometry(), g = w->geometry();
-    if (f == g) return {};
-    return {g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom()};
+    if (!w->testAttribute(Qt::WA_WState_Created)) {
+        w->move(outer);
+        return;
+    }
+    const QPoint inner = outer + QPoint(frame.left(), frame.top());
+    w->move(inner - (w->geometry().topLeft() - w->pos()));
 }
 
 } // namespace
@@ -93,34 +144,40 @@ TwipsRect fitToScreen(TwipsRect r, const QMargins& frame)
 
 void moveWindow(QWidget* w, double left, double top, double width, double height)
 {
-    // A window shown before (now shown or hidden again) whose frame is not known at the
-    // moment: Qt takes the position as the inner one, so the frame would come out above
-    // and left of it (its title bar off the screen). The frame it will most likely get is
-    // added to the position (the size is the caller's: an outer one less that frame).
-    QMargins unframed;
-    if (w->isWindow()) {
-        // A window whose frame is not known yet is given without it: the frame it will
-        // most likely get is kept free around it.
-        const QMargins known = frameOf(w);
-        if (!known.isNull()) lastFrame() = known;
-        const QMargins pending = known.isNull() ? lastFrame() : QMargins();
-        if (w->testAttribute(Qt::WA_WState_Created)) unframed = pending;
-        const TwipsRect outer = windowRect(w);
-        const TwipsRect wanted{left, top, width < 0 ? outer.width : width, height < 0 ? outer.height : height};
-        const TwipsRect fitted = fitToScreen(wanted, pending);
-        left = fitted.left;
-        top = fitted.top;
-        if (width >= 0 || fitted.width < wanted.width) width = fitted.width;
-        if (height >= 0 || fitted.height < wanted.height) height = fitted.height;
+    if (!w->isWindow()) {
+        w->move(toPx(left), toPx(top));
+        if (width < 0 && height < 0) return;
+        const int pw = width < 0 ? w->width() : std::max(0, toPx(width));
+        const int ph = height < 0 ? w->height() : std::max(0, toPx(height));
+        if (!isSizable(w)) w->setFixedSize(pw, ph);
+        else w->resize(pw, ph);
+        return;
     }
-    w->move(toPx(left) + unframed.left(), toPx(top) + unframed.top());
+    // Positions and sizes are outer ones, frame included. A window whose frame is not
+    // known yet (never shown, or hidden and given back) will most likely get the frame
+    // the last framed window got: it is kept free around the window.
+    const QMargins known = frameOf(w);
+    if (!known.isNull()) lastFrame() = known;
+    const QMargins frame = expectedFrame(w);
+    const TwipsRect outer = windowRect(w);
+    const TwipsRect wanted{left, top, width < 0 ? outer.width : width, height < 0 ? outer.height : height};
+    // A size given without the frame still gets it around.
+    const TwipsRect fitted = fitToScreen(wanted, known.isNull() && frame.isNull() ? lastFrame() : QMargins());
+    left = fitted.left;
+    top = fitted.top;
+    if (width >= 0 || fitted.width < wanted.width) width = fitted.width;
+    if (height >= 0 || fitted.height < wanted.height) height = fitted.height;
+    // A window shown and placed but not framed yet is being framed by the window manager
+    // where it was placed: a second request now could be read against the frame or the
+    // inner area, whichever the manager takes it for. The new place waits for the frame.
+    const bool framing = qobject_cast<Form*>(w) && w->isVisible() && known.isNull() && w->property(PlacedAt).isValid();
+    if (!framing) placeOuter(w, QPoint(toPx(left), toPx(top)), frame);
     // Where the frame was not known, the window manager may still put it elsewhere: the
     // window checks its place once framed (Form::fitOnceFramed).
-    if (w->isWindow()) w->setProperty(PlacedAt, frameOf(w).isNull() ? QVariant(QPoint(toPx(left), toPx(top))) : QVariant());
+    w->setProperty(PlacedAt, known.isNull() ? QVariant(QPoint(toPx(left), toPx(top))) : QVariant());
     if (width < 0 && height < 0) return;
-    // Outer sizes include the frame; the widget's own size is the inner one.
-    const QRect outer = w->isWindow() ? w->frameGeometry() : w->geometry();
-    const int fw = outer.width() - w->width(), fh = outer.height() - w->height();
+    // The widget's own size is the inner one: the outer size less the frame.
+    const int fw = frame.left() + frame.right(), fh = frame.top() + frame.bottom();
     const int pw = width < 0 ? w->width() : std::max(0, toPx(width) - fw);
     const int ph = height < 0 ? w->height() : std::max(0, toPx(height) - fh);
     if (!isSizable(w)) w->setFixedSize(pw, ph);
@@ -484,18 +541,20 @@ void Form::changeEvent(QEvent* e)
 
 void Form::fitOnceFramed()
 {
-    if (framedFit_ || !isVisible() || frameOf(this).isNull()) return;
+    const QMargins frame = frameOf(this);
+    if (framedFit_ || !isVisible() || frame.isNull()) return;
     framedFit_ = true;
-    lastFrame() = frameOf(this);
+    lastFrame() = frame;
     if (isMaximized() || isMinimized() || isFullScreen()) return;
     // Placed while its frame was unknown: the frame goes where it was meant to be.
     const QVariant placed = property(PlacedAt);
     setProperty(PlacedAt, QVariant());
-    if (placed.isValid() && frameGeometry().topLeft() != placed.toPoint()) {
+    if (placed.isValid() && outerGeometry(this).topLeft() != placed.toPoint()) {
         const QPoint to = placed.toPoint();
-        QTimer::singleShot(0, this, [this, to] { move(to); });
+        QTimer::singleShot(0, this, [this, to] { placeOuter(this, to, frameOf(this)); });
     }
-    if (screenArea(frameGeometry().center()).contains(frameGeometry())) return;
+    const QRect outer = outerGeometry(this);
+    if (screenArea(outer.center()).contains(outer)) return;
     // After this event: the new size brings its own resize event.
     QTimer::singleShot(0, this, [this] {
         const TwipsRect r = windowRect(this);
@@ -510,7 +569,7 @@ bool Form::keepMinimumSize(double minWidth, double minHeight)
     const TwipsRect r = windowRect(this);
     const QMargins known = frameOf(this);
     const QMargins frame = known.isNull() ? lastFrame() : QMargins();
-    const QRect area = screenArea(frameGeometry().center());
+    const QRect area = screenArea(outerGeometry(this).center());
     minWidth = std::min(minWidth, toTwips(area.width() - frame.left() - frame.right()));
     minHeight = std::min(minHeight, toTwips(area.height() - frame.top() - frame.bottom()));
     // Half a pixel of tolerance: the minimum in twips need not be a whole pixel count.

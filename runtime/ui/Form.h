@@ -52,6 +52,10 @@ struct TwipsRect {
     double left = 0, top = 0, width = 0, height = 0;
 };
 TwipsRect windowRect(const QWidget* w);                 // outer position and size
+// The frame the window manager has put around a window (empty while none is known),
+// and the window's outer rectangle in pixels (a control's own rectangle).
+QMargins windowFrame(const QWidget* w);
+QRect outerGeometry(const QWidget* w);
 // Places a control, or a window: a window's rectangle is first fitted into the screen
 // area (fitToScreen), whatever size and place were stored or designed.
 void moveWindow(QWidget* w, double left, double top, double width = -1, double height = -1);

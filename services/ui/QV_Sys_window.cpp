@@ -264,16 +264,15 @@ void TxtEditAttach(QLineEdit* box, int fieldType, int* maxLen)
 
 namespace {
 
-// Sets a window's outer (frame) rectangle. A window whose frame is not known yet (not
-// shown, or shown while the window manager has not yet reported its frame) would take
-// the outer size as its inner one and come out larger by its frame; it is taken to get
-// the frame of the reference window, so the size given is the size it shows.
+// Sets a window's outer (frame) rectangle to one taken from the reference window. A
+// dialog not shown yet counts its size without a frame: it is taken to get the frame of
+// the reference window, so the size given is the size it shows.
 void moveOuter(QWidget* win, const QWidget* ref, double left, double top, double width, double height)
 {
-    const QRect wf = win->frameGeometry(), rf = ref->frameGeometry();
-    if (win->isWindow() && wf.size() == win->size() && rf.size() != ref->size()) {
-        width -= rt::toTwips(rf.width() - ref->width());
-        height -= rt::toTwips(rf.height() - ref->height());
+    if (win->isWindow() && rt::outerGeometry(win).size() == win->size()) {
+        const QMargins f = rt::windowFrame(ref);
+        width -= rt::toTwips(f.left() + f.right());
+        height -= rt::toTwips(f.top() + f.bottom());
     }
     rt::moveWindow(win, left, top, width, height);
 }

@@ -325,3 +325,37 @@ TEST(KtoGrid, TenantChoiceFromTheRentalObject)
     EXPECT_EQ(w.cboAdress->count(), 1);
     OBJ_F::ObjReset();
 }
+
+// A supplier's group columns are headed by the groups its receipts were booked to: a
+// receipt split to AUFW shows its share under the expense titles, one split to PROV under
+// the commission titles; with no receipts, or both kinds, the build's titles stand.
+TEST(KtoGrid, GroupTitlesFollowTheGroupsOfTheReceiptsShown)
+{
+    auto krd = [](const char* code, const char* nr) {
+        RBX_F::RbRecord r = receipt(1, day(2, 1), nr, "Lieferung", 100, 19, {{0, 100}});
+        r.UmsCode = code;
+        return r;
+    };
+    struct Case {
+        const char* what;
+        std::vector<RBX_F::RbRecord> receipts;
+        const char *col3, *col4, *col5;
+    } cases[] = {
+        {"none", {}, "Aufwandkonto", "AGR1", "AGR2"},
+        {"split to AUFW", {krd("AUFW", "R-1")}, "Aufwandkonto", "AGR1", "AGR2"},
+        {"split to PROV", {krd("PROV", "R-1")}, "Provision", "PSTR", "AGR2"},
+        {"both kinds", {krd("PROV", "R-1"), krd("AUFW", "R-2")}, "Aufwandkonto", "AGR1", "AGR2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KtoBooks b("KRD");
+        if (!c.receipts.empty()) b.receipts(c.receipts);
+        ADRKTO w;
+        open(w, "KRD");
+        EXPECT_EQ(w.flxgLst->text(0, 3), QString::fromUtf8(c.col3));
+        EXPECT_EQ(w.flxgLst->text(0, 4), QString::fromUtf8(c.col4));
+        EXPECT_EQ(w.flxgLst->text(0, 5), QString::fromUtf8(c.col5));
+        EXPECT_EQ(w.flxgLst->text(0, 6), "VSt");
+        if (c.receipts.size() == 1) EXPECT_EQ(cell(w, 2, 3), "-100,00") << "the share stands under the first group";
+    }
+}

@@ -129,6 +129,37 @@ TEST(KplEditor, ContraAccountShowsTheFirstFourCharactersAfterReload)
     EXPECT_EQ(dlg->flxgLst->text(1, 5), "2");
 }
 
+// An account number typed a second time is taken as typed: the designation is free text,
+// each row keeps its own account key, and a contra account typed by that number is the
+// first row from the top that begins with it.
+TEST(KplEditor, AnAccountNumberTypedTwiceIsTakenAndTheContraLookupFindsTheFirstRow)
+{
+    KplEnv env({{"1000 Kasse", 1}, {"1200 Bank", 2}, {"8400 Erlöse", 3}});
+    MsgScript none{};   // no question and no refusal on the way
+    {
+        auto dlg = openEditor();
+        auto type = [&](int row, int box, const QString& text) {
+            dlg->selectPos(row);
+            dlg->cmdKeys[1]->click();
+            dlg->txtEdit[box]->setFocus();
+            dlg->txtEdit[box]->setText(text);
+            for (int b = box; b <= 2; ++b) QTest::keyClick(dlg->txtEdit[b], Qt::Key_Return);
+        };
+        type(2, 0, "1000 Zweitkasse");
+        EXPECT_EQ(column(*dlg, 1), (QStringList{"1000 Kasse", "1000 Zweitkasse", "8400 Erlöse"}));
+        EXPECT_EQ(column(*dlg, 4), (QStringList{"(001)", "(002)", "(003)"})) << "each row keeps its key";
+        type(3, 1, "1000");
+        EXPECT_EQ(dlg->flxgLst->text(3, 5), "1") << "the first row from the top";
+        dlg->cmdKeys[0]->click();
+    }
+    FIBU_F::KplFile("clear", 0, 0);
+    ASSERT_EQ(FIBU_F::KplFile("load", 1, 126), 1);
+    ASSERT_EQ(FIBU_F::KplHead.Anz, 3);
+    EXPECT_EQ(FIBU_F::KplLst[1].KtoBez.str().trimmed(), "1000 Kasse");
+    EXPECT_EQ(FIBU_F::KplLst[2].KtoBez.str().trimmed(), "1000 Zweitkasse");
+    EXPECT_EQ(FIBU_F::KplLst[2].Index, 2);
+}
+
 TEST(KplEditor, ExportWritesTheChartAsExchangeTable)
 {
     KplEnv env({{"0800 Kasse alt", 1, 0}, {"1200 Bank", 2, 1}, {"8400 Erlöse", 3, 2}, {"Kasse", 4, 0}});

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTextBlock>
 #include <QWheelEvent>
@@ -182,26 +183,62 @@ TEST(WinApi, RedrawSwitchAndWheelProcedure)
     EXPECT_EQ(target.got[0].second, Qt::AltModifier);
 }
 
-TEST_F(Placement, RoundTripsOfNewWorkWindowsKeepTheMainWindowsSizeExactly)
+TEST_F(Placement, RoundTripsOfNewWorkWindowsKeepTheMainWindowsPlaceAndSizeExactly)
 {
     const rt::TwipsRect before = rt::windowRect(&main);
     ASSERT_GT(main.frameGeometry().height(), main.height()) << "the test needs a frame";
-    for (int trip = 0; trip < 3; ++trip) {
-        SCOPED_TRACE(trip);
-        // A new work window is placed before it is shown, so its frame is not known yet.
-        rt::Form w{nullptr, rt::Form::WorkWindow};
-        qint16 mode = 12;
-        QV_Sys::FormPlace(&w, &main, 6000, 3000, mode);
-        w.show();
-        const rt::TwipsRect r = rt::windowRect(&w);
-        EXPECT_DOUBLE_EQ(r.width, before.width);
-        EXPECT_DOUBLE_EQ(r.height, before.height);
-        mode = 10;
-        QV_Sys::FormPlace2(&w, &main, 0, 0, mode);
-        const rt::TwipsRect after = rt::windowRect(&main);
-        EXPECT_DOUBLE_EQ(after.width, before.width);
-        EXPECT_DOUBLE_EQ(after.height, before.height);
+    // Left visible (12) or hidden while the work window stands in its place (10): the
+    // frame is added to no position and taken off no size on the way back.
+    for (const qint16 placeMode : {qint16(12), qint16(10)}) {
+        for (int trip = 0; trip < 3; ++trip) {
+            SCOPED_TRACE(QStringLiteral("mode %1, trip %2").arg(placeMode).arg(trip).toStdString());
+            // A new work window is placed before it is shown, so its frame is not known yet.
+            rt::Form w{nullptr, rt::Form::WorkWindow};
+            qint16 mode = placeMode;
+            QV_Sys::FormPlace(&w, &main, 6000, 3000, mode);
+            w.show();
+            QCoreApplication::processEvents();
+            const rt::TwipsRect r = rt::windowRect(&w);
+            EXPECT_DOUBLE_EQ(r.left, before.left);
+            EXPECT_DOUBLE_EQ(r.top, before.top);
+            EXPECT_DOUBLE_EQ(r.width, before.width);
+            EXPECT_DOUBLE_EQ(r.height, before.height);
+            mode = 10;
+            QV_Sys::FormPlace2(&w, &main, 0, 0, mode);
+            w.hide();
+            QCoreApplication::processEvents();
+            ASSERT_TRUE(main.isVisible());
+            const rt::TwipsRect after = rt::windowRect(&main);
+            EXPECT_DOUBLE_EQ(after.left, before.left);
+            EXPECT_DOUBLE_EQ(after.top, before.top);
+            EXPECT_DOUBLE_EQ(after.width, before.width);
+            EXPECT_DOUBLE_EQ(after.height, before.height);
+        }
     }
+}
+
+// The outer rectangle is the inner one with the frame the window system reports around
+// it, whatever Qt's own copy of the frame says; a hidden window keeps the frame it had.
+TEST(WindowFrame, OuterRectangleIsTheInnerOneWithTheFrame)
+{
+    rt::Form w{nullptr, rt::Form::WorkWindow};
+    EXPECT_TRUE(rt::windowFrame(&w).isNull()) << "never shown: no frame known";
+    w.show();
+    rt::moveWindow(&w, 1500, 1200, 9000, 6000);
+    QCoreApplication::processEvents();
+    const QMargins f = rt::windowFrame(&w);
+    ASSERT_FALSE(f.isNull()) << "the test needs a frame";
+    EXPECT_EQ(rt::outerGeometry(&w), w.geometry().marginsAdded(f));
+    EXPECT_EQ(rt::outerGeometry(&w), QRect(100, 80, 600, 400));
+    w.hide();
+    rt::moveWindow(&w, 3000, 1500, 7500, 4500);
+    w.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rt::outerGeometry(&w), QRect(200, 100, 500, 300));
+    QWidget parent;
+    auto* b = new QPushButton(&parent);
+    b->setGeometry(10, 20, 80, 30);
+    EXPECT_EQ(rt::outerGeometry(b), QRect(10, 20, 80, 30)) << "a control has no frame";
 }
 
 // ---- placements fitted into the screen area -----------------------------------------------

@@ -174,16 +174,28 @@ TEST_P(WindowGivenBack, FitsTheScreenAfterEachHandOver)
     for (int t = 0; t <= int(kLast) && a; ++t) {
         const auto other = Windows::Target(t);
         if (other == target || !Windows::Has(other)) continue;
-        const QSize was = a->frameGeometry().size();
-        CallerForm = a;
-        SubCall = 0;
-        Windows::Open(other, Windows::Name(other));
-        settle();
-        watch.sweep();
-        settle();
+        const QSize was = rt::outerGeometry(a).size();
+        // The same hand-over twice: the second gives the window back where the first
+        // did. A frame added to its place or taken off its size on the way would move or
+        // shrink it a little further with every hand-over.
+        QRect firstBack;
+        for (int round = 0; round < 2 && a; ++round) {
+            CallerForm = a;
+            SubCall = 0;
+            Windows::Open(other, Windows::Name(other));
+            settle();
+            watch.sweep();
+            settle();
+            if (!a || !a->isVisible()) break;
+            if (round == 0) firstBack = rt::outerGeometry(a);
+        }
         if (!a || !a->isVisible()) break;   // the hand-over closed it
         const QString after = name + QStringLiteral(" given back by ") + Windows::Name(other);
-        const QRect f = a->frameGeometry();
+        const QRect f = rt::outerGeometry(a);
+        if (f != firstBack)
+            faults += after + QStringLiteral(" again: moved from %1,%2 %3x%4 to %5,%6 %7x%8\n")
+                                  .arg(firstBack.x()).arg(firstBack.y()).arg(firstBack.width()).arg(firstBack.height())
+                                  .arg(f.x()).arg(f.y()).arg(f.width()).arg(f.height());
         if (!screen.contains(f))
             faults += after + QStringLiteral(": at %1,%2 %3x%4\n").arg(f.x()).arg(f.y()).arg(f.width()).arg(f.height());
         // The window handed over to covered it at least at its size: it comes back no smaller.
