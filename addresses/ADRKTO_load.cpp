@@ -6,6 +6,7 @@
 
 #include "ADR_F.h"
 #include "ADR_U.h"
+#include "FBKNN_F.h"
 #include "FIBU_F.h"
 #include "FIBU_U.h"
 #include "MDT_F.h"
@@ -28,28 +29,53 @@ void add(std::vector<int>& set, int key)
     if (key > 0) set.push_back(key);
 }
 
+// The account of each key of one identifier list, as FIBU_U's lookups give it, with the
+// list loaded once for all its keys.
+class ListAccounts {
+public:
+    explicit ListAccounts(const QString& list)
+    {
+        if (FBKNN_F::KnnFile("load", list) != 1) return;
+        count_ = qBound(0, int(FBKNN_F::KnnHead.Anz), int(FBKNN_F::KnnLst.size()) - 1);
+        lst_ = FBKNN_F::KnnLst;
+    }
+    int account(const QString& key) const
+    {
+        QString per, an;
+        if (FBKNN_F::KnnFind(count_, lst_, key, per, an) <= 0 && QV_STD::ErrLogOn == -1)
+            QV_STD::ErrLog("add", "Buchungskenner: " + key + " - nicht definiert");
+        int mode = 1;
+        return FIBU_U::KtoFind(mode, per);
+    }
+
+private:
+    int count_ = 0;
+    std::vector<FBKNN_F::KnnRecord> lst_;
+};
+
 // Identifier accounts of the journal pass: money accounts, clearing accounts and the
 // narrower clearing set that decides for entries between two other accounts.
 struct JournalSets {
     std::vector<int> money, clearing, clearingReduced;
     JournalSets()
     {
-        for (const char* k : {"BANK", "KASS", "BNK2", "BNK3"}) add(money, FIBU_U::ZekKonto(QString::fromLatin1(k)));
-        int msvb = FIBU_U::ZekKonto(QStringLiteral("MSVB"));
-        if (msvb == 0) msvb = FIBU_U::FbkKonto(QStringLiteral("MSVB"));
+        const ListAccounts zek(QStringLiteral("ZEK")), ums(QStringLiteral("UMSK")), fbk(QStringLiteral("FBK"));
+        for (const char* k : {"BANK", "KASS", "BNK2", "BNK3"}) add(money, zek.account(QString::fromLatin1(k)));
+        int msvb = zek.account(QStringLiteral("MSVB"));
+        if (msvb == 0) msvb = fbk.account(QStringLiteral("MSVB"));
         add(money, msvb);
-        add(money, FIBU_U::FbkKonto(QStringLiteral("MSVV")));
+        add(money, fbk.account(QStringLiteral("MSVV")));
 
         for (const char* k : {"VRRD", "VRRK", "VRRM", "VRRE", "VRRW", "VRRI", "VRRP", "PRV"}) {
             const QString key = QString::fromLatin1(k);
-            const int acct = FIBU_U::FbkKonto(key);
+            const int acct = fbk.account(key);
             add(clearing, acct);
             if (key != QLatin1String("VRRW") && key != QLatin1String("VRRI")) add(clearingReduced, acct);
         }
         for (const char* k : {"MTE", "MTES"}) {
             const QString key = QString::fromLatin1(k);
-            int acct = FIBU_U::UmsKonto(key);
-            if (acct == 0) acct = FIBU_U::FbkKonto(key);
+            int acct = ums.account(key);
+            if (acct == 0) acct = fbk.account(key);
             add(clearing, acct);
         }
     }
@@ -122,6 +148,9 @@ QString KtoCalc::PaymentText() const
 
 int KtoCalc::KtoLoad(int mdt, int year, int adrIdx)
 {
+    // The books stay open for the whole load: the carry-forward and the receipt and
+    // payment passes find the person's records from one check of each book.
+    RBX_F::BookHold hold;
     const bool krd = isKrd();
     const double sign = krd ? -1.0 : 1.0;
     const bool remainderGroup = AdrTyp == QLatin1String("MTR") || AdrTyp == QLatin1String("EGT");
@@ -178,11 +207,11 @@ int KtoCalc::KtoLoad(int mdt, int year, int adrIdx)
     {
         const int count = RBX_F::RbHead.AnzDat;
         const RBX_F::PersonRecords<RBX_F::RbRecord> book("RB", mdt, year, adrIdx);
-        for (int n = 1; n <= count && !KtoAbgeschnitten; ++n) {
-            // Only the person's receipts are decoded, each once, into the receipt buffer.
-            const char* bytes = book.of(n);
-            if (!bytes) continue;
-            RBX_F::RbDecode(bytes, RBX_F::Rb);
+        // Only the person's receipts are decoded, each once, into the receipt buffer.
+        for (std::size_t k = 0; k < book.numbers().size() && !KtoAbgeschnitten; ++k) {
+            const int n = book.numbers()[k];
+            if (n > count) break;
+            RBX_F::RbDecode(book.bytes(k), RBX_F::Rb);
             const RBX_F::RbRecord& rb = RBX_F::Rb;
             const int m = rb.BelDatum.month();
             if (rb.BelDatum.year() != year || m < KtoMntAb || m > KtoMntBis) continue;
@@ -211,10 +240,10 @@ int KtoCalc::KtoLoad(int mdt, int year, int adrIdx)
     {
         const int count = RBX_F::ZbHead.AnzDat;
         const RBX_F::PersonRecords<RBX_F::ZbRecord> book("ZB", mdt, year, adrIdx);
-        for (int n = 1; n <= count && !KtoAbgeschnitten; ++n) {
-            const char* bytes = book.of(n);
-            if (!bytes) continue;
-            rt::decodeRecordAt(bytes, RBX_F::Zb);
+        for (std::size_t k = 0; k < book.numbers().size() && !KtoAbgeschnitten; ++k) {
+            const int n = book.numbers()[k];
+            if (n > count) break;
+            rt::decodeRecordAt(book.bytes(k), RBX_F::Zb);
             const RBX_F::ZbRecord& zb = RBX_F::Zb;
             const int m = zb.ZahlDatum.month();
             if (m < KtoMntAb || m > KtoMntBis) continue;
@@ -247,10 +276,10 @@ int KtoCalc::KtoLoad(int mdt, int year, int adrIdx)
         for (int month = KtoMntAb; month <= KtoMntBis && !KtoAbgeschnitten && !journal.blocked(); ++month) {
             FIBU_F::JrnFile("open", fibuMdt, year, month, 0);
             FIBU_F::JrnFile("get", fibuMdt, year, month, 0);
-            const int count = FIBU_F::JrnHead.Anz;
-            for (int e = 1; e <= count; ++e) {
-                FIBU_F::JrnFile("get", fibuMdt, year, month, e);
-                const FIBU_F::JrnRecord& j = FIBU_F::Jrn;
+            // The month's entries in one read.
+            const std::vector<FIBU_F::JrnRecord> entries = FIBU_F::JrnEntries(FIBU_F::JrnHead.Anz);
+            for (int e = 1; e <= int(entries.size()); ++e) {
+                const FIBU_F::JrnRecord& j = entries[std::size_t(e - 1)];
                 QChar sub = QChar(char16_t(j.UTyp & 0xFF));
                 if (sub == QLatin1Char('A')) sub = QLatin1Char('K');
                 if (j.UTyp <= 0 || sub != letter || j.UIdx != adrIdx || j.BuchCode != 0) continue;

@@ -54,16 +54,16 @@ struct ReceiptBook {
 
 double VrrClearing::CalcGuthaben(int mdt, int year, int adr)
 {
+    // Held: the person's receipts are found from the one check of the book.
+    RBX_F::BookHold hold;
     double open = 0, credit = 0;
     ReceiptBook book(AdrTyp, mdt, year);
     const int n = book.count();
     const RBX_F::PersonRecords<RBX_F::RbRecord> records("RB", mdt, year, adr);
     RBX_F::RbRecord r;
-    for (int i = 1; i <= n; ++i) {
-        // A receipt beyond the file reads blank: nothing open, nothing credited.
-        const char* bytes = records.of(i);
-        if (!bytes) continue;
-        RBX_F::RbDecode(bytes, r);
+    // A receipt beyond the file reads blank: nothing open, nothing credited.
+    for (std::size_t k = 0; k < records.numbers().size() && records.numbers()[k] <= n; ++k) {
+        RBX_F::RbDecode(records.bytes(k), r);
         const double x = openOf(r);
         if (x > 0) open = AmtRound(open + x);
         else if (x < 0) credit = AmtRound(credit - x);
@@ -77,15 +77,17 @@ void VrrClearing::VrrReadBelege()
     for (auto* t : {&VrrSoll, &VrrGezahlt, &VrrRest, &VrrVorschlag}) t->fill(VrrRow{});
     status(QStringLiteral("Forderungen werden verarbeitet"));
     BelAnz = 0;
+    // Held: the person's receipts and payments are found from the one check of each book.
+    RBX_F::BookHold hold;
     {
         ReceiptBook book(AdrTyp, VrrMdt, VrrJahr);
         const int n = book.count();
         const RBX_F::PersonRecords<RBX_F::RbRecord> records("RB", VrrMdt, VrrJahr, AdrIdx);
         RBX_F::RbRecord r;
-        for (int i = 1; i <= n && BelAnz < VrrMax; ++i) {
-            const char* bytes = records.of(i);
-            if (!bytes) continue;
-            RBX_F::RbDecode(bytes, r);
+        for (std::size_t k = 0; k < records.numbers().size() && BelAnz < VrrMax; ++k) {
+            const int i = records.numbers()[k];
+            if (i > n) break;
+            RBX_F::RbDecode(records.bytes(k), r);
             if (openOf(r) <= 0) continue;
             VrrRow& s = VrrSoll[std::size_t(++BelAnz)];
             s.ReIdx = qint16(i);
@@ -111,10 +113,8 @@ void VrrClearing::VrrReadBelege()
     const int payments = RBX_F::ZbHead.AnzDat;
     const RBX_F::PersonRecords<RBX_F::ZbRecord> paid("ZB", VrrMdt, VrrJahr, AdrIdx);
     RBX_F::ZbRecord z;
-    for (int m = 1; m <= payments; ++m) {
-        const char* bytes = paid.of(m);
-        if (!bytes) continue;
-        rt::decodeRecordAt(bytes, z);
+    for (std::size_t k = 0; k < paid.numbers().size() && paid.numbers()[k] <= payments; ++k) {
+        rt::decodeRecordAt(paid.bytes(k), z);
         // A payment on a receipt that is not listed (paid in full) changes no row.
         for (int i = 1; i <= BelAnz; ++i) {
             if (VrrSoll[std::size_t(i)].ReIdx != z.BelIdx) continue;
@@ -320,6 +320,7 @@ int VrrClearing::VrrBuchen(const rt::PackedDate& date, const QString& key)
     // and that is finished now may have paid them, so they are read anew and nothing is
     // booked from the old ones.
     if (RBX_F::RbRepairBookings(AdrTyp, VrrMdt, VrrJahr) > 0) {
+        RBX_F::BookHold hold;
         Guthaben = CalcGuthaben(VrrMdt, VrrJahr, AdrIdx);
         VrrReadBelege();
         rt::MsgBox(QStringLiteral("Eine unterbrochene Buchung wurde abgeschlossen; die Belege wurden neu eingelesen.\r\n"

@@ -2,7 +2,7 @@
 // of 2,000 and of 20,000 receipts and as many payments of 2,000 tenants and twelve full
 // month journals. Reported as accounts per second, beside the floor: one open and one
 // pread of each book and journal, the tenant's records picked by address and decoded
-// once.
+// once, and its receipt and payment rows made of them (checked against the load's).
 #include "BenchBooks.h"
 #include "BenchSupport.h"
 #include "ADRKTO_list.h"
@@ -113,24 +113,15 @@ void data(int n)
     }
 }
 
-void BM_KtoLoad(benchmark::State& state)
-{
-    data(int(state.range(0)));
-    KtoCalc k;
-    k.AdrTyp = Group;
-    k.KtoMdt = Mdt;
-    k.KtoJahr = k.KtoJahrBis = Year;
-    k.KtoMntAb = 1;
-    k.KtoMntBis = 12;
-    k.AutoAusgleich = -1;
-    for (auto _ : state) {
-        k.KtoLoad(Mdt, Year, Person);
-        benchmark::DoNotOptimize(k.KtoLst[0].Betrag);
-    }
-    state.counters["rows"] = k.KtoLstAnz;
-    state.counters["accounts/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
-}
-BENCHMARK(BM_KtoLoad)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
+// What the floor and the load agree on: the rows of the person's receipts and payments
+// and the sum of their amounts, in cents.
+struct Rows {
+    int rows = 0;
+    qint64 sum = 0;
+    bool operator==(const Rows&) const = default;
+};
+
+qint64 cents(double v) { return qRound64(v * 100); }
 
 // The bytes of a file, with one open and one pread, into buf; their count.
 qsizetype readWhole(const QString& path, std::vector<char>& buf)
@@ -153,52 +144,113 @@ qint16 int16At(const char* p)
 
 // The floor: the receipt and payment book and the twelve month journals each read with
 // one open and one pread, the tenant's receipts and payments (by address) and journal
-// entries (by sub-account) decoded once.
+// entries (by sub-account) decoded once; the rows of the receipts and payments of the
+// year and their sum made of them.
+class Floor {
+public:
+    Floor()
+        : rbPath_(bench::bookPath("RB", Group, Mdt, Year)), zbPath_(bench::bookPath("ZB", Group, Mdt, Year))
+    {
+        for (int m = 1; m <= 12; ++m)
+            journals_ << QV_STD::FileNative(QV_FIL::FibuYearDir(Mdt, Year) + FIBU_F::JrnFileName(Mdt, Year, m));
+    }
+    Rows run()
+    {
+        constexpr int rl = rt::recordSize<RBX_F::RbRecord>(), zl = rt::recordSize<RBX_F::ZbRecord>();
+        constexpr int jl = rt::recordSize<FIBU_F::JrnRecord>();
+        static const int rbAdr = rt::fieldOffset<RBX_F::RbRecord>("AdrIdx");
+        static const int zbAdr = rt::fieldOffset<RBX_F::ZbRecord>("AdrIdx");
+        static const int jrnIdx = rt::fieldOffset<FIBU_F::JrnRecord>("UIdx");
+        Rows out;
+        double sum = 0;
+        RBX_F::RbRecord r;
+        qsizetype size = readWhole(rbPath_, buf_);
+        for (qsizetype p = rl; p + rl <= size; p += rl) {
+            if (int16At(buf_.data() + p + rbAdr) != Person) continue;
+            rt::decodeRecordAt(buf_.data() + p, r);
+            if (r.BelDatum.year() != Year) continue;
+            sum += r.Netto + r.USt;
+            ++out.rows;
+        }
+        RBX_F::ZbRecord z;
+        size = readWhole(zbPath_, buf_);
+        for (qsizetype p = zl; p + zl <= size; p += zl) {
+            if (int16At(buf_.data() + p + zbAdr) != Person) continue;
+            rt::decodeRecordAt(buf_.data() + p, z);
+            sum -= z.Betrag;
+            ++out.rows;
+        }
+        // The journal entries of the person are read; none of the bench's is on a
+        // clearing account, so none makes a row.
+        FIBU_F::JrnRecord j;
+        for (const QString& path : journals_) {
+            size = readWhole(path, buf_);
+            for (qsizetype p = jl; p + jl <= size; p += jl) {
+                if (int16At(buf_.data() + p + jrnIdx) != Person) continue;
+                rt::decodeRecordAt(buf_.data() + p, j);
+                benchmark::DoNotOptimize(j.Betrag);
+            }
+        }
+        out.sum = cents(sum);
+        return out;
+    }
+
+private:
+    QString rbPath_, zbPath_;
+    QStringList journals_;
+    std::vector<char> buf_;
+};
+
+void setUp(KtoCalc& k)
+{
+    k.AdrTyp = Group;
+    k.KtoMdt = Mdt;
+    k.KtoJahr = k.KtoJahrBis = Year;
+    k.KtoMntAb = 1;
+    k.KtoMntBis = 12;
+    k.AutoAusgleich = -1;
+}
+
+// Before the clock runs, the load's receipt and payment rows are checked against the
+// floor's.
+void BM_KtoLoad(benchmark::State& state)
+{
+    data(int(state.range(0)));
+    KtoCalc k;
+    setUp(k);
+    k.KtoLoad(Mdt, Year, Person);
+    Rows got;
+    for (int i = 1; i <= k.KtoLstAnz; ++i) {
+        const KtoLstRow& r = k.KtoLst[i];
+        if (r.Art.str() != "R" && r.Art.str() != "Z") continue;
+        ++got.rows;
+        got.sum += cents(r.Betrag);
+    }
+    const Rows floor = Floor().run();
+    if (!(got == floor) || got.rows == 0) {
+        std::fprintf(stderr, "load %d rows %lld, floor %d rows %lld\n", got.rows, got.sum, floor.rows, floor.sum);
+        state.SkipWithError("the load and its floor disagree");
+        return;
+    }
+    for (auto _ : state) {
+        k.KtoLoad(Mdt, Year, Person);
+        benchmark::DoNotOptimize(k.KtoLst[0].Betrag);
+    }
+    state.counters["rows"] = k.KtoLstAnz;
+    state.counters["accounts/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_KtoLoad)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
 void BM_KtoLoadFloor(benchmark::State& state)
 {
     data(int(state.range(0)));
-    constexpr int rl = rt::recordSize<RBX_F::RbRecord>(), zl = rt::recordSize<RBX_F::ZbRecord>();
-    constexpr int jl = rt::recordSize<FIBU_F::JrnRecord>();
-    const int rbAdr = rt::fieldOffset<RBX_F::RbRecord>("AdrIdx"), zbAdr = rt::fieldOffset<RBX_F::ZbRecord>("AdrIdx");
-    const int jrnIdx = rt::fieldOffset<FIBU_F::JrnRecord>("UIdx");
-    const QString rbPath = bench::bookPath("RB", Group, Mdt, Year), zbPath = bench::bookPath("ZB", Group, Mdt, Year);
-    QStringList journals;
-    for (int m = 1; m <= 12; ++m)
-        journals << QV_STD::FileNative(QV_FIL::FibuYearDir(Mdt, Year) + FIBU_F::JrnFileName(Mdt, Year, m));
-    std::vector<char> buf;
-    int rows = 0;
+    Floor floor;
+    Rows rows;
     for (auto _ : state) {
-        double sum = 0;
-        rows = 0;
-        RBX_F::RbRecord r;
-        qsizetype size = readWhole(rbPath, buf);
-        for (qsizetype p = rl; p + rl <= size; p += rl) {
-            if (int16At(buf.data() + p + rbAdr) != Person) continue;
-            rt::decodeRecordAt(buf.data() + p, r);
-            sum += r.Netto + r.USt;
-            ++rows;
-        }
-        RBX_F::ZbRecord z;
-        size = readWhole(zbPath, buf);
-        for (qsizetype p = zl; p + zl <= size; p += zl) {
-            if (int16At(buf.data() + p + zbAdr) != Person) continue;
-            rt::decodeRecordAt(buf.data() + p, z);
-            sum += z.Betrag;
-            ++rows;
-        }
-        FIBU_F::JrnRecord j;
-        for (const QString& path : journals) {
-            size = readWhole(path, buf);
-            for (qsizetype p = jl; p + jl <= size; p += jl) {
-                if (int16At(buf.data() + p + jrnIdx) != Person) continue;
-                rt::decodeRecordAt(buf.data() + p, j);
-                sum += j.Betrag;
-                ++rows;
-            }
-        }
-        benchmark::DoNotOptimize(sum);
+        rows = floor.run();
+        benchmark::DoNotOptimize(rows);
     }
-    state.counters["rows"] = rows;
+    state.counters["rows"] = rows.rows;
     state.counters["accounts/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_KtoLoadFloor)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);

@@ -1,8 +1,9 @@
 // Speed of loading a person's credit clearing: the credit, the open receipts and the
 // payments on them, from a year's books of N receipts and N payments of 1,000 customers
-// (N = 2,000 and 20,000). Reported as loads per second, beside the floor: reading the
-// same receipt- and payment-book bytes (one open and one pread of each) and decoding
-// the person's records, picked by address, once.
+// (N = 2,000 and 20,000), as the clearing window loads it. Reported as loads per second,
+// beside the floor: reading the same receipt- and payment-book bytes (one open and one
+// pread of each), decoding the person's records, picked by address, once, and making
+// the same credit, rows and payment sums (checked against the load's to the cent).
 #include "ADRVRR_calc.h"
 #include "ADR_F.h"
 #include "BenchBooks.h"
@@ -20,6 +21,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -102,6 +104,87 @@ int adrOffset()
     return 0;
 }
 
+// What a load gives, in cents and rows: the credit, the open receipts listed and the
+// sum of the payments on them.
+struct Loaded {
+    qint64 credit = 0;
+    int rows = 0;
+    qint64 paid = 0;
+    bool operator==(const Loaded&) const = default;
+};
+
+qint64 cents(double v) { return qRound64(v * 100); }
+
+// The floor: one open of each book, each read whole with one pread, and the person's
+// records picked by their address field and decoded once, with the credit, the open
+// receipts and the payments on them made of them.
+class Floor {
+public:
+    Floor()
+        : rbPath_(QFile::encodeName(native("RB"))), zbPath_(QFile::encodeName(native("ZB"))),
+          rbAdr_(adrOffset<RBX_F::RbRecord>()), zbAdr_(adrOffset<RBX_F::ZbRecord>())
+    {
+    }
+    Loaded run()
+    {
+        constexpr int rbLen = rt::recordSize<RBX_F::RbRecord>();
+        constexpr int zbLen = rt::recordSize<RBX_F::ZbRecord>();
+        Loaded out;
+        double open = 0, credit = 0, paid = 0;
+        listed_.clear();
+        RBX_F::RbRecord r;
+        qsizetype size = readWhole(rbPath_);
+        for (qsizetype p = rbLen; p + rbLen <= size; p += rbLen) {
+            if (adrAt(buf_.data() + p + rbAdr_) != Person) continue;
+            rt::decodeRecordAt(buf_.data() + p, r);
+            const double x = QV_STD::AmtRound(r.Netto + r.USt - r.Bezahlt - r.Skonto);
+            if (x > 0) {
+                open += x;
+                if (out.rows < VrrClearing::VrrMax) {
+                    ++out.rows;
+                    listed_.push_back(int(p / rbLen));
+                }
+            } else {
+                credit -= x;
+            }
+        }
+        RBX_F::ZbRecord z;
+        size = readWhole(zbPath_);
+        for (qsizetype p = zbLen; p + zbLen <= size; p += zbLen) {
+            if (adrAt(buf_.data() + p + zbAdr_) != Person) continue;
+            rt::decodeRecordAt(buf_.data() + p, z);
+            if (std::find(listed_.begin(), listed_.end(), z.BelIdx) != listed_.end()) paid += z.Betrag;
+        }
+        out.credit = cents(credit <= open ? credit : open);
+        out.paid = cents(paid);
+        return out;
+    }
+
+private:
+    qsizetype readWhole(const QByteArray& path)
+    {
+        const int fd = ::open(path.constData(), O_RDONLY);
+        struct stat st {};
+        if (fd < 0 || ::fstat(fd, &st) != 0) return 0;
+        buf_.resize(std::size_t(st.st_size));
+        const ssize_t got = ::pread(fd, buf_.data(), buf_.size(), 0);
+        ::close(fd);
+        return got < 0 ? 0 : qsizetype(got);
+    }
+    static int adrAt(const char* p)
+    {
+        qint16 a = 0;
+        std::memcpy(&a, p, sizeof a);
+        return a;
+    }
+    QByteArray rbPath_, zbPath_;
+    int rbAdr_, zbAdr_;
+    std::vector<char> buf_;
+    std::vector<int> listed_;
+};
+
+// The load as the clearing window makes it: the credit and the rows, under one hold of
+// the books. Before the clock runs, what it gives is checked against the floor's.
 void BM_VrrLoad(benchmark::State& state)
 {
     data(int(state.range(0)));
@@ -110,9 +193,23 @@ void BM_VrrLoad(benchmark::State& state)
     c->AdrIdx = Person;
     c->VrrMdt = Mdt;
     c->VrrJahr = Year;
-    for (auto _ : state) {
+    const auto load = [&c] {
+        RBX_F::BookHold hold;
         c->Guthaben = c->CalcGuthaben(Mdt, Year, Person);
         c->VrrReadBelege();
+    };
+    load();
+    Loaded got{cents(c->Guthaben), c->BelAnz, 0};
+    for (int i = 1; i <= c->BelAnz; ++i) got.paid += cents(c->VrrGezahlt[std::size_t(i)].Brutto);
+    const Loaded floor = Floor().run();
+    if (!(got == floor) || got.rows == 0) {
+        std::fprintf(stderr, "load %lld %d %lld, floor %lld %d %lld\n", got.credit, got.rows, got.paid, floor.credit,
+                     floor.rows, floor.paid);
+        state.SkipWithError("the load and its floor disagree");
+        return;
+    }
+    for (auto _ : state) {
+        load();
         benchmark::DoNotOptimize(c->VrrVorschlag[1].Brutto);
     }
     state.counters["rows"] = c->BelAnz;
@@ -120,49 +217,11 @@ void BM_VrrLoad(benchmark::State& state)
 }
 BENCHMARK(BM_VrrLoad)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
-// The floor: one open of each book, each read whole with one pread, and the person's
-// records picked by their address field and decoded once.
 void BM_VrrLoadFloor(benchmark::State& state)
 {
     data(int(state.range(0)));
-    constexpr int rbLen = rt::recordSize<RBX_F::RbRecord>();
-    constexpr int zbLen = rt::recordSize<RBX_F::ZbRecord>();
-    const int rbAdr = adrOffset<RBX_F::RbRecord>();
-    const int zbAdr = adrOffset<RBX_F::ZbRecord>();
-    const QByteArray rbPath = QFile::encodeName(native("RB")), zbPath = QFile::encodeName(native("ZB"));
-    std::vector<char> buf;
-    const auto readWhole = [&buf](const QByteArray& path) {
-        const int fd = ::open(path.constData(), O_RDONLY);
-        struct stat st {};
-        if (fd < 0 || ::fstat(fd, &st) != 0) return qsizetype(0);
-        buf.resize(std::size_t(st.st_size));
-        const ssize_t got = ::pread(fd, buf.data(), buf.size(), 0);
-        ::close(fd);
-        return qsizetype(got < 0 ? 0 : got);
-    };
-    const auto adrAt = [](const char* p) {
-        qint16 a = 0;
-        std::memcpy(&a, p, sizeof a);
-        return int(a);
-    };
-    for (auto _ : state) {
-        double sum = 0;
-        RBX_F::RbRecord r;
-        qsizetype size = readWhole(rbPath);
-        for (qsizetype p = rbLen; p + rbLen <= size; p += rbLen) {
-            if (adrAt(buf.data() + p + rbAdr) != Person) continue;
-            rt::decodeRecordAt(buf.data() + p, r);
-            sum += r.Netto + r.USt - r.Bezahlt - r.Skonto;
-        }
-        RBX_F::ZbRecord z;
-        size = readWhole(zbPath);
-        for (qsizetype p = zbLen; p + zbLen <= size; p += zbLen) {
-            if (adrAt(buf.data() + p + zbAdr) != Person) continue;
-            rt::decodeRecordAt(buf.data() + p, z);
-            sum += z.Betrag;
-        }
-        benchmark::DoNotOptimize(sum);
-    }
+    Floor floor;
+    for (auto _ : state) benchmark::DoNotOptimize(floor.run());
     state.counters["loads/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_VrrLoadFloor)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);

@@ -1,7 +1,8 @@
 // Speed of the period settlement: a year's books of one tenant group with 1,000 to
 // 20,000 receipts and as many payments (each paying a receipt of the book) settled
 // through CalcAbr, the whole year or January to May, reported as time per receipt,
-// beside its floor: one open of each book, one pread of each, every record decoded once.
+// beside its floor: one open of each book, one pread of each, every record decoded once
+// and the settlement's sums made of them (checked against the settlement's to the cent).
 #include "ADRABR_calc.h"
 #include "BenchBooks.h"
 #include "Dialogs.h"
@@ -145,8 +146,75 @@ void perReceipt(benchmark::State& state, int n)
         benchmark::Counter(n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+// What the floor computes, in cents: the SOLL net and VAT of the receipts dated in the
+// range, the IST gross of their payments (no discount or extraordinary key) and the
+// payments of the range (entered on receipts without a payment record, and those of the
+// payment book but discounts and extraordinary items).
+struct Sums {
+    qint64 sollNetto = 0, sollUst = 0, istBrutto = 0, zeBrutto = 0;
+    bool operator==(const Sums&) const = default;
+};
+
+qint64 cents(double v) { return qRound64(v * 100); }
+
+bool isSpecial(const QString& key)
+{
+    const QString k = key.left(3);
+    return k == "SKT" || k == "AFA" || k == "AOA" || k == "AOE";
+}
+
+// The floor: one open of each book, each read whole with one pread, every receipt and
+// every payment decoded once, and the sums above made of them.
+class Floor {
+public:
+    explicit Floor(int n)
+        : n_(n), rb_(std::size_t(n + 1) * rl), zb_(std::size_t(n + 1) * zl),
+          rbPath_(QFile::encodeName(bench::bookPath("RB", "MTR", Mdt, Year))),
+          zbPath_(QFile::encodeName(bench::bookPath("ZB", "MTR", Mdt, Year)))
+    {
+    }
+    bool run(const rt::PackedDate& von, const rt::PackedDate& bis, Sums& out)
+    {
+        const int r = ::open(rbPath_.constData(), O_RDONLY), z = ::open(zbPath_.constData(), O_RDONLY);
+        const bool read = r >= 0 && z >= 0 && ::pread(r, rb_.data(), rb_.size(), 0) == ssize_t(rb_.size())
+                          && ::pread(z, zb_.data(), zb_.size(), 0) == ssize_t(zb_.size());
+        if (r >= 0) ::close(r);
+        if (z >= 0) ::close(z);
+        if (!read) return false;
+        const auto in = [&](const rt::PackedDate& d) { return d.b >= von.b && d.b <= bis.b; };
+        double sollNetto = 0, sollUst = 0, istBrutto = 0, zeBrutto = 0;
+        RBX_F::RbRecord receipt;
+        for (int i = 1; i <= n_; ++i) {
+            rt::decodeRecordAt(rb_.data() + std::size_t(i) * rl, receipt);
+            if (in(receipt.BelDatum)) {
+                sollNetto += QV_STD::AmtRound(receipt.Netto);
+                sollUst += QV_STD::AmtRound(receipt.USt);
+            }
+            if (receipt.Bezahlt != 0 && in(receipt.ZahlDatum) && !QV_STD::BitTest(receipt.Status, RBX_F::RbPaidHasRecord))
+                zeBrutto += QV_STD::AmtRound(receipt.Bezahlt);
+        }
+        RBX_F::ZbRecord pay;
+        for (int i = 1; i <= n_; ++i) {
+            rt::decodeRecordAt(zb_.data() + std::size_t(i) * zl, pay);
+            if (!in(pay.ZahlDatum) || isSpecial(pay.ZahlKonto.str())) continue;
+            zeBrutto += QV_STD::AmtRound(pay.Betrag);
+            if (pay.BelIdx > 0) istBrutto += QV_STD::AmtRound(pay.Betrag);
+        }
+        out = Sums{cents(sollNetto), cents(sollUst), cents(istBrutto), cents(zeBrutto)};
+        return true;
+    }
+
+private:
+    static constexpr int rl = rt::recordSize<RBX_F::RbRecord>(), zl = rt::recordSize<RBX_F::ZbRecord>();
+    int n_;
+    std::vector<char> rb_, zb_;
+    QByteArray rbPath_, zbPath_;
+};
+
+rt::PackedDate rangeEnd(int to) { return rt::PackedDate(Year, to, QV_STD::DaysInMonth(to, 1900 + Year)); }
+
 // One settlement of the range from January to the last day of month `to` over the
-// books of n receipts.
+// books of n receipts; before the clock runs, its sums are checked against the floor's.
 void settle(benchmark::State& state, int n, int to)
 {
     useBooks(n);
@@ -155,9 +223,21 @@ void settle(benchmark::State& state, int n, int to)
     RBX_F::ZbHead.Gruppe = "MTR";
     calc.InitVars();
     calc.AbrVon = rt::PackedDate(Year, 1, 1);
-    calc.AbrBis = rt::PackedDate(Year, to, QV_STD::DaysInMonth(to, 1900 + Year));
+    calc.AbrBis = rangeEnd(to);
     calc.AbrJahr = Year;
     calc.CalcAbrArt();
+    Sums floor;
+    if (calc.CalcAbr() != 0 || !Floor(n).run(calc.AbrVon, calc.AbrBis, floor)) {
+        state.SkipWithError("the settlement failed");
+        return;
+    }
+    const Sums got{cents(calc.SollSum.Netto), cents(calc.SollSum.Ust), cents(calc.IstSum.Brutto), cents(calc.ZeSum.Brutto)};
+    if (!(got == floor)) {
+        std::fprintf(stderr, "settlement %lld %lld %lld %lld, floor %lld %lld %lld %lld\n", got.sollNetto, got.sollUst,
+                     got.istBrutto, got.zeBrutto, floor.sollNetto, floor.sollUst, floor.istBrutto, floor.zeBrutto);
+        state.SkipWithError("the settlement and its floor disagree");
+        return;
+    }
     for (auto _ : state) {
         if (calc.CalcAbr() != 0) state.SkipWithError("the settlement failed");
         benchmark::DoNotOptimize(calc.DiffSum);
@@ -166,48 +246,28 @@ void settle(benchmark::State& state, int n, int to)
     perReceipt(state, n);
 }
 
-// The floor: one open of each book, each read whole with one pread, and every receipt
-// and every payment decoded once, with the sums a settlement makes of them.
-void settleFloor(benchmark::State& state, int n)
+void settleFloor(benchmark::State& state, int n, int to)
 {
     useBooks(n);
-    const QByteArray rbPath = QFile::encodeName(bench::bookPath("RB", "MTR", Mdt, Year));
-    const QByteArray zbPath = QFile::encodeName(bench::bookPath("ZB", "MTR", Mdt, Year));
-    constexpr int rl = rt::recordSize<RBX_F::RbRecord>(), zl = rt::recordSize<RBX_F::ZbRecord>();
-    std::vector<char> rb(std::size_t(n + 1) * rl), zb(std::size_t(n + 1) * zl);
+    Floor floor(n);
+    Sums sums;
     for (auto _ : state) {
-        const int r = ::open(rbPath.constData(), O_RDONLY), z = ::open(zbPath.constData(), O_RDONLY);
-        if (r < 0 || z < 0 || ::pread(r, rb.data(), rb.size(), 0) != ssize_t(rb.size())
-            || ::pread(z, zb.data(), zb.size(), 0) != ssize_t(zb.size()))
-            state.SkipWithError("not read");
-        double sum = 0;
-        RBX_F::RbRecord receipt;
-        for (int i = 1; i <= n; ++i) {
-            rt::decodeRecordAt(rb.data() + std::size_t(i) * rl, receipt);
-            sum += receipt.Netto + receipt.USt + receipt.GrpBtg[1] + receipt.Bezahlt;
-        }
-        RBX_F::ZbRecord pay;
-        for (int i = 1; i <= n; ++i) {
-            rt::decodeRecordAt(zb.data() + std::size_t(i) * zl, pay);
-            sum += pay.Betrag + pay.GrpBtg[1];
-        }
-        ::close(r);
-        ::close(z);
-        benchmark::DoNotOptimize(sum);
+        if (!floor.run(rt::PackedDate(Year, 1, 1), rangeEnd(to), sums)) state.SkipWithError("not read");
+        benchmark::DoNotOptimize(sums);
     }
     perReceipt(state, n);
 }
 
 // The whole year: at most 9,999 receipts fit the settlement's lists.
 void BM_SettleYear(benchmark::State& state) { settle(state, int(state.range(0)), 12); }
-void BM_SettleYearFloor(benchmark::State& state) { settleFloor(state, int(state.range(0))); }
+void BM_SettleYearFloor(benchmark::State& state) { settleFloor(state, int(state.range(0)), 12); }
 BENCHMARK(BM_SettleYear)->Arg(1000)->Arg(9000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SettleYearFloor)->Arg(1000)->Arg(9000)->Unit(benchmark::kMillisecond);
 
 // January to May of a year's books of 2,000 and 20,000 receipts: the whole books are
 // read, five twelfths of them are settled.
 void BM_SettleMonths(benchmark::State& state) { settle(state, int(state.range(0)), 5); }
-void BM_SettleMonthsFloor(benchmark::State& state) { settleFloor(state, int(state.range(0))); }
+void BM_SettleMonthsFloor(benchmark::State& state) { settleFloor(state, int(state.range(0)), 5); }
 BENCHMARK(BM_SettleMonths)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SettleMonthsFloor)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 

@@ -20,6 +20,7 @@
 #include "QV_FIL.h"
 #include "QV_STD.h"
 #include "QV_Sys.h"
+#include "RBX_F.h"
 
 
 namespace Import {
@@ -233,7 +234,8 @@ void runRecords(Table& t, const RunContext& c, bool products)
     {
         rt::HourGlass wait;
         // The address files stay open for the whole run: a row costs its own records,
-        // not an open (and check) of the files.
+        // not an open (and check) of the files; the side files and paths are found once.
+        RBX_F::BookHold hold;
         const bool held = !products && ADR_F::AdrFile(QStringLiteral("ot")) == 1;
         for (int r = 0; r < n; ++r) {
             progress(c, r + 1, n);

@@ -149,6 +149,9 @@ void PersKtoVortrag(const QString& group, int newYear, int mdt)
     const QString g = group.isEmpty() ? QStringLiteral("ADR") : group;
     const int oldYear = newYear - 1;
     detail::personBooksRepair(mdt, oldYear);
+    // The person books and address files are found and opened once for the whole pass;
+    // the group sums read and write every receipt and payment of the old year.
+    RBX_F::BookHold hold;
     ADR_F::AdrHead.Grp = g;
     if (ADR_F::VrrFile(QStringLiteral("exist"), oldYear) != 1 || ADR_F::AdrFile(QStringLiteral("exist")) != 1) return;
     if (ADR_F::AdrFile(QStringLiteral("get"), 0) != 1) return;

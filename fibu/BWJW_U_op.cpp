@@ -7,6 +7,7 @@
 #include "QV_FIL.h"
 #include "QV_STD.h"
 #include "RBX_F.h"
+#include "RBX_F_person.h"
 
 #include <algorithm>
 #include <cmath>
@@ -60,9 +61,12 @@ private:
     bool oldRb_ = false, newRb_ = false, newZb_ = false;
 };
 
-// Writes the open-item file of the new year anew from the receipts in order.
+// Writes the open-item file of the new year anew from the receipts in order. The file
+// is held for the run (so that a record written is one write) and let go before the
+// caller renames it.
 void writeOpenItems(int mdt, int newYear, const std::vector<RbRecord>& receipts)
 {
+    RBX_F::BookHold hold;
     RBX_F::OpFile(QStringLiteral("kill"), mdt, newYear, 0);
     RBX_F::OpFile(QStringLiteral("open"), mdt, newYear, 0);
     RBX_F::OpFile(QStringLiteral("get"), mdt, newYear, 0);
@@ -137,18 +141,25 @@ void OpBelegVortrag(int mdt, const QString& group, int newYear)
     const rt::PackedDate newYearStart(newYear, 1, 1);
     std::vector<RbRecord> carried;
     RBX_F::RbFile(QStringLiteral("ot"), mdt, oldYear, 0);
-    RBX_F::RbFile(QStringLiteral("get"), mdt, oldYear, 0);
+    const bool oldReadable = RBX_F::RbFile(QStringLiteral("get"), mdt, oldYear, 0) == 1;
     const int oldCount = RBX_F::RbHead.AnzDat;
-    for (int i = 1; i <= oldCount; ++i) {
-        RBX_F::RbFile(QStringLiteral("get"), mdt, oldYear, i);
-        RbRecord& r = RBX_F::Rb;
-        if (std::fabs(openAmount(r)) < 0.005 && QV_STD::BitTest(r.Status, RBX_F::RbPaid) == 0) {
-            QV_STD::BitSet(r.Status, RBX_F::RbPaid);
-            RBX_F::RbFile(QStringLiteral("put"), mdt, oldYear, i);
+    {
+        // The old book in one read, each receipt decoded once; a paid one is written back
+        // by itself.
+        const QByteArray bytes =
+            oldReadable && oldCount > 0 ? RBX_F::BookRecords(QStringLiteral("RB"), mdt, oldYear) : QByteArray();
+        const RBX_F::BookBytes<RbRecord> old(bytes);
+        for (int i = 1; i <= oldCount; ++i) {
+            old.read(i, RBX_F::Rb);
+            RbRecord& r = RBX_F::Rb;
+            if (std::fabs(openAmount(r)) < 0.005 && QV_STD::BitTest(r.Status, RBX_F::RbPaid) == 0) {
+                QV_STD::BitSet(r.Status, RBX_F::RbPaid);
+                RBX_F::RbFile(QStringLiteral("put"), mdt, oldYear, i);
+            }
+            if (!before(r.ZahlDatum, newYearStart) || !before(r.BelDatum, newYearStart)
+                || QV_STD::BitTest(r.Status, RBX_F::RbPaid) == 0)
+                carried.push_back(r);
         }
-        if (!before(r.ZahlDatum, newYearStart) || !before(r.BelDatum, newYearStart)
-            || QV_STD::BitTest(r.Status, RBX_F::RbPaid) == 0)
-            carried.push_back(r);
     }
     RBX_F::RbFile(QStringLiteral("ct"), mdt, oldYear, 0);
     RBX_F::RbFile(QStringLiteral("close"), mdt, oldYear, 0);
@@ -164,22 +175,36 @@ void OpBelegVortrag(int mdt, const QString& group, int newYear)
 
     // Correction of the existing book: its receipts and the payments that refer to them.
     std::vector<RbRecord> book;
+    // A book that cannot be read (its open told why) is left as it is: the new book is
+    // written from both, and what cannot be read would be lost.
     RBX_F::RbFile(QStringLiteral("ot"), mdt, newYear, 0);
-    RBX_F::RbFile(QStringLiteral("get"), mdt, newYear, 0);
-    for (int i = 1, n = RBX_F::RbHead.AnzDat; i <= n; ++i) {
-        RBX_F::RbFile(QStringLiteral("get"), mdt, newYear, i);
-        book.push_back(RBX_F::Rb);
+    const bool bookRead = RBX_F::RbFile(QStringLiteral("get"), mdt, newYear, 0) == 1;
+    if (bookRead) {
+        const int n = RBX_F::RbHead.AnzDat;
+        const QByteArray bytes = n > 0 ? RBX_F::BookRecords(QStringLiteral("RB"), mdt, newYear) : QByteArray();
+        const RBX_F::BookBytes<RbRecord> records(bytes);
+        book.resize(std::size_t(std::max(n, 0)));
+        for (int i = 1; i <= n; ++i) records.read(i, book[std::size_t(i - 1)]);
+        if (n > 0) RBX_F::Rb = book.back();
     }
     RBX_F::RbFile(QStringLiteral("ct"), mdt, newYear, 0);
     RBX_F::RbFile(QStringLiteral("close"), mdt, newYear, 0);
     std::vector<ZbRecord> payments;
     RBX_F::ZbFile(QStringLiteral("ot"), mdt, newYear, 0);
-    RBX_F::ZbFile(QStringLiteral("get"), mdt, newYear, 0);
-    for (int j = 1, n = RBX_F::ZbHead.AnzDat; j <= n; ++j) {
-        RBX_F::ZbFile(QStringLiteral("get"), mdt, newYear, j);
-        payments.push_back(RBX_F::Zb);
+    const bool paymentsRead = RBX_F::ZbFile(QStringLiteral("get"), mdt, newYear, 0) == 1;
+    if (paymentsRead) {
+        const int n = RBX_F::ZbHead.AnzDat;
+        const QByteArray bytes = n > 0 ? RBX_F::BookRecords(QStringLiteral("ZB"), mdt, newYear) : QByteArray();
+        const RBX_F::BookBytes<ZbRecord> records(bytes);
+        payments.resize(std::size_t(std::max(n, 0)));
+        for (int j = 1; j <= n; ++j) records.read(j, payments[std::size_t(j - 1)]);
+        if (n > 0) RBX_F::Zb = payments.back();
     }
     RBX_F::ZbFile(QStringLiteral("ct"), mdt, newYear, 0);
+    if (!bookRead || !paymentsRead) {
+        RBX_F::ZbFile(QStringLiteral("close"), mdt, newYear, 0);
+        return;
+    }
     const std::vector<ZbRecord> paymentsBefore = payments;
 
     int kept = 0;

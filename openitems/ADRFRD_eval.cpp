@@ -11,6 +11,7 @@
 #include "OfpShared.h"
 #include "QV_STD.h"
 #include "RBX_F.h"
+#include "RBX_F_person.h"
 
 #include <unordered_map>
 
@@ -90,15 +91,18 @@ void ReadOfp(FrdData& d, int mdt, const rt::PackedDate& keyDate)
     // The book stays open over the loop, also when the evaluation did not open it: each
     // receipt is then one record read, not an open with the check of the whole book.
     RBX_F::RbFile("ot", mdt, d.OfpJahr, 0);
-    RBX_F::RbFile("get", mdt, d.OfpJahr, 0);
+    const bool readable = RBX_F::RbFile("get", mdt, d.OfpJahr, 0) == 1;
     const int count = RBX_F::RbHead.AnzDat;
+    // The records in one read of the book, each decoded once into the receipt buffer.
+    const QByteArray bytes = readable && count > 0 ? RBX_F::BookRecords("RB", mdt, d.OfpJahr) : QByteArray();
+    const RBX_F::BookBytes<RBX_F::RbRecord> book(bytes);
     bool capped = false;
     // Each person's direct-debit flag is read once per evaluation, however many of its
     // receipts are open; the address buffers end with the last receipt's address.
     std::unordered_map<int, bool> debits;
     int lastRead = 0, lastAddress = 0;
     for (int r = 1; r <= count; ++r) {
-        RBX_F::RbFile("get", mdt, d.OfpJahr, r);
+        book.read(r, RBX_F::Rb);
         CalcOpBtg(d);
         const double a = QV_STD::AmtRound(d.OpBetrag);
         const RBX_F::RbRecord& rb = RBX_F::Rb;

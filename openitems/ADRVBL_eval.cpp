@@ -9,6 +9,7 @@
 #include "OfpShared.h"
 #include "QV_STD.h"
 #include "RBX_F.h"
+#include "RBX_F_person.h"
 #include "SLL_F.h"
 
 #include <unordered_map>
@@ -55,6 +56,7 @@ void PayablesList::BankKeysInit()
 void PayablesList::CloseBook()
 {
     read_.clear();
+    lastRead_ = RBX_F::RbRecord();
     RBX_F::RbHead.Gruppe = Krd;
     RBX_F::RbFile("close", MDT_F::MdtNr, OfpJahr, 0);
 }
@@ -74,13 +76,16 @@ void PayablesList::ReadOfp()
     RBX_F::RbHead.Gruppe = Krd;
     // The book stays open over the loop, also when the evaluation did not open it.
     RBX_F::RbFile("ot", mdt, OfpJahr, 0);
-    RBX_F::RbFile("get", mdt, OfpJahr, 0);
+    const bool readable = RBX_F::RbFile("get", mdt, OfpJahr, 0) == 1;
     const int count = RBX_F::RbHead.AnzDat;
+    // The records in one read of the book, each decoded once into the receipt buffer.
+    const QByteArray bytes = readable && count > 0 ? RBX_F::BookRecords("RB", mdt, OfpJahr) : QByteArray();
+    const RBX_F::BookBytes<RBX_F::RbRecord> book(bytes);
     int n = 0;
     bool full = false;
-    read_.assign(1, RBX_F::RbRecord());
+    read_.assign(1, Listed());
     for (int r = 1; r <= count; ++r) {
-        RBX_F::RbFile("get", mdt, OfpJahr, r);
+        book.read(r, RBX_F::Rb);
         CalcOpBtg();
         const double a = QV_STD::AmtRound(OpBtg);
         if (a == 0 || later(RBX_F::Rb.BelDatum, limit)) continue;
@@ -91,7 +96,8 @@ void PayablesList::ReadOfp()
             break;
         }
         ++n;
-        read_.push_back(RBX_F::Rb);
+        read_.push_back({RBX_F::Rb.AdrIdx, RBX_F::Rb.BelDatum, bit(RBX_F::RbDun1), OpBtg});
+        lastRead_ = RBX_F::Rb;
         OfpListe[n] = r;
         OfpDates[n] = RBX_F::Rb.BelDatum;
         // Credits and overpaid receipts are listed but not summed.
@@ -125,33 +131,33 @@ void PayablesList::OfpPremark()
     const int n = OfpCount();
     // The receipts ReadOfp has just decoded serve once more; each supplier's flag is read
     // once, the address buffers ending with the last item's supplier.
-    std::vector<RBX_F::RbRecord> read;
+    std::vector<Listed> read;
     read.swap(read_);
     const bool fresh = int(read.size()) == n + 1;
     std::unordered_map<int, int> flags;
     int lastRead = 0, lastAddress = 0;
     for (int i = 1; i <= n; ++i) {
+        Listed item;
         if (fresh) {
-            RBX_F::Rb = read[std::size_t(i)];
-            CalcOpBtg();
+            item = read[std::size_t(i)];
         } else {
             ReadItem(i);
+            item = {RBX_F::Rb.AdrIdx, RBX_F::Rb.BelDatum, bit(RBX_F::RbDun1), OpBtg};
         }
-        const RBX_F::RbRecord& rb = RBX_F::Rb;
-        if (rb.AdrIdx > 0) {
-            lastAddress = rb.AdrIdx;
-            const auto known = flags.find(rb.AdrIdx);
+        if (item.adr > 0) {
+            lastAddress = item.adr;
+            const auto known = flags.find(item.adr);
             if (known != flags.end()) {
                 OfpBeFlags[i] = known->second;
             } else {
-                ADR_F::AdrFile("get", rb.AdrIdx);
-                lastRead = rb.AdrIdx;
+                ADR_F::AdrFile("get", item.adr);
+                lastRead = item.adr;
                 OfpBeFlags[i] = QV_STD::BitTest(ADR_F::AdrVal.Flags, 0) != 0 ? 1 : 0;
-                flags.emplace(rb.AdrIdx, OfpBeFlags[i]);
+                flags.emplace(item.adr, OfpBeFlags[i]);
             }
         }
-        const double a = QV_STD::AmtRound(OpBtg);
-        if (later(dueLimit, rb.BelDatum) && !bit(RBX_F::RbDun1)) {
+        const double a = QV_STD::AmtRound(item.open);
+        if (later(dueLimit, item.date) && !item.dunned) {
             // Due: marked for payment unless the supplier collects by direct debit or
             // nothing is owed.
             const bool mark = OfpBeFlags[i] == 0 && a > 0;
@@ -160,6 +166,12 @@ void PayablesList::OfpPremark()
         if (OfpMarked(i)) SumMarkiert = QV_STD::Round2(SumMarkiert + a);
         if ((i & 255) == 0) rt::doEvents();
     }
+    // The receipt buffer and its amounts end with the last item's, as read one by one.
+    if (fresh && n > 0) {
+        RBX_F::Rb = lastRead_;
+        CalcOpBtg();
+    }
+    lastRead_ = RBX_F::RbRecord();
     if (lastAddress != lastRead) ADR_F::AdrFile("get", lastAddress);
     RBX_F::RbFile("ct", MDT_F::MdtNr, OfpJahr, 0);
     ADR_F::AdrFile("ct");

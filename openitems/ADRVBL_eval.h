@@ -144,7 +144,15 @@ public:
 
 private:
     void markTo(int i, bool marked);
-    // The listed receipts as ReadOfp decoded them, for the pre-marks that follow it in
-    // the same evaluation; emptied by OfpPremark, so no later step reads them stale.
-    std::vector<RBX_F::RbRecord> read_;
+    // What the pre-marks look at of each listed receipt as ReadOfp decoded it (entry 0
+    // unused), and the last listed receipt whole, for the pre-marks that follow it in the
+    // same evaluation; emptied by OfpPremark, so no later step reads them stale.
+    struct Listed {
+        qint16 adr = 0;
+        rt::PackedDate date;
+        bool dunned = false;
+        double open = 0;   // OpBtg
+    };
+    std::vector<Listed> read_;
+    RBX_F::RbRecord lastRead_;
 };

@@ -17,6 +17,7 @@
 #include "RBX_F.h"
 #include "Record.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <array>
@@ -115,6 +116,12 @@ private:
     // instead of reading and decoding it again.
     std::vector<RBX_F::RbRecord> receipts_;
     std::vector<int> receiptKeys_;
+    // The bytes of the books as last read, in buffers kept from one settlement to the
+    // next; the payments decoded from paymentBytes_ (valid for this settlement only): the
+    // second pass over the payment book decodes again only when the book has changed.
+    QByteArray receiptBytes_, paymentBytes_, paymentsRead_;
+    std::vector<RBX_F::ZbRecord> payments_;
+    bool paymentsValid_ = false;
     // Reads the payment records of the year's payment book one by one into RBX_F::Zb,
     // under the book's whole-file lock and with the receipt book held open, and calls
     // each(n) for record n until it returns false. 0 when the lock was refused.

@@ -109,8 +109,11 @@ void AbrCalc::CalcAbrArt()
 int AbrCalc::CalcAbr()
 {
     rt::HourGlass wait;
+    // The books are opened and checked once for all four passes.
+    RBX_F::BookHold hold;
     DelAbrDat();
     lockRefused_ = false;
+    paymentsValid_ = false;
     int ok = CalcRBUmsSoll(AbrJahr);
     if (ok) ok = CalcZBUmsIst(AbrJahr);
     if (ok) ok = CalcRBZe(AbrJahr);

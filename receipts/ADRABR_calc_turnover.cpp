@@ -6,6 +6,7 @@
 #include "MDT_F.h"
 #include "QV_STD.h"
 #include "RBX_F.h"
+#include "RBX_F_person.h"
 
 #include <algorithm>
 
@@ -217,11 +218,15 @@ int AbrCalc::CalcRBUmsSoll(int& Jahr)
     RbFile("ot", mdt, Jahr, 0);
     // A book that cannot be opened has no records, whatever the header buffer held.
     const int count = RbFile("get", mdt, Jahr, 0) == 1 ? int(RbHead.AnzDat) : 0;
+    // The records in one read of the book, each decoded once.
+    if (count > 0) BookRecordsInto("RB", mdt, Jahr, receiptBytes_);
+    else receiptBytes_.resize(0);
+    const BookBytes<RbRecord> book(receiptBytes_);
     receipts_.reserve(std::size_t(std::max(count, 0)));
     receiptKeys_.reserve(std::size_t(std::max(count, 0)));
     int ok = 1;
     for (int n = 1; n <= count; ++n) {
-        RbFile("get", mdt, Jahr, n);
+        book.read(n, Rb);
         const int keyAt = keyGroups(Rb.UmsCode.str());
         receipts_.push_back(Rb);
         receiptKeys_.push_back(keyAt);
@@ -253,8 +258,18 @@ int AbrCalc::overPayments(int& Jahr, const std::function<bool(int)>& each)
     ZbFile("ot", mdt, Jahr, 0);
     ReceiptBookHold receipts(mdt, Jahr);
     const int count = ZbFile("get", mdt, Jahr, 0) == 1 ? int(ZbHead.AnzDat) : 0;
+    if (count > 0) BookRecordsInto("ZB", mdt, Jahr, paymentsRead_);
+    else paymentsRead_.resize(0);
+    // Each payment is decoded once per settlement: the passes find the same bytes.
+    if (!paymentsValid_ || paymentsRead_ != paymentBytes_ || int(payments_.size()) < count) {
+        paymentBytes_.swap(paymentsRead_);
+        const BookBytes<ZbRecord> book(paymentBytes_);
+        payments_.resize(std::size_t(std::max(count, 0)));
+        for (int n = 1; n <= count; ++n) book.read(n, payments_[std::size_t(n - 1)]);
+        paymentsValid_ = true;
+    }
     for (int n = 1; n <= count; ++n) {
-        ZbFile("get", mdt, Jahr, n);
+        Zb = payments_[std::size_t(n - 1)];
         if (!each(n)) break;
     }
     ZbFile("ct", mdt, Jahr, 0);

@@ -1033,15 +1033,15 @@ bool recordsOf(K& k, int mdt, int year, int n, std::vector<int>& records)
 }
 
 template <class K>
-QByteArray records(K& k, int mdt, int year)
+void records(K& k, int mdt, int year, QByteArray& all)
 {
-    if (!ot(k, mdt, year)) return QByteArray();
+    all.resize(0);
+    if (!ot(k, mdt, year)) return;
     const qint64 len = QV_STD::FileLof(k.st.fileNr) - k.recLen;
-    QByteArray all = len > 0 ? QV_STD::FileGetBytes(k.st.fileNr, k.recLen + 1, len) : QByteArray();
+    if (len > 0) QV_STD::FileGetInto(k.st.fileNr, k.recLen + 1, len, all);
     ct(k, mdt, year);
     // A part of a record at the end is no record.
     all.truncate(all.size() - all.size() % k.recLen);
-    return all;
 }
 
 } // namespace
@@ -1098,10 +1098,17 @@ bool HeldRecordsOf(const QString& kind, int mdt, int year, int n, std::vector<in
 
 QByteArray BookRecords(const QString& kind, int mdt, int year)
 {
-    if (kind == "RB") return records(kRb, mdt, year);
-    if (kind == "ZB") return records(kZb, mdt, year);
-    if (kind == "OP") return records(kOp, mdt, year);
-    return QByteArray();
+    QByteArray all;
+    BookRecordsInto(kind, mdt, year, all);
+    return all;
+}
+
+void BookRecordsInto(const QString& kind, int mdt, int year, QByteArray& all)
+{
+    if (kind == "RB") records(kRb, mdt, year, all);
+    else if (kind == "ZB") records(kZb, mdt, year, all);
+    else if (kind == "OP") records(kOp, mdt, year, all);
+    else all.resize(0);
 }
 
 void RbDecode(const char* bytes, RbRecord& r)

@@ -3,11 +3,15 @@
 // and one person's records out of them, each picked by its address number before
 // anything of it is decoded, so that an evaluation decodes each record it uses once.
 #include "RBX_F.h"
+#include "RBX_F_held.h"
 #include "RecordAt.h"
 
 #include <QByteArray>
 
 #include <cstring>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 namespace RBX_F {
 
@@ -17,30 +21,80 @@ namespace RBX_F {
 // records. Empty when the book cannot be opened. The book is opened (and checked) and
 // closed as by "get".
 QByteArray BookRecords(const QString& kind, int mdt, int year);
+// The same into a buffer that a repeated reader keeps, so that its memory is taken once.
+void BookRecordsInto(const QString& kind, int mdt, int year, QByteArray& all);
 // A receipt from its 384 bytes, as "get" gives it (the gross is net plus VAT).
 void RbDecode(const char* bytes, RbRecord& r);
 
+// The records of one read of a book (as BookRecords gives them), each decoded when it
+// is asked for. It looks at the caller's bytes, which must outlive it.
+template <class R>
+class BookBytes {
+public:
+    static constexpr int Len = rt::recordSize<R>();
+    explicit BookBytes(const QByteArray& all) : all_(all) {}
+    // The bytes of record n (1-based), null when the file does not hold it whole.
+    const char* at(int n) const
+    {
+        const qsizetype from = qsizetype(n - 1) * Len;
+        return n < 1 || from + Len > all_.size() ? nullptr : all_.constData() + from;
+    }
+    // Record n as "get" gives it: a record beyond the file reads blank.
+    void read(int n, R& rec) const
+    {
+        const char* p = at(n);
+        if (!p) {
+            rec = R();
+            return;
+        }
+        rt::decodeRecordAt(p, rec);
+        if constexpr (!std::is_same_v<R, ZbRecord>) rec.Brutto = rec.Netto + rec.USt;
+    }
+
+private:
+    const QByteArray& all_;
+};
+
+// One person's records of a book, picked by their address number before anything of
+// them is decoded. While a hold lives (BookHold) they are found from what the hold read
+// when it opened the book and only they are read; else the book is read whole once.
 template <class R>
 class PersonRecords {
 public:
     // kind "RB" or "ZB"; the group is the one in the kind's header buffer.
-    PersonRecords(const QString& kind, int mdt, int year, int adr) : all_(BookRecords(kind, mdt, year)), adr_(adr) {}
-    // The bytes of record n (1-based) when the file holds it and it is the address's,
-    // else null. A record beyond the file would read blank: it has no address.
-    const char* of(int n) const
+    PersonRecords(const QString& kind, int mdt, int year, int adr)
     {
-        const qsizetype at = qsizetype(n - 1) * Len;
-        if (n < 1 || at + Len > all_.size()) return nullptr;
-        qint16 a = 0;
-        std::memcpy(&a, all_.constData() + at + AdrAt, sizeof a);
-        return a == adr_ ? all_.constData() + at : nullptr;
+        std::vector<int> held;
+        if (BookHold::active() && HeldRecordsOf(kind, mdt, year, adr, held)) {
+            QByteArray one;
+            for (int n : held) {
+                if (!HeldBytes(kind, mdt, year, n, 1, one) || one.size() != Len) break;
+                numbers_.push_back(n);
+                bytes_ += one;
+            }
+            return;
+        }
+        bytes_ = BookRecords(kind, mdt, year);
+        QByteArray mine;
+        for (qsizetype at = 0; at + Len <= bytes_.size(); at += Len) {
+            qint16 a = 0;
+            std::memcpy(&a, bytes_.constData() + at + AdrAt, sizeof a);
+            if (a != adr) continue;
+            numbers_.push_back(int(at / Len) + 1);
+            mine.append(bytes_.constData() + at, Len);
+        }
+        bytes_ = mine;
     }
+    // The numbers (1-based, ascending) of the person's records that the file holds.
+    const std::vector<int>& numbers() const { return numbers_; }
+    // The bytes of the k-th of them (0-based).
+    const char* bytes(std::size_t k) const { return bytes_.constData() + qsizetype(k) * Len; }
 
 private:
     static constexpr int Len = rt::recordSize<R>();
     static inline const int AdrAt = rt::fieldOffset<R>("AdrIdx");
-    QByteArray all_;
-    int adr_;
+    std::vector<int> numbers_;
+    QByteArray bytes_;
 };
 
 } // namespace RBX_F

@@ -239,6 +239,8 @@ void dlgAdrVrr::AdrShow()
 void dlgAdrVrr::VrrLoad()
 {
     rt::HourGlass wait;
+    // Both steps read the same books: they are opened and checked once for the load.
+    RBX_F::BookHold hold;
     flxgLst->setEnabled(false);
     flxgLst->hide();
     VrrMdt = MDT_F::MdtNr;

@@ -14,6 +14,8 @@
 
 void ADRFRD::ListOfp()
 {
+    // Each row reads its receipt afresh: held, a read is one record read.
+    RBX_F::BookHold hold;
     picListe->setVisible(false);
     InitGrids(OfpAnzahl);
     flxgLst->setRedraw(false);

@@ -6,6 +6,7 @@
 #include "Grid.h"
 #include "QV_STD.h"
 #include "QV_STD_widgets.h"
+#include "RBX_F.h"
 
 void ADRVBL::InitGrids(int n)
 {
@@ -45,6 +46,8 @@ void ADRVBL::InitGrids(int n)
 
 void ADRVBL::ListOfp()
 {
+    // Each row reads its receipt afresh: held, a read is one record read.
+    RBX_F::BookHold hold;
     const int n = OfpCount();
     picListe->setVisible(false);
     ListeLeer = n <= 0;

@@ -470,6 +470,54 @@ TEST(YearChange, RerunKeepsAReceiptPaidInTheNewYear)
     RBX_F::ZbFile("close", 1, NewYear, 0);
 }
 
+// The correction rewrites the new year's book from its receipts and payments: a book
+// that cannot be read is told and left byte for byte, the old book likewise.
+TEST(YearChange, ACorrectionOfADamagedNewBookLeavesBothBooksAsTheyAre)
+{
+    for (const QString& kind : {QStringLiteral("RB"), QStringLiteral("ZB")}) {
+        SCOPED_TRACE(kind.toStdString());
+        YearDir d;
+        oldBook();
+        {
+            rt::test::MsgScript boxes{{"vorgetragen werden?", rt::Answer::Yes}};
+            BWJW_U::OpBelegVortrag(1, "DBT", NewYear);
+        }
+        if (kind == "ZB") {
+            RBX_F::ZbHead.Gruppe = "DBT";
+            RBX_F::Zb = RBX_F::ZbRecord();
+            RBX_F::Zb.BelIdx = 1;
+            RBX_F::Zb.ZahlDatum = Feb1;
+            RBX_F::Zb.Betrag = 40.0;
+            ASSERT_GT(RBX_F::ZbFile("newdat", 1, NewYear, 0), 0);
+            RBX_F::ZbFile("close", 1, NewYear, 0);
+        }
+        // The header's tag overwritten: no reader takes the book.
+        const QString damaged = d.year(1, NewYear, RBX_F::BookFileName(kind, "DBT", 1, NewYear));
+        {
+            QFile f(damaged);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            f.write("XX", 2);
+        }
+        const auto oldBefore = snapshot(d.year(1, Year));
+        const auto newBefore = snapshot(d.year(1, NewYear));
+        {
+            rt::test::MsgScript boxes{{"vorgetragen werden?", rt::Answer::Yes},
+                                      {"Das Belegbuch für 2027 existiert bereits!", rt::Answer::Yes},
+                                      {" beschädigt: "}};
+            BWJW_U::OpBelegVortrag(1, "DBT", NewYear);
+        }
+        for (const auto& before : {oldBefore, newBefore})
+            for (const auto& [path, bytes] : before)
+                if (!path.endsWith(".FLR", Qt::CaseInsensitive)) {
+                    ASSERT_TRUE(QFile::exists(path)) << path.toStdString();
+                    QFile f(path);
+                    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+                    EXPECT_EQ(f.readAll(), bytes) << path.toStdString();
+                }
+        EXPECT_FALSE(QFile::exists(d.year(1, NewYear, RBX_F::BookFileName("OP", "DBT", 1, NewYear))));
+    }
+}
+
 TEST(YearChange, ABookHeldByAnotherCopyLeavesItsGroupAndTheOthersAreCarried)
 {
     YearDir d;

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include <filesystem>
+#include <functional>
 
 using abrtest::AbrDir;
 using abrtest::beleg;
@@ -198,6 +199,55 @@ TEST(AbrIst, PaymentsOfTheRange)
     EXPECT_EQ(row(a, a.UmsDiff, "MTE"), "-176.20/-33.48/-209.68");
     EXPECT_EQ(fmt(a.DiffSum), "-250.00/-38.00/-288.00");
     EXPECT_EQ(fmt(a.KorrSum), "-5.00/-0.95/-5.95");
+}
+
+// The two passes over the payment book each take the book as it stands when they run:
+// a payment changed, added or left alone between them shows in the second pass only.
+TEST(AbrIst, EachPaymentPassSeesTheBookAsItStands)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> between;
+        const char* ist;   // first pass
+        const char* ze;    // second pass
+    };
+    const PackedDate feb{124, 2, 10};
+    const std::vector<Case> cases = {
+        {"unchanged", [] {}, "100.00/19.00/119.00", "100.00/19.00/119.00"},
+        {"amount changed",
+         [] {
+             RBX_F::ZbFile("get", 1, 124, 1);
+             RBX_F::Zb.Betrag = 59.5;
+             RBX_F::ZbFile("put", 1, 124, 1);
+             RBX_F::ZbFile("close", 1, 124, 0);
+         },
+         "100.00/19.00/119.00", "50.00/9.50/59.50"},
+        {"payment added",
+         [&] {
+             RBX_F::Zb = zahlung({124, 3, 20}, 1, feb, 23.8);
+             RBX_F::ZbFile("newdat", 1, 124, 0);
+             RBX_F::ZbFile("close", 1, 124, 0);
+         },
+         "100.00/19.00/119.00", "120.00/22.80/142.80"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AbrDir d("MTR");
+        tenantLists(d);
+        d.receipts(124, {beleg(feb, "MTE", 100.0, 19.0)});
+        d.payments(124, {zahlung({124, 3, 5}, 1, feb, 119.0)});
+        AbrCalc a;
+        d.prepare(a, Mar1, Mar31);
+        a.DelAbrDat();
+        int year = 124;
+        ASSERT_EQ(a.CalcRBUmsSoll(year), 1);
+        ASSERT_EQ(a.CalcZBUmsIst(year), 1);
+        d.setGroup();
+        c.between();
+        ASSERT_EQ(a.CalcZBZe(year), 1);
+        EXPECT_EQ(fmt(a.IstSum), c.ist);
+        EXPECT_EQ(fmt(a.ZeSum), c.ze);
+    }
 }
 
 TEST(AbrIst, PaidOnTheReceiptCountsOnceWithAndWithoutPaymentRecord)
