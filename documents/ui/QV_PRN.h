@@ -41,7 +41,7 @@ inline int PrnBoldOn = 0;           // carried into the measuring font by every 
 inline int PrnItalicOn = 0;
 inline bool PrnTabsOn = false;      // tab stops of PrnTabsSet in force
 inline double PrnYPos = 0;          // millimetres down the current page
-inline int PrnAbortReq = 0;         // -1: the next PrnAbortAsk asks the user
+inline int PrnAbortReq = 0;         // -1: the next PrnAbortAsk asks the user (Esc sets it)
 
 // How appended text is read by the print markup.
 enum class Text { Markup, Literal };
@@ -57,7 +57,9 @@ bool PrnEnd(int preview);
 // Page length (negative: the saved one back), margins (negative: the page set-up's)
 // and header and footer switches inside a job.
 void PrnParmsSet(int lines, int marginLeft, int marginTop, bool header, bool footer);
-// 1 when the user wants the job stopped (asked only while PrnAbortReq is -1), else 0.
+// 1 when the user wants the job stopped, else 0. First the keys typed meanwhile come in:
+// Esc sets PrnAbortReq, other keys and clicks are dropped. Asked only while PrnAbortReq
+// is -1 ("UNTERBRECHUNG AUSDRUCK"); print loops call it between records.
 int PrnAbortAsk();
 // Hands DocuBuf to the engine's body, keeping literal text literal, and empties it.
 void BufToDocu();

@@ -12,8 +12,10 @@
 #include "QV_STD.h"
 #include "QV_Sys.h"
 
+#include <QApplication>
 #include <QFontInfo>
 #include <QHash>
+#include <QKeyEvent>
 #include <QTextLayout>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -31,6 +33,43 @@ const QString kCrLf = QStringLiteral("\r\n");
 QVPRNDOCU& docu()
 {
     return QVPRNDOCU::instance();
+}
+
+// While a print runs the program reads no keys: what the user typed waits in the window
+// system's queue. Each stop check lets that queue in through this filter. Esc raises the
+// stop request; every other key and click, and a request to close a window, is dropped,
+// so that no window behind the print starts an action of its own or goes away in the
+// middle of it. Timers wait for the print's end.
+class EscWatch final : public QObject {
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        switch (e->type()) {
+        case QEvent::KeyPress:
+            if (static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) PrnAbortReq = -1;
+            return true;
+        case QEvent::ShortcutOverride:
+        case QEvent::KeyRelease:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::Close:
+            return true;
+        default:
+            return false;
+        }
+    }
+};
+
+void takeEsc()
+{
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (!app) return;
+    EscWatch watch;
+    app->installEventFilter(&watch);
+    QCoreApplication::processEvents(QEventLoop::X11ExcludeTimers);
+    app->removeEventFilter(&watch);
 }
 
 // The whole part towards minus infinity (a cast would cut towards zero).
@@ -315,6 +354,7 @@ bool PrnEnd(int preview)
 
 int PrnAbortAsk()
 {
+    takeEsc();
     if (PrnAbortReq != -1) return 0;
     const rt::Answer a = rt::MsgBox(QStringLiteral("UNTERBRECHUNG AUSDRUCK\r\nSoll der Ausdruck fortgesetzt werden?"),
                                     rt::OkCancel | rt::Question, QStringLiteral("Ausdruck"));

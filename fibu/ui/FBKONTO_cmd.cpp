@@ -29,6 +29,15 @@ void FBKONTO::ShowKTB()
 {
     if (Ktb.KtbErstellt == 0) {
         rt::HourGlass wait;
+        // Opened from the menu the window reads the journals without the Fibu lock, whose
+        // taking repairs first: a posting or a person booking that a copy left half
+        // written is finished or taken back here before the sheet is built. Opened by
+        // another window, or with a window of this copy holding the lock, that lock's
+        // repair has run.
+        if (callMode_ == 0 && !FIBU_F::LockHeldByWindow()) {
+            Sheet.JournalClose();
+            FIBU_F::PostRepair(MDT_F::MdtNr, Ktb.KtbJahr);
+        }
         Sheet.MakeKTB();
         if (FIBU_F::KplHead.Anz <= 0)
             StatusText(QStringLiteral("Kein Kontenplan..."));

@@ -95,24 +95,18 @@ protected:
     {
         if (!unloaded_) Form_Activate();
     }
-    void closeEvent(QCloseEvent* e) override;
-    void resizeEvent(QResizeEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void buildForm();
     void Form_Load();
     void Form_Activate();
-    void Form_Unload();
+    void Form_Unload() override;
     void notAvailable(const QString& caption);
     void firstActivation() override;
     // The shared commands' names for this window's state.
     const Traits& traits() const override;
-    int& listMode() override { return ListModus; }
-    int& inputMode() override { return EingabeModus; }
     void importEmpty() override { ImportReset(); }
-    QString& importDir() override { return ImportPfad; }
-    QString& importFile() override { return ImportDatei; }
     // The commands behind the menus, by group.
     void cmdParameters() override;
     void cmdEdit(int item) override;

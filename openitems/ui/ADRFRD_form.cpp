@@ -235,14 +235,7 @@ void ADRFRD::InitGrids(int count)
     const Qt::Alignment left = Qt::AlignLeft | Qt::AlignTop;
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
 
-    flxgLst->setRedraw(false);
-    flxgLst->clearTexts();
-    flxgLst->move(rt::toPx(30), rt::toPx(30));
-    flxgLst->setCols(13);
-    flxgLst->setRows(count < 1 ? 2 : count + 1);
-    flxgLst->setFixedRows(1);
-    flxgLst->setFixedCols(0);
-    flxgLst->setFontBold(false);
+    listGridStart(count);
     flxgLst->setRowHeightMin(240);
     flxgLst->setRowHeight(0, 240);
     for (int c = 0; c <= 12; ++c) {
@@ -372,12 +365,4 @@ void ADRFRD::FormArrange()
     const double ch2 = sh - sb - th(picCmdAbr) - 60;
     OfpWindow::Place(picCmdAbr, 60, ch2, tw(picCmdAbr), th(picCmdAbr));
     OfpWindow::Place(picCmdBox, sw - tw(picCmdBox) - 60, ch2, tw(picCmdBox), th(picCmdBox));
-}
-
-void ADRFRD::resizeEvent(QResizeEvent* e)
-{
-    rt::Form::resizeEvent(e);
-    if (isMinimized()) return;
-    // Until the window is loaded it has no least size to hold.
-    if (!loaded_ || keepMinimumSize(MinWidth, MinHeight)) FormArrange();
 }

@@ -32,6 +32,7 @@
 
 ADRFRD::ADRFRD(QWidget* parent) : OfpForm(parent, rt::Form::WorkWindow)
 {
+    bindState({&ListModus, &EingabeModus, &ImportPfad, &ImportDatei});
     setAttribute(Qt::WA_DeleteOnClose);
     buildForm();
 }
@@ -277,12 +278,6 @@ void ADRFRD::chkOption_MouseUp(int index)
 }
 
 // ---- closing -------------------------------------------------------------------------------
-
-void ADRFRD::closeEvent(QCloseEvent* e)
-{
-    Form_Unload();
-    rt::Form::closeEvent(e);
-}
 
 void ADRFRD::Form_Unload()
 {

@@ -34,6 +34,7 @@ const QString Caption = QStringLiteral("Verbindlichkeiten/Fälligkeiten (Liefera
 
 ADRVBL::ADRVBL(QWidget* parent) : OfpForm(parent, rt::Form::WorkWindow)
 {
+    bindState({&ImpModus, &ParmModus, &ImpPfad, &ImpDatei});
     HelpContextId = HelpContext;
     buildForm();
     loadStart(Caption);
@@ -182,16 +183,11 @@ void ADRVBL::ParmShow()
 
 // ---- closing -------------------------------------------------------------------------------
 
-void ADRVBL::closeEvent(QCloseEvent* e)
+bool ADRVBL::closeRefused()
 {
-    if (ParmModus != 0) {
-        e->ignore();
-        rt::MsgBox(QStringLiteral("Bitte beenden Sie zunächst die Eingabe!"), rt::OkOnly | rt::Exclamation,
-                   windowTitle());
-        return;
-    }
-    Form_Unload();
-    rt::Form::closeEvent(e);
+    if (ParmModus == 0) return false;
+    rt::MsgBox(QStringLiteral("Bitte beenden Sie zunächst die Eingabe!"), rt::OkOnly | rt::Exclamation, windowTitle());
+    return true;
 }
 
 void ADRVBL::Form_Unload()

@@ -112,8 +112,8 @@ public:
 protected:
     void showEvent(QShowEvent* e) override;
     void changeEvent(QEvent* e) override;
-    void closeEvent(QCloseEvent* e) override;
-    void resizeEvent(QResizeEvent* e) override;
+    // Refused during the key-date input, with the message.
+    bool closeRefused() override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
@@ -121,7 +121,7 @@ private:
     void buildImport();
     void FormInit();
     void Form_Activate();
-    void Form_Unload();
+    void Form_Unload() override;
     // The commands by group.
     void cmdParameters() override;
     void cmdEdit(int index) override;
@@ -130,11 +130,7 @@ private:
     void cmdTemplate(QString& fileName);
     // The shared commands' names for this window's state.
     const Traits& traits() const override;
-    int& listMode() override { return ImpModus; }
-    int& inputMode() override { return ParmModus; }
     void importEmpty() override { ImportClear(); }
-    QString& importDir() override { return ImpPfad; }
-    QString& importFile() override { return ImpDatei; }
     OfpImport::Matcher* matcher_ = nullptr;   // during a transfer
     OfpImport::Setup setup_;
     int impRow_ = 0;                          // the import row being matched

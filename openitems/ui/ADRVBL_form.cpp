@@ -244,16 +244,3 @@ void ADRVBL::FormArrange()
     Place(picCmdAbr, 60, top, tw(picCmdAbr), th(picCmdAbr));
     Place(picCmdBox, W - tw(picCmdBox) - 60, top, tw(picCmdBox), th(picCmdBox));
 }
-
-void ADRVBL::resizeEvent(QResizeEvent* e)
-{
-    rt::Form::resizeEvent(e);
-    if (isMinimized() || !fraInfo) return;
-    const rt::TwipsRect r = rt::windowRect(this);
-    const double slack = rt::TwipsPerPixel / 2.0;
-    if (!isMaximized() && isVisible() && (r.width < MinWidth - slack || r.height < MinHeight - slack)) {
-        rt::moveWindow(this, r.left, r.top, std::max(r.width, MinWidth), std::max(r.height, MinHeight));
-        return;
-    }
-    FormArrange();
-}

@@ -19,14 +19,7 @@ void ADRVBL::InitGrids(int n)
     const Qt::Alignment aligns[] = {left, left, left, left, left, right, Qt::AlignCenter, left, left, right,
                                     left, left, left};
 
-    flxgLst->setRedraw(false);
-    flxgLst->clearTexts();
-    flxgLst->move(rt::toPx(30), rt::toPx(30));
-    flxgLst->setCols(13);
-    flxgLst->setRows(n < 1 ? 2 : n + 1);
-    flxgLst->setFixedRows(1);
-    flxgLst->setFixedCols(0);
-    flxgLst->setFontBold(false);
+    listGridStart(n);
     ListeLeer = n < 1;
     for (int c = 0; c <= 12; ++c) {
         flxgLst->setText(0, c, QString::fromUtf8(titles[c]));

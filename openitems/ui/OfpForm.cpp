@@ -16,9 +16,11 @@
 #include "Windows.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDate>
 #include <QKeyEvent>
+#include <QResizeEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QGroupBox>
@@ -428,4 +430,33 @@ void OfpForm::listShown(double sum)
     flxgLst->setTopRow(1);
     picListe->setVisible(true);
     ListFocus();
+}
+
+void OfpForm::resizeEvent(QResizeEvent* e)
+{
+    rt::Form::resizeEvent(e);
+    if (isMinimized() || !fraInfo) return;
+    if (!isVisible() || keepMinimumSize(MinWidth, MinHeight)) FormArrange();
+}
+
+void OfpForm::closeEvent(QCloseEvent* e)
+{
+    if (closeRefused()) {
+        e->ignore();
+        return;
+    }
+    Form_Unload();
+    rt::Form::closeEvent(e);
+}
+
+void OfpForm::listGridStart(int items)
+{
+    flxgLst->setRedraw(false);
+    flxgLst->clearTexts();
+    flxgLst->move(rt::toPx(30), rt::toPx(30));
+    flxgLst->setCols(13);
+    flxgLst->setRows(items < 1 ? 2 : items + 1);
+    flxgLst->setFixedRows(1);
+    flxgLst->setFixedCols(0);
+    flxgLst->setFontBold(false);
 }

@@ -8,10 +8,9 @@
 // Both windows have the same controls under the same names, the same menu dispatch
 // (group 1 the window, 2 editing, 3 prints, 9 jumps, else help) and the same letter and
 // button handling; what differs is data (their Traits) or their own command groups.
-// Each window answers the state hooks under its own names:
+// Each window names its own state variables once, in its constructor:
 //
-//   int& listMode() override { return ImpModus; }
-//   int& inputMode() override { return ParmModus; }
+//   bindState({&ImpModus, &ParmModus, &ImpPfad, &ImpDatei});
 //   void importEmpty() override { ImportClear(); }
 #include "Form.h"
 #include "OfpImport.h"
@@ -123,16 +122,20 @@ protected:
     virtual void cmdJump(int item) = 0;
 
     // ---- the window's own names ------------------------------------------------------------
-    // 0 the open-item list, 2 the bank import below it.
-    virtual int& listMode() = 0;
-    // 1 during the key-date input, else 0.
-    virtual int& inputMode() = 0;
+    struct StateNames {
+        int* listMode;         // 0 the open-item list, 2 the bank import below it
+        int* inputMode;        // 1 during the key-date input, else 0
+        QString* importDir;    // where the last turnover file was opened from
+        QString* importFile;   // and its name
+    };
+    void bindState(const StateNames& names) { state_ = names; }
+    int& listMode() { return *state_.listMode; }
+    int& inputMode() { return *state_.inputMode; }
     bool keyDateInput() { return inputMode() == 1; }
+    QString& importDir() { return *state_.importDir; }
+    QString& importFile() { return *state_.importFile; }
     // Empties the import grid.
     virtual void importEmpty() = 0;
-    // Where the last turnover file was opened from, and its name.
-    virtual QString& importDir() = 0;
-    virtual QString& importFile() = 0;
 
     // ---- commands ----------------------------------------------------------------------------
     // The first menu: 0 the parameters, 1 the key-date input, 3 the bank import on or
@@ -158,6 +161,18 @@ protected:
     // kept; at its end an empty status text and the least size over the caller.
     void loadStart(const QString& caption);
     void loadPlace();
+
+    // A resize arranges the controls once they are built; a shown window keeps its least
+    // size (as far as the screen holds it).
+    void resizeEvent(QResizeEvent* e) override;
+    // Closing: refused while closeRefused says so, else the window's unload runs first.
+    void closeEvent(QCloseEvent* e) override;
+    virtual bool closeRefused() { return false; }
+    // Saves the parameters and ends the evaluation; runs once.
+    virtual void Form_Unload() = 0;
+    // The open-item list cleared and laid out at its place: 13 columns, a title row and
+    // a row for each of `items` (one empty row when there is none), titles not bold.
+    void listGridStart(int items);
 
     // At every activation: handed back after a jump that asked for it (reload), the
     // window evaluates afresh; then states and focus as the list shown says.
@@ -222,4 +237,7 @@ protected:
     // The credit clearing of the group's person set by the caller; evaluates afresh
     // when it ran.
     void cmdCreditClearing(const QString& group);
+
+private:
+    StateNames state_{};
 };

@@ -1,10 +1,13 @@
 #include "dlgParmBase.h"
 
 #include "ADR_U.h"
+#include "Globals.h"
+#include "QV_Sys_window.h"
 #include "QV_STD.h"
 #include "QV_STD_widgets.h"
 #include "UpDown.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -15,7 +18,68 @@
 #include <QTimer>
 #include <QToolButton>
 
-dlgParmBase::dlgParmBase(QWidget* owner) : rt::Form(owner, rt::Form::Dialog) {}
+#include <cmath>
+
+dlgParmBase::dlgParmBase(QWidget* owner, const QString& title, int helpContext) : rt::Form(owner, rt::Form::Dialog)
+{
+    if (MainForm) setWindowIcon(MainForm->windowIcon());
+    setWindowTitle(title);
+    setWindowFlags((windowFlags() & ~(Qt::WindowCloseButtonHint | Qt::WindowContextHelpButtonHint))
+                   | Qt::CustomizeWindowHint);
+    HelpContextId = helpContext;
+}
+
+int dlgParmBase::WholeNumber(const QString& text) { return int(std::lround(QV_STD::NumValue(text))); }
+
+void dlgParmBase::finishBuild(QWidget* owner, const Finish& f)
+{
+    QWidget* c = client();
+    cmdKeys.set(1, new QPushButton(QStringLiteral("&Ok"), c));
+    cmdKeys.set(0, new QPushButton(f.cancel, c));
+    cmdKeys[1]->setGeometry(8, f.keysTop, f.keysWidth, 28);
+    cmdKeys[0]->setGeometry(8 + f.keysWidth + 12, f.keysTop, f.keysWidth, 28);
+    cmdKeys.onEach([this](QPushButton* b, int i) {
+        connect(b, &QPushButton::clicked, this, [this, i] { cmdKeys_Click(i); });
+    });
+    for (int i = 0; i <= 2; ++i) cmdKeys[i]->setAutoDefault(false);
+    setDefaultButton(nullptr);
+    setCancelButton(cmdKeys[0]);
+
+    bankBox_ = f.bank;
+    afterChange_ = f.afterChange;
+    afterLookup_ = f.afterLookup;
+    okButton_ = cmdKeys[1];
+    for (int i = 0; i <= f.lastCheck; ++i) chkParm[i]->installEventFilter(this);
+    connect(chkParm[f.dtaCheck], &QCheckBox::toggled, this, [this] { applyDtaRule(); });
+
+    std::vector<QWidget*> order = f.tabs;
+    order.push_back(cmdKeys[1]);
+    order.push_back(cmdKeys[0]);
+    for (std::size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
+
+    c->setFixedSize(f.width, f.height);
+    adjustSize();
+    setFixedSize(size());
+    QV_Sys::FormPlace(this, owner, 0, 0, 2);
+}
+
+void dlgParmBase::cmdKeys_Click(int index)
+{
+    switch (index) {
+    case 1:
+        TakeValues();
+        SaveParms();
+        accept();
+        return;
+    case 2:
+        BankLookup();
+        QV_STD::FocusSet(bankBox_);
+        return;
+    default:
+        reject();
+        return;
+    }
+}
 
 void dlgParmBase::attachUpDown(UpDown* upDown, QLineEdit* box)
 {
@@ -90,16 +154,3 @@ void dlgParmBase::buildWeight(QWidget* frame, bool editable)
     cboWichtung->installEventFilter(this);
 }
 
-void dlgParmBase::buildKeys(QWidget* client, const QString& cancel, int top, int width)
-{
-    cmdKeys.set(1, new QPushButton(QStringLiteral("&Ok"), client));
-    cmdKeys.set(0, new QPushButton(cancel, client));
-    cmdKeys[1]->setGeometry(8, top, width, 28);
-    cmdKeys[0]->setGeometry(8 + width + 12, top, width, 28);
-    cmdKeys.onEach([this](QPushButton* b, int i) {
-        connect(b, &QPushButton::clicked, this, [this, i] { cmdKeys_Click(i); });
-    });
-    for (int i = 0; i <= 2; ++i) cmdKeys[i]->setAutoDefault(false);
-    setDefaultButton(nullptr);
-    setCancelButton(cmdKeys[0]);
-}

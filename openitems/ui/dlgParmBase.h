@@ -6,12 +6,19 @@
 //
 // A dialog builds its controls, then names the roles:
 //
-//   bankBox_ = txtData[5];  afterChange_ = chkParm[1];  okButton_ = cmdKeys[1];
 //   attachUpDown(UpDown1, txtData[3]);
+//   finishBuild(owner, {"&Abbruch", 358, 214, txtData[5], chkParm[1], chkParm[1], 3, 1,
+//                       {txtData[0], ..., cboWichtung}, 456, 394});
 //
-// and gives the values through ShowValues/TakeValues, the bank through SetBank and the
-// restore through RestoreOpened.
+// and gives the values through ShowValues/TakeValues, the bank through SetBank, the
+// owner's save through SaveParms and the restore through RestoreOpened. The buttons are
+// the same in both: "&Ok" takes the values and saves them, the address search looks the
+// bank up, the cancel button restores.
 #include "Form.h"
+
+#include <QString>
+
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -42,21 +49,44 @@ public:
     UpDown* UpDown2 = nullptr;
     int HelpContextId = 0;
 
+    // 1 "&Ok": take the values, save, close; 2: look the bank up; else cancel.
+    void cmdKeys_Click(int index);
+
 protected:
-    explicit dlgParmBase(QWidget* owner);
+    // The dialog's frame: the main window's icon, title, no close or help button, and the
+    // help topic.
+    dlgParmBase(QWidget* owner, const QString& title, int helpContext);
 
     // The owner's bank address: its code (empty) and number (0).
     virtual void SetBank(const QString& code, int index) = 0;
     // Puts the owner's values (and the matching weight) back as the dialog opened, then
     // runs the owner's "load".
     virtual void RestoreOpened() = 0;
+    // Stores the taken values through the owner ("save").
+    virtual void SaveParms() = 0;
 
-    virtual void cmdKeys_Click(int index) = 0;
+    // The whole number of a box's text, as the term, copies and lead-day boxes hold it.
+    static int WholeNumber(const QString& text);
+    // Enables the checks the DTA choice leaves open.
+    virtual void applyDtaRule() = 0;
+    // What tells the two dialogs' frames apart.
+    struct Finish {
+        QString cancel;                // the cancel button's caption
+        int keysTop, keysWidth;        // "&Ok" and the cancel button side by side at top
+        QLineEdit* bank;               // the bank box
+        QWidget* afterChange;          // where Enter goes after a change of the bank box
+        QWidget* afterLookup;          // where the focus goes after a look-up
+        int lastCheck, dtaCheck;       // the checks 0..lastCheck under the Enter rules; the DTA check
+        std::vector<QWidget*> tabs;    // the tab order up to the weight box; Ok and cancel follow
+        int width, height;             // the client area
+    };
+    // Once the controls are built: the keys (Enter moves the focus, so there is no
+    // default button; Escape cancels), the roles, the checks watched (a toggle of the
+    // DTA check runs applyDtaRule), the tab order, the fixed size and the place over
+    // the owner.
+    void finishBuild(QWidget* owner, const Finish& f);
     // The matching weight's label and box in frame (editable: the box takes typed values).
     void buildWeight(QWidget* frame, bool editable);
-    // "&Ok" and the cancel button side by side at top, each width wide; Enter moves the
-    // focus, so there is no default button; Escape cancels.
-    void buildKeys(QWidget* client, const QString& cancel, int top, int width);
 
     // A step of the up-down moves the focus to its box with the whole text selected.
     void attachUpDown(UpDown* upDown, QLineEdit* box);

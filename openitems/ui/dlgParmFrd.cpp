@@ -20,23 +20,10 @@
 #include <QPushButton>
 #include <QStyle>
 
-#include <cmath>
 
-namespace {
-
-// The whole number of a box's text, as the term and copies boxes hold it.
-int wholeNumber(const QString& text) { return int(std::lround(QV_STD::NumValue(text))); }
-
-} // namespace
-
-dlgParmFrd::dlgParmFrd(ADRFRD* owner) : dlgParmBase(owner), owner_(owner)
+dlgParmFrd::dlgParmFrd(ADRFRD* owner)
+    : dlgParmBase(owner, QStringLiteral("Parameter Forderungen"), ADRFRD::HelpContext), owner_(owner)
 {
-    if (MainForm) setWindowIcon(MainForm->windowIcon());
-    setWindowTitle(QStringLiteral("Parameter Forderungen"));
-    setWindowFlags((windowFlags() & ~(Qt::WindowCloseButtonHint | Qt::WindowContextHelpButtonHint))
-                   | Qt::CustomizeWindowHint);
-    HelpContextId = ADRFRD::HelpContext;
-
     QWidget* c = client();
     const auto box = [this](int i, const char* caption, int maxLen, QWidget* parent, int x, int y, int w) {
         lblData.set(i, new QLabel(QString::fromUtf8(caption), parent));
@@ -101,29 +88,10 @@ dlgParmFrd::dlgParmFrd(ADRFRD* owner) : dlgParmBase(owner), owner_(owner)
     chkParm.set(3, new QCheckBox(QStringLiteral("&Original Verwendungszweck für Buchung verwenden"), fraParm[3]));
     chkParm[3]->setGeometry(10, 22, 420, 22);
     buildWeight(fraParm[3], true);
-    for (int i = 0; i <= 3; ++i) chkParm[i]->installEventFilter(this);
-    connect(chkParm[1], &QCheckBox::toggled, this, [this] { applyDtaRule(); });
-
-    buildKeys(c, QStringLiteral("&Abbruch"), 358, 214);
-    bankBox_ = txtData[5];
-    afterChange_ = chkParm[1];
-    afterLookup_ = chkParm[1];
-    okButton_ = cmdKeys[1];
-
-    for (int i = 0; i < 5; ++i) setTabOrder(txtData[i], txtData[i + 1]);
-    setTabOrder(txtData[5], cmdKeys[2]);
-    setTabOrder(cmdKeys[2], chkParm[1]);
-    setTabOrder(chkParm[1], chkParm[0]);
-    setTabOrder(chkParm[0], chkParm[2]);
-    setTabOrder(chkParm[2], chkParm[3]);
-    setTabOrder(chkParm[3], cboWichtung);
-    setTabOrder(cboWichtung, cmdKeys[1]);
-    setTabOrder(cmdKeys[1], cmdKeys[0]);
-
-    client()->setFixedSize(456, 394);
-    adjustSize();
-    setFixedSize(size());
-    QV_Sys::FormPlace(this, owner, 0, 0, 2);
+    finishBuild(owner, {QStringLiteral("&Abbruch"), 358, 214, txtData[5], chkParm[1], chkParm[1], 3, 1,
+                        {txtData[0], txtData[1], txtData[2], txtData[3], txtData[4], txtData[5], cmdKeys[2], chkParm[1],
+                         chkParm[0], chkParm[2], chkParm[3], cboWichtung},
+                        456, 394});
 
     // Load: the weights 0..9 (entry index = weight), the stored values.
     QVWSW::ParmLists(QStringLiteral("zahlen"), cboWichtung, 0, 9);
@@ -176,8 +144,8 @@ void dlgParmFrd::ShowValues()
 void dlgParmFrd::TakeValues()
 {
     for (int i = 0; i < 3; ++i) owner_->MahnGeb[size_t(i + 1)] = QV_STD::AmtParse(txtData[i]->text());
-    owner_->ZIEL = wholeNumber(txtData[3]->text());
-    ::PrnCopies = wholeNumber(txtData[4]->text());
+    owner_->ZIEL = WholeNumber(txtData[3]->text());
+    ::PrnCopies = WholeNumber(txtData[4]->text());
     owner_->AbsKenn = txtData[5]->text().trimmed();
     owner_->SammlerB = chkParm[0]->isChecked() ? 1 : 0;
     owner_->ClgFlag = chkParm[1]->isChecked() ? 1 : 0;
@@ -214,20 +182,4 @@ void dlgParmFrd::RestoreOpened()
 
 void dlgParmFrd::applyDtaRule() { chkParm[0]->setEnabled(!chkParm[1]->isChecked()); }
 
-void dlgParmFrd::cmdKeys_Click(int index)
-{
-    switch (index) {
-    case 1:
-        TakeValues();
-        owner_->Parms(QStringLiteral("save"));
-        accept();
-        return;
-    case 2:
-        BankLookup();
-        QV_STD::FocusSet(txtData[5]);
-        return;
-    default:
-        reject();
-        return;
-    }
-}
+void dlgParmFrd::SaveParms() { owner_->Parms(QStringLiteral("save")); }

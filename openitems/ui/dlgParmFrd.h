@@ -32,12 +32,10 @@ public:
 protected:
     void SetBank(const QString& code, int index) override;
     void RestoreOpened() override;
-
-    void cmdKeys_Click(int index) override;
+    void SaveParms() override;
+    void applyDtaRule() override;
 
 private:
-    void applyDtaRule();
-
     ADRFRD* owner_;
     // The values as the dialog opened: what "load" does not find in the settings file
     // (a client company that never stored them) comes back from here.

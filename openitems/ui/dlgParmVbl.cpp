@@ -22,25 +22,16 @@
 #include <QToolButton>
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
 constexpr int DiscountTyped = 3;   // characters that may be typed into the discount box
 
-// The whole number of a box's text, as the term and lead-day boxes hold it.
-int wholeNumber(const QString& text) { return int(std::lround(QV_STD::NumValue(text))); }
-
 } // namespace
 
-dlgParmVbl::dlgParmVbl(ADRVBL* owner) : dlgParmBase(owner), owner_(owner)
+dlgParmVbl::dlgParmVbl(ADRVBL* owner)
+    : dlgParmBase(owner, QStringLiteral("Parameter Verbindlichkeiten"), ADRVBL::HelpContext), owner_(owner)
 {
-    if (MainForm) setWindowIcon(MainForm->windowIcon());
-    setWindowTitle(QStringLiteral("Parameter Verbindlichkeiten"));
-    setWindowFlags((windowFlags() & ~(Qt::WindowCloseButtonHint | Qt::WindowContextHelpButtonHint))
-                   | Qt::CustomizeWindowHint);
-    HelpContextId = ADRVBL::HelpContext;
-
     QWidget* c = client();
 
     // Payment details.
@@ -109,34 +100,11 @@ dlgParmVbl::dlgParmVbl(ADRVBL* owner) : dlgParmBase(owner), owner_(owner)
     chkParm[5]->setGeometry(10, 22, 372, 22);
     buildWeight(f2, false);
 
-    for (int i = 0; i <= 5; ++i) chkParm[i]->installEventFilter(this);
-    connect(chkParm[2], &QCheckBox::toggled, this, [this] { applyDtaRule(); });
-
     // Ok is no default button: Enter in the boxes moves the focus (see eventFilter).
-    buildKeys(c, QStringLiteral("Abbruch"), 400, 190);
-    bankBox_ = txtData[0];
-    afterChange_ = txtData[1];
-    afterLookup_ = txtData[0];
-    okButton_ = cmdKeys[1];
-
-    setTabOrder(txtData[0], cmdKeys[2]);
-    setTabOrder(cmdKeys[2], txtData[1]);
-    setTabOrder(txtData[1], txtData[2]);
-    setTabOrder(txtData[2], txtData[3]);
-    setTabOrder(txtData[3], chkParm[2]);
-    setTabOrder(chkParm[2], chkParm[0]);
-    setTabOrder(chkParm[0], chkParm[1]);
-    setTabOrder(chkParm[1], chkParm[4]);
-    setTabOrder(chkParm[4], chkParm[3]);
-    setTabOrder(chkParm[3], chkParm[5]);
-    setTabOrder(chkParm[5], cboWichtung);
-    setTabOrder(cboWichtung, cmdKeys[1]);
-    setTabOrder(cmdKeys[1], cmdKeys[0]);
-
-    client()->setFixedSize(408, 436);
-    adjustSize();
-    setFixedSize(size());
-    QV_Sys::FormPlace(this, owner, 0, 0, 2);
+    finishBuild(owner, {QStringLiteral("Abbruch"), 400, 190, txtData[0], txtData[1], txtData[0], 5, 2,
+                        {txtData[0], cmdKeys[2], txtData[1], txtData[2], txtData[3], chkParm[2], chkParm[0], chkParm[1],
+                         chkParm[4], chkParm[3], chkParm[5], cboWichtung},
+                        408, 436});
 
     // Load.
     FillWeights();
@@ -186,8 +154,8 @@ void dlgParmVbl::ShowValues()
 void dlgParmVbl::TakeValues()
 {
     owner_->AbsKenn = txtData[0]->text().trimmed();
-    owner_->ZahlZiel = wholeNumber(txtData[1]->text());
-    owner_->Vorlauf = wholeNumber(txtData[2]->text());
+    owner_->ZahlZiel = WholeNumber(txtData[1]->text());
+    owner_->Vorlauf = WholeNumber(txtData[2]->text());
     QString t = txtData[3]->text();
     // A deduction is a share of the open amount: 0 to 100 percent.
     const double v = QV_STD::NumParse(t);
@@ -201,11 +169,7 @@ void dlgParmVbl::TakeValues()
     OfpShared::OfpWichtung = cboWichtung->currentIndex();
 }
 
-void dlgParmVbl::SaveValues()
-{
-    TakeValues();
-    owner_->Parms(QStringLiteral("save"));
-}
+void dlgParmVbl::SaveParms() { owner_->Parms(QStringLiteral("save")); }
 
 void dlgParmVbl::SetBank(const QString& code, int index)
 {
@@ -220,22 +184,6 @@ void dlgParmVbl::applyDtaRule()
     chkParm[1]->setEnabled(!dta);
 }
 
-void dlgParmVbl::cmdKeys_Click(int index)
-{
-    switch (index) {
-    case 1:
-        SaveValues();
-        accept();
-        return;
-    case 2:
-        BankLookup();
-        QV_STD::FocusSet(txtData[0]);
-        return;
-    default:
-        reject();
-        return;
-    }
-}
 
 void dlgParmVbl::RestoreOpened()
 {

@@ -20,7 +20,6 @@ public:
     void LoadValues();
     void ShowValues() override;
     void TakeValues() override;
-    void SaveValues();
     static int FieldType(int index);
 
     // Controls (dlgParmBase): txtData 0 bank code, 1 term, 2 lead days, 3 discount;
@@ -30,12 +29,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
     void SetBank(const QString& code, int index) override;
     void RestoreOpened() override;
-
-    void cmdKeys_Click(int index) override;
+    void SaveParms() override;
+    void applyDtaRule() override;
 
 private:
-    void applyDtaRule();
-
     ADRVBL* owner_;
     // The values as loaded when the dialog opened: what "load" does not find in the
     // settings file (a client company that never stored them) comes back from here.

@@ -321,7 +321,22 @@ void dlgAdrZe::FormArrange()
     }
     client()->adjustSize();
     adjustSize();
-    if (placedIn_) PlaceInside(placedIn_);
+    place();
+    // Under a window manager the frames just shown settle their size after this event:
+    // the form is placed once more then.
+    QTimer::singleShot(0, this, [this] { place(); });
+}
+
+void dlgAdrZe::place()
+{
+    if (placedIn_) {
+        PlaceInside(placedIn_);
+        return;
+    }
+    // Grown from the address choice to the payment form where it stood: what would now
+    // reach past the screen's edge moves back onto it.
+    const rt::TwipsRect r = rt::windowRect(this);
+    rt::moveWindow(this, r.left, r.top);
 }
 
 void dlgAdrZe::showEvent(QShowEvent* e)

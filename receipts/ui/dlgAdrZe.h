@@ -99,6 +99,8 @@ private:
     void buildControls();
     void FormSetup();
     void FormArrange();
+    // Inside the caller's lower right corner, or else where it stands, on the screen.
+    void place();
     void ShareLabels();
     static int EditTyp(int field);
     void FocusFirst();

@@ -1,7 +1,14 @@
-// Interrupted receipt and payment bookings: a copy killed at each step boundary leaves
-// its mark beside the receipt book; the next booking of that book finishes the booking
-// where the journal holds its entries and otherwise takes back what was written, moving
-// the person account exactly once.
+// Interrupted receipt and payment bookings and cancellations: a copy killed at a step
+// boundary of its booking (or of the repair of another's) leaves its mark beside the
+// receipt book; the next booking, the next repair or the next Fibu lock finishes the
+// booking where the journal holds its entries and otherwise takes back what was written,
+// moving the person account exactly once.
+//
+// One table: each row books a set-up, then walks a road of steps (a copy started and
+// stopped at a kill point, killed, the next booking with the boxes it must tell), and
+// ends with the books it must leave. Every row ends with the same checks: no mark left,
+// the journal's entries counted, the clearing account and the person account equal, each
+// payment pointing at its own receipt, the receipt book and the Fibu agreeing.
 #include "PaymentTestSupport.h"
 #include "RBX_F_bookmark.h"
 
@@ -9,6 +16,9 @@
 
 #include <QDir>
 #include <QFile>
+
+#include <optional>
+#include <vector>
 
 using namespace RBX_F;
 using rbxtest::BookYear;
@@ -20,13 +30,120 @@ namespace {
 constexpr int Y = BookYear;
 
 // A kill point of the helpers: a step (the copy stops after its record) or Written + a
-// step (after the step's write, before its record).
+// step (after the step's write, before its record). -1 and -2 stop inside the Fibu
+// posting: after the main entry, or after the last entry before its balances.
 constexpr int Written = 100;
 
 std::string stepName(int step)
 {
+    if (step == -1) return "InsideItsPostingAfterTheMainEntry";
+    if (step == -2) return "InsideItsPostingAfterTheLastEntry";
     return step >= Written ? "AfterTheWriteOfStep" + std::to_string(step - Written) : "AfterStep" + std::to_string(step);
 }
+
+// ---- the steps of a road -------------------------------------------------------------
+
+// A box the step must tell: `match` picks it, `names` must stand in its text too.
+struct Box {
+    const char* match;
+    const char* names = "";
+};
+
+enum class Do {
+    Book,          // books a receipt; `expect` its number (0: not checked)
+    Append,        // only appends a receipt to its book
+    Pay,           // pays receipt `n` on the 21st; `expect` the result
+    Repair,        // RbRepairBookings; `expect` the bookings repaired
+    FibuLock,      // takes and gives back the Fibu lock
+    BookAndStop,   // a copy books a receipt and stops at `stop`
+    PayAndStop,    // a copy pays receipt `n` on the 20th and stops at `stop`
+    CancelAndStop, // a copy cancels receipt (`nr` "SR") or payment ("SZ") `n`, stops at `stop`
+    RepairAndStop, // a copy repairs and stops at `stop`
+    Kill,          // kills the copy
+    Finish,        // lets the copy end by itself
+    HandMark,      // writes the mark of a copy that appended the last appended receipt and ended
+    Marks,         // `expect` marks lie beside the book
+    PersonAccount, // the person account's March is `amount`
+    Entries,       // the journal's March holds `expect` entries
+    BooksAgree,    // the Fibu's balances equal the sums of its journal
+    Alike,         // receipts 1 and 2 look alike to the journal
+};
+
+struct Step {
+    Step(Do w, const char* nr_ = "", double net_ = 0, double vat_ = 0, int n_ = 0, int stop_ = 0, int expect_ = 0,
+         std::vector<Box> boxes_ = {}, double amount_ = 0)
+        : what(w), nr(nr_), net(net_), vat(vat_), n(n_), stop(stop_), expect(expect_), boxes(std::move(boxes_)), amount(amount_)
+    {
+    }
+    Do what;
+    const char* nr;
+    double net, vat;
+    int n, stop, expect;
+    std::vector<Box> boxes;
+    double amount;
+};
+
+Step book(const char* nr, double net, double vat, int expect, std::vector<Box> boxes = {})
+{
+    return {Do::Book, nr, net, vat, 0, 0, expect, std::move(boxes)};
+}
+Step append(const char* nr, double net, double vat, int expect) { return {Do::Append, nr, net, vat, 0, 0, expect}; }
+Step pay(int n, int expect, std::vector<Box> boxes) { return {Do::Pay, "", 0, 0, n, 0, expect, std::move(boxes)}; }
+Step repair(int expect, std::vector<Box> boxes = {}) { return {Do::Repair, "", 0, 0, 0, 0, expect, std::move(boxes)}; }
+Step fibuLock(std::vector<Box> boxes) { return {Do::FibuLock, "", 0, 0, 0, 0, 0, std::move(boxes)}; }
+Step bookAndStop(int stop, const char* nr, double net, double vat) { return {Do::BookAndStop, nr, net, vat, 0, stop}; }
+Step payAndStop(int stop, int n) { return {Do::PayAndStop, "", 0, 0, n, stop}; }
+Step cancelAndStop(int stop, const char* kind, int n) { return {Do::CancelAndStop, kind, 0, 0, n, stop}; }
+Step repairAndStop(int stop) { return {Do::RepairAndStop, "", 0, 0, 0, stop}; }
+Step kill() { return {Do::Kill}; }
+Step finish() { return {Do::Finish}; }
+Step handMark() { return {Do::HandMark}; }
+Step marksLeft(int n) { return {Do::Marks, "", 0, 0, 0, 0, n}; }
+Step personAccount(double amount) { return {Do::PersonAccount, "", 0, 0, 0, 0, 0, {}, amount}; }
+Step entries(int n) { return {Do::Entries, "", 0, 0, 0, 0, n}; }
+Step booksAgree() { return {Do::BooksAgree}; }
+Step alike() { return {Do::Alike}; }
+
+// ---- what a row starts from and ends with --------------------------------------------
+
+struct Receipt {
+    const char* nr;
+    double net, vat;
+};
+
+// A receipt of the book at the end: posted or not, paid how much (-1: not looked at).
+struct Stored {
+    int n;
+    const char* nr;
+    std::optional<bool> posted;
+    double paid = -1;
+    bool payBits = false;   // the payment's posted and has-record bits follow the paid amount too
+};
+
+struct End {
+    End(int entries_ = 0, double clearing_ = 0, std::vector<Stored> receipts_ = {}, int inBook_ = 0,
+        std::optional<std::vector<const char*>> payments_ = std::nullopt, const char* last_ = nullptr)
+        : entries(entries_), clearing(clearing_), receipts(std::move(receipts_)), inBook(inBook_), payments(std::move(payments_)),
+          last(last_)
+    {
+    }
+    int entries;                          // journal entries of March
+    double clearing;                      // account 1400 in March, and the person account
+    std::vector<Stored> receipts;
+    int inBook;                           // receipts the book's header counts (0: not looked at)
+    std::optional<std::vector<const char*>> payments;   // the payment book's receipts, in order
+    const char* last;                     // the person's last receipt
+};
+
+struct Row {
+    std::string name;
+    std::vector<Receipt> before;          // booked in this order: the receipts 1, 2, ...
+    std::vector<int> paidBefore;          // receipts paid in full on the 20th
+    std::vector<Step> road;
+    End end;
+};
+
+// ---- the reading of the books ------------------------------------------------------
 
 double clearing(int month = 3)
 {
@@ -47,526 +164,381 @@ QString lastReceipt(int adr)
     return last.BelNr.str().trimmed();
 }
 
-struct KillCase {
-    int step;
-    bool posted;   // the killed copy's receipt ends up posted
-    const char* box;
-};
-
-class BookingKilled : public ::testing::TestWithParam<KillCase> {};
-
-} // namespace
-
-TEST_P(BookingKilled, TheNextBookingFinishesOrTakesItBackOnce)
+void closeBooks()
 {
-    const KillCase c = GetParam();
-    PostDir d;
-    const int kd = PostDir::address("DBT", "KD001", "Kunde GmbH");
-    ASSERT_EQ(paytest::book("DBT", paytest::receipt("R-1", kd, 100, 19)), 1);
-    const int perReceipt = int(rbxtest::journal(3).size());
-    ASSERT_GT(perReceipt, 0);
-    EXPECT_TRUE(marks(d).isEmpty()) << "a finished booking leaves no mark";
-    RbFile("close", 1, Y, 0);
-
-    auto copy = rt::test::spawnHelper("rb-book-and-stop", d.dir,
-                                      QStringList{QString::number(c.step), "DBT", "R-2", QString::number(kd), "200", "38"});
-    ASSERT_TRUE(copy->ready());
-    ASSERT_EQ(marks(d).size(), 1);
-    copy->kill();
-
-    {
-        MsgScript boxes{{c.box}};
-        ASSERT_EQ(paytest::book("DBT", paytest::receipt("R-3", kd, 10, 1.9)), 3);
-        ASSERT_EQ(boxes.seen().size(), 1u);
-        EXPECT_TRUE(boxes.seen()[0].text.contains("\"R-2\"")) << qPrintable(boxes.seen()[0].text);
-    }
-    EXPECT_TRUE(marks(d).isEmpty());
-
-    const RbRecord r2 = paytest::stored("DBT", 2);
-    EXPECT_EQ(QV_STD::BitTest(r2.Status, RbPosted) != 0, c.posted);
-    const int posted = c.posted ? 3 : 2;
-    EXPECT_EQ(int(rbxtest::journal(3).size()), posted * perReceipt) << "each booking's entries once";
-    const double gross = 119.0 + 11.9 + (c.posted ? 238.0 : 0.0);
-    EXPECT_NEAR(clearing(), gross, 0.001);
-    EXPECT_NEAR(paytest::vrrMonth("DBT", kd, 3), clearing(), 0.001) << "the person account moved once";
-    EXPECT_EQ(lastReceipt(kd), "R-3");
-    RbFile("close", 1, Y, 0);
-    paytest::expectReceiptsAgree("DBT");
-    paytest::expectBooksAgree();
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Steps, BookingKilled,
-    ::testing::Values(KillCase{RbStepAppended, false, "wurde zurückgenommen"}, KillCase{RbStepJournal, true, "wurde abgeschlossen"},
-                      KillCase{RbStepPosted, true, "wurde abgeschlossen"}, KillCase{RbStepClearing, true, "wurde abgeschlossen"},
-                      KillCase{RbStepLastReceipt, true, "wurde abgeschlossen"},
-                      // between the person account's write and the record of its step
-                      KillCase{Written + RbStepClearing, true, "wurde abgeschlossen"}),
-    [](const ::testing::TestParamInfo<KillCase>& i) { return stepName(i.param.step); });
-
-// A mark whose copy still books is never touched; once that copy has finished, no
-// repair is left to do.
-TEST(BookingRepair, AMarkHeldByALivingCopyIsLeftAlone)
-{
-    PostDir d;
-    const int kd = PostDir::address("DBT", "KD001", "Kunde GmbH");
-    auto copy = rt::test::spawnHelper("rb-book-and-stop", d.dir,
-                                      QStringList{QString::number(RbStepPosted), "DBT", "R-1", QString::number(kd), "100", "19"});
-    ASSERT_TRUE(copy->ready());
-    EXPECT_EQ(RbRepairBookings("DBT", 1, Y), 0);   // no box
-    EXPECT_EQ(marks(d).size(), 1);
-    EXPECT_NEAR(paytest::vrrMonth("DBT", kd, 3), 0.0, 0.001) << "the living copy moves the person account itself";
-    EXPECT_EQ(copy->finish(), 0);
-    EXPECT_TRUE(marks(d).isEmpty());
-    EXPECT_EQ(RbRepairBookings("DBT", 1, Y), 0);
-    EXPECT_NEAR(paytest::vrrMonth("DBT", kd, 3), 119.0, 0.001);
-    EXPECT_NEAR(clearing(), 119.0, 0.001);
-    paytest::expectReceiptsAgree("DBT");
-    paytest::expectBooksAgree();
-}
-
-// A copy that ended after appending its receipt and before its mark named it: the
-// repair finds the receipt behind the count the mark holds and names it.
-TEST(BookingRepair, AReceiptAppendedBeforeTheMarkNamedItIsFound)
-{
-    PostDir d;
-    const int kd = PostDir::address("DBT", "KD001", "Kunde GmbH");
-    ASSERT_EQ(paytest::book("DBT", paytest::receipt("R-1", kd, 100, 19)), 1);
-    const RbRecord entered = paytest::receipt("R-2", kd, 200, 38);
-    ASSERT_EQ(paytest::append("DBT", entered), 2);
-    RbFile("close", 1, Y, 0);
-    QFile mark(QDir(d.year(1, Y)).filePath(RbBookingMarkName("DBT", 1, Y, 999999)));
-    ASSERT_TRUE(mark.open(QIODevice::WriteOnly));
-    mark.write(QByteArray("RB;DBT;1;124;0;0;1").leftJustified(254, ' ') + "\r\n" + rt::encodeRecord(entered).toHex() + "\r\n");
-    mark.close();
-    {
-        MsgScript boxes{{"\"R-2\" (DBT) wurde zurückgenommen"}};
-        EXPECT_EQ(RbRepairBookings("DBT", 1, Y), 1);
-    }
-    EXPECT_TRUE(marks(d).isEmpty());
-    EXPECT_EQ(lastReceipt(kd), "R-2");
-    EXPECT_EQ(QV_STD::BitTest(paytest::stored("DBT", 2).Status, RbPosted), 0);
-    EXPECT_NEAR(clearing(), 119.0, 0.001);
-    EXPECT_NEAR(paytest::vrrMonth("DBT", kd, 3), clearing(), 0.001);
-    RbFile("close", 1, Y, 0);
-    paytest::expectReceiptsAgree("DBT");
-    paytest::expectBooksAgree();
-}
-
-// Two copies book for the same customer; one stops inside its booking, the other books on
-// meanwhile, then the first is killed: the survivor's bookings stay as they are and the
-// killed one's is finished by the next booking, never doubled.
-TEST(BookingRepair, TwoCopiesOneKilledMidBooking)
-{
-    PostDir d;
-    const int kd = PostDir::address("DBT", "KD001", "Kunde GmbH");
-    ASSERT_EQ(paytest::book("DBT", paytest::receipt("R-1", kd, 100, 19)), 1);
-    const int perReceipt = int(rbxtest::journal(3).size());
-    RbFile("close", 1, Y, 0);
-    auto copy = rt::test::spawnHelper("rb-book-and-stop", d.dir,
-                                      QStringList{QString::number(RbStepPosted), "DBT", "K-1", QString::number(kd), "200", "38"});
-    ASSERT_TRUE(copy->ready());
-    {
-        MsgScript none;
-        ASSERT_EQ(paytest::book("DBT", paytest::receipt("R-2", kd, 10, 1.9)), 3);
-    }
-    RbFile("close", 1, Y, 0);
-    copy->kill();
-    {
-        MsgScript boxes{{"\"K-1\" (DBT) wurde abgeschlossen"}};
-        ASSERT_EQ(paytest::book("DBT", paytest::receipt("R-3", kd, 1, 0.19)), 4);
-    }
-    EXPECT_TRUE(marks(d).isEmpty());
-    for (int n = 1; n <= 4; ++n) EXPECT_NE(QV_STD::BitTest(paytest::stored("DBT", n).Status, RbPosted), 0) << n;
-    EXPECT_EQ(int(rbxtest::journal(3).size()), 4 * perReceipt);
-    EXPECT_NEAR(clearing(), 119.0 + 238.0 + 11.9 + 1.19, 0.001);
-    EXPECT_NEAR(paytest::vrrMonth("DBT", kd, 3), clearing(), 0.001);
-    RbFile("close", 1, Y, 0);
-    paytest::expectReceiptsAgree("DBT");
-    paytest::expectBooksAgree();
-}
-
-namespace {
-
-struct PayKillCase {
-    int step;
-    bool booked;   // the killed copy's payment ends up booked
-    const char* box;
-};
-
-class PaymentKilled : public ::testing::TestWithParam<PayKillCase> {};
-
-} // namespace
-
-TEST_P(PaymentKilled, TheNextPaymentFinishesOrTakesItBackOnce)
-{
-    const PayKillCase c = GetParam();
-    PostDir d;
-    const int kd = PostDir::address("DBT", "KD001", "Kunde GmbH");
-    ASSERT_EQ(paytest::book("DBT", paytest::receipt("R-1", kd, 100, 19)), 1);
-    ASSERT_EQ(paytest::book("DBT", paytest::receipt("R-2", kd, 10, 1.9)), 2);
-    const int entries = int(rbxtest::journal(3).size());
-    RbFile("close", 1, Y, 0);
-
-    auto copy = rt::test::spawnHelper("zb-pay-and-stop", d.dir, QStringList{QString::number(c.step), "DBT", "1", "20"});
-    ASSERT_TRUE(copy->ready());
-    ASSERT_EQ(marks(d).size(), 1);
-    copy->kill();
-
-    {
-        MsgScript boxes{{c.box}};
-        paytest::prepare("DBT", 2, rt::PackedDate(Y, 3, 21));
-        ASSERT_EQ(paytest::bookPayment("DBT"), 1);
-        ASSERT_EQ(boxes.seen().size(), 1u);
-        EXPECT_TRUE(boxes.seen()[0].text.contains("\"R-1\"")) << qPrintable(boxes.seen()[0].text);
-    }
-    EXPECT_TRUE(marks(d).isEmpty());
-
-    const RbRecord r1 = paytest::stored("DBT", 1);
-    EXPECT_NEAR(r1.Bezahlt, c.booked ? 119.0 : 0.0, 0.001);
-    EXPECT_EQ(QV_STD::BitTest(r1.Status, RbPayPosted) != 0, c.booked);
-    EXPECT_EQ(QV_STD::BitTest(r1.Status, RbPaidHasRecord) != 0, c.booked);
-    EXPECT_EQ(QV_STD::BitTest(r1.Status, RbPaid) != 0, c.booked);
-    EXPECT_EQ(paytest::paymentCount("DBT"), c.booked ? 2 : 1);
-    EXPECT_EQ(int(rbxtest::journal(3).size()), entries + (c.booked ? 2 : 1)) << "each payment's entry once";
-    EXPECT_NEAR(clearing(), c.booked ? 0.0 : 119.0, 0.001);
-    EXPECT_NEAR(paytest::vrrMonth("DBT", kd, 3), clearing(), 0.001) << "the person account moved once";
-    RbFile("close", 1, Y, 0);
-    paytest::expectReceiptsAgree("DBT");
-    paytest::expectBooksAgree();
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Steps, PaymentKilled,
-    ::testing::Values(PayKillCase{ZbStepBegun, false, "wurde zurückgenommen"}, PayKillCase{ZbStepJournal, true, "wurde abgeschlossen"},
-                      PayKillCase{ZbStepClearing, true, "wurde abgeschlossen"}, PayKillCase{ZbStepRecord, true, "wurde abgeschlossen"},
-                      PayKillCase{ZbStepReceipt, true, "wurde abgeschlossen"}, PayKillCase{ZbStepHeader, true, "wurde abgeschlossen"},
-                      // between a write and the record of its step
-                      PayKillCase{Written + ZbStepClearing, true, "wurde abgeschlossen"},
-                      PayKillCase{Written + ZbStepReceipt, true, "wurde abgeschlossen"},
-                      PayKillCase{Written + ZbStepHeader, true, "wurde abgeschlossen"}),
-    [](const ::testing::TestParamInfo<PayKillCase>& i) { return stepName(i.param.step); });
-
-// A copy killed inside the Fibu posting of its payment's journal entry leaves the Fibu's
-// mark and its own: the Fibu lock's repair rebuilds the balances and then finishes the
-// payment, whose entry the journal holds.
-TEST(BookingRepair, TheFibuRepairFinishesAPaymentKilledInsideItsPosting)
-{
-    PostDir d;
-    const int kd = PostDir::address("DBT", "KD001", "Kunde GmbH");
-    ASSERT_EQ(paytest::book("DBT", paytest::receipt("R-1", kd, 100, 19)), 1);
-    const int entries = int(rbxtest::journal(3).size());
-    RbFile("close", 1, Y, 0);
-    auto copy = rt::test::spawnHelper("zb-pay-and-stop", d.dir, QStringList{"-1", "DBT", "1", "20"});
-    ASSERT_TRUE(copy->ready());
-    copy->kill();
-    {
-        MsgScript boxes{{"Salden und Buchungszähler von MÄRZ 2024"}, {"Zahlungsbuchung zum Beleg \"R-1\" (DBT)"}};
-        ASSERT_EQ(FIBU_F::FibuLock(1, 1, Y), 1);
-        FIBU_F::FibuLock(0, 1, Y);
-        EXPECT_TRUE(boxes.done());
-        ASSERT_EQ(boxes.seen().size(), 2u);
-        EXPECT_TRUE(boxes.seen()[1].text.contains("wurde abgeschlossen")) << qPrintable(boxes.seen()[1].text);
-    }
-    EXPECT_TRUE(marks(d).isEmpty());
-    const RbRecord r1 = paytest::stored("DBT", 1);
-    EXPECT_NEAR(r1.Bezahlt, 119.0, 0.001);
-    EXPECT_NE(QV_STD::BitTest(r1.Status, RbPayPosted), 0);
-    EXPECT_NE(QV_STD::BitTest(r1.Status, RbPaid), 0);
-    EXPECT_EQ(paytest::paymentCount("DBT"), 1);
-    EXPECT_EQ(int(rbxtest::journal(3).size()), entries + 1);
-    EXPECT_NEAR(clearing(), 0.0, 0.001);
-    EXPECT_NEAR(paytest::vrrMonth("DBT", kd, 3), clearing(), 0.001);
-    RbFile("close", 1, Y, 0);
-    paytest::expectReceiptsAgree("DBT");
-    paytest::expectBooksAgree();
-}
-
-// Cancellations: a copy killed at each step of cancelling a receipt or a payment; the
-// next booking of the book finishes the cancellation once the record has left (or been
-// marked in) its book and leaves the record where it was when nothing was written.
-namespace {
-
-struct CancelKillCase {
-    const char* kind;   // "SR" a receipt, "SZ" a payment
-    int step;
-    bool done;          // the killed copy's cancellation ends up done
-};
-
-class CancelKilled : public ::testing::TestWithParam<CancelKillCase> {};
-
-int paymentOf(const QString& nr)
-{
-    for (int i = 1; i <= paytest::paymentCount("DBT"); ++i)
-        if (paytest::payment("DBT", i).BelNr.str().trimmed() == nr) return i;
-    return 0;
-}
-
-} // namespace
-
-TEST_P(CancelKilled, TheNextBookingFinishesItOnce)
-{
-    const CancelKillCase c = GetParam();
-    const bool receipt = QString(c.kind) == "SR";
-    PostDir d;
-    const int kd = PostDir::address("DBT", "KD001", "Kunde GmbH");
-    ASSERT_EQ(paytest::book("DBT", paytest::receipt("R-1", kd, 100, 19)), 1);
-    ASSERT_EQ(paytest::book("DBT", paytest::receipt("R-2", kd, 200, 38)), 2);
-    ASSERT_EQ(paytest::book("DBT", paytest::receipt("R-3", kd, 50, 9.5)), 3);
-    const int perReceipt = int(rbxtest::journal(3).size()) / 3;
-    // Amounts in halves, so that the balances of the journal's sums compare exactly after
-    // entries are deleted. are paid; the cancelled record is R-2 (a receipt) or R-1's payment.
-    paytest::prepare("DBT", 1, rt::PackedDate(Y, 3, 20));
-    ASSERT_EQ(paytest::bookPayment("DBT"), 1);
-    paytest::prepare("DBT", 3, rt::PackedDate(Y, 3, 20));
-    ASSERT_EQ(paytest::bookPayment("DBT"), 1);
-    const int entries = int(rbxtest::journal(3).size());
     RbFile("close", 1, Y, 0);
     ZbFile("close", 1, Y, 0);
-
-    auto copy = rt::test::spawnHelper("st-cancel-and-stop", d.dir,
-                                      QStringList{QString::number(c.step), c.kind, "DBT", receipt ? "2" : "1"});
-    ASSERT_TRUE(copy->ready());
-    ASSERT_EQ(marks(d).size(), 1);
-    copy->kill();
-
-    {
-        MsgScript boxes{{c.done ? "wurde abgeschlossen" : "wurde zurückgenommen"}};
-        paytest::book("DBT", paytest::receipt("R-4", kd, 150, 28.5));
-        ASSERT_EQ(boxes.seen().size(), 1u);
-        EXPECT_TRUE(boxes.seen()[0].text.contains(receipt ? "\"R-2\"" : "\"R-1\"")) << qPrintable(boxes.seen()[0].text);
-    }
-    EXPECT_TRUE(marks(d).isEmpty());
-
-    RbHead.Gruppe = "DBT";
-    RbFile("get", 1, Y, 0);
-    double gross = 119.0 + 238.0 + 59.5 + 178.5;
-    double paid = 119.0 + 59.5;
-    if (receipt) {
-        EXPECT_EQ(RbHead.AnzDat, c.done ? 3 : 4);
-        if (c.done) gross -= 238.0;
-        EXPECT_EQ(int(rbxtest::journal(3).size()), entries + perReceipt * (c.done ? 0 : 1)) << "R-2's entries go once";
-        // R-3's payment follows its receipt.
-        const ZbRecord p3 = paytest::payment("DBT", paymentOf("R-3"));
-        EXPECT_EQ(paytest::stored("DBT", p3.BelIdx).BelNr.str().trimmed(), "R-3");
-    } else {
-        EXPECT_EQ(paytest::paymentCount("DBT"), c.done ? 1 : 2);
-        EXPECT_EQ(paymentOf("R-1") == 0, c.done);
-        const RbRecord r1 = paytest::stored("DBT", 1);
-        EXPECT_NEAR(r1.Bezahlt, c.done ? 0.0 : 119.0, 0.001);
-        EXPECT_EQ(QV_STD::BitTest(r1.Status, RbPaid) != 0, !c.done);
-        if (c.done) paid -= 119.0;
-        EXPECT_EQ(int(rbxtest::journal(3).size()), entries + perReceipt - (c.done ? 1 : 0)) << "the payment's entry goes once";
-    }
-    EXPECT_NEAR(clearing(), gross - paid, 0.001);
-    EXPECT_NEAR(paytest::vrrMonth("DBT", kd, 3), clearing(), 0.001) << "the person account moved once";
-    RbFile("close", 1, Y, 0);
-    paytest::expectReceiptsAgree("DBT");
-    paytest::expectBooksAgree();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Steps, CancelKilled,
-    ::testing::Values(CancelKillCase{"SR", SrStepBegun, false}, CancelKillCase{"SR", SrStepRemoved, true},
-                      CancelKillCase{"SR", SrStepRelinked, true}, CancelKillCase{"SR", SrStepSimple, true},
-                      CancelKillCase{"SR", SrStepJournal, true}, CancelKillCase{"SR", SrStepClearing, true},
-                      CancelKillCase{"SZ", SzStepBegun, false}, CancelKillCase{"SZ", SzStepMarked, true},
-                      CancelKillCase{"SZ", SzStepReceipt, true}, CancelKillCase{"SZ", SzStepHeader, true},
-                      CancelKillCase{"SZ", SzStepRemoved, true}, CancelKillCase{"SZ", SzStepJournal, true},
-                      CancelKillCase{"SZ", SzStepClearing, true},
-                      // between a write and the record of its step
-                      CancelKillCase{"SR", Written + SrStepClearing, true}, CancelKillCase{"SZ", Written + SzStepReceipt, true},
-                      CancelKillCase{"SZ", Written + SzStepHeader, true}, CancelKillCase{"SZ", Written + SzStepClearing, true}),
-    [](const ::testing::TestParamInfo<CancelKillCase>& i) { return std::string(i.param.kind) + stepName(i.param.step); });
-
-// A copy killed inside the Fibu posting of its receipt: after the main entry (its VAT
-// entry still to come) or after its last entry (before that entry's balances). The next
-// booking of the book takes back a posting that ended part-way (a receipt counts as
-// posted with all its entries or with none) and finishes a complete one; the Fibu's
-// repair of the interrupted posting rebuilds the balances either way.
-namespace {
-
-struct PostingKillCase {
-    int stop;             // the helper's kill point inside the posting
-    bool posted;          // the killed copy's receipt ends up posted
-    const char* boxes[2]; // in the order they come
+// Answers the step's boxes in order and checks each named what it must.
+struct Told {
+    explicit Told(const std::vector<Box>& boxes) : boxes_(boxes)
+    {
+        for (const Box& b : boxes) script_.add(rt::test::Expect(b.match));
+    }
+    ~Told()
+    {
+        EXPECT_TRUE(script_.done()) << "every box told";
+        EXPECT_EQ(script_.seen().size(), boxes_.size());
+        for (std::size_t i = 0; i < boxes_.size() && i < script_.seen().size(); ++i)
+            EXPECT_TRUE(script_.seen()[i].text.contains(QString::fromUtf8(boxes_[i].names))) << qPrintable(script_.seen()[i].text);
+    }
+    const std::vector<Box>& boxes_;
+    MsgScript script_;
 };
 
-class PostingKilled : public ::testing::TestWithParam<PostingKillCase> {};
+// A failing row is named by its name, not by its bytes.
+void PrintTo(const Row& r, std::ostream* os) { *os << r.name; }
+
+class Killed : public ::testing::TestWithParam<Row> {};
 
 } // namespace
 
-TEST_P(PostingKilled, TheNextBookingLeavesEachEntryOnce)
+TEST_P(Killed, TheBooksEndWhole)
 {
-    const PostingKillCase c = GetParam();
+    const Row& row = GetParam();
     PostDir d;
     const int kd = PostDir::address("DBT", "KD001", "Kunde GmbH");
-    ASSERT_EQ(paytest::book("DBT", paytest::receipt("R-1", kd, 100, 19)), 1);
-    const int perReceipt = int(rbxtest::journal(3).size());
-    ASSERT_EQ(perReceipt, 2) << "a main entry and a VAT entry";
-    RbFile("close", 1, Y, 0);
-
-    auto copy = rt::test::spawnHelper("rb-book-and-stop", d.dir,
-                                      QStringList{QString::number(c.stop), "DBT", "R-2", QString::number(kd), "200", "38"});
-    ASSERT_TRUE(copy->ready());
-    copy->kill();
-
-    {
-        MsgScript boxes{{c.boxes[0]}, {c.boxes[1]}};
-        ASSERT_EQ(paytest::book("DBT", paytest::receipt("R-3", kd, 10, 1.9)), 3);
-        EXPECT_TRUE(boxes.done());
+    for (std::size_t i = 0; i < row.before.size(); ++i) {
+        const Receipt& r = row.before[i];
+        ASSERT_EQ(paytest::book("DBT", paytest::receipt(r.nr, kd, r.net, r.vat)), int(i) + 1);
     }
+    for (int n : row.paidBefore) {
+        paytest::prepare("DBT", n, rt::PackedDate(Y, 3, 20));
+        ASSERT_EQ(paytest::bookPayment("DBT"), 1);
+    }
+    ASSERT_EQ(int(rbxtest::journal(3).size()), 2 * int(row.before.size()) + int(row.paidBefore.size()))
+        << "a receipt posts a main and a VAT entry, a payment one entry";
+    EXPECT_TRUE(marks(d).isEmpty()) << "a finished booking leaves no mark";
+
+    std::unique_ptr<rt::test::Helper> copy;
+    RbRecord appended;
+    const auto spawn = [&](const char* helper, const QStringList& args) {
+        closeBooks();
+        copy = rt::test::spawnHelper(helper, d.dir, args);
+        return copy->ready();
+    };
+    for (const Step& s : row.road) {
+        SCOPED_TRACE(int(s.what));
+        switch (s.what) {
+        case Do::Book: {
+            Told told(s.boxes);
+            const int n = paytest::book("DBT", paytest::receipt(s.nr, kd, s.net, s.vat));
+            if (s.expect) {
+                ASSERT_EQ(n, s.expect);
+            }
+            break;
+        }
+        case Do::Append:
+            appended = paytest::receipt(s.nr, kd, s.net, s.vat);
+            ASSERT_EQ(paytest::append("DBT", appended), s.expect);
+            break;
+        case Do::Pay: {
+            Told told(s.boxes);
+            paytest::prepare("DBT", s.n, rt::PackedDate(Y, 3, 21));
+            ASSERT_EQ(paytest::bookPayment("DBT"), s.expect);
+            break;
+        }
+        case Do::Repair: {
+            Told told(s.boxes);
+            EXPECT_EQ(RbRepairBookings("DBT", 1, Y), s.expect);
+            break;
+        }
+        case Do::FibuLock: {
+            Told told(s.boxes);
+            ASSERT_EQ(FIBU_F::FibuLock(1, 1, Y), 1);
+            FIBU_F::FibuLock(0, 1, Y);
+            break;
+        }
+        case Do::BookAndStop:
+            ASSERT_TRUE(spawn("rb-book-and-stop", {QString::number(s.stop), "DBT", s.nr, QString::number(kd),
+                                                  QString::number(s.net), QString::number(s.vat)}));
+            if (s.stop >= 0) {
+                ASSERT_EQ(marks(d).size(), 1);
+            }
+            break;
+        case Do::PayAndStop:
+            ASSERT_TRUE(spawn("zb-pay-and-stop", {QString::number(s.stop), "DBT", QString::number(s.n), "20"}));
+            break;
+        case Do::CancelAndStop:
+            ASSERT_TRUE(spawn("st-cancel-and-stop", {QString::number(s.stop), s.nr, "DBT", QString::number(s.n)}));
+            ASSERT_EQ(marks(d).size(), 1);
+            break;
+        case Do::RepairAndStop:
+            ASSERT_TRUE(spawn("rb-repair-and-stop", {QString::number(s.stop), "DBT"}));
+            break;
+        case Do::Kill:
+            closeBooks();
+            copy->kill();
+            break;
+        case Do::Finish:
+            EXPECT_EQ(copy->finish(), 0);
+            break;
+        case Do::HandMark: {
+            closeBooks();
+            QFile mark(QDir(d.year(1, Y)).filePath(RbBookingMarkName("DBT", 1, Y, 999999)));
+            ASSERT_TRUE(mark.open(QIODevice::WriteOnly));
+            mark.write(QByteArray("RB;DBT;1;124;0;0;1").leftJustified(254, ' ') + "\r\n" + rt::encodeRecord(appended).toHex() +
+                       "\r\n");
+            break;
+        }
+        case Do::Marks:
+            ASSERT_EQ(marks(d).size(), s.expect);
+            break;
+        case Do::PersonAccount:
+            EXPECT_NEAR(paytest::vrrMonth("DBT", kd, 3), s.amount, 0.001);
+            break;
+        case Do::Entries:
+            EXPECT_EQ(int(rbxtest::journal(3).size()), s.expect);
+            break;
+        case Do::BooksAgree:
+            paytest::expectBooksAgree();
+            break;
+        case Do::Alike:
+            EXPECT_EQ(rt::encodeRecord(paytest::stored("DBT", 2)).mid(0, 60), rt::encodeRecord(paytest::stored("DBT", 1)).mid(0, 60))
+                << "alike as the journal sees them";
+            break;
+        }
+    }
+
+    const End& e = row.end;
     EXPECT_TRUE(marks(d).isEmpty());
-    EXPECT_EQ(QV_STD::BitTest(paytest::stored("DBT", 2).Status, RbPosted) != 0, c.posted);
-    const auto entries = rbxtest::journal(3);
-    EXPECT_EQ(int(entries.size()), (c.posted ? 3 : 2) * perReceipt) << "each posting's entries once, or none";
-    EXPECT_NEAR(clearing(), 119.0 + 11.9 + (c.posted ? 238.0 : 0.0), 0.001);
-    EXPECT_NEAR(paytest::vrrMonth("DBT", kd, 3), clearing(), 0.001);
-    RbFile("close", 1, Y, 0);
+    EXPECT_EQ(int(rbxtest::journal(3).size()), e.entries) << "each booking's entries once";
+    EXPECT_NEAR(clearing(), e.clearing, 0.001);
+    EXPECT_NEAR(paytest::vrrMonth("DBT", kd, 3), clearing(), 0.001) << "the person account moved once";
+    for (const Stored& s : e.receipts) {
+        SCOPED_TRACE(s.n);
+        const RbRecord r = paytest::stored("DBT", s.n);
+        EXPECT_EQ(r.BelNr.str().trimmed(), QString::fromUtf8(s.nr));
+        if (s.posted) {
+            EXPECT_EQ(QV_STD::BitTest(r.Status, RbPosted) != 0, *s.posted);
+        }
+        if (s.paid >= 0) {
+            EXPECT_NEAR(r.Bezahlt, s.paid, 0.001);
+            EXPECT_EQ(QV_STD::BitTest(r.Status, RbPaid) != 0, s.paid > 0);
+        }
+        if (s.payBits) {
+            EXPECT_EQ(QV_STD::BitTest(r.Status, RbPayPosted) != 0, s.paid > 0);
+            EXPECT_EQ(QV_STD::BitTest(r.Status, RbPaidHasRecord) != 0, s.paid > 0);
+        }
+    }
+    if (e.inBook) {
+        RbHead.Gruppe = "DBT";
+        RbFile("get", 1, Y, 0);
+        EXPECT_EQ(RbHead.AnzDat, e.inBook);
+    }
+    // Each payment points at its own receipt.
+    QStringList paid;
+    for (int i = 1; i <= paytest::paymentCount("DBT"); ++i) {
+        const ZbRecord p = paytest::payment("DBT", i);
+        paid << p.BelNr.str().trimmed();
+        EXPECT_EQ(paytest::stored("DBT", p.BelIdx).BelNr.str().trimmed(), paid.last()) << "payment " << i;
+    }
+    if (e.payments) {
+        QStringList want;
+        for (const char* nr : *e.payments) want << nr;
+        EXPECT_EQ(paid, want);
+    }
+    if (e.last) {
+        EXPECT_EQ(lastReceipt(kd), QString::fromUtf8(e.last));
+    }
+    closeBooks();
     paytest::expectReceiptsAgree("DBT");
     paytest::expectBooksAgree();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    InsidePosting, PostingKilled,
-    ::testing::Values(PostingKillCase{-1, false, {"Salden und Buchungszähler von MÄRZ 2024", "\"R-2\" (DBT) wurde zurückgenommen"}},
-                      PostingKillCase{-2, true, {"\"R-2\" (DBT) wurde abgeschlossen", "Salden und Buchungszähler von MÄRZ 2024"}}),
-    [](const ::testing::TestParamInfo<PostingKillCase>& i) {
-        return i.param.posted ? std::string("AfterItsLastEntry") : std::string("AfterItsMainEntry");
-    });
+namespace {
 
-// The Fibu's own repair (the next Fibu lock) rebuilds the balances; the new holder of the
-// lock then finishes or takes back the person bookings of that year, so the posting that
-// ended part-way is taken back before anything reads the books.
-TEST(BookingRepair, APartPostingIsTakenBackWhenTheFibuLockIsTaken)
+const char* const Done = "wurde abgeschlossen";
+const char* const TakenBack = "wurde zurückgenommen";
+const char* const FibuRebuilt = "Salden und Buchungszähler von MÄRZ 2024";
+
+// A copy killed at `step` of booking R-2; the next booking finishes it or takes it back.
+Row receiptKilled(int step, bool posted)
 {
-    PostDir d;
-    const int kd = PostDir::address("DBT", "KD001", "Kunde GmbH");
-    ASSERT_EQ(paytest::book("DBT", paytest::receipt("R-1", kd, 100, 19)), 1);
-    RbFile("close", 1, Y, 0);
-    auto copy = rt::test::spawnHelper("rb-book-and-stop", d.dir, QStringList{"-1", "DBT", "R-2", QString::number(kd), "200", "38"});
-    ASSERT_TRUE(copy->ready());
-    copy->kill();
-    {
-        // The Fibu repair takes back R-2's main entry, then the person books follow at once.
-        MsgScript boxes{{"Salden und Buchungszähler von MÄRZ 2024"}, {"\"R-2\" (DBT) wurde zurückgenommen"}};
-        ASSERT_EQ(FIBU_F::FibuLock(1, 1, Y), 1);
-        FIBU_F::FibuLock(0, 1, Y);
-        EXPECT_TRUE(boxes.done());
-    }
-    EXPECT_TRUE(marks(d).isEmpty());
-    EXPECT_EQ(int(rbxtest::journal(3).size()), 2) << "R-1's two entries only";
-    paytest::expectBooksAgree();
-    ASSERT_EQ(paytest::book("DBT", paytest::receipt("R-3", kd, 10, 1.9)), 3);
-    EXPECT_TRUE(marks(d).isEmpty());
-    EXPECT_EQ(QV_STD::BitTest(paytest::stored("DBT", 2).Status, RbPosted), 0);
-    EXPECT_EQ(int(rbxtest::journal(3).size()), 4);
-    EXPECT_NEAR(clearing(), 119.0 + 11.9, 0.001);
-    EXPECT_NEAR(paytest::vrrMonth("DBT", kd, 3), clearing(), 0.001);
-    RbFile("close", 1, Y, 0);
-    paytest::expectReceiptsAgree("DBT");
-    paytest::expectBooksAgree();
+    return {"Receipt" + stepName(step),
+            {{"R-1", 100, 19}},
+            {},
+            {bookAndStop(step, "R-2", 200, 38), kill(), book("R-3", 10, 1.9, 3, {{posted ? Done : TakenBack, "\"R-2\""}})},
+            {(posted ? 3 : 2) * 2, 119.0 + 11.9 + (posted ? 238.0 : 0.0), {{2, "R-2", posted}}, 0, std::nullopt, "R-3"}};
 }
 
-// Two receipts alike in date, kind, amount, person and number: one posted, the other's
-// copy killed before its posting. The journal holds an entry that looks like the second
-// one's; the repair asks only the place its own posting named, so the second stays
-// unposted and the person account is not moved for it.
-TEST(BookingRepair, AnEqualPostedReceiptDoesNotMakeAKilledOnePosted)
+// A copy killed at `step` of paying R-1; the next payment (of R-2) finishes it or takes it back.
+Row paymentKilled(int step, bool booked)
 {
-    PostDir d;
-    const int kd = PostDir::address("DBT", "KD001", "Kunde GmbH");
-    ASSERT_EQ(paytest::book("DBT", paytest::receipt("R-1", kd, 100, 19)), 1);
-    const int perReceipt = int(rbxtest::journal(3).size());
-    RbFile("close", 1, Y, 0);
-    auto copy = rt::test::spawnHelper("rb-book-and-stop", d.dir,
-                                      QStringList{QString::number(RbStepAppended), "DBT", "R-1", QString::number(kd), "100", "19"});
-    ASSERT_TRUE(copy->ready());
-    copy->kill();
-    {
-        MsgScript boxes{{"\"R-1\" (DBT) wurde zurückgenommen: der Beleg bleibt ungebucht."}};
-        EXPECT_EQ(RbRepairBookings("DBT", 1, Y), 1);
-        EXPECT_TRUE(boxes.done());
-    }
-    EXPECT_TRUE(marks(d).isEmpty());
-    const RbRecord first = paytest::stored("DBT", 1), second = paytest::stored("DBT", 2);
-    EXPECT_EQ(rt::encodeRecord(second).mid(0, 60), rt::encodeRecord(first).mid(0, 60)) << "alike as the journal sees them";
-    EXPECT_NE(QV_STD::BitTest(first.Status, RbPosted), 0);
-    EXPECT_EQ(QV_STD::BitTest(second.Status, RbPosted), 0);
-    EXPECT_EQ(int(rbxtest::journal(3).size()), perReceipt);
-    EXPECT_NEAR(clearing(), 119.0, 0.001);
-    EXPECT_NEAR(paytest::vrrMonth("DBT", kd, 3), clearing(), 0.001) << "the person account moved for the posted one only";
-    RbFile("close", 1, Y, 0);
-    paytest::expectReceiptsAgree("DBT");
-    paytest::expectBooksAgree();
+    return {"Payment" + stepName(step),
+            {{"R-1", 100, 19}, {"R-2", 10, 1.9}},
+            {},
+            {payAndStop(step, 1), marksLeft(1), kill(), pay(2, 1, {{booked ? Done : TakenBack, "\"R-1\""}})},
+            {4 + (booked ? 2 : 1),
+             booked ? 0.0 : 119.0,
+             {{1, "R-1", std::nullopt, booked ? 119.0 : 0.0, true}},
+             0,
+             booked ? std::vector<const char*>{"R-1", "R-2"} : std::vector<const char*>{"R-2"}}};
+}
+
+// A copy killed at `step` of cancelling receipt R-2 ("SR") or R-1's payment ("SZ"), with
+// paid; the next booking finishes the cancellation once the record has
+// left (or been marked in) its book and leaves it where it was when nothing was written.
+// Amounts in halves, so that the balances compare exactly after entries are deleted.
+Row cancelKilled(const char* kind, int step, bool done)
+{
+    const bool receipt = QByteArray(kind) == "SR";
+    const double gross = 119.0 + 238.0 + 59.5 + 178.5, paid = 119.0 + 59.5;
+    Row r{std::string(kind) + stepName(step),
+          {{"R-1", 100, 19}, {"R-2", 200, 38}, {"R-3", 50, 9.5}},
+          {1, 3},
+          {cancelAndStop(step, kind, receipt ? 2 : 1), kill(), book("R-4", 150, 28.5, 0, {{done ? Done : TakenBack, receipt ? "\"R-2\"" : "\"R-1\""}})},
+          {}};
+    if (receipt)
+        r.end = {10 - (done ? 2 : 0), gross - paid - (done ? 238.0 : 0.0), {}, done ? 3 : 4, std::vector<const char*>{"R-1", "R-3"}};
+    else
+        r.end = {10 - (done ? 1 : 0),
+                 gross - paid + (done ? 119.0 : 0.0),
+                 {{1, "R-1", std::nullopt, done ? 0.0 : 119.0}},
+                 0,
+                 done ? std::vector<const char*>{"R-3"} : std::vector<const char*>{"R-1", "R-3"}};
+    return r;
+}
+
+// A copy killed inside the Fibu posting of R-2: after the main entry (its VAT entry still
+// to come) or after its last entry (before that entry's balances). The next booking takes
+// back a posting that ended part-way (a receipt counts as posted with all its entries or
+// with none) and finishes a complete one; the Fibu's repair rebuilds the balances either way.
+Row postingKilled(int stop, bool posted)
+{
+    std::vector<Box> boxes{{TakenBack, "\"R-2\""}};
+    if (posted) boxes = {{Done, "\"R-2\""}, {FibuRebuilt}};
+    else boxes.insert(boxes.begin(), Box{FibuRebuilt});
+    return {"Receipt" + stepName(stop),
+            {{"R-1", 100, 19}},
+            {},
+            {bookAndStop(stop, "R-2", 200, 38), kill(), book("R-3", 10, 1.9, 3, boxes)},
+            {(posted ? 3 : 2) * 2, 119.0 + 11.9 + (posted ? 238.0 : 0.0), {{2, "R-2", posted}}}};
 }
 
 // The repair itself records its steps in the mark it finishes: a copy killed while it
 // repairs another's booking (after a person-account or header write and before that
 // step's record) leaves the next repair to go on from there, writing nothing twice.
-namespace {
+Row repairKilled(bool payment, int bookingStop, int repairStop)
+{
+    return {std::string(payment ? "Payment" : "Receipt") + "RepairKilled" + stepName(repairStop),
+            {{"R-1", 100, 19}, {"R-2", 10, 1.9}},
+            {},
+            {payment ? payAndStop(bookingStop, 1) : bookAndStop(bookingStop, "R-3", 200, 38), kill(), repairAndStop(repairStop), kill(),
+             marksLeft(1),
+             repair(1, {{payment ? "Zahlungsbuchung zum Beleg \"R-1\" (DBT)" : "Buchung des Belegs \"R-3\" (DBT)", Done}})},
+            payment ? End{5, 11.9, {{1, "R-1", std::nullopt, 119.0}}, 0, std::vector<const char*>{"R-1"}}
+                    : End{6, 119.0 + 11.9 + 238.0, {{3, "R-3", true}}}};
+}
 
-struct RepairKillCase {
-    bool payment;     // a payment booking (R-1 paid), else a receipt booking
-    int bookingStop;  // where the booking's copy was killed
-    int repairStop;   // where the repairing copy was killed
-};
+std::vector<Row> rows()
+{
+    std::vector<Row> r{
+        receiptKilled(RbStepAppended, false),
+        receiptKilled(RbStepJournal, true),
+        receiptKilled(RbStepPosted, true),
+        receiptKilled(RbStepClearing, true),
+        receiptKilled(RbStepLastReceipt, true),
+        receiptKilled(Written + RbStepClearing, true),   // between the person account's write and its step's record
+        postingKilled(-1, false),
+        postingKilled(-2, true),
 
-class RepairKilled : public ::testing::TestWithParam<RepairKillCase> {};
+        // A mark whose copy still books is never touched; once that copy has finished, no
+        // repair is left to do.
+        {"ReceiptOfALivingCopyIsLeftAlone",
+         {},
+         {},
+         {bookAndStop(RbStepPosted, "R-1", 100, 19), repair(0), marksLeft(1),
+          personAccount(0.0),   // the living copy moves the person account itself
+          finish(), marksLeft(0), repair(0)},
+         {2, 119.0, {{1, "R-1", true}}}},
+
+        // A copy that ended after appending its receipt and before its mark named it: the
+        // repair finds the receipt behind the count the mark holds and names it.
+        {"ReceiptAppendedBeforeTheMarkNamedIt",
+         {{"R-1", 100, 19}},
+         {},
+         {append("R-2", 200, 38, 2), handMark(), repair(1, {{"\"R-2\" (DBT) wurde zurückgenommen"}})},
+         {2, 119.0, {{2, "R-2", false}}, 0, std::nullopt, "R-2"}},
+
+        // Two copies book for the same customer; one stops inside its booking, the other
+        // books on meanwhile, then the first is killed: the survivor's bookings stay and
+        // the killed one's is finished by the next booking, never doubled.
+        {"ReceiptOfOneOfTwoCopiesKilledMidBooking",
+         {{"R-1", 100, 19}},
+         {},
+         {bookAndStop(RbStepPosted, "K-1", 200, 38), book("R-2", 10, 1.9, 3), kill(),
+          book("R-3", 1, 0.19, 4, {{"\"K-1\" (DBT) wurde abgeschlossen"}})},
+         {8,
+          119.0 + 238.0 + 11.9 + 1.19,
+          {{1, "R-1", true}, {2, "K-1", true}, {3, "R-2", true}, {4, "R-3", true}}}},
+
+        // The Fibu's own repair (the next Fibu lock) rebuilds the balances; the new holder
+        // of the lock then takes back the person booking whose posting ended part-way,
+        // before anything reads the books.
+        {"ReceiptTakenBackWhenTheFibuLockIsTaken",
+         {{"R-1", 100, 19}},
+         {},
+         {bookAndStop(-1, "R-2", 200, 38), kill(), fibuLock({{FibuRebuilt}, {"\"R-2\" (DBT) wurde zurückgenommen"}}), marksLeft(0),
+          entries(2), booksAgree(), book("R-3", 10, 1.9, 3)},
+         {4, 119.0 + 11.9, {{2, "R-2", false}}}},
+
+        // Two receipts alike in date, kind, amount, person and number: one posted, the
+        // other's copy killed before its posting. The repair asks only the place its own
+        // posting named, so the second stays unposted and the person account is not moved.
+        {"ReceiptAlikeAPostedOneStaysUnposted",
+         {{"R-1", 100, 19}},
+         {},
+         {bookAndStop(RbStepAppended, "R-1", 100, 19), kill(),
+          repair(1, {{"\"R-1\" (DBT) wurde zurückgenommen: der Beleg bleibt ungebucht."}}), alike()},
+         {2, 119.0, {{1, "R-1", true}, {2, "R-1", false}}}},
+
+        paymentKilled(ZbStepBegun, false),
+        paymentKilled(ZbStepJournal, true),
+        paymentKilled(ZbStepClearing, true),
+        paymentKilled(ZbStepRecord, true),
+        paymentKilled(ZbStepReceipt, true),
+        paymentKilled(ZbStepHeader, true),
+        paymentKilled(Written + ZbStepClearing, true),   // between a write and its step's record
+        paymentKilled(Written + ZbStepReceipt, true),
+        paymentKilled(Written + ZbStepHeader, true),
+
+        // A copy killed inside the Fibu posting of its payment's journal entry leaves the
+        // Fibu's mark and its own: the Fibu lock's repair rebuilds the balances and then
+        // finishes the payment, whose entry the journal holds.
+        {"PaymentFinishedByTheFibuRepair",
+         {{"R-1", 100, 19}},
+         {},
+         {payAndStop(-1, 1), kill(), fibuLock({{FibuRebuilt}, {"Zahlungsbuchung zum Beleg \"R-1\" (DBT)", Done}})},
+         {3, 0.0, {{1, "R-1", true, 119.0, true}}, 0, std::vector<const char*>{"R-1"}}},
+
+        cancelKilled("SR", SrStepBegun, false),
+        cancelKilled("SR", SrStepRemoved, true),
+        cancelKilled("SR", SrStepRelinked, true),
+        cancelKilled("SR", SrStepSimple, true),
+        cancelKilled("SR", SrStepJournal, true),
+        cancelKilled("SR", SrStepClearing, true),
+        cancelKilled("SZ", SzStepBegun, false),
+        cancelKilled("SZ", SzStepMarked, true),
+        cancelKilled("SZ", SzStepReceipt, true),
+        cancelKilled("SZ", SzStepHeader, true),
+        cancelKilled("SZ", SzStepRemoved, true),
+        cancelKilled("SZ", SzStepJournal, true),
+        cancelKilled("SZ", SzStepClearing, true),
+        cancelKilled("SR", Written + SrStepClearing, true),   // between a write and its step's record
+        cancelKilled("SZ", Written + SzStepReceipt, true),
+        cancelKilled("SZ", Written + SzStepHeader, true),
+        cancelKilled("SZ", Written + SzStepClearing, true),
+
+        repairKilled(false, RbStepPosted, Written + RbStepClearing),
+        repairKilled(true, ZbStepJournal, Written + ZbStepClearing),
+        repairKilled(true, ZbStepReceipt, Written + ZbStepHeader),
+    };
+    return r;
+}
 
 } // namespace
 
-TEST_P(RepairKilled, TheNextRepairGoesOnOnce)
-{
-    const RepairKillCase c = GetParam();
-    PostDir d;
-    const int kd = PostDir::address("DBT", "KD001", "Kunde GmbH");
-    ASSERT_EQ(paytest::book("DBT", paytest::receipt("R-1", kd, 100, 19)), 1);
-    ASSERT_EQ(paytest::book("DBT", paytest::receipt("R-2", kd, 10, 1.9)), 2);
-    const int entries = int(rbxtest::journal(3).size());
-    RbFile("close", 1, Y, 0);
-
-    auto booking = c.payment ? rt::test::spawnHelper("zb-pay-and-stop", d.dir,
-                                                     QStringList{QString::number(c.bookingStop), "DBT", "1", "20"})
-                             : rt::test::spawnHelper("rb-book-and-stop", d.dir,
-                                                     QStringList{QString::number(c.bookingStop), "DBT", "R-3",
-                                                                 QString::number(kd), "200", "38"});
-    ASSERT_TRUE(booking->ready());
-    booking->kill();
-    auto repair = rt::test::spawnHelper("rb-repair-and-stop", d.dir, QStringList{QString::number(c.repairStop), "DBT"});
-    ASSERT_TRUE(repair->ready());
-    repair->kill();
-    ASSERT_EQ(marks(d).size(), 1);
-
-    {
-        MsgScript boxes{{c.payment ? "Zahlungsbuchung zum Beleg \"R-1\" (DBT)" : "Buchung des Belegs \"R-3\" (DBT)"}};
-        EXPECT_EQ(RbRepairBookings("DBT", 1, Y), 1);
-        EXPECT_TRUE(boxes.done());
-        ASSERT_EQ(boxes.seen().size(), 1u);
-        EXPECT_TRUE(boxes.seen()[0].text.contains("wurde abgeschlossen")) << qPrintable(boxes.seen()[0].text);
-    }
-    EXPECT_TRUE(marks(d).isEmpty());
-    if (c.payment) {
-        EXPECT_NEAR(paytest::stored("DBT", 1).Bezahlt, 119.0, 0.001);
-        EXPECT_EQ(paytest::paymentCount("DBT"), 1);
-        EXPECT_EQ(int(rbxtest::journal(3).size()), entries + 1);
-        EXPECT_NEAR(clearing(), 11.9, 0.001);
-    } else {
-        EXPECT_NE(QV_STD::BitTest(paytest::stored("DBT", 3).Status, RbPosted), 0);
-        EXPECT_EQ(int(rbxtest::journal(3).size()), entries * 3 / 2);
-        EXPECT_NEAR(clearing(), 119.0 + 11.9 + 238.0, 0.001);
-    }
-    EXPECT_NEAR(paytest::vrrMonth("DBT", kd, 3), clearing(), 0.001) << "the person account moved once";
-    RbFile("close", 1, Y, 0);
-    paytest::expectReceiptsAgree("DBT");
-    paytest::expectBooksAgree();
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Steps, RepairKilled,
-    ::testing::Values(RepairKillCase{false, RbStepPosted, Written + RbStepClearing},
-                      RepairKillCase{true, ZbStepJournal, Written + ZbStepClearing},
-                      RepairKillCase{true, ZbStepReceipt, Written + ZbStepHeader}),
-    [](const ::testing::TestParamInfo<RepairKillCase>& i) {
-        return std::string(i.param.payment ? "Payment" : "Receipt") + "RepairKilled" + stepName(i.param.repairStop);
-    });
+INSTANTIATE_TEST_SUITE_P(BookingRepair, Killed, ::testing::ValuesIn(rows()),
+                         [](const ::testing::TestParamInfo<Row>& i) { return i.param.name; });

@@ -193,11 +193,13 @@ TEST(KtoWindow, GroupWithoutAddressesCloses)
 TEST(KtoWindow, TenantEntryTakesItsClientCompanyAndUnit)
 {
     KtoWinBooks b("MTR");
-    // Tenant 1 lives in unit 3 and keeps his books with client company 1.
+    // Tenant 1 lives in unit 3 and keeps his books with client company 2, not with the
+    // current client company 1: the entry must take his.
+    ASSERT_EQ(MDT_F::MdtNr, 1);
     ADR_F::AdrHead.Grp = "MTR";
     ADR_F::AdrFile("ot");
     ADR_F::AdrFile("get", 1);
-    ADR_F::AdrVal.Mandant = 1;
+    ADR_F::AdrVal.Mandant = 2;
     ADR_F::AdrFile("put", 1);
     ADR_F::AdrFile("ct");
     ADRKTO w;
@@ -221,7 +223,7 @@ TEST(KtoWindow, TenantEntryTakesItsClientCompanyAndUnit)
     w.cmdKeys[1]->click();
     EXPECT_EQ(w.KtoStatus, 0);
     EXPECT_EQ(w.KtoWhgNr, 3);
-    EXPECT_EQ(w.KtoMdt, 1);
+    EXPECT_EQ(w.KtoMdt, 2);
     w.close();
 }
 

@@ -9,7 +9,13 @@
 #include "DocuSheets.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QWindow>
 #include <QTextBlock>
 #include <QTextDocument>
 
@@ -441,6 +447,65 @@ TEST_F(PrnTest, AbortQuestion)
     int code = 1, start = 1;
     QString codeText;
     EXPECT_EQ(CtrlParse(code, "Zeile", start, codeText), 0);
+}
+
+// Keys typed while a print runs wait in the queue until the next stop check: Esc there
+// asks the question, any other key or click is dropped and reaches no window.
+TEST_F(PrnTest, EscTypedDuringThePrintAsksAtTheNextCheck)
+{
+    QLineEdit field;
+    field.show();
+    field.setFocus();
+    const QString question = "UNTERBRECHUNG AUSDRUCK\r\nSoll der Ausdruck fortgesetzt werden?";
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        int result;   // of the check: 1 stop, 0 go on
+        const char* what;
+    } const cases[] = {
+        {Qt::Key_Escape, Qt::NoModifier, 1, "Esc, the question answered Cancel"},
+        {Qt::Key_A, Qt::NoModifier, 0, "a letter"},
+        {Qt::Key_Return, Qt::NoModifier, 0, "Enter"},
+        {Qt::Key_Escape, Qt::ShiftModifier, 1, "Shift+Esc"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        field.clear();
+        PrnAbortReq = 0;
+        QCoreApplication::postEvent(&field, new QKeyEvent(QEvent::KeyPress, c.key, c.mods, c.key == Qt::Key_A ? "a" : ""));
+        QCoreApplication::postEvent(&field, new QKeyEvent(QEvent::KeyRelease, c.key, c.mods, c.key == Qt::Key_A ? "a" : ""));
+        rt::test::MsgScript boxes;
+        if (c.result == 1) boxes.add({question, rt::Answer::Cancel});
+        EXPECT_EQ(PrnAbortAsk(), c.result);
+        EXPECT_TRUE(boxes.done());
+        EXPECT_EQ(PrnAbortReq, 0);
+        EXPECT_TRUE(field.text().isEmpty()) << field.text().toStdString();
+    }
+    // A click on a button behind the print does not press it.
+    QPushButton button("Los");
+    button.show();
+    int clicked = 0;
+    QObject::connect(&button, &QPushButton::clicked, [&] { ++clicked; });
+    const QPoint at = button.rect().center();
+    QCoreApplication::postEvent(&button, new QMouseEvent(QEvent::MouseButtonPress, at, button.mapToGlobal(at),
+                                                         Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(&button, new QMouseEvent(QEvent::MouseButtonRelease, at, button.mapToGlobal(at),
+                                                         Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+    EXPECT_EQ(PrnAbortAsk(), 0);
+    EXPECT_EQ(clicked, 0);
+    // Nor does a request to close it close it.
+    ASSERT_NE(button.windowHandle(), nullptr);
+    QCoreApplication::postEvent(button.windowHandle(), new QCloseEvent);   // as the window manager asks
+    EXPECT_EQ(PrnAbortAsk(), 0);
+    EXPECT_TRUE(button.isVisible());
+    // Esc answered OK: the print goes on, and the next check asks nothing.
+    QCoreApplication::postEvent(&field, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    {
+        rt::test::MsgScript boxes{{question, rt::Answer::Ok}};
+        EXPECT_EQ(PrnAbortAsk(), 0);
+        EXPECT_TRUE(boxes.done());
+    }
+    EXPECT_EQ(PrnAbortAsk(), 0);
 }
 
 TEST_F(PrnTest, UserDataStaysLiteral)

@@ -8,6 +8,7 @@
 #include "ADR_U.h"
 #include "CMNDLG.h"
 #include "Globals.h"
+#include "QVPRNDOCUWindow.h"
 #include "QVTEXT.h"
 #include "QV_STD.h"
 #include "QV_Sys.h"
@@ -19,6 +20,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTimer>
 
 using rt::Answer;
 using rt::test::Expect;
@@ -209,6 +213,53 @@ TEST_F(MergeTest, SerialLettersGiveOnePagePerMarkedAddress)
     EXPECT_TRUE(p3.contains("Guten Tag Dorn,"));
     EXPECT_TRUE(p3.contains("Ringstr. 9"));
     for (const QString& p : {p1, p2, p3}) EXPECT_FALSE(p.contains("Clausen"));
+    w->close();
+}
+
+// The serial letters through the modal preview ("Seiten&vorschau"): one sheet a marked
+// address, printed from the preview. The letters are converted once, together: a code
+// formats up to the next one, and the last code of the last letter formats nothing and
+// is gone.
+TEST_F(MergeTest, SerialLettersThroughThePreviewWhereTheLastCodeFormatsNothing)
+{
+    auto w = editor("Guten Tag $NAME,\n$FON>Fett $FOFF>normal\nDanach $FON>Ende");
+    range(*w, "", "");
+    ADR_U::AdrLstPos[3] = -ADR_U::AdrLstPos[3];   // Clausen unmarked
+    ADR_U::AdrLstMax = 3;
+    w->PrintTypeChoose(QVTEXT::PrtSerial);
+    int sheets = -1;
+    bool previewed = false, fett = false, endeFirst = false, ende = true, codeLeft = true;
+    QTimer watch;
+    watch.setInterval(5);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* p = dynamic_cast<QVPRNDOCUWindow*>(QApplication::activeModalWidget());
+        if (!p) return;
+        watch.stop();
+        previewed = true;
+        sheets = p->SheetCount();
+        const QTextDocument* doc = docu.rtfDocuSpace.document();
+        fett = doc->find("Fett").charFormat().fontWeight() >= QFont::Bold;
+        // In the first letters the code before "Ende" formats up to the next letter's
+        // first code; only the very last one is left with nothing to format.
+        endeFirst = doc->find("Ende").charFormat().fontWeight() >= QFont::Bold;
+        ende = doc->find("Ende", doc->characterCount(), QTextDocument::FindBackward).charFormat().fontWeight()
+               >= QFont::Bold;
+        codeLeft = doc->toPlainText().contains("$FON");
+        p->cmdPrint->click();
+        p->close();
+    });
+    watch.start();
+    w->Dispatch(QVTEXT::GDatei, QVTEXT::mnuPrintShow);
+    ASSERT_TRUE(previewed);
+    EXPECT_EQ(sheets, 3);
+    EXPECT_TRUE(fett) << "a code formats up to the next one";
+    EXPECT_TRUE(endeFirst) << "also across the page break into the next letter";
+    EXPECT_FALSE(ende) << "the last code formats nothing";
+    EXPECT_FALSE(codeLeft);
+    ASSERT_EQ(pdf::pages(out()), 3);
+    EXPECT_TRUE(page(1).contains("Guten Tag Eva Adler,")) << page(1).toStdString();
+    EXPECT_TRUE(page(3).contains("Guten Tag Dorn,"));
+    EXPECT_TRUE(page(3).contains("Danach Ende"));
     w->close();
 }
 

@@ -7,6 +7,7 @@
 #include "../../documents/ui/PrintDialogScript.h"
 #include "SheetTestSupport.h"
 
+#include "Busy.h"
 #include "FBKONTO.h"
 #include "FBKONTO_print.h"
 #include "FBKONTO_view.h"
@@ -138,6 +139,24 @@ int entriesOf(int key, int von, int bis)
         }
     return n;
 }
+
+// The batch's accounts: chart positions 3 to 5 with their keys and designations; 3 gets
+// a January entry, 5 a March one, 4 none.
+struct BatchAccounts {
+    int key[6] = {};
+    QString desig[6];
+    explicit BatchAccounts(PrintSheetBooks& b)
+    {
+        FIBU_F::KplFile("load", 1, Year);
+        for (int p = 3; p <= 5; ++p) {
+            key[p] = FIBU_F::KplLst[std::size_t(p)].Index;
+            desig[p] = KtbView::Designation(key[p]);
+        }
+        FIBU_F::KplFile("clear", 0, 0);
+        b.post(1, 7, 30, key[3], b.k8400);
+        b.post(3, 8, 45, b.k8400, key[5]);
+    }
+};
 
 } // namespace
 
@@ -323,16 +342,9 @@ TEST_F(AccountSheetPrintWindow, SheetInBothCurrencyModes)
 TEST_F(AccountSheetPrintWindow, BatchPrintsEachAccountWithEntriesAsItsOwnJob)
 {
     PrintSheetBooks b;
-    FIBU_F::KplFile("load", 1, Year);
-    int key[6] = {};
-    QString desig[6];
-    for (int p = 3; p <= 5; ++p) {
-        key[p] = FIBU_F::KplLst[std::size_t(p)].Index;
-        desig[p] = KtbView::Designation(key[p]);
-    }
-    FIBU_F::KplFile("clear", 0, 0);
-    b.post(1, 7, 30, key[3], b.k8400);
-    b.post(3, 8, 45, b.k8400, key[5]);
+    const BatchAccounts a(b);
+    const auto& key = a.key;
+    const auto& desig = a.desig;
     ASSERT_EQ(entriesOf(key[4], 1, 12), 0);
     FBKONTO* w = b.openFromMenu();
     ASSERT_NE(w, nullptr);
@@ -465,4 +477,65 @@ TEST_F(AccountSheetPrintWindow, MonthThatCannotBeReadAgainPrintsNothing)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(february);
     f.close();
+}
+
+// In a batch, the month journal of a sheet's only entry is emptied by another copy after
+// that sheet was built and before it is printed: the message names the month and the
+// account, that sheet is not printed, and the batch goes on with the next account.
+TEST_F(AccountSheetPrintWindow, BatchSaysSoAndGoesOnWhenAnEntryCannotBeReadAfterTheBuild)
+{
+    PrintSheetBooks b;
+    const BatchAccounts a(b);
+    const auto& key = a.key;
+    const auto& desig = a.desig;
+    FBKONTO* w = b.openFromMenu();
+    ASSERT_NE(w, nullptr);
+    chooseAccount(w, "1200");
+
+    // The moment the build of the first account's sheet ends (its hourglass goes), January
+    // is emptied, as another copy could do it.
+    QFile january(b.year(1, Year, FIBU_F::JrnFileName(1, Year, 1)));
+    QByteArray kept;
+    rt::BusyHook prev;
+    prev = rt::setBusyHook([&](bool on) {
+        if (prev) prev(on);
+        if (!on && kept.isEmpty() && Ktb.KtbKonto == key[3] && Ktb.KtbAnzahl == 1) {
+            ASSERT_TRUE(january.open(QIODevice::ReadWrite));
+            kept = january.readAll();
+            january.resize(0);
+            january.close();
+        }
+    });
+    rt::printer().setOutputFileName(QString());
+    const QString file = tmp.filePath("fuenf");
+    bool rangeSeen = false;
+    {
+        MsgScript boxes{{"Journal beschädigt"},
+                        {"kann nicht gelesen werden"},
+                        {"Drucken in Datei", rt::Answer::Ok, file, rt::DialogRequest::FileSave}};
+        PrintDialogScript d{direct()};
+        answerRange(3, 5, 1, 12, &rangeSeen);
+        w->MenuCmd(3, 1);
+        EXPECT_TRUE(boxes.done());
+        ASSERT_GE(boxes.seen().size(), 2u);
+        const QString told = boxes.seen()[1].text;
+        EXPECT_TRUE(told.contains("JANUAR 2026")) << told.toStdString();
+        EXPECT_TRUE(told.contains("Das Kontenblatt " + desig[3].trimmed() + " wird nicht gedruckt.")) << told.toStdString();
+        EXPECT_EQ(boxes.seen()[1].title, "Druck");
+    }
+    rt::setBusyHook(prev);
+    ASSERT_TRUE(rangeSeen);
+    ASSERT_FALSE(kept.isEmpty()) << "the first sheet was built";
+    const QString printed = all(file + ".pdf");
+    EXPECT_TRUE(printed.contains("Konto: " + desig[5])) << printed.toStdString();
+    EXPECT_FALSE(printed.contains("Konto: " + desig[3]));
+    EXPECT_EQ(entryRows(printed), 1);
+    EXPECT_EQ(QDir(tmp.path()).entryList({"*.pdf"}).size(), 1) << "one job: the first sheet was not printed";
+    EXPECT_EQ(w->Modus, 0);
+
+    // January back as it was, for the check of the books.
+    w->Sheet.JournalClose();
+    ASSERT_TRUE(january.open(QIODevice::WriteOnly));
+    january.write(kept);
+    january.close();
 }

@@ -20,6 +20,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
@@ -484,4 +485,49 @@ TEST(AccountSheetWindow, GridKeysAndMinimumSize)
     w->resize(300, 200);
     EXPECT_GE(w->width(), rt::toPx(11400));
     EXPECT_GE(w->height(), rt::toPx(8600));
+}
+
+// Another copy was killed inside a posting, after its journal entry and before its
+// balances. The sheet opened from the menu holds no Fibu lock, yet it repairs the year
+// before it reads it: the box says so once, the mark is gone, and April's opening balance
+// of 1200 holds March's interrupted entry.
+TEST(AccountSheetWindow, FromTheMenuAnInterruptedPostingIsRepairedBeforeTheSheet)
+{
+    SheetBooks b;
+    const QString mark = b.year(1, Year, FIBU_F::PostMarkName(1, Year));
+    auto copy = rt::test::spawnHelper("post-and-stop", b.dir,
+                                      QStringList{"1", QString::number(Year), "3", "20", "77.70",
+                                                  QString::number(b.k1200), QString::number(b.k8400)});
+    ASSERT_TRUE(copy->ready());
+    copy->kill();
+    ASSERT_TRUE(QFile::exists(mark));
+
+    FBKONTO* w = nullptr;
+    {
+        MsgScript boxes{{"Salden und Buchungszähler von MÄRZ 2026 wurden aus den Journalen neu aufgebaut."}};
+        w = b.openFromMenu();
+        ASSERT_NE(w, nullptr);
+        QTest::keyClick(w->flxgLst, Qt::Key_K);
+        ASSERT_EQ(w->Modus, 1);
+        w->txtParm[0]->clear();
+        QTest::keyClicks(w->txtParm[0], "1200");
+        QTest::keyClick(w->txtParm[0], Qt::Key_Return);
+        QTest::keyClick(w->cboWahl[0], Qt::Key_Return);
+        QTest::keyClick(w->txtParm[3], Qt::Key_Return);
+        QTest::keyClick(w->txtParm[1], Qt::Key_Return);
+        w->cboMonat[0]->setCurrentIndex(4);
+        QTest::keyClick(w->cboMonat[0], Qt::Key_Return);
+        w->cboMonat[1]->setCurrentIndex(4);
+        QTest::keyClick(w->cboMonat[1], Qt::Key_Return);
+        ASSERT_EQ(w->Modus, 0);
+        EXPECT_TRUE(boxes.done());
+    }
+    EXPECT_FALSE(QFile::exists(mark));
+    double soll = 0, haben = 0;
+    int n = 0;
+    SheetBooks::recount(b.k1200, 1, 3, soll, haben, n);
+    const double opening = balance(0, b.k1200) + soll - haben;
+    const QString vortrag = w->flxgLst->text(1, 3) + "|" + w->flxgLst->text(1, 4);
+    EXPECT_TRUE(vortrag.contains(QV_STD::NumFormat(std::fabs(opening)))) << vortrag.toStdString() << " " << opening;
+    EXPECT_EQ(w->flxgLst->text(1, 2), "Vortrag");
 }

@@ -3,8 +3,10 @@
 // as printed PDF text and as the book and the collector hold it.
 #include "../VblEvalSupport.h"
 
+#include "../../documents/ui/EscDuringPrint.h"
 #include "../../documents/ui/PdfSupport.h"
 #include "ADRVBL.h"
+#include "QVPRNDOCU.h"
 #include "Dialogs.h"
 #include "Grid.h"
 #include "QV_PRN.h"
@@ -242,6 +244,30 @@ TEST(AdrvblPay, NoMarkedItemAndAStopByEsc)
     EXPECT_TRUE(g.ordered("A"));
     EXPECT_FALSE(g.ordered("C"));
     EXPECT_EQ(g.w->LtzZahlung, packed(1, 1));
+}
+
+// Esc pressed while the second slip is made: the question comes at the check after it,
+// Cancel stops the run there. Two slips print and their receipts are ordered; the third
+// receipt is not, no collective list follows, and the date of the last payment stays.
+TEST(AdrvblPay, EscDuringTheSecondSlipStopsAfterIt)
+{
+    PayWin f(Book);
+    f.mark({"A", "C", "D"});
+    f.w->SammlerB = 1;
+    auto slips = [] { return QVPRNDOCU::instance().rtfDocuSpace.text().count("UEBERWEISUNG"); };
+    EscDuringPrint esc{f.w.get(), [&] { return slips() >= 2; }};
+    {
+        MsgScript s({Expect("UNTERBRECHUNG AUSDRUCK", Answer::Cancel)});
+        EXPECT_EQ(f.w->PrintStart(2), 0);
+        EXPECT_TRUE(s.done());
+    }
+    EXPECT_TRUE(esc.pressed());
+    EXPECT_EQ(pdf::pages(f.pdfFile), 2);
+    EXPECT_FALSE(f.all().contains("SAMMELLISTE"));
+    EXPECT_TRUE(f.ordered("A"));
+    EXPECT_TRUE(f.ordered("C"));
+    EXPECT_FALSE(f.ordered("D"));
+    EXPECT_EQ(f.w->LtzZahlung, packed(1, 1));
 }
 
 TEST(AdrvblPay, ACreditNoteTakingAMergedPaymentToNothingIssuesNothing)

@@ -3,6 +3,7 @@
 // collector, each checked as printed PDF text and as stored status.
 #include "TermzahlSupport.h"
 
+#include "../../documents/ui/EscDuringPrint.h"
 #include "../../documents/ui/PdfSupport.h"
 #include "../../documents/ui/PrintDialogScript.h"
 #include "Dialogs.h"
@@ -15,6 +16,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPointer>
+#include <QTimer>
 
 using namespace trmtest;
 using rt::Answer;
@@ -85,6 +88,38 @@ struct PrintEnv : TermzahlEnv {
         Trm.Pos[1].Text2 = "Kunde 7";
         for (int i = 1; i <= 3; ++i) QV_STD::BitSet(Trm.Pos[i].Status, TRMZAHL_F::StMarked);
     }
+};
+
+// Acts on the print preview once it shows and its modal loop runs; a preview the step
+// leaves open is closed and fails the test.
+class OnPreview : public QObject {
+public:
+    explicit OnPreview(std::function<void(QVPRNDOCUWindow*)> step) : step_(std::move(step))
+    {
+        qApp->installEventFilter(this);
+    }
+    ~OnPreview() override { qApp->removeEventFilter(this); }
+    int shown = 0;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        auto* w = dynamic_cast<QVPRNDOCUWindow*>(o);
+        if (!w || e->type() != QEvent::Show) return false;
+        ++shown;
+        QPointer<QVPRNDOCUWindow> p(w);
+        QTimer::singleShot(0, w, [this, p] {
+            if (p) step_(p.data());
+            if (p && p->isVisible()) {
+                ADD_FAILURE() << "the preview was left open";
+                p->close();
+            }
+        });
+        return false;
+    }
+
+private:
+    std::function<void(QVPRNDOCUWindow*)> step_;
 };
 
 bool paid(int i) { return QV_STD::BitTest(Trm.Pos[i].Status, TRMZAHL_F::StPaid); }
@@ -209,23 +244,24 @@ TEST(TermzahlPrint, APreviewClosedUnprintedPaysNothing)
     env.threeMarked();
     QV_Sys::PrnStdFlag = true;
     TERMZAHL w;
-    QTimer::singleShot(0, [] {
-        QVPRNDOCUWindow* p = QVPRNDOCU::instance().Window();
-        EXPECT_TRUE(p->isVisible());
-        p->cmdClose->click();
-    });
-    EXPECT_EQ(w.PrintData(2), 0);
+    {
+        OnPreview closed{[](QVPRNDOCUWindow* p) { p->cmdClose->click(); }};
+        EXPECT_EQ(w.PrintData(2), 0);
+        EXPECT_EQ(closed.shown, 1);
+    }
     for (int i = 1; i <= 3; ++i) EXPECT_FALSE(paid(i)) << i;
     EXPECT_FALSE(Trm.Geaendert);
     EXPECT_EQ(QV_STD::PackedToTextLong(Prm.BearbDatum), "01.01.2026");
 
     // Printed from the preview: paid.
-    QTimer::singleShot(0, [] {
-        QVPRNDOCUWindow* p = QVPRNDOCU::instance().Window();
-        p->cmdPrint->click();
-        p->cmdClose->click();
-    });
-    EXPECT_EQ(w.PrintData(2), 0);
+    {
+        OnPreview printed{[](QVPRNDOCUWindow* p) {
+            p->cmdPrint->click();
+            p->cmdClose->click();
+        }};
+        EXPECT_EQ(w.PrintData(2), 0);
+        EXPECT_EQ(printed.shown, 1);
+    }
     for (int i = 1; i <= 3; ++i) EXPECT_TRUE(paid(i)) << i;
     EXPECT_EQ(QV_STD::PackedToTextLong(Prm.BearbDatum), "15.03.2026");
 }
@@ -244,6 +280,31 @@ TEST(TermzahlPrint, AStoppedPrintPaysWhatWasPrintedAndKeepsTheDate)
     EXPECT_EQ(pdf::pages(env.pdfFile), 1);
     EXPECT_TRUE(paid(1));
     EXPECT_FALSE(paid(2));
+    EXPECT_FALSE(paid(3));
+    EXPECT_EQ(QV_STD::PackedToTextLong(Prm.BearbDatum), "01.01.2026");
+}
+
+// Esc pressed while the second transfer form is made: the question comes at the check
+// after it, Cancel stops the run there. Two forms print, the two positions they pay are
+// paid, the third is not, and no collector form follows.
+TEST(TermzahlPrint, EscDuringTheSecondFormStopsAfterIt)
+{
+    PrintEnv env;
+    env.threeMarked();
+    Prm.SammlerB = 1;
+    TERMZAHL w;
+    auto forms = [] { return QVPRNDOCU::instance().rtfDocuSpace.text().count("UEBERWEISUNG"); };
+    EscDuringPrint esc{&w, [&] { return forms() >= 2; }};
+    {
+        MsgScript s({Expect("UNTERBRECHUNG AUSDRUCK", Answer::Cancel)});
+        EXPECT_EQ(w.PrintData(2), 0);
+        EXPECT_TRUE(s.done());
+    }
+    EXPECT_TRUE(esc.pressed());
+    EXPECT_EQ(pdf::pages(env.pdfFile), 2);
+    EXPECT_FALSE(env.all().contains("SAMMLER"));
+    EXPECT_TRUE(paid(1));
+    EXPECT_TRUE(paid(2));
     EXPECT_FALSE(paid(3));
     EXPECT_EQ(QV_STD::PackedToTextLong(Prm.BearbDatum), "01.01.2026");
 }

@@ -6,14 +6,19 @@
 #include "../../documents/ui/PrnTestSupport.h"
 
 #include "ADRABR.h"
+#include "ADR_F.h"
 #include "Globals.h"
+#include "QVPRNDOCUWindow.h"
+#include "RBX_F.h"
 #include "Paths.h"
 #include "QV_Sys.h"
 #include "QV_STD.h"
 #include "dlgDrCopy.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QPushButton>
+#include <QTimer>
 #include <QCheckBox>
 
 namespace {
@@ -145,4 +150,43 @@ TEST_F(AbrPrint, PrintCommandAndCancelledDialog)
     }
     ASSERT_TRUE(QFile::exists(out()));
     EXPECT_TRUE(printed(1).contains("Zahlungen, Verrechnungen"));
+}
+
+// "&Gesamtabrechnung" prints its three documents at once, also when the preview is
+// chosen: no preview window opens, and the last document printed is the payment list.
+TEST_F(AbrPrint, TheWholeSettlementPrintsAtOnceAlsoWithThePreviewChosen)
+{
+    settlement("DBT", 2);
+    rt::test::Restore<decltype(ADR_F::AdrHead.Grp)> group{ADR_F::AdrHead.Grp};
+    ADR_F::AdrHead.Grp = "DBT";
+    RBX_F::RbGrpDim(RBX_F::RbGrpTab1, RBX_F::RbGrpMax);
+    RBX_F::RbGrpDim(RBX_F::RbGrpTab2, RBX_F::RbGrpMax);
+    RBX_F::RbGrpDim(RBX_F::RbGrpTab3, RBX_F::RbGrpMax);
+    rt::test::Restore<bool> preview{QV_Sys::PrnStdFlag, false};
+    // A preview that opened would wait for the user: it is counted and closed.
+    int previews = 0;
+    QTimer watch;
+    watch.setInterval(5);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (auto* p = dynamic_cast<QVPRNDOCUWindow*>(QApplication::activeModalWidget())) {
+            ++previews;
+            p->close();
+        }
+    });
+    watch.start();
+    const long before = docu.PrintCount;
+    {
+        PrintDialogScript dialog{[](dlgDrCopy& d) {
+            if (!d.chkPreview->isChecked()) d.chkPreview->click();
+            d.cmdKeys[1]->click();
+        }};
+        EXPECT_EQ(w->PrintAbr(0), 1);
+        ASSERT_EQ(dialog.shown(), 1);
+        EXPECT_EQ(dialog.seen[0].info, "Ausdruck Gesamtabrechnung");
+    }
+    EXPECT_TRUE(QV_Sys::PrnStdFlag) << "the preview was chosen";
+    EXPECT_EQ(previews, 0);
+    EXPECT_EQ(docu.PrintCount - before, 3);
+    ASSERT_TRUE(QFile::exists(out()));
+    EXPECT_TRUE(printed(1).contains("ZAHLUNGSBELEGE")) << printed(1).toStdString();
 }

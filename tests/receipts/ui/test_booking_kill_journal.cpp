@@ -1,13 +1,16 @@
 // The journal window and the person books: a receipt's entry deleted in the journal under
-// the cancellation's mark, killed between its writes and finished at the next open; a
-// receipt booking left before its person-account step, finished when the journal opens
-// and then deleted there; a receipt with payments that the journal refuses to delete; the
-// entry that goes when the journal is opened and asked to delete at once; and a payment
-// typed in the journal whose payment booking is refused.
+// the cancellation's mark, killed between its writes and finished at the next open of
+// the journal or of the account sheet; a receipt booking left before its person-account
+// step, finished when the journal opens and then deleted there; a receipt with payments
+// that the journal refuses to delete; the entry that goes when the journal is opened and
+// asked to delete at once; and a payment typed in the journal whose payment booking is
+// refused.
 #include "../PaymentTestSupport.h"
 #include "AdrRbOpsSupport.h"
 
 #include "FBJOURNL.h"
+#include "FBKONTO.h"
+#include "Ktb.h"
 #include "FIBU_U.h"
 #include "Globals.h"
 #include "MDT_F.h"
@@ -28,6 +31,8 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+
+#include <memory>
 
 using namespace RBX_F;
 using paytest::BookYear;
@@ -211,6 +216,53 @@ TEST(JournalAfterAKilledBooking, TheOpenFinishesTheBookingBeforeTheDelete)
     expectPersonBooksAgree(env);
 }
 
+// A copy killed inside the journal delete of R-2, its VAT entry gone and its main entry
+// left: the account sheet opened from the menu, without the Fibu lock, finishes the
+// cancellation before it lists, so the customers' clearing account shows R-1 alone.
+TEST(AccountSheetAfterAKilledDelete, TheSheetFinishesTheCancellationBeforeItLists)
+{
+    Journal env;
+    ASSERT_EQ(paytest::book("DBT", paytest::receipt("R-2", env.kd, 200.0, 38.0)), 2);
+    RbFile("close", 1, Y, 0);
+    const int k = entryWith({"238.00", "|10 D"});
+    ASSERT_GT(k, 0);
+    auto copy = rt::test::spawnHelper("journal-delete-and-stop", env.dir,
+                                      QStringList{QString::number(Written + SrStepJournal), QString::number(k)});
+    ASSERT_TRUE(copy->ready());
+    copy->kill();
+    ASSERT_GT(entryWith({"238.00"}), 0) << "the main entry is left";
+    ASSERT_EQ(env.marks().size(), 1);
+
+    QWidget main;
+    Restore<QWidget*> mainForm{MainForm, &main};
+    Restore<int> subCall{SubCall, 0};
+    QStringList told;
+    std::unique_ptr<FBKONTO> sheet;
+    {
+        rt::test::ScopedDialogHandler h([&](const rt::DialogRequest& r) {
+            told << r.text;
+            return rt::DialogReply{rt::Answer::Ok, {}, {}};
+        });
+        sheet = std::make_unique<FBKONTO>();
+    }
+    EXPECT_EQ(told.filter("Die unterbrochene Löschung des Belegs \"R-2\" (DBT) wurde abgeschlossen.").size(), 1)
+        << qPrintable(told.join("|"));
+    EXPECT_TRUE(env.marks().isEmpty());
+    EXPECT_EQ(entryWith({"238.00"}), 0);
+
+    Ktb.KtbKonto = qint16(rbxtest::key("1400"));
+    Ktb.KtbVonMonat = 3;
+    Ktb.KtbBisMonat = 3;
+    Ktb.KtbErstellt = 0;
+    sheet->ShowKTB();
+    EXPECT_EQ(Ktb.KtbAnzahl, 1);
+    EXPECT_NEAR(sheet->Sheet.SollSumme, 119.0, 0.001);
+    sheet->Sheet.JournalClose();
+    sheet.reset();
+    Ktb = KtbRecord();
+    expectPersonBooksAgree(env);
+}
+
 // A receipt with a payment is not deleted from the journal: the refusal says why, and
 // receipt, payment, entries and person account stay.
 TEST(JournalDelete, AReceiptWithPaymentsIsRefused)
@@ -237,6 +289,60 @@ TEST(JournalDelete, AReceiptWithPaymentsIsRefused)
     EXPECT_DOUBLE_EQ(paytest::stored("DBT", 1).Bezahlt, 119.0);
     EXPECT_NEAR(env.vrr(), vrr, 0.001);
     expectPersonBooksAgree(env);
+}
+
+// Either sign of a payment keeps the receipt's entries: a paid amount without a payment
+// record, and a payment record while the receipt shows nothing paid (rounded, 0.004 is
+// nothing). Without either the same receipt goes.
+TEST(JournalDelete, EitherSignOfAPaymentRefusesTheDelete)
+{
+    struct Case {
+        const char* what;
+        bool record;   // a payment record refers to R-1
+        double paid;   // R-1's paid amount
+        bool refused;
+    } const cases[] = {
+        {"a paid amount alone", false, 0.01, true},
+        {"a payment record alone", true, 0.0, true},
+        {"neither, a paid amount that rounds to nothing", false, 0.004, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Journal env;
+        if (c.record) {
+            paytest::prepare("DBT", 1, rt::PackedDate(Y, 3, 10));
+            ASSERT_EQ(paytest::bookPayment("DBT"), 1);
+        }
+        RbRecord r = paytest::stored("DBT", 1);
+        r.Bezahlt = c.paid;
+        Rb = r;
+        ASSERT_EQ(RbFile("put", 1, Y, 1), 1);
+        RbFile("close", 1, Y, 0);
+        const QStringList before = rbxtest::journal(3);
+
+        env.open();
+        env.select(entryWith({"119.00", "|10 D"}));
+        {
+            MsgScript boxes;
+            if (c.refused)
+                boxes.add({"Für den Beleg wurden bereits Zahlungen gebucht!\r\nStornieren Sie zunächst die Zahlungen."});
+            else
+                boxes.add({Ask10, rt::Answer::Yes});
+            env.win->CmdExec(2, 2);
+            EXPECT_TRUE(boxes.done());
+        }
+        env.close();
+        RbHead.Gruppe = "DBT";
+        RbFile("get", 1, Y, 0);
+        if (c.refused) {
+            EXPECT_EQ(rbxtest::journal(3), before);
+            EXPECT_EQ(RbHead.AnzDat, 1);
+        } else {
+            EXPECT_EQ(entryWith({"119.00"}), 0);
+            EXPECT_EQ(RbHead.AnzDat, 0);
+        }
+        RbFile("close", 1, Y, 0);
+    }
 }
 
 // Right after the open the journal stands on its last entry: a delete asked at once names
