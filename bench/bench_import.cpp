@@ -8,9 +8,15 @@
 //
 // The import window's run over a table of journal rows that are all refused (dated
 // outside the open month, every fourth naming an account the chart lacks), each refusal
-// a line of the error log, at 5,000 and 20,000 rows: the time grows with the rows.
-// Beside its floor: the chart read once, its designations looked up for each row's two
-// accounts, the row's date read, and the same lines collected, each line kept once.
+// a line of the error log, at 5,000, 10,000 and 20,000 rows: the time grows with the
+// rows. The journal window, which opens the import of journal lines, holds the year's
+// chart loaded. Beside its floor: the chart read once, its designations looked up for
+// each row's two accounts, the row's date read, and the same lines collected, each line
+// kept once.
+//
+// The error log alone: 2,000 lines added (1,000 new, 1,000 already there) to a log that
+// holds 5,000 or 50,000 lines, beside its floor (each line looked up in a set of the
+// lines kept and appended): the cost of a line does not grow with the log.
 #include "BenchSupport.h"
 #include "FIBU_U.h"
 #include "FIBU_U_import.h"
@@ -151,6 +157,7 @@ void BM_ImportRefusedRows(benchmark::State& state)
     freshYear();
     FIBU_U::FbJahr = Year;
     FIBU_U::FbMonat = 3;
+    if (FIBU_F::KplFile("load", Mdt, Year) == 0) state.SkipWithError("no chart");
     // The boxes of the run (an account missing: go on; the error log at the end) are
     // answered without a word.
     rt::setDialogHandler([](const rt::DialogRequest&) { return rt::DialogReply{rt::Answer::No, {}, {}}; });
@@ -165,6 +172,7 @@ void BM_ImportRefusedRows(benchmark::State& state)
         if (t.status.back() != Import::NotWritten) state.SkipWithError("a row was taken");
     }
     bench::useDataDir(data().tmp, Mdt);
+    FIBU_F::KplFile("clear", 0, 0);
 }
 
 void BM_ImportRefusedRowsFloor(benchmark::State& state)
@@ -207,9 +215,70 @@ void BM_ImportRefusedRowsFloor(benchmark::State& state)
     }
 }
 
+// The i-th line of the error log benchmarks: a refusal as the import writes it.
+QString logLine(int i)
+{
+    return QStringLiteral("Zeile %1: Konto fehlt: Miete %2/%3").arg(i).arg(i % 97).arg(i % 13);
+}
+
+constexpr int LogAdds = 1000;
+
+// n lines in the log, then LogAdds new ones and LogAdds it holds already.
+void BM_ErrLogAdd(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        QV_STD::ErrLog("open");
+        for (int i = 1; i <= n; ++i) QV_STD::ErrLog("add", logLine(i));
+        const qsizetype before = QV_STD::ErrLogTxt.size();
+        state.ResumeTiming();
+        for (int i = 1; i <= LogAdds; ++i) {
+            QV_STD::ErrLog("add", logLine(n + i));
+            QV_STD::ErrLog("add", logLine(i * (n / LogAdds)));
+        }
+        state.PauseTiming();
+        if (QV_STD::ErrLogTxt.size() - before != [&] {
+                qsizetype added = 0;
+                for (int i = 1; i <= LogAdds; ++i) added += logLine(n + i).size() + 2;
+                return added;
+            }())
+            state.SkipWithError("the log kept other lines");
+        QV_STD::ErrLog("close");
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * 2 * LogAdds);
+}
+
+void BM_ErrLogAddFloor(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        QString log;
+        QSet<QString> seen;
+        auto add = [&](const QString& line) {
+            if (seen.contains(line)) return;
+            seen.insert(line);
+            log += line;
+            log += QLatin1String("\r\n");
+        };
+        for (int i = 1; i <= n; ++i) add(logLine(i));
+        state.ResumeTiming();
+        for (int i = 1; i <= LogAdds; ++i) {
+            add(logLine(n + i));
+            add(logLine(i * (n / LogAdds)));
+        }
+        benchmark::DoNotOptimize(log.size());
+    }
+    state.SetItemsProcessed(state.iterations() * 2 * LogAdds);
+}
+
 } // namespace
 
-BENCHMARK(BM_ImportRefusedRows)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ImportRefusedRowsFloor)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportRefusedRows)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportRefusedRowsFloor)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ErrLogAdd)->Arg(5000)->Arg(50000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ErrLogAddFloor)->Arg(5000)->Arg(50000)->Unit(benchmark::kMicrosecond);
 
 BENCH_MAIN_WITH_FLOORS()

@@ -5,8 +5,9 @@
 // print beside their figure the floor: a minimal reader/writer of the same bytes of the
 // same index file (read the positions, scan or close up in memory, write them back),
 // holding the file open as the index layer does while its index is open. Appending
-// prints its floor too: the position written, the header read under the lock of its
-// byte in the lock file (both files held open) and written when it changes.
+// prints its floor too: a plain writer of the same bytes into the index held open, each
+// position written, the header read once and written when it changes (no lock file:
+// the index layer's lock around each header look is its own cost).
 #include "BenchSupport.h"
 #include "Dialogs.h"
 #include "IDX_F.h"
@@ -159,22 +160,6 @@ QByteArray indexFile()
     return QFile::encodeName(QV_STD::FileNative(IDX_F::IdxPath("DBTSTM") + "DBTSTM.dix"));
 }
 
-QByteArray lockFile()
-{
-    return QFile::encodeName(QV_STD::FileNative(IDX_F::IdxPath("DBTSTM") + "DBTSTMI.FL~"));
-}
-
-// Locks (F_WRLCK) or unlocks (F_UNLCK) byte 1 of an open file as the lock layer does.
-bool byteLock(int fd, short type)
-{
-    struct flock fl{};
-    fl.l_type = type;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = 0;
-    fl.l_len = 1;
-    return ::fcntl(fd, F_OFD_SETLK, &fl) == 0;
-}
-
 void BM_IndexAppendFloor(benchmark::State& state)
 {
     const int n = int(state.range(0));
@@ -182,23 +167,20 @@ void BM_IndexAppendFloor(benchmark::State& state)
         state.PauseTiming();
         freshIndex(0);
         IDX_F::IdxFile("close", "DBTSTM");
-        const QByteArray path = indexFile(), lock = lockFile();
+        const QByteArray path = indexFile();
         state.ResumeTiming();
         const int fd = ::open(path.constData(), O_RDWR);
-        const int lfd = ::open(lock.constData(), O_RDWR | O_CREAT, 0644);
+        // The header as the fresh index holds it, read once; written when it changes.
+        qint16 head[4] = {0, 0, 0, 0};
+        if (::pread(fd, head, 8, 0) < 0) state.SkipWithError("read");
         for (int rec = 1; rec <= n; ++rec) {
             const qint16 v[4] = {qint16(rec), qint16(rec), qint16(rec), qint16(rec)};
             if (::pwrite(fd, v, 8, off_t(rec) * 8) != 8) state.SkipWithError("write");
-            if (!byteLock(lfd, F_WRLCK)) state.SkipWithError("lock");
-            qint16 head[4] = {0, 0, 0, 0};
-            if (::pread(fd, head, 8, 0) < 0) state.SkipWithError("read");
             if (head[0] == 0) {
-                const qint16 first[4] = {qint16(rec), qint16(rec), qint16(rec), qint16(rec)};
-                if (::pwrite(fd, first, 8, 0) != 8) state.SkipWithError("write");
+                for (qint16& h : head) h = qint16(rec);
+                if (::pwrite(fd, head, 8, 0) != 8) state.SkipWithError("write");
             }
-            byteLock(lfd, F_UNLCK);
         }
-        ::close(lfd);
         ::close(fd);
     }
     state.SetItemsProcessed(state.iterations() * n);

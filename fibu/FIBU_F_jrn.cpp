@@ -6,6 +6,7 @@
 
 #include "MDT_F.h"
 #include "QV_FIL.h"
+#include "FileWhole.h"
 #include "QV_STD.h"
 #include "QV_Sys.h"
 
@@ -26,6 +27,7 @@ QString jrnPath;
 int jrnUse = 0;           // use counter of nested opens
 bool jrnBad = false;      // the open journal failed its check: read as empty, never written
 bool jrnRun = false;      // the open journal is a run's month, kept between its postings
+bool jrnHeld = false;     // it held bytes when opened or was written since: never empty again
 
 void jrnLeer()
 {
@@ -47,6 +49,13 @@ void jrnHeadStamp(int mdt, int jahr, int per)
 
 int jrnClose();
 
+// The result of a write into the open journal; a file written is no longer empty.
+int jrnWritten(bool ok)
+{
+    if (ok) jrnHeld = true;
+    return ok ? 1 : 0;
+}
+
 int jrnOpen(int mdt, int jahr, int per)
 {
     // A run's month gives way to any other month asked for.
@@ -59,40 +68,46 @@ int jrnOpen(int mdt, int jahr, int per)
         // writes nothing, so nothing lands in a file the user gave up on.
         // A journal that is there has at least its header: one of 0 bytes was cut, and
         // is kept for the user as it is. A missing one the open makes is a new month.
-        bool existed = QV_STD::FileExists(jrnPath);
-        // Older versions kept the year's files directly in the client directory.
-        if (!existed && mdt > 0 && QV_STD::FileExists(MDT_F::MdtDir(mdt, 1) + jrnName)) {
-            QV_FIL::FibuYearMove(mdt, jahr);
-            existed = QV_STD::FileExists(jrnPath);
-        }
         jrnNr = QV_STD::FileOpen("rs", jrnPath, rt::recordSize<JrnRecord>());
+        // Older versions kept the year's files directly in the client directory: a
+        // month found only there moves the year's files, and the one just made gives way.
+        if (jrnNr != 0 && QV_STD::FileMade(jrnNr) && mdt > 0 && QV_STD::FileExists(MDT_F::MdtDir(mdt, 1) + jrnName)) {
+            QV_STD::FileClose(jrnNr);
+            QV_STD::FileKill(jrnPath);
+            QV_FIL::FibuYearMove(mdt, jahr);
+            jrnNr = QV_STD::FileOpen("rs", jrnPath, rt::recordSize<JrnRecord>());
+        }
         if (jrnNr == 0) {
             jrnUse = 0;
             return 0;
         }
         // A file that holds bytes is checked whole before anything uses it.
-        const qint64 len = QV_STD::FileLof(jrnNr);
-        const QString reason = len > 0 ? check::journal(QV_STD::FileGetBytes(jrnNr, 1, len), mdt, jahr, per)
-            : existed                  ? QStringLiteral("leer")
+        const QByteArray bytes = QV_STD::FileGetWhole(jrnNr, qint64(JrnMax + 1) * rt::recordSize<JrnRecord>());
+        const QString reason = !bytes.isEmpty()          ? check::journal(bytes, mdt, jahr, per)
+            : !QV_STD::FileMade(jrnNr) ? QStringLiteral("leer")
                                        : QString();
         jrnBad = !reason.isEmpty();
+        jrnHeld = !bytes.isEmpty();
         if (jrnBad) check::report(check::Kind::Journal, jrnPath, reason);
         jrnUse = 1;
-        return len > 0 ? 1 : 0;
+        return bytes.isEmpty() ? 0 : 1;
     }
     jrnUse = 1;
-    return QV_STD::FileLof(jrnNr) > 0 ? 1 : 0;
+    return jrnHeld || QV_STD::FileLof(jrnNr) > 0 ? 1 : 0;
 }
 
 int jrnClose()
 {
     if (jrnNr != 0) {
-        const qint64 len = QV_STD::FileLof(jrnNr);
+        // Journals are never cut shorter: one that held bytes or was written holds them
+        // still. Only one found empty is looked at again (another copy may have written it).
+        const qint64 len = jrnHeld ? 1 : QV_STD::FileLof(jrnNr);
         const bool keep = jrnBad;
         QV_STD::FileClose(jrnNr);
         jrnNr = 0;
         jrnBad = false;
         jrnRun = false;
+        jrnHeld = false;
         // A month that was opened and never written leaves no file behind; a damaged
         // one (also one found empty) stays.
         if (len == 0 && !keep) QV_STD::FileKill(jrnPath);
@@ -267,9 +282,9 @@ int JrnFile(const QString& cmd, int mdt, int jahr, int per, int n)
     }
     if (isCmd(cmd, "put")) {
         if (n < 0 || jrnNr == 0 || jrnBad) return 0;
-        if (n > 0) return QV_STD::FilePutRec(jrnNr, n + 1, Jrn) ? 1 : 0;
+        if (n > 0) return jrnWritten(QV_STD::FilePutRec(jrnNr, n + 1, Jrn));
         jrnHeadStamp(mdt, jahr, per);
-        return QV_STD::FilePutRec(jrnNr, 1, JrnHead) ? 1 : 0;
+        return jrnWritten(QV_STD::FilePutRec(jrnNr, 1, JrnHead));
     }
     return rt::UnknownCommand("FIBU_F::JrnFile", cmd, 1);
 }

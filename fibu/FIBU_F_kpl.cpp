@@ -10,6 +10,7 @@
 #include "OpenRetry.h"
 #include "Paths.h"
 #include "QV_FIL.h"
+#include "FileWhole.h"
 #include "QV_STD.h"
 
 #include <algorithm>
@@ -293,8 +294,7 @@ int kplOpenChecked(const QString& path, int mdt, int jahr, QByteArray& bytes, QS
 {
     const int nr = retry::fileOpen("r", path, KplRecLen);
     if (nr == 0) return 0;
-    const qint64 len = QV_STD::FileLof(nr);
-    bytes = len > 0 ? QV_STD::FileGetBytes(nr, 1, len) : QByteArray();
+    bytes = QV_STD::FileGetWhole(nr, qint64(KplMax + 1) * KplRecLen);
     reason = bytes.isEmpty() ? QString() : check::chart(bytes, mdt, jahr);
     return nr;
 }
@@ -373,12 +373,11 @@ int kplSave(int mdt, int jahr)
     // A damaged chart stays as it is for repair: it is checked in the open that writes,
     // so no other copy can change it between the check and the write. One that was
     // there with 0 bytes is damaged too.
-    const bool existed = QV_STD::FileExists(path);
     QByteArray bytes;
     QString reason;
     const int nr = kplOpenChecked(path, mdt, jahr, bytes, reason);
     if (nr == 0) return 1;
-    if (existed && bytes.isEmpty()) reason = QStringLiteral("leer");
+    if (!QV_STD::FileMade(nr) && bytes.isEmpty()) reason = QStringLiteral("leer");
     if (!reason.isEmpty()) {
         QV_STD::FileClose(nr);
         check::report(check::Kind::Chart, path, reason);

@@ -73,11 +73,14 @@ bool markOpen(rt::File& f, const QString& stored, bool create, QString& native)
     return f.open(native, rt::File::ReadWrite, create);
 }
 
-// The file is still the mark (not removed by the copy that held it before us).
-bool stillLinked(const rt::File& f)
+// The file is still the mark (not removed by the copy that held it before us); size
+// is its length then.
+bool stillLinked(const rt::File& f, qint64& size)
 {
     struct stat st{};
-    return ::fstat(f.fd(), &st) == 0 && st.st_nlink > 0;
+    if (::fstat(f.fd(), &st) != 0 || st.st_nlink == 0) return false;
+    size = st.st_size;
+    return true;
 }
 
 // The periods a mark names: "3;4". Empty when the mark is empty; every period when it
@@ -97,9 +100,10 @@ std::set<int> markPeriods(const QByteArray& bytes)
 }
 
 // The mark's line: a list of at most 14 periods; anything longer names garbage, which
-// its first bytes show as well.
-QByteArray markRead(const rt::File& f)
+// its first bytes show as well. A mark of size 0 (as made) holds nothing to read.
+QByteArray markRead(const rt::File& f, qint64 size)
 {
+    if (size == 0) return QByteArray();
     char buf[256];
     const ssize_t n = ::pread(f.fd(), buf, sizeof buf, 0);
     return n > 0 ? QByteArray(buf, qsizetype(n)) : QByteArray();
@@ -116,8 +120,9 @@ bool markWrite(rt::File& f, const std::set<int>& periods)
 
 enum class Take { Held, Busy, Failed };
 
-// Opens and locks the mark of a year; Busy: another copy holds it now.
-Take markTake(const QString& stored, bool create, rt::File& f, QString& native)
+// Opens and locks the mark of a year; Busy: another copy holds it now. size is the
+// length of the mark held.
+Take markTake(const QString& stored, bool create, rt::File& f, QString& native, qint64& size)
 {
     for (int fresh = 0; fresh < 100; ++fresh) {
         if (!markOpen(f, stored, create, native)) return Take::Failed;
@@ -125,7 +130,7 @@ Take markTake(const QString& stored, bool create, rt::File& f, QString& native)
             f.close();
             return Take::Busy;
         }
-        if (stillLinked(f)) return Take::Held;
+        if (stillLinked(f, size)) return Take::Held;
         f.close();   // removed by the copy we waited for: the next open finds the new one
     }
     return Take::Failed;
@@ -223,8 +228,9 @@ PostMark::PostMark(int mdt, int jahr, const std::vector<int>& periods) : mdt_(md
         // Another copy's posting into the year is waited for: quietly for a while, then
         // with the box that lets the user try again or give up.
         const auto start = std::chrono::steady_clock::now();
+        qint64 size = 0;
         for (;;) {
-            const Take t = markTake(path, true, h.file, h.path);
+            const Take t = markTake(path, true, h.file, h.path, size);
             if (t == Take::Held) break;
             if (t == Take::Busy
                 && std::chrono::steady_clock::now() - start < std::chrono::milliseconds(QV_STD::FileOpenPatienceMs)) {
@@ -240,7 +246,7 @@ PostMark::PostMark(int mdt, int jahr, const std::vector<int>& periods) : mdt_(md
         }
         // A mark that names periods and that nobody held was left by an interrupted
         // posting: the year is repaired before anything else is written into it.
-        const std::set<int> left = markPeriods(markRead(h.file));
+        const std::set<int> left = markPeriods(markRead(h.file, size));
         if (!left.empty()) {
             if (!repair(mdt, jahr, left) || !h.file.resize(0)) {
                 h.file.close();
@@ -307,9 +313,10 @@ int postRepair(int mdt, int jahr)
     if (held()[{mdt, jahr}].depth > 0) return QV_STD::FileExists(path) ? -1 : 0;
     rt::File f;
     QString native;
+    qint64 size = 0;
     // No mark, or one that a posting of another copy holds right now: nothing to repair.
-    if (markTake(path, false, f, native) != Take::Held) return 0;
-    const std::set<int> periods = markPeriods(markRead(f));
+    if (markTake(path, false, f, native, size) != Take::Held) return 0;
+    const std::set<int> periods = markPeriods(markRead(f, size));
     if (periods.empty()) {
         ::unlink(QFile::encodeName(native).constData());
         return 0;

@@ -9,6 +9,7 @@
 #include "MDT_F.h"
 #include "Paths.h"
 #include "QV_FIL.h"
+#include "FileWhole.h"
 #include "QV_STD.h"
 
 #include <QFile>
@@ -44,19 +45,25 @@ V valueAt(const QByteArray& bytes, qint64 offset)
     return v;
 }
 
+// The most bytes a sound month journal and balance file hold.
+constexpr qint64 JrnMaxLen = qint64(JrnMax + 1) * JrnLen;
+const qint64 SldMaxLen = qint64(SldRecNo(KplMax, SldPeriods - 1)) * SldLen;
+
 // A file of the year opened shared, as the journal and balance layers open theirs
-// (which makes a missing file), and read whole. Older versions kept the year's files
-// directly in the client directory: when the file is only there, the year's files are
-// moved first, as those layers do on their open. false when the open was cancelled.
+// (which makes a missing file), and read whole; made tells a file the open made. Older
+// versions kept the year's files directly in the client directory: when the file is
+// only there, the year's files are moved first, as those layers do on their open.
+// false when the open was cancelled.
 bool openYearFile(int mdt, int jahr, const QString& path, const QString& name, int recLen, int& nr,
-                  QByteArray& bytes)
+                  QByteArray& bytes, qint64 most, bool& made)
 {
     for (int attempt = 0; attempt < 2; ++attempt) {
         nr = QV_STD::FileOpen("rs", path, recLen);
         if (nr == 0) return false;
-        const qint64 len = QV_STD::FileLof(nr);
-        bytes = len > 0 ? QV_STD::FileGetBytes(nr, 1, len) : QByteArray();
-        if (len > 0 || attempt > 0 || mdt <= 0 || !QV_STD::FileExists(MDT_F::MdtDir(mdt, 1) + name)) return true;
+        bytes = QV_STD::FileGetWhole(nr, most);
+        made = QV_STD::FileMade(nr);
+        if (!bytes.isEmpty() || attempt > 0 || mdt <= 0 || !QV_STD::FileExists(MDT_F::MdtDir(mdt, 1) + name))
+            return true;
         QV_STD::FileClose(nr);
         QV_STD::FileKill(path);
         QV_FIL::FibuYearMove(mdt, jahr);
@@ -70,10 +77,10 @@ bool openYearFile(int mdt, int jahr, const QString& path, const QString& name, i
 bool readJournal(int mdt, int jahr, const QString& path, const QString& name, QByteArray& bytes, bool& cut)
 {
     int nr = 0;
-    cut = QV_STD::FileExists(path);
-    if (!openYearFile(mdt, jahr, path, name, JrnLen, nr, bytes)) return false;
+    bool made = false;
+    if (!openYearFile(mdt, jahr, path, name, JrnLen, nr, bytes, JrnMaxLen, made)) return false;
     QV_STD::FileClose(nr);
-    cut = cut && bytes.isEmpty() && QV_STD::FileExists(path);
+    cut = bytes.isEmpty() && !made;
     if (bytes.isEmpty() && !cut) QV_STD::FileKill(path);
     return true;
 }
@@ -221,26 +228,27 @@ struct Chart {
 bool chartOpen(int mdt, int jahr, const QString& dir, Chart& c)
 {
     c.path = dir + KplFileName(mdt, jahr);
+    constexpr int len = rt::recordSize<KplRecord>();
     for (int attempt = 0; attempt < 2; ++attempt) {
-        // A chart that is there with 0 bytes was cut: it is reported and kept, never
-        // replaced by another year's or the standard chart.
-        if (QV_STD::FileExists(c.path) && QFileInfo(QV_STD::FileNative(c.path)).size() == 0) {
-            check::report(check::Kind::Chart, c.path, QStringLiteral("leer"));
-            return false;
-        }
-        c.nr = QV_STD::FileOpen("r", c.path, rt::recordSize<KplRecord>());
+        c.nr = QV_STD::FileOpen("r", c.path, len);
         if (c.nr == 0) return false;
-        const qint64 len = QV_STD::FileLof(c.nr);
-        if (len > 0) {
-            c.bytes = QV_STD::FileGetBytes(c.nr, 1, len);
+        c.bytes = QV_STD::FileGetWhole(c.nr, qint64(KplMax + 1) * len);
+        if (!c.bytes.isEmpty()) {
             const QString reason = check::chart(c.bytes, mdt, jahr);
             if (reason.isEmpty()) return true;
             check::report(check::Kind::Chart, c.path, reason);
             return false;
         }
-        // Missing (the open made it): no chart file is left empty.
+        const bool made = QV_STD::FileMade(c.nr);
         QV_STD::FileClose(c.nr);
         c.nr = 0;
+        // A chart that was there with 0 bytes was cut: it is reported and kept, never
+        // replaced by another year's or the standard chart.
+        if (!made) {
+            check::report(check::Kind::Chart, c.path, QStringLiteral("leer"));
+            return false;
+        }
+        // Missing (the open made it): no chart file is left empty.
         QV_STD::FileKill(c.path);
         if (attempt == 0) {
             const ChartKeep keep;
@@ -322,8 +330,9 @@ Rebuilt rebuild(int mdt, int jahr, const std::vector<int>& periods, bool askFirs
 
     int nr = 0;
     QByteArray before;
+    bool made = false;
     if (askFirst && QV_STD::FileExists(sldPath)) {
-        if (!openYearFile(mdt, jahr, sldPath, sldName, SldLen, nr, before)) return Rebuilt::Stopped;
+        if (!openYearFile(mdt, jahr, sldPath, sldName, SldLen, nr, before, SldMaxLen, made)) return Rebuilt::Stopped;
         QString fault = before.isEmpty() ? QString() : check::balances(before);
         if (fault.isEmpty() && before.isEmpty() && lengthNeeded(movement, {}) > 0) fault = QStringLiteral("leer");
         if (fault.isEmpty() && !before.isEmpty() && before.size() < chartBalanceLength(chart.bytes, mdt, jahr))
@@ -337,7 +346,8 @@ Rebuilt rebuild(int mdt, int jahr, const std::vector<int>& periods, bool askFirs
         QV_STD::FileClose(nr);
         return Rebuilt::Stopped;
     }
-    if (nr == 0 && !openYearFile(mdt, jahr, sldPath, sldName, SldLen, nr, before)) return Rebuilt::Stopped;
+    if (nr == 0 && !openYearFile(mdt, jahr, sldPath, sldName, SldLen, nr, before, SldMaxLen, made))
+        return Rebuilt::Stopped;
     QString reason = before.isEmpty() ? QString() : check::balances(before);
     // Balances that are kept must be there: a file cut to nothing would read them as 0.
     if (reason.isEmpty() && before.isEmpty() && lengthNeeded(movement, periods) > 0) reason = QStringLiteral("leer");

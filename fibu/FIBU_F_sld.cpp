@@ -9,6 +9,7 @@
 #include "OpenRetry.h"
 #include "Paths.h"
 #include "QV_FIL.h"
+#include "FileWhole.h"
 #include "QV_STD.h"
 
 #include <cstring>
@@ -31,19 +32,24 @@ int sldOpen(int mdt, int jahr)
         const QString name = SldFileName(mdt, jahr);
         const QString path = QV_FIL::FibuYearDir(mdt, jahr) + name;
         // A file that is there is checked for its length too; one the open makes is new.
-        bool existed = QV_STD::FileExists(path);
-        if (!existed && mdt > 0 && QV_STD::FileExists(MDT_F::MdtDir(mdt, 1) + name)) {
-            QV_FIL::FibuYearMove(mdt, jahr);
-            existed = QV_STD::FileExists(path);
-        }
         sldNr = QV_STD::FileOpen("rs", path, SldRecLen);
+        // Older versions kept the year's files directly in the client directory: a
+        // file found only there moves the year's files, and the one just made gives way.
+        if (sldNr != 0 && QV_STD::FileMade(sldNr) && mdt > 0 && QV_STD::FileExists(MDT_F::MdtDir(mdt, 1) + name)) {
+            QV_STD::FileClose(sldNr);
+            QV_STD::FileKill(path);
+            QV_FIL::FibuYearMove(mdt, jahr);
+            sldNr = QV_STD::FileOpen("rs", path, SldRecLen);
+        }
         sldName = name;
         if (sldNr == 0) {
             sldUse = 0;
             return 0;
         }
-        const qint64 len = QV_STD::FileLof(sldNr);
-        QString reason = len > 0 ? check::balances(QV_STD::FileGetBytes(sldNr, 1, len)) : QString();
+        const bool existed = !QV_STD::FileMade(sldNr);
+        const QByteArray bytes = QV_STD::FileGetWhole(sldNr, qint64(SldRecNo(KplMax, SldPeriods - 1)) * SldRecLen);
+        const qint64 len = bytes.size();
+        QString reason = len > 0 ? check::balances(bytes) : QString();
         // A cut file read as zeros and written back would lose every balance behind its end.
         // The periods a crash mark names count only for an empty file.
         if (reason.isEmpty() && existed)

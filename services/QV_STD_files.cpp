@@ -19,6 +19,7 @@
 // Record locks on lock files use the bytes below ShareBase: byte n is offset n - 1,
 // and "the whole file" is [0, ShareBase), so it never meets the share bytes.
 #include "QV_FIL.h"
+#include "FileWhole.h"
 #include "QV_STD.h"
 
 #include "Busy.h"
@@ -33,9 +34,12 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
-#include <sys/stat.h>
 #include <map>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -66,6 +70,7 @@ struct OpenFile {
     const ModeInfo* mode = nullptr;
     int recLen = 0;
     qint64 pos = 0;     // sequential read or write position of the text modes
+    bool made = false;  // missing when looked for: the open made it
 };
 
 std::map<int, OpenFile>& table()
@@ -138,13 +143,18 @@ SlotRuns clashSlots(const ModeInfo& m)
 // share mode refuses this one, which only waiting can cure; Failed: the file or its
 // folder is missing, access is denied or the system refused the open otherwise. The
 // path is tried as written first; only when nothing is there is it resolved on disk
-// (names in another case), and only then is a missing file made.
-Tried tryOpen(rt::File& f, const QString& stored, const ModeInfo& m)
+// (names in another case), and only then is a missing file made (made is set then).
+Tried tryOpen(rt::File& f, const QString& stored, const ModeInfo& m, bool& made)
 {
     const rt::File::Access acc = m.write ? rt::File::ReadWrite : rt::File::Read;
-    if (!f.open(rt::directPath(stored, rt::programDir()), acc, false, false)
-        && (f.error() != ENOENT || !f.open(QV_STD::FileNative(stored), acc, m.create, false)))
-        return Tried::Failed;
+    if (!f.open(rt::directPath(stored, rt::programDir()), acc, false, false)) {
+        if (f.error() != ENOENT) return Tried::Failed;
+        const QString native = QV_STD::FileNative(stored);
+        if (!f.open(native, acc, false, false)) {
+            if (f.error() != ENOENT || !m.create || !f.open(native, acc, true, false)) return Tried::Failed;
+            made = true;
+        }
+    }
     const SlotRuns take = takenSlots(m), look = clashSlots(m);
     bool ok = true;
     for (int i = 0; i < take.n && ok; ++i)
@@ -215,9 +225,12 @@ int FileOpen(const QString& mode, const QString& path, int recLen)
     const ModeInfo* m = modeOf(mode);
     if (!m) return 0;
     int quietTries = FileOpenPatienceMs / 20;
+    // A file made by a try that another open then refused is still new at the next.
+    bool made = false;
     for (;;) {
         OpenFile of;
-        const Tried t = tryOpen(of.file, path, *m);
+        const Tried t = tryOpen(of.file, path, *m, made);
+        of.made = made;
         if (t == Tried::Opened) {
             // Numbered only now: a box shown meanwhile may have let other code open files.
             const int nr = freeNumber();
@@ -272,6 +285,35 @@ bool FilePut(int fileNr, qint64 recNo, const QByteArray& bytes)
     const OpenFile* f = find(fileNr);
     if (!f || f->recLen <= 0 || recNo < 1) return false;
     return FilePutBytes(fileNr, (recNo - 1) * f->recLen + 1, bytes);
+}
+
+bool FileMade(int fileNr)
+{
+    const OpenFile* f = find(fileNr);
+    return f && f->made;
+}
+
+QByteArray FileGetWhole(int fileNr, qint64 most)
+{
+    const OpenFile* f = find(fileNr);
+    if (!f || !f->mode->read) return QByteArray();
+    // One byte more than asked tells a longer file from one of exactly `most` bytes.
+    QByteArray out(std::max<qint64>(most, 0) + 1, Qt::Uninitialized);
+    // A read of a file that gives fewer bytes than asked has reached its end.
+    qint64 done = 0;
+    while (done < out.size()) {
+        const qint64 want = out.size() - done;
+        const ssize_t r = ::pread(f->file.fd(), out.data() + done, size_t(want), off_t(done));
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) break;
+        done += r;
+        if (r < want) break;
+    }
+    if (done <= most) {
+        out.truncate(done);
+        return out;
+    }
+    return f->file.readAt(0, f->file.size());
 }
 
 QByteArray FileGetBytes(int fileNr, qint64 pos, qint64 len)

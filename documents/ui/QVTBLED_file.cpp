@@ -104,10 +104,12 @@ int QVTBLED::TableLoad(const QString& path)
     // line widens the grid, a shorter one leaves its last cells empty. The new columns
     // take that width as they are made (one width a column would cost each column in
     // proportion to all the others).
+    // The rows are made first: each change of shape styles every cell there, and a line
+    // of many fields is styled once, when its columns are made.
     const double width = flxgLst->colWidth(1);
     flxgLst->setColWidthDefault(width);
-    flxgLst->setCols(int(cols) + 1);
     flxgLst->setRows(int(lines.size()) + 1);
+    flxgLst->setCols(int(cols) + 1);
     for (int c = 1; c <= int(cols); ++c) {
         flxgLst->setText(0, c, TableText::ColLetter(c));
         flxgLst->setColAlignment(c, Qt::AlignLeft | Qt::AlignVCenter);

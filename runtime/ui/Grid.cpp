@@ -11,12 +11,40 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
+#include <vector>
 
 namespace rt {
 namespace {
 constexpr int RawText = Qt::UserRole;        // the text as stored, CR LF kept
 constexpr int CustomBack = Qt::UserRole + 1; // back colour set by the program
 constexpr int CustomAlign = Qt::UserRole + 2; // alignment set for the cell itself
+
+// A blank cell of a style: texts empty, the flags, back colour and alignment (-1 none)
+// given. New cells start as copies of one: a copy shares its values until it sets one
+// of its own, and a value set where one is held already takes no new room, where each
+// value set anew grows the cell's list of values.
+const QTableWidgetItem& blankCell(Qt::ItemFlags flags, const QVariant& back, int align)
+{
+    struct Blank {
+        Qt::ItemFlags flags;
+        QVariant back;
+        int align;
+        std::unique_ptr<QTableWidgetItem> item;
+    };
+    static std::vector<Blank> blanks;
+    for (const Blank& b : blanks)
+        if (b.flags == flags && b.align == align && b.back == back) return *b.item;
+    if (blanks.size() >= 16) blanks.erase(blanks.begin());
+    auto item = std::make_unique<QTableWidgetItem>();
+    item->setData(RawText, QString());
+    item->setText(QString());
+    item->setData(Qt::BackgroundRole, back);
+    if (align >= 0) item->setTextAlignment(Qt::Alignment(align));
+    item->setFlags(flags);
+    blanks.push_back({flags, back, align, std::move(item)});
+    return *blanks.back().item;
+}
 } // namespace
 
 Grid::Grid(QWidget* parent) : QTableWidget(parent)
@@ -150,11 +178,37 @@ QTableWidgetItem* Grid::cell(int row, int col)
     if (row < 0 || col < 0 || row >= rows() || col >= cols()) return nullptr;
     QTableWidgetItem* it = item(row, col);
     if (!it) {
-        it = new QTableWidgetItem;
+        // A copy of the blank cell of its style, as styleItem would make it: it is placed
+        // styled, and tells the views once.
+        const bool fixed = isFixed(row, col);
+        it = new QTableWidgetItem(blankCell(fixed ? Qt::ItemIsEnabled : (Qt::ItemIsEnabled | Qt::ItemIsSelectable),
+                                            fixed ? QVariant(palette().brush(QPalette::Button)) : QVariant(),
+                                            col < int(colAlign_.size()) ? int(colAlign_[col]) : -1));
         setItem(row, col, it);
-        styleCell(row, col);
     }
     return it;
+}
+
+template <class Change>
+void Grid::quietly(Change&& change)
+{
+    QAbstractItemModel* m = model();
+    if (m->signalsBlocked()) {
+        change();
+        return;
+    }
+    m->blockSignals(true);
+    change();
+    m->blockSignals(false);
+    itemsChanged_ = true;
+    if (redraw_) announceItems();
+}
+
+void Grid::announceItems()
+{
+    if (!itemsChanged_) return;
+    itemsChanged_ = false;
+    if (rows() > 0 && cols() > 0) emit model()->dataChanged(model()->index(0, 0), model()->index(rows() - 1, cols() - 1));
 }
 
 const QTableWidgetItem* Grid::cellIf(int row, int col) const
@@ -165,13 +219,18 @@ const QTableWidgetItem* Grid::cellIf(int row, int col) const
 
 void Grid::styleCell(int row, int col)
 {
-    QTableWidgetItem* it = item(row, col);
-    if (!it) return;
+    if (QTableWidgetItem* it = item(row, col)) styleItem(it, row, col);
+}
+
+void Grid::styleItem(QTableWidgetItem* it, int row, int col)
+{
     const bool fixed = isFixed(row, col);
-    it->setFlags(fixed ? Qt::ItemIsEnabled : (Qt::ItemIsEnabled | Qt::ItemIsSelectable));
+    // Flags are set only when they change: setting them tells the views in any case.
+    const Qt::ItemFlags flags = fixed ? Qt::ItemIsEnabled : (Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    if (it->flags() != flags) it->setFlags(flags);
     if (!it->data(CustomBack).toBool()) {
-        if (fixed) it->setBackground(palette().brush(QPalette::Button));
-        else it->setData(Qt::BackgroundRole, QVariant());
+        if (!fixed) it->setData(Qt::BackgroundRole, QVariant());
+        else if (const QBrush& back = palette().brush(QPalette::Button); it->background() != back) it->setBackground(back);
     }
     if (col < int(colAlign_.size()) && !it->data(CustomAlign).toBool()) it->setTextAlignment(colAlign_[col]);
 }
@@ -179,11 +238,13 @@ void Grid::styleCell(int row, int col)
 void Grid::styleAll()
 {
     // Fixed cells need an item so they are drawn like headers even when empty.
-    for (int r = 0; r < rows(); ++r)
-        for (int c = 0; c < cols(); ++c) {
-            if (isFixed(r, c) && !item(r, c)) cell(r, c);
-            else styleCell(r, c);
-        }
+    quietly([this] {
+        for (int r = 0; r < rows(); ++r)
+            for (int c = 0; c < cols(); ++c) {
+                if (isFixed(r, c) && !item(r, c)) cell(r, c);
+                else styleCell(r, c);
+            }
+    });
 }
 
 QString Grid::text(int row, int col) const
@@ -194,13 +255,18 @@ QString Grid::text(int row, int col) const
 
 void Grid::setText(int row, int col, const QString& text)
 {
-    QTableWidgetItem* it = cell(row, col);
-    if (!it) return;
-    it->setData(RawText, text);
-    QString shown = text;
-    shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    shown.replace(QChar('\r'), QChar('\n'));
-    it->setText(shown);
+    auto set = [&] {
+        QTableWidgetItem* it = cell(row, col);
+        if (!it) return;
+        it->setData(RawText, text);
+        QString shown = text;
+        shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        shown.replace(QChar('\r'), QChar('\n'));
+        it->setText(shown);
+    };
+    // While drawing is off the views hear of the texts once, when it is on again.
+    if (redraw_) set();
+    else quietly(set);
 }
 
 void Grid::clearTexts()
@@ -321,8 +387,12 @@ void Grid::setColAlignment(int col, Qt::Alignment a)
 {
     if (col < 0 || col >= cols()) return;
     colAlign_[col] = a;
-    for (int r = 0; r < rows(); ++r)
-        if (QTableWidgetItem* it = item(r, col); it && !it->data(CustomAlign).toBool()) it->setTextAlignment(a);
+    auto set = [&] {
+        for (int r = 0; r < rows(); ++r)
+            if (QTableWidgetItem* it = item(r, col); it && !it->data(CustomAlign).toBool()) it->setTextAlignment(a);
+    };
+    if (redraw_) set();
+    else quietly(set);
 }
 
 Qt::Alignment Grid::cellAlignment(int row, int col) const
@@ -475,6 +545,7 @@ void Grid::setTopRow(int r)
 void Grid::setRedraw(bool on)
 {
     redraw_ = on;
+    if (on) announceItems();
     setUpdatesEnabled(on);
     if (on) viewport()->update();
 }

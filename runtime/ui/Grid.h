@@ -140,7 +140,14 @@ private:
     QTableWidgetItem* cell(int row, int col);
     const QTableWidgetItem* cellIf(int row, int col) const;
     void styleCell(int row, int col);
+    void styleItem(QTableWidgetItem* it, int row, int col);
     void styleAll();
+    // Item changes made in bulk reach the views as one change of the whole grid: the
+    // change of each item would have every view place its cell anew. Made while drawing
+    // is off, the one change follows when it is on again.
+    template <class Change>
+    void quietly(Change&& change);
+    void announceItems();
     void applySelection();
     void fromUserSelection();
     bool isFixed(int row, int col) const { return row < fixedRows_ || col < fixedCols_; }
@@ -154,6 +161,7 @@ private:
     double rowHeightMin_ = 0;
     bool highLight_ = true, redraw_ = true, wheelAsKeys_ = true, syncing_ = false;
     bool bulkWidths_ = false;   // widths change as a whole: the title strip follows after
+    bool itemsChanged_ = false; // items changed quietly, the views not yet told
     std::vector<Qt::Alignment> colAlign_;
     // Shows the fixed rows (same model) in the place of the hidden column header, so
     // they stay in view however the rows below scroll.

@@ -1,3 +1,4 @@
+#include "FileWhole.h"
 #include "Paths.h"
 #include "QV_FIL.h"
 #include "QV_STD.h"
@@ -148,4 +149,28 @@ TEST(FilePaths, TemplateCopiedOnlyWhenMissing)
 
     EXPECT_FALSE(QV_STD::TemplateEnsure(docu, "FEHLT.rtf"));   // not shipped
     EXPECT_FALSE(QV_STD::TemplateEnsure(docu, "../BRIEF.rtf")); // names only
+}
+
+// An open tells a file it made from one that was there (also under another case, also
+// empty), and the whole file comes in one read up to the size asked, in full beyond it.
+TEST(FilePaths, AnOpenTellsAFileItMadeAndReadsTheWholeFile)
+{
+    TempDataDir dir;
+    struct Case { const char* there; const char* opened; const char* mode; QByteArray bytes; qint64 most; bool made; } cases[] = {
+        {nullptr, "NEU.DAT", "rs", "", 64, true},
+        {"leer.dat", "LEER.DAT", "rs", "", 64, false},
+        {"KURZ.DAT", "KURZ.DAT", "r", "abc", 64, false},
+        {"genau.dat", "genau.dat", "rs", QByteArray(64, 'g'), 64, false},
+        {"lang.dat", "LANG.dat", "rs", QByteArray(200, 'l'), 64, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.opened);
+        if (c.there) rt::test::writeFile(dir.data() + "/" + c.there, c.bytes);
+        const int nr = QV_STD::FileOpen(c.mode, dir.data() + "/" + c.opened, 1);
+        ASSERT_NE(nr, 0);
+        EXPECT_EQ(QV_STD::FileMade(nr), c.made);
+        EXPECT_EQ(QV_STD::FileGetWhole(nr, c.most), c.bytes);
+        QV_STD::FileClose(nr);
+        EXPECT_FALSE(QV_STD::FileMade(nr));
+    }
 }

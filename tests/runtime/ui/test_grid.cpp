@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <functional>
@@ -268,5 +269,47 @@ TEST(Grid, WidthsSetAsAWholeReachEveryColumnAndTheTitleStrip)
     for (int col = 0; col < 9; ++col) {
         EXPECT_DOUBLE_EQ(g.colWidth(col), kept[col]) << "column " << col;
         EXPECT_EQ(strip->columnWidth(col), g.columnWidth(col)) << "column " << col;
+    }
+}
+
+// Cells filled and styled while drawing is off hold their texts, flags, colours and
+// alignment as at once; the views hear of them once, as one change of the whole grid,
+// when drawing is on again. With drawing on, a text is one change of its cell.
+TEST(Grid, CellsFilledWhileDrawingIsOffReachTheViewsOnceWhenItIsOn)
+{
+    rt::Grid g;
+    g.setFixedRows(1);
+    g.setCols(4);
+    g.setRows(3);
+    QSignalSpy changes(g.model(), &QAbstractItemModel::dataChanged);
+    g.setRedraw(false);
+    g.setCols(6);
+    g.setText(0, 5, "F");
+    g.setText(1, 2, "zwei\r\nZeilen");
+    g.setColAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
+    g.setRows(4);
+    EXPECT_EQ(changes.count(), 0);
+    struct Case { int row, col; const char* text; bool fixed; } cases[] = {
+        {0, 5, "F", true}, {0, 4, "", true}, {1, 0, "", true}, {1, 2, "zwei\r\nZeilen", false}, {3, 0, "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.row << "/" << c.col);
+        const QTableWidgetItem* it = g.item(c.row, c.col);
+        ASSERT_NE(it, nullptr);
+        EXPECT_EQ(g.text(c.row, c.col), QString::fromLatin1(c.text));
+        EXPECT_EQ(it->flags(), c.fixed ? Qt::ItemIsEnabled : (Qt::ItemIsEnabled | Qt::ItemIsSelectable));
+        EXPECT_EQ(it->background().style() != Qt::NoBrush, c.fixed);
+    }
+    EXPECT_EQ(g.item(1, 2)->text(), "zwei\nZeilen");
+    EXPECT_EQ(Qt::Alignment(g.item(1, 2)->textAlignment()), Qt::AlignRight | Qt::AlignVCenter);
+    g.setRedraw(true);
+    ASSERT_EQ(changes.count(), 1);
+    EXPECT_EQ(changes[0][0].toModelIndex(), g.model()->index(0, 0));
+    EXPECT_EQ(changes[0][1].toModelIndex(), g.model()->index(3, 5));
+    g.setText(2, 3, "drei");
+    ASSERT_GT(changes.count(), 1);
+    for (qsizetype i = 1; i < changes.count(); ++i) {
+        EXPECT_EQ(changes[i][0].toModelIndex(), g.model()->index(2, 3));
+        EXPECT_EQ(changes[i][1].toModelIndex(), g.model()->index(2, 3));
     }
 }

@@ -1,0 +1,15 @@
+#pragma once
+// What an open by QV_STD::FileOpen found, and the whole file in one read: for the
+// layers that open a file to check it whole and use it (journals, balances, charts).
+#include <QByteArray>
+
+namespace QV_STD {
+
+// The file was not there when FileOpen looked for it: the open made it (modes that
+// create), so an empty file of this number is new, not one that was cut.
+bool FileMade(int fileNr);
+// The whole file: one read when it holds at most `most` bytes (its length is what the
+// read gives, no look at the file's length), else its length asked and read whole.
+QByteArray FileGetWhole(int fileNr, qint64 most);
+
+} // namespace QV_STD
