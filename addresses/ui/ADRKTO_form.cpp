@@ -17,6 +17,7 @@
 #include "QV_Sys.h"
 #include "QV_Sys_window.h"
 #include "Wheel.h"
+#include "JoinFilled.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -231,8 +232,7 @@ void ADRKTO::ParmInit()
         ADR_F::AdrFile("get", 0);
         ADR_F::AdrFile("ct");
     }
-    txtInfo[0]->setText(QV_STD::RTrim(Mdt.Name.str()) + ", " + QV_STD::RTrim(Mdt.Ort.str()) + ", "
-                        + QV_STD::RTrim(Mdt.Strasse.str()));
+    txtInfo[0]->setText(QV_STD::JoinFilled({Mdt.Name.str(), Mdt.Ort.str(), Mdt.Strasse.str()}));
     txtInfo[1]->setText(QV_STD::MonthName(Mdt.AktMonat) + " " + QString::number(Mdt.AktJahr + 1900));
     txtInfo[2]->setText(MDT_F::MdtKind(MDT_F::MdtNr));
     txtInfo[2]->setVisible(!QV_Sys::FamilyName().contains(QLatin1String("BRONSEV")));

@@ -13,6 +13,7 @@
 #include "QV_Sys.h"
 #include "QV_Sys_window.h"
 #include "Wheel.h"
+#include "JoinFilled.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -261,8 +262,7 @@ void FBABRBTR::optionChecks()
 void FBABRBTR::ShowMandant()
 {
     const MDT_F::MdtRecord& m = MDT_F::Mdt;
-    QStringList parts = {m.Name.str().trimmed(), m.Ort.str().trimmed(), m.Strasse.str().trimmed()};
-    txtInfo[0]->setText(parts.join(QStringLiteral(", ")));
+    txtInfo[0]->setText(QV_STD::JoinFilled({m.Name.str(), m.Ort.str(), m.Strasse.str()}));
     txtInfo[1]->setText(QV_STD::MonthName(m.AktMonat) + QChar(' ') + QString::number(m.AktJahr + 1900));
     txtInfo[2]->setText(MDT_F::MdtKind(MDT_F::MdtNr));
     txtInfo[3]->setText(QStringLiteral("%1").arg(MDT_F::MdtNr, 3, 10, QChar('0')));

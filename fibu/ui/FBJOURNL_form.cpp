@@ -17,6 +17,7 @@
 #include "QV_Sys_window.h"
 #include "RBX_F.h"
 #include "Wheel.h"
+#include "JoinFilled.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -283,11 +284,7 @@ void FBJOURNL::WinFormDef()
     FIBU_U::FbMonat = Mdt.BuchMonat;
     FIBU_U::FbJahr = Mdt.BuchJahr;
 
-    // An empty field leaves no separator behind.
-    QStringList where;
-    for (const QString& f : {QV_STD::RTrim(Mdt.Name.str()), QV_STD::RTrim(Mdt.Ort.str()), QV_STD::RTrim(Mdt.Strasse.str())})
-        if (!f.trimmed().isEmpty()) where << f;
-    txtInfo[0]->setText(where.join(QStringLiteral(", ")));
+    txtInfo[0]->setText(QV_STD::JoinFilled({Mdt.Name.str(), Mdt.Ort.str(), Mdt.Strasse.str()}));
     txtInfo[1]->setText(QV_STD::MonthName(Mdt.AktMonat) + " " + QString::number(Mdt.AktJahr + 1900));
     txtInfo[2]->setText(MdtKind(MdtNr));
     txtInfo[3]->setText(QV_STD::NumZero(3, MdtNr));

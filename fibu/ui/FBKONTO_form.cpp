@@ -16,6 +16,7 @@
 #include "QV_STD_widgets.h"
 #include "QV_Sys.h"
 #include "QV_Sys_window.h"
+#include "JoinFilled.h"
 
 #include <QCloseEvent>
 #include <algorithm>
@@ -227,8 +228,7 @@ void FBKONTO::MenuInit()
 void FBKONTO::showMandant()
 {
     const MDT_F::MdtRecord& m = MDT_F::Mdt;
-    txtInfo[0]->setText(QV_STD::RTrim(m.Name.str()) + QStringLiteral(", ") + QV_STD::RTrim(m.Ort.str())
-                        + QStringLiteral(", ") + QV_STD::RTrim(m.Strasse.str()));
+    txtInfo[0]->setText(QV_STD::JoinFilled({m.Name.str(), m.Ort.str(), m.Strasse.str()}));
     txtInfo[1]->setText(QV_STD::MonthName(m.AktMonat) + QChar(' ')
                         + QStringLiteral("%1").arg(m.AktJahr + 1900, 4, 10, QChar('0')));
     txtInfo[2]->setText(MDT_F::MdtKind(MDT_F::MdtNr));

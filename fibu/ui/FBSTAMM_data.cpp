@@ -15,6 +15,7 @@
 #include "QV_Sys.h"
 #include "QV_Sys_window.h"
 #include "dlgRunInfo.h"
+#include "JoinFilled.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -72,8 +73,8 @@ int FBSTAMM::MdtListFill()
                 MDT_F::MdtFile("get", n);
                 if (Mdt.Nr <= 0) continue;   // a free record
                 MdtList.push_back(Mdt.Nr);
-                auto* item = new QListWidgetItem(nr3(Mdt.Nr) + " - " + Mdt.Name.str().trimmed() + ", "
-                                                 + Mdt.Strasse.str().trimmed() + ", " + Mdt.Ort.str().trimmed());
+                auto* item = new QListWidgetItem(nr3(Mdt.Nr) + " - "
+                                                 + QV_STD::JoinFilled({Mdt.Name.str(), Mdt.Strasse.str(), Mdt.Ort.str()}));
                 item->setData(Qt::UserRole, int(Mdt.Nr));
                 lstMdtList->addItem(item);
             }

@@ -19,6 +19,7 @@
 #include "QV_Sys.h"
 #include "QV_Sys_window.h"
 #include "RBX_F.h"
+#include "JoinFilled.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -155,8 +156,7 @@ void ADRFRD::firstActivation()
 void ADRFRD::InfoShow()
 {
     using MDT_F::Mdt;
-    if (!infoClient(Mdt.Name.str().trimmed() + ", " + Mdt.Ort.str().trimmed() + ", " + Mdt.Strasse.str().trimmed(),
-                    AbsIdx))
+    if (!infoClient(QV_STD::JoinFilled({Mdt.Name.str(), Mdt.Ort.str(), Mdt.Strasse.str()}), AbsIdx))
         return;
     AbsKenn = QV_STD::StrFormat("zero", 0, ADR_U::AdrName(AbsIdx));
     OfpWindow::ShowAddress(txtParm[5], txtParm[6]);

@@ -16,6 +16,7 @@
 #include "QV_Sys.h"
 #include "QV_Sys_window.h"
 #include "QV_WinAPI.h"
+#include "JoinFilled.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -163,7 +164,7 @@ void ADRVBL::EndAuswertung()
 void ADRVBL::InfoShow()
 {
     using MDT_F::Mdt;
-    if (!infoClient(QV_STD::RTrim(Mdt.Name.str()) + ", " + QV_STD::RTrim(Mdt.Ort.str()), AbsIdx)) return;
+    if (!infoClient(QV_STD::JoinFilled({Mdt.Name.str(), Mdt.Ort.str()}), AbsIdx)) return;
     ADR_F::AdrHead.Grp = "KRD";
     ADR_F::AdrFile("ot");
     ADR_F::AdrFile("get", AbsIdx);

@@ -11,6 +11,7 @@
 #include "QV_Sys_window.h"
 #include "SLL_F.h"
 #include "Windows.h"
+#include "JoinFilled.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -272,8 +273,7 @@ void TERMIN::TrmInfoShow()
     fraBuMethode->hide();
     lblLedraMVW->hide();
     lblLedraWEG->hide();
-    txtInfo[0]->setText(nr3(MDT_F::MdtNr) + " - " + QV_STD::RTrim(Mdt.Name) + ", " + QV_STD::RTrim(Mdt.Ort) + ", "
-                        + QV_STD::RTrim(Mdt.Strasse));
+    txtInfo[0]->setText(nr3(MDT_F::MdtNr) + " - " + QV_STD::JoinFilled({Mdt.Name.str(), Mdt.Ort.str(), Mdt.Strasse.str()}));
     txtInfo[1]->setText(monthYear(Mdt.AktMonat, Mdt.AktJahr));
     if (!RentalEdition()) {
         txtInfo[2]->setText(QStringLiteral(" "));

@@ -23,6 +23,7 @@
 #include "Wheel.h"
 #include "Windows.h"
 #include "dlgFBParm.h"
+#include "JoinFilled.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -528,8 +529,7 @@ void ADRRB::RbFieldsShow()
 void ADRRB::InfoShow()
 {
     const MDT_F::MdtRecord& m = MDT_F::Mdt;
-    txtInfo[0]->setText(QV_STD::RTrim(m.Name.str()) + ", " + QV_STD::RTrim(m.Ort.str()) + ", "
-                        + QV_STD::RTrim(m.Strasse.str()));
+    txtInfo[0]->setText(QV_STD::JoinFilled({m.Name.str(), m.Ort.str(), m.Strasse.str()}));
     txtInfo[1]->setText(QV_STD::MonthName(m.AktMonat) + " " + QString::number(m.AktJahr + 1900));
     txtInfo[7]->setText(QStringLiteral("%1").arg(MDT_F::MdtNr, 3, 10, QChar('0')));
     txtInfo[2]->setText(QString::number(RbHead.AnzDat));

@@ -9,6 +9,7 @@
 #include "QV_FIL.h"
 #include "QV_STD.h"
 #include "QV_Sys.h"
+#include "JoinFilled.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -65,8 +66,7 @@ void dlgMdtChg::ListFill()
     for (int n = 1; n <= count; ++n) {
         MdtFile("get", n);
         if (Mdt.Nr <= 0) continue;     // free records are not listed
-        cboMdtChg->addItem(QString::number(Mdt.Nr) + " - " + Mdt.Name.str().trimmed() + ", "
-                               + Mdt.Strasse.str().trimmed() + ", " + Mdt.Ort.str().trimmed(),
+        cboMdtChg->addItem(QString::number(Mdt.Nr) + " - " + QV_STD::JoinFilled({Mdt.Name.str(), Mdt.Strasse.str(), Mdt.Ort.str()}),
                            int(Mdt.Nr));
     }
     ListSelect(MdtNr);
