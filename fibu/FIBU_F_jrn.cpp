@@ -28,6 +28,7 @@ int jrnUse = 0;           // use counter of nested opens
 bool jrnBad = false;      // the open journal failed its check: read as empty, never written
 bool jrnRun = false;      // the open journal is a run's month, kept between its postings
 bool jrnHeld = false;     // it held bytes when opened or was written since: never empty again
+bool jrnFresh = false;    // this open made the file; it holds only the empty month's header
 
 void jrnLeer()
 {
@@ -81,6 +82,25 @@ int jrnOpen(int mdt, int jahr, int per)
             jrnUse = 0;
             return 0;
         }
+        // A month made by this open gets its header at once: another reader (of this copy
+        // or another) finds an empty month, never a file of 0 bytes that it would take
+        // for a cut one. Closed unwritten, the file goes again.
+        jrnFresh = QV_STD::FileMade(jrnNr);
+        if (jrnFresh) {
+            JrnHeader h;
+            h.Tag = "JX";
+            h.Format = JrnFormat;
+            h.Mdt = qint16(mdt);
+            h.Jahr = qint16(jahr);
+            h.Per = qint16(per);
+            h.Anz = 0;
+            h.Akt = 0;
+            QV_STD::FilePutRec(jrnNr, 1, h);
+            jrnBad = false;
+            jrnHeld = false;
+            jrnUse = 1;
+            return 0;
+        }
         // A file that holds bytes is checked whole before anything uses it.
         const QByteArray bytes = QV_STD::FileGetWhole(jrnNr, qint64(JrnMax + 1) * rt::recordSize<JrnRecord>());
         const QString reason = !bytes.isEmpty()          ? check::journal(bytes, mdt, jahr, per)
@@ -93,7 +113,7 @@ int jrnOpen(int mdt, int jahr, int per)
         return bytes.isEmpty() ? 0 : 1;
     }
     jrnUse = 1;
-    return jrnHeld || QV_STD::FileLof(jrnNr) > 0 ? 1 : 0;
+    return jrnHeld || QV_STD::FileLof(jrnNr) > (jrnFresh ? qint64(rt::recordSize<JrnRecord>()) : 0) ? 1 : 0;
 }
 
 int jrnClose()
@@ -101,13 +121,20 @@ int jrnClose()
     if (jrnNr != 0) {
         // Journals are never cut shorter: one that held bytes or was written holds them
         // still. Only one found empty is looked at again (another copy may have written it).
-        const qint64 len = jrnHeld ? 1 : QV_STD::FileLof(jrnNr);
+        qint64 len = jrnHeld ? 1 : QV_STD::FileLof(jrnNr);
+        // A month this open made and nobody wrote holds its header alone.
+        if (jrnFresh && !jrnHeld && len == rt::recordSize<JrnRecord>()) {
+            JrnHeader h;
+            QV_STD::FileGetRec(jrnNr, 1, h);
+            if (h.Anz == 0) len = 0;
+        }
         const bool keep = jrnBad;
         QV_STD::FileClose(jrnNr);
         jrnNr = 0;
         jrnBad = false;
         jrnRun = false;
         jrnHeld = false;
+        jrnFresh = false;
         // A month that was opened and never written leaves no file behind; a damaged
         // one (also one found empty) stays.
         if (len == 0 && !keep) QV_STD::FileKill(jrnPath);
@@ -268,7 +295,9 @@ int JrnFile(const QString& cmd, int mdt, int jahr, int per, int n)
         }
         if (n == 0) {
             if (jrnNr != 0 && !jrnBad) QV_STD::FileGetRec(jrnNr, 1, JrnHead);
-            if (jrnNr == 0 || jrnBad || !isCmd(JrnHead.Tag.str(), "JX") || JrnHead.Format != JrnFormat) {
+            // The header this open wrote into a month it made is still a new month.
+            const bool fresh = jrnFresh && !jrnHeld && JrnHead.Anz == 0;
+            if (jrnNr == 0 || jrnBad || fresh || !isCmd(JrnHead.Tag.str(), "JX") || JrnHead.Format != JrnFormat) {
                 // A new or empty file reads as an empty month; so does a damaged one,
                 // which was reported when it was opened and is never written.
                 jrnHeadStamp(mdt, jahr, per);

@@ -115,6 +115,11 @@ TEST(MonthJournal, EmptyMonthLeavesNoFileAndReadsAsFreshHeader)
     JrnHead.Anz = 17;
     EXPECT_EQ(JrnFile("open", 1, 107, 5, 0), 0);
     EXPECT_TRUE(QFile::exists(path));
+    // While it is held open, another reader finds an empty month's header, not a file of
+    // 0 bytes that it would take for a cut journal.
+    const QByteArray held = readAll(path);
+    EXPECT_EQ(held.size(), 64);
+    EXPECT_TRUE(held.startsWith("JX"));
     EXPECT_EQ(JrnFile("get", 1, 107, 5, 0), 0);
     EXPECT_EQ(JrnHead.Tag.str(), "JX");
     EXPECT_EQ(JrnHead.Format, 9900);
