@@ -14,6 +14,7 @@
 #include "RBX_U.h"
 #include "TestSupport.h"
 #include "BookingStops.h"
+#include "JournalCopy.h"
 
 #include <QScrollBar>
 
@@ -32,20 +33,9 @@ using helpertest::stopNowhere;
 // Without a kill it answers the journal's entry count.
 ZEPH_HELPER("journal-delete-and-stop", journalDeleteAndStop)
 {
-    QV_Sys::DataPath = rt::storedDir(rt::dataDirOverride());
-    Heute = QStringLiteral("12.03.2024");
-    MDT_F::MdtNr = 1;
     bool failed = false;
-    rt::setDialogHandler([&](const rt::DialogRequest& r) {
-        if (r.text.contains(QStringLiteral("Automatische Löschung"))) return rt::DialogReply{rt::Answer::Yes, {}, {}};
-        std::fprintf(stderr, "helper dialog: %s\n", qPrintable(r.text));
-        failed = true;
-        return rt::DialogReply{rt::Answer::Cancel, {}, {}};
-    });
-    auto* w = new FBJOURNL;
-    w->show();
-    w->MonthChoose("monatexit");
-    if (w->State() != FBJOURNL::JState::List) return 3;
+    FBJOURNL* w = helpertest::openJournal(QStringLiteral("12.03.2024"), QStringLiteral("Automatische Löschung"), failed);
+    if (!w) return 3;
     w->vscListe->setValue(1);
     w->vscListe->setValue(ctx.args.value(1).toInt());
     stopAt(ctx, ctx.args.value(0).toInt());

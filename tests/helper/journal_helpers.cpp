@@ -4,6 +4,7 @@
 #include "MDT_F.h"
 #include "Paths.h"
 #include "QV_Sys.h"
+#include "JournalCopy.h"
 #include "TestSupport.h"
 
 #include <QLineEdit>
@@ -41,21 +42,10 @@ ZEPH_HELPER("journal-open", journalOpen)
 // comes from there; the copy then waits (the test kills it).
 ZEPH_HELPER("journal-edit-and-stop", journalEditAndStop)
 {
-    QV_Sys::DataPath = rt::storedDir(rt::dataDirOverride());
-    Heute = QStringLiteral("14.12.2026");
-    MDT_F::MdtNr = 1;
     // The deletion asks; every other box is a failure of the copy.
     bool failed = false;
-    rt::setDialogHandler([&](const rt::DialogRequest& r) {
-        if (r.text.contains(QStringLiteral("wirklich gelöscht"))) return rt::DialogReply{rt::Answer::Yes, {}, {}};
-        std::fprintf(stderr, "helper dialog: %s\n", qPrintable(r.text));
-        failed = true;
-        return rt::DialogReply{rt::Answer::Cancel, {}, {}};
-    });
-    auto* w = new FBJOURNL;
-    w->show();
-    w->MonthChoose("monatexit");
-    if (w->State() != FBJOURNL::JState::List) return 3;
+    FBJOURNL* w = helpertest::openJournal(QStringLiteral("14.12.2026"), QStringLiteral("wirklich gelöscht"), failed);
+    if (!w) return 3;
     const QStringList typed[] = {{"02.03.26", "Tankstelle", "119,00", "4530", "1200"},
                                  {"03.03.26", "Porto", "5,50", "4910", "1000"}};
     w->CmdExec(2, 1);
