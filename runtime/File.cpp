@@ -60,6 +60,56 @@ bool File::open(const QString& nativePath, Access access, bool create, bool trun
     return true;
 }
 
+bool File::openDir(const QString& nativePath)
+{
+    close();
+    const QByteArray p = nativePath.toLocal8Bit();
+    int fd;
+    do {
+        fd = ::open(p.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        err_ = errno;
+        return false;
+    }
+    fd_ = fd;
+    err_ = 0;
+    access_ = Read;
+    path_ = nativePath;
+    return true;
+}
+
+bool File::openAt(const File& dir, const QByteArray& name, Access access)
+{
+    close();
+    if (dir.fd_ < 0 || name.isEmpty() || name.contains('/')) {
+        err_ = ENOENT;
+        return false;
+    }
+    int flags = O_CLOEXEC;
+    flags |= access == Read ? O_RDONLY : access == Write ? O_WRONLY : O_RDWR;
+    int fd;
+    do {
+        fd = ::openat(dir.fd_, name.constData(), flags);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        err_ = errno;
+        return false;
+    }
+    // A directory opens only for reading (for writing the system refuses it itself).
+    struct stat st{};
+    if (access == Read && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        err_ = EISDIR;
+        return false;
+    }
+    fd_ = fd;
+    err_ = 0;
+    access_ = access;
+    path_ = dir.path_ + '/' + QString::fromLocal8Bit(name);
+    return true;
+}
+
 void File::close()
 {
     if (fd_ >= 0) ::close(fd_);
@@ -108,6 +158,26 @@ void File::readInto(qint64 offset, qint64 len, QByteArray& out) const
         done += r;
     }
     if (done < len) std::memset(out.data() + done, 0, size_t(len - done));
+}
+
+QByteArray File::readWhole(qint64 most) const
+{
+    QByteArray out(std::max<qint64>(most, 0) + 1, Qt::Uninitialized);
+    // A read of a file that gives fewer bytes than asked has reached its end.
+    qint64 done = 0;
+    while (fd_ >= 0 && done < out.size()) {
+        const qint64 want = out.size() - done;
+        const ssize_t r = ::pread(fd_, out.data() + done, size_t(want), off_t(done));
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) break;
+        done += r;
+        if (r < want) break;
+    }
+    if (done <= most) {
+        out.truncate(done);
+        return out;
+    }
+    return readAt(0, size());
 }
 
 bool File::writeAt(qint64 offset, const QByteArray& bytes)
