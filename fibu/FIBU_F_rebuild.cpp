@@ -52,7 +52,7 @@ V valueAt(const QByteArray& bytes, qint64 offset)
 constexpr qint64 JrnMaxLen = qint64(JrnMax + 1) * JrnLen;
 const qint64 SldMaxLen = qint64(SldRecNo(KplMax, SldPeriods - 1)) * SldLen;
 
-// A file of the year opened shared, as the journal and balance layers open theirs
+// A file of the year opened as the journal and balance layers open theirs
 // (which makes a missing file), and read whole; made tells a file the open made. Older
 // versions kept the year's files directly in the client directory: when the file is
 // only there, the year's files are moved first, as those layers do on their open.
@@ -61,7 +61,7 @@ bool openYearFile(int mdt, int jahr, const QString& path, const QString& name, i
                   QByteArray& bytes, qint64 most, bool& made)
 {
     for (int attempt = 0; attempt < 2; ++attempt) {
-        nr = QV_STD::FileOpen("rs", path, recLen);
+        nr = QV_STD::FileOpenUnshared(path, recLen);
         if (nr == 0) return false;
         bytes = QV_STD::FileGetWhole(nr, most);
         made = QV_STD::FileMade(nr);

@@ -217,20 +217,16 @@ QStringList matchingFiles(const QString& path)
     return out;
 }
 
-} // namespace
-
-namespace QV_STD {
-
-int FileOpen(const QString& mode, const QString& path, int recLen)
+// FileOpen in mode m; share false leaves out the share locks.
+int openNumbered(const ModeInfo* m, const QString& path, int recLen, bool share)
 {
-    const ModeInfo* m = modeOf(mode);
     if (!m) return 0;
-    int quietTries = FileOpenPatienceMs / 20;
+    int quietTries = QV_STD::FileOpenPatienceMs / 20;
     // A file made by a try that another open then refused is still new at the next.
     bool made = false;
     for (;;) {
         OpenFile of;
-        const Tried t = tryOpen(of.file, path, *m, made);
+        const Tried t = tryOpen(of.file, path, *m, made, share);
         of.made = made;
         if (t == Tried::Opened) {
             // Numbered only now: a box shown meanwhile may have let other code open files.
@@ -251,6 +247,14 @@ int FileOpen(const QString& mode, const QString& path, int recLen)
         if (RetKey != ChrCr) return 0;
     }
 }
+
+} // namespace
+
+namespace QV_STD {
+
+int FileOpen(const QString& mode, const QString& path, int recLen) { return openNumbered(modeOf(mode), path, recLen, true); }
+
+int FileOpenUnshared(const QString& path, int recLen) { return openNumbered(modeOf("rs"), path, recLen, false); }
 
 void FileClose(int fileNr) { table().erase(fileNr); }
 
