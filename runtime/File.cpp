@@ -30,53 +30,44 @@ File& File::operator=(File&& o) noexcept
     return *this;
 }
 
+// Opens path relative to the directory dir (AT_FDCWD: as given), retried when a signal
+// breaks in. A directory opens only for reading (for writing the system refuses it
+// itself) and is refused here too. -1 with errno set on failure.
+static int openFd(int dir, const char* path, int flags, File::Access access)
+{
+    int fd;
+    do {
+        fd = ::openat(dir, path, flags, 0666);
+    } while (fd < 0 && errno == EINTR);
+    struct stat st{};
+    if (fd >= 0 && access == File::Read && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        errno = EISDIR;
+        return -1;
+    }
+    return fd;
+}
+
+static int accessFlags(File::Access access)
+{
+    return O_CLOEXEC | (access == File::Read ? O_RDONLY : access == File::Write ? O_WRONLY : O_RDWR);
+}
+
 bool File::open(const QString& nativePath, Access access, bool create, bool truncate)
 {
     close();
-    int flags = O_CLOEXEC;
-    flags |= access == Read ? O_RDONLY : access == Write ? O_WRONLY : O_RDWR;
+    int flags = accessFlags(access);
     if (create) flags |= O_CREAT;
     if (truncate) flags |= O_TRUNC;
-    const QByteArray p = nativePath.toLocal8Bit();
-    int fd;
-    do {
-        fd = ::open(p.constData(), flags, 0666);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
-        err_ = errno;
-        return false;
-    }
-    // A directory opens only for reading (for writing the system refuses it itself).
-    struct stat st{};
-    if (access == Read && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        err_ = EISDIR;
-        return false;
-    }
-    fd_ = fd;
-    err_ = 0;
-    access_ = access;
-    path_ = nativePath;
-    return true;
+    return adopt(openFd(AT_FDCWD, nativePath.toLocal8Bit().constData(), flags, access), access, nativePath);
 }
 
 bool File::openDir(const QString& nativePath)
 {
     close();
-    const QByteArray p = nativePath.toLocal8Bit();
-    int fd;
-    do {
-        fd = ::open(p.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
-        err_ = errno;
-        return false;
-    }
-    fd_ = fd;
-    err_ = 0;
-    access_ = Read;
-    path_ = nativePath;
-    return true;
+    // Only the directory's place is taken (O_PATH): no access to check or refuse.
+    const int fd = openFd(AT_FDCWD, nativePath.toLocal8Bit().constData(), O_PATH | O_DIRECTORY | O_CLOEXEC, ReadWrite);
+    return adopt(fd, Read, nativePath);
 }
 
 bool File::openAt(const File& dir, const QByteArray& name, Access access)
@@ -86,27 +77,20 @@ bool File::openAt(const File& dir, const QByteArray& name, Access access)
         err_ = ENOENT;
         return false;
     }
-    int flags = O_CLOEXEC;
-    flags |= access == Read ? O_RDONLY : access == Write ? O_WRONLY : O_RDWR;
-    int fd;
-    do {
-        fd = ::openat(dir.fd_, name.constData(), flags);
-    } while (fd < 0 && errno == EINTR);
+    const int fd = openFd(dir.fd_, name.constData(), accessFlags(access), access);
+    return adopt(fd, access, dir.path_ + '/' + QString::fromLocal8Bit(name));
+}
+
+bool File::adopt(int fd, Access access, const QString& path)
+{
     if (fd < 0) {
         err_ = errno;
-        return false;
-    }
-    // A directory opens only for reading (for writing the system refuses it itself).
-    struct stat st{};
-    if (access == Read && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        err_ = EISDIR;
         return false;
     }
     fd_ = fd;
     err_ = 0;
     access_ = access;
-    path_ = dir.path_ + '/' + QString::fromLocal8Bit(name);
+    path_ = path;
     return true;
 }
 

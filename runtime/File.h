@@ -61,6 +61,9 @@ public:
     bool isLockedByOther(qint64 offset, qint64 len, bool exclusive = true) const;
 
 private:
+    // Takes an open descriptor (fd < 0: the open failed, errno tells why).
+    bool adopt(int fd, Access access, const QString& path);
+
     int fd_ = -1;
     int err_ = 0;
     Access access_ = Read;
