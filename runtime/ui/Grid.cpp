@@ -128,9 +128,7 @@ Grid::Grid(QWidget* parent) : QTableWidget(parent)
     fixedView_->hide();
     horizontalHeader()->setSectionsClickable(false);
     connect(horizontalHeader(), &QHeaderView::sectionResized, this,
-            [this](int c, int, int w) {
-                if (!bulkWidths_) fixedView_->setColumnWidth(c, w);
-            });
+            [this](int c, int, int w) { fixedView_->setColumnWidth(c, w); });
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, fixedView_->horizontalScrollBar(), &QScrollBar::setValue);
     styleAll();
     syncFixedRows();
@@ -332,8 +330,7 @@ void Grid::setText(int row, int col, const QString& text)
 
 void Grid::clearTexts()
 {
-    for (std::vector<QString>& row : fixedTexts_)
-        for (QString& t : row) t.clear();
+    for (FixedLine& line : fixedTexts_) line = FixedLine();
     fixedCellChanged(-1, -1);
     for (int r = fixedRows_; r < rows(); ++r)
         for (int c = 0; c < cols(); ++c)
@@ -369,8 +366,10 @@ void Grid::removeItem(int row)
 QString Grid::fixedText(int row, int col) const
 {
     if (std::size_t(row) >= fixedTexts_.size()) return QString();
-    const std::vector<QString>& line = fixedTexts_[std::size_t(row)];
-    return std::size_t(col) < line.size() ? line[std::size_t(col)] : QString();
+    const FixedLine& line = fixedTexts_[std::size_t(row)];
+    if (std::size_t(col) >= line.at.size()) return QString();
+    const auto [from, length] = line.at[std::size_t(col)];
+    return length > 0 ? QString(line.chars.constData() + from, length) : QString();
 }
 
 void Grid::setFixedText(int row, int col, const QString& text)
@@ -379,13 +378,36 @@ void Grid::setFixedText(int row, int col, const QString& text)
         if (text.isEmpty()) return;
         fixedTexts_.resize(std::size_t(row) + 1);
     }
-    std::vector<QString>& line = fixedTexts_[std::size_t(row)];
-    if (line.size() <= std::size_t(col)) {
+    FixedLine& line = fixedTexts_[std::size_t(row)];
+    if (line.at.size() <= std::size_t(col)) {
         if (text.isEmpty()) return;
         // Titles come column by column: room for all the columns at once.
-        line.resize(std::max(std::size_t(col) + 1, std::size_t(cols())));
+        line.at.resize(std::max(std::size_t(col) + 1, std::size_t(cols())));
     }
-    line[std::size_t(col)] = text;
+    auto& [from, length] = line.at[std::size_t(col)];
+    if (text.size() <= length) {
+        // In its old place; what is left over there stays unused.
+        std::copy(text.cbegin(), text.cend(), line.chars.begin() + from);
+        line.unused += length - text.size();
+        length = text.size();
+    } else {
+        line.unused += length;
+        from = line.chars.size();
+        length = text.size();
+        line.chars += text;
+    }
+    if (line.unused > 4096 && line.unused > line.chars.size() / 2) {
+        // Texts replaced over and over: the line is written anew without the gaps.
+        QString packed;
+        packed.reserve(line.chars.size() - line.unused);
+        for (auto& [f, n] : line.at) {
+            const qsizetype to = packed.size();
+            packed.append(line.chars.constData() + f, n);
+            f = to;
+        }
+        line.chars = packed;
+        line.unused = 0;
+    }
     fixedCellChanged(row, col);
 }
 
@@ -417,8 +439,11 @@ void Grid::fixedCellChanged(int row, int col)
 void Grid::dropFixedBeyond(int rowCount, int colCount)
 {
     if (fixedTexts_.size() > std::size_t(rowCount)) fixedTexts_.resize(std::size_t(rowCount));
-    for (std::vector<QString>& line : fixedTexts_)
-        if (line.size() > std::size_t(colCount)) line.resize(std::size_t(colCount));
+    for (FixedLine& line : fixedTexts_)
+        while (line.at.size() > std::size_t(colCount)) {
+            line.unused += line.at.back().second;
+            line.at.pop_back();
+        }
     std::erase_if(fixedLooks_, [&](const auto& kv) { return kv.first.first >= rowCount || kv.first.second >= colCount; });
 }
 
@@ -435,19 +460,14 @@ void Grid::rowToFixed(int row)
         const QString t = it->data(RawText).toString();
         delete it;
         if (look.back.isValid() || look.fore.isValid() || look.bold || look.align >= 0) fixedLooks_[{row, c}] = look;
-        if (!t.isEmpty()) {
-            if (fixedTexts_.size() <= std::size_t(row)) fixedTexts_.resize(std::size_t(row) + 1);
-            std::vector<QString>& line = fixedTexts_[std::size_t(row)];
-            if (line.size() <= std::size_t(c)) line.resize(std::size_t(cols()));
-            line[std::size_t(c)] = t;
-        }
+        setFixedText(row, c, t);
     }
 }
 
 void Grid::rowFromFixed(int row)
 {
-    std::vector<QString> line;
-    if (std::size_t(row) < fixedTexts_.size()) line.swap(fixedTexts_[std::size_t(row)]);
+    FixedLine line;
+    if (std::size_t(row) < fixedTexts_.size()) std::swap(line, fixedTexts_[std::size_t(row)]);
     std::vector<std::pair<int, FixedLook>> looks;
     for (auto it = fixedLooks_.lower_bound({row, 0}); it != fixedLooks_.end() && it->first.first == row;) {
         looks.emplace_back(it->first.second, it->second);
@@ -456,8 +476,9 @@ void Grid::rowFromFixed(int row)
     // The row is no longer fixed while its items are made.
     const int keep = fixedRows_;
     fixedRows_ = row;
-    for (std::size_t c = 0; c < line.size(); ++c)
-        if (!line[c].isEmpty()) setText(row, int(c), line[c]);
+    for (std::size_t c = 0; c < line.at.size(); ++c)
+        if (const auto [from, length] = line.at[c]; length > 0)
+            setText(row, int(c), QString(line.chars.constData() + from, length));
     for (const auto& [c, look] : looks) {
         if (look.back.isValid()) setCellBackColor(row, c, look.back);
         if (look.fore.isValid()) setCellForeColor(row, c, look.fore);
@@ -471,7 +492,7 @@ void Grid::fixedRowInserted(int row)
 {
     // The new row is empty; the fixed rows below it move down one, and the last of them
     // leaves the fixed rows.
-    if (std::size_t(row) < fixedTexts_.size()) fixedTexts_.insert(fixedTexts_.begin() + row, std::vector<QString>());
+    if (std::size_t(row) < fixedTexts_.size()) fixedTexts_.insert(fixedTexts_.begin() + row, FixedLine());
     std::map<std::pair<int, int>, FixedLook> moved;
     for (const auto& [at, look] : fixedLooks_) moved[{at.first >= row ? at.first + 1 : at.first, at.second}] = look;
     fixedLooks_.swap(moved);

@@ -196,10 +196,16 @@ private:
     int mouseRow_ = -1, mouseCol_ = -1;
     double rowHeightMin_ = 0;
     bool highLight_ = true, redraw_ = true, wheelAsKeys_ = true, syncing_ = false;
-    bool bulkWidths_ = false;   // widths change as a whole: the title strip follows after
     bool itemsChanged_ = false; // items changed quietly, the views not yet told
     std::vector<Qt::Alignment> colAlign_;
-    std::vector<std::vector<QString>> fixedTexts_;          // [row][col] of the fixed rows
+    // The texts of a fixed row one after another in one string, each column's place
+    // (start, length) beside it: a title row of many columns is one block of memory.
+    struct FixedLine {
+        QString chars;
+        std::vector<std::pair<qsizetype, qsizetype>> at;
+        qsizetype unused = 0;   // characters of texts since replaced or dropped
+    };
+    std::vector<FixedLine> fixedTexts_;                      // by row, of the fixed rows
     std::map<std::pair<int, int>, FixedLook> fixedLooks_;   // (row, col) set on their own
     bool fixedChanged_ = false;                              // fixed cells changed while drawing was off
     // Shows the fixed rows (same model) in the place of the hidden column header, so

@@ -353,6 +353,14 @@ TEST(Grid, FixedRowCellsFollowEveryChangeOfShape)
         {"every row dropped and made again", [](rt::Grid& g) { g.setRows(0); g.setRows(3); },
          {{"", "", ""}, {"", "", ""}, {"", "", ""}}, -1},
         {"texts cleared", [](rt::Grid& g) { g.clearTexts(); }, {{"", "", ""}, {"", "", ""}, {"", "", ""}}, 1},
+        {"two titles replaced many times, longer and shorter",
+         [](rt::Grid& g) {
+             for (int i = 0; i < 5000; ++i)
+                 for (int col = 0; col < 2; ++col) g.setText(0, col, QString(1 + (i + col) % 9, QChar('x')));
+             g.setText(0, 0, "T0");
+             g.setText(0, 1, "T1");
+         },
+         {{"T0", "T1", "T2"}, {"U0", "U1", "U2"}, {"a", "b", "c"}}, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
