@@ -5,7 +5,6 @@
 #include "Command.h"
 #include "Dialogs.h"
 #include "Globals.h"
-#include "JoinFilled.h"
 #include "Paths.h"
 #include "QV_STD.h"
 
@@ -187,7 +186,7 @@ int load(const QString& path)
         if (SysVar[1].trimmed().isEmpty()) SysVar[1] = DefaultName1;
         if (SysVar[2].trimmed().isEmpty()) SysVar[2] = DefaultName2;
         if (SysVar[9].trimmed().isEmpty())
-            SysVar[9] = QV_STD::JoinFilled({QV_STD::JoinFilled({SysVar[2], SysVar[1]}, QStringLiteral(" ")), SysVar[3], SysVar[4]});
+            SysVar[9] = SysVar[2] + " " + SysVar[1] + ", " + SysVar[3] + ", " + SysVar[4];
         result = 1;
     } else if (tag == "SVC93") {
         DataPath = lineText(line1.mid(16, 64));
