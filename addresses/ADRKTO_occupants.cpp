@@ -3,6 +3,7 @@
 #include "ADRKTO_list.h"
 
 #include "ADR_F.h"
+#include "JoinFilled.h"
 #include "MDT_F.h"
 #include "OBJ_F.h"
 #include "QV_STD.h"
@@ -30,7 +31,7 @@ std::vector<KtoCalc::AdrListItem> KtoCalc::AdrListItems()
             const rt::PackedDate& bis = tenants ? unit.MtrBis[s] : unit.EgtBis[s];
             ADR_F::AdrFile("get", n);
             const QString text = QString::number(u).rightJustified(3, QLatin1Char('0')) + " - "
-                + QV_STD::RTrim(ADR_F::Adr.Name.str()) + ", " + QV_STD::RTrim(ADR_F::Adr.Vorname.str()) + " ("
+                + QV_STD::JoinFilled({ADR_F::Adr.Name.str(), ADR_F::Adr.Vorname.str()}) + " ("
                 + QV_STD::PackedToText(von) + "-" + QV_STD::PackedToText(bis) + ")";
             items.push_back({text, n});
         }

@@ -6,6 +6,7 @@
 #include "Codec.h"
 #include "Globals.h"
 #include "IDX_F.h"
+#include "JoinFilled.h"
 #include "MDT_F.h"
 #include "QV_STD.h"
 #include "QV_Sys.h"
@@ -25,13 +26,11 @@ const QString CrLf = QStringLiteral("\r\n");
 
 bool clientIsLetterhead() { return QV_STD::BitTest(MDT_F::Mdt.ParmBits, 8); }
 
-QString trimmed(const QString& s) { return QV_STD::RTrim(s).trimmed(); }
-
 QString senderLine()
 {
     if (!clientIsLetterhead()) return QV_STD::RTrim(QV_Sys::SysVar[9]);
     const MDT_F::MdtRecord& m = MDT_F::Mdt;
-    return trimmed(m.Name.str()) + ", " + trimmed(m.Strasse.str()) + ", " + trimmed(m.Ort.str());
+    return QV_STD::JoinFilled({m.Name.str(), m.Strasse.str(), m.Ort.str()});
 }
 
 QString firmLines()

@@ -6,6 +6,7 @@
 #include "Dialogs.h"
 #include "FIBU_F.h"
 #include "FIBU_U.h"
+#include "JoinFilled.h"
 #include "MDT_F.h"
 #include "OBJ_F.h"
 #include "QV_STD.h"
@@ -203,7 +204,7 @@ bool AddressCheck(QChar letter, const QString& text, KtbSheet& s, SubAccount& ou
     ADR_F::AdrFile(QStringLiteral("get"), s.UIdx);
     const ADR_F::AdrRecord& a = ADR_F::Adr;
     out.code = QV_STD::RTrim(a.Code.str());
-    out.desc = QV_STD::RTrim(a.Name.str()) + QStringLiteral(", ") + QV_STD::RTrim(a.Vorname.str());
+    out.desc = QV_STD::JoinFilled({a.Name.str(), a.Vorname.str()});
     const QString zusatz = QV_STD::RTrim(a.Zusatz.str());
     if (!zusatz.isEmpty()) out.desc += QStringLiteral(" - ") + zusatz;
     return true;

@@ -6,6 +6,7 @@
 #include "ADR_U.h"
 #include "Dialogs.h"
 #include "Globals.h"
+#include "JoinFilled.h"
 #include "MDT_F.h"
 #include "OBJ_F.h"
 #include "QV_FIL.h"
@@ -164,7 +165,7 @@ QString FormVarValue(const QString& text)
     QString value;
     if (name == QLatin1String("DATUM")) value = Heute;
     else if (name == QLatin1String("ABSENDERTEXT") || name == QLatin1String("ABSENDER"))
-        value = ownLetterhead() ? m.Name.str().trimmed() + ", " + m.Strasse.str().trimmed() + ", " + m.Ort.str().trimmed()
+        value = ownLetterhead() ? QV_STD::JoinFilled({m.Name.str(), m.Strasse.str(), m.Ort.str()})
                                 : QV_Sys::SysVar[9];
     else if (name == QLatin1String("ADRCODE") || name == QLatin1String("ADRNR")) value = rt_(a.Code);
     else if (name == QLatin1String("ANREDE")) value = rt_(a.Anrede);
@@ -328,7 +329,7 @@ QString DunVarValue(FrdData& d, DunLetter& l, QString& v)
         unitRead(rb.WhgNr);
         return rt_(OBJ_F::ObjUnit.Bez);
     }
-    if (is("ZNAME")) return rt_(d.AbsAdr.Name) + ", " + rt_(d.AbsAdr.Ort);
+    if (is("ZNAME")) return QV_STD::JoinFilled({rt_(d.AbsAdr.Name), rt_(d.AbsAdr.Ort)});
     if (is("ZBANK")) return rt_(d.AbsAdrVal.BankName);
     if (is("ZBLZ")) return rt_(d.AbsAdrVal.BankBLZ);
     if (is("ZKTO")) return rt_(d.AbsAdrVal.BankKtoNr);

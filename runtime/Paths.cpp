@@ -22,6 +22,8 @@ QString slashes(const QString& stored)
     return s;
 }
 
+QString shownPath(const QString& path) { return QDir::toNativeSeparators(slashes(path)); }
+
 // The names in a directory, kept per directory with the directory's change stamp: a
 // name created or removed by any process changes the stamp, so a listing is only used
 // while it is still the directory's. Looking up a missing name then costs one stat

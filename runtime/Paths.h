@@ -10,6 +10,10 @@ namespace rt {
 // Backslashes to slashes; a drive letter ("C:") is dropped. No case resolution.
 QString slashes(const QString& stored);
 
+// A stored or native path as a window shows it: with the system's separators. What is
+// stored keeps its form; only the text on the screen changes.
+QString shownPath(const QString& path);
+
 // The native path of a stored path. A relative path is taken relative to base
 // (or returned relative when base is empty). Every existing component is matched
 // ignoring case; the first missing one and all after it keep the given spelling.

@@ -2,15 +2,13 @@
 // hands over to the main window, whose start-up runs the program.
 #include "QVZep.h"
 
+#include "CommonDialogs.h"
 #include "Paths.h"
 #include "Windows.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFileInfo>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
 
 int main(int argc, char** argv)
 {
@@ -18,13 +16,7 @@ int main(int argc, char** argv)
     QApplication::setOrganizationName("QV");
     QApplication::setApplicationName("Zephany");
 
-    // A German program whatever the system's locale: Qt's own texts (message-box
-    // buttons, file dialogs) come from Qt's German translations, and dates, weekdays
-    // and numbers are formatted the German way.
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    QTranslator qtTexts;
-    if (qtTexts.load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(&qtTexts);
+    rt::useGerman();
 
     QCommandLineParser parser;
     parser.addHelpOption();

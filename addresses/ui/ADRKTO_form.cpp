@@ -233,6 +233,7 @@ void ADRKTO::ParmInit()
         ADR_F::AdrFile("ct");
     }
     txtInfo[0]->setText(QV_STD::JoinFilled({Mdt.Name.str(), Mdt.Ort.str(), Mdt.Strasse.str()}));
+    rt::showStart(txtInfo[0]);   // on a small screen: its beginning, the whole as tooltip
     txtInfo[1]->setText(QV_STD::MonthName(Mdt.AktMonat) + " " + QString::number(Mdt.AktJahr + 1900));
     txtInfo[2]->setText(MDT_F::MdtKind(MDT_F::MdtNr));
     txtInfo[2]->setVisible(!QV_Sys::FamilyName().contains(QLatin1String("BRONSEV")));
@@ -324,7 +325,7 @@ void ADRKTO::ParmInput(const QString& mode)
             ADR_F::AdrFile("get", KtoAdrIdx);
             ADR_F::AdrFile("ct");
             KtoAdrCode = ADR_F::Adr.Code.str().trimmed();
-            KtoAdrName = (QV_STD::RTrim(ADR_F::Adr.Name.str()) + ", " + ADR_F::Adr.Vorname.str()).trimmed();
+            KtoAdrName = QV_STD::JoinFilled({ADR_F::Adr.Name.str(), ADR_F::Adr.Vorname.str()});
             if (ADR_F::AdrVal.Mandant > 0) KtoMdt = ADR_F::AdrVal.Mandant;
         }
     } else {
@@ -372,7 +373,7 @@ void ADRKTO::ParmCheck(const QString& what)
         ADR_F::AdrFile("get", KtoAdrIdx);
         ADR_F::AdrFile("ct");
         KtoAdrCode = ADR_F::Adr.Code.str().trimmed();
-        KtoAdrName = (QV_STD::RTrim(ADR_F::Adr.Name.str()) + ", " + ADR_F::Adr.Vorname.str()).trimmed();
+        KtoAdrName = QV_STD::JoinFilled({ADR_F::Adr.Name.str(), ADR_F::Adr.Vorname.str()});
         KtoMdt = ADR_F::AdrVal.Mandant > 0 ? int(ADR_F::AdrVal.Mandant) : MDT_F::MdtNr;
         cmdKeys[1]->setText(QStringLiteral("Ok"));
     }
@@ -527,7 +528,7 @@ void ADRKTO::FormArrange()
     setMinimumWidth(rt::toPx(infoLeft + infoMin + 60));
     const double infoW = std::max(infoMin, W - 60 - infoLeft);
     place(fraInfo[1], infoLeft, 0, infoW, FrameHeight);
-    const double nrW = 700;
+    const double nrW = 900;   // the number at its large font
     place(txtInfo[3], infoW - 60 - nrW, 135, nrW, 540);
     place(txtInfo[0], 120, 200, infoW - nrW - 120 - 180, 240);
     place(txtInfo[2], 120, 450, (infoW - nrW - 300) / 2, 240);

@@ -7,6 +7,7 @@
 #include "FBKNN_F.h"
 #include "Globals.h"
 #include "Grid.h"
+#include "JoinFilled.h"
 #include "QV_STD.h"
 #include "QV_STD_widgets.h"
 #include "QV_Sys.h"
@@ -230,8 +231,9 @@ void ADRKTO::ListInit()
         if (AdrTyp != QLatin1String(grp)) continue;
         const ADR_F::AdrRecord& a = ADR_F::Adr;
         txtMtrInfo->setText(QString::fromUtf8(prefix)
-                            + (QV_STD::RTrim(a.Vorname.str()) + " " + a.Name.str()).trimmed() + ", "
-                            + QV_STD::RTrim(a.Strasse.str()) + ", " + QV_STD::RTrim(a.Ort.str()) + " ("
+                            + QV_STD::JoinFilled({QV_STD::JoinFilled({a.Vorname.str(), a.Name.str()}, QStringLiteral(" ")),
+                                                 a.Strasse.str(), a.Ort.str()})
+                            + " ("
                             + QString::number(KtoMdt).rightJustified(3, QLatin1Char('0')) + ")");
     }
 

@@ -9,6 +9,7 @@
 #include "FBKNN_F.h"
 #include "Globals.h"
 #include "Grid.h"
+#include "JoinFilled.h"
 #include "MDT_F.h"
 #include "PrnGlobals.h"
 #include "QV_PRN.h"
@@ -233,7 +234,7 @@ void dlgAdrVrr::AdrShow()
     ADR_F::AdrFile("get", AdrIdx);
     ADR_F::AdrFile("ct");
     txtParm[0]->setText(ADR_F::Adr.Code.str().trimmed());
-    txtParm[1]->setText(ADR_F::Adr.Name.str().trimmed() + ", " + ADR_F::Adr.Vorname.str().trimmed());
+    txtParm[1]->setText(QV_STD::JoinFilled({ADR_F::Adr.Name.str(), ADR_F::Adr.Vorname.str()}));
 }
 
 void dlgAdrVrr::VrrLoad()

@@ -32,6 +32,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace {
 
 void place(QWidget* w, double left, double top, double width, double height)
@@ -294,6 +296,8 @@ void QVTBLED::PrintTypeFill()
     cboDruck->clear();
     cboDruck->addItem(QStringLiteral("Tabelle ohne Firmenkopf"));
     cboDruck->addItem(QStringLiteral("Tabelle mit Firmenkopf"));
+    // Each format shows whole beside the arrow.
+    cboDruck->setFixedWidth(std::max(rt::toPx(2400), rt::comboWidthNeeded(cboDruck)));
     cboDruck->setCurrentIndex(PrintFormat);
     QPalette p = picDocu->palette();
     p.setColor(QPalette::Window, palette().color(QPalette::Dark));

@@ -200,6 +200,8 @@ void QVTEXT::buildControls()
     picDocu->setPalette(grey);
     txtLineal = new QLineEdit(Ruler, picDocu);
     txtLineal->setReadOnly(true);
+    // A scale as long as the paper it measures: what the view does not show is cut.
+    txtLineal->setProperty("scale", true);
     txtLineal->setFrame(false);
     QPalette rp = txtLineal->palette();
     rp.setColor(QPalette::Base, grey.color(QPalette::Dark));

@@ -1,6 +1,7 @@
 // The fixed blocks of lists and letters that live in the line-print layer: the firm's
 // lines, the standard list header, the address window, the footer and the title block.
 #include "QV_PRN.h"
+#include "JoinFilled.h"
 #include "QV_PRN_detail.h"
 
 #include "MDT_F.h"
@@ -114,13 +115,9 @@ void PrnHeader(int /*unused*/, const QString& title, const QString& rightText, b
     if (clientLine) {
         PrnCtrl(3);
         const MDT_F::MdtRecord& m = MDT_F::Mdt;
-        // An empty field leaves no separator behind.
-        QStringList fields;
-        for (const QString& f : {QV_STD::RTrim(m.Name), QV_STD::RTrim(m.Zusatz), QV_STD::RTrim(m.Ort), QV_STD::RTrim(m.Strasse)})
-            if (!f.trimmed().isEmpty()) fields << f;
         const QString line = (QV_Sys::FamilyDigit() == 1 ? QStringLiteral("Objekt ") : QStringLiteral("Mandant "))
                              + QStringLiteral("%1").arg(MDT_F::MdtNr, 3, 10, QChar('0')) + QStringLiteral(": ")
-                             + fields.join(QStringLiteral(", "));
+                             + QV_STD::JoinFilled({m.Name.str(), m.Zusatz.str(), m.Ort.str(), m.Strasse.str()});
         const QString fitted = QV_STD::StrFormat(QStringLiteral("<"), std::max(0, PrnCharsPerLine() - 1), line);
         hdr.add(QStringLiteral("$ENG>"));
         hdr.add(fitted, Text::Literal);

@@ -8,6 +8,7 @@
 #include "Dialogs.h"
 #include "FIBU_U_import.h"
 #include "FIBU_U_lists.h"
+#include "Fit.h"
 #include "Globals.h"
 #include "Grid.h"
 #include "Paths.h"
@@ -268,7 +269,7 @@ void IMPORT::cmdKeys_Click(int index)
         if (!CMNDLG::ImpFile.isEmpty()) {
             const QString path = QV_FIL::PathSlash(CMNDLG::ImpDir) + CMNDLG::ImpFile;
             const QFileInfo info(rt::nativePath(path));
-            spec = info.filePath() + QStringLiteral(" (") + info.lastModified().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"))
+            spec = rt::shownPath(info.filePath()) + QStringLiteral(" (") + info.lastModified().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"))
                    + QStringLiteral(")");
         }
         txtFileSpec->setText(spec);
@@ -403,6 +404,8 @@ void IMPORT::ColumnMap()
         for (int c = 0; c < cols; ++c) g->setText(r + 1, c, Table.rows[r].value(c));
         g->setText(r + 1, cols, Table.status.value(r));
     }
+    // Titles, dates and codes show whole; a long table is measured by its first rows.
+    rt::columnsToTexts(g, 2000);
     g->setRow(1);
     g->setCol(0);
     g->setColSel(g->cols() - 1);

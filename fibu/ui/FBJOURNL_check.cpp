@@ -7,6 +7,7 @@
 #include "Dialogs.h"
 #include "FBKNN_F.h"
 #include "FIBU_U.h"
+#include "JoinFilled.h"
 #include "MDT_F.h"
 #include "QV_STD.h"
 #include "QV_STD_widgets.h"
@@ -185,8 +186,7 @@ int FBJOURNL::FieldCheck(const QString& name)
             txtInfo[4]->clear();
         } else {
             ADR_F::AdrFile("get", nr);
-            txtInfo[4]->setText(QV_STD::RTrim(ADR_F::Adr.Name.str()) + ","
-                                + QV_STD::RTrim(ADR_F::Adr.Vorname.str()));
+            txtInfo[4]->setText(QV_STD::JoinFilled({ADR_F::Adr.Name.str(), ADR_F::Adr.Vorname.str()}, QStringLiteral(",")));
         }
         box->setText(QV_STD::RTrim(ADR_F::Adr.Code.str()));
         AdrCodeTyped = 0;

@@ -10,6 +10,7 @@
 #include "FIBU_U.h"
 #include "Globals.h"
 #include "Grid.h"
+#include "JoinFilled.h"
 #include "MDT_F.h"
 #include "QV_STD.h"
 #include "QV_STD_widgets.h"
@@ -366,7 +367,7 @@ void FBJOURNL::EntryShow()
 
     QString letter, code;
     const bool person = FIBU_U::SubAcctText(e.UTyp, e.UIdx, letter, code) >= 1;
-    txtInfo[4]->setText(person ? QV_STD::RTrim(ADR_F::Adr.Name.str()) + "," + QV_STD::RTrim(ADR_F::Adr.Vorname.str())
+    txtInfo[4]->setText(person ? QV_STD::JoinFilled({ADR_F::Adr.Name.str(), ADR_F::Adr.Vorname.str()}, QStringLiteral(","))
                                : QString());
     for (int i : {10, 11, 18}) cmdKeys[i]->setEnabled(person);
     txtData[6]->setText(letter);

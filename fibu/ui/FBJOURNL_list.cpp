@@ -5,6 +5,7 @@
 #include "ADR_F.h"
 #include "FIBU_U.h"
 #include "Grid.h"
+#include "JoinFilled.h"
 #include "MDT_F.h"
 #include "QV_STD.h"
 #include "QV_STD_widgets.h"
@@ -29,7 +30,7 @@ void FBJOURNL::RowFill(int k)
     if (Jrn.An > KplMax) Jrn.An = 0;
     QString letter, code;
     const int r = FIBU_U::SubAcctText(Jrn.UTyp, Jrn.UIdx, letter, code);
-    const QString name = r == 1 ? QV_STD::RTrim(ADR_F::Adr.Name.str()) + "," + QV_STD::RTrim(ADR_F::Adr.Vorname.str())
+    const QString name = r == 1 ? QV_STD::JoinFilled({ADR_F::Adr.Name.str(), ADR_F::Adr.Vorname.str()}, QStringLiteral(","))
                                 : QString();
     auto acct = [](int key) { return key > 0 ? QV_STD::RTrim(KplAcct(key).KtoBez.str()) : QString(); };
     const int kst = Jrn.Kst[0];

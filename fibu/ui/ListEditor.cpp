@@ -538,6 +538,8 @@ void ListEditor::ListShow()
     rt::HourGlass wait;
     ListChanged = 0;
     ListLoad();
+    // Names and codes show whole: each column as wide as its widest text.
+    rt::columnsToTexts(flxgLst);
     ButtonStates();
     pump();
     FocusSet();

@@ -197,6 +197,10 @@ void dlgFbKpl::UStGridFill()
     flxgUSt->setText(10, 0, QStringLiteral("9"));
     flxgUSt->setText(10, 1, QStringLiteral("- Steuerkonten -"));
     flxgUSt->setText(10, 2, QStringLiteral("9"));
+    // The rates and the title with client company and year show whole, the list as
+    // wide as its columns.
+    rt::columnsToTexts(flxgUSt);
+    flxgUSt->setFixedWidth(rt::gridWidthNeeded(flxgUSt));
     flxgUSt->setRow(1);
     flxgUSt->setCol(0);
     flxgUSt->setColSel(2);

@@ -4,6 +4,7 @@
 #include "CMNDLG.h"
 #include "DatePicker.h"
 #include "Dialogs.h"
+#include "Fit.h"
 #include "Globals.h"
 #include "Grid.h"
 #include "MDT_F.h"
@@ -344,6 +345,7 @@ void OfpForm::cmdCreditClearing(const QString& group)
 bool OfpForm::infoClient(const QString& first, int bank)
 {
     txtInfo[0]->setText(first);
+    rt::showStart(txtInfo[0]);   // on a small screen: its beginning, the whole as tooltip
     txtInfo[1]->setText(QV_STD::MonthName(MDT_F::Mdt.AktMonat) + " "
                         + QString::number(MDT_F::Mdt.AktJahr + 1900).rightJustified(4, '0'));
     txtInfo[2]->setText(MDT_F::MdtKind(MDT_F::MdtNr));

@@ -7,7 +7,9 @@
 #include "Form.h"
 #include "Globals.h"
 #include "Grid.h"
+#include "JoinFilled.h"
 #include "MDT_F.h"
+#include "Paths.h"
 #include "QV_FIL.h"
 #include "QV_STD.h"
 #include "QV_STD_widgets.h"
@@ -117,7 +119,7 @@ void ShowAddress(QLineEdit* person, QLineEdit* bank)
 {
     const ADR_F::AdrRecord& a = ADR_F::Adr;
     const ADR_F::AdrValRecord& v = ADR_F::AdrVal;
-    person->setText(QV_STD::RTrim(a.Code.str()) + " - " + a.Name.str().trimmed() + ", " + a.Ort.str().trimmed());
+    person->setText(QV_STD::RTrim(a.Code.str()) + " - " + QV_STD::JoinFilled({a.Name.str(), a.Ort.str()}));
     bank->setText(v.BankName.str().trimmed() + " - BLZ: " + v.BankBLZ.str().trimmed() + " - KtoNr.: "
                   + v.BankKtoNr.str().trimmed());
 }
@@ -127,7 +129,7 @@ QString ImportCaption(const QString& dir, const QString& file)
     if (file.isEmpty()) return ImportCaptionPlain();
     const QString path = QV_FIL::PathSlash(dir) + file;
     return QStringLiteral("Bankumsätze vom ") + QV_Sys::FileDate(path).toString(QStringLiteral("dd.MM.yyyy")) + ": "
-           + path;
+           + rt::shownPath(path);
 }
 
 bool GridKey(rt::Grid* g, QKeyEvent* k, bool homeEnd, bool scrolls)

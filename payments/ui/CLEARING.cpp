@@ -6,6 +6,7 @@
 #include "CMNDLG.h"
 #include "CMNDLG_dialogs.h"
 #include "Dialogs.h"
+#include "Fit.h"
 #include "Globals.h"
 #include "Paths.h"
 #include "QV_FIL.h"
@@ -17,6 +18,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -24,7 +26,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace CLEARING {
 
@@ -162,6 +167,23 @@ void Window::buildControls()
 
     const QSize hint = sizeHint();
     setFixedSize(std::max(hint.width(), rt::toPx(WindowWidth)), std::max(hint.height(), rt::toPx(WindowHeight)));
+}
+
+// Folder, bank and account show whole: each box asks for its text's width, up to half
+// the screen (a longer path shows its beginning), and the window grows with them.
+void Window::fitTexts()
+{
+    const int most = screen() ? screen()->availableGeometry().width() / 2 : rt::toPx(9000);
+    for (QLineEdit* box : {txtParm[0], txtData[0], txtData[1], txtData[2], txtData[3], txtData[4], txtData[5]}) {
+        rt::growToText({box});
+        if (box->minimumWidth() > most) box->setMinimumWidth(most);
+    }
+    // The frames' layouts take in the boxes' new widths.
+    for (QWidget* w : findChildren<QWidget*>()) w->updateGeometry();
+    for (QLayout* l : findChildren<QLayout*>()) l->invalidate();
+    const QSize hint = sizeHint();
+    if (hint.width() > width() || hint.height() > height())
+        setFixedSize(std::max(hint.width(), width()), std::max(hint.height(), height()));
 }
 
 // ---- start and end ------------------------------------------------------------------------
@@ -328,7 +350,7 @@ void Window::CmdExec(const QString& word)
         CMNDLG::FileSaveDlg(name, folder, QString(), QStringLiteral("Datenverzeichnis wählen"), 0, cancelled);
         if (cancelled == 0) {
             V.ZielPfad = QV_FIL::PathSlash(rt::storedDir(folder).chopped(1));
-            txtParm[0]->setText(rt::slashes(V.ZielPfad));
+            txtParm[0]->setText(rt::shownPath(V.ZielPfad));
             txtParm[0]->setCursorPosition(0);
         }
         FocusStart();
@@ -342,7 +364,7 @@ void Window::DataCmd(const QString& word)
         for (int i = 0; i <= 2; ++i) chkParm[i]->setChecked(false);
     } else if (word == QLatin1String("show")) {
         // The folder is shown the system's way; it is kept in its stored form.
-        txtParm[0]->setText(rt::slashes(V.ZielPfad));
+        txtParm[0]->setText(rt::shownPath(V.ZielPfad));
         txtParm[1]->setText(F.BelegForm);
         txtParm[2]->setText(QString::number(V.BelegAnz));
         txtParm[3]->setText(F.EtikettForm);
@@ -350,6 +372,7 @@ void Window::DataCmd(const QString& word)
         chkParm[1]->setChecked(V.BelegAnz > 0);
         chkParm[2]->setChecked(V.EtikettFlag == 1);
         txtParm[0]->setCursorPosition(0);
+        fitTexts();
     } else if (word == QLatin1String("vals")) {
         V.ZielPfad = txtParm[0]->text().trimmed().isEmpty() ? QString() : rt::storedDir(txtParm[0]->text().trimmed());
         F.BelegForm = txtParm[1]->text().trimmed();
@@ -369,8 +392,8 @@ void Window::DataCmd(const QString& word)
             for (int i = 1; i <= 4; ++i) txtData[i]->clear();
         }
         txtData[5]->setText(QV_STD::CurrName(QV_STD::WhgModus));
-        // Long names show their beginning.
         for (int i = 0; i <= 5; ++i) txtData[i]->setCursorPosition(0);
+        fitTexts();
         const bool choice = V.AufDatOk == 1;
         cmdKeys[1]->setEnabled(choice && FormModus == 0);
         menuArray(GClearing)->setEnabled(1, choice);

@@ -71,6 +71,7 @@ protected:
 
 private:
     void buildControls();
+    void fitTexts();
     void buttonClick(int i);
     void status(const QString& text);
     void tabStops(bool on);

@@ -4,6 +4,7 @@
 #include "CMNDLG_dialogs.h"
 #include "Dialogs.h"
 #include "FIBU_U_month.h"
+#include "Fit.h"
 #include "Globals.h"
 #include "MDT_F.h"
 #include "QV_STD.h"
@@ -274,6 +275,9 @@ void TERMIN::TrmInfoShow()
     lblLedraMVW->hide();
     lblLedraWEG->hide();
     txtInfo[0]->setText(nr3(MDT_F::MdtNr) + " - " + QV_STD::JoinFilled({Mdt.Name.str(), Mdt.Ort.str(), Mdt.Strasse.str()}));
+    // The client line shows whole: its box asks the frame for the room.
+    rt::growToText({txtInfo[0]});
+    rt::showStart(txtInfo[0]);
     txtInfo[1]->setText(monthYear(Mdt.AktMonat, Mdt.AktJahr));
     if (!RentalEdition()) {
         txtInfo[2]->setText(QStringLiteral(" "));

@@ -52,6 +52,8 @@ TERMZAHL::TERMZAHL(QWidget* owner) : rt::Form(owner, WorkWindow)
     picList = new QWidget(client());
     picList->setMinimumHeight(rt::toPx(RowMin * 6));
     outer->addWidget(picList, 1);
+    // The list takes the room its layout gives it, which comes after the window's size.
+    picList->installEventFilter(this);
 
     flxgList = new rt::Grid(picList);
     flxgList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -480,6 +482,13 @@ void TERMZAHL::EditCheck(const QString& cmd)
 
 bool TERMZAHL::eventFilter(QObject* watched, QEvent* e)
 {
+    // Arranged once per size the list is given: showing its rows hides and shows it,
+    // which tells the same size again.
+    if (watched == picList && e->type() == QEvent::Resize && State == 0 && picList->size() != listArranged_) {
+        listArranged_ = picList->size();
+        InitGrids();
+        ListInit();
+    }
     if (e->type() == QEvent::MouseButtonPress) {
         // A click into the status frame asks for a key date; elsewhere in the frames it
         // only gives the focus back.

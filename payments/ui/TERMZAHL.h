@@ -16,6 +16,7 @@
 #include "Form.h"
 #include "TRMZAHL_F.h"
 
+#include <QSize>
 #include <QString>
 
 class QGroupBox;
@@ -113,6 +114,7 @@ protected:
     void reject() override;
 
 private:
+    QSize listArranged_;   // the list's size its rows were last arranged for
     void buildFrames(QWidget* top);
     void MenuInit();
     void cmdTermine(int item);

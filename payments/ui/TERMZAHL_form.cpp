@@ -9,6 +9,7 @@
 #include "Dialogs.h"
 #include "Globals.h"
 #include "Grid.h"
+#include "JoinFilled.h"
 #include "MDT_F.h"
 #include "PrnGlobals.h"
 #include "QV_FIL.h"
@@ -194,8 +195,7 @@ void TERMZAHL::closeUntouched()
 void TERMZAHL::InfoShow()
 {
     const MDT_F::MdtRecord& m = MDT_F::Mdt;
-    lblInfo[0]->setText(m.Name.str().trimmed() + QStringLiteral(", ") + m.Ort.str().trimmed() + QStringLiteral(", ")
-                        + m.Strasse.str().trimmed());
+    lblInfo[0]->setText(QV_STD::JoinFilled({m.Name.str(), m.Ort.str(), m.Strasse.str()}));
     lblInfo[1]->setText(QV_STD::MonthName(m.AktMonat) + QStringLiteral(" ") + QString::number(m.AktJahr + 1900));
     lblInfo[2]->clear();
     lblInfo[3]->setText(QString::number(MDT_F::MdtNr).rightJustified(3, QChar('0')));

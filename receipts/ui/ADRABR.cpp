@@ -84,10 +84,11 @@ void ADRABR::buildForm()
         if (i < 3) t->setFrame(false);
         txtInfo.set(i, t);
     }
-    place(txtInfo[0], 120, 240, 3300, 225);
+    // The client line reaches up to the number, which shows whole at its large font.
+    place(txtInfo[0], 120, 240, 4460 - 20 - 120, 225);
     place(txtInfo[2], 120, 465, 1200, 225);
     place(txtInfo[1], 1500, 465, 1830, 225);
-    place(txtInfo[3], 4530, 135, 795, 555);
+    place(txtInfo[3], 4460, 135, 870, 555);
     txtInfo[1]->setAlignment(Qt::AlignRight);
     txtInfo[3]->setAlignment(Qt::AlignCenter);
     txtInfo[3]->setFont(QFont(QStringLiteral("MS Sans Serif"), 18, QFont::Bold));

@@ -6,8 +6,10 @@
 #include "CMNDLG_dialogs.h"
 #include "DatePicker.h"
 #include "Dialogs.h"
+#include "Fit.h"
 #include "Globals.h"
 #include "Grid.h"
+#include "JoinFilled.h"
 #include "MDT_F.h"
 #include "QV_STD.h"
 #include "QV_STD_widgets.h"
@@ -91,7 +93,8 @@ void ADRABR::AbrCmd(const QString& command)
         StatusText(QStringLiteral("Abrechnung"));
     } else if (command == "info") {
         const MDT_F::MdtRecord& m = MDT_F::Mdt;
-        txtInfo[0]->setText(QV_STD::RTrim(m.Name.str()) + QStringLiteral(", ") + QV_STD::RTrim(m.Ort.str()));
+        txtInfo[0]->setText(QV_STD::JoinFilled({m.Name.str(), m.Ort.str()}));
+        rt::showStart(txtInfo[0]);   // on a small screen: its beginning, the whole as tooltip
         txtInfo[1]->setText(QV_STD::MonthName(m.AktMonat) + QChar(' ') + QString::number(1900 + m.AktJahr));
         txtInfo[2]->setText(MDT_F::MdtKind(mdt));
         txtInfo[3]->setText(QStringLiteral("%1").arg(mdt, 3, 10, QChar('0')));

@@ -3,6 +3,7 @@
 // their keys, pop-up menu and the copy commands.
 #include "ADRABR.h"
 
+#include "Fit.h"
 #include "Grid.h"
 #include "QV_STD.h"
 
@@ -13,9 +14,10 @@
 #include <QMouseEvent>
 #include <QPalette>
 
+#include <algorithm>
+
 namespace {
 
-constexpr double GridWidth = 7100;
 constexpr double ColWidths[7] = {600, 1700, 1500, 1200, 1500, 400, 1500};
 
 QString amount(double stored) { return QV_STD::AmtFormat(0, 0, stored); }
@@ -40,7 +42,6 @@ void layoutGrid(rt::Grid* g, int rows, int fixedRows, const QColor& back)
     for (int c = 0; c < 7; ++c) g->setColWidth(c, ColWidths[c]);
     for (int c = 2; c <= 4; ++c) g->setColAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
     g->setColAlignment(5, Qt::AlignCenter);
-    g->resize(rt::toPx(GridWidth), g->height());
     QPalette p = g->palette();
     p.setColor(QPalette::Base, back);
     g->setPalette(p);
@@ -110,16 +111,27 @@ void ADRABR::InitGrids()
         }
     }
 
+    // Each column as wide as the widest text any of the five grids shows in it, the same
+    // in all of them so that the totals stand under their figures; each grid shows all
+    // its columns side by side.
+    for (int i = 0; i <= 4; ++i) rt::columnsToTexts(flxGData[i]);
+    for (int c = 0; c < 7; ++c) {
+        int widest = 0;
+        for (int i = 0; i <= 4; ++i) widest = std::max(widest, flxGData[i]->columnWidth(c));
+        for (int i = 0; i <= 4; ++i) flxGData[i]->setColumnWidth(c, widest);
+    }
+    const int gridPx = rt::gridWidthNeeded(flxGData[0]);
+
     // Heights: seven rows of turnover, five of payments, one per totals line, three below.
-    const double frameW = GridWidth + 180;
-    flxGData[0]->resize(rt::toPx(GridWidth), rt::toPx(7 * rowH + 60));
-    flxGData[2]->resize(rt::toPx(GridWidth), rt::toPx(5 * rowH + 60));
-    for (int t : {1, 3}) flxGData[t]->resize(rt::toPx(GridWidth), rt::toPx(rowH + 30));
-    flxGData[4]->setGeometry(rt::toPx(90), rt::toPx(240), rt::toPx(GridWidth), rt::toPx(3 * rowH + 30));
+    const int frameW = gridPx + rt::toPx(180);
+    flxGData[0]->resize(gridPx, rt::toPx(7 * rowH + 60));
+    flxGData[2]->resize(gridPx, rt::toPx(5 * rowH + 60));
+    for (int t : {1, 3}) flxGData[t]->resize(gridPx, rt::toPx(rowH + 30));
+    flxGData[4]->setGeometry(rt::toPx(90), rt::toPx(240), gridPx, rt::toPx(3 * rowH + 30));
     fraData[0]->setTitle(g == "KRD" ? QStringLiteral("Aufwand (Soll)") : QString::fromUtf8("Umsatzerlöse (Soll)"));
-    fraData[0]->resize(rt::toPx(frameW), fraData[0]->height());
-    fraData[1]->resize(rt::toPx(frameW), fraData[1]->height());
-    fraData[2]->resize(rt::toPx(frameW), rt::toPx(3 * rowH + 30 + 360));
+    fraData[0]->resize(frameW, fraData[0]->height());
+    fraData[1]->resize(frameW, fraData[1]->height());
+    fraData[2]->resize(frameW, rt::toPx(3 * rowH + 30 + 360));
     FormArrange();
 }
 

@@ -8,6 +8,7 @@
 #include "FIBU_F.h"
 #include "FIBU_U.h"
 #include "FIBU_U_lists.h"
+#include "Fit.h"
 #include "Globals.h"
 #include "Grid.h"
 #include "MDT_F.h"
@@ -530,6 +531,7 @@ void ADRRB::InfoShow()
 {
     const MDT_F::MdtRecord& m = MDT_F::Mdt;
     txtInfo[0]->setText(QV_STD::JoinFilled({m.Name.str(), m.Ort.str(), m.Strasse.str()}));
+    rt::showStart(txtInfo[0]);   // on a small screen: its beginning, the whole as tooltip
     txtInfo[1]->setText(QV_STD::MonthName(m.AktMonat) + " " + QString::number(m.AktJahr + 1900));
     txtInfo[7]->setText(QStringLiteral("%1").arg(MDT_F::MdtNr, 3, 10, QChar('0')));
     txtInfo[2]->setText(QString::number(RbHead.AnzDat));

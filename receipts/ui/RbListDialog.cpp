@@ -1,6 +1,7 @@
 // The paged list shared by the receipt list and the payment list.
 #include "RbListDialog.h"
 
+#include "Fit.h"
 #include "Globals.h"
 #include "Grid.h"
 #include "MDT_F.h"
@@ -168,7 +169,7 @@ void RbListDialog::resizeEvent(QResizeEvent* e)
 void RbListDialog::column(int c, const QString& title, double width, bool right)
 {
     flxGLst->setText(0, c, title);
-    flxGLst->setColWidth(c, width);
+    flxGLst->setColWidth(c, rt::columnTwips(flxGLst, title, width));
     flxGLst->setColAlignment(c, right ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignTop);
 }
 
@@ -265,6 +266,8 @@ void RbListDialog::ListShow()
         beforeRows();
         for (int p = f_; p <= f_ + r_ - 2; ++p) ListRow(p);
     }
+    // Dates, codes and names of the page show whole.
+    rt::columnsToTexts(flxGLst);
     flxGLst->setRedraw(true);
     flxGLst->viewport()->update();
     ListRowSelect();

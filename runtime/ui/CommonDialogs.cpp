@@ -1,17 +1,34 @@
 #include "CommonDialogs.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QFontDatabase>
 #include <QFontDialog>
+#include <QIdentityProxyModel>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QTranslator>
 
 #include <climits>
 #include <cstdlib>
 
 namespace rt {
+
+QTranslator* useGerman()
+{
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    auto* texts = new QTranslator(QCoreApplication::instance());
+    if (texts->load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))
+        && QCoreApplication::installTranslator(texts))
+        return texts;
+    delete texts;
+    return nullptr;
+}
 
 namespace {
 DialogReply fileRequest(DialogRequest::Kind kind, const QString& title, const QString& directory,
@@ -140,9 +157,27 @@ QString styleOf(const QString& family, bool bold, bool italic)
 
 namespace detail {
 
+namespace {
+class LocalDates : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        // Column 3 of a file system model is the date of the last change.
+        if (role == Qt::DisplayRole && index.column() == 3)
+            if (auto* files = qobject_cast<const QFileSystemModel*>(sourceModel()))
+                return QLocale().toString(files->lastModified(mapToSource(index)), QLocale::ShortFormat);
+        return QIdentityProxyModel::data(index, role);
+    }
+};
+} // namespace
+
+QAbstractProxyModel* localDates(QObject* parent) { return new LocalDates(parent); }
+
 DialogReply showFileDialog(const DialogRequest& r)
 {
     QFileDialog dlg(nullptr, r.title, r.directory);
+    dlg.setProxyModel(localDates(&dlg));
     if (r.kind == DialogRequest::Folder) {
         dlg.setFileMode(QFileDialog::Directory);
         dlg.setOption(QFileDialog::ShowDirsOnly);

@@ -13,9 +13,18 @@
 // joined by ";", so a caller keeps its filter as a single constant.
 #include "Dialogs.h"
 
+class QAbstractProxyModel;
+class QObject;
 class QPrinter;
+class QTranslator;
 
 namespace rt {
+
+// A German program whatever the system's locale: dates, weekdays and numbers are
+// formatted the German way, and Qt's own texts (buttons of message boxes, the file
+// dialog) come from Qt's German translations where they are installed. Gives the
+// translator installed, owned by the application; null when none is installed.
+QTranslator* useGerman();
 
 DialogReply fileOpenDialog(const QString& title, const QString& directory, const QString& fileName,
                            const QString& filter, int flags = DialogRequest::MustExist);
@@ -45,6 +54,11 @@ QStringList filterDescriptions(const QString& pipeFilter);
 QStringList qtNameFilters(const QString& pipeFilter);
 
 namespace detail {
+// The file dialog's view of its file system model with the dates of the program's
+// locale: the model itself writes them the system's way ("15 Dec 2026" under an
+// English or C system locale).
+QAbstractProxyModel* localDates(QObject* parent);
+
 // Real dialogs for the default handler.
 DialogReply showFileDialog(const DialogRequest& r);
 DialogReply showFontDialog(const DialogRequest& r);

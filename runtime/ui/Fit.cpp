@@ -1,12 +1,17 @@
 #include "Fit.h"
 
+#include "Grid.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOption>
 #include <QTextDocument>
@@ -77,6 +82,13 @@ int textWidthNeeded(const QWidget* w)
         if (l->buddy() || l->textFormat() != Qt::PlainText) t = shown(t);
         return widest(l->font(), t) + 2 * l->frameWidth() + 2 * std::max(0, l->margin()) + std::max(0, l->indent());
     }
+    if (auto* e = qobject_cast<const QLineEdit*>(w)) {
+        // A box that only shows a value shows it whole; one typed into scrolls.
+        if (!e->isReadOnly() || e->text().isEmpty()) return 0;
+        const QMargins m = e->textMargins();
+        return widest(e->font(), e->text()) + 4 + m.left() + m.right()
+               + (e->hasFrame() ? 2 * st->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, e) : 0);
+    }
     if (auto* g = qobject_cast<const QGroupBox*>(w)) {
         const QString t = shown(g->title());
         if (t.isEmpty()) return 0;
@@ -106,10 +118,48 @@ double titleTwips(const QWidget* list, const QString& title)
     return double(widest(list->font(), title.trimmed()) + margin) * 15;
 }
 
+void columnsToTexts(Grid* list, int rowLimit)
+{
+    if (!list) return;
+    const int rows = rowLimit < 0 ? list->rows() : std::min(list->rows(), rowLimit);
+    const int margin = 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
+    for (int c = 0; c < list->cols(); ++c) {
+        if (list->columnWidth(c) <= 0 || list->isColumnHidden(c)) continue;
+        int need = 0;
+        for (int r = 0; r < rows; ++r) {
+            // A cell spanning further columns is not held to this one's width.
+            if (list->columnSpan(r, c) > 1) continue;
+            const QString t = list->text(r, c).trimmed();
+            if (t.isEmpty()) continue;
+            const QTableWidgetItem* cell = list->item(r, c);
+            const QVariant font = cell ? cell->data(Qt::FontRole) : QVariant();
+            need = std::max(need, widest(font.isValid() ? font.value<QFont>() : list->font(), t) + margin);
+        }
+        if (list->columnWidth(c) < need) list->setColumnWidth(c, need);
+    }
+}
+
+int gridWidthNeeded(const Grid* list)
+{
+    if (!list) return 0;
+    int w = 2 * list->frameWidth();
+    for (int c = 0; c < list->cols(); ++c)
+        if (!list->isColumnHidden(c)) w += list->columnWidth(c);
+    if (list->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff) w += list->verticalScrollBar()->sizeHint().width();
+    return w;
+}
+
 double columnTwips(const QWidget* list, const QString& title, double designed)
 {
     if (designed <= 0) return designed;
     return std::max(designed, titleTwips(list, title));
+}
+
+void showStart(QLineEdit* box)
+{
+    if (!box) return;
+    box->setCursorPosition(0);
+    box->setToolTip(box->width() < textWidthNeeded(box) ? box->text() : QString());
 }
 
 void growToText(std::initializer_list<QWidget*> controls)
@@ -117,7 +167,17 @@ void growToText(std::initializer_list<QWidget*> controls)
     for (QWidget* w : controls) {
         if (!w) continue;
         const int need = textWidthNeeded(w);
-        if (w->width() < need) w->resize(need, w->height());
+        // A control a layout places asks the layout for the room.
+        const QLayout* placed = w->parentWidget() ? w->parentWidget()->layout() : nullptr;
+        if (placed && placed->indexOf(w) < 0) {
+            bool inside = false;
+            for (const QLayout* l : w->parentWidget()->findChildren<const QLayout*>())
+                inside = inside || l->indexOf(w) >= 0;
+            if (!inside) placed = nullptr;
+        }
+        if (need <= 0) continue;
+        if (placed) w->setMinimumWidth(std::max(w->minimumWidth(), need));
+        else if (w->width() < need) w->resize(need, w->height());
     }
 }
 

@@ -12,13 +12,16 @@
 #include <initializer_list>
 
 class QComboBox;
+class QLineEdit;
 class QWidget;
 
 namespace rt {
 
-// Width a button, check box, radio button, label or frame needs for its text at its
-// font with the style's margins, a combo box one only chooses from for its widest
-// entry; 0 for any other control or an empty text.
+class Grid;
+
+// Width a button, check box, radio button, label, read-only box or frame needs for its
+// text at its font with the style's margins, a combo box one only chooses from for its
+// widest entry; 0 for any other control or an empty text.
 int textWidthNeeded(const QWidget* w);
 
 // Width a combo box needs to show its widest entry beside its arrow.
@@ -30,7 +33,20 @@ double titleTwips(const QWidget* list, const QString& title);
 // (width 0) stays hidden.
 double columnTwips(const QWidget* list, const QString& title, double designed);
 
-// Widens each control (keeping its left edge) that is narrower than its text.
+// Widens each shown column of a list (width above 0) to its widest text, title rows
+// and data rows alike, so that no cell shows its text cut. A long list is measured by
+// its first `rowLimit` rows (-1: all).
+void columnsToTexts(Grid* list, int rowLimit = -1);
+// Width in pixels a list needs to show all its columns side by side: their widths,
+// its frame and room for its vertical scroll bar.
+int gridWidthNeeded(const Grid* list);
+
+// A value box narrower than its value on a small screen: shows the value's beginning,
+// and the whole value as its tooltip.
+void showStart(QLineEdit* box);
+
+// Widens each control (keeping its left edge) that is narrower than its text; one a
+// layout places gets its text's width as its least width.
 void growToText(std::initializer_list<QWidget*> controls);
 // Widens each control of a row to its text and sets them side by side from the first
 // one's left edge, `gap` pixels apart, where growing made one run into the next.

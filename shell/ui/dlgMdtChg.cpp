@@ -4,6 +4,7 @@
 #include "FBKNN_F.h"
 #include "FIBU_F.h"
 #include "Dialogs.h"
+#include "Fit.h"
 #include "Globals.h"
 #include "MDT_F.h"
 #include "QV_FIL.h"
@@ -14,7 +15,11 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
+#include <QScreen>
+
+#include <algorithm>
 
 dlgMdtChg::dlgMdtChg(QWidget* owner) : rt::Form(owner ? owner : MainForm, rt::Form::Dialog)
 {
@@ -71,6 +76,13 @@ void dlgMdtChg::ListFill()
     }
     ListSelect(MdtNr);
     MdtFile("ct");
+    // Each client company's line shows whole, as far as the screen allows; the dialog
+    // grows with the box.
+    const int most = screen() ? screen()->availableGeometry().width() - rt::toPx(600) : rt::toPx(12000);
+    cboMdtChg->setMinimumWidth(std::max(rt::toPx(4800), std::min(rt::comboWidthNeeded(cboMdtChg), most)));
+    for (QWidget* w : findChildren<QWidget*>()) w->updateGeometry();
+    for (QLayout* l : findChildren<QLayout*>()) l->invalidate();
+    setFixedSize(sizeHint().expandedTo(size()));
 }
 
 void dlgMdtChg::ListSelect(int n)

@@ -1,7 +1,8 @@
 #pragma once
 // A check of a shown window's layout at its own fonts: every visible button, check or
-// radio box, label, frame title and grid column title is at least as wide as its text
-// (the font's advance plus the style's margins), and every visible control lies inside
+// radio box, label, frame title, read-only box and grid column title is at least as
+// wide as its text (the font's advance plus the style's margins), every grid column as
+// wide as the data it shows, and every visible control lies inside
 // its parent and over no visible sibling; no two usable actions of the window (buttons,
 // labels of boxes, menu titles) and no two entries of one of its menus share an Alt
 // letter; a click reaches every box one types into. Each offender is named with its
@@ -81,7 +82,9 @@ inline QString nameOf(const QWidget* w, const QWidget* top)
     if (auto* b = qobject_cast<const QAbstractButton*>(w)) text = b->text();
     else if (auto* l = qobject_cast<const QLabel*>(w)) text = l->text();
     else if (auto* g = qobject_cast<const QGroupBox*>(w)) text = g->title();
-    if (!text.isEmpty()) path += QStringLiteral(" \"") + shownText(text) + QLatin1Char('"');
+    else if (auto* e = qobject_cast<const QLineEdit*>(w)) text = e->text();
+    if (!text.isEmpty())
+        path += QStringLiteral(" \"") + (qobject_cast<const QLineEdit*>(w) ? text : shownText(text)) + QLatin1Char('"');
     return path;
 }
 
@@ -135,6 +138,16 @@ inline int neededWidth(const QWidget* w)
         opt.currentText = t;
         return st->sizeFromContents(QStyle::CT_ComboBox, &opt, QSize(textWidth(cb->font(), t), cb->height()), cb).width();
     }
+    if (auto* e = qobject_cast<const QLineEdit*>(w)) {
+        // A box that only shows a value shows it whole; one typed into scrolls.
+        if (!e->isReadOnly() || e->text().isEmpty() || e->property("scale").toBool()) return 0;
+        // One the screen leaves too little room shows its beginning and tells the whole
+        // value by its tooltip.
+        if (e->cursorPosition() == 0 && e->toolTip() == e->text()) return 0;
+        const QMargins m = e->textMargins();
+        return textWidth(e->font(), e->text()) + 4 + m.left() + m.right()
+               + (e->hasFrame() ? 2 * st->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, e) : 0);
+    }
     if (auto* g = qobject_cast<const QGroupBox*>(w)) {
         const QString t = shownText(g->title());
         if (t.isEmpty()) return 0;
@@ -179,6 +192,34 @@ inline void checkColumnTitles(const QWidget* w, const QWidget* top, QStringList&
                     faults << QStringLiteral("%1: column %2 title \"%3\" is %4 px wide, needs %5")
                                   .arg(nameOf(g, top)).arg(c).arg(t.trimmed()).arg(span).arg(need);
             }
+            // The data rows: the first cut text of the column is named. The first rows
+            // stand for a long list.
+            const int last = std::min(g->rows(), g->fixedRows() + 500);
+            for (int r = g->fixedRows(); r < last; ++r) {
+                const QString t = g->text(r, c).trimmed();
+                if (t.isEmpty() || g->isRowHidden(r) || g->rowHeight(r) <= 0) continue;
+                int span = width;
+                for (int k = 1; k < g->columnSpan(r, c); ++k) span += g->columnWidth(c + k);
+                const QTableWidgetItem* cell = g->item(r, c);
+                const QVariant font = cell ? cell->data(Qt::FontRole) : QVariant();
+                const int need = textWidth(font.isValid() ? font.value<QFont>() : g->font(), t) + margin;
+                if (span < need) {
+                    faults << QStringLiteral("%1: column %2 row %3 \"%4\" is %5 px wide, needs %6")
+                                  .arg(nameOf(g, top)).arg(c).arg(r).arg(t).arg(span).arg(need);
+                    break;
+                }
+            }
+        }
+        // Columns past the list's right edge are reached by its scroll bar; a list
+        // without one shows them cut.
+        if (g->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff) {
+            int right = 0;
+            for (int c = 0; c < g->cols(); ++c)
+                if (!g->isColumnHidden(c) && g->columnWidth(c) > 0 && !g->text(0, c).trimmed().isEmpty())
+                    right = std::max(right, g->horizontalHeader()->sectionPosition(c) + g->columnWidth(c));
+            if (right > g->viewport()->width())
+                faults << QStringLiteral("%1: its columns end at %2 px in a list %3 px wide without a scroll bar")
+                              .arg(nameOf(g, top)).arg(right).arg(g->viewport()->width());
         }
         return;
     }

@@ -108,3 +108,18 @@ TEST(Paths, ANameInADirectoryJustChangedResolvesAsInOneUntouchedLately)
         else EXPECT_TRUE(c.files.contains(QFileInfo(fresh).fileName())) << qPrintable(fresh);
     }
 }
+
+// A window shows a path with the system's separators whatever form it is kept in.
+TEST(Paths, ShownPathHasTheSystemsSeparators)
+{
+    const struct {
+        const char *kept, *shown;
+    } rows[] = {
+        {"DATA\\", "DATA/"},
+        {"C:\\QV\\DATA\\MDT001\\", "/QV/DATA/MDT001/"},
+        {"\\tmp\\x\\KONTO.sta", "/tmp/x/KONTO.sta"},
+        {"/tmp/x/KONTO.sta", "/tmp/x/KONTO.sta"},
+        {"", ""},
+    };
+    for (const auto& r : rows) EXPECT_EQ(rt::shownPath(r.kept), QString::fromUtf8(r.shown)) << r.kept;
+}

@@ -98,7 +98,7 @@ TEST(KtoGrid, EmptyGridRowsBelowTheLastRow)
     ASSERT_EQ(w.KtoLstAnz, 3);
     for (int g = 1; g < w.gridRows(); ++g)
         for (int c = 0; c < 9; ++c) EXPECT_EQ(cell(w, g, c).isEmpty(), g > 3) << g << " " << c;
-    EXPECT_EQ(w.txtMtrInfo->text(), "Kunde: Vorname Person 1, ,  (001)");
+    EXPECT_EQ(w.txtMtrInfo->text(), "Kunde: Vorname Person 1 (001)") << "an empty street or city leaves no separator";
     EXPECT_EQ(w.flxgLst->text(0, 3), "Erlöskonto");
     EXPECT_EQ(w.flxgLst->text(0, 4), "WVK");
     EXPECT_EQ(w.flxgSum->text(0, 0), "DM ");
@@ -356,6 +356,8 @@ TEST(KtoGrid, GroupTitlesFollowTheGroupsOfTheReceiptsShown)
         EXPECT_EQ(w.flxgLst->text(0, 4), QString::fromUtf8(c.col4));
         EXPECT_EQ(w.flxgLst->text(0, 5), QString::fromUtf8(c.col5));
         EXPECT_EQ(w.flxgLst->text(0, 6), "VSt");
-        if (c.receipts.size() == 1) EXPECT_EQ(cell(w, 2, 3), "-100,00") << "the share stands under the first group";
+        if (c.receipts.size() == 1) {
+            EXPECT_EQ(cell(w, 2, 3), "-100,00") << "the share stands under the first group";
+        }
     }
 }

@@ -455,8 +455,11 @@ TEST(AdrfrdCmd, AnOpenedStatementNamesItsDateAndPath)
     w->fileToOpen = "KONTO.sta";
     w->cmdKeys[6]->click();
     EXPECT_EQ(w->steps(), ("ImportOpen " + dir + "|ALT.sta; StateSet; ListFocus").toStdString());
+    // The path is shown the system's way; the window keeps its stored form.
     EXPECT_EQ(w->fraImp->title(),
-              "Bankumsätze vom " + changed.toString("dd.MM.yyyy") + ": " + QV_FIL::PathSlash(dir) + "KONTO.sta");
+              "Bankumsätze vom " + changed.toString("dd.MM.yyyy") + ": " + f.dir.data() + "/KONTO.sta");
+    EXPECT_FALSE(w->fraImp->title().contains('\\'));
+    EXPECT_EQ(w->ImportPfad, dir);
     EXPECT_EQ(w->ImportDatei, "KONTO.sta");
     // Nothing opened: the plain caption, the last file kept.
     w->fileToOpen.clear();

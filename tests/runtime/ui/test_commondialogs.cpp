@@ -8,11 +8,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractProxyModel>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileSystemModel>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QTextBrowser>
+#include <QTranslator>
 #include <QUrl>
 #include <QWidget>
 
@@ -196,4 +200,40 @@ TEST(Settings, SaveGetAndDeleteInTheProgramsArea)
     EXPECT_EQ(rt::GetSetting("Settings", "MainTop"), "300");
     rt::DeleteSetting("Settings");
     EXPECT_EQ(rt::GetSetting("Settings", "MainTop", "x"), "x");
+}
+
+// The program starts German whatever the system's locale: its default locale writes
+// German month names, and Qt's own dialog texts are German where Qt's translations
+// are installed (the setup installs them).
+TEST(CommonDialogs, TheProgramSpeaksGermanWhateverTheSystemLocale)
+{
+    rt::test::ScopedDefaultLocale english(QLocale(QLocale::English, QLocale::UnitedStates));
+    QTranslator* texts = rt::useGerman();
+    EXPECT_EQ(QLocale().language(), QLocale::German);
+    EXPECT_EQ(QLocale().monthName(3), "März");
+    EXPECT_EQ(QLocale().toString(QDate(2026, 1, 15), QLocale::ShortFormat), "15.01.26");
+    ASSERT_NE(texts, nullptr) << "Qt's German translations are not installed";
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Open"), "Öffnen");
+    QCoreApplication::removeTranslator(texts);
+    delete texts;
+}
+
+// The file dialog shows a file's date the program's way, not the system's: the file
+// system model alone writes "15 Jan 2026" under a C system locale.
+TEST(CommonDialogs, FileDialogDatesFollowTheProgramsLocale)
+{
+    QTemporaryDir dir;
+    QFile f(dir.path() + "/KONTO.sta");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    const QDateTime changed(QDate(2026, 1, 15), QTime(10, 30));
+    ASSERT_TRUE(f.setFileTime(changed, QFileDevice::FileModificationTime));
+    f.close();
+    QFileSystemModel files;
+    QAbstractProxyModel* dates = rt::detail::localDates(&files);
+    dates->setSourceModel(&files);
+    const QModelIndex file = files.index(f.fileName());
+    ASSERT_TRUE(file.isValid());
+    rt::test::ScopedDefaultLocale german(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(dates->mapFromSource(file.siblingAtColumn(3)).data().toString(), "15.01.26 10:30");
+    EXPECT_EQ(dates->mapFromSource(file).data().toString(), "KONTO.sta");
 }

@@ -46,6 +46,22 @@ QString keyTable(const std::vector<WindowWatch::Seen>& seen, QString* clashes)
     return out;
 }
 
+// The client company named as a user names it, with street and city: the client lines
+// of the windows show them whole.
+void longClientLine(const ShellEnv& env)
+{
+    QV_Sys::DataPath = rt::storedDir(env.dir.data());
+    MDT_F::MdtFile(QStringLiteral("get"), 1);
+    MDT_F::Mdt.Name = QStringLiteral("Hausverwaltung Müller GmbH");
+    MDT_F::Mdt.Strasse = QStringLiteral("Königstraße 12");
+    MDT_F::Mdt.Ort = QStringLiteral("70173 Stuttgart");
+    MDT_F::MdtFile(QStringLiteral("put"), 1);
+    MDT_F::Mdt = MDT_F::MdtRecord{};
+    MDT_F::MdtFile(QStringLiteral("get"), 1);
+    EXPECT_EQ(MDT_F::Mdt.Name.str().trimmed(), "Hausverwaltung Müller GmbH");
+    QV_Sys::DataPath.clear();
+}
+
 void settle()
 {
     for (int i = 0; i < 5; ++i) {
@@ -82,6 +98,7 @@ TEST(WindowChecks, EveryRegisteredWindowFitsItsTextsAndHasOneActionPerAltLetter)
 {
     ShellEnv env;
     env.makeTable(1);
+    longClientLine(env);
     QVZep w;
     ASSERT_TRUE(w.Load());
     settle();
@@ -108,6 +125,7 @@ TEST(WindowChecks, EveryRegisteredWindowFitsASmallScreen)
     rt::test::ScopedScreenArea area(screen);
     ShellEnv env;
     env.makeTable(1);
+    longClientLine(env);
     QVZep w;
     ASSERT_TRUE(w.Load());
     settle();
