@@ -172,6 +172,7 @@ bool Held() { return holdDepth > 0; }
 void AdrHold(bool on)
 {
     Files::Hold(on);
+    IDX_F::IdxHold(on);
     detail::holdDepth += on ? 1 : -1;
     if (detail::holdDepth > 0) return;
     detail::holdDepth = 0;
@@ -268,9 +269,12 @@ int AdrNewRec(int objectNo, int& firstUnsorted, int lockFlag)
         Adr.Code = digits(aktRec, 5);
         AdrVal.Mandant = qint16(objectNo);
     }
-    const QDate today = rt::Today();
-    AdrVal.Seit = Heute.isEmpty() ? rt::PackedDate(today.year() - 1900, today.month(), today.day())
-                                  : QV_STD::DateToPackedDate(Heute);
+    if (Heute.isEmpty()) {
+        const QDate today = rt::Today();
+        AdrVal.Seit = rt::PackedDate(today.year() - 1900, today.month(), today.day());
+    } else {
+        AdrVal.Seit = QV_STD::DateToPackedDate(Heute);
+    }
     AdrFile("put", aktRec);
 
     // The clearing account of the working year and of the three years before get

@@ -44,6 +44,10 @@ Side sides[KindCount];
 // found (and the files taken over from older places) by kind, year, group and folders.
 std::vector<Side> parked[KindCount];
 std::map<QString, QString> heldPaths;
+// While held: whether the yearly file of a kind and year was found anywhere, by the
+// same key as its path. A file this module creates, moves, copies or removes makes
+// the answers be looked for again.
+std::map<QString, bool> heldFound;
 
 QString yy(int year) { return QString::number(((year % 100) + 100) % 100).rightJustified(2, QChar('0')); }
 
@@ -93,13 +97,22 @@ void prepare(Kind k, int year)
 
 // The stored path of the file of a kind and year, made ready (taken over from older
 // places) first; found once while the books are held.
+// The file of a kind and year with what chooses its folders, as the holds find them.
+QString heldKey(Kind k, int year)
+{
+    return QStringLiteral("%1|%2|%3|%4|%5|").arg(int(k)).arg(year).arg(detail::FileGrp()).arg(MDT_F::MdtNr)
+               .arg(MDT_F::Mdt.ParmBits)
+           + QV_Sys::DataPath;
+}
+
+// A file was created, moved, copied or removed: the held answers are looked for anew.
+void filesChanged() { heldFound.clear(); }
+
 QString sidePath(Kind k, int year)
 {
     QString key;
     if (detail::Held()) {
-        key = QStringLiteral("%1|%2|%3|%4|%5|").arg(int(k)).arg(year).arg(detail::FileGrp()).arg(MDT_F::MdtNr)
-                  .arg(MDT_F::Mdt.ParmBits)
-              + QV_Sys::DataPath;
+        key = heldKey(k, year);
         const auto it = heldPaths.find(key);
         if (it != heldPaths.end()) return it->second;
     }
@@ -149,6 +162,7 @@ int sideOpen(Kind k, int year)
         return s.count > 0 ? 1 : 0;
     }
     const int nr = QV_STD::FileOpen("rs", path, Kinds[k].recLen);
+    filesChanged();
     if (nr == 0) return 0;
     s.nr = nr;
     s.use = 1;
@@ -212,6 +226,7 @@ int sideClear(Kind k, int year)
     if (sides[k].use > 0) return 0;
     closeParked(k, homeDir(k, year) + baseName(k, year) + ".qvd");
     QV_STD::FileKill(homeDir(k, year) + baseName(k, year) + ".qvd");
+    filesChanged();
     return 1;
 }
 
@@ -240,6 +255,23 @@ int migratedExists(Kind k)
     if (!QV_STD::FileExists(AdrOldDir() + name + ".DAT")) return 0;
     AdrMigrate(0);
     return QV_STD::FileExists(AdrDataDir() + name + ".qvd") ? 1 : 0;
+}
+
+// The clearing file of a year in its year folder, the address folder or the older
+// format; asked once per file while the books are held.
+bool vrrFound(int year)
+{
+    QString key;
+    if (detail::Held()) {
+        key = heldKey(VrrK, year);
+        const auto it = heldFound.find(key);
+        if (it != heldFound.end()) return it->second;
+    }
+    const QString name = baseName(VrrK, year);
+    const bool found = QV_STD::FileExists(yearDir(year) + name + ".qvd") || QV_STD::FileExists(AdrDataDir() + name + ".qvd")
+                       || QV_STD::FileExists(AdrOldDir() + name + ".DAT");
+    if (detail::Held()) heldFound[key] = found;
+    return found;
 }
 
 double R(double x) { return QV_STD::AmtRound(x); }
@@ -274,6 +306,7 @@ bool moveOld(const QString& name, bool& boxShown, const QString& text, const QSt
         boxShown = true;
     }
     // The old file goes only once its copy is in place.
+    filesChanged();
     if (!QV_STD::FileCopy(from, to)) return false;
     QV_STD::FileKill(from);
     return true;
@@ -299,6 +332,7 @@ void ReleaseSideFiles()
         v.clear();
     }
     heldPaths.clear();
+    heldFound.clear();
 }
 
 VrrHeld VrrSuspend()
@@ -385,13 +419,7 @@ int VrrFile(const QString& cmd, int year, int n)
         vrrBalance();
         return 1;
     }
-    if (cmd == "exist") {
-        const QString name = baseName(VrrK, year);
-        return QV_STD::FileExists(yearDir(year) + name + ".qvd") || QV_STD::FileExists(AdrDataDir() + name + ".qvd")
-                       || QV_STD::FileExists(AdrOldDir() + name + ".DAT")
-                   ? 1
-                   : 0;
-    }
+    if (cmd == "exist") return vrrFound(year) ? 1 : 0;
     if (cmd == "get") {
         QByteArray b;
         sideGet(VrrK, year, n, b);
@@ -470,6 +498,7 @@ QString AdrInfoFile(int n)
 int AdrFileCopy(int clientNo, int year, const QString& name)
 {
     rt::HourGlass wait;
+    filesChanged();
     QV_STD::FileCopy(AdrDataDir() + name + ".qvd", QV_FIL::FibuYearDir(clientNo, year) + name + ".qvd");
     return 1;
 }

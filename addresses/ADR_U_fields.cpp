@@ -163,9 +163,9 @@ void AdrExport(const QString& fileName)
 bool AdrImport(const QStringList& names, const QStringList& values)
 {
     int firstUnsorted = 0;
+    // The new address stands in Adr and AdrVal as it was written.
     const int n = ADR_F::AdrNewRec(MDT_F::MdtNr, firstUnsorted, 0);
     if (n <= 0) return false;
-    ADR_F::AdrFile("get", n);
     QStringList refused;
     for (int i = 0; i < names.size(); ++i) {
         QString name = names[i];

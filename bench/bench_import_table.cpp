@@ -2,8 +2,8 @@
 // (reader, field split and grid fill) beside the floor of reading and splitting the same
 // file; and importing address rows into an empty customer book (one new address a row,
 // index entry, records and clearing account) beside the floor of writing the same
-// master and value records, each encoded once and written with one pwrite. Both at
-// two sizes.
+// master, value, index and clearing records, each encoded once and written with one
+// pwrite. Both at two sizes.
 #include "ADR_F.h"
 #include "BenchSupport.h"
 #include "IDX_F.h"
@@ -110,19 +110,26 @@ void BM_AddressImport(benchmark::State& state)
     }
 }
 
-// The floor: the master and value file written with one open each, every row's
-// records encoded once from its cells and written with one pwrite each.
+// The floor: the files the import writes (master with its header, values, index with
+// its header, the clearing accounts of the working year), each opened once, every row's
+// records encoded once from its cells and written with one pwrite each, no locks.
 void BM_AddressImportFloor(benchmark::State& state)
 {
     const int n = int(state.range(0));
     const Import::Table rows = addressRows(n);
-    const QByteArray stmPath = QFile::encodeName(data().tmp.filePath("floorSTM.qvd"));
-    const QByteArray valPath = QFile::encodeName(data().tmp.filePath("floorVAL.qvd"));
+    auto path = [](const char* name) { return QFile::encodeName(data().tmp.filePath(name)); };
+    const QByteArray stmPath = path("floorSTM.qvd"), valPath = path("floorVAL.qvd"), idxPath = path("floorSTM.dix"),
+                     vrrPath = path("floorVRR.qvd");
     constexpr int sl = rt::recordSize<ADR_F::AdrRecord>(), vl = rt::recordSize<ADR_F::AdrValRecord>();
+    constexpr int il = rt::recordSize<IDX_F::IdxRecord>(), rl = rt::recordSize<ADR_F::VrrRecord>();
     for (auto _ : state) {
         const int a = ::open(stmPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int b = ::open(valPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (a < 0 || b < 0) state.SkipWithError("no file");
+        const int x = ::open(idxPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int v = ::open(vrrPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (a < 0 || b < 0 || x < 0 || v < 0) state.SkipWithError("no file");
+        bool written = true;
+        const QByteArray account = rt::encodeRecord(ADR_F::VrrRecord{});
         for (int i = 1; i <= n; ++i) {
             const QStringList& cells = rows.rows[std::size_t(i - 1)];
             ADR_F::AdrRecord adr;
@@ -131,13 +138,27 @@ void BM_AddressImportFloor(benchmark::State& state)
             adr.Vorname = cells[2];
             adr.Strasse = cells[3];
             adr.Ort = cells[4];
-            ADR_F::AdrValRecord v;
-            const QByteArray x = rt::encodeRecord(adr), y = rt::encodeRecord(v);
-            if (::pwrite(a, x.constData(), sl, off_t(i) * sl) != sl || ::pwrite(b, y.constData(), vl, off_t(i) * vl) != vl)
-                state.SkipWithError("not written");
+            ADR_F::AdrValRecord val;
+            val.Telefon = cells[5];
+            const qint16 nr = qint16(i);
+            const IDX_F::IdxRecord entry{nr, nr, nr, nr};
+            const QByteArray s = rt::encodeRecord(adr), w = rt::encodeRecord(val), e = rt::encodeRecord(entry);
+            written = written && ::pwrite(a, s.constData(), sl, off_t(i) * sl) == sl
+                      && ::pwrite(b, w.constData(), vl, off_t(i) * vl) == vl
+                      && ::pwrite(x, e.constData(), il, off_t(i) * il) == il
+                      && ::pwrite(v, account.constData(), rl, off_t(i) * rl) == rl;
         }
+        ADR_F::AdrHeadRecord head;
+        head.HdrTag = "JX";
+        head.RecMax = head.anzd = head.AktRec = head.aktpos = qint16(n);
+        const IDX_F::IdxRecord first{1, 1, 1, 1};
+        const QByteArray h = rt::encodeRecord(head), f = rt::encodeRecord(first);
+        written = written && ::pwrite(a, h.constData(), sl, 0) == sl && ::pwrite(x, f.constData(), il, 0) == il;
+        if (!written) state.SkipWithError("not written");
         ::close(a);
         ::close(b);
+        ::close(x);
+        ::close(v);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "MDT_F.h"
 #include "QV_FIL.h"
 #include "QV_STD.h"
+#include "QV_Sys.h"
 
 #include <QtEndian>
 
@@ -52,7 +53,27 @@ Orders sorted;           // sort dialogs
 bool sortLoaded = false;
 int sortN = 0;
 
+// While an operation holds the index (IdxHold), its last "ct" keeps it open ("kept"),
+// with its lock file, for the next open of the same master in the same folder.
+int holdDepth = 0;
+bool kept = false;
+QString keptKey;         // master and what chooses its folder, as keyOf gives them
+// Positions 1..permuted hold, in each of the four orders, the record numbers
+// 1..permuted (each once), the last of them at its own position: a completion by one
+// position then appends that number without reading the orders. -1 when not known.
+int permuted = -1;
+
 bool sameMaster(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+// An open index in use: not one kept by a hold after its last close.
+bool inUse() { return fileNr != 0 && !kept; }
+
+// The master with what chooses its folder (client, its folder bits, data directory).
+QString keyOf(const QString& master)
+{
+    return master.toUpper() + QChar('|') + QString::number(MDT_F::MdtNr) + QChar('|')
+           + QString::number(MDT_F::Mdt.ParmBits) + QChar('|') + QV_Sys::DataPath;
+}
 
 // Buffers of the position reads and writes, kept across calls: an index of 32,767
 // positions needs a quarter megabyte for each, too much to take from the allocator anew
@@ -84,6 +105,7 @@ void readPositions(int n, Orders& o)
 // Writes positions first..last of the four orders.
 void writePositions(const Orders& o, int first, int last)
 {
+    permuted = -1;
     if (fileNr == 0 || last < first) return;
     ioBuffer.resize(qint64(last - first + 1) * RecLen);
     uchar* p = reinterpret_cast<uchar*>(ioBuffer.data());
@@ -99,6 +121,21 @@ IdxRecord readRec(int recNo)
     return r;
 }
 
+// True when positions 1..n of every order hold the record numbers 1..n, each once.
+bool permutationOf(const Orders& o, int n)
+{
+    std::vector<char> seen(std::size_t(n) + 1);
+    for (const IdxList& l : o) {
+        std::fill(seen.begin(), seen.end(), 0);
+        for (int pos = 1; pos <= n; ++pos) {
+            const int v = l[pos];
+            if (v < 1 || v > n || seen[std::size_t(v)]) return false;
+            seen[std::size_t(v)] = 1;
+        }
+    }
+    return true;
+}
+
 // A file with fewer than n positions gets the missing ones. Positions already there
 // keep their entries, so the record numbers freed behind the live entries stay behind
 // them; each order is completed with the numbers 1..n it lacks, in creation order, and
@@ -108,19 +145,29 @@ void complete(int n)
     n = std::min(n, IdxMaxPos);
     const int have = int(std::max<qint64>(0, QV_STD::FileLof(fileNr) / RecLen - 1));
     if (have >= n) return;
-    Orders& o = scratch;
-    readPositions(n, o);
-    for (IdxList& l : o) {
-        std::vector<char> present(n + 1, 0);
-        for (int pos = 1; pos <= have; ++pos)
-            if (l[pos] >= 1 && l[pos] <= n) present[l[pos]] = 1;
-        int next = 1;
-        for (int pos = have + 1; pos <= n; ++pos) {
-            while (next <= n && present[next]) ++next;
-            l[pos] = next <= n ? next++ : pos;
+    if (permuted == have && n == have + 1) {
+        // The orders hold 1..have: the one number they lack is n, appended in each.
+        const qint16 v = qint16(n);
+        QV_STD::FilePutRec(fileNr, n + 1, IdxRecord{v, v, v, v});
+        permuted = n;
+    } else {
+        Orders& o = scratch;
+        readPositions(n, o);
+        for (IdxList& l : o) {
+            std::vector<char> present(n + 1, 0);
+            for (int pos = 1; pos <= have; ++pos)
+                if (l[pos] >= 1 && l[pos] <= n) present[l[pos]] = 1;
+            int next = 1;
+            for (int pos = have + 1; pos <= n; ++pos) {
+                while (next <= n && present[next]) ++next;
+                l[pos] = next <= n ? next++ : pos;
+            }
         }
+        writePositions(o, have + 1, n);
+        bool ownLast = true;
+        for (const IdxList& l : o) ownLast = ownLast && l[n] == n;
+        permuted = ownLast && permutationOf(o, n) ? n : -1;
     }
-    writePositions(o, have + 1, n);
     int first = have + 1;
     IdxHeader(2, first);
 }
@@ -164,6 +211,7 @@ int openIndex(const QString& master, int n)
     counter = 1;
     openMaster = master;
     basePath = dir + master;
+    permuted = -1;
     complete(n);
     return 1;
 }
@@ -182,6 +230,23 @@ void closeIndex()
     fileNr = 0;
     counter = 0;
     openMaster.clear();
+    kept = false;
+    permuted = -1;
+}
+
+// Takes up the index kept by the hold when it is master's in the same folder (completed
+// to n positions as an open does); any other kept index is closed. True when taken up.
+bool takeUpKept(const QString& master, int n)
+{
+    if (!kept) return false;
+    if (!sameMaster(master, openMaster) || keptKey != keyOf(master)) {
+        closeIndex();
+        return false;
+    }
+    kept = false;
+    counter = 1;
+    complete(n);
+    return true;
 }
 
 // Reopens the index that a nested open put aside.
@@ -251,6 +316,7 @@ int IdxFile(const QString& action, QString& master, int n)
 {
     if (master.left(3).compare("ADR", Qt::CaseInsensitive) == 0) master = "KRD" + master.mid(3);
     if (action == "create" || action == "open") {
+        if (takeUpKept(master, n)) return 1;
         if (fileNr != 0) {
             if (sameMaster(master, openMaster)) return 1;
             if (busy()) return 0;
@@ -265,6 +331,7 @@ int IdxFile(const QString& action, QString& master, int n)
         return 1;
     }
     if (action == "ot") {
+        if (takeUpKept(master, n)) return 1;
         if (fileNr == 0) return openIndex(master, n);
         if (sameMaster(master, openMaster)) {
             ++counter;
@@ -278,14 +345,22 @@ int IdxFile(const QString& action, QString& master, int n)
         return 0;
     }
     if (action == "ct") {
+        if (!inUse()) return 1;
         if (counter > 0) --counter;
-        if (counter == 0 && fileNr != 0) {
+        if (counter == 0) {
+            // Kept for the rest of the operation, unless an index put aside comes back.
+            if (holdDepth > 0 && displaced.empty() && !busy()) {
+                kept = true;
+                keptKey = keyOf(openMaster);
+                return 1;
+            }
             closeIndex();
             reopenDisplaced();
         }
         return 1;
     }
     if (action == "kill") {
+        if (kept) closeIndex();
         if (fileNr != 0) return 0;
         QV_STD::FileKill(IdxPath(master) + master + ".dix");
         return 1;
@@ -293,13 +368,21 @@ int IdxFile(const QString& action, QString& master, int n)
     return rt::UnknownCommand("IDX_F::IdxFile", action, 0);
 }
 
-bool IdxIsOpen() { return fileNr != 0; }
+void IdxHold(bool on)
+{
+    holdDepth += on ? 1 : -1;
+    if (holdDepth > 0) return;
+    holdDepth = 0;
+    if (kept) closeIndex();
+}
 
-QString IdxOpenMaster() { return openMaster; }
+bool IdxIsOpen() { return inUse(); }
+
+QString IdxOpenMaster() { return inUse() ? openMaster : QString(); }
 
 int IdxRec(const QString& action, int n, int k, int& value)
 {
-    if (fileNr == 0 || n < 1 || n > IdxMaxPos) return 0;
+    if (!inUse() || n < 1 || n > IdxMaxPos) return 0;
     if (k < 0 || k > 3) k = 0;
     if (action == "get") {
         Idx = readRec(n + 1);
@@ -309,11 +392,14 @@ int IdxRec(const QString& action, int n, int k, int& value)
     }
     if (value < 1 || value > IdxMaxPos) return 0;
     if (action == "put") {
+        // Position permuted holds its own number: writing it there again keeps the orders whole.
+        if (n != permuted || value != n) permuted = -1;
         Idx.I1 = Idx.I2 = Idx.I3 = Idx.I4 = qint16(value);
         QV_STD::FilePutRec(fileNr, n + 1, Idx);
         return 1;
     }
     if (action == "puts") {
+        permuted = -1;
         Idx = readRec(n + 1);
         qint16* v[4] = {&Idx.I1, &Idx.I2, &Idx.I3, &Idx.I4};
         *v[k] = qint16(value);
@@ -325,7 +411,7 @@ int IdxRec(const QString& action, int n, int k, int& value)
 
 int IdxHeader(int action, int& value)
 {
-    if (fileNr == 0 || (action != 1 && action != 2)) return 0;
+    if (!inUse() || (action != 1 && action != 2)) return 0;
     // An open of the lock file of its own, so that the header lock meets a whole-file
     // lock held anywhere, this copy included; kept open while the index is, so that an
     // append takes no more than the lock and its release.
@@ -399,7 +485,7 @@ int IdxLock(int action, int n)
 
 int IdxRemove(int recNr, int& live, int n, int& firstUnsorted)
 {
-    if (fileNr == 0 || IdxLock(1, -1) != 1) return 0;
+    if (!inUse() || IdxLock(1, -1) != 1) return 0;
     n = std::clamp(n, 0, IdxMaxPos);
     Orders& o = scratch;
     readPositions(n, o);
@@ -415,7 +501,7 @@ int IdxBatchRemove(int action, int recNr, int& live, int n, int& firstUnsorted)
 {
     if (action == 1) {
         if (batchLoaded) return 1;
-        if (fileNr == 0 || IdxLock(1, -1) != 1) return 0;
+        if (!inUse() || IdxLock(1, -1) != 1) return 0;
         batchN = std::clamp(n, 0, IdxMaxPos);
         readPositions(batchN, batch);
         batchLoaded = true;
@@ -447,7 +533,7 @@ int IdxSortIO(const QString& action, IdxList& list, int n, int k)
     if (k < 0 || k > 3) k = 0;
     if (action == "load") {
         if (!sortLoaded) {
-            if (fileNr == 0 || IdxLock(1, -1) != 1) return 0;
+            if (!inUse() || IdxLock(1, -1) != 1) return 0;
             sortLoaded = true;
         }
         sortN = std::clamp(n, 0, IdxMaxPos);
@@ -499,7 +585,7 @@ int IdxFind(int recNr, int live, const IdxList& list)
 
 int IdxFindRec(int recNr, int k, int count)
 {
-    if (fileNr == 0) return 0;
+    if (!inUse()) return 0;
     if (k < 0 || k > 3) k = 0;
     readPositions(count, scratch);
     return IdxFind(recNr, int(scratch[k].size()) - 1, scratch[k]);

@@ -46,6 +46,13 @@ inline int IdxFile(const QString& action, const QString& master, int n = 0)
     QString m = master;
     return IdxFile(action, m, n);
 }
+// Holds the index for an operation (on: begin, off: end; nestable): an index whose last
+// "ct" comes while held stays open with its lock file, and the next open of the same
+// master in the same folder takes it up again without finding, opening and checking
+// it; an open of another master, "close" and "kill" close it. Every position and the
+// header are still read from and written to the file, so what other copies write
+// meanwhile is seen. The outermost end closes it.
+void IdxHold(bool on);
 bool IdxIsOpen();
 QString IdxOpenMaster();   // master name of the open index, "" when none
 

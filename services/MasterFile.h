@@ -142,6 +142,7 @@ public:
         if (s.holdDepth > 0) return;
         s.holdDepth = 0;
         if (s.stmNr != 0 && s.useCount == 0) close();
+        closeKeptLock();
     }
 
     static Head ReadHead()
@@ -157,30 +158,25 @@ public:
     {
         if (n < 0 && !Spec::Rule.NegativeLocksAll) return 0;
         // One slot: a lock still held in it is given up rather than left behind for good.
-        if (s.lockNr != 0) {
-            QV_STD::FileClose(s.lockNr);
-            s.lockNr = 0;
-        }
-        const int nr = QV_FIL::FileOpenShared(lockPath());
+        releaseSlot();
+        const QString path = lockPath();
+        int nr = takeKeptLock(path);
+        if (nr == 0) nr = QV_FIL::FileOpenShared(path);
         if (nr == 0) return 0;
         const qint64 pos = n <= 0 ? 0 : qint64(n) + 1;
         if (QV_FIL::RecLock(1, nr, pos, n == 0 ? FileMsg : RecMsg) != 1) {
-            QV_STD::FileClose(nr);
+            keepOrClose(nr, path);
             return 0;
         }
         s.lockNr = nr;
         s.lockPos = pos;
+        s.lockPath = path;
         return 1;
     }
 
     static int unlock()
     {
-        if (s.lockNr != 0) {
-            QV_FIL::RecLock(0, s.lockNr, s.lockPos, QString());
-            QV_STD::FileClose(s.lockNr);
-            s.lockNr = 0;
-            s.lockPos = 0;
-        }
+        releaseSlot();
         return 1;
     }
 
@@ -292,6 +288,7 @@ public:
     {
         closeIfOpen();
         unlock();
+        closeKeptLock();
         s.headLockDepth = 0;
     }
 
@@ -303,6 +300,11 @@ private:
         QString openBase;        // folder + prefix of the open files
         int lockNr = 0;          // the one lock slot
         qint64 lockPos = 0;      // its locked byte, 0 the whole file
+        QString lockPath;        // its lock file
+        // While held: the lock file opened by the last lock, without lock, kept for the
+        // next one; a lock taken on it is seen by every other copy as on a fresh open.
+        int keptLockNr = 0;
+        QString keptLockPath;
         int headLockDepth = 0;   // header lock held by this copy (nested users pass)
         // The header as this copy last read or wrote it, in memory form: a field of the
         // buffer that still equals it was not changed by this copy.
@@ -325,6 +327,44 @@ private:
     }
 
     static void writeHead(const Head& h) { QV_STD::FilePutRec(s.stmNr, 1, h); }
+
+    static void closeKeptLock()
+    {
+        if (s.keptLockNr != 0) QV_STD::FileClose(s.keptLockNr);
+        s.keptLockNr = 0;
+        s.keptLockPath.clear();
+    }
+
+    // The lock file kept open when it is path's (0 when not; another one is closed).
+    static int takeKeptLock(const QString& path)
+    {
+        const int nr = s.keptLockPath == path ? s.keptLockNr : 0;
+        if (nr != 0) s.keptLockNr = 0;
+        closeKeptLock();
+        return nr;
+    }
+
+    // A lock file without lock: kept open while held, closed otherwise.
+    static void keepOrClose(int nr, const QString& path)
+    {
+        if (s.holdDepth <= 0) {
+            QV_STD::FileClose(nr);
+            return;
+        }
+        closeKeptLock();
+        s.keptLockNr = nr;
+        s.keptLockPath = path;
+    }
+
+    // Gives up the lock of the slot.
+    static void releaseSlot()
+    {
+        if (s.lockNr == 0) return;
+        QV_FIL::RecLock(0, s.lockNr, s.lockPos, QString());
+        keepOrClose(s.lockNr, s.lockPath);
+        s.lockNr = 0;
+        s.lockPos = 0;
+    }
 
     static void seen() { s.headSeen = rt::encodeRecord(Spec::head()); }
 

@@ -127,3 +127,48 @@ TEST(AdrHold, DamagedMasterIsToldWithItsPathAndNeverWrittenWhileHeld)
     EXPECT_EQ(readAll(path), bytes);
     EXPECT_EQ(readAll(d.book("KRDVAL.qvd")), values);
 }
+
+TEST(AdrHold, KeptIndexAndLockFileMeetAnotherCopy)
+{
+    AdrDir d("DBT");
+    named("DBT", 1, "Debitor Eins");
+    AdrReset();
+    IDX_F::IdxFile("close", QString());
+    const QString index = d.book("DBTSTM.dix");
+    const QString lockFile = d.book("DBTSTM.FLR");
+    auto other = rt::test::spawnHelper("adr", d.dir, QStringList{"DBT"});
+    ASSERT_TRUE(other->ready());
+    {
+        RBX_F::BookHold hold;
+        named("DBT", 2, "Debitor Zwei");
+        AdrFile("close");
+        // The index and the lock file stay open for the operation, the index not in use.
+        EXPECT_EQ(opensOf(index), 1);
+        EXPECT_EQ(opensOf(lockFile), 1);
+        EXPECT_FALSE(IDX_F::IdxIsOpen());
+
+        // Another copy's new address lands in the index behind this copy's; this copy's
+        // next one follows it there.
+        ASSERT_EQ(other->send("new"), "3");
+        named("DBT", 4, "Debitor Vier");
+        AdrFile("close");
+        EXPECT_EQ(opensOf(index), 1);
+
+        // A lock taken on the kept lock file is seen by the other copy, and its release too.
+        AdrHead.Grp = "DBT";
+        ASSERT_EQ(AdrFile("lock", 4), 1);
+        EXPECT_EQ(other->send("lock 4"), "0");
+        AdrFile("unlock");
+        EXPECT_EQ(opensOf(lockFile), 1);
+        EXPECT_EQ(other->send("lock 4"), "1");
+        EXPECT_EQ(other->send("unlock"), "1");
+        AdrFile("close");
+    }
+    EXPECT_EQ(opensOf(index), 0);
+    EXPECT_EQ(opensOf(lockFile), 0);
+    EXPECT_EQ(other->finish(), 0);
+    EXPECT_EQ(adrtest::indexEntries("DBTSTM", 4), (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(nameOf("DBT", 3), "");
+    EXPECT_EQ(nameOf("DBT", 4), "Debitor Vier");
+    AdrFile("close");
+}
