@@ -668,6 +668,31 @@ int newdat(K& k, int mdt, int year)
     return k.isRb() ? n : 1;
 }
 
+bool allZero(const QByteArray& b)
+{
+    for (char c : b)
+        if (c != 0) return false;
+    return true;
+}
+
+// The header's open items and open balance recounted from receipts 1..AnzDat of the
+// receipt book open as file nr.
+void countOpen(int nr, RbHeadRecord& head)
+{
+    int open = 0;
+    double saldo = 0;
+    for (int i = 1; i <= head.AnzDat; ++i) {
+        // A place freed by a removal holds no receipt.
+        const QByteArray bytes = QV_STD::FileGet(nr, i + 1);
+        if (allZero(bytes)) continue;
+        const RbRecord r = rt::decodeRecord<RbRecord>(bytes);
+        if (QV_STD::BitTest(r.Status, RbPaid) == 0) ++open;
+        saldo += QV_STD::AmtRound(r.Netto + r.USt - r.Bezahlt - r.Skonto);
+    }
+    head.AnzOP = qint16(open);
+    head.SaldoOP = QV_STD::AmtRound(saldo);
+}
+
 // Removes record n; the removed receipt is in the record buffer with its amounts
 // negated. Gives up (0) when the header lock is refused or n is no record.
 template <class K>
@@ -697,40 +722,24 @@ int deldat(K& k, int mdt, int year, int n)
         RbRecord was = rt::decodeRecord<RbRecord>(removed);
         computeGross(was);
         const double rest = QV_STD::AmtRound(was.Brutto - was.Bezahlt - was.Skonto);
-        if (std::fabs(rest) >= 0.01) --k.head.AnzOP;
+        // Counted as a recount counts: a receipt not marked paid, a freed place not at all.
+        const bool counted = !allZero(removed) && QV_STD::BitTest(was.Status, RbPaid) == 0;
         if (k.head.AnzDat < k.head.AktPos) k.head.AktPos = k.head.AnzDat;
-        k.head.SaldoOP = QV_STD::AmtRound(k.head.SaldoOP - rest);
+        if (!counted || k.head.AnzOP > 0) {
+            if (counted) --k.head.AnzOP;
+            k.head.SaldoOP = QV_STD::AmtRound(k.head.SaldoOP - rest);
+        } else {
+            // A header counting fewer open receipts than the book holds would go below 0,
+            // which every later open refuses as damage: both figures are counted anew from
+            // the receipts kept.
+            countOpen(k.st.fileNr, k.head);
+        }
     }
     writeHead(k, year);
     if constexpr (!K::isZb) RbFreeTail(mdt, year, count);
     ct(k, mdt, year);
     give(k, mdt, year, 0, taken);
     return 1;
-}
-
-bool allZero(const QByteArray& b)
-{
-    for (char c : b)
-        if (c != 0) return false;
-    return true;
-}
-
-// The header's open items and open balance recounted from receipts 1..AnzDat of the
-// open receipt book.
-void countOpen(RbHeadRecord& head)
-{
-    int open = 0;
-    double saldo = 0;
-    for (int i = 1; i <= head.AnzDat; ++i) {
-        // A place freed by a removal holds no receipt.
-        const QByteArray bytes = QV_STD::FileGet(kRb.st.fileNr, i + 1);
-        if (allZero(bytes)) continue;
-        const RbRecord r = rt::decodeRecord<RbRecord>(bytes);
-        if (QV_STD::BitTest(r.Status, RbPaid) == 0) ++open;
-        saldo += QV_STD::AmtRound(r.Netto + r.USt - r.Bezahlt - r.Skonto);
-    }
-    head.AnzOP = qint16(open);
-    head.SaldoOP = QV_STD::AmtRound(saldo);
 }
 
 // Repair of the receipt book header: the count is raised to the last receipt the
@@ -757,7 +766,7 @@ int recreate(int mdt, int year)
     }
     k.head.AnzDat = qint16(count);
     k.head.AnzSatz = qint16(count);
-    countOpen(k.head);
+    countOpen(k.st.fileNr, k.head);
     writeHead(k, year);
     ct(k, mdt, year);
     return 1;
@@ -925,7 +934,7 @@ int RbHeadAdjust(int mdt, int year, int dc, int dn, double db)
         // A header counting fewer open receipts than the book holds would go below 0,
         // which every later open refuses as damage: both figures are counted anew from
         // the receipts as they stand now, this change included.
-        countOpen(RbHead);
+        countOpen(kRb.st.fileNr, RbHead);
         ct(kRb, mdt, year);
     }
     RbFile("put", mdt, year, 0);
