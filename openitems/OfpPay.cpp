@@ -50,7 +50,20 @@ int Book(const Run& run, const std::vector<Row>& rows, std::vector<int>* booked)
         RBX_U::ZbInitFromBeleg(run.date, run.key, row.rec);
         Zb.Text = QString();
         if (!row.ZDatum.trimmed().isEmpty()) Zb.ZahlDatum = QV_STD::DateToPackedDate(row.ZDatum);
-        if (!row.ZBetrag.trimmed().isEmpty()) Zb.Betrag = QV_STD::AmtParse(row.ZBetrag);
+        if (!row.ZBetrag.trimmed().isEmpty()) {
+            // The row's amount is read as an import reads one: a date or any other text
+            // that is no amount is never booked as a number made of its digits.
+            double amount = 0;
+            if (!QV_STD::AmtReadGerman(row.ZBetrag, amount)) {
+                logLine(belNr, QStringLiteral("Betrag \"%1\" ist kein Betrag - nicht gebucht").arg(row.ZBetrag.trimmed()));
+                continue;
+            }
+            if (!QV_STD::AmtInBound(amount)) {
+                logLine(belNr, QV_STD::AmtBoundText(row.ZBetrag) + QStringLiteral(" - nicht gebucht"));
+                continue;
+            }
+            Zb.Betrag = QV_STD::AmtFromView(amount);
+        }
         if (!row.BankCode.trimmed().isEmpty()) Zb.ZahlKonto = row.BankCode.trimmed();
         if (!row.Vwz.trimmed().isEmpty()) Zb.Text = row.Vwz.trimmed();
 
