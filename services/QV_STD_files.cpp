@@ -273,6 +273,20 @@ qint64 FileLof(int fileNr)
     return f ? f->file.size() : 0;
 }
 
+FileStampInfo FileStamp(int fileNr)
+{
+    FileStampInfo s;
+    const OpenFile* f = find(fileNr);
+    struct stat st;
+    if (!f || ::fstat(f->file.fd(), &st) != 0) return s;
+    s.dev = quint64(st.st_dev);
+    s.ino = quint64(st.st_ino);
+    s.size = qint64(st.st_size);
+    s.modifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    s.changedNs = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    return s;
+}
+
 QByteArray FileGet(int fileNr, qint64 recNo)
 {
     const OpenFile* f = find(fileNr);
