@@ -280,6 +280,9 @@ void FBABRBTR::InitGrids()
         flxgLst->setColWidth(c, rt::columnTwips(flxgLst, cols[c].title, cols[c].width));
         flxgLst->setColAlignment(c, cols[c].align);
     }
+    // The index column stays empty: it remains a column of the grid (copied with the
+    // others) but takes no room, so no half title and no sideways scroll bar show.
+    flxgLst->setColWidth(3, 0);
 
     flxgSum->clear();
     flxgSum->setCols(4);

@@ -172,6 +172,7 @@ public:
     void GridsClear();
     void MenuInit();
     int Rows() const;          // grid rows including the title row
+    double TopFrameHeight() const;   // height of the frames above the list (twips)
 
     // Page rows for an inner window height (twips) with the designed control heights.
     static int GridRowsFor(double scaleHeight, double statusHeight = 270, double cmdboxHeight = 960,

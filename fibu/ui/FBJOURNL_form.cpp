@@ -40,6 +40,15 @@ constexpr double MinWidth = 11400, MinHeight = 8600;
 constexpr double StatusHeight = 270, CmdboxHeight = 960, WindowHeight = 2025, FrameHeight = 735;
 constexpr double InfoHeight = 240;   // the two lines of client boxes fit the frame's height
 
+// A client box is at least as high as its font needs, so no line of it shows cut; the
+// frames above the list grow with the boxes and the list gives up the height.
+double infoHeight(const QWidget* box)
+{
+    return std::max(InfoHeight, rt::toTwips(box->minimumSizeHint().height()));
+}
+
+double frameHeight(const QWidget* box) { return std::max(FrameHeight, 240 + 2 * infoHeight(box) + 30); }
+
 void place(QWidget* w, double left, double top, double width, double height)
 {
     w->setGeometry(rt::toPx(left), rt::toPx(top), rt::toPx(width), rt::toPx(height));
@@ -462,6 +471,8 @@ int FBJOURNL::GridRowsFor(double scaleHeight, double statusHeight, double cmdbox
 
 int FBJOURNL::Rows() const { return rows_; }
 
+double FBJOURNL::TopFrameHeight() const { return frameHeight(txtInfo[0]); }
+
 void FBJOURNL::GridDef()
 {
     const double scaleW = rt::toTwips(client()->width());
@@ -471,14 +482,14 @@ void FBJOURNL::GridDef()
     flxgLst->setRedraw(false);
     flxgLst->clearTexts();
     flxgLst->setCols(9);
-    rows_ = std::max(2, GridRowsFor(scaleH));
+    rows_ = std::max(2, GridRowsFor(scaleH, StatusHeight, CmdboxHeight, WindowHeight, TopFrameHeight()));
     flxgLst->setRows(rows_);
     flxgLst->setFixedRows(1);
     flxgLst->setFixedCols(1);
     flxgLst->setFontBold(false);
     flxgLst->setRowHeightMin(460);
     for (int r = 0; r < rows_; ++r) flxgLst->setRowHeight(r, 460);
-    const double top = FrameHeight + 60;
+    const double top = frameHeight(txtInfo[0]) + 60;
     const double width = scaleW - rt::toTwips(vscListe->sizeHint().width()) - 120;
     const int frame = 2 * flxgLst->frameWidth();
     flxgLst->setGeometry(rt::toPx(60), rt::toPx(top), rt::toPx(width), rt::toPx(460) * rows_ + frame);
@@ -523,13 +534,15 @@ void FBJOURNL::FormArrange()
     QWidget* f1 = fraInfo[1];
     const double f1left = 3720;
     const double f1w = scaleW - f1left - 60;
-    place(f1, f1left, 0, f1w, FrameHeight);
+    const double infoH = infoHeight(txtInfo[0]);
+    fraInfo[0]->resize(fraInfo[0]->width(), rt::toPx(frameHeight(txtInfo[0])));
+    place(f1, f1left, 0, f1w, frameHeight(txtInfo[0]));
     const double w3 = rt::toTwips(txtInfo[3]->width());
     const double w1 = rt::toTwips(txtInfo[1]->width());
     // Name line on top, kind and current period below it, the number box at the right.
-    place(txtInfo[0], 120, 240, std::max(600.0, f1w - w3 - 240), InfoHeight);
-    place(txtInfo[2], 120, 240 + InfoHeight, 1200, InfoHeight);
-    place(txtInfo[1], f1w - w3 - w1 - 120, 240 + InfoHeight, w1, InfoHeight);
+    place(txtInfo[0], 120, 240, std::max(600.0, f1w - w3 - 240), infoH);
+    place(txtInfo[2], 120, 240 + infoH, 1200, infoH);
+    place(txtInfo[1], f1w - w3 - w1 - 120, 240 + infoH, w1, infoH);
     place(txtInfo[3], f1w - w3 - 60, 135, w3, 480);
     txtInfo[3]->raise();
 

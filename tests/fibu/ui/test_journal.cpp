@@ -64,7 +64,7 @@ TEST(Journal, OpensTheBookingMonthWithItsPageNumbersAndSums)
     // The page ends with the last entry, which is current.
     const int p = w->Rows() - 1;
     ASSERT_GE(p, 6);
-    EXPECT_EQ(p + 1, FBJOURNL::GridRowsFor(rt::toTwips(w->client()->height()) + 270));
+    EXPECT_EQ(p + 1, FBJOURNL::GridRowsFor(rt::toTwips(w->client()->height()) + 270, 270, 960, 2025, w->TopFrameHeight()));
     EXPECT_EQ(JrnHead.Akt, 20);
     EXPECT_EQ(w->vscListe->value(), 20);
     EXPECT_EQ(w->vscListe->maximum(), 20);

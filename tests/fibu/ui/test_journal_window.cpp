@@ -170,7 +170,9 @@ TEST(JournalWindow, TenantButtonsTakeTheGroupTheirCaptionsName)
             {v.caption8, v.group8}, {v.caption9, v.group9}, {v.caption13, v.group13}, {v.caption14, v.group14}};
         for (const auto& [caption, group] : named) {
             const QString word = caption.section(' ', -1);
-            if (word.size() == 3 && word == word.toUpper()) EXPECT_EQ(word, group) << caption.toStdString();
+            if (word.size() == 3 && word == word.toUpper()) {
+                EXPECT_EQ(word, group) << caption.toStdString();
+            }
         }
     }
 }

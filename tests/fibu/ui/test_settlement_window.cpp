@@ -402,6 +402,10 @@ TEST(SettlementWindow, EveryControlShowsWholeInEachView)
             QApplication::processEvents();
             const QStringList faults = rt::test::layoutFaults(w);
             EXPECT_TRUE(faults.isEmpty()) << view << " at " << screen.width() << ":\n" << faults.join('\n').toStdString();
+            // The list's columns lie within it: no column is shown in part.
+            int columns = 0;
+            for (int c = 0; c < w->flxgLst->cols(); ++c) columns += w->flxgLst->columnWidth(c);
+            EXPECT_LE(columns, w->flxgLst->viewport()->width()) << view << " at " << screen.width();
         };
         check("input");
         Settlement::enter(w, 12, 12);
