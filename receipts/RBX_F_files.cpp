@@ -14,6 +14,7 @@
 #include "Dialogs.h"
 #include "MDT_F.h"
 #include "OpenRetry.h"
+#include "FileStamp.h"
 #include "QV_FIL.h"
 #include "QV_STD.h"
 #include "QV_Sys.h"

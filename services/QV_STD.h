@@ -179,15 +179,6 @@ bool FileIsOpen(int fileNr);
 QString FilePath(int fileNr);      // native path of the open file, "" when none
 int FileRecLen(int fileNr);        // record length of a random open, else 0
 qint64 FileLof(int fileNr);        // length of the file in bytes (LOF)
-// What the system tells of the open file now: device and inode, size, and the times of
-// the last change of its bytes and of its inode in nanoseconds. A write changes the size
-// or a time, so the same stamp later means the same bytes. size -1 when not open.
-struct FileStampInfo {
-    quint64 dev = 0, ino = 0;
-    qint64 size = -1, modifiedNs = -1, changedNs = -1;
-    bool operator==(const FileStampInfo&) const = default;
-};
-FileStampInfo FileStamp(int fileNr);
 
 // Binary access at byte position pos (1-based, as Get/Put of a binary file).
 QByteArray FileGetBytes(int fileNr, qint64 pos, qint64 len);

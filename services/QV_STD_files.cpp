@@ -18,6 +18,7 @@
 //
 // Record locks on lock files use the bytes below ShareBase: byte n is offset n - 1,
 // and "the whole file" is [0, ShareBase), so it never meets the share bytes.
+#include "FileStamp.h"
 #include "QV_FIL.h"
 #include "FileWhole.h"
 #include "QV_STD.h"
