@@ -61,6 +61,7 @@ struct Verdict {
     QV_STD::FileStampInfo stamp;
     QByteArray head;
     std::vector<qint16> adr;
+    bool adrHeld = false;   // the hold keeps the numbers in step; taken over at its end
 };
 using VerdictKey = std::pair<quint64, quint64>;   // device, inode
 
@@ -379,7 +380,7 @@ const Verdict* trusted(K& k, int nr, const QString& path, const QV_STD::FileStam
     const auto it = k.st.verdicts.find(keyOf(now));
     if (it == k.st.verdicts.end()) return nullptr;
     const Verdict& v = it->second;
-    if (!(v.stamp == now) || !samePath(v.path, path)) return nullptr;
+    if (!(v.stamp == now) || !samePath(v.path, path) || v.adrHeld) return nullptr;
     if (v.head != QV_STD::FileGetBytes(nr, 1, qMin<qint64>(K::recLen, now.size))) return nullptr;
     return &v;
 }
@@ -414,10 +415,10 @@ void touching(K& k)
 }
 
 // After this copy wrote the open book (touching before): the verdict follows the file
-// when the address numbers are still in step, the header still passes the check and
-// the record written (when given) holds numbers; else it goes.
+// when the address numbers are still in step, the header (written, when given) still
+// passes the check and the record written (when given) holds numbers; else it goes.
 template <class K>
-void touched(K& k, const QByteArray* record = nullptr)
+void touched(K& k, const QByteArray* record = nullptr, const QByteArray* written = nullptr)
 {
     using R = std::remove_reference_t<decltype(std::declval<K>().rec)>;
     if (k.st.verdicts.empty()) return;
@@ -425,7 +426,8 @@ void touched(K& k, const QByteArray* record = nullptr)
     const auto it = k.st.verdicts.find(keyOf(now));
     if (it == k.st.verdicts.end()) return;
     Verdict& v = it->second;
-    const QByteArray head = QV_STD::FileGetBytes(k.st.fileNr, 1, qMin<qint64>(K::recLen, now.size));
+    // The header as this copy wrote it, or as it stood.
+    const QByteArray head = written ? *written : v.head;
     if (holdDepth <= 0 || !k.st.adrKnown || now.size < K::recLen || (record && !amountsSound<R>(*record))
         || headSound<K>(head, now.size) < 0) {
         k.st.verdicts.erase(it);
@@ -433,7 +435,24 @@ void touched(K& k, const QByteArray* record = nullptr)
     }
     v.stamp = now;
     v.head = head;
-    v.adr = k.st.adr;
+    v.adrHeld = true;
+}
+
+// At the end of a hold: the address numbers it kept in step go to the verdict of the
+// book open as nr, which stays only while the file is as this copy left it.
+template <class K>
+void settle(K& k, int nr, bool adrKnown, std::vector<qint16>& adr)
+{
+    if (k.st.verdicts.empty() || nr == 0) return;
+    const QV_STD::FileStampInfo now = QV_STD::FileStamp(nr);
+    const auto it = k.st.verdicts.find(keyOf(now));
+    if (it == k.st.verdicts.end() || !it->second.adrHeld) return;
+    if (adrKnown && it->second.stamp == now) {
+        it->second.adr = std::move(adr);
+        it->second.adrHeld = false;
+    } else {
+        k.st.verdicts.erase(it);
+    }
 }
 
 template <class K>
@@ -536,10 +555,11 @@ template <class K>
 void writeHead(K& k, int year)
 {
     if (k.isRb()) k.head.Jahr = qint16(year);
+    const QByteArray bytes = rt::encodeRecord(k.head);
     touching(k);
-    QV_STD::FilePutRec(k.st.fileNr, 1, k.head);
+    QV_STD::FilePut(k.st.fileNr, 1, bytes);
     wrote(k, K::recLen);
-    touched(k);
+    touched(k, nullptr, &bytes);
 }
 
 // Writes the record buffer as record n.
@@ -1119,7 +1139,11 @@ namespace {
 template <class K>
 void releaseHeld(K& k)
 {
-    for (const Held& h : k.st.parked) QV_STD::FileClose(h.fileNr);
+    settle(k, k.st.fileNr, k.st.adrKnown, k.st.adr);
+    for (Held& h : k.st.parked) {
+        settle(k, h.fileNr, h.adrKnown, h.adr);
+        QV_STD::FileClose(h.fileNr);
+    }
     k.st.parked.clear();
     k.st.last.valid = false;
     k.st.len = -1;
