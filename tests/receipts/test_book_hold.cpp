@@ -231,7 +231,7 @@ TEST(BookHold, ABatchBookingWritesWhatItsPaymentsOneByOneWrite)
 TEST(BookHold, ABookIsCheckedAgainOnlyWhenItChangedSinceThisCopyCheckedIt)
 {
     const double NaN = std::numeric_limits<double>::quiet_NaN();
-    enum Change { None, OtherAddressSameTime, DamagedSameTime, GrownSound, GrownDamaged };
+    enum Change { None, OwnAppend, OtherAddressSameTime, DamagedSameTime, GrownSound, GrownDamaged };
     struct Case {
         const char* name;
         Change change;
@@ -239,6 +239,7 @@ TEST(BookHold, ABookIsCheckedAgainOnlyWhenItChangedSinceThisCopyCheckedIt)
         double share;      // address 1's open first share then; -1: the book is refused
     } cases[] = {
         {"unchanged: the last check is trusted", None, 0, 14.0},
+        {"grown by this copy's own receipt of the person: trusted, the receipt counted", OwnAppend, 0, 24.0},
         {"same size, a receipt of another person, the time of change set back", OtherAddressSameTime, 1, 4.0},
         {"same size, an amount no number, the time of change set back", DamagedSameTime, 1, -1},
         {"grown by a receipt of the person", GrownSound, 1, 24.0},
@@ -252,19 +253,29 @@ TEST(BookHold, ABookIsCheckedAgainOnlyWhenItChangedSinceThisCopyCheckedIt)
         {
             BookHold hold;
             EXPECT_DOUBLE_EQ(openShare("DBT"), 14.0);
+            if (c.change == OwnAppend) {
+                RbFile("init", 1, BookYear, 0);
+                Rb.BelNr = "EIGEN";
+                Rb.AdrIdx = 1;
+                Rb.BelDatum = rt::PackedDate(BookYear, 1, 7);
+                Rb.Netto = 10;
+                Rb.GrpBtg[1] = 10;
+                ASSERT_EQ(RbFile("newdat", 1, BookYear, 0), 4);
+            }
         }
         rbxtest::reset();
 
         // Another program changes the receipt book behind this copy's back.
         QByteArray bytes = rt::test::readAll(path);
-        ASSERT_EQ(bytes.size(), 4 * 384);
+        ASSERT_EQ(bytes.size(), (c.change == OwnAppend ? 5 : 4) * 384);
         struct stat before;
         ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &before), 0);
         const int adrAt = rt::fieldOffset<RbRecord>("AdrIdx");
         const int nettoAt = rt::fieldOffset<RbRecord>("Netto");
         const qint16 two = 2;
         switch (c.change) {
-        case None: break;
+        case None:
+        case OwnAppend: break;
         case OtherAddressSameTime: std::memcpy(bytes.data() + 384 + adrAt, &two, 2); break;
         case DamagedSameTime: std::memcpy(bytes.data() + 3 * 384 + nettoAt, &NaN, 8); break;
         case GrownSound:
@@ -276,7 +287,7 @@ TEST(BookHold, ABookIsCheckedAgainOnlyWhenItChangedSinceThisCopyCheckedIt)
             break;
         }
         }
-        if (c.change != None) {
+        if (c.change != None && c.change != OwnAppend) {
             ASSERT_TRUE(rt::test::writeAll(path, bytes));
             if (c.change == OtherAddressSameTime || c.change == DamagedSameTime) {
                 // Same size and the same time of the last change of the bytes as before.
