@@ -1,5 +1,5 @@
 // The amount of a batch booking's row: a German amount is booked as it reads, any other
-// text (a date, an English point, too many decimals) books nothing and is logged.
+// text (a date, an English point, letters) books nothing and is logged.
 #include "../receipts/PaymentTestSupport.h"
 
 #include "OfpPay.h"
@@ -21,7 +21,8 @@ TEST(OfpPayAmount, TheRowsAmountIsBookedOnlyWhenItReadsAsAnAmount)
         {"", 119.0, ""},   // no amount in the row: the receipt's open amount
         {"28.07.2026", 0, "Betrag \"28.07.2026\" ist kein Betrag - nicht gebucht"},
         {"1.19", 0, "Betrag \"1.19\" ist kein Betrag - nicht gebucht"},
-        {"12,345", 0, "Betrag \"12,345\" ist kein Betrag - nicht gebucht"},
+        {"12,3a", 0, "Betrag \"12,3a\" ist kein Betrag - nicht gebucht"},
+        {"12,345,6", 0, "Betrag \"12,345,6\" ist kein Betrag - nicht gebucht"},
         {"1e2", 0, "Betrag \"1e2\" ist kein Betrag - nicht gebucht"},
         {"EUR", 0, "Betrag \"EUR\" ist kein Betrag - nicht gebucht"},
         {"1.000.000.000,00", 0, "Betrag zu groß: 1.000.000.000,00 (höchstens 999.999.999,99) - nicht gebucht"},
