@@ -7,6 +7,14 @@
 //
 // The same year posted as one run of postings (as an import posts its lines), beside
 // the floor of a writer that holds the same files open for the run.
+//
+// One iteration is a year's files written from nothing, so single figures move with the
+// machine's load; the multiples are the medians of five repetitions. Run from a Release
+// build:
+//
+//   cmake -S . -B build-rel -G Ninja -DCMAKE_BUILD_TYPE=Release -DZEPH_BENCH=ON
+//   cmake --build build-rel --target bench_posting
+//   build-rel/bench/bench_posting --benchmark_repetitions=5
 #include "BenchSupport.h"
 #include "FIBU_U.h"
 

@@ -11,9 +11,11 @@ namespace TableText {
 QString ColLetter(int col)
 {
     // Letters as digits 1..26 of a number without a zero digit: 26 is "Z", 27 "AA".
-    QString s;
-    for (int c = col; c > 0; c = (c - 1) / 26) s.prepend(QChar('A' + (c - 1) % 26));
-    return s;
+    // Filled from the right, made once: a title row names every column this way.
+    char16_t letters[8];
+    int at = 8;
+    for (int c = col; c > 0 && at > 0; c = (c - 1) / 26) letters[--at] = char16_t(u'A' + (c - 1) % 26);
+    return QString(reinterpret_cast<const QChar*>(letters + at), 8 - at);
 }
 
 bool NumberRead(const QString& text, double& value)

@@ -376,6 +376,9 @@ void runBank(Table& t, const RunContext& c)
 void Run(Table& t, const RunContext& c)
 {
     while (t.status.size() < qsizetype(t.rows.size())) t.status << QString();
+    // The identifier lists the rows look up (the bank's and the clearing accounts') are
+    // read once for the run, not once a row.
+    FBKNN_F::ListsHold lists;
     if (isAddressTarget(c.typ)) {
         runRecords(t, c, false);
         return;

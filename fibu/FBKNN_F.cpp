@@ -11,6 +11,7 @@
 #include "QV_STD.h"
 #include "QV_Sys.h"
 
+#include <algorithm>
 
 namespace FBKNN_F {
 
@@ -20,6 +21,22 @@ constexpr int HeadLen = rt::recordSize<FIBU_F::ListFileHead>();
 constexpr int RecLen = rt::recordSize<KnnRecord>();
 
 QString loadedName;       // key + ".cfg" of the list loaded with success, else ""
+
+// The lists read while a hold lives, by key, client company and data directory.
+struct HeldList {
+    QString key, dataPath;
+    int mdt = 0;
+    FIBU_F::ListFileHead head;
+    std::vector<KnnRecord> lst;
+    QString loaded;
+};
+int holds = 0;
+std::vector<HeldList> heldLists;
+
+void dropHeld(const QString& key)
+{
+    std::erase_if(heldLists, [&](const HeldList& h) { return h.key == key; });
+}
 
 // "FBK.cfg" (any case) names the list FBK.
 QString listKey(const QString& list)
@@ -169,9 +186,17 @@ QString KnnStdName(const QString& key) { return KnnStdPrefix() + key + ".qvd"; }
 QString KnnCfgName(const QString& key) { return key + ".cfg"; }
 QString KnnLoadedName() { return loadedName; }
 
+ListsHold::ListsHold() { ++holds; }
+
+ListsHold::~ListsHold()
+{
+    if (--holds == 0) heldLists.clear();
+}
+
 int KnnFile(const QString& cmd, const QString& list)
 {
     const QString key = listKey(list);
+    dropHeld(key);
     if (cmd == "load") return load(key);
     if (cmd == "save") return save(key);
     if (cmd == "savestd") return saveStd(key);
@@ -188,7 +213,23 @@ int KnnLookup(const QString& list, const QString& key, QString& per, QString& an
 {
     per.clear();
     an.clear();
-    if (list != loadedName) KnnFile("load", list);
+    if (holds > 0) {
+        // The list as this hold read it, into the shared buffers as a load leaves it.
+        const QString key = listKey(list);
+        const auto h = std::find_if(heldLists.begin(), heldLists.end(), [&](const HeldList& l) {
+            return l.key == key && l.mdt == MDT_F::MdtNr && l.dataPath == QV_Sys::DataPath;
+        });
+        if (h != heldLists.end()) {
+            KnnHead = h->head;
+            KnnLst = h->lst;
+            loadedName = h->loaded;
+        } else {
+            KnnFile("load", key);
+            heldLists.push_back({key, QV_Sys::DataPath, MDT_F::MdtNr, KnnHead, KnnLst, loadedName});
+        }
+    } else if (list != loadedName) {
+        KnnFile("load", list);
+    }
     const int pos = findIn(count(), KnnLst, key);
     if (pos > 0) {
         per = QV_STD::RTrim(KnnLst[pos].PerKonto.str());

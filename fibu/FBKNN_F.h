@@ -2,7 +2,8 @@
 // Identifier lists: the per-client lists that map an identifier key of four characters
 // (BANK, UST, VRRD ...) to a text, a debit and a credit account number, a VAT key and a
 // group. One list is loaded at a time into the shared buffers below; every lookup reads
-// its list from the file again, so changes saved by another copy are seen at once.
+// its list from the file again, so changes saved by another copy are seen at once —
+// except while a run holds the lists (ListsHold): then each list is read once for the run.
 #include "FIBU_F.h"
 
 #include <QString>
@@ -58,6 +59,18 @@ int KnnFile(const QString& cmd, const QString& list);
 // reportMode for a missing identifier: -1 nothing; otherwise a line in the open error
 // log; with the log closed, 1 shows a box and any other value nothing.
 int KnnLookup(const QString& list, const QString& key, QString& per, QString& an, int reportMode);
+
+// While one lives, each list a lookup needs is read from its file once and kept for the
+// later lookups of the same client company (a run over many rows looks up the same few
+// lists for every row); "load", "save", "savestd" and "clear" of a list drop what is
+// kept of it. Holds nest; the last one to end lets the lists go.
+class ListsHold {
+public:
+    ListsHold();
+    ~ListsHold();
+    ListsHold(const ListsHold&) = delete;
+    ListsHold& operator=(const ListsHold&) = delete;
+};
 
 // The same search in entries 1..count of a caller's copy of a list; on no match per and
 // an keep their values.

@@ -69,14 +69,14 @@ int jrnOpen(int mdt, int jahr, int per)
         // writes nothing, so nothing lands in a file the user gave up on.
         // A journal that is there has at least its header: one of 0 bytes was cut, and
         // is kept for the user as it is. A missing one the open makes is a new month.
-        jrnNr = QV_STD::FileOpen("rs", jrnPath, rt::recordSize<JrnRecord>());
+        jrnNr = QV_STD::FileOpenUnshared(jrnPath, rt::recordSize<JrnRecord>());
         // Older versions kept the year's files directly in the client directory: a
         // month found only there moves the year's files, and the one just made gives way.
         if (jrnNr != 0 && QV_STD::FileMade(jrnNr) && mdt > 0 && QV_STD::FileExists(MDT_F::MdtDir(mdt, 1) + jrnName)) {
             QV_STD::FileClose(jrnNr);
             QV_STD::FileKill(jrnPath);
             QV_FIL::FibuYearMove(mdt, jahr);
-            jrnNr = QV_STD::FileOpen("rs", jrnPath, rt::recordSize<JrnRecord>());
+            jrnNr = QV_STD::FileOpenUnshared(jrnPath, rt::recordSize<JrnRecord>());
         }
         if (jrnNr == 0) {
             jrnUse = 0;

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace FIBU_F {
 
@@ -192,6 +193,11 @@ struct HeldChart {
     std::vector<qint16> pos;           // KplPos as a load makes it
 };
 HeldChart heldChart;
+
+// The mirror of the last hold, with the bytes it mirrors, kept past its end: the next
+// hold of the same year that reads the same bytes takes it up instead of decoding the
+// chart again (a posting holds the chart for itself alone, each time anew).
+HeldChart lastMirror;
 
 bool isHeld(int mdt, int jahr) { return heldChart.nr != 0 && heldChart.mdt == mdt && heldChart.jahr == jahr; }
 
@@ -505,11 +511,16 @@ int kplHold(int mdt, int jahr)
         return kplLoad(mdt, jahr);
     }
     heldChart = HeldChart();
+    if (lastMirror.mirrored && lastMirror.mdt == mdt && lastMirror.jahr == jahr && lastMirror.bytes == bytes)
+        heldChart = std::move(lastMirror);
+    lastMirror = HeldChart();
     heldChart.nr = nr;
     heldChart.use = 1;
     heldChart.mdt = mdt;
     heldChart.jahr = jahr;
     heldChart.bytes = bytes;
+    heldChart.changed = false;
+    heldChart.ratesLoaded = false;
     return kplLoad(mdt, jahr);
 }
 
@@ -539,6 +550,10 @@ int KplFile(const QString& cmd, int mdt, int jahr)
         if (heldChart.use > 0 && --heldChart.use == 0) {
             if (heldChart.changed && !QV_STD::FilePutBytes(heldChart.nr, 1, heldChart.bytes)) result = 0;
             QV_STD::FileClose(heldChart.nr);
+            // Only what the file now holds is kept for the next hold to compare with.
+            lastMirror = result == 1 && heldChart.mirrored ? std::move(heldChart) : HeldChart();
+            lastMirror.nr = 0;
+            lastMirror.use = 0;
             heldChart = HeldChart();
         }
         return result;

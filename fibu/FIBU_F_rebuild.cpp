@@ -6,6 +6,7 @@
 #include "FIBU_F_check.h"
 
 #include "Dialogs.h"
+#include "File.h"
 #include "MDT_F.h"
 #include "Paths.h"
 #include "QV_FIL.h"
@@ -17,6 +18,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <utility>
 
 namespace FIBU_F {
 
@@ -49,7 +52,7 @@ V valueAt(const QByteArray& bytes, qint64 offset)
 constexpr qint64 JrnMaxLen = qint64(JrnMax + 1) * JrnLen;
 const qint64 SldMaxLen = qint64(SldRecNo(KplMax, SldPeriods - 1)) * SldLen;
 
-// A file of the year opened shared, as the journal and balance layers open theirs
+// A file of the year opened as the journal and balance layers open theirs
 // (which makes a missing file), and read whole; made tells a file the open made. Older
 // versions kept the year's files directly in the client directory: when the file is
 // only there, the year's files are moved first, as those layers do on their open.
@@ -58,7 +61,7 @@ bool openYearFile(int mdt, int jahr, const QString& path, const QString& name, i
                   QByteArray& bytes, qint64 most, bool& made)
 {
     for (int attempt = 0; attempt < 2; ++attempt) {
-        nr = QV_STD::FileOpen("rs", path, recLen);
+        nr = QV_STD::FileOpenUnshared(path, recLen);
         if (nr == 0) return false;
         bytes = QV_STD::FileGetWhole(nr, most);
         made = QV_STD::FileMade(nr);
@@ -71,18 +74,21 @@ bool openYearFile(int mdt, int jahr, const QString& path, const QString& name, i
     return true;
 }
 
-// A month journal whole, empty for a month without one; the file the open made for a
-// month without one is removed again, as the journal layer removes it. A journal that
-// was there with 0 bytes stays (cut is set). false when the open was cancelled.
+// A month journal whole, empty for a month without one, which is not made. A journal
+// that was there with 0 bytes is cut. Older versions kept the year's files directly in
+// the client directory: a month found only there moves the year's files first, as the
+// journal layer does on its open. false when the open was cancelled.
 bool readJournal(int mdt, int jahr, const QString& path, const QString& name, QByteArray& bytes, bool& cut)
 {
-    int nr = 0;
-    bool made = false;
-    if (!openYearFile(mdt, jahr, path, name, JrnLen, nr, bytes, JrnMaxLen, made)) return false;
-    QV_STD::FileClose(nr);
-    cut = bytes.isEmpty() && !made;
-    if (bytes.isEmpty() && !cut) QV_STD::FileKill(path);
-    return true;
+    for (int attempt = 0;; ++attempt) {
+        bool found = false;
+        if (!QV_STD::FileReadWhole(path, JrnMaxLen, bytes, found)) return false;
+        if (found || attempt > 0 || mdt <= 0 || !QV_STD::FileExists(MDT_F::MdtDir(mdt, 1) + name)) {
+            cut = found && bytes.isEmpty();
+            return true;
+        }
+        QV_FIL::FibuYearMove(mdt, jahr);
+    }
 }
 
 // Adds one sound journal's entries to the movement of period per.
@@ -116,11 +122,19 @@ bool readYear(int mdt, int jahr, const QString& dir, YearMovement& into)
     into = YearMovement();
     bool sound = true;
     QByteArray bytes;
+    // The year's directory is looked up once: each month is opened by its name in it.
+    // A month not found so (missing, or named in another case) takes the whole way.
+    rt::File yearDir;
+    yearDir.openDir(rt::directPath(dir, rt::programDir()));
     for (int per = 0; per < SldPeriods; ++per) {
         const QString name = JrnFileName(mdt, jahr, per);
         const QString path = dir + name;
         bool cut = false;
-        if (!readJournal(mdt, jahr, path, name, bytes, cut)) {
+        rt::File month;
+        if (month.openAt(yearDir, name.toLatin1(), rt::File::ReadWrite)) {
+            bytes = month.readWhole(JrnMaxLen);
+            cut = bytes.isEmpty();
+        } else if (!readJournal(mdt, jahr, path, name, bytes, cut)) {
             sound = false;   // refused and cancelled: the month cannot be counted
             continue;
         }
@@ -359,13 +373,20 @@ Rebuilt rebuild(int mdt, int jahr, const std::vector<int>& periods, bool askFirs
     QByteArray after = before;
     putPeriods(after, movement, periods);
     // Only the span that changed is written: the rest of the file stays untouched.
-    qint64 first = 0;
-    while (first < before.size() && before[first] == after[first]) ++first;
+    const char* was = std::as_const(before).constData();
+    const char* now = std::as_const(after).constData();
+    // Mostly nothing changed: one compare of the whole tells that.
+    const bool same = before.size() == after.size() && std::memcmp(was, now, size_t(before.size())) == 0;
+    const qint64 first =
+        same ? after.size() : std::mismatch(was, was + std::min(before.size(), after.size()), now).first - was;
     bool written = true;
     if (first < after.size()) {
         qint64 last = after.size();
         if (after.size() == before.size())
-            while (last > first && before[last - 1] == after[last - 1]) --last;
+            last = std::mismatch(std::make_reverse_iterator(was + last), std::make_reverse_iterator(was + first),
+                                 std::make_reverse_iterator(now + last))
+                       .first.base()
+                - was;
         written = QV_STD::FilePutBytes(nr, first + 1, after.mid(first, last - first));
     }
     QV_STD::FileClose(nr);

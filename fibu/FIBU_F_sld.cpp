@@ -32,14 +32,14 @@ int sldOpen(int mdt, int jahr)
         const QString name = SldFileName(mdt, jahr);
         const QString path = QV_FIL::FibuYearDir(mdt, jahr) + name;
         // A file that is there is checked for its length too; one the open makes is new.
-        sldNr = QV_STD::FileOpen("rs", path, SldRecLen);
+        sldNr = QV_STD::FileOpenUnshared(path, SldRecLen);
         // Older versions kept the year's files directly in the client directory: a
         // file found only there moves the year's files, and the one just made gives way.
         if (sldNr != 0 && QV_STD::FileMade(sldNr) && mdt > 0 && QV_STD::FileExists(MDT_F::MdtDir(mdt, 1) + name)) {
             QV_STD::FileClose(sldNr);
             QV_STD::FileKill(path);
             QV_FIL::FibuYearMove(mdt, jahr);
-            sldNr = QV_STD::FileOpen("rs", path, SldRecLen);
+            sldNr = QV_STD::FileOpenUnshared(path, SldRecLen);
         }
         sldName = name;
         if (sldNr == 0) {

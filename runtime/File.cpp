@@ -30,33 +30,67 @@ File& File::operator=(File&& o) noexcept
     return *this;
 }
 
+// Opens path relative to the directory dir (AT_FDCWD: as given), retried when a signal
+// breaks in. A directory opens only for reading (for writing the system refuses it
+// itself) and is refused here too. -1 with errno set on failure.
+static int openFd(int dir, const char* path, int flags, File::Access access)
+{
+    int fd;
+    do {
+        fd = ::openat(dir, path, flags, 0666);
+    } while (fd < 0 && errno == EINTR);
+    struct stat st{};
+    if (fd >= 0 && access == File::Read && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        errno = EISDIR;
+        return -1;
+    }
+    return fd;
+}
+
+static int accessFlags(File::Access access)
+{
+    return O_CLOEXEC | (access == File::Read ? O_RDONLY : access == File::Write ? O_WRONLY : O_RDWR);
+}
+
 bool File::open(const QString& nativePath, Access access, bool create, bool truncate)
 {
     close();
-    int flags = O_CLOEXEC;
-    flags |= access == Read ? O_RDONLY : access == Write ? O_WRONLY : O_RDWR;
+    int flags = accessFlags(access);
     if (create) flags |= O_CREAT;
     if (truncate) flags |= O_TRUNC;
-    const QByteArray p = nativePath.toLocal8Bit();
-    int fd;
-    do {
-        fd = ::open(p.constData(), flags, 0666);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
-        err_ = errno;
+    return adopt(openFd(AT_FDCWD, nativePath.toLocal8Bit().constData(), flags, access), access, nativePath);
+}
+
+bool File::openDir(const QString& nativePath)
+{
+    close();
+    // Only the directory's place is taken (O_PATH): no access to check or refuse.
+    const int fd = openFd(AT_FDCWD, nativePath.toLocal8Bit().constData(), O_PATH | O_DIRECTORY | O_CLOEXEC, ReadWrite);
+    return adopt(fd, Read, nativePath);
+}
+
+bool File::openAt(const File& dir, const QByteArray& name, Access access)
+{
+    close();
+    if (dir.fd_ < 0 || name.isEmpty() || name.contains('/')) {
+        err_ = ENOENT;
         return false;
     }
-    // A directory opens only for reading (for writing the system refuses it itself).
-    struct stat st{};
-    if (access == Read && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        err_ = EISDIR;
+    const int fd = openFd(dir.fd_, name.constData(), accessFlags(access), access);
+    return adopt(fd, access, dir.path_ + '/' + QString::fromLocal8Bit(name));
+}
+
+bool File::adopt(int fd, Access access, const QString& path)
+{
+    if (fd < 0) {
+        err_ = errno;
         return false;
     }
     fd_ = fd;
     err_ = 0;
     access_ = access;
-    path_ = nativePath;
+    path_ = path;
     return true;
 }
 
@@ -108,6 +142,26 @@ void File::readInto(qint64 offset, qint64 len, QByteArray& out) const
         done += r;
     }
     if (done < len) std::memset(out.data() + done, 0, size_t(len - done));
+}
+
+QByteArray File::readWhole(qint64 most) const
+{
+    QByteArray out(std::max<qint64>(most, 0) + 1, Qt::Uninitialized);
+    // A read of a file that gives fewer bytes than asked has reached its end.
+    qint64 done = 0;
+    while (fd_ >= 0 && done < out.size()) {
+        const qint64 want = out.size() - done;
+        const ssize_t r = ::pread(fd_, out.data() + done, size_t(want), off_t(done));
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) break;
+        done += r;
+        if (r < want) break;
+    }
+    if (done <= most) {
+        out.truncate(done);
+        return out;
+    }
+    return readAt(0, size());
 }
 
 bool File::writeAt(qint64 offset, const QByteArray& bytes)

@@ -22,6 +22,11 @@ public:
     // Returns false (and sets error()) when the file cannot be opened.
     bool open(const QString& nativePath, Access access, bool create = false, bool truncate = false);
     void close();
+    // Opens a directory for openAt alone: nothing is read, written or locked through it.
+    bool openDir(const QString& nativePath);
+    // Opens the file called name in the directory dir (opened by openDir): the system
+    // looks up the name alone, not the path to it. The file is neither made nor emptied.
+    bool openAt(const File& dir, const QByteArray& name, Access access);
     bool isOpen() const { return fd_ >= 0; }
     const QString& path() const { return path_; }
     Access access() const { return access_; }
@@ -35,6 +40,10 @@ public:
     // Reads len bytes into out (its allocation reused when large enough); bytes past the
     // end of the file read as 0.
     void readInto(qint64 offset, qint64 len, QByteArray& out) const;
+    // The whole file: one read when it holds at most `most` bytes (one byte more is asked,
+    // to tell a longer file from one of exactly `most` bytes; no look at its length), else
+    // its length asked and read whole.
+    QByteArray readWhole(qint64 most) const;
     bool writeAt(qint64 offset, const QByteArray& bytes);
     bool flush();
 
@@ -52,6 +61,9 @@ public:
     bool isLockedByOther(qint64 offset, qint64 len, bool exclusive = true) const;
 
 private:
+    // Takes an open descriptor (fd < 0: the open failed, errno tells why).
+    bool adopt(int fd, Access access, const QString& path);
+
     int fd_ = -1;
     int err_ = 0;
     Access access_ = Read;

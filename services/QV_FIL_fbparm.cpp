@@ -210,13 +210,27 @@ QString FibuYearDir(int mdt, int year)
     for (const YearDirHeld& h : yearDirsHeld())
         if (h.mdt == mdt && h.year == year && h.dataPath == QV_Sys::DataPath && !h.dir.isEmpty()) return h.dir;
     if (mdt == 0) return PathSlash(QV_Sys::DataPath);
-    const QString base = MDT_F::MdtDir(mdt, 1);
-    if (base.isEmpty()) return QString();
-    const QString path = base + (year <= 0 ? QStringLiteral("FIBUBackUp")
-                                           : "FIBU" + QStringLiteral("%1").arg(year + 1900, 4, 10, QChar('0')));
+    // The name last made: postings ask for the same year again and again. Whether the
+    // directory is there is looked at each time all the same.
+    static struct {
+        int mdt = 0, year = 0;
+        QString dataPath, path;
+    } last;
+    if (last.path.isEmpty() || last.mdt != mdt || last.year != year || last.dataPath != QV_Sys::DataPath
+        || !QV_Sys::DataPath.endsWith('\\')) {
+        const QString base = MDT_F::MdtDir(mdt, 1);
+        if (base.isEmpty()) return QString();
+        last = {mdt, year, QV_Sys::DataPath,
+                base + (year <= 0 ? QStringLiteral("FIBUBackUp")
+                                  : "FIBU" + QStringLiteral("%1").arg(year + 1900, 4, 10, QChar('0')))};
+    }
+    const QString path = last.path;
     // A year directory that is there implies its client directory; only a missing one
-    // needs the client directory made first.
-    if (!PathExists(path)) {
+    // needs the client directory made first. One there as written needs no walk.
+    struct stat st{};
+    const bool there = ::stat(QFile::encodeName(rt::directPath(path, rt::programDir())).constData(), &st) == 0
+        && S_ISDIR(st.st_mode);
+    if (!there && !PathExists(path)) {
         MDT_F::MdtDir(mdt, 0);
         QV_STD::DirEnsure(path);
     }

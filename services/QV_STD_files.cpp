@@ -145,7 +145,7 @@ SlotRuns clashSlots(const ModeInfo& m)
 // folder is missing, access is denied or the system refused the open otherwise. The
 // path is tried as written first; only when nothing is there is it resolved on disk
 // (names in another case), and only then is a missing file made (made is set then).
-Tried tryOpen(rt::File& f, const QString& stored, const ModeInfo& m, bool& made)
+Tried tryOpen(rt::File& f, const QString& stored, const ModeInfo& m, bool& made, bool share = true)
 {
     const rt::File::Access acc = m.write ? rt::File::ReadWrite : rt::File::Read;
     if (!f.open(rt::directPath(stored, rt::programDir()), acc, false, false)) {
@@ -156,6 +156,7 @@ Tried tryOpen(rt::File& f, const QString& stored, const ModeInfo& m, bool& made)
             made = true;
         }
     }
+    if (!share) return Tried::Opened;
     const SlotRuns take = takenSlots(m), look = clashSlots(m);
     bool ok = true;
     for (int i = 0; i < take.n && ok; ++i)
@@ -217,20 +218,16 @@ QStringList matchingFiles(const QString& path)
     return out;
 }
 
-} // namespace
-
-namespace QV_STD {
-
-int FileOpen(const QString& mode, const QString& path, int recLen)
+// FileOpen in mode m; share false leaves out the share locks.
+int openNumbered(const ModeInfo* m, const QString& path, int recLen, bool share)
 {
-    const ModeInfo* m = modeOf(mode);
     if (!m) return 0;
-    int quietTries = FileOpenPatienceMs / 20;
+    int quietTries = QV_STD::FileOpenPatienceMs / 20;
     // A file made by a try that another open then refused is still new at the next.
     bool made = false;
     for (;;) {
         OpenFile of;
-        const Tried t = tryOpen(of.file, path, *m, made);
+        const Tried t = tryOpen(of.file, path, *m, made, share);
         of.made = made;
         if (t == Tried::Opened) {
             // Numbered only now: a box shown meanwhile may have let other code open files.
@@ -251,6 +248,14 @@ int FileOpen(const QString& mode, const QString& path, int recLen)
         if (RetKey != ChrCr) return 0;
     }
 }
+
+} // namespace
+
+namespace QV_STD {
+
+int FileOpen(const QString& mode, const QString& path, int recLen) { return openNumbered(modeOf(mode), path, recLen, true); }
+
+int FileOpenUnshared(const QString& path, int recLen) { return openNumbered(modeOf("rs"), path, recLen, false); }
 
 void FileClose(int fileNr) { table().erase(fileNr); }
 
@@ -312,23 +317,28 @@ QByteArray FileGetWhole(int fileNr, qint64 most)
 {
     const OpenFile* f = find(fileNr);
     if (!f || !f->mode->read) return QByteArray();
-    // One byte more than asked tells a longer file from one of exactly `most` bytes.
-    QByteArray out(std::max<qint64>(most, 0) + 1, Qt::Uninitialized);
-    // A read of a file that gives fewer bytes than asked has reached its end.
-    qint64 done = 0;
-    while (done < out.size()) {
-        const qint64 want = out.size() - done;
-        const ssize_t r = ::pread(f->file.fd(), out.data() + done, size_t(want), off_t(done));
-        if (r < 0 && errno == EINTR) continue;
-        if (r <= 0) break;
-        done += r;
-        if (r < want) break;
+    return f->file.readWhole(most);
+}
+
+bool FileReadWhole(const QString& path, qint64 most, QByteArray& bytes, bool& found)
+{
+    // Read and write as the shared mode asks (a file the system lets nobody write is
+    // refused as there), nothing made.
+    static constexpr ModeInfo shared{"rs", true, true, false, false, false, false, true};
+    bytes.clear();
+    found = false;
+    for (;;) {
+        rt::File f;
+        bool made = false;
+        if (tryOpen(f, path, shared, made, false) == Tried::Opened) {
+            found = true;
+            bytes = f.readWhole(most);
+            return true;
+        }
+        if (f.error() == ENOENT) return true;
+        QV_FIL::LockedMsg("Datei: " + path);
+        if (RetKey != ChrCr) return false;
     }
-    if (done <= most) {
-        out.truncate(done);
-        return out;
-    }
-    return f->file.readAt(0, f->file.size());
 }
 
 QByteArray FileGetBytes(int fileNr, qint64 pos, qint64 len)

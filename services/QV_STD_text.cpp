@@ -7,10 +7,10 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
 
 #include <algorithm>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include <sys/stat.h>
@@ -25,8 +25,11 @@ const QString CrLf = QStringLiteral("\r\n");
 
 // Answers "does the log text hold this line anywhere?" without scanning the whole text,
 // so a run that logs many lines stays linear. Every run of four characters of the text
-// is listed with its start positions, every run of one to three characters is kept as a
-// set; a line of four or more characters is looked up by its rarest run of four and
+// is listed with its start positions, chained from the last one back (one slot a
+// character, so adding a character costs one table look-up, whatever the text's size);
+// every run of one to three characters is kept as a set, taken from each run of four
+// when it is first seen (any such piece of a text of four or more characters lies inside
+// one). A line of four or more characters is looked up by its rarest run of four and
 // compared in place at each of that run's positions. Runs are packed exactly (16 bits a
 // character), so no lookup can mistake one text for another. The index describes the
 // text it was last given; when the text was changed elsewhere it is built again.
@@ -37,19 +40,19 @@ public:
         follow(text);
         const qsizetype m = line.size();
         if (m == 0) return true;
-        if (m < 4) return shortRuns_.count(shortKey(line.data(), int(m))) > 0;
-        const std::vector<qsizetype>* rarest = nullptr;
+        if (m < 4) return shortRuns_.contains(shortKey(line.data(), int(m)));
+        const Run* rarest = nullptr;
         qsizetype at = 0;
         for (qsizetype i = 0; i + 4 <= m; ++i) {
-            const auto it = runs_.find(key(line.data() + i, 4));
-            if (it == runs_.end()) return false;
-            if (!rarest || it->second.size() < rarest->size()) {
-                rarest = &it->second;
+            const auto it = runs_.constFind(key(line.data() + i, 4));
+            if (it == runs_.constEnd()) return false;
+            if (!rarest || it->count < rarest->count) {
+                rarest = &*it;
                 at = i;
             }
         }
         const QStringView all(text);
-        for (const qsizetype q : *rarest) {
+        for (qsizetype q = rarest->last; q >= 0; q = prev_[std::size_t(q)]) {
             const qsizetype p = q - at;
             if (p >= 0 && p + m <= all.size() && all.sliced(p, m) == line) return true;
         }
@@ -67,12 +70,18 @@ public:
     {
         runs_.clear();
         shortRuns_.clear();
+        prev_.clear();
         data_ = nullptr;
         size_ = 0;
         tail_ = 0;
     }
 
 private:
+    struct Run {
+        qsizetype last = -1;   // start of its last occurrence
+        qsizetype count = 0;
+    };
+
     static quint64 key(const QChar* p, int n)
     {
         quint64 k = 0;
@@ -96,9 +105,21 @@ private:
     void add(const QString& text, qsizetype from)
     {
         const QChar* d = text.constData();
+        prev_.resize(std::size_t(std::max<qsizetype>(text.size() - 3, 0)), -1);
         for (qsizetype e = from; e < text.size(); ++e) {
-            for (int n = 1; n <= 3 && e - n + 1 >= 0; ++n) shortRuns_.insert(shortKey(d + e - n + 1, n));
-            if (e >= 3) runs_[key(d + e - 3, 4)].push_back(e - 3);
+            if (e < 3) {
+                // The pieces of a text shorter than four characters.
+                for (int n = 1; n <= e + 1; ++n) shortRuns_.insert(shortKey(d + e - n + 1, n));
+                continue;
+            }
+            const qsizetype s = e - 3;
+            Run& run = runs_[key(d + s, 4)];
+            if (run.count == 0)
+                for (int n = 1; n <= 3; ++n)
+                    for (int i = 0; i + n <= 4; ++i) shortRuns_.insert(shortKey(d + s + i, n));
+            prev_[std::size_t(s)] = run.last;
+            run.last = s;
+            ++run.count;
         }
     }
     void remember(const QString& text)
@@ -108,8 +129,9 @@ private:
         tail_ = tailOf(text);
     }
 
-    std::unordered_map<quint64, std::vector<qsizetype>> runs_;
-    std::unordered_set<quint64> shortRuns_;
+    QHash<quint64, Run> runs_;
+    QSet<quint64> shortRuns_;
+    std::vector<qsizetype> prev_;   // by start: the run's occurrence before it, -1 none
     const QChar* data_ = nullptr;
     qsizetype size_ = 0;
     quint64 tail_ = 0;

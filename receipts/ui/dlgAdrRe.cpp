@@ -162,9 +162,10 @@ void dlgAdrRe::buildControls()
         txtData[i]->setReadOnly(true);
         txtData[i]->setFocusPolicy(Qt::NoFocus);
     }
+    // They show on the window's ground, so no one takes them for boxes to click and type in.
     QPalette grey = txtData[7]->palette();
     grey.setColor(QPalette::Base, palette().color(QPalette::Window));
-    txtData[7]->setPalette(grey);
+    for (int i : {7, 10, 11, 12, 13}) txtData[i]->setPalette(grey);
 
     lblInfo = new QLabel(c);
     lblInfo->setGeometry(8, 290, 280, 20);

@@ -8,6 +8,8 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QSignalBlocker>
+#include <QStyledItemDelegate>
 
 #include <algorithm>
 #include <map>
@@ -45,7 +47,52 @@ const QTableWidgetItem& blankCell(Qt::ItemFlags flags, const QVariant& back, int
     blanks.push_back({flags, back, align, std::move(item)});
     return *blanks.back().item;
 }
+// A new default size resizes every column of both headers, each with a signal that has
+// its view queue the column for drawing: the views hear of it once, as a change of the
+// whole width, instead.
+void defaultWidth(QTableView* grid, QTableView* strip, int px)
+{
+    strip->horizontalHeader()->setMinimumSectionSize(grid->horizontalHeader()->minimumSectionSize());
+    for (QTableView* v : {grid, strip}) {
+        const QSignalBlocker quiet(v->horizontalHeader());
+        v->horizontalHeader()->setDefaultSectionSize(px);
+    }
+    for (QTableView* v : {grid, strip}) {
+        QMetaObject::invokeMethod(v, "updateGeometries");
+        v->viewport()->update();
+    }
+}
 } // namespace
+
+// Draws the cells of the fixed rows in the title strip from the texts and looks the grid
+// keeps for them, like headers: the button colour unless a colour was set.
+class FixedRowsPainter : public QStyledItemDelegate {
+public:
+    FixedRowsPainter(Grid* grid, QObject* parent) : QStyledItemDelegate(parent), g_(grid) {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* opt, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(opt, index);
+        const int r = index.row(), c = index.column();
+        if (!g_->inFixedRow(r, c)) return;
+        const Grid::FixedLook look = g_->fixedLook(r, c);
+        QString shown = g_->fixedText(r, c);
+        if (!shown.isEmpty()) {
+            shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+            shown.replace(QChar('\r'), QChar('\n'));
+            opt->text = displayText(shown, opt->locale);
+            opt->features |= QStyleOptionViewItem::HasDisplay;
+        }
+        opt->displayAlignment = look.align >= 0 ? Qt::Alignment(look.align) : g_->colAlignment(c);
+        opt->backgroundBrush = look.back.isValid() ? QBrush(look.back) : g_->palette().brush(QPalette::Button);
+        if (look.fore.isValid()) opt->palette.setBrush(QPalette::Text, look.fore);
+        if (look.bold) opt->font.setBold(true);
+    }
+
+private:
+    Grid* g_;
+};
 
 Grid::Grid(QWidget* parent) : QTableWidget(parent)
 {
@@ -67,6 +114,7 @@ Grid::Grid(QWidget* parent) : QTableWidget(parent)
     fixedView_ = new QTableView(this);
     fixedView_->setObjectName(QStringLiteral("fixedRows"));
     fixedView_->setModel(model());
+    fixedView_->setItemDelegate(new FixedRowsPainter(this, fixedView_));
     fixedView_->setFocusPolicy(Qt::NoFocus);
     fixedView_->setFrameShape(QFrame::NoFrame);
     fixedView_->horizontalHeader()->hide();
@@ -80,9 +128,7 @@ Grid::Grid(QWidget* parent) : QTableWidget(parent)
     fixedView_->hide();
     horizontalHeader()->setSectionsClickable(false);
     connect(horizontalHeader(), &QHeaderView::sectionResized, this,
-            [this](int c, int, int w) {
-                if (!bulkWidths_) fixedView_->setColumnWidth(c, w);
-            });
+            [this](int c, int, int w) { fixedView_->setColumnWidth(c, w); });
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, fixedView_->horizontalScrollBar(), &QScrollBar::setValue);
     styleAll();
     syncFixedRows();
@@ -102,6 +148,7 @@ void Grid::setRows(int n)
 {
     n = std::max(n, 0);
     setRowCount(n);
+    dropFixedBeyond(n, cols());
     if (rowHeightMin_ > 0)
         for (int r = 0; r < n; ++r)
             if (rowHeight(r) < rowHeightMin_) setRowPx(r, toPx(rowHeightMin_));
@@ -113,6 +160,7 @@ void Grid::setCols(int n)
 {
     n = std::max(n, 0);
     setColumnCount(n);
+    dropFixedBeyond(rows(), n);
     colAlign_.resize(n, Qt::AlignLeft | Qt::AlignVCenter);
     styleAll();
     syncFixedRows();
@@ -120,7 +168,12 @@ void Grid::setCols(int n)
 
 void Grid::setFixedRows(int n)
 {
-    fixedRows_ = std::clamp(n, 0, std::max(0, rows()));
+    n = std::clamp(n, 0, std::max(0, rows()));
+    const int was = std::min(fixedRows_, rows());
+    for (int r = n; r < was; ++r) rowFromFixed(r);
+    for (int r = was; r < n; ++r) rowToFixed(r);
+    fixedTexts_.resize(std::size_t(std::min(n, int(fixedTexts_.size()))));
+    fixedRows_ = n;
     styleAll();
     syncFixedRows();
 }
@@ -175,7 +228,7 @@ void Grid::setFixedCols(int n)
 
 QTableWidgetItem* Grid::cell(int row, int col)
 {
-    if (row < 0 || col < 0 || row >= rows() || col >= cols()) return nullptr;
+    if (row < 0 || col < 0 || row >= rows() || col >= cols() || row < fixedRows_) return nullptr;
     QTableWidgetItem* it = item(row, col);
     if (!it) {
         // A copy of the blank cell of its style, as styleItem would make it: it is placed
@@ -237,9 +290,10 @@ void Grid::styleItem(QTableWidgetItem* it, int row, int col)
 
 void Grid::styleAll()
 {
-    // Fixed cells need an item so they are drawn like headers even when empty.
+    // The fixed columns' cells of the scrolling rows need an item so they are drawn like
+    // headers even when empty; the fixed rows are drawn by the title strip.
     quietly([this] {
-        for (int r = 0; r < rows(); ++r)
+        for (int r = fixedRows_; r < rows(); ++r)
             for (int c = 0; c < cols(); ++c) {
                 if (isFixed(r, c) && !item(r, c)) cell(r, c);
                 else styleCell(r, c);
@@ -249,12 +303,17 @@ void Grid::styleAll()
 
 QString Grid::text(int row, int col) const
 {
+    if (inFixedRow(row, col)) return fixedText(row, col);
     const QTableWidgetItem* it = cellIf(row, col);
     return it ? it->data(RawText).toString() : QString();
 }
 
 void Grid::setText(int row, int col, const QString& text)
 {
+    if (inFixedRow(row, col)) {
+        setFixedText(row, col, text);
+        return;
+    }
     auto set = [&] {
         QTableWidgetItem* it = cell(row, col);
         if (!it) return;
@@ -271,7 +330,9 @@ void Grid::setText(int row, int col, const QString& text)
 
 void Grid::clearTexts()
 {
-    for (int r = 0; r < rows(); ++r)
+    for (FixedLine& line : fixedTexts_) line = FixedLine();
+    fixedCellChanged(-1, -1);
+    for (int r = fixedRows_; r < rows(); ++r)
         for (int c = 0; c < cols(); ++c)
             if (item(r, c)) setText(r, c, QString());
 }
@@ -280,6 +341,7 @@ void Grid::addItem(const QString& tabbedText, int before)
 {
     const int r = (before < 0 || before > rows()) ? rows() : before;
     insertRow(r);
+    if (r < fixedRows_) fixedRowInserted(r);
     if (rowHeightMin_ > 0) setRowPx(r, toPx(rowHeightMin_));
     const QStringList parts = tabbedText.split(QChar('\t'));
     for (int c = 0; c < cols(); ++c) {
@@ -291,8 +353,162 @@ void Grid::addItem(const QString& tabbedText, int before)
 
 void Grid::removeItem(int row)
 {
-    if (row >= 0 && row < rows()) removeRow(row);
-    if (row < fixedRows_) syncFixedRows();
+    if (row < 0 || row >= rows()) return;
+    removeRow(row);
+    if (row < fixedRows_) {
+        fixedRowRemoved(row);
+        syncFixedRows();
+    }
+}
+
+// ---- the fixed rows' cells --------------------------------------------------------------
+
+QString Grid::fixedText(int row, int col) const
+{
+    if (std::size_t(row) >= fixedTexts_.size()) return QString();
+    const FixedLine& line = fixedTexts_[std::size_t(row)];
+    if (std::size_t(col) >= line.at.size()) return QString();
+    const auto [from, length] = line.at[std::size_t(col)];
+    return length > 0 ? QString(line.chars.constData() + from, length) : QString();
+}
+
+void Grid::setFixedText(int row, int col, const QString& text)
+{
+    if (fixedTexts_.size() <= std::size_t(row)) {
+        if (text.isEmpty()) return;
+        fixedTexts_.resize(std::size_t(row) + 1);
+    }
+    FixedLine& line = fixedTexts_[std::size_t(row)];
+    if (line.at.size() <= std::size_t(col)) {
+        if (text.isEmpty()) return;
+        // Titles come column by column: room for all the columns at once.
+        line.at.resize(std::max(std::size_t(col) + 1, std::size_t(cols())));
+    }
+    auto& [from, length] = line.at[std::size_t(col)];
+    if (text.size() <= length) {
+        // In its old place; what is left over there stays unused.
+        std::copy(text.cbegin(), text.cend(), line.chars.begin() + from);
+        line.unused += length - text.size();
+        length = text.size();
+    } else {
+        line.unused += length;
+        from = line.chars.size();
+        length = text.size();
+        line.chars += text;
+    }
+    if (line.unused > 4096 && line.unused > line.chars.size() / 2) {
+        // Texts replaced over and over: the line is written anew without the gaps.
+        QString packed;
+        packed.reserve(line.chars.size() - line.unused);
+        for (auto& [f, n] : line.at) {
+            const qsizetype to = packed.size();
+            packed.append(line.chars.constData() + f, n);
+            f = to;
+        }
+        line.chars = packed;
+        line.unused = 0;
+    }
+    fixedCellChanged(row, col);
+}
+
+Grid::FixedLook Grid::fixedLook(int row, int col) const
+{
+    const auto it = fixedLooks_.find({row, col});
+    return it == fixedLooks_.end() ? FixedLook() : it->second;
+}
+
+template <class Change>
+void Grid::changeFixedLook(int row, int col, Change&& change)
+{
+    FixedLook& look = fixedLooks_[{row, col}];
+    change(look);
+    if (!look.back.isValid() && !look.fore.isValid() && !look.bold && look.align < 0) fixedLooks_.erase({row, col});
+    fixedCellChanged(row, col);
+}
+
+void Grid::fixedCellChanged(int row, int col)
+{
+    if (!redraw_) {
+        fixedChanged_ = true;
+        return;
+    }
+    if (row < 0) fixedView_->viewport()->update();
+    else fixedView_->update(model()->index(row, col));
+}
+
+void Grid::dropFixedBeyond(int rowCount, int colCount)
+{
+    if (fixedTexts_.size() > std::size_t(rowCount)) fixedTexts_.resize(std::size_t(rowCount));
+    for (FixedLine& line : fixedTexts_)
+        while (line.at.size() > std::size_t(colCount)) {
+            line.unused += line.at.back().second;
+            line.at.pop_back();
+        }
+    std::erase_if(fixedLooks_, [&](const auto& kv) { return kv.first.first >= rowCount || kv.first.second >= colCount; });
+}
+
+void Grid::rowToFixed(int row)
+{
+    for (int c = 0; c < cols(); ++c) {
+        QTableWidgetItem* it = takeItem(row, c);
+        if (!it) continue;
+        FixedLook look;
+        if (it->data(CustomBack).toBool()) look.back = it->background().color();
+        if (it->data(Qt::ForegroundRole).isValid()) look.fore = it->foreground().color();
+        if (it->data(Qt::FontRole).isValid()) look.bold = it->font().bold();
+        if (it->data(CustomAlign).toBool()) look.align = it->textAlignment();
+        const QString t = it->data(RawText).toString();
+        delete it;
+        if (look.back.isValid() || look.fore.isValid() || look.bold || look.align >= 0) fixedLooks_[{row, c}] = look;
+        setFixedText(row, c, t);
+    }
+}
+
+void Grid::rowFromFixed(int row)
+{
+    FixedLine line;
+    if (std::size_t(row) < fixedTexts_.size()) std::swap(line, fixedTexts_[std::size_t(row)]);
+    std::vector<std::pair<int, FixedLook>> looks;
+    for (auto it = fixedLooks_.lower_bound({row, 0}); it != fixedLooks_.end() && it->first.first == row;) {
+        looks.emplace_back(it->first.second, it->second);
+        it = fixedLooks_.erase(it);
+    }
+    // The row is no longer fixed while its items are made.
+    const int keep = fixedRows_;
+    fixedRows_ = row;
+    for (std::size_t c = 0; c < line.at.size(); ++c)
+        if (const auto [from, length] = line.at[c]; length > 0)
+            setText(row, int(c), QString(line.chars.constData() + from, length));
+    for (const auto& [c, look] : looks) {
+        if (look.back.isValid()) setCellBackColor(row, c, look.back);
+        if (look.fore.isValid()) setCellForeColor(row, c, look.fore);
+        if (look.bold) setCellFontBold(row, c, true);
+        if (look.align >= 0) setCellAlignment(row, c, Qt::Alignment(look.align));
+    }
+    fixedRows_ = keep;
+}
+
+void Grid::fixedRowInserted(int row)
+{
+    // The new row is empty; the fixed rows below it move down one, and the last of them
+    // leaves the fixed rows.
+    if (std::size_t(row) < fixedTexts_.size()) fixedTexts_.insert(fixedTexts_.begin() + row, FixedLine());
+    std::map<std::pair<int, int>, FixedLook> moved;
+    for (const auto& [at, look] : fixedLooks_) moved[{at.first >= row ? at.first + 1 : at.first, at.second}] = look;
+    fixedLooks_.swap(moved);
+    if (fixedRows_ < rows()) rowFromFixed(fixedRows_);
+    fixedTexts_.resize(std::min(fixedTexts_.size(), std::size_t(fixedRows_)));
+}
+
+void Grid::fixedRowRemoved(int row)
+{
+    // The fixed rows below it move up one, and the first scrolling row joins them.
+    if (std::size_t(row) < fixedTexts_.size()) fixedTexts_.erase(fixedTexts_.begin() + row);
+    std::map<std::pair<int, int>, FixedLook> moved;
+    for (const auto& [at, look] : fixedLooks_)
+        if (at.first != row) moved[{at.first > row ? at.first - 1 : at.first, at.second}] = look;
+    fixedLooks_.swap(moved);
+    if (fixedRows_ - 1 < rows()) rowToFixed(fixedRows_ - 1);
 }
 
 // ---- sizes ----------------------------------------------------------------------------
@@ -310,11 +526,7 @@ void Grid::setColWidthDefault(double twips)
     if (horizontalHeader()->defaultSectionSize() == px) return;
     std::vector<int> keep(static_cast<std::size_t>(cols()));
     for (int c = 0; c < cols(); ++c) keep[std::size_t(c)] = columnWidth(c);
-    bulkWidths_ = true;
-    fixedView_->horizontalHeader()->setMinimumSectionSize(horizontalHeader()->minimumSectionSize());
-    horizontalHeader()->setDefaultSectionSize(px);
-    fixedView_->horizontalHeader()->setDefaultSectionSize(px);
-    bulkWidths_ = false;
+    defaultWidth(this, fixedView_, px);
     for (int c = 0; c < cols(); ++c) {
         if (columnWidth(c) != keep[std::size_t(c)]) setColumnWidth(c, keep[std::size_t(c)]);
         if (fixedView_->columnWidth(c) != keep[std::size_t(c)]) fixedView_->setColumnWidth(c, keep[std::size_t(c)]);
@@ -336,13 +548,7 @@ void Grid::setColWidths(int from, const std::vector<double>& twips)
     const int most = std::max_element(often.begin(), often.end(), [](const auto& a, const auto& b) {
                          return a.second < b.second;
                      })->first;
-    if (most >= 1 && horizontalHeader()->defaultSectionSize() != most) {
-        bulkWidths_ = true;
-        fixedView_->horizontalHeader()->setMinimumSectionSize(horizontalHeader()->minimumSectionSize());
-        horizontalHeader()->setDefaultSectionSize(most);
-        fixedView_->horizontalHeader()->setDefaultSectionSize(most);
-        bulkWidths_ = false;
-    }
+    if (most >= 1 && horizontalHeader()->defaultSectionSize() != most) defaultWidth(this, fixedView_, most);
     for (int c = 0; c < cols(); ++c) {
         const int w = want[std::size_t(c)];
         if (columnWidth(c) != w) setColumnWidth(c, w);
@@ -387,8 +593,9 @@ void Grid::setColAlignment(int col, Qt::Alignment a)
 {
     if (col < 0 || col >= cols()) return;
     colAlign_[col] = a;
+    fixedCellChanged(-1, -1);
     auto set = [&] {
-        for (int r = 0; r < rows(); ++r)
+        for (int r = fixedRows_; r < rows(); ++r)
             if (QTableWidgetItem* it = item(r, col); it && !it->data(CustomAlign).toBool()) it->setTextAlignment(a);
     };
     if (redraw_) set();
@@ -397,6 +604,10 @@ void Grid::setColAlignment(int col, Qt::Alignment a)
 
 Qt::Alignment Grid::cellAlignment(int row, int col) const
 {
+    if (inFixedRow(row, col)) {
+        const int a = fixedLook(row, col).align;
+        return a >= 0 ? Qt::Alignment(a) : colAlignment(col);
+    }
     const QTableWidgetItem* it = cellIf(row, col);
     if (it && it->data(CustomAlign).toBool()) return Qt::Alignment(it->textAlignment());
     return colAlignment(col);
@@ -404,6 +615,7 @@ Qt::Alignment Grid::cellAlignment(int row, int col) const
 
 void Grid::setCellAlignment(int row, int col, Qt::Alignment a)
 {
+    if (inFixedRow(row, col)) return changeFixedLook(row, col, [a](FixedLook& l) { l.align = int(a); });
     if (QTableWidgetItem* it = cell(row, col)) {
         it->setData(CustomAlign, true);
         it->setTextAlignment(a);
@@ -412,6 +624,7 @@ void Grid::setCellAlignment(int row, int col, Qt::Alignment a)
 
 void Grid::setCellBackColor(int row, int col, const QColor& c)
 {
+    if (inFixedRow(row, col)) return changeFixedLook(row, col, [&c](FixedLook& l) { l.back = c; });
     QTableWidgetItem* it = cell(row, col);
     if (!it) return;
     it->setData(CustomBack, c.isValid());
@@ -421,6 +634,7 @@ void Grid::setCellBackColor(int row, int col, const QColor& c)
 
 void Grid::setCellForeColor(int row, int col, const QColor& c)
 {
+    if (inFixedRow(row, col)) return changeFixedLook(row, col, [&c](FixedLook& l) { l.fore = c; });
     QTableWidgetItem* it = cell(row, col);
     if (!it) return;
     if (c.isValid()) it->setForeground(c);
@@ -429,6 +643,10 @@ void Grid::setCellForeColor(int row, int col, const QColor& c)
 
 QColor Grid::cellBackColor(int row, int col) const
 {
+    if (inFixedRow(row, col)) {
+        const QColor back = fixedLook(row, col).back;
+        return back.isValid() ? back : palette().color(QPalette::Button);
+    }
     const QTableWidgetItem* it = cellIf(row, col);
     if (it && it->data(Qt::BackgroundRole).isValid()) return it->background().color();
     return palette().color(isFixed(row, col) ? QPalette::Button : QPalette::Base);
@@ -436,6 +654,10 @@ QColor Grid::cellBackColor(int row, int col) const
 
 QColor Grid::cellForeColor(int row, int col) const
 {
+    if (inFixedRow(row, col)) {
+        const QColor fore = fixedLook(row, col).fore;
+        return fore.isValid() ? fore : palette().color(QPalette::Text);
+    }
     const QTableWidgetItem* it = cellIf(row, col);
     if (it && it->data(Qt::ForegroundRole).isValid()) return it->foreground().color();
     return palette().color(QPalette::Text);
@@ -443,6 +665,7 @@ QColor Grid::cellForeColor(int row, int col) const
 
 void Grid::setCellFontBold(int row, int col, bool bold)
 {
+    if (inFixedRow(row, col)) return changeFixedLook(row, col, [bold](FixedLook& l) { l.bold = bold; });
     if (QTableWidgetItem* it = cell(row, col)) {
         QFont f = it->font();
         f.setBold(bold);
@@ -489,7 +712,8 @@ void Grid::applySelection()
     clearSelection();
     if (row_ >= 0 && col_ >= 0 && row_ < rows() && col_ < cols()) {
         setCurrentCell(row_, col_, QItemSelectionModel::NoUpdate);
-        const int r1 = std::clamp(std::min(row_, rowSel_), 0, rows() - 1);
+        // The fixed rows have no items to refuse a selection: the range starts below them.
+        const int r1 = std::clamp(std::min(row_, rowSel_), std::min(fixedRows_, rows() - 1), rows() - 1);
         const int r2 = std::clamp(std::max(row_, rowSel_), 0, rows() - 1);
         const int c1 = std::clamp(std::min(col_, colSel_), 0, cols() - 1);
         const int c2 = std::clamp(std::max(col_, colSel_), 0, cols() - 1);
@@ -497,7 +721,7 @@ void Grid::applySelection()
         for (int r = r1; r <= r2; ++r)
             for (int c = c1; c <= c2; ++c)
                 if (!isFixed(r, c)) cell(r, c);
-        setRangeSelected(QTableWidgetSelectionRange(r1, c1, r2, c2), true);
+        if (r1 >= fixedRows_) setRangeSelected(QTableWidgetSelectionRange(r1, c1, r2, c2), true);
     }
     syncing_ = false;
     emit rowColChanged();
@@ -548,6 +772,10 @@ void Grid::setRedraw(bool on)
     if (on) announceItems();
     setUpdatesEnabled(on);
     if (on) viewport()->update();
+    if (on && fixedChanged_) {
+        fixedChanged_ = false;
+        fixedView_->viewport()->update();
+    }
 }
 
 // ---- clip text and sorting ------------------------------------------------------------

@@ -14,15 +14,23 @@
 //   QString tsv = g->clip();                                   // selected cells as text
 //   QRect box = g->cellRectIn(client());   // place an edit box over the current cell
 //
+// The fixed rows hold their cells' texts and looks in the grid itself, not as items of
+// the table: a title row of many columns costs a text a column, and the title strip
+// draws them from there.
+//
 // While the grid has the focus a wheel turn reaches the focused control as Alt+Up or
 // Alt+Down (rt::wheelHook); the window's key handler gives those keys their meaning.
 // setWheelAsKeys(false) leaves the wheel to the grid's own scrolling.
 #include <QColor>
 #include <QTableWidget>
 
+#include <map>
+#include <utility>
 #include <vector>
 
 namespace rt {
+
+class FixedRowsPainter;
 
 class Grid : public QTableWidget {
     Q_OBJECT
@@ -137,6 +145,34 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
 
 private:
+    friend class FixedRowsPainter;
+
+    // A cell of a fixed row: its text, and the looks set for it alone.
+    struct FixedLook {
+        QColor back, fore;
+        bool bold = false;
+        int align = -1;   // -1: the column's
+    };
+    bool inFixedRow(int row, int col) const
+    {
+        return row >= 0 && row < fixedRows_ && row < rows() && col >= 0 && col < cols();
+    }
+    QString fixedText(int row, int col) const;
+    void setFixedText(int row, int col, const QString& text);
+    FixedLook fixedLook(int row, int col) const;
+    template <class Change>
+    void changeFixedLook(int row, int col, Change&& change);
+    void fixedCellChanged(int row, int col);
+    // Rows or columns dropped: what the fixed rows kept there goes with them.
+    void dropFixedBeyond(int rows, int cols);
+    // A row joins or leaves the fixed rows: its cells move from the items to the fixed
+    // rows' texts, or back.
+    void rowToFixed(int row);
+    void rowFromFixed(int row);
+    // A row inserted or removed at `row` among the fixed rows.
+    void fixedRowInserted(int row);
+    void fixedRowRemoved(int row);
+
     QTableWidgetItem* cell(int row, int col);
     const QTableWidgetItem* cellIf(int row, int col) const;
     void styleCell(int row, int col);
@@ -160,9 +196,18 @@ private:
     int mouseRow_ = -1, mouseCol_ = -1;
     double rowHeightMin_ = 0;
     bool highLight_ = true, redraw_ = true, wheelAsKeys_ = true, syncing_ = false;
-    bool bulkWidths_ = false;   // widths change as a whole: the title strip follows after
     bool itemsChanged_ = false; // items changed quietly, the views not yet told
     std::vector<Qt::Alignment> colAlign_;
+    // The texts of a fixed row one after another in one string, each column's place
+    // (start, length) beside it: a title row of many columns is one block of memory.
+    struct FixedLine {
+        QString chars;
+        std::vector<std::pair<qsizetype, qsizetype>> at;
+        qsizetype unused = 0;   // characters of texts since replaced or dropped
+    };
+    std::vector<FixedLine> fixedTexts_;                      // by row, of the fixed rows
+    std::map<std::pair<int, int>, FixedLook> fixedLooks_;   // (row, col) set on their own
+    bool fixedChanged_ = false;                              // fixed cells changed while drawing was off
     // Shows the fixed rows (same model) in the place of the hidden column header, so
     // they stay in view however the rows below scroll.
     QTableView* fixedView_ = nullptr;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
 #include <random>
 
 using namespace FIBU_F;
@@ -378,5 +380,55 @@ TEST(Posting, BalancesAreAlwaysTheSumOfTheRemainingEntries)
             for (int key : keys) EXPECT_NEAR(balance(per, key), sums[key], 1e-6) << seed << " " << per << " " << key;
         }
         for (int key : keys) EXPECT_EQ(bookings(key), counts[key]) << seed << " " << key;
+    }
+}
+
+// A posting reads the chart as the file holds it at that moment, also when another copy
+// saved it since this copy's last posting, and keeps what the other copy saved.
+TEST(Posting, AChartSavedByAnotherCopyBetweenTwoPostingsIsSeen)
+{
+    // The record of a key in the chart's bytes (48 bytes each, the header first).
+    auto recordOf = [](const QByteArray& bytes, int key) {
+        for (qint64 at = 48; at + 48 <= bytes.size(); at += 48) {
+            qint16 index = 0;
+            std::memcpy(&index, bytes.constData() + at + 32, 2);
+            if (index == key) return at;
+        }
+        return qint64(-1);
+    };
+    struct Case {
+        const char* what;
+        std::function<void(QByteArray&, qint64 rec5)> save;
+        const char* text5;
+        int count5;   // after the second posting
+    } cases[] = {
+        {"the same bytes again", [](QByteArray&, qint64) {}, nullptr, 2},
+        {"account 5 renamed",
+         [](QByteArray& b, qint64 rec5) { b.replace(rec5, 32, QByteArray("0999-Umbenannt").leftJustified(32, ' ')); },
+         "0999-Umbenannt", 2},
+        {"the booking count of account 5 set",
+         [](QByteArray& b, qint64 rec5) { const qint16 n = 41; std::memcpy(b.data() + rec5 + 36, &n, 2); }, nullptr,
+         42},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Books b;
+        const QString chart = b.year(1, Year, KplFileName(1, Year));
+        setEntry(3, 1, 10.0, 5, 7);
+        ASSERT_EQ(JrnPostRec(1), 1);
+        QByteArray bytes = readAll(chart);
+        const qint64 rec5 = recordOf(bytes, 5);
+        ASSERT_GT(rec5, 0);
+        c.save(bytes, rec5);
+        writeAll(chart, bytes);
+        setEntry(3, 2, 20.0, 5, 7);
+        ASSERT_EQ(JrnPostRec(1), 1);
+        if (c.text5) {
+            EXPECT_EQ(KplAcct(5).KtoBez.str().trimmed(), c.text5) << "the buffers hold the saved text";
+            EXPECT_EQ(readAll(chart).mid(rec5, 32).trimmed(), QByteArray(c.text5)) << "kept in the file";
+        }
+        EXPECT_EQ(bookings(5), c.count5);
+        EXPECT_EQ(bookings(7), 2);
+        KplFile("clear", 0, 0);
     }
 }

@@ -337,3 +337,57 @@ TEST(RebuildYear, ADamagedBalanceFileStaysAfterNo)
     EXPECT_EQ(readAll(y.balances() + ".defekt2"), bad);
     EXPECT_EQ(readAll(y.balances() + ".defekt"), "an older one");
 }
+
+// The reorganisation finds each month journal as it lies on disk at the time it runs: in
+// another case of its name, only in the client directory of older versions, changed by
+// another copy since the last reorganisation, or not there at all (then nothing is made).
+TEST(RebuildYear, EachMonthIsReadAsItLiesOnDisk)
+{
+    struct Case {
+        const char* what;
+        std::function<void(RandomYear&)> lay;
+        std::function<void(const RandomYear&)> check;
+    } cases[] = {
+        {"March named in lower case",
+         [](RandomYear& y) {
+             ASSERT_TRUE(QFile::rename(y.journal(3), y.year(1, Year, JrnFileName(1, Year, 3).toLower())));
+         },
+         [](const RandomYear& y) {
+             EXPECT_TRUE(QFile::exists(y.year(1, Year, JrnFileName(1, Year, 3).toLower())));
+             EXPECT_FALSE(QFile::exists(y.journal(3))) << "no second March made";
+         }},
+        {"March only in the client directory",
+         [](RandomYear& y) { ASSERT_TRUE(QFile::rename(y.journal(3), y.mdt(1, JrnFileName(1, Year, 3)))); },
+         [](const RandomYear& y) { EXPECT_TRUE(QFile::exists(y.journal(3))) << "moved into the year"; }},
+        {"March changed by another copy since the last reorganisation",
+         [](RandomYear& y) {
+             ASSERT_TRUE(FIBU_U::JrnReorgYear(1, Year));
+             // One entry more, written straight into the file: this copy's layers never saw it.
+             QByteArray bytes = readAll(y.journal(3));
+             qint16 n = 0;
+             std::memcpy(&n, bytes.constData() + 4, 2);
+             const JrnRecord added = entry(3, 9, "Nachtrag", 123.45, kBank, kKasse);
+             bytes = bytes.left(qint64(n + 1) * 64) + rt::encodeRecord(added);
+             ++n;
+             std::memcpy(bytes.data() + 4, &n, 2);
+             writeAll(y.journal(3), bytes);
+             y.sums[3][kBank] += 123.45;
+             y.sums[3][kKasse] -= 123.45;
+             ++y.booked[kBank];
+             ++y.booked[kKasse];
+             ++y.entries[3];
+         },
+         [](const RandomYear&) {}},
+        {"no journal for June", [](RandomYear&) {},
+         [](const RandomYear& y) { EXPECT_FALSE(QFile::exists(y.journal(6))) << "no June made"; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RandomYear y;
+        c.lay(y);
+        y.spoil();
+        ASSERT_TRUE(FIBU_U::JrnReorgYear(1, Year));
+        y.expectRebuilt(allPeriods());
+        c.check(y);
+    }
+}

@@ -74,6 +74,51 @@ TEST(File, LockHeldByAnotherProcessIsRefusedUntilItEnds)
     }
 }
 
+// A file opened by its name in a directory opened once, and read whole: at most the bytes
+// asked in one read, a longer file whole all the same.
+TEST(File, OpenedByNameInAHeldDirectoryAndReadWhole)
+{
+    TempDataDir dir;
+    QDir(dir.data()).mkpath("sub/deeper");
+    auto put = [&](const QString& name, const QByteArray& bytes) {
+        QFile f(dir.data() + "/sub/" + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    put("SHORT.DAT", "abc");
+    put("EXACT.DAT", "abcdefgh");
+    put("LONG.DAT", QByteArray(5000, 'x'));
+    put("EMPTY.DAT", QByteArray());
+    rt::File held;
+    ASSERT_TRUE(held.openDir(dir.data() + "/sub"));
+    struct Case {
+        const char* name;
+        rt::File::Access access;
+        bool opens;
+        QByteArray whole;   // readWhole(8)
+    } cases[] = {
+        {"SHORT.DAT", rt::File::ReadWrite, true, "abc"},
+        {"EXACT.DAT", rt::File::Read, true, "abcdefgh"},
+        {"LONG.DAT", rt::File::ReadWrite, true, QByteArray(5000, 'x')},
+        {"EMPTY.DAT", rt::File::ReadWrite, true, QByteArray()},
+        {"short.dat", rt::File::ReadWrite, false, {}},     // names are looked up as written
+        {"MISSING.DAT", rt::File::ReadWrite, false, {}},   // and nothing is made
+        {"deeper/X.DAT", rt::File::ReadWrite, false, {}},  // a name, no path
+        {"deeper", rt::File::Read, false, {}},             // no directory
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rt::File f;
+        ASSERT_EQ(f.openAt(held, c.name, c.access), c.opens);
+        if (c.opens) {
+            EXPECT_EQ(f.readWhole(8), c.whole);
+        }
+    }
+    EXPECT_FALSE(QFile::exists(dir.data() + "/sub/MISSING.DAT"));
+    rt::File none;
+    EXPECT_FALSE(rt::File().openAt(none, "SHORT.DAT", rt::File::Read)) << "no directory held";
+}
+
 TEST(Paths, ResolvesNamesIgnoringCaseAndKeepsNewSpelling)
 {
     TempDataDir dir;

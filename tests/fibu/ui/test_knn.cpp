@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace FBKNN_F;
 using fibutest::FibuDir;
 using fibutest::readAll;
@@ -170,6 +172,51 @@ TEST(KnnLists, LookupSeesChangesSavedMeanwhile)
     writeAll(d.cfg("FBK"), list({{"BANK", "Bank", "1210", "1210", "0", "0"}}));
     KnnLookup("FBK", "BANK", per, an, -1);
     EXPECT_EQ(per, "1210");
+}
+
+// A run holds the lists it looks up: lookups that go back and forth between two lists
+// answer from each list, and the next run reads both anew, whatever changed in between.
+TEST(KnnLists, EachRunReadsItsListsAnew)
+{
+    Lists d;
+    struct Run {
+        const char* how;
+        std::function<void()> before;
+        const char *fbk, *zek;
+    } runs[] = {
+        {"first run",
+         [&] {
+             writeAll(d.cfg("FBK"), list({{"BANK", "Bank", "1200", "1200", "0", "0"}}));
+             writeAll(d.cfg("ZEK"), list({{"BANK", "Bank", "1800", "1800", "0", "0"}}));
+         },
+         "1200", "1800"},
+        {"both lists saved anew by another copy",
+         [&] {
+             writeAll(d.cfg("FBK"), list({{"BANK", "Bank", "1210", "1210", "0", "0"}}));
+             writeAll(d.cfg("ZEK"), list({{"BANK", "Bank", "1810", "1810", "0", "0"}}));
+         },
+         "1210", "1810"},
+        {"one list saved with another identifier first",
+         [&] {
+             writeAll(d.cfg("FBK"), list({{"UST", "USt", "1776", "1776", "1", "0"}, {"BANK", "Bank", "1220", "1220", "0", "0"}}));
+         },
+         "1220", "1810"},
+    };
+    for (const Run& r : runs) {
+        SCOPED_TRACE(r.how);
+        r.before();
+        ListsHold hold;
+        for (int i = 0; i < 3; ++i) {
+            QString per, an;
+            EXPECT_GT(KnnLookup("FBK", "BANK", per, an, -1), 0);
+            EXPECT_EQ(per, r.fbk);
+            EXPECT_EQ(KnnLoadedName(), "FBK.cfg");
+            EXPECT_GT(KnnLookup("ZEK", "BANK", per, an, -1), 0);
+            EXPECT_EQ(per, r.zek);
+            EXPECT_EQ(KnnLoadedName(), "ZEK.cfg");
+            EXPECT_EQ(KnnLst[1].PerKonto.str().trimmed(), r.zek) << "the shared buffers hold the list looked up";
+        }
+    }
 }
 
 TEST(KnnLists, AMissingIdentifierIsReportedAsAsked)

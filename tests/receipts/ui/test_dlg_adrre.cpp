@@ -227,6 +227,32 @@ TEST(ReceiptEntry, AClickIntoAnAmountBoxTakesTheTypedAmount)
     EXPECT_EQ(e.text(4), "") << "nothing typed lands in the subject";
 }
 
+// Every box that shows white takes a click and the typing after it; a box that is only
+// computed shows on the window's ground, so it is not taken for one to type in.
+TEST(ReceiptEntry, EveryWhiteBoxTakesAClickAndEveryComputedOneIsGrey)
+{
+    for (const char* group : {"KRD", "MTR"}) {
+        SCOPED_TRACE(group);
+        EntryEnv e;
+        dlgAdrRe* d = e.open(group);
+        d->activateWindow();
+        QApplication::setActiveWindow(d);
+        for (int i = d->txtData.lbound(); i <= d->txtData.ubound(); ++i) {
+            QLineEdit* box = d->txtData[i];
+            if (!box || !box->isVisible() || !box->isEnabled()) continue;
+            SCOPED_TRACE(i);
+            const bool white = box->palette().color(QPalette::Base) != d->palette().color(QPalette::Window);
+            if (!white) {
+                EXPECT_EQ(box->focusPolicy(), Qt::NoFocus);
+                continue;
+            }
+            d->txtData[4]->setFocus(Qt::TabFocusReason);
+            QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(box->width() / 2, box->height() / 2));
+            EXPECT_EQ(QApplication::focusWidget(), box);
+        }
+    }
+}
+
 TEST(ReceiptEntry, ADateOutsideTheBookingRangeIsPutBack)
 {
     EntryEnv e;

@@ -62,7 +62,19 @@ TEST_F(JournalGrid, FixedCellsLookLikeHeadersAndAreNeverSelected)
     EXPECT_EQ(g.cellBackColor(0, 3), g.palette().color(QPalette::Button));
     EXPECT_EQ(g.cellBackColor(4, 0), g.palette().color(QPalette::Button));
     EXPECT_EQ(g.cellBackColor(4, 3), g.palette().color(QPalette::Base));
-    EXPECT_FALSE(g.item(0, 3)->flags() & Qt::ItemIsSelectable);
+    // A selection that reaches up into the title row leaves the titles out.
+    g.setRow(2);
+    g.setCol(3);
+    g.setRowSel(0);
+    EXPECT_FALSE(g.selectionModel()->isSelected(g.model()->index(0, 3)));
+    EXPECT_TRUE(g.selectionModel()->isSelected(g.model()->index(1, 3)));
+    EXPECT_FALSE(g.item(2, 0)->flags() & Qt::ItemIsSelectable);
+    // The title strip draws the titles: a long one needs more room than a short one.
+    const auto* strip = g.findChild<QTableView*>(QStringLiteral("fixedRows"));
+    ASSERT_NE(strip, nullptr);
+    const QStyleOptionViewItem opt;
+    EXPECT_GT(strip->itemDelegate()->sizeHint(opt, g.model()->index(0, 2)).width(),
+              strip->itemDelegate()->sizeHint(opt, g.model()->index(0, 8)).width());
     g.setCellBackColor(3, 2, QColor(Qt::yellow));
     EXPECT_EQ(g.cellBackColor(3, 2), QColor(Qt::yellow));
     g.setCellBackColor(3, 2, QColor());
@@ -227,7 +239,7 @@ TEST(Grid, TitleRowStaysInViewWhenTheRowsScroll)
     g.setRow(59);
     g.setCol(1);
     g.setRowSel(0);
-    EXPECT_FALSE(g.item(0, 1)->isSelected());
+    EXPECT_FALSE(g.selectionModel()->isSelected(g.model()->index(0, 1)));
 }
 
 // Widths set as a whole land on every column as if set one by one, the title strip
@@ -294,9 +306,11 @@ TEST(Grid, CellsFilledWhileDrawingIsOffReachTheViewsOnceWhenItIsOn)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.row << "/" << c.col);
+        EXPECT_EQ(g.text(c.row, c.col), QString::fromLatin1(c.text));
+        EXPECT_EQ(g.cellBackColor(c.row, c.col), g.palette().color(c.fixed ? QPalette::Button : QPalette::Base));
+        if (c.row < g.fixedRows()) continue;   // drawn by the title strip, not an item
         const QTableWidgetItem* it = g.item(c.row, c.col);
         ASSERT_NE(it, nullptr);
-        EXPECT_EQ(g.text(c.row, c.col), QString::fromLatin1(c.text));
         EXPECT_EQ(it->flags(), c.fixed ? Qt::ItemIsEnabled : (Qt::ItemIsEnabled | Qt::ItemIsSelectable));
         EXPECT_EQ(it->background().style() != Qt::NoBrush, c.fixed);
     }
@@ -311,5 +325,62 @@ TEST(Grid, CellsFilledWhileDrawingIsOffReachTheViewsOnceWhenItIsOn)
     for (qsizetype i = 1; i < changes.count(); ++i) {
         EXPECT_EQ(changes[i][0].toModelIndex(), g.model()->index(2, 3));
         EXPECT_EQ(changes[i][1].toModelIndex(), g.model()->index(2, 3));
+    }
+}
+
+// The cells of the fixed rows keep their texts and looks through every change of shape:
+// a row that joins or leaves the fixed rows takes its cells along, rows added or removed
+// among the titles move them, and rows or columns dropped take theirs with them.
+TEST(Grid, FixedRowCellsFollowEveryChangeOfShape)
+{
+    struct Case {
+        const char* how;
+        std::function<void(rt::Grid&)> change;
+        std::vector<std::vector<const char*>> rows;   // texts of columns 0..2 afterwards
+        int lookRow;                                  // the row whose cell 2 keeps its colour, -1 none
+    } cases[] = {
+        {"nothing", [](rt::Grid&) {}, {{"T0", "T1", "T2"}, {"U0", "U1", "U2"}, {"a", "b", "c"}}, 1},
+        {"two fixed rows to one", [](rt::Grid& g) { g.setFixedRows(1); },
+         {{"T0", "T1", "T2"}, {"U0", "U1", "U2"}, {"a", "b", "c"}}, 1},
+        {"to three", [](rt::Grid& g) { g.setFixedRows(3); },
+         {{"T0", "T1", "T2"}, {"U0", "U1", "U2"}, {"a", "b", "c"}}, 1},
+        {"a row inserted among the titles", [](rt::Grid& g) { g.addItem("n0\tn1", 1); },
+         {{"T0", "T1", "T2"}, {"n0", "n1", ""}, {"U0", "U1", "U2"}, {"a", "b", "c"}}, 2},
+        {"a title row removed", [](rt::Grid& g) { g.removeItem(0); },
+         {{"U0", "U1", "U2"}, {"a", "b", "c"}}, 0},
+        {"a column dropped and made again", [](rt::Grid& g) { g.setCols(2); g.setCols(3); },
+         {{"T0", "T1", ""}, {"U0", "U1", ""}, {"a", "b", ""}}, -1},
+        {"every row dropped and made again", [](rt::Grid& g) { g.setRows(0); g.setRows(3); },
+         {{"", "", ""}, {"", "", ""}, {"", "", ""}}, -1},
+        {"texts cleared", [](rt::Grid& g) { g.clearTexts(); }, {{"", "", ""}, {"", "", ""}, {"", "", ""}}, 1},
+        {"two titles replaced many times, longer and shorter",
+         [](rt::Grid& g) {
+             for (int i = 0; i < 5000; ++i)
+                 for (int col = 0; col < 2; ++col) g.setText(0, col, QString(1 + (i + col) % 9, QChar('x')));
+             g.setText(0, 0, "T0");
+             g.setText(0, 1, "T1");
+         },
+         {{"T0", "T1", "T2"}, {"U0", "U1", "U2"}, {"a", "b", "c"}}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        rt::Grid g;
+        g.setCols(3);
+        g.setRows(3);
+        g.setFixedRows(2);
+        g.setFixedCols(1);
+        const char* start[3][3] = {{"T0", "T1", "T2"}, {"U0", "U1", "U2"}, {"a", "b", "c"}};
+        for (int r = 0; r < 3; ++r)
+            for (int col = 0; col < 3; ++col) g.setText(r, col, start[r][col]);
+        g.setCellFontBold(1, 2, true);
+        g.setCellBackColor(1, 2, QColor(Qt::yellow));
+        c.change(g);
+        ASSERT_EQ(g.rows(), int(c.rows.size()));
+        for (int r = 0; r < g.rows(); ++r)
+            for (int col = 0; col < 3; ++col) EXPECT_EQ(g.text(r, col), c.rows[r][col]) << r << "/" << col;
+        for (int r = 0; r < g.rows(); ++r) {
+            const bool held = r == c.lookRow;
+            EXPECT_EQ(g.cellBackColor(r, 2) == QColor(Qt::yellow), held) << r;
+        }
     }
 }

@@ -246,6 +246,18 @@ TEST(ErrorLog, KeepsOutEveryPieceOfTheCollectedText)
         QV_STD::ErrLog("add", line);
     }
     EXPECT_EQ(QV_STD::ErrLogTxt, model);
+    // Short pieces of a log that starts shorter than four characters and then grows.
+    QV_STD::ErrLog("open");
+    struct Short { const char* line; bool added; } shorts[] = {
+        {"x", true}, {"\r", false}, {"x\r\n", false}, {"\nx", true}, {"n", true},
+        {"\nn", false}, {"\r\nx\r", true}, {"xn", true}, {"xx", true},
+    };
+    for (const auto& c : shorts) {
+        const QString line = QString::fromUtf8(c.line);
+        const bool before = QV_STD::ErrLogTxt.contains(line);
+        QV_STD::ErrLog("add", line);
+        EXPECT_EQ(!before, c.added) << c.line;
+    }
     QV_STD::ErrLog("close");
 }
 
