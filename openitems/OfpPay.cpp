@@ -18,6 +18,20 @@ void logLine(const QString& belNr, const QString& text)
     QV_STD::ErrLog(QStringLiteral("add"), QStringLiteral("Beleg ") + belNr + ": " + text);
 }
 
+// A German amount as an import reads one (QV_STD::AmtReadGerman), but with any number of
+// decimals: the booking rounds to the cent. shown gets its value to the cent.
+bool amountShape(const QString& text, double& shown)
+{
+    const QString t = text.trimmed();
+    const qsizetype comma = t.indexOf(QChar(','));
+    if (comma >= 0 && t.size() > comma + 3) {
+        for (qsizetype i = comma + 3; i < t.size(); ++i)
+            if (t[i] < QChar('0') || t[i] > QChar('9')) return false;
+        return QV_STD::AmtReadGerman(t.left(comma + 3), shown);
+    }
+    return QV_STD::AmtReadGerman(t, shown);
+}
+
 } // namespace
 
 int Book(const Run& run, const std::vector<Row>& rows, std::vector<int>* booked)
@@ -50,7 +64,20 @@ int Book(const Run& run, const std::vector<Row>& rows, std::vector<int>* booked)
         RBX_U::ZbInitFromBeleg(run.date, run.key, row.rec);
         Zb.Text = QString();
         if (!row.ZDatum.trimmed().isEmpty()) Zb.ZahlDatum = QV_STD::DateToPackedDate(row.ZDatum);
-        if (!row.ZBetrag.trimmed().isEmpty()) Zb.Betrag = QV_STD::AmtParse(row.ZBetrag);
+        if (!row.ZBetrag.trimmed().isEmpty()) {
+            // The row's amount must read as an amount: a date or any other text that is
+            // no amount is never booked as a number made of its digits.
+            double amount = 0;
+            if (!amountShape(row.ZBetrag, amount)) {
+                logLine(belNr, QStringLiteral("Betrag \"%1\" ist kein Betrag - nicht gebucht").arg(row.ZBetrag.trimmed()));
+                continue;
+            }
+            if (!QV_STD::AmtInBound(amount)) {
+                logLine(belNr, QV_STD::AmtBoundText(row.ZBetrag) + QStringLiteral(" - nicht gebucht"));
+                continue;
+            }
+            Zb.Betrag = QV_STD::AmtParse(row.ZBetrag);
+        }
         if (!row.BankCode.trimmed().isEmpty()) Zb.ZahlKonto = row.BankCode.trimmed();
         if (!row.Vwz.trimmed().isEmpty()) Zb.Text = row.Vwz.trimmed();
 

@@ -14,6 +14,7 @@
 #include "Dialogs.h"
 #include "MDT_F.h"
 #include "OpenRetry.h"
+#include "FileStamp.h"
 #include "QV_FIL.h"
 #include "QV_STD.h"
 #include "QV_Sys.h"
@@ -50,6 +51,20 @@ struct Held {
     bool adrKnown = false;
 };
 
+// The last whole-book check this process made of a book, kept by the file's identity:
+// the file as the check (or this copy's own writes since) left it, its header and the
+// address number of each record 1..AnzDat. A later open of the same file with the same
+// stamp trusts it instead of decoding every record again; any other write to the file
+// changes the stamp and the book is checked anew.
+struct Verdict {
+    QString path;
+    QV_STD::FileStampInfo stamp;
+    QByteArray head;
+    std::vector<qint16> adr;
+    bool adrHeld = false;   // the hold keeps the numbers in step; taken over at its end
+};
+using VerdictKey = std::pair<quint64, quint64>;   // device, inode
+
 struct State {
     int fileNr = 0;          // open book, 0 none
     QString path;            // its stored path
@@ -61,6 +76,7 @@ struct State {
     std::vector<qint16> adr;
     bool adrKnown = false;
     std::vector<Held> parked;
+    std::map<VerdictKey, Verdict> verdicts;
     // The path this kind's commands named last while held, and what named it.
     struct {
         bool valid = false;
@@ -308,24 +324,135 @@ bool recordsSound(int nr, int from, int to, std::vector<qint16>* adr)
     return true;
 }
 
+// The header of a book of len bytes: its tag and format, and (but for the repair of
+// the counts) a receipt count within the file and open figures that can be. The number
+// of records to check, -1 for a damaged header.
+template <class K>
+int headSound(const QByteArray& bytes, qint64 len)
+{
+    std::remove_reference_t<decltype(std::declval<K>().head)> h;
+    rt::decodeRecord(bytes, h);
+    if (h.Tag.str() != "JX" || h.Version < 1 || h.Version > 10000) return -1;
+    const int count = int(len / K::recLen - 1);
+    if (countRepair) return count;
+    if (h.AnzDat < 0 || h.AnzDat > count) return -1;
+    if constexpr (!K::isZb) {
+        if (h.AnzSatz < 0 || h.AnzOP < 0 || !finite(h.SaldoOP)) return -1;
+    }
+    return h.AnzDat;
+}
+
+long long wholeChecks = 0;   // whole-book checks made by this process
+
 template <class K>
 bool bookSound(int nr, qint64 len, std::vector<qint16>* adr)
 {
+    ++wholeChecks;
     if (len == 0) return true;
     // Bytes behind the last whole record are no receipt: the next one overwrites them.
     if (len < K::recLen) return false;
-    std::remove_reference_t<decltype(std::declval<K>().head)> h;
-    QV_STD::FileGetRec(nr, 1, h);
-    if (h.Tag.str() != "JX" || h.Version < 1 || h.Version > 10000) return false;
-    int count = int(len / K::recLen - 1);
-    if (!countRepair) {
-        if (h.AnzDat < 0 || h.AnzDat > count) return false;
-        if constexpr (!K::isZb) {
-            if (h.AnzSatz < 0 || h.AnzOP < 0 || !finite(h.SaldoOP)) return false;
-        }
-        count = h.AnzDat;
-    }
+    const int count = headSound<K>(QV_STD::FileGetBytes(nr, 1, K::recLen), len);
+    if (count < 0) return false;
     return recordsSound<K>(nr, 1, count, adr);
+}
+
+// Every amount of the record in bytes is a number.
+template <class R>
+bool amountsSound(const QByteArray& bytes)
+{
+    const Amounts<R>& a = amountsOf<R>();
+    for (int t : a.top) {
+        quint16 v;
+        std::memcpy(&v, bytes.constData() + t, sizeof v);
+        if ((v & 0x7FF0u) == 0x7FF0u) return false;
+    }
+    return true;
+}
+
+VerdictKey keyOf(const QV_STD::FileStampInfo& s) { return {s.dev, s.ino}; }
+
+// The kept verdict of the book open as nr when the file is still as it left it: same
+// path, same stamp now and the same header bytes; nullptr otherwise.
+template <class K>
+const Verdict* trusted(K& k, int nr, const QString& path, const QV_STD::FileStampInfo& now)
+{
+    if (countRepair || now.size < 0) return nullptr;
+    const auto it = k.st.verdicts.find(keyOf(now));
+    if (it == k.st.verdicts.end()) return nullptr;
+    const Verdict& v = it->second;
+    if (!(v.stamp == now) || !samePath(v.path, path) || v.adrHeld) return nullptr;
+    if (v.head != QV_STD::FileGetBytes(nr, 1, qMin<qint64>(K::recLen, now.size))) return nullptr;
+    return &v;
+}
+
+// Keeps the verdict of a whole-book check that found the book sound, when the file did
+// not change while it was checked (stamped before the check as before).
+template <class K>
+void keepVerdict(K& k, int nr, const QString& path, const QV_STD::FileStampInfo& before, const std::vector<qint16>& adr)
+{
+    if (countRepair || before.size < 0) return;
+    const QV_STD::FileStampInfo after = QV_STD::FileStamp(nr);
+    if (!(after == before)) {
+        k.st.verdicts.erase(keyOf(after));
+        return;
+    }
+    // A process works on a few books at a time; the list never grows without bound.
+    if (k.st.verdicts.size() >= 16) k.st.verdicts.clear();
+    k.st.verdicts[keyOf(before)] = {path, before, QV_STD::FileGetBytes(nr, 1, qMin<qint64>(K::recLen, before.size)), adr};
+}
+
+// Before this copy writes the open book: its kept verdict stays only while a hold keeps
+// the address numbers in step with the writes and the file is still as the verdict
+// knows it (no other copy wrote since).
+template <class K>
+void touching(K& k)
+{
+    if (k.st.verdicts.empty()) return;
+    const QV_STD::FileStampInfo now = QV_STD::FileStamp(k.st.fileNr);
+    const auto it = k.st.verdicts.find(keyOf(now));
+    if (it == k.st.verdicts.end()) return;
+    if (holdDepth <= 0 || !k.st.adrKnown || !(it->second.stamp == now)) k.st.verdicts.erase(it);
+}
+
+// After this copy wrote the open book (touching before): the verdict follows the file
+// when the address numbers are still in step, the header (written, when given) still
+// passes the check and the record written (when given) holds numbers; else it goes.
+template <class K>
+void touched(K& k, const QByteArray* record = nullptr, const QByteArray* written = nullptr)
+{
+    using R = std::remove_reference_t<decltype(std::declval<K>().rec)>;
+    if (k.st.verdicts.empty()) return;
+    const QV_STD::FileStampInfo now = QV_STD::FileStamp(k.st.fileNr);
+    const auto it = k.st.verdicts.find(keyOf(now));
+    if (it == k.st.verdicts.end()) return;
+    Verdict& v = it->second;
+    // The header as this copy wrote it, or as it stood.
+    const QByteArray head = written ? *written : v.head;
+    if (holdDepth <= 0 || !k.st.adrKnown || now.size < K::recLen || (record && !amountsSound<R>(*record))
+        || headSound<K>(head, now.size) < 0) {
+        k.st.verdicts.erase(it);
+        return;
+    }
+    v.stamp = now;
+    v.head = head;
+    v.adrHeld = true;
+}
+
+// At the end of a hold: the address numbers it kept in step go to the verdict of the
+// book open as nr, which stays only while the file is as this copy left it.
+template <class K>
+void settle(K& k, int nr, bool adrKnown, std::vector<qint16>& adr)
+{
+    if (k.st.verdicts.empty() || nr == 0) return;
+    const QV_STD::FileStampInfo now = QV_STD::FileStamp(nr);
+    const auto it = k.st.verdicts.find(keyOf(now));
+    if (it == k.st.verdicts.end() || !it->second.adrHeld) return;
+    if (adrKnown && it->second.stamp == now) {
+        it->second.adr = std::move(adr);
+        it->second.adrHeld = false;
+    } else {
+        k.st.verdicts.erase(it);
+    }
 }
 
 template <class K>
@@ -353,13 +480,19 @@ int openBook(K& k, int mdt, int year)
         // A cancelled open leaves the kind closed; the command then does nothing.
         const int nr = QV_STD::FileOpen("rs", path, k.recLen);
         if (nr == 0) return 0;
-        const qint64 len = QV_STD::FileLof(nr);
+        const QV_STD::FileStampInfo stamp = QV_STD::FileStamp(nr);
+        const qint64 len = stamp.size >= 0 ? stamp.size : QV_STD::FileLof(nr);
         std::vector<qint16> adr;
-        if (!bookSound<K>(nr, len, holdDepth > 0 && !countRepair ? &adr : nullptr)) {
+        if (const Verdict* v = trusted(k, nr, path, stamp)) {
+            // Unchanged since this copy checked it last: the check's findings hold.
+            if (holdDepth > 0) adr = v->adr;
+        } else if (!bookSound<K>(nr, len, countRepair ? nullptr : &adr)) {
             // Told and left as it is: no command reads or writes a damaged book.
             QV_STD::FileClose(nr);
             reportDamaged(k, path);
             return 0;
+        } else {
+            keepVerdict(k, nr, path, stamp, adr);
         }
         k.st.fileNr = nr;
         k.st.path = path;
@@ -422,17 +555,23 @@ template <class K>
 void writeHead(K& k, int year)
 {
     if (k.isRb()) k.head.Jahr = qint16(year);
-    QV_STD::FilePutRec(k.st.fileNr, 1, k.head);
+    const QByteArray bytes = rt::encodeRecord(k.head);
+    touching(k);
+    QV_STD::FilePut(k.st.fileNr, 1, bytes);
     wrote(k, K::recLen);
+    touched(k, nullptr, &bytes);
 }
 
 // Writes the record buffer as record n.
 template <class K>
 void writeRec(K& k, int n)
 {
-    QV_STD::FilePutRec(k.st.fileNr, n + 1, k.rec);
+    const QByteArray bytes = rt::encodeRecord(k.rec);
+    touching(k);
+    QV_STD::FilePut(k.st.fileNr, n + 1, bytes);
     wrote(k, qint64(n + 1) * K::recLen);
     noteAddress(k, n, k.rec.AdrIdx);
+    touched(k, &bytes);
 }
 
 template <class K>
@@ -668,6 +807,31 @@ int newdat(K& k, int mdt, int year)
     return k.isRb() ? n : 1;
 }
 
+bool allZero(const QByteArray& b)
+{
+    for (char c : b)
+        if (c != 0) return false;
+    return true;
+}
+
+// The header's open items and open balance recounted from receipts 1..AnzDat of the
+// receipt book open as file nr.
+void countOpen(int nr, RbHeadRecord& head)
+{
+    int open = 0;
+    double saldo = 0;
+    for (int i = 1; i <= head.AnzDat; ++i) {
+        // A place freed by a removal holds no receipt.
+        const QByteArray bytes = QV_STD::FileGet(nr, i + 1);
+        if (allZero(bytes)) continue;
+        const RbRecord r = rt::decodeRecord<RbRecord>(bytes);
+        if (QV_STD::BitTest(r.Status, RbPaid) == 0) ++open;
+        saldo += QV_STD::AmtRound(r.Netto + r.USt - r.Bezahlt - r.Skonto);
+    }
+    head.AnzOP = qint16(open);
+    head.SaldoOP = QV_STD::AmtRound(saldo);
+}
+
 // Removes record n; the removed receipt is in the record buffer with its amounts
 // negated. Gives up (0) when the header lock is refused or n is no record.
 template <class K>
@@ -689,48 +853,34 @@ int deldat(K& k, int mdt, int year, int n)
     // What the removed record counted in the header, from the record as stored.
     [[maybe_unused]] const QByteArray removed = QV_STD::FileGet(k.st.fileNr, n + 1);
     // The records move as bytes, so the removed receipt stays in the buffer.
+    touching(k);
     for (int i = n + 1; i <= count; ++i)
         QV_STD::FilePut(k.st.fileNr, i, QV_STD::FileGet(k.st.fileNr, i + 1));
     if (k.st.adrKnown && n <= int(k.st.adr.size())) k.st.adr.erase(k.st.adr.begin() + (n - 1));
+    touched(k);
     k.head.AnzDat = qint16(count - 1);
     if constexpr (!K::isZb) {
         RbRecord was = rt::decodeRecord<RbRecord>(removed);
         computeGross(was);
         const double rest = QV_STD::AmtRound(was.Brutto - was.Bezahlt - was.Skonto);
-        if (std::fabs(rest) >= 0.01) --k.head.AnzOP;
+        // Counted as a recount counts: a receipt not marked paid, a freed place not at all.
+        const bool counted = !allZero(removed) && QV_STD::BitTest(was.Status, RbPaid) == 0;
         if (k.head.AnzDat < k.head.AktPos) k.head.AktPos = k.head.AnzDat;
-        k.head.SaldoOP = QV_STD::AmtRound(k.head.SaldoOP - rest);
+        if (!counted || k.head.AnzOP > 0) {
+            if (counted) --k.head.AnzOP;
+            k.head.SaldoOP = QV_STD::AmtRound(k.head.SaldoOP - rest);
+        } else {
+            // A header counting fewer open receipts than the book holds would go below 0,
+            // which every later open refuses as damage: both figures are counted anew from
+            // the receipts kept.
+            countOpen(k.st.fileNr, k.head);
+        }
     }
     writeHead(k, year);
     if constexpr (!K::isZb) RbFreeTail(mdt, year, count);
     ct(k, mdt, year);
     give(k, mdt, year, 0, taken);
     return 1;
-}
-
-bool allZero(const QByteArray& b)
-{
-    for (char c : b)
-        if (c != 0) return false;
-    return true;
-}
-
-// The header's open items and open balance recounted from receipts 1..AnzDat of the
-// open receipt book.
-void countOpen(RbHeadRecord& head)
-{
-    int open = 0;
-    double saldo = 0;
-    for (int i = 1; i <= head.AnzDat; ++i) {
-        // A place freed by a removal holds no receipt.
-        const QByteArray bytes = QV_STD::FileGet(kRb.st.fileNr, i + 1);
-        if (allZero(bytes)) continue;
-        const RbRecord r = rt::decodeRecord<RbRecord>(bytes);
-        if (QV_STD::BitTest(r.Status, RbPaid) == 0) ++open;
-        saldo += QV_STD::AmtRound(r.Netto + r.USt - r.Bezahlt - r.Skonto);
-    }
-    head.AnzOP = qint16(open);
-    head.SaldoOP = QV_STD::AmtRound(saldo);
 }
 
 // Repair of the receipt book header: the count is raised to the last receipt the
@@ -757,7 +907,7 @@ int recreate(int mdt, int year)
     }
     k.head.AnzDat = qint16(count);
     k.head.AnzSatz = qint16(count);
-    countOpen(k.head);
+    countOpen(k.st.fileNr, k.head);
     writeHead(k, year);
     ct(k, mdt, year);
     return 1;
@@ -769,6 +919,7 @@ int kill(K& k, int mdt, int year)
     const QString path = bookPath(k, mdt, year);
     if (path.isEmpty()) return 0;
     closeForGood(k, path);
+    k.st.verdicts.clear();
     // A book left in the client directory would come back at the next open.
     takeOverOld(k, mdt, year, path);
     QV_STD::FileKill(path);
@@ -892,8 +1043,10 @@ void RbFreeTail(int mdt, int year, int oldCount)
         if (records <= oldCount) {
             // The freed records are the end of the file: it ends after the last receipt.
             const qint64 size = qint64(count + 1) * k.recLen;
+            touching(k);
             const bool cut = QFile::resize(QV_STD::FilePath(k.st.fileNr), size);
             k.st.len = -1;
+            touched(k);
             if (cut && k.head.AnzSatz != count) {
                 k.head.AnzSatz = qint16(count);   // the header counts the records the file holds
                 writeHead(k, year);
@@ -902,7 +1055,9 @@ void RbFreeTail(int mdt, int year, int oldCount)
             // Receipts beyond the count follow (a header written from an old copy):
             // only the freed places are cleared, the rest stays for a repair.
             const QByteArray zero(k.recLen, '\0');
+            touching(k);
             for (int i = count + 1; i <= oldCount; ++i) QV_STD::FilePut(k.st.fileNr, i + 1, zero);
+            touched(k);
         }
     }
     ct(k, mdt, year);
@@ -925,7 +1080,7 @@ int RbHeadAdjust(int mdt, int year, int dc, int dn, double db)
         // A header counting fewer open receipts than the book holds would go below 0,
         // which every later open refuses as damage: both figures are counted anew from
         // the receipts as they stand now, this change included.
-        countOpen(RbHead);
+        countOpen(kRb.st.fileNr, RbHead);
         ct(kRb, mdt, year);
     }
     RbFile("put", mdt, year, 0);
@@ -984,7 +1139,11 @@ namespace {
 template <class K>
 void releaseHeld(K& k)
 {
-    for (const Held& h : k.st.parked) QV_STD::FileClose(h.fileNr);
+    settle(k, k.st.fileNr, k.st.adrKnown, k.st.adr);
+    for (Held& h : k.st.parked) {
+        settle(k, h.fileNr, h.adrKnown, h.adr);
+        QV_STD::FileClose(h.fileNr);
+    }
     k.st.parked.clear();
     k.st.last.valid = false;
     k.st.len = -1;
@@ -1011,9 +1170,16 @@ bool recordsOf(K& k, int mdt, int year, int n, std::vector<int>& records)
     k.head = head;
     bool ok = heldGrowth(k, count);
     if (ok && !k.st.adrKnown) {
-        // The book was open before the hold began: its numbers are read once now.
+        // The book was open before the hold began: its numbers are read once now, or
+        // taken from the last check when the book is as that check left it.
         std::vector<qint16> adr;
-        ok = recordsSound<K>(k.st.fileNr, 1, count, &adr);
+        const QV_STD::FileStampInfo now = QV_STD::FileStamp(k.st.fileNr);
+        const Verdict* v = trusted(k, k.st.fileNr, k.st.path, now);
+        if (v && int(v->adr.size()) >= count) adr = v->adr;
+        else {
+            ++wholeChecks;
+            ok = recordsSound<K>(k.st.fileNr, 1, count, &adr);
+        }
         if (ok) {
             k.st.adr = std::move(adr);
             k.st.adrKnown = true;
@@ -1087,6 +1253,8 @@ bool HeldBytes(const QString& kind, int mdt, int year, int first, int count, QBy
     bytes.clear();
     return false;
 }
+
+long long WholeBookChecks() { return wholeChecks; }
 
 bool HeldRecordsOf(const QString& kind, int mdt, int year, int n, std::vector<int>& records)
 {

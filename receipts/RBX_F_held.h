@@ -12,4 +12,8 @@ namespace RBX_F {
 // records beyond the end read as zero bytes.
 bool HeldBytes(const QString& kind, int mdt, int year, int first, int count, QByteArray& bytes);
 
+// How many whole-book checks (every record decoded) this process has made, for tests and
+// benchmarks that show when a book is checked again and when its last check is trusted.
+long long WholeBookChecks();
+
 } // namespace RBX_F

@@ -18,6 +18,7 @@
 //
 // Record locks on lock files use the bytes below ShareBase: byte n is offset n - 1,
 // and "the whole file" is [0, ShareBase), so it never meets the share bytes.
+#include "FileStamp.h"
 #include "QV_FIL.h"
 #include "FileWhole.h"
 #include "QV_STD.h"
@@ -276,6 +277,20 @@ qint64 FileLof(int fileNr)
 {
     const OpenFile* f = find(fileNr);
     return f ? f->file.size() : 0;
+}
+
+FileStampInfo FileStamp(int fileNr)
+{
+    FileStampInfo s;
+    const OpenFile* f = find(fileNr);
+    struct stat st;
+    if (!f || ::fstat(f->file.fd(), &st) != 0) return s;
+    s.dev = quint64(st.st_dev);
+    s.ino = quint64(st.st_ino);
+    s.size = qint64(st.st_size);
+    s.modifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    s.changedNs = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    return s;
 }
 
 QByteArray FileGet(int fileNr, qint64 recNo)

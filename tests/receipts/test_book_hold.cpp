@@ -4,6 +4,7 @@
 #include "PaymentTestSupport.h"
 
 #include "OfpPay.h"
+#include "RBX_F_held.h"
 
 #include <QDirIterator>
 
@@ -12,6 +13,9 @@
 #include <cstring>
 #include <limits>
 #include <map>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 using namespace RBX_F;
 using rbxtest::BookYear;
@@ -222,4 +226,89 @@ TEST(BookHold, ABatchBookingWritesWhatItsPaymentsOneByOneWrite)
         EXPECT_EQ(bytes, it->second);
     }
     EXPECT_GT(together.count(QStringLiteral("/MDT001/FIBU2024/ZBDBT24.001")), 0u);
+}
+
+TEST(BookHold, ABookIsCheckedAgainOnlyWhenItChangedSinceThisCopyCheckedIt)
+{
+    const double NaN = std::numeric_limits<double>::quiet_NaN();
+    enum Change { None, OwnAppend, OtherAddressSameTime, DamagedSameTime, GrownSound, GrownDamaged };
+    struct Case {
+        const char* name;
+        Change change;
+        int checks;        // whole-book checks of the receipt book in the second operation
+        double share;      // address 1's open first share then; -1: the book is refused
+    } cases[] = {
+        {"unchanged: the last check is trusted", None, 0, 14.0},
+        {"grown by this copy's own receipt of the person: trusted, the receipt counted", OwnAppend, 0, 24.0},
+        {"same size, a receipt of another person, the time of change set back", OtherAddressSameTime, 1, 4.0},
+        {"same size, an amount no number, the time of change set back", DamagedSameTime, 1, -1},
+        {"grown by a receipt of the person", GrownSound, 1, 24.0},
+        {"grown by a damaged receipt", GrownDamaged, 1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rbxtest::RbxDir d;
+        personRecords("DBT");
+        const QString path = d.year(1, BookYear, "RBDBT24.001");
+        {
+            BookHold hold;
+            EXPECT_DOUBLE_EQ(openShare("DBT"), 14.0);
+            if (c.change == OwnAppend) {
+                RbFile("init", 1, BookYear, 0);
+                Rb.BelNr = "EIGEN";
+                Rb.AdrIdx = 1;
+                Rb.BelDatum = rt::PackedDate(BookYear, 1, 7);
+                Rb.Netto = 10;
+                Rb.GrpBtg[1] = 10;
+                ASSERT_EQ(RbFile("newdat", 1, BookYear, 0), 4);
+            }
+        }
+        rbxtest::reset();
+
+        // Another program changes the receipt book behind this copy's back.
+        QByteArray bytes = rt::test::readAll(path);
+        ASSERT_EQ(bytes.size(), (c.change == OwnAppend ? 5 : 4) * 384);
+        struct stat before;
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &before), 0);
+        const int adrAt = rt::fieldOffset<RbRecord>("AdrIdx");
+        const int nettoAt = rt::fieldOffset<RbRecord>("Netto");
+        const qint16 two = 2;
+        switch (c.change) {
+        case None:
+        case OwnAppend: break;
+        case OtherAddressSameTime: std::memcpy(bytes.data() + 384 + adrAt, &two, 2); break;
+        case DamagedSameTime: std::memcpy(bytes.data() + 3 * 384 + nettoAt, &NaN, 8); break;
+        case GrownSound:
+        case GrownDamaged: {
+            bytes += bytes.mid(384, 384);
+            const qint16 count = 4;
+            std::memcpy(bytes.data() + rt::fieldOffset<RbHeadRecord>("AnzDat"), &count, 2);
+            if (c.change == GrownDamaged) std::memcpy(bytes.data() + 4 * 384 + nettoAt, &NaN, 8);
+            break;
+        }
+        }
+        if (c.change != None && c.change != OwnAppend) {
+            ASSERT_TRUE(rt::test::writeAll(path, bytes));
+            if (c.change == OtherAddressSameTime || c.change == DamagedSameTime) {
+                // Same size and the same time of the last change of the bytes as before.
+                const struct timespec times[2] = {before.st_atim, before.st_mtim};
+                ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+            }
+        }
+
+        const long long checks = WholeBookChecks();
+        rt::test::MsgScript boxes = c.share < 0 ? rt::test::MsgScript{damagedBox("Belegbuch", path)}
+                                                : rt::test::MsgScript{};
+        {
+            BookHold hold;
+            RbHead.Gruppe = "DBT";
+            EXPECT_EQ(RbFile("get", 1, BookYear, 0), c.share < 0 ? 0 : 1);
+            if (c.share >= 0) {
+                EXPECT_DOUBLE_EQ(openShare("DBT"), c.share);
+            }
+        }
+        EXPECT_EQ(WholeBookChecks() - checks, c.checks);
+        EXPECT_TRUE(boxes.done());
+        rbxtest::reset();
+    }
 }

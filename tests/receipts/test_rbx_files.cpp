@@ -331,6 +331,61 @@ TEST(RbxDeldat, RemovesAReceiptAndCorrectsTheHeader)
     }
 }
 
+TEST(RbxDeldat, TheOpenCountStaysAsARecountGivesItAndNeverGoesBelowZero)
+{
+    // Four receipts A..D of 100 + 19; each case sets the header or a receipt up, removes
+    // one receipt and compares the header with a recount of what is left.
+    enum Setup { Plain, HeaderCountsNone, PaidMarkWithRest, FreedPlace };
+    struct Case { const char* name; Setup setup; int n; int open; double saldo; } cases[] = {
+        {"an open receipt", Plain, 2, 3, 357.0},
+        {"a header counting no open receipt", HeaderCountsNone, 2, 3, 357.0},
+        {"a receipt marked paid with an amount left", PaidMarkWithRest, 2, 3, 357.0},
+        {"a place freed by an earlier removal", FreedPlace, 2, 3, 357.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RbxDir d;
+        std::vector<RbRecord> recs;
+        for (const char* nr : {"A", "B", "C", "D"}) recs.push_back(receipt(nr, 100.0, 19.0));
+        if (c.setup == PaidMarkWithRest) recs[1].Status = qint16(1 << RbPaid);
+        fillBook("DBT", recs);
+        const QString path = d.year(1, 124, "RBDBT24.001");
+        if (c.setup == FreedPlace) {
+            QByteArray b = readAll(path);
+            b.replace(2 * 384, 384, QByteArray(384, '\0'));
+            writeAll(path, b);
+        }
+        if (c.setup != Plain) {
+            // The header as a recount gives it (HeaderCountsNone: then set to none open).
+            ASSERT_EQ(RbFile("recreate", 1, 124, 0), 1);
+            if (c.setup == HeaderCountsNone) {
+                RbFile("get", 1, 124, 0);
+                RbHead.AnzOP = 0;
+                RbHead.SaldoOP = 0;
+                RbFile("put", 1, 124, 0);
+            }
+        }
+        RbFile("get", 1, 124, c.n);
+        Rb.Netto = -Rb.Netto;
+        Rb.USt = -Rb.USt;
+        Rb.Brutto = -Rb.Brutto;
+        {
+            rt::test::MsgScript boxes;   // no box: the book is not taken for damaged
+            ASSERT_EQ(RbFile("deldat", 1, 124, c.n), 1);
+            ASSERT_EQ(RbFile("get", 1, 124, 0), 1);
+            EXPECT_TRUE(boxes.done());
+        }
+        EXPECT_EQ(RbHead.AnzDat, 3);
+        EXPECT_EQ(RbHead.AnzOP, c.open);
+        EXPECT_DOUBLE_EQ(RbHead.SaldoOP, c.saldo);
+        // A recount of the book finds the same figures.
+        ASSERT_EQ(RbFile("recreate", 1, 124, 0), 1);
+        RbFile("get", 1, 124, 0);
+        EXPECT_EQ(RbHead.AnzOP, c.open);
+        EXPECT_DOUBLE_EQ(RbHead.SaldoOP, c.saldo);
+    }
+}
+
 TEST(RbxDeldat, PaymentBookMovesThePaymentsUp)
 {
     RbxDir d;
