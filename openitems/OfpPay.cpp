@@ -76,7 +76,9 @@ int Book(const Run& run, const std::vector<Row>& rows, std::vector<int>* booked)
                 logLine(belNr, QV_STD::AmtBoundText(row.ZBetrag) + QStringLiteral(" - nicht gebucht"));
                 continue;
             }
-            Zb.Betrag = QV_STD::AmtParse(row.ZBetrag);
+            // Money is booked to the cent: digits beyond it are rounded off here, so the
+            // receipt's paid amount and the book's open balance move by the same figure.
+            Zb.Betrag = QV_STD::AmtRound(QV_STD::AmtParse(row.ZBetrag));
         }
         if (!row.BankCode.trimmed().isEmpty()) Zb.ZahlKonto = row.BankCode.trimmed();
         if (!row.Vwz.trimmed().isEmpty()) Zb.Text = row.Vwz.trimmed();

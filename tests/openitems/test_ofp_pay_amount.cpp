@@ -17,6 +17,7 @@ TEST(OfpPayAmount, TheRowsAmountIsBookedOnlyWhenItReadsAsAnAmount)
     } cases[] = {
         {"100,00", 100.0, ""},
         {" 59,5 ", 59.5, ""},
+        {"59,504", 59.5, ""},   // beyond the cent: rounded, as the book keeps it
         {"50", 50.0, ""},
         {"", 119.0, ""},   // no amount in the row: the receipt's open amount
         {"28.07.2026", 0, "Betrag \"28.07.2026\" ist kein Betrag - nicht gebucht"},
