@@ -1,6 +1,6 @@
-// Helper-process commands that stop a copy between the writes of a move of records in a
-// person book: the removal of a receipt or a payment ("deldat", inside the cancellation
-// the lists run) and the reorganisation of a receipt book.
+// Helper-process commands that stop a copy between the writes of a move of records: the
+// removal of a receipt or a payment ("deldat", inside the cancellation the lists run),
+// the reorganisation of a receipt book and the purge of the payment-order collector.
 #include "ADR_F.h"
 #include "MDT_F.h"
 #include "Paths.h"
@@ -9,6 +9,7 @@
 #include "RBX_U.h"
 #include "RbLists.h"
 #include "TestSupport.h"
+#include "ZVX_U.h"
 
 namespace {
 
@@ -73,5 +74,25 @@ ZEPH_HELPER("move-reorg-and-stop", moveReorgAndStop)
     stopAt(ctx, ctx.args.value(0).toInt());
     const int done = RBX_U::RbReorg(1, 124);
     answer(ctx, done);
+    return 0;
+}
+
+// zvx-purge-and-stop: purges the payment-order collector of the data directory, stopping
+// when the new collector is written beside the old one. Without a kill it answers the
+// items left.
+ZEPH_HELPER("zvx-purge-and-stop", zvxPurgeAndStop)
+{
+    QV_Sys::DataPath = rt::storedDir(rt::dataDirOverride());
+    MDT_F::MdtNr = 0;
+    if (ZVX_U::ZvxOpen() != 1) return 3;
+    ZVX_U::OnPurgeWritten = [&ctx] {
+        ctx.ready();
+        QString line;
+        ctx.readLine(line);
+    };
+    ZVX_U::ZvxPurge();
+    ZVX_U::OnPurgeWritten = nullptr;
+    ZVX_U::ZvxClose();
+    answer(ctx, ZVX_U::ZvxHead.Anzahl);
     return 0;
 }
