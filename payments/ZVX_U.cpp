@@ -7,6 +7,8 @@
 #include "QV_STD.h"
 #include "QV_Sys.h"
 
+#include <QSaveFile>
+
 namespace ZVX_U {
 
 namespace {
@@ -134,22 +136,34 @@ void ZvxResetMarks()
 void ZvxPurge()
 {
     ZvxGetHead();
-    int i = 1;
-    while (i <= ZvxHead.Anzahl) {
+    const int count = ZvxHead.Anzahl;
+    // The collector as it will stand: the unmarked items in their order, default items in
+    // the places freed, and whatever the file holds behind the count.
+    QByteArray items;
+    int kept = 0;
+    for (int i = 1; i <= count; ++i) {
         ZvxGet(i);
-        if (QV_STD::BitTest(Zvx.Status, 0) == 0) {
-            ++i;
-            continue;
-        }
-        for (int j = i; j < ZvxHead.Anzahl; ++j) {
-            ZvxGet(j + 1);
-            ZvxPut(j);
-        }
-        ZvxInit(Zvx);
-        ZvxPut(ZvxHead.Anzahl);
-        --ZvxHead.Anzahl;
-        ZvxPutHead();
+        if (QV_STD::BitTest(Zvx.Status, 0) != 0) continue;
+        items += rt::encodeRecord(Zvx);
+        ++kept;
     }
+    if (kept == count) return;
+    ZvxRecord blank;
+    ZvxInit(blank);
+    for (int i = kept + 1; i <= count; ++i) items += rt::encodeRecord(blank);
+    ZvxHeadRecord head = ZvxHead;
+    head.Anzahl = qint16(kept);
+    const qint64 behind = QV_STD::FileLof(fileNr) - (qint64(count) + 1) * RecLen;
+    QByteArray all = rt::encodeRecord(head) + items;
+    if (behind > 0) all += QV_STD::FileGetBytes(fileNr, (qint64(count) + 1) * RecLen + 1, behind);
+    // Written beside the collector and put in its place in one step: a copy that ends on
+    // the way leaves the collector as it was, never an order twice.
+    QSaveFile f(QV_STD::FilePath(fileNr));
+    if (!f.open(QIODevice::WriteOnly) || f.write(all) != all.size()) return;
+    if (OnPurgeWritten) OnPurgeWritten();
+    if (!f.commit()) return;
+    ZvxClose();
+    ZvxOpen();
 }
 
 QString ZvxDigits(const QString& text)

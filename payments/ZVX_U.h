@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace ZVX_U {
 
 struct ZvxHeadRecord {
@@ -70,7 +72,10 @@ int ZvxLock(int n);
 void ZvxUnlock(int n);
 bool ZvxLocked();                    // this copy holds a lock of ZVX.qvl
 void ZvxResetMarks();                // clears every processed mark (file open)
-void ZvxPurge();                     // removes the marked items in place, order kept
+void ZvxPurge();                     // removes the marked items, order kept, in one step (file open)
+// Called when a purge has written the new collector beside the old one, before it takes
+// its place (tests stop a copy there).
+inline std::function<void()> OnPurgeWritten;
 // The digits of a bank code or account number; "" for more than 16 digits.
 QString ZvxDigits(const QString& text);
 // A stored bank code or account number that a numeric field of the clearing file can

@@ -20,6 +20,8 @@
 
 #include <QString>
 
+#include <functional>
+
 #include <array>
 #include <vector>
 
@@ -273,11 +275,35 @@ bool RbMoveToYearDir(int mdt, int year);
 // the two; its main entry is found with FIBU_U::JrnFindReceipt.
 int RbBookFibu(const QString& group, int mdt, int unit, int address, int year, int vatKey);
 
-// After a removal lowered the receipt count of the open receipt book from oldCount to
-// RbHead.AnzDat, frees the file records of receipts AnzDat + 1 .. oldCount: the file
-// is cut when they are its end, else they are zeroed. A repair ("recreate") then never
-// brings back a removed receipt. "deldat" calls it; so must every other removal.
-void RbFreeTail(int mdt, int year, int oldCount);
+// ---- Moves of records ---------------------------------------------------------------------
+//
+// A move of records inside a receipt or payment book ("deldat", the reorganisation) is
+// finished exactly by the next open when a crash cuts it. Before it writes the book it
+// puts beside it a mark (the book's name + ".MOV") holding the count before, the first
+// record it writes, the records from there on as they will stand and the header as it
+// will stand; the mark appears whole (written under a name of its own, then renamed).
+// Then the records, the header and, in a receipt book, the places freed behind the new
+// count (cut when they are the file's end, else zeroed, so that a recount never brings
+// back a removed receipt) are written, and the mark goes. The next open of the book, or
+// the next move, carries out a mark that no living copy is writing from: every write
+// puts the mark's bytes where they belong, so nothing moves twice and nothing is lost.
+// A mark that cannot be read, or that does not fit the book's count, is reported with
+// its path and the book is not used.
+
+// The writes of a move, in their order: a test stops a copy after each (OnRecordsMoving).
+enum MovePoint {
+    MoveMarked = 1,          // the mark is in place, the book untouched
+    MoveRecordsWritten = 2,  // the records stand where they move to
+    MoveHeaderWritten = 3,   // the header counts them
+    MoveTailFreed = 4,       // the places behind the new count are freed (the mark stays)
+};
+inline std::function<void(int point)> OnRecordsMoving;
+
+// Writes receipts first.. of the receipt book of client mdt and year (group in RbHead)
+// from records and the header head as one move of records; before: the receipt count
+// the book holds now. The caller holds the header lock or the whole book. False when
+// the mark could not be written (nothing changed) or the book not opened.
+bool RbMoveRecords(int mdt, int year, int first, const QByteArray& records, const RbHeadRecord& head, int before);
 
 } // namespace RBX_F
 

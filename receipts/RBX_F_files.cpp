@@ -14,6 +14,7 @@
 #include "Dialogs.h"
 #include "MDT_F.h"
 #include "OpenRetry.h"
+#include "Paths.h"
 #include "FileStamp.h"
 #include "QV_FIL.h"
 #include "QV_STD.h"
@@ -21,6 +22,7 @@
 
 #include <QDate>
 #include <QFile>
+#include <QSaveFile>
 
 #include <cmath>
 #include <cstring>
@@ -238,7 +240,7 @@ void noteAddress(K& k, int n, qint16 a)
 template <class K>
 int create(K& k, int mdt, int year);
 template <class K>
-int take(K& k, int mdt, int year, int n, bool& taken);
+int take(K& k, int mdt, int year, int n, bool& taken, bool quiet = false);
 template <class K>
 void give(K& k, int mdt, int year, int n, bool taken);
 
@@ -467,6 +469,159 @@ void reportDamaged(K& k, const QString& path)
     QV_STD::FileDamaged(bookKind(k), path);
 }
 
+// ---- moves of records (RBX_F.h) ------------------------------------------------------
+
+// What a move of records writes: the count before, the first record it writes, the
+// records from there on and the header, all as they will stand.
+struct Move {
+    int before = 0;
+    int first = 1;
+    QByteArray head;
+    QByteArray records;
+};
+
+// The mark: "MV", the record length, the count before and the first record (qint32
+// each), the header, the records.
+constexpr int MoveLead = 2 + 3 * 4;
+
+QString movePath(int nr) { return QV_STD::FilePath(nr) + QStringLiteral(".MOV"); }
+
+// A move of this copy is being written: its own mark is not carried out by an open.
+bool moving = false;
+
+template <class K>
+bool placeMark(const QString& path, const Move& m)
+{
+    QByteArray b("MV");
+    for (qint32 v : {qint32(K::recLen), qint32(m.before), qint32(m.first)})
+        b.append(reinterpret_cast<const char*>(&v), sizeof v);
+    b += m.head;
+    b += m.records;
+    QSaveFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(b) == b.size() && f.commit();
+}
+
+// Reads a mark; false when it is no whole mark of a book of this kind.
+template <class K>
+bool readMark(const QString& path, Move& m)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    const QByteArray b = f.readAll();
+    if (b.size() < MoveLead + K::recLen || !b.startsWith("MV") || (b.size() - MoveLead) % K::recLen != 0) return false;
+    qint32 v[3];
+    std::memcpy(v, b.constData() + 2, sizeof v);
+    m.before = v[1];
+    m.first = v[2];
+    m.head = b.mid(MoveLead, K::recLen);
+    m.records = b.mid(MoveLead + K::recLen);
+    return v[0] == K::recLen && m.before >= 0 && m.first >= 1;
+}
+
+template <class K>
+qint16 countOf(const QByteArray& head)
+{
+    std::remove_reference_t<decltype(std::declval<K>().head)> h;
+    rt::decodeRecord(head, h);
+    return h.AnzDat;
+}
+
+// The count a move leaves.
+template <class K>
+int countAfter(const Move& m)
+{
+    return m.first - 1 + int(m.records.size() / K::recLen);
+}
+
+void stopAt(int point)
+{
+    if (OnRecordsMoving) OnRecordsMoving(point);
+}
+
+// Writes a move into the book open as nr: the records, the header, and in a receipt
+// book the places freed behind the new count.
+template <class K>
+void carryOut(int nr, const Move& m)
+{
+    if (!m.records.isEmpty()) QV_STD::FilePutBytes(nr, qint64(m.first) * K::recLen + 1, m.records);
+    stopAt(MoveRecordsWritten);
+    QV_STD::FilePutBytes(nr, 1, m.head);
+    stopAt(MoveHeaderWritten);
+    if constexpr (!K::isZb) {
+        const int count = countAfter<K>(m);
+        const qint64 records = QV_STD::FileLof(nr) / K::recLen - 1;
+        if (m.before > count && records > count) {
+            if (records <= m.before) {
+                // The freed records are the end of the file: it ends after the last receipt,
+                // and the header counts the records the file holds.
+                if (QFile::resize(QV_STD::FilePath(nr), qint64(count + 1) * K::recLen)) {
+                    RbHeadRecord h = rt::decodeRecord<RbHeadRecord>(m.head);
+                    if (h.AnzSatz != count) {
+                        h.AnzSatz = qint16(count);
+                        QV_STD::FilePutBytes(nr, 1, rt::encodeRecord(h));
+                    }
+                }
+            } else {
+                // Receipts beyond the count follow (a header written from an old copy):
+                // only the freed places are cleared, the rest stays for a repair.
+                QV_STD::FilePutBytes(nr, qint64(count + 1) * K::recLen + 1,
+                                     QByteArray(qsizetype(m.before - count) * K::recLen, '\0'));
+            }
+        }
+    }
+    stopAt(MoveTailFreed);
+}
+
+// Carries out the move a copy that ended left beside the book open as nr. 1 nothing
+// left or carried out, or a living copy is writing it (it finishes it itself); 0 the
+// mark is damaged or does not fit the book (told, both left as they are).
+template <class K>
+int finishLeft(K& k, int mdt, int year, int nr)
+{
+    const QString mark = movePath(nr);
+    if (moving || !rt::fileExists(mark)) return 1;
+    bool taken = false;
+    if (take(k, mdt, year, 0, taken, true) != 1) return 1;
+    int done = 1;
+    Move m;
+    if (rt::fileExists(mark)) {
+        const QByteArray head = QV_STD::FileGetBytes(nr, 1, K::recLen);
+        const int now = head.size() == K::recLen ? countOf<K>(head) : -1;
+        // The book is still the one the mark was made of: its count the one before, or
+        // the one after when the header was written already.
+        if (!readMark<K>(mark, m) || countOf<K>(m.head) != countAfter<K>(m) || (now != m.before && now != countAfter<K>(m))) {
+            QV_STD::FileDamaged(bookKind(k), mark);
+            done = 0;
+        } else {
+            carryOut<K>(nr, m);
+            QFile::remove(mark);
+        }
+    }
+    give(k, mdt, year, 0, taken);
+    return done;
+}
+
+// Writes m as one move of records into the open book; the caller holds the header lock
+// and has carried out a move left behind (finishLeft). False when the mark could not be
+// written: the book is as it was.
+template <class K>
+bool moveRecords(K& k, const Move& m)
+{
+    const QString mark = movePath(k.st.fileNr);
+    if (!placeMark<K>(mark, m)) {
+        QFile::remove(mark);
+        return false;
+    }
+    stopAt(MoveMarked);
+    moving = true;
+    touching(k);
+    carryOut<K>(k.st.fileNr, m);
+    k.st.len = -1;
+    moving = false;
+    QFile::remove(mark);
+    return true;
+}
+
 template <class K>
 int openBook(K& k, int mdt, int year)
 {
@@ -480,6 +635,11 @@ int openBook(K& k, int mdt, int year)
         // A cancelled open leaves the kind closed; the command then does nothing.
         const int nr = QV_STD::FileOpen("rs", path, k.recLen);
         if (nr == 0) return 0;
+        // A move of records a copy left unfinished is finished before the book is used.
+        if (finishLeft(k, mdt, year, nr) != 1) {
+            QV_STD::FileClose(nr);
+            return 0;
+        }
         const QV_STD::FileStampInfo stamp = QV_STD::FileStamp(nr);
         const qint64 len = stamp.size >= 0 ? stamp.size : QV_STD::FileLof(nr);
         std::vector<qint16> adr;
@@ -704,7 +864,7 @@ void closeLockFile(K& k, const QString& key)
 // Locks record n (byte n + 1 of the lock file; -1 the whole file): 1 locked, 0 when
 // the lock file cannot be opened or the user cancelled the "Daten in Bearbeitung!" box.
 template <class K>
-int lockRec(K& k, int mdt, int year, int n)
+int lockRec(K& k, int mdt, int year, int n, bool quiet = false)
 {
     const QString path = lockPath(k, mdt, year);
     if (path.isEmpty()) return 0;
@@ -717,7 +877,8 @@ int lockRec(K& k, int mdt, int year, int n)
             return 0;
         }
     }
-    if (retry::recLock(lf.nr, lockByte(n), LockText) == 1) {
+    // Quiet: tried once, without a box.
+    if ((quiet ? QV_FIL::RecLock(1, lf.nr, -lockByte(n), QString()) : retry::recLock(lf.nr, lockByte(n), LockText)) == 1) {
         lf.held.insert(lockByte(n));
         return 1;
     }
@@ -741,14 +902,14 @@ int unlockRec(K& k, int mdt, int year, int n)
 
 // A lock for the time of one command; taken tells whether it was not held before.
 template <class K>
-int take(K& k, int mdt, int year, int n, bool& taken)
+int take(K& k, int mdt, int year, int n, bool& taken, bool quiet)
 {
     const auto it = k.st.locks.find(lockKey(lockPath(k, mdt, year)));
     if (it != k.st.locks.end() && (it->second.held.count(lockByte(n)) || it->second.held.count(0))) {
         taken = false;
         return 1;
     }
-    taken = lockRec(k, mdt, year, n) == 1;
+    taken = lockRec(k, mdt, year, n, quiet) == 1;
     return taken ? 1 : 0;
 }
 
@@ -815,12 +976,13 @@ bool allZero(const QByteArray& b)
 }
 
 // The header's open items and open balance recounted from receipts 1..AnzDat of the
-// receipt book open as file nr.
-void countOpen(int nr, RbHeadRecord& head)
+// receipt book open as file nr, but for receipt skip (0 none).
+void countOpen(int nr, RbHeadRecord& head, int skip = 0)
 {
     int open = 0;
     double saldo = 0;
-    for (int i = 1; i <= head.AnzDat; ++i) {
+    for (int i = 1; i <= head.AnzDat + (skip > 0 ? 1 : 0); ++i) {
+        if (i == skip) continue;
         // A place freed by a removal holds no receipt.
         const QByteArray bytes = QV_STD::FileGet(nr, i + 1);
         if (allZero(bytes)) continue;
@@ -832,8 +994,9 @@ void countOpen(int nr, RbHeadRecord& head)
     head.SaldoOP = QV_STD::AmtRound(saldo);
 }
 
-// Removes record n; the removed receipt is in the record buffer with its amounts
-// negated. Gives up (0) when the header lock is refused or n is no record.
+// Removes record n as one move of records (the records behind it move down one place);
+// the removed receipt is in the record buffer with its amounts negated. Gives up (0)
+// when the header lock is refused, n is no record or the move's mark cannot be written.
 template <class K>
 int deldat(K& k, int mdt, int year, int n)
 {
@@ -843,21 +1006,24 @@ int deldat(K& k, int mdt, int year, int n)
         give(k, mdt, year, 0, taken);
         return 0;
     }
-    readHead(k);
-    const int count = k.head.AnzDat;
-    if (n < 1 || n > count) {
+    auto end = [&](int result) {
         ct(k, mdt, year);
         give(k, mdt, year, 0, taken);
-        return 0;
-    }
+        return result;
+    };
+    // Under the header lock: a move another copy left is finished before this one.
+    if (finishLeft(k, mdt, year, k.st.fileNr) != 1) return end(0);
+    readHead(k);
+    const int count = k.head.AnzDat;
+    if (n < 1 || n > count) return end(0);
+    const auto headBefore = k.head;
     // What the removed record counted in the header, from the record as stored.
     [[maybe_unused]] const QByteArray removed = QV_STD::FileGet(k.st.fileNr, n + 1);
+    Move m;
+    m.before = count;
+    m.first = n;
     // The records move as bytes, so the removed receipt stays in the buffer.
-    touching(k);
-    for (int i = n + 1; i <= count; ++i)
-        QV_STD::FilePut(k.st.fileNr, i, QV_STD::FileGet(k.st.fileNr, i + 1));
-    if (k.st.adrKnown && n <= int(k.st.adr.size())) k.st.adr.erase(k.st.adr.begin() + (n - 1));
-    touched(k);
+    if (count > n) QV_STD::FileGetInto(k.st.fileNr, qint64(n + 1) * K::recLen + 1, qint64(count - n) * K::recLen, m.records);
     k.head.AnzDat = qint16(count - 1);
     if constexpr (!K::isZb) {
         RbRecord was = rt::decodeRecord<RbRecord>(removed);
@@ -873,14 +1039,18 @@ int deldat(K& k, int mdt, int year, int n)
             // A header counting fewer open receipts than the book holds would go below 0,
             // which every later open refuses as damage: both figures are counted anew from
             // the receipts kept.
-            countOpen(k.st.fileNr, k.head);
+            countOpen(k.st.fileNr, k.head, n);
         }
     }
-    writeHead(k, year);
-    if constexpr (!K::isZb) RbFreeTail(mdt, year, count);
-    ct(k, mdt, year);
-    give(k, mdt, year, 0, taken);
-    return 1;
+    if (k.isRb()) k.head.Jahr = qint16(year);
+    m.head = rt::encodeRecord(k.head);
+    if (!moveRecords(k, m)) {
+        k.head = headBefore;
+        return end(0);
+    }
+    if (k.st.adrKnown && n <= int(k.st.adr.size())) k.st.adr.erase(k.st.adr.begin() + (n - 1));
+    touched(k, nullptr, &m.head);
+    return end(1);
 }
 
 // Repair of the receipt book header: the count is raised to the last receipt the
@@ -1033,34 +1203,31 @@ int RbGetYear(int mdt, int year, int n)
     return done;
 }
 
-void RbFreeTail(int mdt, int year, int oldCount)
+bool RbMoveRecords(int mdt, int year, int first, const QByteArray& records, const RbHeadRecord& head, int before)
 {
     auto& k = kRb;
-    if (!ot(k, mdt, year)) return;
-    const int count = qMax(0, int(k.head.AnzDat));
-    const qint64 records = fileRecords(k) - 1;
-    if (oldCount > count && records > count) {
-        if (records <= oldCount) {
-            // The freed records are the end of the file: it ends after the last receipt.
-            const qint64 size = qint64(count + 1) * k.recLen;
-            touching(k);
-            const bool cut = QFile::resize(QV_STD::FilePath(k.st.fileNr), size);
-            k.st.len = -1;
-            touched(k);
-            if (cut && k.head.AnzSatz != count) {
-                k.head.AnzSatz = qint16(count);   // the header counts the records the file holds
-                writeHead(k, year);
-            }
-        } else {
-            // Receipts beyond the count follow (a header written from an old copy):
-            // only the freed places are cleared, the rest stays for a repair.
-            const QByteArray zero(k.recLen, '\0');
-            touching(k);
-            for (int i = count + 1; i <= oldCount; ++i) QV_STD::FilePut(k.st.fileNr, i + 1, zero);
+    bool taken = false;
+    if (first < 1 || records.size() % k.recLen != 0 || take(k, mdt, year, 0, taken) != 1) return false;
+    if (!ot(k, mdt, year)) {
+        give(k, mdt, year, 0, taken);
+        return false;
+    }
+    bool done = finishLeft(k, mdt, year, k.st.fileNr) == 1;
+    if (done) {
+        RbHeadRecord h = head;
+        h.Jahr = qint16(year);
+        const Move m{before, first, rt::encodeRecord(h), records};
+        done = moveRecords(k, m);
+        if (done) {
+            // The receipts' address numbers are read again when a hold asks for them.
+            k.st.adr.clear();
+            k.st.adrKnown = false;
             touched(k);
         }
     }
     ct(k, mdt, year);
+    give(k, mdt, year, 0, taken);
+    return done;
 }
 
 // ---- header counters and status bits under their locks ------------------------------

@@ -14,7 +14,6 @@
 #include "SLL_F.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <cmath>
 #include <cstring>
@@ -78,9 +77,8 @@ struct Stored {
     }
 };
 
-// The closed-up book is first written whole into this file beside the book and only
-// then copied over the book, so a run broken off while the receipts move is finished
-// from it by the next reorganisation.
+// A side file that an older version left beside the book: the reorganisation then wrote
+// the closed-up book there first ("RBDBT24.REO"). The next reorganisation carries it out.
 QString sidePath(int mdt, int year)
 {
     QString name = BookLockName("RB", RbHead.Gruppe.str(), year);
@@ -93,23 +91,9 @@ QString storedBookPath(int mdt, int year)
     return QV_FIL::FibuYearDir(mdt, year) + BookFileName("RB", RbHead.Gruppe.str(), mdt, year);
 }
 
-// Side file: the old receipt count (qint16), the new header and the kept receipts.
-bool writeSide(const QString& path, int oldCount, const RbHeadRecord& head, const std::vector<RbRecord>& recs)
-{
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) return false;
-    QByteArray b;
-    const qint16 c = qint16(oldCount);
-    b.append(reinterpret_cast<const char*>(&c), 2);
-    b.append(rt::encodeRecord(head));
-    for (const RbRecord& r : recs) b.append(rt::encodeRecord(r));
-    f.write(b);
-    return f.commit();
-}
-
-// Copies the side file over the open book and frees the records behind the new count.
-// 1 done (or nothing to do), 0 when the side file does not fit the book (reported; the
-// book is not touched).
+// Carries out a side file left beside the book (the old receipt count (qint16), the new
+// header and the kept receipts) as a move of records. 1 done (or nothing to do), 0 when
+// the side file does not fit the book (reported; the book is not touched).
 int replaySide(int mdt, int year)
 {
     const QString path = sidePath(mdt, year);
@@ -135,15 +119,10 @@ int replaySide(int mdt, int year)
                    rt::OkOnly | rt::Critical, "Reorganisation");
         return 0;
     }
-    for (int i = 1; i <= kept; ++i) {
-        Rb = rt::decodeRecord<RbRecord>(b.mid(2 + recSize + (i - 1) * RecLen, RecLen));
-        RbFile("put", mdt, year, i);
-    }
-    const rt::Fixed<3> g = RbHead.Gruppe;
-    RbHead = head;
-    RbHead.Gruppe = g;
-    RbFile("put", mdt, year, 0);
-    RbFreeTail(mdt, year, oldCount);
+    RbHeadRecord h = head;
+    h.Gruppe = RbHead.Gruppe;
+    if (!RbMoveRecords(mdt, year, 1, b.mid(2 + recSize), h, oldCount)) return 0;
+    RbHead = h;
     QFile::remove(path);
     return 1;
 }
@@ -258,7 +237,11 @@ int RbReorg(int mdt, int year, int* relinked)
 
     bool written = true;
     if (dropped > 0) {
-        written = writeSide(sidePath(mdt, year), count, head, kept) && replaySide(mdt, year) == 1;
+        // One move of records: a run cut on the way is finished by the next open.
+        QByteArray closedUp;
+        closedUp.reserve(qsizetype(kept.size()) * RecLen);
+        for (const RbRecord& r : kept) closedUp += rt::encodeRecord(r);
+        written = RbMoveRecords(mdt, year, 1, closedUp, head, count);
     } else {
         // A book that is in order is not written at all.
         for (const auto& [i, r] : rewrite) {

@@ -92,6 +92,36 @@ TEST(Zvx, TheCollectorHoldsAtMost999Items)
     EXPECT_EQ(env.bytes(env.zvxFile()), full);
 }
 
+// A copy killed while it purges, with the new collector written beside the old one:
+// the collector stays as it was, each order once, and the next purge removes the marked
+// ones once.
+TEST(Zvx, PurgeKilledOnTheWayLeavesEachOrderOnce)
+{
+    PayEnv env;
+    QByteArray before = collectorBytes(5);
+    for (int n : {1, 3}) {
+        ZvxRecord r = rt::decodeRecord<ZvxRecord>(before.mid(n * 316, 316));
+        QV_STD::BitSet(r.Status, 0);
+        before.replace(n * 316, 316, rt::encodeRecord(r));
+    }
+    rt::test::writeFile(env.zvxFile(), before);
+    auto copy = rt::test::spawnHelper("zvx-purge-and-stop", env.dir);
+    ASSERT_TRUE(copy->ready());
+    copy->kill();
+    EXPECT_EQ(env.bytes(env.zvxFile()), before);
+
+    ASSERT_EQ(ZvxOpen(), 1);
+    ZvxPurge();
+    ZvxGetHead();
+    std::vector<int> kept;
+    for (int i = 1; i <= ZvxHead.Anzahl; ++i) {
+        ZvxGet(i);
+        kept.push_back(Zvx.EmpNr);
+    }
+    ZvxClose();
+    EXPECT_EQ(kept, (std::vector<int>{2, 4, 5}));
+}
+
 TEST(Zvx, PurgeKeepsTheOrderOfTheUnmarkedItems)
 {
     PayEnv env;
