@@ -117,3 +117,17 @@ ZEPH_HELPER("journal-hold", journalHold)
     }
     return 0;
 }
+
+// post-mark-hold MDT YEAR PER: holds the posting mark of a client company's year naming
+// period PER, as a posting copy does between its first and its last write, without the
+// Fibu lock; READY then, the end of input lets it go.
+ZEPH_HELPER("post-mark-hold", postMarkHold)
+{
+    QV_Sys::DataPath = rt::storedDir(rt::dataDirOverride());
+    const FIBU_F::PostMark mark(ctx.args.value(0).toInt(), ctx.args.value(1).toInt(), ctx.args.value(2).toInt());
+    if (!mark.ok()) return 3;
+    ctx.ready();
+    QString line;
+    while (ctx.readLine(line)) ctx.reply("held");
+    return 0;
+}
