@@ -126,6 +126,12 @@ QString AdrName(int n);
 // else 0). A booking of the book that a copy left unfinished is finished first; the
 // booking keeps its own mark while it writes (RBX_F::BookingMark).
 int ZbBookPayment(int mdt);
+// The same, where the payment also ends a mark the receipt carries (a batch list's
+// "payment received"): the status bits of clearStatus (a mask of bits 0..15) are cleared
+// in the write that records the payment in the receipt, so that no cut leaves the
+// payment booked with its mark still set, nor the mark cleared without the payment. A
+// payment refused by the journal leaves them set.
+int ZbBookPayment(int mdt, quint16 clearStatus);
 
 // The journal entry of the payment in Zb for unit (tenants and owners without address)
 // or address number, posted into the year's month journal of its date. 1 posted; 0 not

@@ -257,12 +257,17 @@ void runRecords(Table& t, const RunContext& c, bool products)
     QV_STD::ErrLog(QStringLiteral("close"));
 }
 
-// Charts and identifier lists: appended to the loaded list, saved after the loop.
+// Charts and identifier lists: appended to the loaded list, saved after the loop. The
+// chart is held from its load to its save ("ot" to "ct"), so that the booking counts it
+// writes back are those of the postings other copies made up to then: none can post
+// in between.
 void runList(Table& t, const RunContext& c, bool chart)
 {
     const int n = int(t.rows.size());
-    if (chart) FIBU_F::KplFile(QStringLiteral("load"), c.kplMdt, c.kplJahr);
-    else FBKNN_F::KnnFile(QStringLiteral("load"), c.knnKey.trimmed());
+    const int held = chart ? FIBU_F::KplFile(QStringLiteral("ot"), c.kplMdt, c.kplJahr) : 0;
+    if (chart && held == 0) FIBU_F::KplFile(QStringLiteral("load"), c.kplMdt, c.kplJahr);
+    if (!chart) FBKNN_F::KnnFile(QStringLiteral("load"), c.knnKey.trimmed());
+    bool full = false;
     {
         rt::HourGlass wait;
         for (int r = 0; r < n; ++r) {
@@ -274,15 +279,63 @@ void runList(Table& t, const RunContext& c, bool chart)
                 t.status[r] = Imported;
             } else if (res < 0) {
                 t.status[r] = NotWritten;
-                rt::MsgBox(chart ? QStringLiteral("Keine weiteren Konten möglich!")
-                                 : QStringLiteral("Keine weiteren Kenner möglich!"),
-                           rt::AbortRetryIgnore | rt::Exclamation, QStringLiteral("Import"));
+                full = true;
                 break;
             }
         }
     }
-    if (chart) FIBU_F::KplFile(QStringLiteral("save"), c.kplMdt, c.kplJahr);
-    else FBKNN_F::KnnFile(QStringLiteral("save"), c.knnKey.trimmed());
+    if (chart) {
+        FIBU_F::KplFile(QStringLiteral("save"), c.kplMdt, c.kplJahr);
+        if (held != 0) FIBU_F::KplFile(QStringLiteral("ct"), c.kplMdt, c.kplJahr);
+    } else {
+        FBKNN_F::KnnFile(QStringLiteral("save"), c.knnKey.trimmed());
+    }
+    // Told once the list is saved: the chart is not held while the box waits.
+    if (full)
+        rt::MsgBox(chart ? QStringLiteral("Keine weiteren Konten möglich!") : QStringLiteral("Keine weiteren Kenner möglich!"),
+                   rt::AbortRetryIgnore | rt::Exclamation, QStringLiteral("Import"));
+}
+
+// The file lines of the rows not yet written, as ranges ("2-4, 7").
+QString linesLeft(const Table& t)
+{
+    QStringList parts;
+    int from = -1, to = -1;
+    auto flush = [&] {
+        if (from < 0) return;
+        parts << (from == to ? QString::number(from) : QStringLiteral("%1-%2").arg(from).arg(to));
+        from = to = -1;
+    };
+    for (int r = 0; r < int(t.rows.size()); ++r) {
+        if (t.status[r] == Imported) {
+            flush();
+            continue;
+        }
+        const int line = lineOf(t, r);
+        if (from >= 0 && line == to + 1) {
+            to = line;
+            continue;
+        }
+        flush();
+        from = to = line;
+    }
+    flush();
+    return parts.join(QStringLiteral(", "));
+}
+
+// The run ends before row r: the year could not be had. The log names why and the rows
+// left unposted (the status of each keeps its row number, so a later run takes them).
+void stopLogged(const Table& t, const QString& why)
+{
+    QV_STD::ErrLog(QStringLiteral("add"), QStringLiteral("Import abgebrochen: ") + why
+                                              + QStringLiteral(" - nicht gebucht: Zeile ") + linesLeft(t));
+}
+
+// A row refused because the year's posting mark stayed with another copy and the user
+// gave up waiting: the same would meet every further row.
+bool yearRefused(int res)
+{
+    return res == 0 && FIBU_U::JrnRefused == FIBU_U::Refusal::YearLocked;
 }
 
 void runJournal(Table& t, const RunContext& c)
@@ -295,12 +348,17 @@ void runJournal(Table& t, const RunContext& c)
             if (t.status[r] == Imported) continue;
             progress(c, r + 1, n);
             FIBU_U::ImpLineNo = lineOf(t, r);
+            FIBU_U::JrnRefused = FIBU_U::Refusal::None;
             const int res = FIBU_U::JrnImportLine(t.titles, rowValues(t, r));
             FIBU_U::ImpLineNo = 0;
             if (res > 0) {
                 t.status[r] = Imported;
                 ++counts.posted;
                 continue;
+            }
+            if (yearRefused(res)) {
+                stopLogged(t, FIBU_U::RefusalText(FIBU_U::JrnRefused));
+                break;
             }
             t.status[r] = NotWritten;
             ++counts.refused;
@@ -348,8 +406,13 @@ void runBank(Table& t, const RunContext& c)
                 ++counts.refused;
                 continue;
             }
+            FIBU_U::JrnRefused = FIBU_U::Refusal::None;
             const int res = FIBU_U::BankLinePost(t.titles, values, bank, receipts, payments);
             FIBU_U::ImpLineNo = 0;
+            if (yearRefused(res)) {
+                stopLogged(t, FIBU_U::RefusalText(FIBU_U::JrnRefused));
+                break;
+            }
             if (res > 0) {
                 t.status[r] = Imported;
                 ++counts.posted;
@@ -390,9 +453,25 @@ void Run(Table& t, const RunContext& c)
     const bool chart = c.typ == "KPL", list = c.typ == "KNN", jrn = c.typ == "JRN", bank = c.typ == "BUF";
     if (!chart && !list && !jrn && !bank) return;
     QV_STD::ErrLog(QStringLiteral("open"));
-    if (chart || list) runList(t, c, chart);
-    else if (jrn) runJournal(t, c);
-    else runBank(t, c);
+    if (chart || list) {
+        runList(t, c, chart);
+    } else {
+        // Journal and bank lines go into the open journal year under its Fibu lock, taken
+        // once for the run: beside another copy's journal window of that year the user is
+        // asked once, not at every row. The journal window that opened the import holds
+        // the lock already and keeps it.
+        const int mdt = MDT_F::MdtNr, jahr = FIBU_U::FbJahr;
+        bool pending = false;
+        for (const QString& st : std::as_const(t.status)) pending = pending || st != Imported;
+        const bool own = pending && !FIBU_F::FibuLockHeld(mdt, jahr);
+        if (own && FIBU_F::FibuLock(1, mdt, jahr) != 1) {
+            stopLogged(t, QStringLiteral("Buchhaltung wird bearbeitet!"));
+        } else {
+            if (jrn) runJournal(t, c);
+            else runBank(t, c);
+            if (own) FIBU_F::FibuLock(0, mdt, jahr);
+        }
+    }
     QV_STD::ErrLog(QStringLiteral("show"));
     QV_STD::ErrLog(QStringLiteral("close"));
 }

@@ -32,6 +32,11 @@ inline int FbJahr = 0;
 // balance file not opened, or 90 entries in the month. A refusal writes
 // nothing (the date mapping and the swap stay in Jrn).
 int JrnPostRec(int mdt);
+// Why the last JrnPostRec refused its entry (None after a posting), for the callers that
+// report a refused posting in their own words; RefusalText names it for a log line.
+enum class Refusal { None, Entry, Amount, OtherYear, YearLocked, Chart, Account, Files };
+inline Refusal JrnRefused = Refusal::None;
+QString RefusalText(Refusal r);
 
 // The append step both writers share: Jrn (already checked) becomes the last entry of
 // the period, the balances and booking counts follow. carryForward: the files are opened

@@ -252,7 +252,8 @@ int post()
     if (r == 1) entryPosted(MDT_F::MdtNr);
     if (r != 1) {
         if (line.Per == line.An) refuse(QStringLiteral("Soll- und Habenkonto gleich: ") + line.Text.str().trimmed());
-        else refuse(QStringLiteral("Buchung abgewiesen: ") + line.Text.str().trimmed());
+        else refuse(QStringLiteral("Buchung abgewiesen (") + RefusalText(JrnRefused) + QStringLiteral("): ")
+                    + line.Text.str().trimmed());
     }
     return r;
 }

@@ -258,6 +258,21 @@ int JrnAppend(int mdt, int jahr, int per, bool carryForward)
     return result;
 }
 
+QString RefusalText(Refusal r)
+{
+    switch (r) {
+    case Refusal::None: return QString();
+    case Refusal::Entry: return QStringLiteral("Datum, Periode oder Konten ungültig");
+    case Refusal::Amount: return QStringLiteral("Betrag zu groß");
+    case Refusal::OtherYear: return QStringLiteral("anderes Buchungsjahr als der Buchungslauf");
+    case Refusal::YearLocked: return QStringLiteral("Buchungsjahr gesperrt, eine andere Kopie bucht");
+    case Refusal::Chart: return QStringLiteral("Kontenplan nicht lesbar");
+    case Refusal::Account: return QStringLiteral("Konto nicht im Kontenplan");
+    case Refusal::Files: return QStringLiteral("Journal oder Saldendatei nicht beschreibbar");
+    }
+    return QString();
+}
+
 int JrnPostRec(int mdt)
 {
     const int jahr = Jrn.Datum.year();
@@ -267,23 +282,31 @@ int JrnPostRec(int mdt)
     if (per == 0) Jrn.Datum.b[1] = 1;
     else if (per == 13) Jrn.Datum.b[1] = 12;
 
+    JrnRefused = Refusal::Entry;
     if (!validMdt(mdt) || day == 0) return 0;
     if (Jrn.Per == Jrn.An || Jrn.Per == 0 || Jrn.An == 0) return 0;
     if (per > 13) return 0;
     // An amount that is not a number would stay in both balances for good; one beyond
     // the program's bound could carry a balance out of the finite range.
     if (!QV_STD::AmtInBound(Jrn.Betrag)) {
+        JrnRefused = Refusal::Amount;
         if (QV_STD::ErrLogOn == -1 && std::isfinite(Jrn.Betrag))
             QV_STD::ErrLog("add", QV_STD::AmtBoundText(QV_STD::AmtFormat(0, 0, Jrn.Betrag)) + "; "
                                       + Jrn.Text.str().trimmed());
         return 0;
     }
     // A run holds its own year's files: an entry of another year has no place in it.
-    if (!runs().empty() && !inRun(mdt, jahr)) return 0;
+    if (!runs().empty() && !inRun(mdt, jahr)) {
+        JrnRefused = Refusal::OtherYear;
+        return 0;
+    }
     chart::swapNegative();
     // The mark spans the chart too: its booking counts are the posting's last write.
     PostMark mark(mdt, jahr, per);
-    if (!mark.ok()) return 0;
+    if (!mark.ok()) {
+        JrnRefused = Refusal::YearLocked;
+        return 0;
+    }
     // The chart is held from its load to its save: one open, and no other copy can
     // change it in between. Its booking counts are written when it is let go; should
     // that write fail, the mark stays and the next open recounts them.
@@ -296,12 +319,15 @@ int JrnPostRec(int mdt)
             if (loaded != 0 && KplFile(QStringLiteral("ct"), mdt, jahr) == 0) mark.keep();
         }
     } chartHold{mdt, jahr, mark};
+    JrnRefused = Refusal::Chart;
     if (chartHold.loaded == 0) return 0;
     // A balance of a key that no account shows could never be seen or corrected.
+    JrnRefused = Refusal::Account;
     if (!chart::holds(Jrn.Per) || !chart::holds(Jrn.An)) return 0;
 
     const int result = JrnAppend(mdt, jahr, per, false);
     if (result == 1) KplFile(QStringLiteral("save"), mdt, jahr);
+    JrnRefused = result == 1 ? Refusal::None : Refusal::Files;
     return result;
 }
 

@@ -5,6 +5,7 @@
 #include "ADR_U.h"
 #include "QV_STD.h"
 #include "RBX_F.h"
+#include "RBX_F_bookmark.h"
 #include "RBX_U.h"
 
 #include <array>
@@ -41,6 +42,14 @@ int Book(const Run& run, const std::vector<Row>& rows, std::vector<int>* booked)
     int count = 0;
     // The books stay open and checked once for the whole run.
     RBX_F::BookHold hold;
+    // A payment booking of this book that a copy left unfinished is finished (its row's
+    // marks cleared with it) before any row is read: a row the cut run paid then reads as
+    // paid, not as still to pay.
+    RBX_F::RbRepairBookings(run.group, run.mdt, run.year);
+    // The payment clears the row's marks in the same write that records it in the receipt.
+    quint16 clearStatus = 0;
+    for (int b : run.clearBits)
+        if (b >= 0 && b <= 15) clearStatus |= quint16(1u << b);
     for (const Row& row : rows) {
         ADR_F::AdrHead.Grp = run.group;
         RBX_F::RbHead.Gruppe = run.group;
@@ -105,14 +114,9 @@ int Book(const Run& run, const std::vector<Row>& rows, std::vector<int>* booked)
         const QString key = QV_STD::RTrim(Zb.ZahlKonto.str());
 
         ADR_F::AdrHead.Grp = run.group;
-        if (ADR_U::ZbBookPayment(run.mdt) <= 0) continue;
+        if (ADR_U::ZbBookPayment(run.mdt, clearStatus) <= 0) continue;
         if (noAccounts)
             logLine(belNr, QStringLiteral("Zahlungskenner '%1' ohne Konten - Zahlung ohne Fibu-Buchung erfasst").arg(key));
-
-        RBX_F::RbHead.Gruppe = run.group;
-        bool bitsOk = true;
-        for (int b : run.clearBits) bitsOk = RBX_F::RbStatusSet(run.mdt, run.year, row.rec, b, 0) == 1 && bitsOk;
-        if (!bitsOk) logLine(belNr, QStringLiteral("Zahlung gebucht, Zahlungsvermerk nicht zurückgesetzt"));
         ++count;
         if (booked) booked->push_back(row.rec);
     }

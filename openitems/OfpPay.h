@@ -2,7 +2,9 @@
 // The batch booking of the payments that the receivables and the payables list mark as
 // received: for each row its receipt's payment, prepared from the receipt and the row's
 // matched turnover, booked into the payment book and the Fibu journal, the receipt's
-// payment bits cleared and the book header adjusted. The caller holds the Fibu lock of
+// payment bits cleared in the same write that records the payment in it (one booking
+// under one mark, so a run cut anywhere and run again pays each row once) and the book
+// header adjusted. The caller holds the Fibu lock of
 // the client company and year and keeps the error log open; every row that is not
 // booked, or booked but not fully recorded, leaves a line there naming its receipt.
 //

@@ -28,6 +28,10 @@ using namespace RBX_F;
 using QV_STD::AmtRound;
 using QV_STD::RTrim;
 
+// The figures of a payment booking's mark: the journal's outcome, the payments the book
+// held when the booking began, the receipt status bits the payment clears.
+enum ZbMarkFigure { ZbMarkOutcome = 0, ZbMarkPayments = 1, ZbMarkClearStatus = 2 };
+
 const QString Title = QStringLiteral("Zahlungsbuchung");
 const QString CrLf = QStringLiteral("\r\n");
 
@@ -101,13 +105,14 @@ double openOf(const RbRecord& r) { return AmtRound(r.Brutto - r.Bezahlt - r.Skon
 
 // The receipt as the payment booking writes it back: the caller's receipt (mine) with
 // bit 7 by the journal's outcome (1 posted, -1 no accounts, 0 refused) and, unless
-// refused, the payment's amount, bit 8 and the paid mark.
-RbRecord paidReceipt(const RbRecord& mine, const ZbRecord& z, int outcome)
+// refused, the payment's amount, bit 8, the paid mark and the bits of clearStatus cleared.
+RbRecord paidReceipt(const RbRecord& mine, const ZbRecord& z, int outcome, quint16 clearStatus)
 {
     RbRecord r = mine;
     if (outcome > 0) QV_STD::BitSet(r.Status, RbPayPosted);
     else if (outcome == 0) QV_STD::BitClear(r.Status, RbPayPosted);
     if (outcome != 0) {
+        r.Status = qint16(quint16(r.Status) & quint16(~clearStatus));
         QV_STD::BitSet(r.Status, RbPaidHasRecord);
         addToReceipt(r, z);
         if (openOf(r) == 0) {
@@ -144,6 +149,11 @@ void headerFollows(int mdt, int year, const RbRecord& before, const RbRecord& af
 
 int ZbBookPayment(int mdt)
 {
+    return ZbBookPayment(mdt, 0);
+}
+
+int ZbBookPayment(int mdt, quint16 clearStatus)
+{
     BookHold hold;
     RBX_U::RbArg = 0;
     const QString g = group();
@@ -174,13 +184,14 @@ int ZbBookPayment(int mdt)
     // a booking broken off can be finished from them.
     BookingMark mark(g, mdt, year, QStringLiteral("ZB"),
                      {rt::encodeRecord(pay), rt::encodeRecord(mine), rt::encodeRecord(before)});
-    mark.value(1, payments);
+    mark.stage(ZbMarkClearStatus, clearStatus);
+    mark.value(ZbMarkPayments, payments);
     const int n = Zb.BelIdx;
     mark.finished(n, ZbStepBegun);
 
     int result = ZbJournalLine(mdt, Zb.WhgNr, Zb.AdrIdx, year);
     const int outcome = result;
-    mark.value(0, outcome);
+    mark.value(ZbMarkOutcome, outcome);
     mark.finished(n, ZbStepJournal);
     if (result > 0) {
         const ZbRecord booked = Zb;
@@ -207,7 +218,7 @@ int ZbBookPayment(int mdt)
     }
     mark.finished(n, ZbStepRecord);
 
-    Rb = paidReceipt(mine, pay, outcome);
+    Rb = paidReceipt(mine, pay, outcome, clearStatus);
     const RbRecord after = Rb;
     RbHead.Gruppe = g;
     RbFile("ot", mdt, year, 0);
@@ -246,14 +257,14 @@ int repairPayment(const RBX_F::BookingMarkData& m, BookingMark* progress)
 
     // The journal entry is the first write: where the mark does not name it, the journal
     // tells whether it was written.
-    int outcome = int(m.value(0));
+    int outcome = int(m.value(ZbMarkOutcome));
     if (m.step < ZbStepJournal) {
         if (FIBU_U::JrnFindPayment(mdt, pay) <= 0) {
             RBX_F::RepairTell(what + QStringLiteral(" wurde zurückgenommen: die Zahlung ist nicht gebucht."));
             return 1;
         }
         outcome = 1;
-        progress->value(0, outcome);
+        progress->value(ZbMarkOutcome, outcome);
         progress->step(n, ZbStepJournal);
     }
     if (outcome > 0 && m.step < ZbStepClearing) {
@@ -268,7 +279,7 @@ int repairPayment(const RBX_F::BookingMarkData& m, BookingMark* progress)
         ZbFile("get", mdt, year, 0);
         const int count = ZbHead.AnzDat;
         bool there = false;
-        for (int i = int(m.value(1)) + 1; i <= count && !there; ++i) {
+        for (int i = int(m.value(ZbMarkPayments)) + 1; i <= count && !there; ++i) {
             ZbFile("get", mdt, year, i);
             there = rt::encodeRecord(Zb) == rt::encodeRecord(pay);
         }
@@ -282,7 +293,7 @@ int repairPayment(const RBX_F::BookingMarkData& m, BookingMark* progress)
     }
 
     // The receipt, where it still stands at its number; written once.
-    const RbRecord after = paidReceipt(mine, pay, outcome);
+    const RbRecord after = paidReceipt(mine, pay, outcome, quint16(m.value(ZbMarkClearStatus)));
     if (m.step < ZbStepHeader) {
         if (RbFile("lock", mdt, year, n) != 1) return -1;
         RbFile("get", mdt, year, n);

@@ -37,6 +37,27 @@ int chartCount()
     return qBound(0, int(KplHead.Anz), int(KplLst.empty() ? 0 : KplLst.size() - 1));
 }
 
+QString chartPath(int mdt, int jahr) { return QV_FIL::FibuYearDir(mdt, jahr) + FIBU_F::KplFileName(mdt, jahr); }
+
+// The booking count of account key as the year's chart file holds it now; the chart in
+// the buffers stays as it is. 0 where the year keeps no chart file (a standard chart
+// counts nothing); a file that cannot be read counts as used.
+int storedCount(int mdt, int jahr, int key)
+{
+    using namespace FIBU_F;
+    if (mdt <= 0 || key < 1 || key > KplMax) return 0;
+    // A load that finds no file of the year would make one: a look never does.
+    if (!QV_STD::FileExists(chartPath(mdt, jahr))) return 0;
+    const KplHeader head = KplHead;
+    const std::vector<KplRecord> accounts = KplLst;
+    const std::vector<qint16> pos = KplPos;
+    const int count = KplFile(QStringLiteral("load"), mdt, jahr) == 1 ? KplAcct(key).AnzBu : 1;
+    KplHead = head;
+    KplLst = accounts;
+    KplPos = pos;
+    return count;
+}
+
 } // namespace
 
 QStringList KplExportFields(const QString& designation)
@@ -239,8 +260,53 @@ void dlgFbKpl::KplSave()
     const bool inRange = EditRow >= 1 && EditRow <= chartCount();
     KplHead.Pos = qint16(inRange ? EditRow : 0);
     KplHead.PosKey = inRange ? KplLst[EditRow].Index : 0;
-    KplFile("save", KplHelp.Mdt, KplHelp.Jahr);
-    KplFile("load", KplHelp.Mdt, KplHelp.Jahr);
+    const int mdt = KplHelp.Mdt, jahr = KplHelp.Jahr;
+    // The booking counts belong to the postings, which other copies go on making while
+    // the chart is edited. The year's chart is held for the save ("ot": no other copy
+    // writes it until it is let go) and each account keeps the count the file holds then.
+    const KplHeader edited = KplHead;
+    const std::vector<KplRecord> accounts = KplLst;
+    const bool fileThere = mdt > 0 && QV_STD::FileExists(chartPath(mdt, jahr));
+    const int taken = mdt > 0 ? KplFile("ot", mdt, jahr) : 0;
+    const bool held = taken != 0 && QV_STD::FileExists(chartPath(mdt, jahr));
+    if (taken == 0 && fileThere) {
+        // Refused (and told) or damaged (and reported): nothing is written over it.
+        KplFile("load", mdt, jahr);
+        return;
+    }
+    std::vector<KplRecord> stored(KplMax + 1);
+    if (held)
+        for (int key = 1; key <= KplMax; ++key) stored[std::size_t(key)] = KplAcct(key);
+    KplHead = edited;
+    KplLst = accounts;
+    QString kept;
+    if (held) {
+        std::vector<bool> shown(KplMax + 1, false);
+        for (int i = 1; i <= chartCount(); ++i) {
+            const int key = KplLst[i].Index;
+            const bool valid = key >= 1 && key <= KplMax;
+            KplLst[i].AnzBu = valid ? stored[std::size_t(key)].AnzBu : qint16(0);
+            if (valid) shown[std::size_t(key)] = true;
+        }
+        // An account deleted here that got entries from another copy since stays in the
+        // chart: its balances would else have no account to be seen under.
+        for (int key = 1; key <= KplMax; ++key) {
+            const KplRecord& a = stored[std::size_t(key)];
+            if (shown[std::size_t(key)] || a.AnzBu <= 0 || KplHead.Anz >= KplMax) continue;
+            if (KplLst.size() < std::size_t(KplMax + 1)) KplLst.resize(KplMax + 1);
+            KplHead.Anz = qint16(KplHead.Anz + 1);
+            KplLst[KplHead.Anz] = a;
+            kept += a.KtoBez.str() + "\r\n";
+        }
+    }
+    // A chart left without accounts is not written but removed, which a held chart does
+    // not do: the hold ends first.
+    const bool empty = chartCount() < 1;
+    if (taken != 0 && empty) KplFile("ct", mdt, jahr);
+    KplFile("save", mdt, jahr);
+    if (taken != 0 && !empty) KplFile("ct", mdt, jahr);
+    KplFile("load", mdt, jahr);
+    if (!kept.isEmpty()) DeleteReport(kept);
 }
 
 void dlgFbKpl::ListSave() { KplSave(); }
@@ -327,7 +393,10 @@ QString dlgFbKpl::DeleteQuestion(int count, int first, int last) const
 
 bool dlgFbKpl::RowDeletable(int r, QString& note) const
 {
-    if (CellInt(flxgLst->text(r, ColAnzBu)) <= 0) return true;
+    // The count shown is that of the load; another copy may have posted on the account
+    // since, so the count the chart file holds now decides too.
+    if (CellInt(flxgLst->text(r, ColAnzBu)) <= 0 && storedCount(KplHelp.Mdt, KplHelp.Jahr, rowIndex(r)) <= 0)
+        return true;
     note = flxgLst->text(r, ColBez) + "\r\n";
     return false;
 }

@@ -1,0 +1,133 @@
+// Helper-process commands of the batch payment booking cut on its way, the chart editor
+// beside a posting copy, and the Fibu import run beside an open journal window.
+#include "BookingStops.h"
+#include "JournalCopy.h"
+
+#include "FIBU_F.h"
+#include "FIBU_U.h"
+#include "MDT_F.h"
+#include "OfpPay.h"
+#include "Paths.h"
+#include "QV_STD.h"
+#include "QV_Sys.h"
+#include "RBX_F.h"
+#include "TestSupport.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStringList>
+
+// ofp-pay-rows-and-stop GROUP STOP ROW REC:AMOUNT...: books the rows of a batch list with
+// their amounts (client company 1, 2024, on 20 March with the key BANK, under the Fibu
+// lock, clearing the "payment received" and "debit issued" marks), as the open-item
+// lists do; stops in the payment of the ROW-th row (1 = the first; 0 none) at STOP (see
+// helpertest::stopAt), says READY there and waits to be killed. Without a stop
+// READY comes once the list is booked, and every line is answered with the number booked.
+ZEPH_HELPER("ofp-pay-rows-and-stop", ofpPayRowsAndStop)
+{
+    QV_Sys::DataPath = rt::storedDir(rt::dataDirOverride());
+    MDT_F::MdtNr = 1;
+    const QStringList& a = ctx.args;
+    OfpPay::Run run;
+    run.mdt = 1;
+    run.year = 124;
+    run.group = a.value(0);
+    run.date = rt::PackedDate(124, 3, 20);
+    run.key = "BANK";
+    run.clearBits = {RBX_F::RbDebitIssued, RBX_F::RbPayReceived};
+    const int stop = a.value(1).toInt();
+    const int stopRow = a.value(2).toInt();
+    int row = 0;
+    run.progress = [&](const QString&) {
+        ++row;
+        if (row == stopRow) helpertest::stopAt(ctx, stop);
+        else helpertest::stopNowhere();
+    };
+    std::vector<OfpPay::Row> rows;
+    for (int i = 3; i < a.size(); ++i) {
+        const QStringList r = a.value(i).split(QChar(':'));
+        rows.push_back({r.value(0).toInt(), r.value(1), {}, {}, {}});
+    }
+    if (FIBU_F::FibuLock(1, 1, 124) != 1) return 3;
+    QV_STD::ErrLog("open");
+    const int booked = OfpPay::Book(run, rows);
+    helpertest::stopNowhere();
+    QV_STD::ErrLog("close");
+    FIBU_F::FibuLock(0, 1, 124);
+    ctx.ready();
+    QString line;
+    while (ctx.readLine(line)) ctx.reply(QString::number(booked));
+    return 0;
+}
+
+// post-locked MDT YEAR: takes the Fibu lock of the client company and year (READY then)
+// and posts one entry a line "DAY.MONTH AMOUNT PER AN" (keys), answering JrnPostRec's
+// result; the end of input lets the lock go.
+ZEPH_HELPER("post-locked", postLocked)
+{
+    QV_Sys::DataPath = rt::storedDir(rt::dataDirOverride());
+    const int mdt = ctx.args.value(0).toInt();
+    const int year = ctx.args.value(1).toInt();
+    MDT_F::MdtNr = mdt;
+    if (FIBU_F::FibuLock(1, mdt, year) != 1) return 3;
+    ctx.ready();
+    QString line;
+    while (ctx.readLine(line)) {
+        const QStringList f = line.split(QChar(' '));
+        const QStringList dm = f.value(0).split(QChar('.'));
+        FIBU_F::Jrn = FIBU_F::JrnRecord();
+        FIBU_F::Jrn.Datum = rt::PackedDate(year, dm.value(1).toInt(), dm.value(0).toInt());
+        FIBU_F::Jrn.Text = QStringLiteral("Andere Kopie");
+        FIBU_F::Jrn.Betrag = f.value(1).toDouble();
+        FIBU_F::Jrn.Per = qint16(f.value(2).toInt());
+        FIBU_F::Jrn.An = qint16(f.value(3).toInt());
+        ctx.reply(QString::number(FIBU_U::JrnPostRec(mdt)));
+    }
+    FIBU_F::FibuLock(0, mdt, year);
+    return 0;
+}
+
+// journal-hold: opens the journal window of client company 1 on its booking month and
+// types one entry there without saving the month, so the window holds the year's Fibu
+// lock and its month's posting mark; READY comes from there. The line "close" closes the
+// window as the user does (the month is saved, lock and mark let go) and is answered
+// with the month's entry count.
+ZEPH_HELPER("journal-hold", journalHold)
+{
+    bool failed = false;
+    FBJOURNL* w = helpertest::openJournal(QStringLiteral("14.12.2026"), QStringLiteral("\x01"), failed);
+    if (!w) return 3;
+    w->CmdExec(2, 1);
+    const QStringList typed{"02.03.26", "Tankstelle", "119,00", "4530", "1200"};
+    for (int i = 0; i < 5; ++i) w->txtData[i + 1]->setText(typed[i]);
+    FIBU_F::JrnHead.Chg = 1;
+    w->cmdKeys[1]->click();   // "Ok": the next new entry opens at once
+    w->cmdKeys[0]->click();   // and is cancelled
+    if (failed || w->State() != FBJOURNL::JState::List) return 4;
+    ctx.ready();
+    QString line;
+    while (ctx.readLine(line)) {
+        if (line != "close") continue;
+        w->cmdKeys[0]->click();   // "Schließen"
+        FIBU_F::JrnFile("ot", 1, 126, 3, 0);
+        FIBU_F::JrnFile("get", 1, 126, 3, 0);
+        const int n = FIBU_F::JrnHead.Anz;
+        FIBU_F::JrnFile("ct", 1, 126, 3, 0);
+        ctx.reply(failed ? QStringLiteral("failed") : QString::number(n));
+    }
+    return 0;
+}
+
+// post-mark-hold MDT YEAR PER: holds the posting mark of a client company's year naming
+// period PER, as a posting copy does between its first and its last write, without the
+// Fibu lock; READY then, the end of input lets it go.
+ZEPH_HELPER("post-mark-hold", postMarkHold)
+{
+    QV_Sys::DataPath = rt::storedDir(rt::dataDirOverride());
+    const FIBU_F::PostMark mark(ctx.args.value(0).toInt(), ctx.args.value(1).toInt(), ctx.args.value(2).toInt());
+    if (!mark.ok()) return 3;
+    ctx.ready();
+    QString line;
+    while (ctx.readLine(line)) ctx.reply("held");
+    return 0;
+}
