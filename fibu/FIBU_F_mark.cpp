@@ -190,13 +190,17 @@ void tell(const QString& text)
 
 // Rebuilds the given periods of a year whose mark this copy holds; false when a damaged
 // file stops it (nothing written then).
-bool repair(int mdt, int jahr, const std::set<int>& periods, const QByteArray& note)
+bool repair(int mdt, int jahr, const std::set<int>& periods, rt::File& mark, qint64 size)
 {
     // The files must not be open for other work while they are rebuilt.
     if (JrnIsOpen() || SldIsOpen()) return false;
     BuffersKeep keep;
-    // A move of entries that was cut is finished before anything reads the journal.
-    if (!note.isEmpty() && !JrnMoveRedo(mdt, jahr, note)) return false;
+    // A move of entries that was cut is finished before anything reads the journal, and
+    // its note goes at once: the empty entries taken out next may bring the month back
+    // to the count the note names as before.
+    if (size > NoteAt) {
+        if (!JrnMoveRedo(mdt, jahr, noteRead(mark, size)) || !mark.resize(NoteAt)) return false;
+    }
     const std::vector<int> list(periods.begin(), periods.end());
     std::vector<EmptyEntry> dropped;
     if (!YearDropEmpty(mdt, jahr, list, dropped)) return false;
@@ -272,7 +276,7 @@ PostMark::PostMark(int mdt, int jahr, const std::vector<int>& periods) : mdt_(md
         // posting: the year is repaired before anything else is written into it.
         const std::set<int> left = markPeriods(markRead(h.file, size));
         if (!left.empty()) {
-            if (!repair(mdt, jahr, left, noteRead(h.file, size)) || !h.file.resize(0)) {
+            if (!repair(mdt, jahr, left, h.file, size) || !h.file.resize(0)) {
                 h.file.close();
                 h.dir.reset();
                 return;
@@ -366,7 +370,7 @@ int postRepair(int mdt, int jahr)
         ::unlink(QFile::encodeName(native).constData());
         return 0;
     }
-    if (!repair(mdt, jahr, periods, noteRead(f, size))) return -1;
+    if (!repair(mdt, jahr, periods, f, size)) return -1;
     ::unlink(QFile::encodeName(native).constData());
     return 1;
 }
