@@ -113,12 +113,17 @@ int move(int mdt, int jahr, int per, int n, int before, int after, const std::ve
 // sound journal of the period is open or n lies outside 1..last.
 bool openEntries(int mdt, int jahr, int per, int n, int last, int& count, std::vector<JrnRecord>& tail)
 {
+    // The count is the file's; the rest of the header (the current entry, the changed
+    // flag) is the caller's, as the header it writes after the move.
+    const JrnHeader callers = JrnHead;
     if (!JrnIsOpen() || JrnDamaged() || JrnFile(QStringLiteral("get"), mdt, jahr, per, 0) != 1) {
         // A new month reads as an empty one: it has nothing to move but an entry put in.
         if (!JrnIsOpen() || JrnDamaged() || JrnHead.Anz != 0) return false;
     }
     if (JrnHead.Per != per) return false;
     count = JrnHead.Anz;
+    JrnHead = callers;
+    JrnHead.Anz = qint16(count);
     if (n < 1 || n > count + last) return false;
     const std::vector<JrnRecord> all = JrnEntries(count);
     if (int(all.size()) != count) return false;
