@@ -183,6 +183,18 @@ QString JrnOpenName();
 void JrnRunHold(int mdt, int jahr, int per);
 bool JrnRunHeld();
 void JrnRunRelease();
+// Entry n taken out of the open month journal per (the later entries move up one place,
+// the last place is cleared, the count goes down), or e put in at n (the entries from n
+// on move down one place, the count goes up), header written last. Under a posting mark
+// of the year that this copy holds, the mark notes the move before its first write, so
+// a copy cut anywhere in it has the move finished by the next repair. 1 done, 0 not:
+// no sound journal of the period is open, n is out of range, the month is full, or a
+// write failed (then the mark stays for the repair).
+int JrnEntryRemove(int mdt, int jahr, int per, int n);
+int JrnEntryInsert(int mdt, int jahr, int per, int n, const JrnRecord& e);
+// Called after each write of such a move: 0 the mark's note, then each entry written,
+// then the header. Empty unless a test stops a move at a write.
+inline std::function<void(int write)> OnJrnMoveWritten;
 
 // Chart of accounts: "load", "save", "savestd", "init", "inithdr", "clear". A damaged
 // chart is reported and not loaded (load gives 0); save and savestd refuse (0) to

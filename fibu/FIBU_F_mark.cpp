@@ -9,7 +9,11 @@
 // it wrote. An empty mark names nothing (a copy ended between making and filling it).
 // A finished posting removes the file while it still holds the lock; a copy that was
 // waiting for the lock then finds its open file unlinked and starts again.
+//
+// Behind the periods, from byte NoteAt on, a move of entries inside a month journal
+// notes itself while it writes (FIBU_F_move.cpp); the repair finishes it first.
 #include "FIBU_F.h"
+#include "FIBU_F_move.h"
 #include "FIBU_F_rebuild.h"
 
 #include "Busy.h"
@@ -38,6 +42,9 @@ namespace FIBU_F {
 namespace {
 
 QString num(int v, int width) { return QString::number(v).rightJustified(width, QChar('0')); }
+
+// Where a move's note starts: the periods' line is far shorter.
+constexpr qint64 NoteAt = 256;
 
 // Marks this copy holds, by client company and year: nesting depth, periods, and the
 // open mark file whose lock keeps other copies' postings out of the year.
@@ -85,9 +92,13 @@ bool stillLinked(const rt::File& f, qint64& size)
 
 // The periods a mark names: "3;4". Empty when the mark is empty; every period when it
 // holds something that names none.
-std::set<int> markPeriods(const QByteArray& bytes)
+std::set<int> markPeriods(const QByteArray& read)
 {
     std::set<int> periods;
+    // The line ends at its line break; a note behind it leaves zero bytes between.
+    QByteArray bytes = read;
+    const qsizetype end = bytes.indexOf('\0');
+    if (end >= 0) bytes.truncate(end);
     if (bytes.trimmed().isEmpty()) return periods;
     for (const QByteArray& part : bytes.trimmed().split(';')) {
         bool ok = false;
@@ -109,13 +120,24 @@ QByteArray markRead(const rt::File& f, qint64 size)
     return n > 0 ? QByteArray(buf, qsizetype(n)) : QByteArray();
 }
 
+// The note of a move behind the periods ("" when there is none).
+QByteArray noteRead(const rt::File& f, qint64 size)
+{
+    return size > NoteAt ? f.readAt(NoteAt, std::min<qint64>(size - NoteAt, 64 * 1024)) : QByteArray();
+}
+
 // The periods, one line, written over the mark: periods are only added while it is held,
 // so the line never gets shorter.
-bool markWrite(rt::File& f, const std::set<int>& periods)
+QByteArray markLine(const std::set<int>& periods)
 {
     QStringList parts;
     for (int p : periods) parts << QString::number(p);
-    return f.writeAt(0, parts.join(';').toLatin1() + "\r\n");
+    return parts.join(';').toLatin1() + "\r\n";
+}
+
+bool markWrite(rt::File& f, const std::set<int>& periods)
+{
+    return f.writeAt(0, markLine(periods));
 }
 
 enum class Take { Held, Busy, Failed };
@@ -168,11 +190,17 @@ void tell(const QString& text)
 
 // Rebuilds the given periods of a year whose mark this copy holds; false when a damaged
 // file stops it (nothing written then).
-bool repair(int mdt, int jahr, const std::set<int>& periods)
+bool repair(int mdt, int jahr, const std::set<int>& periods, rt::File& mark, qint64 size)
 {
     // The files must not be open for other work while they are rebuilt.
     if (JrnIsOpen() || SldIsOpen()) return false;
     BuffersKeep keep;
+    // A move of entries that was cut is finished before anything reads the journal, and
+    // its note goes at once: the empty entries taken out next may bring the month back
+    // to the count the note names as before.
+    if (size > NoteAt) {
+        if (!JrnMoveRedo(mdt, jahr, noteRead(mark, size)) || !mark.resize(NoteAt)) return false;
+    }
     const std::vector<int> list(periods.begin(), periods.end());
     std::vector<EmptyEntry> dropped;
     if (!YearDropEmpty(mdt, jahr, list, dropped)) return false;
@@ -248,7 +276,7 @@ PostMark::PostMark(int mdt, int jahr, const std::vector<int>& periods) : mdt_(md
         // posting: the year is repaired before anything else is written into it.
         const std::set<int> left = markPeriods(markRead(h.file, size));
         if (!left.empty()) {
-            if (!repair(mdt, jahr, left) || !h.file.resize(0)) {
+            if (!repair(mdt, jahr, left, h.file, size) || !h.file.resize(0)) {
                 h.file.close();
                 h.dir.reset();
                 return;
@@ -290,6 +318,27 @@ void PostMark::keep()
     if (ok_) held()[{mdt_, jahr_}].keep = true;
 }
 
+NoteWrite PostMarkNoteWrite(int mdt, int jahr, const QByteArray& note)
+{
+    const auto it = held().find({mdt, jahr});
+    if (it == held().end() || it->second.depth == 0) return NoteWrite::NoMark;
+    return it->second.file.writeAt(NoteAt, note) ? NoteWrite::Written : NoteWrite::Failed;
+}
+
+void PostMarkNoteClear(int mdt, int jahr)
+{
+    const auto it = held().find({mdt, jahr});
+    // The mark is cut back to its periods' line.
+    if (it != held().end() && it->second.depth > 0 && !it->second.file.resize(markLine(it->second.periods).size()))
+        it->second.keep = true;
+}
+
+void PostMarkNoteKeep(int mdt, int jahr)
+{
+    const auto it = held().find({mdt, jahr});
+    if (it != held().end() && it->second.depth > 0) it->second.keep = true;
+}
+
 std::vector<int> PostMarkPeriods(int mdt, int jahr)
 {
     const auto it = held().find({mdt, jahr});
@@ -321,7 +370,7 @@ int postRepair(int mdt, int jahr)
         ::unlink(QFile::encodeName(native).constData());
         return 0;
     }
-    if (!repair(mdt, jahr, periods)) return -1;
+    if (!repair(mdt, jahr, periods, f, size)) return -1;
     ::unlink(QFile::encodeName(native).constData());
     return 1;
 }

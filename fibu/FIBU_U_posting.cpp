@@ -335,7 +335,7 @@ int JrnDelEntry(int mdt, const rt::PackedDate& date, int n, int per)
 {
     const int jahr = date.year();
     if (!validMdt(mdt) || per < 0 || per > 13) return 0;
-    const PostMark mark(mdt, jahr, per);
+    PostMark mark(mdt, jahr, per);
     if (!mark.ok()) return 0;
     if (KplFile(QStringLiteral("load"), mdt, jahr) == 0) return 0;
 
@@ -365,17 +365,12 @@ int JrnDelEntry(int mdt, const rt::PackedDate& date, int n, int per)
     countBooking(gone.Per, -1);
     countBooking(gone.An, -1);
 
-    for (int i = n + 1; i <= count; ++i) {
-        JrnFile(QStringLiteral("get"), mdt, jahr, per, i);
-        JrnFile(QStringLiteral("put"), mdt, jahr, per, i - 1);
-    }
-    JrnFile(QStringLiteral("leer"), mdt, jahr, per, 0);
-    JrnFile(QStringLiteral("put"), mdt, jahr, per, count);
-    JrnHead.Anz = qint16(count - 1);
-    JrnFile(QStringLiteral("put"), mdt, jahr, per, 0);
+    // The later entries move up, noted in the mark: a cut move is finished by the repair.
+    const int moved = JrnEntryRemove(mdt, jahr, per, n);
+    if (moved != 1) mark.keep();
     JrnFile(QStringLiteral("ct"), mdt, jahr, per, 0);
     KplFile(QStringLiteral("save"), mdt, jahr);
-    return 1;
+    return moved;
 }
 
 int JrnDelEntry(int mdt, const rt::PackedDate& date, int n)

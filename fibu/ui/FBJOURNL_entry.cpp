@@ -570,15 +570,18 @@ void FBJOURNL::EntryInsert()
     InsertFlag = -1;
     rt::HourGlass wait;
     const int n = std::max(1, int(JrnHead.Akt));
-    JrnHead.Anz = qint16(JrnHead.Anz + 1);
-    for (int k = JrnHead.Anz; k >= n + 1; --k) {
-        entryGet(k - 1);
-        JrnFile("put", MDT_F::MdtNr, FbJahr, FbMonat, k);
-    }
     JrnHead.Akt = qint16(n);
     EntryInit();
-    entryPut(n, JrnEntry[2]);
-    headerPut();
+    // The entries from n on move down under the month's mark, which notes the move
+    // first: a copy cut in the middle has it finished by the next open.
+    if (JrnEntryInsert(MDT_F::MdtNr, FbJahr, FbMonat, n, JrnEntry[2]) != 1) {
+        EditMode = 0;
+        ContEntry = 0;
+        InsertFlag = 0;
+        JrnHead.Chg = 0;
+        EntryLoad();
+        return ListFocus();
+    }
     vscListe->setMaximum(JrnHead.Anz);
     vscListe->setValue(n);
     ListRefresh();
@@ -681,17 +684,18 @@ void FBJOURNL::EntryDelete(bool person)
     JrnEntry[3] = JrnEntry[2];
     JrnEntry[2] = JrnEntry[0];
     if (person) PersAcctUpdate();
-    const int n = std::max(1, int(JrnHead.Akt));
-    const int count = JrnHead.Anz;
-    for (int k = n; k <= count - 1; ++k) {
-        entryGet(k + 1);
-        JrnFile("put", MDT_F::MdtNr, FbJahr, FbMonat, k);
+    // The later entries move up under the month's mark, which notes the move first: a
+    // copy cut in the middle has it finished by the next open, no entry twice.
+    const qint16 akt = JrnHead.Akt;
+    if (JrnEntryRemove(MDT_F::MdtNr, FbJahr, FbMonat, std::max(1, int(akt))) != 1) {
+        // Nothing moved: the entry stays, in the balances and the person account too.
+        JrnEntry[2] = JrnEntry[3];
+        JrnEntry[3] = JrnEntry[0];
+        if (person) PersAcctUpdate();
+        BalApply(1, JrnEntry[2].Betrag, JrnEntry[2].Per, JrnEntry[2].An);
+        JrnHead.Akt = akt;
+        return ListFocus();
     }
-    if (count >= 1) entryPut(count, JrnEntry[0]);
-    JrnHead.Anz = qint16(std::max(0, count - 1));
-    if (JrnHead.Akt > JrnHead.Anz) JrnHead.Akt = JrnHead.Anz;
-    if (JrnHead.Anz == 0) JrnHead.Akt = 1;
-    headerPut();
     setListEnabled(false);
     vscListe->setMaximum(JrnHead.Anz == 0 ? 1 : JrnHead.Anz);
     vscListe->setValue(JrnHead.Akt);

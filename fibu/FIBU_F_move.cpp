@@ -1,0 +1,191 @@
+// Entries taken out of or put into a month journal, the later entries moving by one
+// place. Such a move writes every place from the entry that leaves or enters to the
+// end, then the header: a copy cut in between leaves an entry twice or one lost. So
+// before the first write the year's posting mark gets a note: the period, the place of
+// the entry that leaves or enters, the count before and after, and the entries those
+// places hold once the move is done. The repair of a left mark writes them again and
+// then the count (FIBU_F::JrnMoveRedo): the same bytes however far the move got, so
+// nothing moves twice; the note goes once the header is written.
+#include "FIBU_F.h"
+#include "FIBU_F_check.h"
+#include "FIBU_F_move.h"
+
+#include "QV_FIL.h"
+#include "QV_STD.h"
+
+#include <QtEndian>
+
+#include <algorithm>
+#include <vector>
+
+namespace FIBU_F {
+
+namespace {
+
+constexpr int JrnLen = rt::recordSize<JrnRecord>();
+constexpr char Tag[] = "JMOVE1";
+constexpr int TagLen = 6;
+constexpr int HeadLen = TagLen + 6 * 2 + 4;   // tag, six numbers, length of the entries
+
+struct Note {
+    int mdt = 0, jahr = 0, per = 0, n = 0, before = 0, after = 0;
+    QByteArray entries;   // places n.. as the move leaves them
+};
+
+QByteArray encode(const Note& m)
+{
+    QByteArray out(HeadLen, '\0');
+    char* p = out.data();
+    std::copy(Tag, Tag + TagLen, p);
+    int at = TagLen;
+    for (int v : {m.mdt, m.jahr, m.per, m.n, m.before, m.after}) {
+        qToLittleEndian<qint16>(qint16(v), p + at);
+        at += 2;
+    }
+    qToLittleEndian<qint32>(qint32(m.entries.size()), p + at);
+    out += m.entries;
+    QByteArray sum(2, '\0');
+    qToLittleEndian<quint16>(qChecksum(out), sum.data());
+    return out + sum;
+}
+
+// false for anything but a whole note: one cut while it was written names no move, as
+// none had begun.
+bool decode(const QByteArray& bytes, Note& m)
+{
+    if (bytes.size() < HeadLen + 2 || !bytes.startsWith(QByteArray(Tag, TagLen))) return false;
+    const char* p = bytes.constData();
+    int v[6];
+    for (int i = 0; i < 6; ++i) v[i] = qFromLittleEndian<qint16>(p + TagLen + 2 * i);
+    const qint32 len = qFromLittleEndian<qint32>(p + TagLen + 12);
+    if (len < 0 || len % JrnLen != 0 || len > qint64(JrnMax + 1) * JrnLen || bytes.size() < HeadLen + len + 2) return false;
+    if (qFromLittleEndian<quint16>(p + HeadLen + len) != qChecksum(QByteArrayView(p, HeadLen + len))) return false;
+    m = Note{v[0], v[1], v[2], v[3], v[4], v[5], bytes.mid(HeadLen, len)};
+    return m.per >= 0 && m.per < SldPeriods && m.n >= 1 && m.before >= 0 && m.after >= 0 && m.before <= JrnMax
+        && m.after <= JrnMax && m.n + len / JrnLen - 1 == std::max(m.before, m.after);
+}
+
+// The entry being edited keeps its place; one behind the count is the last.
+void clampCurrent(JrnHeader& h)
+{
+    if (h.Akt > h.Anz) h.Akt = h.Anz;
+    if (h.Anz == 0) h.Akt = 1;
+}
+
+// Writes places n.. of the open journal with entries (in the order order gives) and then
+// the header with the count after, noted in the year's mark first.
+int move(int mdt, int jahr, int per, int n, int before, int after, const std::vector<JrnRecord>& entries, bool fromBack)
+{
+    QByteArray bytes;
+    for (const JrnRecord& e : entries) bytes += rt::encodeRecord(e);
+    const NoteWrite noted = PostMarkNoteWrite(mdt, jahr, encode(Note{mdt, jahr, per, n, before, after, bytes}));
+    if (noted == NoteWrite::Failed) return 0;
+    int write = 0;
+    auto written = [&write] {
+        if (OnJrnMoveWritten) OnJrnMoveWritten(write);
+        ++write;
+    };
+    written();
+    auto failed = [&] {
+        if (noted == NoteWrite::Written) PostMarkNoteKeep(mdt, jahr);
+        return 0;
+    };
+    const int last = n + int(entries.size()) - 1;
+    for (int i = 0; i < int(entries.size()); ++i) {
+        const int k = fromBack ? last - i : n + i;
+        Jrn = entries[std::size_t(k - n)];
+        if (JrnFile(QStringLiteral("put"), mdt, jahr, per, k) != 1) return failed();
+        written();
+    }
+    // The header write stamps the header; the entry-changed flag is the caller's.
+    const qint16 changed = JrnHead.Chg;
+    JrnHead.Anz = qint16(after);
+    clampCurrent(JrnHead);
+    const bool headerWritten = JrnFile(QStringLiteral("put"), mdt, jahr, per, 0) == 1;
+    JrnHead.Chg = changed;
+    if (!headerWritten) return failed();
+    written();
+    if (noted == NoteWrite::Written) PostMarkNoteClear(mdt, jahr);
+    return 1;
+}
+
+// The header of the open journal and its entries from n to the end; false when no
+// sound journal of the period is open or n lies outside 1..last.
+bool openEntries(int mdt, int jahr, int per, int n, int last, int& count, std::vector<JrnRecord>& tail)
+{
+    // The count is the file's; the rest of the header (the current entry, the changed
+    // flag) is the caller's, as the header it writes after the move.
+    const JrnHeader callers = JrnHead;
+    if (!JrnIsOpen() || JrnDamaged() || JrnFile(QStringLiteral("get"), mdt, jahr, per, 0) != 1) {
+        // A new month reads as an empty one: it has nothing to move but an entry put in.
+        if (!JrnIsOpen() || JrnDamaged() || JrnHead.Anz != 0) return false;
+    }
+    if (JrnHead.Per != per) return false;
+    count = JrnHead.Anz;
+    JrnHead = callers;
+    JrnHead.Anz = qint16(count);
+    if (n < 1 || n > count + last) return false;
+    const std::vector<JrnRecord> all = JrnEntries(count);
+    if (int(all.size()) != count) return false;
+    tail.assign(all.begin() + (n - 1), all.end());
+    return true;
+}
+
+} // namespace
+
+int JrnEntryRemove(int mdt, int jahr, int per, int n)
+{
+    JrnFile(QStringLiteral("ot"), mdt, jahr, per, 0);
+    int count = 0;
+    std::vector<JrnRecord> tail;
+    int done = 0;
+    if (openEntries(mdt, jahr, per, n, 0, count, tail)) {
+        // The later entries move up one place; the last place is cleared.
+        tail.erase(tail.begin());
+        tail.push_back(JrnRecord());
+        done = move(mdt, jahr, per, n, count, count - 1, tail, false);
+    }
+    JrnFile(QStringLiteral("ct"), mdt, jahr, per, 0);
+    return done;
+}
+
+int JrnEntryInsert(int mdt, int jahr, int per, int n, const JrnRecord& e)
+{
+    JrnFile(QStringLiteral("ot"), mdt, jahr, per, 0);
+    int count = 0;
+    std::vector<JrnRecord> tail;
+    int done = 0;
+    if (openEntries(mdt, jahr, per, n, 1, count, tail) && count < JrnMax) {
+        // The entries from n on move down one place, from the back, and e takes place n.
+        tail.insert(tail.begin(), e);
+        done = move(mdt, jahr, per, n, count, count + 1, tail, true);
+    }
+    JrnFile(QStringLiteral("ct"), mdt, jahr, per, 0);
+    return done;
+}
+
+bool JrnMoveRedo(int mdt, int jahr, const QByteArray& note)
+{
+    Note m;
+    if (!decode(note, m) || m.mdt % 1000 != mdt % 1000 || m.jahr != jahr) return true;
+    const QString path = QV_FIL::FibuYearDir(mdt, jahr) + JrnFileName(mdt, jahr, m.per);
+    const QByteArray bytes = check::fileBytes(path);
+    if (bytes.isEmpty()) return true;   // a missing or empty journal is the rebuild's to report
+    if (const QString reason = check::journal(bytes, mdt, jahr, m.per); !reason.isEmpty()) {
+        check::report(check::Kind::Journal, path, reason);
+        return false;
+    }
+    JrnHeader head = rt::decodeRecord<JrnHeader>(bytes.left(JrnLen));
+    // The header is written last: with the count after it the move was done.
+    if (head.Anz != m.before) return true;
+    const qint64 at = qint64(m.n) * JrnLen;
+    head.Anz = qint16(m.after);
+    clampCurrent(head);
+    const int nr = QV_STD::FileOpen("rs", path, JrnLen);
+    if (nr == 0) return false;
+    const bool ok = QV_STD::FilePutBytes(nr, at + 1, m.entries) && QV_STD::FilePutBytes(nr, 1, rt::encodeRecord(head));
+    QV_STD::FileClose(nr);
+    return ok;
+}
+
+} // namespace FIBU_F
