@@ -166,8 +166,15 @@ bool LockHeldByWindow();
 bool FibuLockHeld(int mdt, int jahr);
 
 // Month journal: "init", "leer", "open", "close", "ot", "ct", "get", "put"; n = entry
-// (0 the header). While a journal is open every command acts on it.
+// (0 the header). While a journal is open every command acts on it. Opening a month
+// never makes or removes a file: a month without a file reads as empty, and the first
+// "put" makes it whole (its empty header linked into place, never over a file another
+// copy made meanwhile; a write meant for the empty month is refused when such a file
+// holds entries already). A month's file, once made, is never removed here.
 int JrnFile(const QString& cmd, int mdt, int jahr, int per, int n);
+// Called as the open month journal is let go, before its file is closed; empty unless a
+// test holds a copy at that moment.
+inline std::function<void()> OnMonthClosing;
 bool JrnIsOpen();
 // Entries 1..count of the open month journal in one read, for the code that looks
 // through a whole month; none when no journal is open or it is damaged.

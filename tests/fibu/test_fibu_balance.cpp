@@ -1,6 +1,8 @@
 // The balance file and the cost-centre list.
 #include "FibuTestSupport.h"
 
+#include <QFileInfo>
+
 #include <gtest/gtest.h>
 
 using namespace FIBU_F;
@@ -169,4 +171,18 @@ TEST(CostCentres, ForeignFileIsReportedAndLeftAlone)
     EXPECT_EQ(KstHead.Anz, 0);
     EXPECT_EQ(readAll(d.data("KSTSTL.qvd")), foreign);
     EXPECT_FALSE(QFile::exists(d.mdt(1, "KSTSTL.qvd")));
+}
+
+// A list is written whole, so one of 0 bytes was cut: a load, which only reads, reports
+// it and leaves it there (it used to remove it, and with it a list another copy was
+// writing at that moment).
+TEST(CostCentres, AListOfNoBytesIsReportedAndLeftAlone)
+{
+    FibuDir d;
+    writeAll(d.mdt(1, "KSTSTL.qvd"), QByteArray());
+    rt::test::MsgScript boxes{{"Kostenstellen beschädigt"}};
+    EXPECT_EQ(KstFile("load"), 0);
+    EXPECT_EQ(KstHead.Anz, 0);
+    ASSERT_TRUE(QFile::exists(d.mdt(1, "KSTSTL.qvd")));
+    EXPECT_EQ(QFileInfo(d.mdt(1, "KSTSTL.qvd")).size(), 0);
 }
