@@ -180,7 +180,9 @@ bool JrnIsOpen();
 // through a whole month; none when no journal is open or it is damaged.
 std::vector<JrnRecord> JrnEntries(int count);
 // The open month journal failed its check when it was opened: it was reported, reads
-// as an empty month and refuses every write.
+// as an empty month and refuses every write. Also true when this open found the month
+// missing and another copy made it and wrote entries into it before this open's first
+// write: it reads that file, and refuses every write meant for the empty month.
 bool JrnDamaged();
 // File name of the open month journal ("FJRN0703.001"), "" when none is open.
 QString JrnOpenName();

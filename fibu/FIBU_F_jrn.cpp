@@ -30,6 +30,9 @@ struct Month {
         Missing,   // the month has no file: it reads as empty; the first write makes it
         Found,     // the file is open and passed its check
         Damaged,   // the file failed its check: reported, read as empty, never written
+        Overtaken, // found missing, then made by another copy that wrote entries into it
+                   // first: read as it is, but this open's writes, meant for an empty
+                   // month, are refused
     };
     State state = State::Shut;
     QString name;     // file name and full path, kept while the month is open
@@ -40,7 +43,7 @@ struct Month {
     int mdt = 0, jahr = 0, per = 0;
 
     bool open() const { return state != State::Shut; }
-    bool readable() const { return state == State::Found; }
+    bool readable() const { return state == State::Found || state == State::Overtaken; }
 };
 Month month;
 
@@ -126,8 +129,8 @@ int jrnOpen(int mdt, int jahr, int per)
 }
 
 // The first write into a missing month makes its file: whole, with the empty month's
-// header, never over a file another copy made meanwhile. Such a file is taken as found;
-// a write meant for the empty month is refused when that file holds entries already.
+// header, never over a file another copy made meanwhile. Such a file is taken as found,
+// or as overtaken when it holds entries already.
 bool jrnMake()
 {
     const JrnHeader head = emptyHead(month.mdt, month.jahr, month.per);
@@ -143,6 +146,7 @@ bool jrnMake()
     if (made == QV_STD::Made::Made) return true;
     JrnHeader there;
     QV_STD::FileGetRec(month.nr, 1, there);
+    if (there.Anz != 0) month.state = Month::State::Overtaken;
     return there.Anz == 0;
 }
 
@@ -255,7 +259,7 @@ std::vector<JrnRecord> JrnEntries(int count)
     return out;
 }
 
-bool JrnDamaged() { return month.state == Month::State::Damaged; }
+bool JrnDamaged() { return month.state == Month::State::Damaged || month.state == Month::State::Overtaken; }
 
 QString JrnOpenName() { return month.open() ? month.name : QString(); }
 
