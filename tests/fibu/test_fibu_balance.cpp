@@ -50,9 +50,9 @@ TEST(Balances, PutBehindTheEndFillsWithZeros)
     const QString path = d.year(1, 107, "FSLD07.001");
     EXPECT_EQ(SldFile("open", 1, 107, 0, 0), 0);
     EXPECT_EQ(SldFile("close", 1, 107, 0, 0), 1);
-    EXPECT_TRUE(QFile::exists(path));   // "close" keeps even an empty balance file
+    EXPECT_FALSE(QFile::exists(path)) << "an open that only reads makes no balance file";
     SldWert = 12.5;
-    EXPECT_EQ(SldFile("put", 1, 107, 3, 5), 1);
+    EXPECT_EQ(SldFile("put", 1, 107, 3, 5), 1);   // the first write makes it
     const QByteArray bytes = readAll(path);
     ASSERT_EQ(bytes.size(), 74 * 8);
     EXPECT_EQ(bytes.left(73 * 8), QByteArray(73 * 8, '\0'));

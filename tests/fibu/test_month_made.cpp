@@ -88,7 +88,7 @@ TEST(MonthMadeOnce, ReadersInALoopBesideFirstPostingsLoseHideAndRefuseNothing)
     MonthBooks b;
     constexpr int Years = 17;   // 204 months, each posted into first
     for (int y = Year; y < Year + Years; ++y) b.chartFor(y);
-    auto readers = rt::test::spawnHelper("month-readers", b.dir, 1);
+    auto readers = rt::test::spawnHelper("month-readers", b.dir, 1, Year, Year + Years - 1);
     ASSERT_TRUE(readers->ready());
     ASSERT_EQ(readers->send("go"), "started");
     int refused = 0;

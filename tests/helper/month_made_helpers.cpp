@@ -106,15 +106,15 @@ ZEPH_HELPER("month-header-held", monthHeaderHeld)
     return 0;
 }
 
-// month-readers MDT: after READY waits for "go" (answered "started"), then reads the books
+// month-readers MDT FIRST LAST: after READY waits for "go" (answered "started"), then reads the books
 // again and again as the readers that take no lock do: the account sheet of the bank,
 // the tenant 1's person account, the settlement's account sums and the journal export,
-// each over the year the file "round-year" in the data folder names (its month "round-
-// month" for the export), until the file "readers-stop" is there. The next line is
+// each over the year the file "round-year" in the data folder names, FIRST..LAST (its
+// month "round-month" for the export), until the file "readers-stop" is there. The next line is
 // answered with the rounds read and the boxes shown, joined by "|".
 ZEPH_HELPER("month-readers", monthReaders)
 {
-    const int mdt = ctx.args.value(0).toInt();
+    const int mdt = ctx.args.value(0).toInt(), first = ctx.args.value(1).toInt(), last = ctx.args.value(2).toInt();
     start(mdt);
     const QDir data(rt::dataDirOverride());
     auto number = [&](const QString& file) { return rt::test::readAll(data.filePath(file)).trimmed().toInt(); };
@@ -125,7 +125,7 @@ ZEPH_HELPER("month-readers", monthReaders)
     int rounds = 0;
     while (!QFile::exists(data.filePath("readers-stop"))) {
         const int year = number("round-year");
-        if (year <= 0) continue;
+        if (year < first || year > last) continue;   // not written yet, or being written
         KtbSheet s;
         Ktb = KtbRecord();
         Ktb.KtbJahr = qint16(year);
@@ -149,5 +149,22 @@ ZEPH_HELPER("month-readers", monthReaders)
         ++rounds;
     }
     while (ctx.readLine(line)) ctx.reply((QStringList(QString::number(rounds)) << boxes()).join('|'));
+    return 0;
+}
+
+// make-whole-held PATH TEXT: makes the file PATH (a stored path) whole with TEXT and
+// stops with TEXT written beside it, before it is linked into place: READY comes from
+// there. The first line lets it go on (answered "going"); every further line is answered
+// with what the make gave: "made", "there" or "failed".
+ZEPH_HELPER("make-whole-held", makeWholeHeld)
+{
+    static rt::test::HelperContext* held = nullptr;
+    held = &ctx;
+    QV_STD::OnMakeWritten = [](const QString&) { hold(*held); };
+    const QV_STD::Made m = QV_STD::FileMakeWhole(ctx.args.value(0), ctx.args.value(1).toLatin1());
+    QV_STD::OnMakeWritten = nullptr;
+    const char* said = m == QV_STD::Made::Made ? "made" : m == QV_STD::Made::There ? "there" : "failed";
+    QString line;
+    while (ctx.readLine(line)) ctx.reply(said);
     return 0;
 }
