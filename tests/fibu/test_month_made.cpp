@@ -105,6 +105,7 @@ TEST(MonthMadeOnce, ReadersInALoopBesideFirstPostingsLoseHideAndRefuseNothing)
     EXPECT_EQ(refused, 0);
     ASSERT_FALSE(state.isEmpty());
     EXPECT_GT(state[0].toInt(), 0) << "the readers read";
+    RecordProperty("reader_rounds", state[0].toInt());
     EXPECT_EQ(state.mid(1), QStringList()) << "no box";
     for (int y = Year; y < Year + Years; ++y) {
         SCOPED_TRACE(y);
