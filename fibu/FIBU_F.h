@@ -177,7 +177,7 @@ int JrnFile(const QString& cmd, int mdt, int jahr, int per, int n);
 inline std::function<void()> OnMonthClosing;
 bool JrnIsOpen();
 // Entries 1..count of the open month journal in one read, for the code that looks
-// through a whole month; none when no journal is open or it is damaged.
+// through a whole month; none when no journal is open or it failed its check.
 std::vector<JrnRecord> JrnEntries(int count);
 // The open month journal failed its check when it was opened: it was reported, reads
 // as an empty month and refuses every write. Also true when this open found the month
