@@ -116,3 +116,24 @@ TEST(MonthMadeOnce, ReadersInALoopBesideFirstPostingsLoseHideAndRefuseNothing)
         expectBooksAgree(int(SmallChart.size()), 1, y);
     }
 }
+
+// A copy loading the chart of a year that has none makes it from the year before; held
+// with that chart written beside its name, it meets this copy's posting, which made the
+// year's chart first and counted its bookings in it: the held copy takes that chart as it
+// is, and no count goes back to 0.
+TEST(MonthMadeOnce, AChartMadeFromTheYearBeforeNeverReplacesOneAnotherCopyMade)
+{
+    MonthBooks b;
+    b.chartFor(Year - 1);
+    QFile::remove(b.year(1, Year, FIBU_F::KplFileName(1, Year)));
+    auto other = rt::test::spawnHelper("chart-load-held", b.dir, 1, Year);
+    ASSERT_TRUE(other->ready());
+    EXPECT_FALSE(QFile::exists(b.year(1, Year, FIBU_F::KplFileName(1, Year))));
+    EXPECT_EQ(post(3, 20.00, false), 1);
+    EXPECT_EQ(other->send("go"), "going");
+    EXPECT_EQ(other->send("count"), "1") << "the held copy loaded the chart the posting made";
+    EXPECT_EQ(other->finish(), 0);
+    EXPECT_EQ(bookings(kBank), 1);
+    EXPECT_EQ(bookings(k8400), 1);
+    expectBooksAgree(int(SmallChart.size()));
+}

@@ -168,3 +168,24 @@ ZEPH_HELPER("make-whole-held", makeWholeHeld)
     while (ctx.readLine(line)) ctx.reply(said);
     return 0;
 }
+
+// chart-load-held MDT YEAR: loads the chart of a year that has none yet, which makes the
+// year's chart from the year before, and stops with that chart written beside its name,
+// before it is linked into place: READY comes from there. The first line lets it go on
+// (answered "going"); every further line is answered with the booking count of key 1 as
+// the load then holds it.
+ZEPH_HELPER("chart-load-held", chartLoadHeld)
+{
+    const int mdt = ctx.args.value(0).toInt(), year = ctx.args.value(1).toInt();
+    start(mdt);
+    static rt::test::HelperContext* held = nullptr;
+    held = &ctx;
+    QV_STD::OnMakeWritten = [](const QString&) { hold(*held); };
+    const int loaded = FIBU_F::KplFile("load", mdt, year);
+    QV_STD::OnMakeWritten = nullptr;
+    if (loaded != 1) return 3;
+    const int count = FIBU_F::KplAcct(1).AnzBu;
+    QString line;
+    while (ctx.readLine(line)) ctx.reply(QString::number(count));
+    return 0;
+}
