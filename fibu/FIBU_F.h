@@ -166,14 +166,23 @@ bool LockHeldByWindow();
 bool FibuLockHeld(int mdt, int jahr);
 
 // Month journal: "init", "leer", "open", "close", "ot", "ct", "get", "put"; n = entry
-// (0 the header). While a journal is open every command acts on it.
+// (0 the header). While a journal is open every command acts on it. Opening a month
+// never makes or removes a file: a month without a file reads as empty, and the first
+// "put" makes it whole (its empty header linked into place, never over a file another
+// copy made meanwhile; a write meant for the empty month is refused when such a file
+// holds entries already). A month's file, once made, is never removed here.
 int JrnFile(const QString& cmd, int mdt, int jahr, int per, int n);
+// Called as the open month journal is let go, before its file is closed; empty unless a
+// test holds a copy at that moment.
+inline std::function<void()> OnMonthClosing;
 bool JrnIsOpen();
 // Entries 1..count of the open month journal in one read, for the code that looks
-// through a whole month; none when no journal is open or it is damaged.
+// through a whole month; none when no journal is open or it failed its check.
 std::vector<JrnRecord> JrnEntries(int count);
 // The open month journal failed its check when it was opened: it was reported, reads
-// as an empty month and refuses every write.
+// as an empty month and refuses every write. Also true when this open found the month
+// missing and another copy made it and wrote entries into it before this open's first
+// write: it reads that file, and refuses every write meant for the empty month.
 bool JrnDamaged();
 // File name of the open month journal ("FJRN0703.001"), "" when none is open.
 QString JrnOpenName();

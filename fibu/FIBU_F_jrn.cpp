@@ -19,16 +19,33 @@ namespace {
 QString num(int v, int width) { return QString::number(v).rightJustified(width, QChar('0')); }
 QString yy(int jahr) { return num(((jahr % 100) + 100) % 100, 2); }
 
-// Module state of the lock and of the open month journal.
 int lockNr = 0;           // file number of the open Fibu lock file, 0 none
-int jrnNr = 0;            // file number of the open month journal, 0 none
-QString jrnName;          // its file name and full path, kept while it is open
-QString jrnPath;
-int jrnUse = 0;           // use counter of nested opens
-bool jrnBad = false;      // the open journal failed its check: read as empty, never written
-bool jrnRun = false;      // the open journal is a run's month, kept between its postings
-bool jrnHeld = false;     // it held bytes when opened or was written since: never empty again
-bool jrnFresh = false;    // this open made the file; it holds only the empty month's header
+
+// The open month journal. A month is opened for reading and writing alike; only a write
+// makes a missing month, so that no reader ever makes or removes a file that a posting
+// of another copy may be writing at that moment.
+struct Month {
+    enum class State {
+        Shut,      // no month open
+        Missing,   // the month has no file: it reads as empty; the first write makes it
+        Found,     // the file is open and passed its check
+        Damaged,   // the file failed its check: reported, read as empty, never written
+        Overtaken, // found missing, then made by another copy that wrote entries into it
+                   // first: read as it is, but this open's writes, meant for an empty
+                   // month, are refused
+    };
+    State state = State::Shut;
+    QString name;     // file name and full path, kept while the month is open
+    QString path;
+    int nr = 0;       // file number while a file is open (Found, Damaged)
+    int use = 0;      // use counter of nested opens
+    bool run = false; // a run's month, kept between its postings
+    int mdt = 0, jahr = 0, per = 0;
+
+    bool open() const { return state != State::Shut; }
+    bool readable() const { return state == State::Found || state == State::Overtaken; }
+};
+Month month;
 
 void jrnLeer()
 {
@@ -48,98 +65,104 @@ void jrnHeadStamp(int mdt, int jahr, int per)
     JrnHead.Reserve.fill(0);
 }
 
+// The header of an empty month.
+JrnHeader emptyHead(int mdt, int jahr, int per)
+{
+    JrnHeader h;
+    h.Tag = "JX";
+    h.Format = JrnFormat;
+    h.Mdt = qint16(mdt);
+    h.Jahr = qint16(jahr);
+    h.Per = qint16(per);
+    return h;
+}
+
 int jrnClose();
 
-// The result of a write into the open journal; a file written is no longer empty.
-int jrnWritten(bool ok)
+// Checks the file just opened whole; 1 when it holds bytes.
+int jrnCheck()
 {
-    if (ok) jrnHeld = true;
-    return ok ? 1 : 0;
+    const QByteArray bytes = QV_STD::FileGetWhole(month.nr, qint64(JrnMax + 1) * rt::recordSize<JrnRecord>());
+    // A journal that is there has at least its header: one of 0 bytes was cut, and is
+    // kept for the user as it is.
+    const QString reason =
+        bytes.isEmpty() ? QStringLiteral("leer") : check::journal(bytes, month.mdt, month.jahr, month.per);
+    month.state = reason.isEmpty() ? Month::State::Found : Month::State::Damaged;
+    if (!reason.isEmpty()) check::report(check::Kind::Journal, month.path, reason);
+    return bytes.isEmpty() ? 0 : 1;
 }
 
 int jrnOpen(int mdt, int jahr, int per)
 {
     // A run's month gives way to any other month asked for.
-    if (jrnNr != 0 && jrnRun && jrnName != JrnFileName(mdt, jahr, per)) jrnClose();
-    if (jrnNr == 0) {
-        jrnName = JrnFileName(mdt, jahr, per);
-        const QString dir = QV_FIL::FibuYearDir(mdt, jahr);
-        jrnPath = dir + jrnName;
-        // A cancelled open leaves no file open; get then reads an empty month and put
-        // writes nothing, so nothing lands in a file the user gave up on.
-        // A journal that is there has at least its header: one of 0 bytes was cut, and
-        // is kept for the user as it is. A missing one the open makes is a new month.
-        jrnNr = QV_STD::FileOpenUnshared(jrnPath, rt::recordSize<JrnRecord>());
-        // Older versions kept the year's files directly in the client directory: a
-        // month found only there moves the year's files, and the one just made gives way.
-        if (jrnNr != 0 && QV_STD::FileMade(jrnNr) && mdt > 0 && QV_STD::FileExists(MDT_F::MdtDir(mdt, 1) + jrnName)) {
-            QV_STD::FileClose(jrnNr);
-            QV_STD::FileKill(jrnPath);
-            QV_FIL::FibuYearMove(mdt, jahr);
-            jrnNr = QV_STD::FileOpenUnshared(jrnPath, rt::recordSize<JrnRecord>());
-        }
-        if (jrnNr == 0) {
-            jrnUse = 0;
-            return 0;
-        }
-        // A month made by this open gets its header at once: another reader (of this copy
-        // or another) finds an empty month, never a file of 0 bytes that it would take
-        // for a cut one. Closed unwritten, the file goes again.
-        jrnFresh = QV_STD::FileMade(jrnNr);
-        if (jrnFresh) {
-            JrnHeader h;
-            h.Tag = "JX";
-            h.Format = JrnFormat;
-            h.Mdt = qint16(mdt);
-            h.Jahr = qint16(jahr);
-            h.Per = qint16(per);
-            h.Anz = 0;
-            h.Akt = 0;
-            QV_STD::FilePutRec(jrnNr, 1, h);
-            jrnBad = false;
-            jrnHeld = false;
-            jrnUse = 1;
-            return 0;
-        }
-        // A file that holds bytes is checked whole before anything uses it.
-        const QByteArray bytes = QV_STD::FileGetWhole(jrnNr, qint64(JrnMax + 1) * rt::recordSize<JrnRecord>());
-        const QString reason = !bytes.isEmpty()          ? check::journal(bytes, mdt, jahr, per)
-            : !QV_STD::FileMade(jrnNr) ? QStringLiteral("leer")
-                                       : QString();
-        jrnBad = !reason.isEmpty();
-        jrnHeld = !bytes.isEmpty();
-        if (jrnBad) check::report(check::Kind::Journal, jrnPath, reason);
-        jrnUse = 1;
-        return bytes.isEmpty() ? 0 : 1;
+    if (month.open() && month.run && month.name != JrnFileName(mdt, jahr, per)) jrnClose();
+    if (month.open()) {
+        month.use = 1;
+        return month.nr != 0 && QV_STD::FileLof(month.nr) > 0 ? 1 : 0;
     }
-    jrnUse = 1;
-    return jrnHeld || QV_STD::FileLof(jrnNr) > (jrnFresh ? qint64(rt::recordSize<JrnRecord>()) : 0) ? 1 : 0;
+    month = Month();
+    month.name = JrnFileName(mdt, jahr, per);
+    month.path = QV_FIL::FibuYearDir(mdt, jahr) + month.name;
+    month.mdt = mdt;
+    month.jahr = jahr;
+    month.per = per;
+    bool found = false;
+    month.nr = QV_STD::FileOpenThere(month.path, rt::recordSize<JrnRecord>(), found);
+    // Older versions kept the year's files directly in the client directory: a month
+    // found only there moves the year's files.
+    if (!found && mdt > 0 && QV_STD::FileExists(MDT_F::MdtDir(mdt, 1) + month.name)) {
+        QV_FIL::FibuYearMove(mdt, jahr);
+        month.nr = QV_STD::FileOpenThere(month.path, rt::recordSize<JrnRecord>(), found);
+    }
+    // A cancelled open leaves no month open; get then reads an empty month and put
+    // writes nothing, so nothing lands in a file the user gave up on.
+    if (found && month.nr == 0) {
+        month = Month();
+        return 0;
+    }
+    month.use = 1;
+    if (!found) {
+        month.state = Month::State::Missing;
+        return 0;
+    }
+    return jrnCheck();
+}
+
+// The first write into a missing month makes its file: whole, with the empty month's
+// header, never over a file another copy made meanwhile. Such a file is taken as found,
+// or as overtaken when it holds entries already.
+bool jrnMake()
+{
+    const JrnHeader head = emptyHead(month.mdt, month.jahr, month.per);
+    const QV_STD::Made made = QV_STD::FileMakeWhole(month.path, rt::encodeRecord(head));
+    if (made == QV_STD::Made::Failed) return false;
+    bool found = false;
+    month.nr = QV_STD::FileOpenThere(month.path, rt::recordSize<JrnRecord>(), found);
+    if (month.nr == 0) {
+        month.state = Month::State::Missing;
+        return false;
+    }
+    if (jrnCheck() == 0 || month.state != Month::State::Found) return false;
+    if (made == QV_STD::Made::Made) return true;
+    JrnHeader there;
+    QV_STD::FileGetRec(month.nr, 1, there);
+    if (there.Anz != 0) month.state = Month::State::Overtaken;
+    return there.Anz == 0;
+}
+
+// Whether the open month takes a write now; a missing one is made by it.
+bool jrnWritable()
+{
+    if (month.state == Month::State::Missing) return jrnMake();
+    return month.state == Month::State::Found;
 }
 
 int jrnClose()
 {
-    if (jrnNr != 0) {
-        // Journals are never cut shorter: one that held bytes or was written holds them
-        // still. Only one found empty is looked at again (another copy may have written it).
-        qint64 len = jrnHeld ? 1 : QV_STD::FileLof(jrnNr);
-        // A month this open made and nobody wrote holds its header alone.
-        if (jrnFresh && !jrnHeld && len == rt::recordSize<JrnRecord>()) {
-            JrnHeader h;
-            QV_STD::FileGetRec(jrnNr, 1, h);
-            if (h.Anz == 0) len = 0;
-        }
-        const bool keep = jrnBad;
-        QV_STD::FileClose(jrnNr);
-        jrnNr = 0;
-        jrnBad = false;
-        jrnRun = false;
-        jrnHeld = false;
-        jrnFresh = false;
-        // A month that was opened and never written leaves no file behind; a damaged
-        // one (also one found empty) stays.
-        if (len == 0 && !keep) QV_STD::FileKill(jrnPath);
-    }
-    jrnUse = 0;
+    if (month.open() && OnMonthClosing) OnMonthClosing();
+    // Nothing is removed: a month's file, once made, holds what its writers put there.
+    if (month.nr != 0) QV_STD::FileClose(month.nr);
+    month = Month();
     return 1;
 }
 
@@ -223,39 +246,39 @@ bool FibuLockHeld(int mdt, int jahr)
     return QFileInfo(QV_STD::FilePath(lockNr)).fileName().compare(FibuLockName(mdt, jahr), Qt::CaseInsensitive) == 0;
 }
 
-bool JrnIsOpen() { return jrnNr != 0; }
+bool JrnIsOpen() { return month.open(); }
 
 std::vector<JrnRecord> JrnEntries(int count)
 {
     std::vector<JrnRecord> out;
-    if (jrnNr == 0 || jrnBad || count <= 0) return out;
+    if (!month.readable() || count <= 0) return out;
     constexpr int len = rt::recordSize<JrnRecord>();
-    const QByteArray bytes = QV_STD::FileGetBytes(jrnNr, len + 1, qint64(count) * len);
+    const QByteArray bytes = QV_STD::FileGetBytes(month.nr, len + 1, qint64(count) * len);
     out.reserve(std::size_t(count));
     for (int n = 0; n < count; ++n) out.push_back(rt::decodeRecord<JrnRecord>(bytes.mid(qint64(n) * len, len)));
     return out;
 }
 
-bool JrnDamaged() { return jrnNr != 0 && jrnBad; }
+bool JrnDamaged() { return month.state == Month::State::Damaged || month.state == Month::State::Overtaken; }
 
-QString JrnOpenName() { return jrnNr != 0 ? jrnName : QString(); }
+QString JrnOpenName() { return month.open() ? month.name : QString(); }
 
 void JrnRunHold(int mdt, int jahr, int per)
 {
-    if (jrnNr != 0 && !jrnRun) return;   // somebody else's month: the posting checks it
-    if (jrnNr != 0 && jrnName == JrnFileName(mdt, jahr, per)) return;
+    if (month.open() && !month.run) return;   // somebody else's month: the posting checks it
+    if (month.open() && month.name == JrnFileName(mdt, jahr, per)) return;
     jrnOpen(mdt, jahr, per);
-    jrnRun = jrnNr != 0;
+    month.run = month.open();
 }
 
-bool JrnRunHeld() { return jrnNr != 0 && jrnRun; }
+bool JrnRunHeld() { return month.open() && month.run; }
 
 void JrnRunRelease()
 {
-    if (jrnNr == 0 || !jrnRun) return;
-    jrnRun = false;
-    if (jrnUse > 0) --jrnUse;
-    if (jrnUse == 0) jrnClose();
+    if (!month.open() || !month.run) return;
+    month.run = false;
+    if (month.use > 0) --month.use;
+    if (month.use == 0) jrnClose();
 }
 
 int JrnFile(const QString& cmd, int mdt, int jahr, int per, int n)
@@ -275,31 +298,29 @@ int JrnFile(const QString& cmd, int mdt, int jahr, int per, int n)
     if (isCmd(cmd, "open")) return jrnOpen(mdt, jahr, per);
     if (isCmd(cmd, "close")) return jrnClose();
     if (isCmd(cmd, "ot")) {
-        if (jrnNr == 0 || (jrnRun && jrnName != JrnFileName(mdt, jahr, per))) return jrnOpen(mdt, jahr, per);
-        ++jrnUse;
+        if (!month.open() || (month.run && month.name != JrnFileName(mdt, jahr, per))) return jrnOpen(mdt, jahr, per);
+        ++month.use;
         return 1;
     }
     if (isCmd(cmd, "ct")) {
-        if (jrnUse > 0) --jrnUse;
-        if (jrnUse == 0) return jrnClose();
+        if (month.use > 0) --month.use;
+        if (month.use == 0) return jrnClose();
         return 1;
     }
     if (isCmd(cmd, "get")) {
         if (n > 0) {
-            if (jrnNr == 0 || jrnBad) {
+            if (!month.readable()) {
                 jrnLeer();
                 return 0;
             }
-            QV_STD::FileGetRec(jrnNr, n + 1, Jrn);
+            QV_STD::FileGetRec(month.nr, n + 1, Jrn);
             return 1;
         }
         if (n == 0) {
-            if (jrnNr != 0 && !jrnBad) QV_STD::FileGetRec(jrnNr, 1, JrnHead);
-            // The header this open wrote into a month it made is still a new month.
-            const bool fresh = jrnFresh && !jrnHeld && JrnHead.Anz == 0;
-            if (jrnNr == 0 || jrnBad || fresh || !isCmd(JrnHead.Tag.str(), "JX") || JrnHead.Format != JrnFormat) {
-                // A new or empty file reads as an empty month; so does a damaged one,
-                // which was reported when it was opened and is never written.
+            if (month.readable()) QV_STD::FileGetRec(month.nr, 1, JrnHead);
+            if (!month.readable() || !isCmd(JrnHead.Tag.str(), "JX") || JrnHead.Format != JrnFormat) {
+                // A missing month reads as an empty one; so does a damaged one, which
+                // was reported when it was opened and is never written.
                 jrnHeadStamp(mdt, jahr, per);
                 JrnHead.Anz = 0;
                 JrnHead.Akt = 0;
@@ -310,10 +331,10 @@ int JrnFile(const QString& cmd, int mdt, int jahr, int per, int n)
         return 0;
     }
     if (isCmd(cmd, "put")) {
-        if (n < 0 || jrnNr == 0 || jrnBad) return 0;
-        if (n > 0) return jrnWritten(QV_STD::FilePutRec(jrnNr, n + 1, Jrn));
+        if (n < 0 || !month.open() || !jrnWritable()) return 0;
+        if (n > 0) return QV_STD::FilePutRec(month.nr, n + 1, Jrn) ? 1 : 0;
         jrnHeadStamp(mdt, jahr, per);
-        return jrnWritten(QV_STD::FilePutRec(jrnNr, 1, JrnHead));
+        return QV_STD::FilePutRec(month.nr, 1, JrnHead) ? 1 : 0;
     }
     return rt::UnknownCommand("FIBU_F::JrnFile", cmd, 1);
 }

@@ -474,7 +474,15 @@ int kplLoad(int mdt, int jahr)
         }
         const int n = kplCount();
         for (int i = 1; i <= n; ++i) KplLst[i].AnzBu = 0;
-        kplSave(mdt, jahr);
+        // The year's chart is made whole and never over one that another copy made
+        // meanwhile (and may have counted bookings in): that one is loaded instead.
+        if (mdt > 0 && jahr != 0 && n >= 1) {
+            kplInitHdr(mdt, jahr);
+            KplHead.Chg = 0;
+            QV_STD::FileMakeWhole(QV_FIL::FibuYearDir(mdt, jahr) + KplFileName(mdt, jahr), kplBytes());
+        } else {
+            kplSave(mdt, jahr);
+        }
         // Load the year's own file now that it exists; should the save have failed,
         // the chart stays loaded as carried forward.
         if (mdt != 0 && jahr != 0

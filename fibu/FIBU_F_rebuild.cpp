@@ -52,25 +52,29 @@ V valueAt(const QByteArray& bytes, qint64 offset)
 constexpr qint64 JrnMaxLen = qint64(JrnMax + 1) * JrnLen;
 const qint64 SldMaxLen = qint64(SldRecNo(KplMax, SldPeriods - 1)) * SldLen;
 
-// A file of the year opened as the journal and balance layers open theirs
-// (which makes a missing file), and read whole; made tells a file the open made. Older
-// versions kept the year's files directly in the client directory: when the file is
-// only there, the year's files are moved first, as those layers do on their open.
-// false when the open was cancelled.
+// A file of the year opened and read whole; a missing one is made (empty, never over one
+// another copy made meanwhile), and made tells that. Older versions kept the year's files
+// directly in the client directory: when the file is only there, the year's files are
+// moved first, as the journal and balance layers do on their open. false when the open
+// was cancelled or the file could not be made.
 bool openYearFile(int mdt, int jahr, const QString& path, const QString& name, int recLen, int& nr,
                   QByteArray& bytes, qint64 most, bool& made)
 {
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        nr = QV_STD::FileOpenUnshared(path, recLen);
-        if (nr == 0) return false;
-        bytes = QV_STD::FileGetWhole(nr, most);
-        made = QV_STD::FileMade(nr);
-        if (!bytes.isEmpty() || attempt > 0 || mdt <= 0 || !QV_STD::FileExists(MDT_F::MdtDir(mdt, 1) + name))
-            return true;
-        QV_STD::FileClose(nr);
-        QV_STD::FileKill(path);
+    bool found = false;
+    made = false;
+    nr = QV_STD::FileOpenThere(path, recLen, found);
+    if (!found && mdt > 0 && QV_STD::FileExists(MDT_F::MdtDir(mdt, 1) + name)) {
         QV_FIL::FibuYearMove(mdt, jahr);
+        nr = QV_STD::FileOpenThere(path, recLen, found);
     }
+    if (!found) {
+        const QV_STD::Made m = QV_STD::FileMakeWhole(path, QByteArray());
+        if (m == QV_STD::Made::Failed) return false;
+        made = m == QV_STD::Made::Made;
+        nr = QV_STD::FileOpenThere(path, recLen, found);
+    }
+    if (nr == 0) return false;
+    bytes = QV_STD::FileGetWhole(nr, most);
     return true;
 }
 
@@ -244,6 +248,14 @@ bool chartOpen(int mdt, int jahr, const QString& dir, Chart& c)
     c.path = dir + KplFileName(mdt, jahr);
     constexpr int len = rt::recordSize<KplRecord>();
     for (int attempt = 0; attempt < 2; ++attempt) {
+        // Only a chart that is there is opened: a missing one is made by the chart's load
+        // (from the year before or the standard chart), never here as an empty file.
+        if (!QV_STD::FileExists(c.path)) {
+            if (attempt > 0) return true;
+            const ChartKeep keep;
+            KplFile("load", mdt, jahr);
+            continue;
+        }
         c.nr = QV_STD::FileOpen("r", c.path, len);
         if (c.nr == 0) return false;
         c.bytes = QV_STD::FileGetWhole(c.nr, qint64(KplMax + 1) * len);
@@ -253,22 +265,12 @@ bool chartOpen(int mdt, int jahr, const QString& dir, Chart& c)
             check::report(check::Kind::Chart, c.path, reason);
             return false;
         }
-        const bool made = QV_STD::FileMade(c.nr);
         QV_STD::FileClose(c.nr);
         c.nr = 0;
-        // A chart that was there with 0 bytes was cut: it is reported and kept, never
+        // A chart that is there with 0 bytes was cut: it is reported and kept, never
         // replaced by another year's or the standard chart.
-        if (!made) {
-            check::report(check::Kind::Chart, c.path, QStringLiteral("leer"));
-            return false;
-        }
-        // Missing (the open made it): no chart file is left empty.
-        QV_STD::FileKill(c.path);
-        if (attempt == 0) {
-            const ChartKeep keep;
-            KplFile("load", mdt, jahr);
-            if (!QV_STD::FileExists(c.path)) return true;
-        }
+        check::report(check::Kind::Chart, c.path, QStringLiteral("leer"));
+        return false;
     }
     return true;
 }

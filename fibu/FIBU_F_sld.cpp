@@ -22,44 +22,69 @@ constexpr int SldRecLen = 8;
 static_assert(rt::recordSize<SldHeader>() == SldRecLen);
 
 int sldNr = 0;            // file number of the open balance file, 0 none
-QString sldName;          // its file name while it is open
+QString sldName;          // its file name and full path while it is open
+QString sldPath;
 int sldUse = 0;           // use counter of nested opens
 bool sldBad = false;      // the open balance file failed its check: reads 0, never written
+// The year has no balance file: it reads 0 and the first write makes it. A read never
+// makes the file, so that no reader leaves one behind.
+bool sldMissing = false;
+
+bool sldOpened() { return sldNr != 0 || sldMissing; }
+
+// Checks the file just opened whole; 1 when it holds bytes.
+int sldCheck(int mdt, int jahr)
+{
+    const QByteArray bytes = QV_STD::FileGetWhole(sldNr, qint64(SldRecNo(KplMax, SldPeriods - 1)) * SldRecLen);
+    const qint64 len = bytes.size();
+    QString reason = len > 0 ? check::balances(bytes) : QString();
+    // A cut file read as zeros and written back would lose every balance behind its end.
+    // The periods a crash mark names count only for an empty file.
+    if (reason.isEmpty())
+        reason = SldCutReason(mdt, jahr, len, len == 0 ? PostMarkPeriods(mdt, jahr) : std::vector<int>());
+    sldBad = !reason.isEmpty();
+    if (sldBad) check::report(check::Kind::Balances, sldPath, reason);
+    return len > 0 ? 1 : 0;
+}
 
 int sldOpen(int mdt, int jahr)
 {
-    if (sldNr == 0) {
-        const QString name = SldFileName(mdt, jahr);
-        const QString path = QV_FIL::FibuYearDir(mdt, jahr) + name;
-        // A file that is there is checked for its length too; one the open makes is new.
-        sldNr = QV_STD::FileOpenUnshared(path, SldRecLen);
+    if (!sldOpened()) {
+        sldName = SldFileName(mdt, jahr);
+        sldPath = QV_FIL::FibuYearDir(mdt, jahr) + sldName;
+        bool found = false;
+        sldNr = QV_STD::FileOpenThere(sldPath, SldRecLen, found);
         // Older versions kept the year's files directly in the client directory: a
-        // file found only there moves the year's files, and the one just made gives way.
-        if (sldNr != 0 && QV_STD::FileMade(sldNr) && mdt > 0 && QV_STD::FileExists(MDT_F::MdtDir(mdt, 1) + name)) {
-            QV_STD::FileClose(sldNr);
-            QV_STD::FileKill(path);
+        // file found only there moves the year's files.
+        if (!found && mdt > 0 && QV_STD::FileExists(MDT_F::MdtDir(mdt, 1) + sldName)) {
             QV_FIL::FibuYearMove(mdt, jahr);
-            sldNr = QV_STD::FileOpenUnshared(path, SldRecLen);
+            sldNr = QV_STD::FileOpenThere(sldPath, SldRecLen, found);
         }
-        sldName = name;
-        if (sldNr == 0) {
+        if (found && sldNr == 0) {   // cancelled
             sldUse = 0;
             return 0;
         }
-        const bool existed = !QV_STD::FileMade(sldNr);
-        const QByteArray bytes = QV_STD::FileGetWhole(sldNr, qint64(SldRecNo(KplMax, SldPeriods - 1)) * SldRecLen);
-        const qint64 len = bytes.size();
-        QString reason = len > 0 ? check::balances(bytes) : QString();
-        // A cut file read as zeros and written back would lose every balance behind its end.
-        // The periods a crash mark names count only for an empty file.
-        if (reason.isEmpty() && existed)
-            reason = SldCutReason(mdt, jahr, len, len == 0 ? PostMarkPeriods(mdt, jahr) : std::vector<int>());
-        sldBad = !reason.isEmpty();
-        if (sldBad) check::report(check::Kind::Balances, path, reason);
         sldUse = 1;
-        return len > 0 ? 1 : 0;
+        sldBad = false;
+        sldMissing = !found;
+        return found ? sldCheck(mdt, jahr) : 0;
     }
-    return QV_STD::FileLof(sldNr) > 0 ? 1 : 0;
+    return sldNr != 0 && QV_STD::FileLof(sldNr) > 0 ? 1 : 0;
+}
+
+// The first write into a year without a balance file makes it (empty: it has no header,
+// so a file another copy made meanwhile is simply taken).
+bool sldMake(int mdt, int jahr)
+{
+    if (QV_STD::FileMakeWhole(sldPath, QByteArray()) == QV_STD::Made::Failed) return false;
+    bool found = false;
+    sldNr = QV_STD::FileOpenThere(sldPath, SldRecLen, found);
+    if (sldNr == 0) return false;
+    sldMissing = false;
+    // Still empty, it is the new file of this write (or of another copy's in the same
+    // moment): nothing was cut from it.
+    if (QV_STD::FileLof(sldNr) > 0) sldCheck(mdt, jahr);
+    return !sldBad;
 }
 
 int sldClose()
@@ -67,13 +92,14 @@ int sldClose()
     if (sldNr != 0) QV_STD::FileClose(sldNr);   // kept even when empty
     sldNr = 0;
     sldBad = false;
+    sldMissing = false;
     sldUse = 0;
     return 1;
 }
 
 int sldOt(int mdt, int jahr)
 {
-    if (sldNr == 0) return sldOpen(mdt, jahr);
+    if (!sldOpened()) return sldOpen(mdt, jahr);
     ++sldUse;
     return 1;
 }
@@ -123,11 +149,13 @@ void kstWrite(const QString& path)
     head.Anz = qint16(n + int(kstRest.size()));
     KstHead.Tag = "JX";
     KstHead.Format = KstFormat;
-    const int nr = retry::fileOpen("b", path, 0);
-    if (nr == 0) return;
     QByteArray bytes = rt::encodeRecord(head);
     for (int i = 1; i <= n; ++i) bytes += rt::encodeRecord(KstLst[i]);
     for (const KstStlRecord& r : kstRest) bytes += rt::encodeRecord(r);
+    // A new list appears whole: no other copy ever loads it part-written.
+    if (QV_STD::FileMakeWhole(path, bytes) == QV_STD::Made::Made) return;
+    const int nr = retry::fileOpen("b", path, 0);
+    if (nr == 0) return;
     QV_STD::FilePutBytes(nr, 1, bytes);
     QV_STD::FileClose(nr);
 }
@@ -175,14 +203,11 @@ int kstLoad()
     const int nr = retry::fileOpen("rr", path, 0);
     if (nr == 0) return 0;
     const qint64 len = QV_STD::FileLof(nr);
-    if (len == 0) {
-        QV_STD::FileClose(nr);
-        QV_STD::FileKill(path);
-        return 0;
-    }
-    const QByteArray bytes = QV_STD::FileGetBytes(nr, 1, len);
+    const QByteArray bytes = len > 0 ? QV_STD::FileGetBytes(nr, 1, len) : QByteArray();
     QV_STD::FileClose(nr);
-    const QString reason = check::costCentres(bytes);
+    // A list is written whole with its head: one of 0 bytes was cut. A load only reads,
+    // so it is reported and left as it is.
+    const QString reason = bytes.isEmpty() ? QStringLiteral("leer") : check::costCentres(bytes);
     if (!reason.isEmpty()) {
         check::report(check::Kind::CostCentres, path, reason);
         return 0;
@@ -209,16 +234,15 @@ int kstLoad()
 
 } // namespace
 
-bool SldIsOpen() { return sldNr != 0; }
+bool SldIsOpen() { return sldOpened(); }
 
-QString SldOpenName() { return sldNr != 0 ? sldName : QString(); }
+QString SldOpenName() { return sldOpened() ? sldName : QString(); }
 
 bool SldDamaged() { return sldNr != 0 && sldBad; }
 
 int SldFile(const QString& cmd, int mdt, int jahr, int per, int key)
 {
     if (isCmd(cmd, "open")) {
-        if (sldNr != 0) return QV_STD::FileLof(sldNr) > 0 ? 1 : 0;
         return sldOpen(mdt, jahr);
     }
     if (isCmd(cmd, "close")) return sldClose();
@@ -248,6 +272,7 @@ int SldFile(const QString& cmd, int mdt, int jahr, int per, int key)
         if (!sldValid(per, key)) return 0;
         sldOt(mdt, jahr);
         const qint64 rec = SldRecNo(key, per);
+        if (sldMissing) sldMake(mdt, jahr);
         const bool refused = sldNr == 0 || sldBad;
         if (!refused) {
             if (key == 0) {
@@ -265,7 +290,7 @@ int SldFile(const QString& cmd, int mdt, int jahr, int per, int key)
         return refused ? 0 : 1;
     }
     if (isCmd(cmd, "clear")) {
-        if (sldNr != 0) return 0;
+        if (sldOpened()) return 0;
         QV_STD::FileKill(QV_FIL::FibuYearDir(mdt, jahr) + SldFileName(mdt, jahr));
         return 1;
     }

@@ -20,5 +20,19 @@ int FileOpenUnshared(const QString& path, int recLen);
 // closed again at once. Nothing is made: found is false for a missing file. A refused
 // open shows the "Netzwerk" box as FileOpen does; false after Cancel.
 bool FileReadWhole(const QString& path, qint64 most, QByteArray& bytes, bool& found);
+// A file that is there opened as FileOpenUnshared opens it, nothing made: 0 with found
+// false for a missing file (no box); 0 with found true after the "Netzwerk" box's Cancel.
+int FileOpenThere(const QString& path, int recLen, bool& found);
+
+// A new file made whole: the bytes are written into a file beside the name first, which
+// is then linked into place without replacing anything, so that no other open ever sees
+// the file part-written, and of two copies making the same file at once one makes it
+// and the other finds it there. There: a file of the name was there (or came first);
+// nothing was written over it.
+enum class Made { Made, There, Failed };
+Made FileMakeWhole(const QString& path, const QByteArray& bytes);
+// Called in FileMakeWhole after the bytes are written beside the name and before they
+// are linked into place; empty unless a test holds a copy at that moment.
+inline void (*OnMakeWritten)(const QString& path) = nullptr;
 
 } // namespace QV_STD

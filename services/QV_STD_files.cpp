@@ -36,9 +36,12 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <map>
 
+#include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -339,6 +342,63 @@ bool FileReadWhole(const QString& path, qint64 most, QByteArray& bytes, bool& fo
         QV_FIL::LockedMsg("Datei: " + path);
         if (RetKey != ChrCr) return false;
     }
+}
+
+int FileOpenThere(const QString& path, int recLen, bool& found)
+{
+    static constexpr ModeInfo there{"rs", true, true, false, false, false, false, true};
+    found = false;
+    for (;;) {
+        OpenFile of;
+        bool made = false;
+        if (tryOpen(of.file, path, there, made, false) == Tried::Opened) {
+            found = true;
+            const int nr = freeNumber();
+            if (nr == 0) return 0;
+            of.mode = modeOf("rs");
+            of.recLen = recLen;
+            table().emplace(nr, std::move(of));
+            return nr;
+        }
+        if (of.file.error() == ENOENT) return 0;
+        found = true;
+        QV_FIL::LockedMsg("Datei: " + path);
+        if (RetKey != ChrCr) return 0;
+    }
+}
+
+Made FileMakeWhole(const QString& path, const QByteArray& bytes)
+{
+    if (FileExists(path)) return Made::There;
+    const QString target = FileNative(path);
+    const QFileInfo at(target);
+    // Beside the name, hidden from every listing, and of this one make alone.
+    static std::atomic<unsigned> serial{0};
+    const QString beside = at.absolutePath() + "/." + at.fileName() + "." + QString::number(::getpid()) + "."
+        + QString::number(++serial) + ".new";
+    const QByteArray tmp = QFile::encodeName(beside), name = QFile::encodeName(target);
+    rt::File f;
+    if (!f.open(beside, rt::File::ReadWrite, true, true)) return Made::Failed;
+    if (!bytes.isEmpty() && !f.writeAt(0, bytes)) {
+        f.close();
+        ::unlink(tmp.constData());
+        return Made::Failed;
+    }
+    f.close();
+    if (OnMakeWritten) OnMakeWritten(path);
+    // link() never replaces a name; where the file system has no links, a rename that
+    // must not replace does the same.
+    Made result = Made::Made;
+    if (::link(tmp.constData(), name.constData()) == 0) {
+        ::unlink(tmp.constData());
+    } else if (errno == EEXIST) {
+        ::unlink(tmp.constData());
+        result = Made::There;
+    } else if (::renameat2(AT_FDCWD, tmp.constData(), AT_FDCWD, name.constData(), RENAME_NOREPLACE) != 0) {
+        result = errno == EEXIST ? Made::There : Made::Failed;
+        ::unlink(tmp.constData());
+    }
+    return result;
 }
 
 QByteArray FileGetBytes(int fileNr, qint64 pos, qint64 len)

@@ -1,6 +1,8 @@
 // The balance file and the cost-centre list.
 #include "FibuTestSupport.h"
 
+#include <QFileInfo>
+
 #include <gtest/gtest.h>
 
 using namespace FIBU_F;
@@ -48,9 +50,9 @@ TEST(Balances, PutBehindTheEndFillsWithZeros)
     const QString path = d.year(1, 107, "FSLD07.001");
     EXPECT_EQ(SldFile("open", 1, 107, 0, 0), 0);
     EXPECT_EQ(SldFile("close", 1, 107, 0, 0), 1);
-    EXPECT_TRUE(QFile::exists(path));   // "close" keeps even an empty balance file
+    EXPECT_FALSE(QFile::exists(path)) << "an open that only reads makes no balance file";
     SldWert = 12.5;
-    EXPECT_EQ(SldFile("put", 1, 107, 3, 5), 1);
+    EXPECT_EQ(SldFile("put", 1, 107, 3, 5), 1);   // the first write makes it
     const QByteArray bytes = readAll(path);
     ASSERT_EQ(bytes.size(), 74 * 8);
     EXPECT_EQ(bytes.left(73 * 8), QByteArray(73 * 8, '\0'));
@@ -169,4 +171,18 @@ TEST(CostCentres, ForeignFileIsReportedAndLeftAlone)
     EXPECT_EQ(KstHead.Anz, 0);
     EXPECT_EQ(readAll(d.data("KSTSTL.qvd")), foreign);
     EXPECT_FALSE(QFile::exists(d.mdt(1, "KSTSTL.qvd")));
+}
+
+// A list is written whole, so one of 0 bytes was cut: a load, which only reads, reports
+// it and leaves it there (it used to remove it, and with it a list another copy was
+// writing at that moment).
+TEST(CostCentres, AListOfNoBytesIsReportedAndLeftAlone)
+{
+    FibuDir d;
+    writeAll(d.mdt(1, "KSTSTL.qvd"), QByteArray());
+    rt::test::MsgScript boxes{{"Kostenstellen beschädigt"}};
+    EXPECT_EQ(KstFile("load"), 0);
+    EXPECT_EQ(KstHead.Anz, 0);
+    ASSERT_TRUE(QFile::exists(d.mdt(1, "KSTSTL.qvd")));
+    EXPECT_EQ(QFileInfo(d.mdt(1, "KSTSTL.qvd")).size(), 0);
 }

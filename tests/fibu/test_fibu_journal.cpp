@@ -114,12 +114,11 @@ TEST(MonthJournal, EmptyMonthLeavesNoFileAndReadsAsFreshHeader)
     const QString path = d.year(1, 107, "FJRN0705.001");
     JrnHead.Anz = 17;
     EXPECT_EQ(JrnFile("open", 1, 107, 5, 0), 0);
-    EXPECT_TRUE(QFile::exists(path));
-    // While it is held open, another reader finds an empty month's header, not a file of
-    // 0 bytes that it would take for a cut journal.
-    const QByteArray held = readAll(path);
-    EXPECT_EQ(held.size(), 64);
-    EXPECT_TRUE(held.startsWith("JX"));
+    // Opening makes nothing: a month without a file reads as empty, and another copy
+    // that makes it meanwhile finds no file of this one in its way.
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_TRUE(JrnIsOpen());
+    EXPECT_EQ(JrnOpenName(), "FJRN0705.001");
     EXPECT_EQ(JrnFile("get", 1, 107, 5, 0), 0);
     EXPECT_EQ(JrnHead.Tag.str(), "JX");
     EXPECT_EQ(JrnHead.Format, 9900);
@@ -127,11 +126,26 @@ TEST(MonthJournal, EmptyMonthLeavesNoFileAndReadsAsFreshHeader)
     EXPECT_EQ(JrnHead.Mdt, 1);
     EXPECT_EQ(JrnHead.Jahr, 107);
     EXPECT_EQ(JrnHead.Per, 5);
+    EXPECT_EQ(JrnFile("get", 1, 107, 5, 1), 0);
+    EXPECT_TRUE(JrnEntries(1).empty());
     EXPECT_EQ(JrnFile("close", 1, 107, 5, 0), 1);
     EXPECT_FALSE(QFile::exists(path));
+
+    // The first write makes the month, its header first: an entry written alone leaves
+    // a month whose header counts none yet, never a file of 0 bytes.
     EXPECT_EQ(JrnFile("open", 1, 107, 5, 0), 0);
-    EXPECT_TRUE(QFile::exists(path));
+    Jrn = JrnRecord();
+    Jrn.Text = "Erste";
+    EXPECT_EQ(JrnFile("put", 1, 107, 5, 1), 1);
+    const QByteArray made = readAll(path);
+    ASSERT_EQ(made.size(), 128);
+    EXPECT_TRUE(made.startsWith("JX"));
+    EXPECT_EQ(rt::decodeRecord<JrnHeader>(made.left(64)).Anz, 0);
+    EXPECT_EQ(rt::decodeRecord<JrnHeader>(made.left(64)).Per, 5);
     JrnFile("close", 1, 107, 5, 0);
+    // Once made, a month stays, empty or not.
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_EQ(QDir(d.year(1, 107)).entryList(QDir::Files | QDir::Hidden), QStringList{"FJRN0705.001"});
 }
 
 TEST(MonthJournal, ForeignHeaderIsReportedReadsAsEmptyMonthAndIsKept)
