@@ -71,8 +71,9 @@ struct Book {
         AdrHeadRecord h;
         QV_STD::FileGetRec(nr, 1, h);
         if (h.HdrTag.str() != "JX" || h.HdrVersion < 1 || h.HdrVersion > AdrHdrVersion) return false;
-        // The count may run ahead of the file for a moment: a new number is taken in the
-        // header before its record is written, by this copy or another. The allocator
+        // The count may run ahead of the file for a moment, by no more than the layer's
+        // bound: a new number is taken in the header before its record is written, by
+        // this copy or another. The allocator
         // stops at IDX_F::IdxMaxPos, the largest count the 16-bit field holds, so a full
         // book is sound.
         if (h.RecMax < 0) return false;

@@ -52,7 +52,8 @@ struct Products {
 
     // A master file without the header tag is no product file of ours; one cut inside
     // its header or a record lost products. The header's counts may run ahead of the
-    // records: a new product's number is handed out before its record is written.
+    // records, by no more than the layer's bound: a new product's number is handed out
+    // before its record is written.
     static bool sound(int nr)
     {
         const qint64 len = QV_STD::FileLof(nr);

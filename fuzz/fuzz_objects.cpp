@@ -3,6 +3,7 @@
 #include "FuzzReader.h"
 
 #include "OBJ_F.h"
+#include "Record.h"
 
 using namespace OBJ_F;
 
@@ -12,7 +13,11 @@ QString path() { return fuzz::Native(ObjDataDir(1) + "OBJSTM.qvd"); }
 
 const char* const fuzz::TargetName = "objects";
 
-void fuzz::TargetWrite(Input& in, const QByteArray& data) { in.add(path(), data); }
+void fuzz::TargetWrite(Input& in, const QByteArray& data)
+{
+    File& stm = in.add(path(), data);
+    stm.damaged = MasterCutOrAhead(stm.bytes, ObjRecLen, rt::fieldOffset<ObjHeadRecord>("Anzahl"));
+}
 
 void fuzz::TargetRead()
 {

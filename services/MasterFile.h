@@ -32,6 +32,7 @@
 // work on all records. Header writes take byte 1, which no record lock uses and every
 // whole-file lock of another copy covers, so they wait for such work and never collide
 // with this copy's own record lock.
+#include "Globals.h"
 #include "IDX_F.h"
 #include "OpenRetry.h"
 #include "QVWSW.h"
@@ -410,6 +411,20 @@ private:
         seen();
     }
 
+    // A sound master file whose header counts no more records than it holds plus one
+    // for each copy that may be between the reservation of a number and the write of
+    // its record (UsrMax): a larger excess is a file cut at a record boundary or a
+    // header that is not the file's, and reads as damage.
+    static bool usable(int nr)
+    {
+        if (!Spec::sound(nr)) return false;
+        Head h;
+        QV_STD::FileGetRec(nr, 1, h);
+        if (!tagged(h)) return true;   // no header yet: "create" writes it
+        const qint64 records = QV_STD::FileLof(nr) / StmLen - 1;
+        return h.*Spec::Field.Count <= records + UsrMax;
+    }
+
     static void report(int nr, const QString& path)
     {
         QV_STD::FileClose(nr);
@@ -429,13 +444,13 @@ private:
         // A cancelled "Netzwerk" box ends the open with 0; the caller stops.
         const int stm = QV_STD::FileOpen("rs", b + "STM.qvd", StmLen);
         if (stm == 0) return 0;
-        if (QV_STD::FileLof(stm) > 0 && !Spec::sound(stm)) {
+        if (QV_STD::FileLof(stm) > 0 && !usable(stm)) {
             // Told and left as it is: no command reads or writes a damaged file. A copy
             // writing a new header holds the header lock, so it is looked at again there.
             bool bad = true;
             if (Spec::Rule.RecheckUnderLock) {
                 HeadLock lock;
-                bad = !Spec::sound(stm);
+                bad = !usable(stm);
             }
             if (bad) {
                 report(stm, b + "STM.qvd");

@@ -8,7 +8,9 @@
 
 #include <QFileInfo>
 
+#include <cstring>
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -112,5 +114,60 @@ TEST(EmptyFiles, AnObjectFileCutInsideAUnitIsToldAndLeftAsItIs)
         OBJ_F::ObjFile("close", 1);
         EXPECT_EQ(rt::test::readFile(dir + "OBJSTM.qvd"), stm);
         EXPECT_EQ(rt::test::readFile(dir + "OBJVAL.qvd"), val);
+    }
+}
+
+// A header may count ahead of its file only by the records that copies may be writing at
+// that moment, one for each copy (UsrMax): a file cut at a record boundary or a header
+// counting more than that is damage, told with its path and left as it is, also where
+// the read would otherwise store the working year in a header without one.
+TEST(EmptyFiles, AHeaderCountingFurtherAheadThanCopiesCanWriteIsDamage)
+{
+    struct Count {
+        const char* name;
+        int offset;     // of the count in the header
+    };
+    const Count counts[] = {
+        {"Adressdatei", rt::fieldOffset<ADR_F::AdrHeadRecord>("RecMax")},
+        {"Objektdatei", rt::fieldOffset<OBJ_F::ObjHeadRecord>("Anzahl")},
+    };
+    struct Case {
+        const char* name;
+        int ahead;      // records the header counts beyond the file
+        bool damaged;
+    } cases[] = {
+        {"as many as copies may be writing", UsrMax, false},
+        {"one more than copies may be writing", UsrMax + 1, true},
+        {"a hundred more", 100, true},
+    };
+    for (std::size_t k = 0; k < std::size(kinds); ++k) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(kinds[k].name) + ": " + c.name);
+            adrtest::AdrDir d("KRD");
+            const QString path = kinds[k].path(d);
+            ASSERT_EQ(kinds[k].open(), 1);
+            kinds[k].close();
+            QByteArray bytes = rt::test::readFile(path);
+            ASSERT_EQ(bytes.size(), kinds[k].newSize);   // the header alone
+            const qint16 count = qint16(c.ahead);
+            std::memcpy(bytes.data() + counts[k].offset, &count, 2);
+            if (k == 0) {
+                // Every number in use, and no working year yet.
+                std::memcpy(bytes.data() + rt::fieldOffset<ADR_F::AdrHeadRecord>("anzd"), &count, 2);
+                bytes.replace(rt::fieldOffset<ADR_F::AdrHeadRecord>("Jahr"), 2, QByteArray(2, '\0'));
+            }
+            rt::test::writeFile(path, bytes);
+            rt::test::MsgScript boxes;
+            if (c.damaged) boxes.add(rt::test::Expect(QString(kinds[k].name) + " beschädigt: "));
+            EXPECT_EQ(kinds[k].open(), c.damaged ? 0 : 1);
+            if (k == 0) ADR_F::AdrFile("get", 0);
+            kinds[k].close();
+            EXPECT_TRUE(boxes.done());
+            if (c.damaged) {
+                ASSERT_EQ(boxes.seen().size(), 1u);
+                EXPECT_TRUE(boxes.seen()[0].text.contains(QFileInfo(path).fileName())) << qPrintable(boxes.seen()[0].text);
+                EXPECT_EQ(rt::test::readFile(path), bytes);
+            }
+        }
     }
 }
