@@ -9,6 +9,7 @@
 #include "RBX_F_bookmark.h"
 #include "QV_FIL.h"
 #include "QV_STD.h"
+#include "QV_STD_reports.h"
 #include "QV_Sys.h"
 
 #include <QCoreApplication>

@@ -118,9 +118,6 @@ void FileEmptyRenewed(const QString& kind, const QString& path);
 // per content of the file, with its path; the file keeps what it holds until the user
 // stores the setting.
 void FileValueOutOfRange(const QString& kind, const QString& path, const QString& value, const QString& used);
-// Forgets what FileDamaged and FileValueOutOfRange told: a data folder made anew under the
-// same path (the fuzz frame's, for each input) is told as a new one.
-void FileReportsForget();
 // True when a double is a number (not NaN, not infinite) within lo..hi.
 bool InRange(double v, double lo, double hi);
 

@@ -1,5 +1,6 @@
 // Reporting of damaged files.
 #include "QV_STD.h"
+#include "QV_STD_reports.h"
 
 #include "Dialogs.h"
 
