@@ -202,9 +202,11 @@ public:
     // under the header lock, reads the header, counts the new record and writes the
     // header: 1 the files grow, 2 a record freed by a deletion (the one at index
     // position "in use") is reused, 0 nothing reserved (lock cancelled, files not
-    // opened, or full). whileLocked (given 1 or 2) settles what must not race with other
-    // copies; when it refuses, the reservation is taken back. The buffer holds the new
-    // header afterwards, or what it held when nothing was reserved.
+    // opened, or full). whileLocked (given 1 or 2, the buffer holding the new header)
+    // settles what must not race with other copies before the header is written: when
+    // it refuses, nothing is written. So a copy that ends inside leaves no number
+    // counted without what whileLocked wrote. The buffer holds the new header
+    // afterwards, or what it held when nothing was reserved.
     static int Reserve(int lockFlag, const std::function<bool(int)>& whileLocked)
     {
         Use use;
@@ -217,7 +219,6 @@ public:
                 Head h = ReadHead();
                 Spec::keepSelection(h);
                 if (h.*Spec::Field.Year == 0) h.*Spec::Field.Year = qint16(WorkingYear());
-                const Head before = h;
                 if (h.*Spec::Field.Used >= h.*Spec::Field.Count) {
                     if (h.*Spec::Field.Count < Spec::Rule.MaxCount) {
                         ++(h.*Spec::Field.Count);
@@ -228,15 +229,14 @@ public:
                 }
                 if (r != 0) {
                     ++(h.*Spec::Field.Used);
-                    writeHead(h);
                     const Head mine = Spec::head();
                     Spec::head() = h;
                     Spec::afterRead(Spec::head());
                     if (whileLocked && !whileLocked(r)) {
-                        writeHead(before);
                         Spec::head() = mine;
                         r = 0;
                     } else {
+                        writeHead(h);
                         s.headSeen = rt::encodeRecord(Spec::head());
                     }
                 }
@@ -250,8 +250,11 @@ public:
     // record gets the next index position, a reused one is the record the index holds
     // behind those in use. The new record's number (0 when none was reserved); the
     // header's current record and position are it, position gets the index's first
-    // unsorted position. how is 1 or 2 as Reserve says.
-    static int ReserveIndexed(int lockFlag, const QString& indexName, int& position, int& how)
+    // unsorted position. how is 1 or 2 as Reserve says. write (given the number and
+    // how) writes the new record before the header counts it, so that no copy ending
+    // in between leaves a counted record that was never written.
+    static int ReserveIndexed(int lockFlag, const QString& indexName, int& position, int& how,
+                              const std::function<void(int rec, int how)>& write = {})
     {
         Use use;
         if (!use.ok) return 0;
@@ -273,6 +276,9 @@ public:
                 return false;
             }
             rec = v;
+            h.*Spec::Field.Current = qint16(rec);
+            h.*Spec::Field.Pos = h.*Spec::Field.Used;
+            if (write) write(rec, kind);
             return true;
         });
         if (how == 0) return 0;
