@@ -319,7 +319,6 @@ QString RbBookingMarkName(const QString& group, int mdt, int year, qint64 pid, c
 BookingMark::BookingMark(const QString& group, int mdt, int year, const QString& kind, const QList<QByteArray>& records)
     : kind_(kind), group_(group.trimmed()), mdt_(mdt), year_(year)
 {
-    (void)registered;
     ++runningBookings;
     const QString dir = markDir(mdt, year);
     if (dir.isEmpty()) return;
