@@ -131,9 +131,10 @@ int open(int mdt)
         const ObjHeadRecord h = readHead();
         const qint64 len = QV_STD::FileLof(stmNr);
         // Cut inside the header or a unit: part of a unit is lost. Units the header
-        // counts beyond the file's end read as empty ones, for as many as the copies that
-        // may be writing units at that moment (UsrMax); a larger excess is a file cut at
-        // a unit's boundary.
+        // counts beyond the file's end read as empty ones: a unit's record is written
+        // only when its rent changes, so an object may count units it has never
+        // written. A count more than UsrMax beyond the file is taken as a file cut at a
+        // unit's boundary.
         const bool stmSound = len >= ObjRecLen && len % ObjRecLen == 0 && h.Tag.str() == "JX" && h.Anzahl >= 0
                               && h.Anzahl <= len / ObjRecLen - 1 + UsrMax;
         const bool valSound = QV_STD::FileLof(valNr) % ObjRecLen == 0;

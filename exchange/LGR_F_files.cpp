@@ -228,9 +228,10 @@ QString Digits(int value, int width)
 
 int Reserve(int lock) { return Files::Reserve(lock, nullptr); }
 
-int ReserveIndexed(int lock, const QString& indexName, int& position, int& how)
+int ReserveIndexed(int lock, const QString& indexName, int& position, int& how,
+                   const std::function<void(int rec, int how)>& write)
 {
-    return Files::ReserveIndexed(lock, indexName, position, how);
+    return Files::ReserveIndexed(lock, indexName, position, how, write);
 }
 
 } // namespace detail

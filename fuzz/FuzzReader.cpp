@@ -3,7 +3,6 @@
 #include "FuzzReader.h"
 
 #include "Dialogs.h"
-#include "Globals.h"
 #include "MDT_F.h"
 #include "Paths.h"
 #include "RBX_F_bookmark.h"
@@ -148,14 +147,14 @@ QByteArray ReadFile(const QString& native)
 
 const QStringList& Told() { return told; }
 
-bool MasterCutOrAhead(const QByteArray& bytes, int recLen, int countAt)
+bool MasterCutOrAhead(const QByteArray& bytes, int recLen, int countAt, int tolerated)
 {
     if (bytes.isEmpty()) return false;
     if (bytes.size() < recLen || bytes.size() % recLen != 0) return true;
     if (bytes.left(2) != "JX") return false;
     qint16 count = 0;
     std::memcpy(&count, bytes.constData() + countAt, 2);
-    return count > bytes.size() / recLen - 1 + UsrMax;
+    return count > bytes.size() / recLen - 1 + tolerated;
 }
 
 } // namespace fuzz

@@ -2,6 +2,7 @@
 // (its values file stays empty); the header and every unit it counts are read.
 #include "FuzzReader.h"
 
+#include "Globals.h"
 #include "OBJ_F.h"
 #include "Record.h"
 
@@ -16,7 +17,7 @@ const char* const fuzz::TargetName = "objects";
 void fuzz::TargetWrite(Input& in, const QByteArray& data)
 {
     File& stm = in.add(path(), data);
-    stm.damaged = MasterCutOrAhead(stm.bytes, ObjRecLen, rt::fieldOffset<ObjHeadRecord>("Anzahl"));
+    stm.damaged = MasterCutOrAhead(stm.bytes, ObjRecLen, rt::fieldOffset<ObjHeadRecord>("Anzahl"), UsrMax);
 }
 
 void fuzz::TargetRead()

@@ -32,7 +32,6 @@
 // work on all records. Header writes take byte 1, which no record lock uses and every
 // whole-file lock of another copy covers, so they wait for such work and never collide
 // with this copy's own record lock.
-#include "Globals.h"
 #include "IDX_F.h"
 #include "OpenRetry.h"
 #include "QVWSW.h"
@@ -236,6 +235,11 @@ public:
                         Spec::head() = mine;
                         r = 0;
                     } else {
+                        // The file holds every record its header counts: a new number
+                        // whose record whileLocked did not write gets an empty one (as a
+                        // record past the end reads) before the header counts it.
+                        if (r == 1 && fileRecords() < h.*Spec::Field.Count)
+                            QV_STD::FilePut(s.stmNr, qint64(h.*Spec::Field.Count) + 1, QByteArray(StmLen, '\0'));
                         writeHead(h);
                         s.headSeen = rt::encodeRecord(Spec::head());
                     }
@@ -417,10 +421,12 @@ private:
         seen();
     }
 
-    // A sound master file whose header counts no more records than it holds plus one
-    // for each copy that may be between the reservation of a number and the write of
-    // its record (UsrMax): a larger excess is a file cut at a record boundary or a
-    // header that is not the file's, and reads as damage.
+    // A sound master file whose header counts no more records than it holds. A new
+    // record is written before the header counts its number (Reserve), so no copy, at
+    // any moment, leaves the count ahead of the file: a count beyond it is a file cut at
+    // a record boundary or a header that is not the file's, and reads as damage. (The
+    // header is read before the length, and a writer grows the file before it writes
+    // the header, so a count this read sees is already held.)
     static bool usable(int nr)
     {
         if (!Spec::sound(nr)) return false;
@@ -428,7 +434,7 @@ private:
         QV_STD::FileGetRec(nr, 1, h);
         if (!tagged(h)) return true;   // no header yet: "create" writes it
         const qint64 records = QV_STD::FileLof(nr) / StmLen - 1;
-        return h.*Spec::Field.Count <= records + UsrMax;
+        return h.*Spec::Field.Count <= records;
     }
 
     static void report(int nr, const QString& path)

@@ -117,28 +117,32 @@ TEST(EmptyFiles, AnObjectFileCutInsideAUnitIsToldAndLeftAsItIs)
     }
 }
 
-// A header may count ahead of its file only by the records that copies may be writing at
-// that moment, one for each copy (UsrMax): a file cut at a record boundary or a header
-// counting more than that is damage, told with its path and left as it is, also where
-// the read would otherwise store the working year in a header without one.
+// An address header counts no number whose address the file does not hold (a new address
+// is written before its number is counted); an object header may count units not yet
+// written, which read as empty, but no more than UsrMax beyond the file. A count further
+// ahead is a file cut at a record boundary or a header that is not the file's: damage,
+// told with its path and left as it is, also where the read would otherwise store the
+// working year in a header without one.
 TEST(EmptyFiles, AHeaderCountingFurtherAheadThanCopiesCanWriteIsDamage)
 {
     struct Count {
         const char* name;
         int offset;     // of the count in the header
+        int tolerated;  // records the header may count beyond the file
     };
     const Count counts[] = {
-        {"Adressdatei", rt::fieldOffset<ADR_F::AdrHeadRecord>("RecMax")},
-        {"Objektdatei", rt::fieldOffset<OBJ_F::ObjHeadRecord>("Anzahl")},
+        {"Adressdatei", rt::fieldOffset<ADR_F::AdrHeadRecord>("RecMax"), 0},
+        {"Objektdatei", rt::fieldOffset<OBJ_F::ObjHeadRecord>("Anzahl"), UsrMax},
     };
     struct Case {
         const char* name;
-        int ahead;      // records the header counts beyond the file
+        int beyond;     // records the header counts beyond what is tolerated
         bool damaged;
     } cases[] = {
-        {"as many as copies may be writing", UsrMax, false},
-        {"one more than copies may be writing", UsrMax + 1, true},
-        {"a hundred more", 100, true},
+        {"as far ahead as tolerated", 0, false},
+        {"one further", 1, true},
+        {"two further", 2, true},
+        {"a hundred further", 100, true},
     };
     for (std::size_t k = 0; k < std::size(kinds); ++k) {
         for (const Case& c : cases) {
@@ -149,7 +153,7 @@ TEST(EmptyFiles, AHeaderCountingFurtherAheadThanCopiesCanWriteIsDamage)
             kinds[k].close();
             QByteArray bytes = rt::test::readFile(path);
             ASSERT_EQ(bytes.size(), kinds[k].newSize);   // the header alone
-            const qint16 count = qint16(c.ahead);
+            const qint16 count = qint16(counts[k].tolerated + c.beyond);
             std::memcpy(bytes.data() + counts[k].offset, &count, 2);
             if (k == 0) {
                 // Every number in use, and no working year yet.

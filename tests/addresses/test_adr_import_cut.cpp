@@ -4,6 +4,7 @@
 #include "AdrOps.h"
 #include "AdrTestSupport.h"
 #include "ADR_U.h"
+#include "IDX_F.h"
 
 #include <gtest/gtest.h>
 
@@ -38,8 +39,14 @@ TEST(AdrImportCut, AnImportKilledOnceItsNumberIsCountedLeavesTheWholeAddress)
              named(1, "Debitor Eins");
              named(2, "Debitor Alt");
              AdrFile("get", 0);
+             AdrHead.aktsm = 0;
+             const QString master = AdrHead.Grp.str() + "STM";
+             ASSERT_EQ(IDX_F::IdxFile("ot", master, AdrHead.RecMax), 1);
+             ASSERT_EQ(AdrFile("lock", 0), 1);
              int fu = 0;
-             ASSERT_EQ(AdrOps::RemoveOne(2, AdrHead.Jahr, AdrHead.Jahr, fu), 1);
+             EXPECT_EQ(AdrOps::RemoveOne(2, AdrHead.Jahr, AdrHead.Jahr, fu), 1);
+             AdrFile("unlock");
+             IDX_F::IdxFile("ct", master);
          },
          2},
     };
