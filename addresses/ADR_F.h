@@ -16,6 +16,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 
 namespace ADR_F {
 
@@ -227,9 +228,13 @@ bool AdrFull();
 // empty side records) and returns its number; 0 when the lock was cancelled and
 // nothing was created (also when the book is full, AdrFull). A number that a deletion
 // freed starts without the deleted address's person data, last receipt and long
-// information text. firstUnsorted gets the index's first unsorted position. Adr and
-// AdrVal hold the new address, AdrHead.AktRec its number, AdrHead.aktpos its position.
-int AdrNewRec(int objectNo, int& firstUnsorted, int lockFlag);
+// information text. firstUnsorted gets the index's first unsorted position. fill sets
+// further fields in Adr and AdrVal before the address is written: the address and its
+// number are counted together. Adr and AdrVal hold the new address, AdrHead.AktRec its
+// number, AdrHead.aktpos its position.
+int AdrNewRec(int objectNo, int& firstUnsorted, int lockFlag, const std::function<void()>& fill = {});
+// Called once the header counts a new address's number (tests stop a copy there).
+inline std::function<void(int rec)> OnNewAddressCounted;
 
 // Sort and search key of address n for field number 0..8 (reads the address into Adr
 // and AdrVal).

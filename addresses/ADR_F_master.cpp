@@ -71,8 +71,9 @@ struct Book {
         AdrHeadRecord h;
         QV_STD::FileGetRec(nr, 1, h);
         if (h.HdrTag.str() != "JX" || h.HdrVersion < 1 || h.HdrVersion > AdrHdrVersion) return false;
-        // The count may run ahead of the file for a moment: a new number is taken in the
-        // header before its record is written, by this copy or another. The allocator
+        // The count may run ahead of the file for a moment, by no more than the layer's
+        // bound: a new number is taken in the header before its record is written, by
+        // this copy or another. The allocator
         // stops at IDX_F::IdxMaxPos, the largest count the 16-bit field holds, so a full
         // book is sound.
         if (h.RecMax < 0) return false;
@@ -241,41 +242,47 @@ bool AdrFull()
     return h.HdrTag.str() == "JX" && h.anzd >= h.RecMax && h.RecMax >= IDX_F::IdxMaxPos;
 }
 
-int AdrNewRec(int objectNo, int& firstUnsorted, int lockFlag)
+int AdrNewRec(int objectNo, int& firstUnsorted, int lockFlag, const std::function<void()>& fill)
 {
     const QString g = detail::FileGrp();
     Files::Use use;
     if (!use.ok) return 0;
     int r = 0;
-    const int aktRec = Files::ReserveIndexed(lockFlag, g + "STM", firstUnsorted, r);
+    // The address is written whole (defaults and what fill adds) under the header lock
+    // before the header counts its number: a copy ending at any point leaves either no
+    // new number or the whole address, never a counted blank one.
+    const int aktRec = Files::ReserveIndexed(lockFlag, g + "STM", firstUnsorted, r, [&](int rec, int how) {
+        // A number freed by a deletion comes back clean: nothing of the deleted address
+        // stays with it.
+        if (how == 2) clearSideData(rec);
+        AdrFile("init");
+        VrrFile("init", 0);
+        // The commission builds book supplier turnover as commission.
+        const int variant = QV_Sys::EditionNo() / 10 == 6 || QV_Sys::FamilyDigit() == 4 ? 9 : 0;
+        Adr.Kenner = FBKNN_F::GrpKenner(g, 0, variant);
+        if (g == "MTR" || g == "EGT") {
+            Adr.Code = (g == "MTR" ? "M" : "E") + digits(objectNo, 3) + digits(rec, 3);
+            if (g == "MTR") {
+                HvxFile("init");
+                HvxFile("put", rec);
+            }
+        } else if (g == "DBT" || g == "KRD" || g == "VSA") {
+            Adr.Code = digits(rec, 5);
+            AdrVal.Mandant = qint16(objectNo);
+        }
+        if (Heute.isEmpty()) {
+            const QDate today = rt::Today();
+            AdrVal.Seit = rt::PackedDate(today.year() - 1900, today.month(), today.day());
+        } else {
+            AdrVal.Seit = QV_STD::DateToPackedDate(Heute);
+        }
+        if (fill) fill();
+        AdrFile("put", rec);
+    });
     if (aktRec == 0) return 0;
+    if (OnNewAddressCounted) OnNewAddressCounted(aktRec);
 
     if (lockFlag != 0) Files::lock(aktRec);
-    // A number freed by a deletion comes back clean: nothing of the deleted address
-    // stays with it.
-    if (r == 2) clearSideData(aktRec);
-    AdrFile("init");
-    VrrFile("init", 0);
-    // The commission builds book supplier turnover as commission.
-    const int variant = QV_Sys::EditionNo() / 10 == 6 || QV_Sys::FamilyDigit() == 4 ? 9 : 0;
-    Adr.Kenner = FBKNN_F::GrpKenner(g, 0, variant);
-    if (g == "MTR" || g == "EGT") {
-        Adr.Code = (g == "MTR" ? "M" : "E") + digits(objectNo, 3) + digits(aktRec, 3);
-        if (g == "MTR") {
-            HvxFile("init");
-            HvxFile("put", aktRec);
-        }
-    } else if (g == "DBT" || g == "KRD" || g == "VSA") {
-        Adr.Code = digits(aktRec, 5);
-        AdrVal.Mandant = qint16(objectNo);
-    }
-    if (Heute.isEmpty()) {
-        const QDate today = rt::Today();
-        AdrVal.Seit = rt::PackedDate(today.year() - 1900, today.month(), today.day());
-    } else {
-        AdrVal.Seit = QV_STD::DateToPackedDate(Heute);
-    }
-    AdrFile("put", aktRec);
 
     // The clearing account of the working year and of the three years before get
     // their empty record, so every yearly file covers the new number; a clearing file

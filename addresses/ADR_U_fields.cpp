@@ -163,18 +163,19 @@ void AdrExport(const QString& fileName)
 bool AdrImport(const QStringList& names, const QStringList& values)
 {
     int firstUnsorted = 0;
-    // The new address stands in Adr and AdrVal as it was written.
-    const int n = ADR_F::AdrNewRec(MDT_F::MdtNr, firstUnsorted, 0);
-    if (n <= 0) return false;
     QStringList refused;
-    for (int i = 0; i < names.size(); ++i) {
-        QString name = names[i];
-        const QString value = values.value(i);
-        double v = 0;
-        if (stripName(name) == "RABATT" && !discountRead(value, v)) refused << value;
-        FieldValue(name, value);
-    }
-    ADR_F::AdrFile("put", n);
+    // The fields go into the address's one write, which its number is counted with; the
+    // new address then stands in Adr and AdrVal as it was written.
+    const int n = ADR_F::AdrNewRec(MDT_F::MdtNr, firstUnsorted, 0, [&] {
+        for (int i = 0; i < names.size(); ++i) {
+            QString name = names[i];
+            const QString value = values.value(i);
+            double v = 0;
+            if (stripName(name) == "RABATT" && !discountRead(value, v)) refused << value;
+            FieldValue(name, value);
+        }
+    });
+    if (n <= 0) return false;
     // The address is taken in without the discount; the log says which and why.
     for (QString value : refused) {
         value.truncate(40);

@@ -3,6 +3,8 @@
 // floor: a benchmark named BM_X (with arguments /N) is set beside BM_XFloor (/N), the
 // minimal reader/writer of the same bytes. The figure is the median of the repetitions,
 // or of the single run.
+#include "RBX_F_bookmark.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -17,7 +19,11 @@ namespace bench {
 
 class FloorReporter : public benchmark::ConsoleReporter {
 public:
-    FloorReporter() : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
+    // Made at the start of every benchmark main: the program's start-up hooks go in here.
+    FloorReporter() : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular)
+    {
+        RBX_F::InstallFibuRepairs();
+    }
 
     void ReportRuns(const std::vector<Run>& runs) override
     {

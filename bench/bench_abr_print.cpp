@@ -7,6 +7,7 @@
 #include "FBABRBTR_print.h"
 #include "FBKNN_F.h"
 #include "FIBU_F.h"
+#include "RBX_F_bookmark.h"
 #include "MDT_F.h"
 #include "Paths.h"
 #include "CommonDialogs.h"
@@ -142,6 +143,7 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    RBX_F::InstallFibuRepairs();
     ::benchmark::Initialize(&argc, argv);
     ::benchmark::RunSpecifiedBenchmarks();
     ::benchmark::Shutdown();

@@ -2,6 +2,7 @@
 // 2,000 customer addresses (every tenth paying by direct debit) is evaluated on a key
 // date and the open-item grid filled, as one evaluation of the window does. The figure
 // is receipts per second through the file layer and the grid.
+#include "RBX_F_bookmark.h"
 #include "ADRFRD.h"
 #include "BenchBooks.h"
 #include "BenchSupport.h"
@@ -101,6 +102,7 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    RBX_F::InstallFibuRepairs();
     ::benchmark::Initialize(&argc, argv);
     ::benchmark::RunSpecifiedBenchmarks();
     ::benchmark::Shutdown();

@@ -52,7 +52,8 @@ struct Products {
 
     // A master file without the header tag is no product file of ours; one cut inside
     // its header or a record lost products. The header's counts may run ahead of the
-    // records: a new product's number is handed out before its record is written.
+    // records, by no more than the layer's bound: a new product's number is handed out
+    // before its record is written.
     static bool sound(int nr)
     {
         const qint64 len = QV_STD::FileLof(nr);
@@ -227,9 +228,10 @@ QString Digits(int value, int width)
 
 int Reserve(int lock) { return Files::Reserve(lock, nullptr); }
 
-int ReserveIndexed(int lock, const QString& indexName, int& position, int& how)
+int ReserveIndexed(int lock, const QString& indexName, int& position, int& how,
+                   const std::function<void(int rec, int how)>& write)
 {
-    return Files::ReserveIndexed(lock, indexName, position, how);
+    return Files::ReserveIndexed(lock, indexName, position, how, write);
 }
 
 } // namespace detail

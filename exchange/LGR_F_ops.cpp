@@ -41,18 +41,21 @@ int LgrNewRec(int client, int& position, int lock)
 {
     if (LgrFile("ot") != 1) return 0;
     int how = 0;
-    const int rec = detail::ReserveIndexed(lock, indexMaster(), position, how);
+    // The product is written under the header lock before the header counts its
+    // number: a copy ending at any point leaves no counted number without its record.
+    const int rec = detail::ReserveIndexed(lock, indexMaster(), position, how, [&](int n, int) {
+        LgrFile("init");
+        LgrStm.Code = detail::Digits(client, 3) + detail::Digits(n, 5);
+        LgrStm.Status = 1;
+        LgrFile("put", n);
+    });
     if (rec == 0) {
         LgrFile("ct");
         return 0;
     }
 
     if (lock != 0) LgrFile("lock", rec);
-    LgrFile("init");
     SldFile("init", LgrHead.Jahr);
-    LgrStm.Code = detail::Digits(client, 3) + detail::Digits(rec, 5);
-    LgrStm.Status = 1;
-    LgrFile("put", rec);
     SldFile("put", LgrHead.Jahr, rec);
     if (lock != 0) LgrFile("unlock");
     LgrFile("ct");

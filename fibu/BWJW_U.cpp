@@ -8,6 +8,7 @@
 
 #include "ADR_F.h"
 #include "Busy.h"
+#include "Command.h"
 #include "Globals.h"
 #include "LGR_F.h"
 #include "MDT_F.h"
@@ -65,6 +66,8 @@ int YearFlags(const QString& command)
         }
         int flags = YearFlagWord;
         QVWSW::CfgParm(QStringLiteral("put"), i1, flags, i3, i4, month, year);
+    } else {
+        return rt::UnknownCommand("BWJW_U::YearFlags", command, 0);
     }
     return 0;
 }

@@ -4,6 +4,7 @@
 
 #include "ADR_F.h"
 #include "Busy.h"
+#include "Command.h"
 #include "Dialogs.h"
 #include "FIBU_F.h"
 #include "MDT_F.h"
@@ -150,7 +151,7 @@ int KtbSheet::MakeKTB()
 
 int KtbSheet::JournalRec(const QString& cmd, int i)
 {
-    if (cmd != "get" && cmd != "put") return 0;
+    if (cmd != "get" && cmd != "put") return rt::UnknownCommand("KtbSheet::JournalRec", cmd, 0);
     if (i < 1 || i > Ktb.KtbAnzahl || i > BelLimit) return 0;
     const int mdt = MDT_F::MdtNr;
     const int jahr = Ktb.KtbJahr;

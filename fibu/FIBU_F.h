@@ -268,11 +268,12 @@ std::vector<int> PostMarkPeriods(int mdt, int jahr);
 // posts into it, LockRepairSteps. 1 repaired, 0 no mark, -1 not repaired.
 int PostRepair(int mdt, int jahr);
 // Further repairs of a left-behind mark, run after the Fibu books are rebuilt (the
-// receipt and payment books install theirs); each returns false to keep the mark.
+// receipt and payment books install theirs at start-up: RBX_F::InstallFibuRepairs); each returns false to keep the mark.
 inline std::vector<std::function<bool(int mdt, int jahr)>> PostRepairSteps;
 // Repairs that every new holder of the Fibu lock runs after PostRepair, whether or not a
 // posting was left: the receipt and payment books install theirs, so that no one reads
-// or changes journal entries of receipts and payments that a copy left half booked.
+// or changes journal entries of receipts and payments that a copy left half booked
+// (installed at start-up by RBX_F::InstallFibuRepairs).
 inline std::vector<std::function<void(int mdt, int jahr)>> LockRepairSteps;
 
 } // namespace FIBU_F

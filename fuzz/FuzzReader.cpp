@@ -5,8 +5,10 @@
 #include "Dialogs.h"
 #include "MDT_F.h"
 #include "Paths.h"
+#include "RBX_F_bookmark.h"
 #include "QV_FIL.h"
 #include "QV_STD.h"
+#include "QV_STD_reports.h"
 #include "QV_Sys.h"
 
 #include <QCoreApplication>
@@ -18,6 +20,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 namespace fuzz {
@@ -60,6 +63,7 @@ void freshFolders()
     QV_Sys::DataPath = rt::storedDir(dataDir());
     MDT_F::MdtNr = 1;
     QV_STD::ErrLogOn = 0;
+    QV_STD::FileReportsForget();
     told.clear();
 }
 
@@ -69,6 +73,15 @@ void freshFolders()
                  qPrintable(f.path));
     for (const QString& t : told) std::fprintf(stderr, "  told: %s\n", qPrintable(t));
     std::abort();
+}
+
+// The read said that the file is damaged.
+bool toldDamaged(const QString& native)
+{
+    const QString name = QFileInfo(native).fileName();
+    for (const QString& t : told)
+        if (t.contains(QStringLiteral(" beschädigt: ")) && t.contains(name)) return true;
+    return false;
 }
 
 bool toldRenewed(const QString& native)
@@ -89,10 +102,13 @@ void check(const File& f)
         if ((!there || !after.isEmpty()) && !toldRenewed(f.path)) fail(f, "an empty file was made new unseen");
         return;
     }
+    const bool toldBad = toldDamaged(f.path);
+    if (f.damaged && !toldBad) fail(f, "a damaged file was read without a word");
     if (!there) fail(f, "the read removed the file");
     if (after.size() != f.bytes.size()) fail(f, "the read changed the file's length");
     QByteArray expected = f.bytes;
-    for (const File::Fill& m : f.mayFill) {
+    // A file told as damaged is left byte for byte: no fill either.
+    for (const File::Fill& m : toldBad ? std::vector<File::Fill>() : f.mayFill) {
         if (m.at + m.len > expected.size() || m.ifZeroAt + m.ifZeroLen > expected.size()) continue;
         if (f.bytes.mid(m.ifZeroAt, m.ifZeroLen) == QByteArray(m.ifZeroLen, '\0'))
             expected.replace(m.at, m.len, after.mid(m.at, m.len));
@@ -131,6 +147,16 @@ QByteArray ReadFile(const QString& native)
 
 const QStringList& Told() { return told; }
 
+bool MasterCutOrAhead(const QByteArray& bytes, int recLen, int countAt, int tolerated)
+{
+    if (bytes.isEmpty()) return false;
+    if (bytes.size() < recLen || bytes.size() % recLen != 0) return true;
+    if (bytes.left(2) != "JX") return false;
+    qint16 count = 0;
+    std::memcpy(&count, bytes.constData() + countAt, 2);
+    return count > bytes.size() / recLen - 1 + tolerated;
+}
+
 } // namespace fuzz
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
@@ -142,6 +168,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     fuzz::root = std::make_unique<QTemporaryDir>();
     rt::setResourcesDir(QStringLiteral(ZEPH_RESOURCES));
     rt::setDialogHandler(fuzz::answer);
+    RBX_F::InstallFibuRepairs();
     // Refused locks and opens are answered at once, never waited for.
     QV_FIL::RecLockPatienceMs = 0;
     QV_STD::FileOpenPatienceMs = 0;

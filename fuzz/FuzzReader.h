@@ -5,7 +5,10 @@
 // was. The only writes allowed are those the target names (a value the open stores in
 // a sound file), and for an input of 0 bytes the new file its open makes, which the
 // user must have been told about ("... war leer und wurde neu angelegt: <path>").
-// Any other change aborts, so libFuzzer keeps the input.
+// A file the read reported damaged ("... beschädigt: <path>") may not change at all, not
+// even where the target allows it. A file the target knows to be damaged must be
+// reported so. Any other change, and a damaged file read without a word, abort, so
+// libFuzzer keeps the input.
 //
 // A target defines TargetName, TargetWrite, TargetRead and TargetSeed below.
 //
@@ -30,6 +33,9 @@ struct File {
     // the open completes in a sound file.
     struct Fill { int at, len, ifZeroAt, ifZeroLen; };
     std::vector<Fill> mayFill;
+    // Set by the target when the bytes are damaged by a rule it checks on its own (a
+    // file cut inside a record, a header counting too far ahead): the read must say so.
+    bool damaged = false;
 };
 
 struct Input {
@@ -55,5 +61,9 @@ void WriteFile(const QString& native, const QByteArray& bytes);
 QByteArray ReadFile(const QString& native);
 // The messages the program showed while the current input was read.
 const QStringList& Told();
+// True when a master file of records of recLen bytes (its header in the first, with
+// its count of records at countAt when it carries the tag "JX") is cut inside a record
+// or counts more than tolerated records beyond those it holds.
+bool MasterCutOrAhead(const QByteArray& bytes, int recLen, int countAt, int tolerated);
 
 } // namespace fuzz

@@ -29,6 +29,7 @@ void fuzz::TargetWrite(Input& in, const QByteArray& data)
     // The working year of a header that has none is stored by the first header read.
     const int year = rt::fieldOffset<AdrHeadRecord>("Jahr");
     stm.mayFill.push_back({year, 2, year, 2});
+    stm.damaged = MasterCutOrAhead(stm.bytes, 256, rt::fieldOffset<AdrHeadRecord>("RecMax"), 0);
     in.add(base() + "VAL.qvd", rest.mid(len));
 }
 

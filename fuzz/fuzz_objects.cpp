@@ -2,7 +2,9 @@
 // (its values file stays empty); the header and every unit it counts are read.
 #include "FuzzReader.h"
 
+#include "Globals.h"
 #include "OBJ_F.h"
+#include "Record.h"
 
 using namespace OBJ_F;
 
@@ -12,7 +14,11 @@ QString path() { return fuzz::Native(ObjDataDir(1) + "OBJSTM.qvd"); }
 
 const char* const fuzz::TargetName = "objects";
 
-void fuzz::TargetWrite(Input& in, const QByteArray& data) { in.add(path(), data); }
+void fuzz::TargetWrite(Input& in, const QByteArray& data)
+{
+    File& stm = in.add(path(), data);
+    stm.damaged = MasterCutOrAhead(stm.bytes, ObjRecLen, rt::fieldOffset<ObjHeadRecord>("Anzahl"), UsrMax);
+}
 
 void fuzz::TargetRead()
 {

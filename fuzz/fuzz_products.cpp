@@ -24,6 +24,7 @@ void fuzz::TargetWrite(Input& in, const QByteArray& data)
     // The year of a header that has none is stored by the first header read.
     const int year = rt::fieldOffset<LgrHeadRecord>("Jahr");
     stm.mayFill.push_back({year, 2, year, 2});
+    stm.damaged = MasterCutOrAhead(stm.bytes, 256, rt::fieldOffset<LgrHeadRecord>("SatzZahl"), 0);
     in.add(base() + "VAL.qvd", rest.mid(len));
 }
 

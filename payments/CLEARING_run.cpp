@@ -84,6 +84,10 @@ QString Refusal()
 {
     using ZVX_U::ZvxNumberSound;
     using ZVX_U::ZvxTextSound;
+    // An amount that is no number or too large for whole cents has no rounding: named
+    // as too large before its cents are looked at.
+    if (const double shown = QV_STD::AmtToView(Zvx.Betrag); std::isnan(shown) || shown >= 1e15)
+        return "Betrag zu groß";
     if (ItemCents() <= 0) return "Betrag nicht größer als 0";
     if (ItemCents() > MaxItemCents) return "Betrag mit mehr als 11 Stellen";
     // What a field of the file cannot hold as it is never goes into it: the bank reads

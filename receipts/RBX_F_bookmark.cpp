@@ -275,10 +275,18 @@ struct Keep {
 // Receipt bookings this copy is running now.
 int runningBookings = 0;
 
-// The Fibu's repair of an interrupted posting also finishes the receipt bookings of the
-// year that were interrupted with it; inside a booking of this copy (whose buffers hold
-// its receipt and address) they are left to the next booking, which repairs first.
-const bool registered = [] {
+} // namespace
+
+void InstallFibuRepairs()
+{
+    // Once per process: each step runs once per repair.
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    // The Fibu's repair of an interrupted posting also finishes the receipt bookings of
+    // the year that were interrupted with it; inside a booking of this copy (whose
+    // buffers hold its receipt and address) they are left to the next booking, which
+    // repairs first.
     FIBU_F::PostRepairSteps.push_back([](int mdt, int jahr) {
         if (runningBookings > 0) return true;
         insideFibuRepair = true;
@@ -292,10 +300,7 @@ const bool registered = [] {
         if (runningBookings > 0) return;
         RbRepairBookings(QString(), mdt, jahr, FIBU_F::JrnIsOpen());
     });
-    return true;
-}();
-
-} // namespace
+}
 
 void RepairTell(const QString& text)
 {
@@ -314,7 +319,6 @@ QString RbBookingMarkName(const QString& group, int mdt, int year, qint64 pid, c
 BookingMark::BookingMark(const QString& group, int mdt, int year, const QString& kind, const QList<QByteArray>& records)
     : kind_(kind), group_(group.trimmed()), mdt_(mdt), year_(year)
 {
-    (void)registered;
     ++runningBookings;
     const QString dir = markDir(mdt, year);
     if (dir.isEmpty()) return;

@@ -96,6 +96,10 @@ enum VcMarkFigure {
     VcMarkPayments = 2,    // the payment book's count when the payment in progress began
 };
 
+// Adds the person books' repair to FIBU_F::PostRepairSteps and LockRepairSteps; the
+// program's start-up and every test main call it once (further calls do nothing).
+void InstallFibuRepairs();
+
 // Called after each finished step of a booking with a mark (tests stop a copy there).
 inline std::function<void(int step)> OnBookingStep;
 // Called after a write that adds to what is there (the person account, the book header,

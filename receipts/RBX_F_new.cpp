@@ -33,14 +33,15 @@ bool RbSimpleBooks(const QString& group)
 
 namespace {
 
-// The first of the receipt's net, VAT and gross beyond the amount bound (written as the
-// program shows amounts, a number too wide for that in short form); empty when none is.
+// The first of the receipt's net, VAT, gross and group shares beyond the amount bound,
+// as the program shows amounts; empty when none is. A share beyond it could not be
+// posted: its entry would be missing from a receipt that stands as posted.
 QString outOfBound(const RbRecord& r)
 {
-    for (double v : {r.Netto, r.USt, r.Brutto}) {
-        if (QV_STD::AmtInBound(v)) continue;
-        return std::isfinite(v) && std::fabs(v) < 1e15 ? QV_STD::AmtFormat(0, 0, v) : QString::number(v, 'g', 6);
-    }
+    std::vector<double> amounts{r.Netto, r.USt, r.Brutto};
+    amounts.insert(amounts.end(), r.GrpBtg.begin(), r.GrpBtg.end());
+    for (double v : amounts)
+        if (!QV_STD::AmtInBound(v)) return QV_STD::AmtFormat(0, 0, v);
     return QString();
 }
 

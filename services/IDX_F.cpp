@@ -7,13 +7,17 @@
 #include "IDX_F.h"
 
 #include "Command.h"
+#include "FileStamp.h"
 #include "Globals.h"
 #include "MDT_F.h"
 #include "QV_FIL.h"
 #include "QV_STD.h"
 #include "QV_Sys.h"
 
+#include <QFile>
 #include <QtEndian>
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
@@ -234,12 +238,23 @@ void closeIndex()
     permuted = -1;
 }
 
+// The file the index name stands for now is the one this copy holds open: another
+// copy's repair may have removed it and made a new one meanwhile.
+bool stillThere(int nr)
+{
+    const QV_STD::FileStampInfo held = QV_STD::FileStamp(nr);
+    struct stat st;
+    if (::stat(QFile::encodeName(QV_STD::FilePath(nr)).constData(), &st) != 0) return false;
+    return quint64(st.st_dev) == held.dev && quint64(st.st_ino) == held.ino;
+}
+
 // Takes up the index kept by the hold when it is master's in the same folder (completed
-// to n positions as an open does); any other kept index is closed. True when taken up.
+// to n positions as an open does); any other kept index, or one whose file was removed
+// or replaced since, is closed. True when taken up.
 bool takeUpKept(const QString& master, int n)
 {
     if (!kept) return false;
-    if (!sameMaster(master, openMaster) || keptKey != keyOf(master)) {
+    if (!sameMaster(master, openMaster) || keptKey != keyOf(master) || !stillThere(fileNr)) {
         closeIndex();
         return false;
     }

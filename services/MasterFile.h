@@ -201,9 +201,11 @@ public:
     // under the header lock, reads the header, counts the new record and writes the
     // header: 1 the files grow, 2 a record freed by a deletion (the one at index
     // position "in use") is reused, 0 nothing reserved (lock cancelled, files not
-    // opened, or full). whileLocked (given 1 or 2) settles what must not race with other
-    // copies; when it refuses, the reservation is taken back. The buffer holds the new
-    // header afterwards, or what it held when nothing was reserved.
+    // opened, or full). whileLocked (given 1 or 2, the buffer holding the new header)
+    // settles what must not race with other copies before the header is written: when
+    // it refuses, nothing is written. So a copy that ends inside leaves no number
+    // counted without what whileLocked wrote. The buffer holds the new header
+    // afterwards, or what it held when nothing was reserved.
     static int Reserve(int lockFlag, const std::function<bool(int)>& whileLocked)
     {
         Use use;
@@ -216,7 +218,6 @@ public:
                 Head h = ReadHead();
                 Spec::keepSelection(h);
                 if (h.*Spec::Field.Year == 0) h.*Spec::Field.Year = qint16(WorkingYear());
-                const Head before = h;
                 if (h.*Spec::Field.Used >= h.*Spec::Field.Count) {
                     if (h.*Spec::Field.Count < Spec::Rule.MaxCount) {
                         ++(h.*Spec::Field.Count);
@@ -227,15 +228,19 @@ public:
                 }
                 if (r != 0) {
                     ++(h.*Spec::Field.Used);
-                    writeHead(h);
                     const Head mine = Spec::head();
                     Spec::head() = h;
                     Spec::afterRead(Spec::head());
                     if (whileLocked && !whileLocked(r)) {
-                        writeHead(before);
                         Spec::head() = mine;
                         r = 0;
                     } else {
+                        // The file holds every record its header counts: a new number
+                        // whose record whileLocked did not write gets an empty one (as a
+                        // record past the end reads) before the header counts it.
+                        if (r == 1 && fileRecords() < h.*Spec::Field.Count)
+                            QV_STD::FilePut(s.stmNr, qint64(h.*Spec::Field.Count) + 1, QByteArray(StmLen, '\0'));
+                        writeHead(h);
                         s.headSeen = rt::encodeRecord(Spec::head());
                     }
                 }
@@ -249,8 +254,11 @@ public:
     // record gets the next index position, a reused one is the record the index holds
     // behind those in use. The new record's number (0 when none was reserved); the
     // header's current record and position are it, position gets the index's first
-    // unsorted position. how is 1 or 2 as Reserve says.
-    static int ReserveIndexed(int lockFlag, const QString& indexName, int& position, int& how)
+    // unsorted position. how is 1 or 2 as Reserve says. write (given the number and
+    // how) writes the new record before the header counts it, so that no copy ending
+    // in between leaves a counted record that was never written.
+    static int ReserveIndexed(int lockFlag, const QString& indexName, int& position, int& how,
+                              const std::function<void(int rec, int how)>& write = {})
     {
         Use use;
         if (!use.ok) return 0;
@@ -272,6 +280,9 @@ public:
                 return false;
             }
             rec = v;
+            h.*Spec::Field.Current = qint16(rec);
+            h.*Spec::Field.Pos = h.*Spec::Field.Used;
+            if (write) write(rec, kind);
             return true;
         });
         if (how == 0) return 0;
@@ -410,6 +421,22 @@ private:
         seen();
     }
 
+    // A sound master file whose header counts no more records than it holds. A new
+    // record is written before the header counts its number (Reserve), so no copy, at
+    // any moment, leaves the count ahead of the file: a count beyond it is a file cut at
+    // a record boundary or a header that is not the file's, and reads as damage. (The
+    // header is read before the length, and a writer grows the file before it writes
+    // the header, so a count this read sees is already held.)
+    static bool usable(int nr)
+    {
+        if (!Spec::sound(nr)) return false;
+        Head h;
+        QV_STD::FileGetRec(nr, 1, h);
+        if (!tagged(h)) return true;   // no header yet: "create" writes it
+        const qint64 records = QV_STD::FileLof(nr) / StmLen - 1;
+        return h.*Spec::Field.Count <= records;
+    }
+
     static void report(int nr, const QString& path)
     {
         QV_STD::FileClose(nr);
@@ -429,13 +456,13 @@ private:
         // A cancelled "Netzwerk" box ends the open with 0; the caller stops.
         const int stm = QV_STD::FileOpen("rs", b + "STM.qvd", StmLen);
         if (stm == 0) return 0;
-        if (QV_STD::FileLof(stm) > 0 && !Spec::sound(stm)) {
+        if (QV_STD::FileLof(stm) > 0 && !usable(stm)) {
             // Told and left as it is: no command reads or writes a damaged file. A copy
             // writing a new header holds the header lock, so it is looked at again there.
             bool bad = true;
             if (Spec::Rule.RecheckUnderLock) {
                 HeadLock lock;
-                bad = !Spec::sound(stm);
+                bad = !usable(stm);
             }
             if (bad) {
                 report(stm, b + "STM.qvd");

@@ -196,6 +196,8 @@ int cfgFile(CfgFileState& s, const QString& action)
             if (dir.isEmpty()) return 0;   // a client number without a directory
             // A file this copy made itself and left empty (a creation given up, or the
             // client file of no client company, which is the global file) lost nothing.
+            // Once the file holds its records it counts as anyone's: emptied later, it
+            // lost settings and is told.
             static QSet<QString> madeHere;
             const QString path = dir + "FBSYS.CFG";
             const bool existed = QV_STD::FileExists(path) && !madeHere.contains(path);
@@ -216,6 +218,7 @@ int cfgFile(CfgFileState& s, const QString& action)
                 // A file that was there with 0 bytes may have lost its settings: say so.
                 if (existed && wrote) QV_STD::FileEmptyRenewed(QStringLiteral("Parameterdatei"), dir + "FBSYS.CFG");
             }
+            madeHere.remove(path);
             // A damaged file is told and left closed: nothing is read from it or
             // written into it.
             if (!cfgSound(s)) {
@@ -284,7 +287,11 @@ private:
     bool open_;
 };
 
-// A mode above 2 is read as 1 and told; the file keeps it until the settings are stored.
+// A currency mode the program knows (0 to 2).
+bool whgModusKnown() { return ints(rec(gState, 8)).I4 <= 2; }
+
+// A mode above 2 is read as 1 and told; the file keeps it (and is not written at all by
+// the read) until the settings are stored.
 int storedWhgModus()
 {
     const int m = ints(rec(gState, 8)).I4;
@@ -329,11 +336,14 @@ int CfgParm(const QString& action, int& i1, int& i2, int& i3, int& i4, int& mont
                 month = t.month();
             }
             // Today's period is stored at once; only the period record is written, so
-            // the stored currency mode stays as it is until the settings are saved.
-            Ints r6 = ints(rec(gState, 6));
-            r6.I1 = qint16(month);
-            r6.I2 = qint16(year);
-            put(gState, 6, bytes(r6));
+            // the stored currency mode stays as it is until the settings are saved. A
+            // file whose mode was told as unknown is left unchanged, as the box said.
+            if (whgModusKnown()) {
+                Ints r6 = ints(rec(gState, 6));
+                r6.I1 = qint16(month);
+                r6.I2 = qint16(year);
+                put(gState, 6, bytes(r6));
+            }
         }
         return 1;
     }

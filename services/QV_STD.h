@@ -57,7 +57,8 @@ double AmtFromView(double shown);
 double AmtRound(double stored);
 // "DM " for mode 0, "EUR" for 1 and 2, "" otherwise.
 QString CurrName(int mode);
-// "###,###,##0.00" with point for thousands and comma for decimals.
+// "###,###,##0.00" with point for thousands and comma for decimals; a number that is
+// not finite or of 1e15 and more in short form ("1e+300", "inf", "nan").
 QString NumFormat(double x);
 // The stored amount shown: right-aligned in width (0 = no padding; a field too narrow
 // is filled with "*"), currency name in front (currPos 1) or behind (currPos 2).

@@ -120,6 +120,9 @@ QString CurrName(int mode)
 
 QString NumFormat(double x)
 {
+    // A number that is none, or too large for whole cents, is shown short ("1e+300",
+    // "inf"): written out it would be hundreds of digits that nobody reads.
+    if (!std::isfinite(x) || std::fabs(x) >= 1e15) return QString::number(x, 'g', 6);
     // Halves of a cent go away from zero, as on printed lists; an amount that rounds to
     // zero shows no sign.
     const double c = std::floor(std::fabs(cents(x)) + 0.5);

@@ -1,5 +1,6 @@
 // Reporting of damaged files.
 #include "QV_STD.h"
+#include "QV_STD_reports.h"
 
 #include "Dialogs.h"
 
@@ -75,6 +76,8 @@ void FileEmptyRenewed(const QString& kind, const QString& path)
     }
     rt::MsgBox(text, rt::OkOnly | rt::Information, kind);
 }
+
+void FileReportsForget() { reported().clear(); }
 
 bool InRange(double v, double lo, double hi) { return std::isfinite(v) && v >= lo && v <= hi; }
 

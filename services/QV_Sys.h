@@ -49,10 +49,10 @@ inline int PrnFontSize = 9;
 constexpr int DataPathMax = 64;
 
 // "load" or "save" of dir + "SYSVAR.PRG"; an empty dir is the installation directory.
-// "exist": 1 when the file is there. "load": 1 when a known format was read, 0 when
-// missing, empty, damaged (unknown tag, too short for its format, a data path of
+// "exist": 1 when the file is there with bytes (an empty one counts as none). "load": 1
+// when a known format was read, 0 when missing, empty (left as it is), damaged (unknown tag, too short for its format, a data path of
 // control characters: told once with its path) or its refused open was given up.
-// "save": 1 written; 0 when the data path is too long to be stored or the file there
+// "save": 1 written (over an empty file: told that it was empty and made new); 0 when the data path is too long to be stored or the file there
 // is damaged, which is kept as it is.
 // A data directory given on the command line (--data) replaces DataPath after each
 // load and save without being stored.

@@ -108,6 +108,9 @@ bool soundBytes(const QByteArray& all)
     return true;
 }
 
+// The file is there with at least one byte; an empty file counts as none.
+bool holdsBytes(const QString& path) { return QFileInfo(QV_STD::FileNative(path)).size() > 0; }
+
 void reportDamaged(const QString& path) { QV_STD::FileDamaged(QStringLiteral("Systemvariablen"), path); }
 
 // A damaged file is not written over: it may hold the only record of the data path
@@ -140,13 +143,9 @@ int load(const QString& path)
         if (f == 0) return 0;          // the user gave up the refused open
     }
     if (f == 0 || QV_STD::FileLof(f) == 0) {
-        if (f != 0) {
-            // An empty file counts as none; the start-up writes a new one. What it held
-            // may be lost: say so.
-            QV_STD::FileClose(f);
-            QV_STD::FileKill(path);
-            QV_STD::FileEmptyRenewed(QStringLiteral("Systemvariablen"), path);
-        }
+        // An empty file counts as none and is left as it is; the start-up writes a new
+        // one, and the write says that the file was empty.
+        if (f != 0) QV_STD::FileClose(f);
         PrnPage[1] = PrnPage[2] = PrnPage[4] = 20;
         PrnPage[5] = 16;
         PrnPage[7] = PrnStdFlag ? 1 : 0;
@@ -233,6 +232,7 @@ int save(const QString& path)
     }
     if (!mayWrite(path)) return 0;
 
+    const bool wasEmpty = QV_STD::FileExists(path) && !holdsBytes(path);
     const int f = QV_STD::FileOpen("r", path, LineLen);
     if (f == 0) return 0;
     QString l1 = QString(LineLen, ' ');
@@ -255,6 +255,8 @@ int save(const QString& path)
     QV_STD::FilePut(f, 19, l19);
     QV_STD::FilePut(f, 20, lineBytes(PrnFontName));
     QV_STD::FileClose(f);
+    // What the empty file held may be lost: say so.
+    if (wasEmpty) QV_STD::FileEmptyRenewed(QStringLiteral("Systemvariablen"), path);
 
     fileDataPath = fullDataPath(stored);
     DataPath = fullDataPath(DataPath);
@@ -267,7 +269,7 @@ int save(const QString& path)
 int SysVarFile(const QString& action, const QString& dir)
 {
     const QString path = sysVarPath(dir);
-    if (action == "exist") return QV_STD::FileExists(path) ? 1 : 0;
+    if (action == "exist") return QV_STD::FileExists(path) && holdsBytes(path) ? 1 : 0;
     if (action == "load") return load(path);
     if (action == "save") return save(path);
     return rt::UnknownCommand("QV_Sys::SysVarFile", action, 0);

@@ -4,6 +4,7 @@
 
 #include "CommonDialogs.h"
 #include "Paths.h"
+#include "RBX_F_bookmark.h"
 #include "Windows.h"
 
 #include <QApplication>
@@ -25,6 +26,8 @@ int main(int argc, char** argv)
     parser.process(app);
 
     Windows::Install();
+    // The person books' repair runs with every repair and take of the Fibu lock.
+    RBX_F::InstallFibuRepairs();
     rt::setProgramDir(QCoreApplication::applicationDirPath());
     // A relative --data is meant from where the program was called, as any path
     // typed in a shell; once absolute, no later change of directory can move it.

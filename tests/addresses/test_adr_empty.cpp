@@ -8,7 +8,9 @@
 
 #include <QFileInfo>
 
+#include <cstring>
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -112,5 +114,64 @@ TEST(EmptyFiles, AnObjectFileCutInsideAUnitIsToldAndLeftAsItIs)
         OBJ_F::ObjFile("close", 1);
         EXPECT_EQ(rt::test::readFile(dir + "OBJSTM.qvd"), stm);
         EXPECT_EQ(rt::test::readFile(dir + "OBJVAL.qvd"), val);
+    }
+}
+
+// An address header counts no number whose address the file does not hold (a new address
+// is written before its number is counted); an object header may count units not yet
+// written, which read as empty, but no more than UsrMax beyond the file. A count further
+// ahead is a file cut at a record boundary or a header that is not the file's: damage,
+// told with its path and left as it is, also where the read would otherwise store the
+// working year in a header without one.
+TEST(EmptyFiles, AHeaderCountingFurtherAheadThanCopiesCanWriteIsDamage)
+{
+    struct Count {
+        const char* name;
+        int offset;     // of the count in the header
+        int tolerated;  // records the header may count beyond the file
+    };
+    const Count counts[] = {
+        {"Adressdatei", rt::fieldOffset<ADR_F::AdrHeadRecord>("RecMax"), 0},
+        {"Objektdatei", rt::fieldOffset<OBJ_F::ObjHeadRecord>("Anzahl"), UsrMax},
+    };
+    struct Case {
+        const char* name;
+        int beyond;     // records the header counts beyond what is tolerated
+        bool damaged;
+    } cases[] = {
+        {"as far ahead as tolerated", 0, false},
+        {"one further", 1, true},
+        {"two further", 2, true},
+        {"a hundred further", 100, true},
+    };
+    for (std::size_t k = 0; k < std::size(kinds); ++k) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(kinds[k].name) + ": " + c.name);
+            adrtest::AdrDir d("KRD");
+            const QString path = kinds[k].path(d);
+            ASSERT_EQ(kinds[k].open(), 1);
+            kinds[k].close();
+            QByteArray bytes = rt::test::readFile(path);
+            ASSERT_EQ(bytes.size(), kinds[k].newSize);   // the header alone
+            const qint16 count = qint16(counts[k].tolerated + c.beyond);
+            std::memcpy(bytes.data() + counts[k].offset, &count, 2);
+            if (k == 0) {
+                // Every number in use, and no working year yet.
+                std::memcpy(bytes.data() + rt::fieldOffset<ADR_F::AdrHeadRecord>("anzd"), &count, 2);
+                bytes.replace(rt::fieldOffset<ADR_F::AdrHeadRecord>("Jahr"), 2, QByteArray(2, '\0'));
+            }
+            rt::test::writeFile(path, bytes);
+            rt::test::MsgScript boxes;
+            if (c.damaged) boxes.add(rt::test::Expect(QString(kinds[k].name) + " beschädigt: "));
+            EXPECT_EQ(kinds[k].open(), c.damaged ? 0 : 1);
+            if (k == 0) ADR_F::AdrFile("get", 0);
+            kinds[k].close();
+            EXPECT_TRUE(boxes.done());
+            if (c.damaged) {
+                ASSERT_EQ(boxes.seen().size(), 1u);
+                EXPECT_TRUE(boxes.seen()[0].text.contains(QFileInfo(path).fileName())) << qPrintable(boxes.seen()[0].text);
+                EXPECT_EQ(rt::test::readFile(path), bytes);
+            }
+        }
     }
 }

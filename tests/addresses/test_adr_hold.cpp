@@ -4,10 +4,13 @@
 // a damaged master is told with its path and never written.
 #include "AdrTestSupport.h"
 
+#include "ADR_U.h"
 #include "RBX_F.h"
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -170,5 +173,40 @@ TEST(AdrHold, KeptIndexAndLockFileMeetAnotherCopy)
     EXPECT_EQ(adrtest::indexEntries("DBTSTM", 4), (std::vector<int>{1, 2, 3, 4}));
     EXPECT_EQ(nameOf("DBT", 3), "");
     EXPECT_EQ(nameOf("DBT", 4), "Debitor Vier");
+    AdrFile("close");
+}
+
+// Another copy repairs the index (removes it and makes it anew) while this copy's
+// import holds it open between two rows: this copy's next address goes into the new
+// file, not into the removed one.
+TEST(AdrHold, AKeptIndexThatAnotherCopyRepairsIsTakenUpAnew)
+{
+    AdrDir d("DBT");
+    named("DBT", 1, "Debitor Eins");
+    AdrReset();
+    IDX_F::IdxFile("close", QString());
+    const QString index = d.book("DBTSTM.dix");
+    auto other = rt::test::spawnHelper("adrrepair", d.dir, QStringList{"DBT"});
+    ASSERT_TRUE(other->ready());
+    {
+        RBX_F::BookHold hold;
+        ASSERT_TRUE(ADR_U::AdrImport({"NName"}, {"Debitor Zwei"}));
+        AdrFile("close");
+        EXPECT_EQ(opensOf(index), 1);   // kept for the next row
+        ASSERT_EQ(other->send("repair"), "1");
+        ASSERT_TRUE(ADR_U::AdrImport({"NName"}, {"Debitor Drei"}));
+        AdrFile("close");
+        // Read as another copy would, before anything else opens the index.
+        const QByteArray bytes = readAll(index);
+        ASSERT_EQ(bytes.size(), 4 * 8) << "the new index holds the header and three positions";
+        for (int k = 0; k < 4; ++k) {
+            qint16 v = 0;
+            std::memcpy(&v, bytes.constData() + 3 * 8 + 2 * k, 2);
+            EXPECT_TRUE(v == 3 || (k > 0 && v <= 0)) << "order " << k << ": " << v;
+        }
+    }
+    EXPECT_EQ(other->finish(), 0);
+    EXPECT_EQ(adrtest::indexEntries("DBTSTM", 3), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(nameOf("DBT", 3), "Debitor Drei");
     AdrFile("close");
 }

@@ -198,8 +198,8 @@ TEST(AdrBook, RecreateOnlyRaisesTheCounts)
     struct Case { int recMax, anzd, records, recMaxAfter, anzdAfter; };
     const Case cases[] = {
         {5, 3, 9, 8, 8},     // a file of 2304 bytes holds 8 addresses
-        {10, 7, 9, 10, 10},  // RecMax is never lowered; anzd rises to it
-        {5, 5, 1, 5, 5},     // a file without addresses changes nothing
+        {8, 7, 9, 8, 8},     // RecMax is never lowered; anzd rises to it
+        {0, 0, 1, 0, 0},     // a file without addresses changes nothing
         {0, 0, 4, 3, 3},
     };
     for (const Case& c : cases) {
@@ -210,6 +210,25 @@ TEST(AdrBook, RecreateOnlyRaisesTheCounts)
         EXPECT_EQ(h.RecMax, c.recMaxAfter) << c.recMax << "/" << c.anzd << "/" << c.records;
         EXPECT_EQ(h.anzd, c.anzdAfter) << c.recMax << "/" << c.anzd << "/" << c.records;
         EXPECT_EQ(AdrHead.anzd, c.anzdAfter);
+    }
+}
+
+// A header counting addresses the file does not hold is damage (a new address is written
+// before its number is counted): the repair of the counts is refused with the path and
+// the file stays as it is.
+TEST(AdrBook, RecreateOfAHeaderCountingBeyondTheFileIsRefused)
+{
+    struct Case { int recMax, anzd, records; };
+    const Case cases[] = {{10, 7, 9}, {5, 5, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.recMax);
+        AdrDir d("VSA");
+        writeBook(d, "VSA", c.recMax, c.anzd, c.records);
+        const QByteArray before = readAll(d.book("VSASTM.qvd"));
+        rt::test::MsgScript boxes{rt::test::Expect("Adressdatei beschädigt: ")};
+        EXPECT_EQ(AdrFile("recreate"), 0);
+        EXPECT_TRUE(boxes.done());
+        EXPECT_EQ(readAll(d.book("VSASTM.qvd")), before);
     }
 }
 

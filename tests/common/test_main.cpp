@@ -1,6 +1,7 @@
 // Main of the window and shell test executables: Qt runs offscreen, and any dialog that a
 // test has not scripted fails that test.
 #include "Form.h"
+#include "RBX_F_bookmark.h"
 #include "TestSupport.h"
 #include "Windows.h"
 
@@ -20,6 +21,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName("ZephanyTest");
     ::testing::InitGoogleTest(&argc, argv);
     Windows::Install();
+    RBX_F::InstallFibuRepairs();
     // Windows are placed as on the screen they were designed for, whatever the offscreen
     // platform's own size is; tests of another screen size set theirs.
     rt::setScreenArea(QRect(0, 0, 1600, 1000));

@@ -1,5 +1,6 @@
 // Main of the data-tier test executables: no window system and no QApplication; any
 // message box that a test has not scripted fails that test.
+#include "RBX_F_bookmark.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@ int main(int argc, char** argv)
     QCoreApplication::setOrganizationName("QV");
     QCoreApplication::setApplicationName("ZephanyTest");
     ::testing::InitGoogleTest(&argc, argv);
+    RBX_F::InstallFibuRepairs();
     rt::setDialogHandler(rt::test::failOnDialog);
     return RUN_ALL_TESTS();
 }

@@ -1,6 +1,7 @@
 // Empty and cut product master files: an empty one is opened as a new file and the user
 // is told once, with its path; one cut inside its header or a product, or whose header
-// counts more products than it holds, is told and left as it is.
+// counts more products than it holds (a new product is written before its number is
+// counted), is told and left as it is.
 #include "LgrTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,16 @@
 
 using namespace LGR_F;
 using lgrtest::LgrDir;
+
+namespace {
+
+void setHead(QByteArray& b, const char* field, int value)
+{
+    const qint16 v = qint16(value);
+    std::memcpy(b.data() + rt::fieldOffset<LgrHeadRecord>(field), &v, 2);
+}
+
+} // namespace
 
 TEST(LgrEmpty, AnEmptyMasterFileIsMadeNewAndToldOnceWithItsPath)
 {
@@ -49,6 +60,26 @@ TEST(LgrEmpty, ACutMasterFileIsToldAndLeftAsItIs)
         {"cut inside the header after its tag", [](QByteArray& b) { b.truncate(2); }},
         {"cut inside the header", [](QByteArray& b) { b.truncate(200); }},
         {"cut inside a product", [](QByteArray& b) { b.truncate(2 * 256 + 17); }},
+        // A file cut at a product's boundary: the header counts 3, the file holds 1. The
+        // read would store the working year in a header without one.
+        {"counting 3 products and holding 1, no year",
+         [](QByteArray& b) {
+             setHead(b, "SatzZahl", 3);
+             setHead(b, "Anzahl", 3);
+             setHead(b, "Jahr", 0);
+             b.truncate(2 * 256);
+         }},
+        {"counting one product more than it holds",
+         [](QByteArray& b) {
+             setHead(b, "SatzZahl", 3);
+             setHead(b, "Anzahl", 3);
+         }},
+        {"cut at a product's boundary far behind its count",
+         [](QByteArray& b) {
+             setHead(b, "SatzZahl", 100);
+             setHead(b, "Anzahl", 100);
+             b.truncate(256);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

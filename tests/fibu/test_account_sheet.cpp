@@ -265,7 +265,6 @@ TEST(AccountSheet, GetOpensEachMonthJournalOnce)
     EXPECT_FALSE(FIBU_F::JrnIsOpen());
     EXPECT_EQ(b.s.JournalRec("get", 0), 0);
     EXPECT_EQ(b.s.JournalRec("get", Ktb.KtbAnzahl + 1), 0);
-    EXPECT_EQ(b.s.JournalRec("lesen", 1), 0);
 }
 
 TEST(AccountSheet, PutChangesOnlyTheBookingText)

@@ -288,14 +288,21 @@ TEST(Damage, AnEmptyChartIsNotReplaced)
 }
 
 // Every amount is bounded: the posting writer refuses one beyond the bound and writes
-// nothing, and says so in an error log that is open.
+// nothing, and says so in an error log that is open, naming the amount as the program
+// shows it (short where it is too wide for that).
 TEST(Damage, AmountsBeyondTheBoundAreNotPosted)
 {
     struct Case {
         double amount;
         int posted;
+        const char* shown = nullptr;
     } cases[] = {
-        {999999999.99, 1}, {-999999999.99, 1}, {1000000000.00, 0}, {-1000000000.00, 0}, {1e308, 0},
+        {999999999.99, 1},
+        {-999999999.99, 1},
+        {1000000000.00, 0, "1.000.000.000,00"},
+        {-1000000000.00, 0, "-1.000.000.000,00"},
+        {1e300, 0, "Betrag zu groß: 1e+300 ("},
+        {1e308, 0, "Betrag zu groß: 1e+308 ("},
     };
     for (const Case& c : cases) {
         PostedBooks b;
@@ -309,6 +316,7 @@ TEST(Damage, AmountsBeyondTheBoundAreNotPosted)
         if (c.posted == 0) {
             EXPECT_EQ(changed(before, snapshot(b.data())).join(' ').toStdString(), "") << c.amount;
             EXPECT_TRUE(log.contains("Betrag zu groß")) << c.amount << qPrintable(log);
+            EXPECT_TRUE(log.contains(QString::fromUtf8(c.shown))) << c.amount << qPrintable(log);
         }
         expectBooksAgree(int(SmallChart.size()));
     }

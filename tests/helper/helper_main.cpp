@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 
 #include "Paths.h"
+#include "RBX_F_bookmark.h"
 #include "Windows.h"
 
 #include <QApplication>
@@ -24,6 +25,7 @@ int main(int argc, char** argv)
     }
     rt::setResourcesDir(rt::test::sourceResourcesDir());
     Windows::Install();
+    RBX_F::InstallFibuRepairs();
     // A helper never shows a dialog: it answers Cancel and says so on stderr.
     rt::setDialogHandler([](const rt::DialogRequest& r) {
         std::fprintf(stderr, "helper dialog: %s %s\n", qPrintable(r.title), qPrintable(r.text));

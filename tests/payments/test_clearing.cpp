@@ -9,6 +9,7 @@
 #include <QFile>
 
 #include <functional>
+#include <limits>
 
 using rt::test::Expect;
 using rt::test::MsgScript;
@@ -196,6 +197,8 @@ TEST(Clearing, BankDataAndNamesTheFileCannotHoldAreRefusedPerOrder)
          "Name mit Steuerzeichen"},
         {"line end in the purpose", [](ZvxRecord& r) { r.Zweck = zweck("Miete\nMärz"); }, "Verwendungszweck mit Steuerzeichen"},
         {"amount beyond its 11 digits", [](ZvxRecord& r) { r.Betrag = 1000000000.0; }, "Betrag mit mehr als 11 Stellen"},
+        {"amount 1e300", [](ZvxRecord& r) { r.Betrag = 1e300; }, "Betrag zu groß"},
+        {"amount infinite", [](ZvxRecord& r) { r.Betrag = std::numeric_limits<double>::infinity(); }, "Betrag zu groß"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

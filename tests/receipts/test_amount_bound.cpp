@@ -24,6 +24,7 @@ struct Amounts {
     const char* name;
     double net, vat, gross;
     const char* shown;   // the amount the message names; nullptr: booked
+    double share = 0;    // the first group share
 };
 
 const Amounts Cases[] = {
@@ -33,6 +34,9 @@ const Amounts Cases[] = {
     {"NegativeGross", -5e8, -9.5e7, -1000000000.1, "1.000.000.000,10"},
     {"InfiniteGross", 100, 19, Inf, "inf"},
     {"NotANumber", NaN, 19, 119, "nan"},
+    // A share beyond the bound would be posted without its entry.
+    {"HugeShare", 100, 19, 119, "1e+300", 1e300},
+    {"InfiniteShare", 100, 19, 119, "inf", Inf},
     {"AtTheBound", 840336134.44, 159663865.55, 999999999.99, nullptr},
 };
 
@@ -42,6 +46,7 @@ RbRecord receiptOf(const Amounts& a, int kd)
     r.Netto = a.net;
     r.USt = a.vat;
     r.Brutto = a.gross;
+    r.GrpBtg[1] = a.share;
     return r;
 }
 

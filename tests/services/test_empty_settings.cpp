@@ -32,14 +32,22 @@ void useClient()
     QVWSW::CfgMdt("o");
     QVWSW::CfgMdt("c");
 }
-void useSysVar() { QV_Sys::SysVarFile("load"); }
+// The start-up's use: a file that could not be loaded and is not there (an empty one
+// counts as none) is written new.
+void useSysVar()
+{
+    if (QV_Sys::SysVarFile("load") == 0 && QV_Sys::SysVarFile("exist") == 0) {
+        QV_Sys::DataPath = QStringLiteral("DATA");
+        QV_Sys::SysVarFile("save");
+    }
+}
 
 const Kind kinds[] = {
     {"Mandantendatei", "DATA/MDTLIB.DAT", useTable, QByteArray(2 * 256, 'x')},
     {"Parameterdatei", "DATA/FBSYS.CFG", useGlobal, QByteArray(128, 'x')},
     {"Parameterdatei", "DATA/MDT001/FBSYS.CFG", useClient, QByteArray(128, 'x')},
-    // An empty file counts as none: it is removed, and the start-up writes a new one.
-    {"Systemvariablen", "PROG/SYSVAR.PRG", useSysVar, QByteArray("<missing>")},
+    // An empty file counts as none: the load leaves it, and the start-up writes a new one.
+    {"Systemvariablen", "PROG/SYSVAR.PRG", useSysVar, QByteArray(20 * 80, 'x')},
 };
 
 QByteArray shape(const QByteArray& bytes) { return bytes == "<missing>" ? bytes : QByteArray(bytes.size(), 'x'); }
@@ -70,6 +78,27 @@ TEST(EmptySettings, AnEmptyFileIsMadeNewAndToldOnceWithItsPath)
     }
 }
 
+// A file this copy made itself, emptied later while the copy runs, lost what was stored
+// in it since: told as any other.
+TEST(EmptySettings, AFileThisCopyMadeAndThatIsEmptiedLaterIsTold)
+{
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.rel);
+        SysEnv env;
+        const QString path = env.dir.path(k.rel);
+        k.open();   // made without a word
+        ASSERT_EQ(shape(rt::test::readFile(path)), k.after);
+        rt::test::writeFile(path, QByteArray());
+        {
+            rt::test::MsgScript boxes{rt::test::Expect(QString(k.name) + " war leer und wurde neu angelegt: "
+                                                       + QFileInfo(path).absoluteFilePath())};
+            k.open();
+            EXPECT_TRUE(boxes.done());
+        }
+        EXPECT_EQ(shape(rt::test::readFile(path)), k.after);
+    }
+}
+
 TEST(EmptySettings, AMissingFileIsMadeWithoutAWord)
 {
     for (const Kind& k : kinds) {
@@ -84,7 +113,8 @@ TEST(EmptySettings, AMissingFileIsMadeWithoutAWord)
 
 // The reads of the settings leave the global file as it is: a currency mode out of
 // range is told once with the path and read as 1; a period of month 0 is completed
-// with today's in its own record alone.
+// with today's in its own record alone, and not at all in a file told to stay
+// unchanged.
 TEST(EmptySettings, ACurrencyModeOutOfRangeIsToldReadAsOneAndLeftInTheFile)
 {
     struct Case {
@@ -92,12 +122,14 @@ TEST(EmptySettings, ACurrencyModeOutOfRangeIsToldReadAsOneAndLeftInTheFile)
         int mode, month;
         int wantMode;          // WhgModus after the reads
         bool told;
+        int readMonth;         // the month the read gives
         int storedMonth;       // month of record 6 afterwards
     } cases[] = {
-        {"mode 512", 512, 4, 1, true, 4},
-        {"mode 3", 3, 4, 1, true, 4},
-        {"mode 2", 2, 4, 2, false, 4},
-        {"mode 512, no period yet", 512, 0, 1, true, 3},
+        {"mode 512", 512, 4, 1, true, 4, 4},
+        {"mode 3", 3, 4, 1, true, 4, 4},
+        {"mode 2", 2, 4, 2, false, 4, 4},
+        {"mode 2, no period yet", 2, 0, 2, false, 3, 3},
+        {"mode 512, no period yet", 512, 0, 1, true, 3, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -125,7 +157,7 @@ TEST(EmptySettings, ACurrencyModeOutOfRangeIsToldReadAsOneAndLeftInTheFile)
             int i1 = 0, i2 = 0, i3 = 0, i4 = 0, month = 0, year = 0;
             EXPECT_EQ(QVWSW::CfgParm("get", i1, i2, i3, i4, month, year), 1);
             EXPECT_EQ(QV_STD::WhgModus, c.wantMode);
-            EXPECT_EQ(month, c.storedMonth);
+            EXPECT_EQ(month, c.readMonth);
             QVWSW::CfgUst("get");
             EXPECT_TRUE(boxes.done());
         }

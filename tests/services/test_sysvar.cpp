@@ -183,18 +183,24 @@ TEST(SysVar, OlderFormatsAreConvertedOnLoad)
     EXPECT_EQ(env.bytes(SysVarFileRel).mid(16, 64).trimmed(), "DATEN\\");
 }
 
-TEST(SysVar, EmptyFileIsDeletedAndGivesDefaults)
+// The load leaves an empty file as it is (the test main fails any box: nothing was made
+// new yet); it counts as none, and the save that writes it new says so.
+TEST(SysVar, EmptyFileIsLeftGivesDefaultsAndIsToldWhenWrittenNew)
 {
     SysEnv env;
     env.write(SysVarFileRel, QByteArray());
+    EXPECT_EQ(SysVarFile("load"), 0);
+    EXPECT_EQ(rt::test::readFile(env.dir.path(SysVarFileRel)), QByteArray());
+    EXPECT_EQ(PrnPage[7], 1);
+    EXPECT_EQ(SysVarFile("exist"), 0);
+    DataPath = "DATA";
     {
         // What the file held may be lost: the user is told.
         rt::test::MsgScript boxes{rt::test::Expect("Systemvariablen war leer und wurde neu angelegt: ")};
-        EXPECT_EQ(SysVarFile("load"), 0);
+        EXPECT_EQ(SysVarFile("save"), 1);
         EXPECT_TRUE(boxes.done());
     }
-    EXPECT_FALSE(QFileInfo::exists(env.dir.path(SysVarFileRel)));
-    EXPECT_EQ(PrnPage[7], 1);
+    EXPECT_EQ(rt::test::readFile(env.dir.path(SysVarFileRel)).size(), 20 * 80);
 }
 
 TEST(SysVar, UnknownFormatIsToldAndNeverOverwritten)
