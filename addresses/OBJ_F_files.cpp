@@ -51,8 +51,8 @@ void clearUnit()
     ObjVal = ObjValRecord();
 }
 
-// A header without its tag, with a unit count below 0 or too far beyond the file, or a
-// file cut inside a record, is no sound object file: reported with its path (or logged
+// A header without its tag or with a unit count below 0, or a file cut inside a record,
+// is no sound object file: reported with its path (or logged
 // in a batch run) and left as it is.
 void reportDamaged(const QString& path)
 {
@@ -132,11 +132,9 @@ int open(int mdt)
         const qint64 len = QV_STD::FileLof(stmNr);
         // Cut inside the header or a unit: part of a unit is lost. Units the header
         // counts beyond the file's end read as empty ones: a unit's record is written
-        // only when its rent changes, so an object may count units it has never
-        // written. A count more than UsrMax beyond the file is taken as a file cut at a
-        // unit's boundary.
-        const bool stmSound = len >= ObjRecLen && len % ObjRecLen == 0 && h.Tag.str() == "JX" && h.Anzahl >= 0
-                              && h.Anzahl <= len / ObjRecLen - 1 + UsrMax;
+        // only when its rent is first set, so an object may count any number of units
+        // it has never written, and no count beyond the file tells a cut.
+        const bool stmSound = len >= ObjRecLen && len % ObjRecLen == 0 && h.Tag.str() == "JX" && h.Anzahl >= 0;
         const bool valSound = QV_STD::FileLof(valNr) % ObjRecLen == 0;
         if (!stmSound || !valSound) {
             const QString path = QV_STD::FilePath(stmSound ? valNr : stmNr);

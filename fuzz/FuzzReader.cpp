@@ -151,7 +151,7 @@ bool MasterCutOrAhead(const QByteArray& bytes, int recLen, int countAt, int tole
 {
     if (bytes.isEmpty()) return false;
     if (bytes.size() < recLen || bytes.size() % recLen != 0) return true;
-    if (bytes.left(2) != "JX") return false;
+    if (bytes.left(2) != "JX" || tolerated < 0) return false;
     qint16 count = 0;
     std::memcpy(&count, bytes.constData() + countAt, 2);
     return count > bytes.size() / recLen - 1 + tolerated;

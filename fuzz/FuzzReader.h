@@ -63,7 +63,7 @@ QByteArray ReadFile(const QString& native);
 const QStringList& Told();
 // True when a master file of records of recLen bytes (its header in the first, with
 // its count of records at countAt when it carries the tag "JX") is cut inside a record
-// or counts more than tolerated records beyond those it holds.
+// or counts more than tolerated records beyond those it holds (a tolerated below 0: any count).
 bool MasterCutOrAhead(const QByteArray& bytes, int recLen, int countAt, int tolerated);
 
 } // namespace fuzz

@@ -17,7 +17,7 @@ const char* const fuzz::TargetName = "objects";
 void fuzz::TargetWrite(Input& in, const QByteArray& data)
 {
     File& stm = in.add(path(), data);
-    stm.damaged = MasterCutOrAhead(stm.bytes, ObjRecLen, rt::fieldOffset<ObjHeadRecord>("Anzahl"), UsrMax);
+    stm.damaged = MasterCutOrAhead(stm.bytes, ObjRecLen, rt::fieldOffset<ObjHeadRecord>("Anzahl"), -1);
 }
 
 void fuzz::TargetRead()

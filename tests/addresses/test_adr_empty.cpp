@@ -118,21 +118,22 @@ TEST(EmptyFiles, AnObjectFileCutInsideAUnitIsToldAndLeftAsItIs)
 }
 
 // An address header counts no number whose address the file does not hold (a new address
-// is written before its number is counted); an object header may count units not yet
-// written, which read as empty, but no more than UsrMax beyond the file. A count further
-// ahead is a file cut at a record boundary or a header that is not the file's: damage,
-// told with its path and left as it is, also where the read would otherwise store the
-// working year in a header without one.
+// is written before its number is counted): a count ahead of the file is a file cut at a
+// record boundary or a header that is not the file's, damage, told with its path and left
+// as it is, also where the read would otherwise store the working year in a header
+// without one. An object header counts units that need not be written yet (a unit's
+// record is written when its rent is first set), so any count beyond its file is sound.
 TEST(EmptyFiles, AHeaderCountingFurtherAheadThanCopiesCanWriteIsDamage)
 {
     struct Count {
         const char* name;
         int offset;     // of the count in the header
         int tolerated;  // records the header may count beyond the file
+        bool bounded;   // a count further ahead is damage
     };
     const Count counts[] = {
-        {"Adressdatei", rt::fieldOffset<ADR_F::AdrHeadRecord>("RecMax"), 0},
-        {"Objektdatei", rt::fieldOffset<OBJ_F::ObjHeadRecord>("Anzahl"), UsrMax},
+        {"Adressdatei", rt::fieldOffset<ADR_F::AdrHeadRecord>("RecMax"), 0, true},
+        {"Objektdatei", rt::fieldOffset<OBJ_F::ObjHeadRecord>("Anzahl"), 0, false},
     };
     struct Case {
         const char* name;
@@ -161,13 +162,14 @@ TEST(EmptyFiles, AHeaderCountingFurtherAheadThanCopiesCanWriteIsDamage)
                 bytes.replace(rt::fieldOffset<ADR_F::AdrHeadRecord>("Jahr"), 2, QByteArray(2, '\0'));
             }
             rt::test::writeFile(path, bytes);
+            const bool damaged = counts[k].bounded && c.damaged;
             rt::test::MsgScript boxes;
-            if (c.damaged) boxes.add(rt::test::Expect(QString(kinds[k].name) + " beschädigt: "));
-            EXPECT_EQ(kinds[k].open(), c.damaged ? 0 : 1);
+            if (damaged) boxes.add(rt::test::Expect(QString(kinds[k].name) + " beschädigt: "));
+            EXPECT_EQ(kinds[k].open(), damaged ? 0 : 1);
             if (k == 0) ADR_F::AdrFile("get", 0);
             kinds[k].close();
             EXPECT_TRUE(boxes.done());
-            if (c.damaged) {
+            if (damaged) {
                 ASSERT_EQ(boxes.seen().size(), 1u);
                 EXPECT_TRUE(boxes.seen()[0].text.contains(QFileInfo(path).fileName())) << qPrintable(boxes.seen()[0].text);
                 EXPECT_EQ(rt::test::readFile(path), bytes);
