@@ -1,4 +1,5 @@
 #include "Form.h"
+#include "WindowPlace.h"
 
 #include <QAbstractButton>
 #include <QApplication>

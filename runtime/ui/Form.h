@@ -56,10 +56,6 @@ TwipsRect windowRect(const QWidget* w);                 // outer position and si
 // and the window's outer rectangle in pixels (a control's own rectangle).
 QMargins windowFrame(const QWidget* w);
 QRect outerGeometry(const QWidget* w);
-// Where the program put a window: its outer rectangle, or for a window shown but not
-// framed yet the place it was put at. A window closed before the window manager framed
-// it gives that place back to the window it covered.
-QRect placedGeometry(const QWidget* w);
 // Places a control, or a window: a window's rectangle is first fitted into the screen
 // area (fitToScreen), whatever size and place were stored or designed.
 void moveWindow(QWidget* w, double left, double top, double width = -1, double height = -1);

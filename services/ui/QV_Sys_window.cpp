@@ -10,6 +10,7 @@
 #include "Paths.h"
 #include "QV_FIL.h"
 #include "QV_STD.h"
+#include "WindowPlace.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
