@@ -3,6 +3,8 @@
 // the range they build, the pick list over it and the print types.
 #include "QVTEXT.h"
 
+#include "Fit.h"
+
 #include "ADR_F.h"
 #include "ADR_U.h"
 #include "Busy.h"
@@ -75,6 +77,8 @@ void QVTEXT::arrangeAddressFrame()
     put(lblAdrBis, 7480, 270, 360, 300);
     put(txtAdr[1], 7840, 240, 2800, 300);
     put(lblAdrInfo, 10760, 270, 2400, 300);
+    // Each as wide as its text: the address types' names differ between editions.
+    rt::rowToText({cboAdrTyp, cboAdrSM, lblAdrAb, txtAdr[0], lblAdrBis, txtAdr[1], lblAdrInfo}, rt::toPx(120));
 }
 
 void QVTEXT::addressFrameRefresh()

@@ -238,6 +238,10 @@ void ADRABR::FormArrange()
     const double fw = tw(fraInfo->width());
     place(txtInfo[3], fw - tw(txtInfo[3]->width()) - 60, 135, tw(txtInfo[3]->width()), tw(txtInfo[3]->height()));
     txtInfo[1]->move(rt::toPx(tw(txtInfo[3]->x()) - tw(txtInfo[1]->width()) - 120), txtInfo[1]->y());
+    // The client line ends before the number; where that leaves it too little room it
+    // shows its beginning.
+    txtInfo[0]->resize(std::max(0, txtInfo[3]->x() - rt::toPx(20) - txtInfo[0]->x()), txtInfo[0]->height());
+    rt::showStart(txtInfo[0]);
 
     // Frames 0 and 1 share what the range frame and frame 2 leave.
     const double top = ParmHeight + 45;

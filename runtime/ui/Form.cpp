@@ -1,4 +1,5 @@
 #include "Form.h"
+#include "WindowPlace.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -54,6 +55,9 @@ namespace {
 
 QMargins& lastFrame();
 
+// The outer position a window was placed at while its frame was not known.
+constexpr const char* PlacedAt = "rtPlacedAt";
+
 // The frame a window's outer size is taken to include: the one it has, or where none is
 // known the one it will most likely get. A dialog with a fixed border not shown yet is
 // the exception: its size was fitted to its controls and is kept as its inner size.
@@ -74,6 +78,17 @@ QRect outerGeometry(const QWidget* w)
     // Never shown, Qt keeps the outer position as the window's own.
     if (!w->testAttribute(Qt::WA_WState_Created)) return {w->pos(), w->size().grownBy(f)};
     return w->geometry().marginsAdded(f);
+}
+
+QRect placedGeometry(const QWidget* w)
+{
+    // Shown but not framed yet, the window lies where it was placed: until the window
+    // manager has framed it, Qt's copy of its place may be that outer position taken as
+    // the inner one.
+    const QVariant placed = w->property(PlacedAt);
+    if (placed.isValid() && w->isWindow() && w->isVisible() && qobject_cast<const Form*>(w) && windowFrame(w).isNull())
+        return {placed.toPoint(), w->size().grownBy(expectedFrame(w))};
+    return outerGeometry(w);
 }
 
 TwipsRect windowRect(const QWidget* w)
@@ -97,9 +112,6 @@ QMargins& lastFrame()
     static QMargins m;
     return m;
 }
-
-// The outer position a window was placed at while its frame was not known.
-constexpr const char* PlacedAt = "rtPlacedAt";
 
 QMargins frameOf(const QWidget* w) { return windowFrame(w); }
 

@@ -10,6 +10,7 @@
 #include "Paths.h"
 #include "QV_FIL.h"
 #include "QV_STD.h"
+#include "WindowPlace.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -325,7 +326,10 @@ void FormPlace2(QWidget* win, QWidget* parent, double width, double height, qint
     if (parent->isMinimized()) {
         if (mode < 10) mode = 1;
     } else {
-        const rt::TwipsRect w = rt::windowRect(win);
+        // The window may close before it is framed: its place is the one it was put at.
+        const QRect placed = rt::placedGeometry(win);
+        const rt::TwipsRect w{rt::toTwips(placed.x()), rt::toTwips(placed.y()), rt::toTwips(placed.width()),
+                              rt::toTwips(placed.height())};
         const rt::TwipsRect p = rt::windowRect(parent);
         const double wd = (width > 0 && height > 0) ? width : w.width;
         const double ht = (width > 0 && height > 0) ? height : w.height;

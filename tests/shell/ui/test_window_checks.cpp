@@ -1,8 +1,13 @@
 // Every window of the registry, opened from the main window of a fresh client company,
-// and the main window itself: no control cut or out of place, one action per Alt letter.
+// and the main window itself: no control cut or out of place, one action per Alt letter;
+// each window given back after hand-overs where it was. These checks run under an X server
+// with a window manager (XSession.h, started by the executable's main at the screen size
+// the test command gives it), as only there windows get the frames a user's desktop
+// gives them; the executable is built for more than one edition.
 #include "ShellTestSupport.h"
 #include "WindowWatch.h"
 #include "WindowTestSupport.h"
+#include "XSession.h"
 
 #include "Windows.h"
 #include "dlgDrCopy.h"
@@ -62,13 +67,11 @@ void longClientLine(const ShellEnv& env)
     QV_Sys::DataPath.clear();
 }
 
-void settle()
-{
-    for (int i = 0; i < 5; ++i) {
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
+void settle() { rt::test::x::settle(); }
+
+std::string noServer() { return "no X server with a window manager: " + rt::test::x::whyNot().toStdString(); }
+
+QString shownAt(const QRect& r) { return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()); }
 
 // Opens every target of the registry from the main window, and the print dialog as every
 // print command opens it; the watch looks at each window shown.
@@ -96,6 +99,7 @@ void openEveryWindow(QVZep& w, WindowWatch& watch)
 
 TEST(WindowChecks, EveryRegisteredWindowFitsItsTextsAndHasOneActionPerAltLetter)
 {
+    if (!rt::test::x::running()) GTEST_SKIP() << noServer();
     ShellEnv env;
     env.makeTable(1);
     longClientLine(env);
@@ -118,9 +122,11 @@ TEST(WindowChecks, EveryRegisteredWindowFitsItsTextsAndHasOneActionPerAltLetter)
     w.close();
 }
 
-// The same windows on a small screen: each fitted into it, and still nothing cut.
+// The same windows kept to a smaller part of the screen: each fitted into it, and still
+// nothing cut.
 TEST(WindowChecks, EveryRegisteredWindowFitsASmallScreen)
 {
+    if (!rt::test::x::running()) GTEST_SKIP() << noServer();
     const QRect screen(0, 0, 1024, 768);
     rt::test::ScopedScreenArea area(screen);
     ShellEnv env;
@@ -134,7 +140,7 @@ TEST(WindowChecks, EveryRegisteredWindowFitsASmallScreen)
     EXPECT_TRUE(watch.saw(QStringLiteral("dlgDrCopy")));
     QString outside;
     for (const auto& s : watch.seen)
-        if (!screen.contains(s.frame)) outside += s.name + QStringLiteral(" at %1,%2 %3x%4\n").arg(s.frame.x()).arg(s.frame.y()).arg(s.frame.width()).arg(s.frame.height());
+        if (!screen.contains(s.frame)) outside += s.name + QStringLiteral(" at ") + shownAt(s.frame) + '\n';
     EXPECT_TRUE(outside.isEmpty()) << outside.toStdString();
     const QString faults = report(watch.seen);
     EXPECT_TRUE(faults.isEmpty()) << faults.toStdString();
@@ -142,16 +148,13 @@ TEST(WindowChecks, EveryRegisteredWindowFitsASmallScreen)
 }
 
 // Each window the main window opens and that stays open, given back by every window it
-// hands over to: it still lies on the screen, is no smaller than before and nothing in
-// it is cut, at 1024×768 and at 1280×1024. One test per window and screen size.
+// hands over to: it still lies on the screen, is no smaller than before, comes back where
+// the same hand-over gave it back before and nothing in it is cut; the main window it
+// gives back at last lies on the screen too. One test per window, on the screen the
+// executable runs on.
 namespace {
 
-struct HandBack {
-    int target;
-    int width, height;
-};
-
-class WindowGivenBack : public testing::TestWithParam<HandBack> {};
+class WindowGivenBack : public testing::TestWithParam<int> {};
 
 QSet<QWidget*> shownWindows()
 {
@@ -165,10 +168,9 @@ QSet<QWidget*> shownWindows()
 
 TEST_P(WindowGivenBack, FitsTheScreenAfterEachHandOver)
 {
-    const HandBack c = GetParam();
-    const QRect screen(0, 0, c.width, c.height);
-    rt::test::ScopedScreenArea area(screen);
-    const auto target = Windows::Target(c.target);
+    if (!rt::test::x::running()) GTEST_SKIP() << noServer();
+    const QRect screen = rt::screenArea();
+    const auto target = Windows::Target(GetParam());
     if (!Windows::Has(target)) GTEST_SKIP() << "not in this build";
     ShellEnv env;
     env.makeTable(1);
@@ -211,40 +213,27 @@ TEST_P(WindowGivenBack, FitsTheScreenAfterEachHandOver)
         const QString after = name + QStringLiteral(" given back by ") + Windows::Name(other);
         const QRect f = rt::outerGeometry(a);
         if (f != firstBack)
-            faults += after + QStringLiteral(" again: moved from %1,%2 %3x%4 to %5,%6 %7x%8\n")
-                                  .arg(firstBack.x()).arg(firstBack.y()).arg(firstBack.width()).arg(firstBack.height())
-                                  .arg(f.x()).arg(f.y()).arg(f.width()).arg(f.height());
-        if (!screen.contains(f))
-            faults += after + QStringLiteral(": at %1,%2 %3x%4\n").arg(f.x()).arg(f.y()).arg(f.width()).arg(f.height());
+            faults += after + QStringLiteral(" again: moved from ") + shownAt(firstBack) + QStringLiteral(" to ") + shownAt(f) + '\n';
+        if (!screen.contains(f)) faults += after + QStringLiteral(": at ") + shownAt(f) + '\n';
         // The window handed over to covered it at least at its size: it comes back no smaller.
         if (f.width() < was.width() || f.height() < was.height())
             faults += after + QStringLiteral(": shrank from %1x%2 to %3x%4\n")
                                   .arg(was.width()).arg(was.height()).arg(f.width()).arg(f.height());
         for (const QString& fault : rt::test::layoutFaults(a)) faults += after + QStringLiteral(": ") + fault + '\n';
     }
-    EXPECT_TRUE(faults.isEmpty()) << faults.toStdString();
     CallerForm = nullptr;
     SubCall = 0;
     if (a) a->close();
     settle();
+    // The main window takes the place of the window it opened.
+    const QRect m = rt::outerGeometry(&w);
+    if (w.isVisible() && !screen.contains(m))
+        faults += QStringLiteral("the main window given back by ") + name + QStringLiteral(": at ") + shownAt(m) + '\n';
+    EXPECT_TRUE(faults.isEmpty()) << faults.toStdString();
     w.close();
 }
 
-namespace {
-
-std::vector<HandBack> handBacks()
-{
-    std::vector<HandBack> out;
-    for (const QSize s : {QSize(1024, 768), QSize(1280, 1024)})
-        for (int t = 0; t <= int(kLast); ++t) out.push_back({t, s.width(), s.height()});
-    return out;
-}
-
-} // namespace
-
-INSTANTIATE_TEST_SUITE_P(EveryWindow, WindowGivenBack, testing::ValuesIn(handBacks()),
-                         [](const testing::TestParamInfo<HandBack>& i) {
-                             return QStringLiteral("%1_%2x%3")
-                                 .arg(Windows::Name(Windows::Target(i.param.target)).remove(QRegularExpression("[^A-Za-z0-9]")))
-                                 .arg(i.param.width).arg(i.param.height).toStdString();
+INSTANTIATE_TEST_SUITE_P(EveryWindow, WindowGivenBack, testing::Range(0, int(kLast) + 1),
+                         [](const testing::TestParamInfo<int>& i) {
+                             return Windows::Name(Windows::Target(i.param)).remove(QRegularExpression("[^A-Za-z0-9]")).toStdString();
                          });

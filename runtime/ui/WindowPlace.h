@@ -1,0 +1,14 @@
+#pragma once
+// Where the program put a window, for placing another window against it.
+#include <QRect>
+
+class QWidget;
+
+namespace rt {
+
+// Where the program put a window: its outer rectangle, or for a window shown but not
+// framed yet the place it was put at. A window closed before the window manager framed
+// it gives that place back to the window it covered.
+QRect placedGeometry(const QWidget* w);
+
+} // namespace rt
