@@ -126,12 +126,7 @@ TEST_P(JournalMoveKilled, EveryWriteOfTheMoveIsFinishedByTheNextOpen)
 INSTANTIATE_TEST_SUITE_P(Moves, JournalMoveKilled,
                          ::testing::Values(MoveCase{"DeleteFirst", "delete", 1}, MoveCase{"DeleteMiddle", "delete", 0},
                                            MoveCase{"DeleteLast", "delete", -1}, MoveCase{"InsertFirst", "insert", 1},
-                                           MoveCase{"InsertMiddle", "insert", 0}, MoveCase{"InsertLast", "insert", -1}),
+                                           MoveCase{"InsertMiddle", "insert", 0}, MoveCase{"InsertLast", "insert", -1},
+                                           MoveCase{"DeletePlainPersonEntry", "delete", 0, true}),
                          [](const ::testing::TestParamInfo<MoveCase>& i) { return std::string(i.param.name); });
 
-// Off until the delete books the tenant's account under the move's note: the window
-// writes it before the move and outside the note, so a copy killed between the two
-// leaves the account without the entry that the journal still holds.
-INSTANTIATE_TEST_SUITE_P(DISABLED_PersonMoves, JournalMoveKilled,
-                         ::testing::Values(MoveCase{"DeletePlainPersonEntry", "delete", 0, true}),
-                         [](const ::testing::TestParamInfo<MoveCase>& i) { return std::string(i.param.name); });
