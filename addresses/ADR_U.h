@@ -98,6 +98,12 @@ bool AdrImport(const QStringList& names, const QStringList& values);
 // date is not before the last one. Works under the record lock of the address; the
 // book is closed before (a caller's nested use of it is dropped).
 void AdrSaldoPut(int n, const rt::PackedDate& date, const QString& docNo, double vrrAmount, double turnoverAmount);
+// Called after AdrSaldoPut wrote a movement; empty unless a test stops a copy there.
+inline std::function<void()> OnSaldoWritten;
+
+// The clearing-account figure of address n of the selected group for the date's year
+// and month (0 for an address the book does not hold). The book is left closed.
+double AdrClearingMonth(int n, const rt::PackedDate& date);
 
 // The clearing-account balance of address n of the selected group up to month (0..12)
 // of year, for client company clientNo (negated for suppliers); shares receives the

@@ -83,6 +83,21 @@ void AdrSaldoPut(int n, const rt::PackedDate& date, const QString& docNo, double
 
     ADR_F::AdrFile("put", n);
     ADR_F::AdrFile("unlock", n);
+    if (OnSaldoWritten) OnSaldoWritten();
+}
+
+double AdrClearingMonth(int n, const rt::PackedDate& date)
+{
+    if (AdrHead.Grp.str().trimmed().isEmpty() || n <= 0) return 0;
+    ADR_F::AdrFile("close");
+    ADR_F::AdrFile("get", 0);
+    ADR_F::AdrFile("close");
+    const int mon = date.month();
+    if (n > AdrHead.RecMax || mon < 0 || mon > 12) return 0;
+    ADR_F::VrrFile("close", date.year());
+    ADR_F::VrrFile("get", date.year(), n);
+    ADR_F::VrrFile("close", date.year());
+    return ADR_F::Vrr[mon];
 }
 
 double AdrSaldo(int clientNo, int n, int month, int year, std::array<double, 16>& shares)

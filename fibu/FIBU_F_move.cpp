@@ -6,10 +6,18 @@
 // places hold once the move is done. The repair of a left mark writes them again and
 // then the count (FIBU_F::JrnMoveRedo): the same bytes however far the move got, so
 // nothing moves twice; the note goes once the header is written.
+//
+// The journal window's delete of a person's entry moves the person account as well:
+// after the header, and under the same note, which holds the account's figure before
+// and after. The repair books the step when the account still holds the figure before:
+// a step already written is not booked again.
 #include "FIBU_F.h"
 #include "FIBU_F_check.h"
 #include "FIBU_F_move.h"
+#include "FIBU_U.h"
 
+#include "ADR_F.h"
+#include "ADR_U.h"
 #include "QV_FIL.h"
 #include "QV_STD.h"
 
@@ -23,14 +31,33 @@ namespace FIBU_F {
 namespace {
 
 constexpr int JrnLen = rt::recordSize<JrnRecord>();
-constexpr char Tag[] = "JMOVE1";
+constexpr char Tag[] = "JMOVE2";
 constexpr int TagLen = 6;
-constexpr int HeadLen = TagLen + 6 * 2 + 4;   // tag, six numbers, length of the entries
+// The person's step: book group, address, date, the figure before and after in cents.
+constexpr int PersonLen = 3 + 2 + 3 + 8 + 8;
+constexpr int HeadLen = TagLen + 6 * 2 + PersonLen + 4;   // tag, six numbers, person, length of the entries
+
+struct Person {
+    QByteArray grp = QByteArray(3, ' ');
+    int n = 0;   // 0: no person account moves
+    rt::PackedDate date;
+    qint64 before = 0, after = 0;
+};
 
 struct Note {
     int mdt = 0, jahr = 0, per = 0, n = 0, before = 0, after = 0;
     QByteArray entries;   // places n.. as the move leaves them
+    Person person;
 };
+
+qint64 cents(double amount) { return qRound64(amount * 100.0); }
+
+// The step's figure in the person account as it stands now.
+qint64 personFigure(const QString& grp, int n, const rt::PackedDate& date)
+{
+    ADR_F::AdrHead.Grp = grp;
+    return cents(ADR_U::AdrClearingMonth(n, date));
+}
 
 QByteArray encode(const Note& m)
 {
@@ -42,6 +69,12 @@ QByteArray encode(const Note& m)
         qToLittleEndian<qint16>(qint16(v), p + at);
         at += 2;
     }
+    std::copy(m.person.grp.begin(), m.person.grp.begin() + 3, p + at);
+    qToLittleEndian<qint16>(qint16(m.person.n), p + at + 3);
+    std::copy(m.person.date.b.begin(), m.person.date.b.end(), p + at + 5);
+    qToLittleEndian<qint64>(m.person.before, p + at + 8);
+    qToLittleEndian<qint64>(m.person.after, p + at + 16);
+    at += PersonLen;
     qToLittleEndian<qint32>(qint32(m.entries.size()), p + at);
     out += m.entries;
     QByteArray sum(2, '\0');
@@ -57,10 +90,17 @@ bool decode(const QByteArray& bytes, Note& m)
     const char* p = bytes.constData();
     int v[6];
     for (int i = 0; i < 6; ++i) v[i] = qFromLittleEndian<qint16>(p + TagLen + 2 * i);
-    const qint32 len = qFromLittleEndian<qint32>(p + TagLen + 12);
+    const char* q = p + TagLen + 12;
+    Person person;
+    person.grp = QByteArray(q, 3);
+    person.n = qFromLittleEndian<qint16>(q + 3);
+    person.date = rt::PackedDate(quint8(q[5]), quint8(q[6]), quint8(q[7]));
+    person.before = qFromLittleEndian<qint64>(q + 8);
+    person.after = qFromLittleEndian<qint64>(q + 16);
+    const qint32 len = qFromLittleEndian<qint32>(q + PersonLen);
     if (len < 0 || len % JrnLen != 0 || len > qint64(JrnMax + 1) * JrnLen || bytes.size() < HeadLen + len + 2) return false;
     if (qFromLittleEndian<quint16>(p + HeadLen + len) != qChecksum(QByteArrayView(p, HeadLen + len))) return false;
-    m = Note{v[0], v[1], v[2], v[3], v[4], v[5], bytes.mid(HeadLen, len)};
+    m = Note{v[0], v[1], v[2], v[3], v[4], v[5], bytes.mid(HeadLen, len), person};
     return m.per >= 0 && m.per < SldPeriods && m.n >= 1 && m.before >= 0 && m.after >= 0 && m.before <= JrnMax
         && m.after <= JrnMax && m.n + len / JrnLen - 1 == std::max(m.before, m.after);
 }
@@ -72,13 +112,24 @@ void clampCurrent(JrnHeader& h)
     if (h.Anz == 0) h.Akt = 1;
 }
 
-// Writes places n.. of the open journal with entries (in the order order gives) and then
-// the header with the count after, noted in the year's mark first.
-int move(int mdt, int jahr, int per, int n, int before, int after, const std::vector<JrnRecord>& entries, bool fromBack)
+// Writes places n.. of the open journal with entries (in the order order gives), then
+// the header with the count after, then the person account's step, noted in the year's
+// mark first.
+int move(int mdt, int jahr, int per, int n, int before, int after, const std::vector<JrnRecord>& entries, bool fromBack,
+         const JrnPersonStep& step = {})
 {
     QByteArray bytes;
     for (const JrnRecord& e : entries) bytes += rt::encodeRecord(e);
-    const NoteWrite noted = PostMarkNoteWrite(mdt, jahr, encode(Note{mdt, jahr, per, n, before, after, bytes}));
+    Person person;
+    const bool booksPerson = step.n > 0 && !step.grp.trimmed().isEmpty() && cents(step.amount) != 0;
+    if (booksPerson) {
+        person.grp = step.grp.toLatin1().leftJustified(3, ' ', true);
+        person.n = step.n;
+        person.date = step.date;
+        person.before = personFigure(step.grp, step.n, step.date);
+        person.after = person.before + cents(step.amount);
+    }
+    const NoteWrite noted = PostMarkNoteWrite(mdt, jahr, encode(Note{mdt, jahr, per, n, before, after, bytes, person}));
     if (noted == NoteWrite::Failed) return 0;
     int write = 0;
     auto written = [&write] {
@@ -105,6 +156,7 @@ int move(int mdt, int jahr, int per, int n, int before, int after, const std::ve
     JrnHead.Chg = changed;
     if (!headerWritten) return failed();
     written();
+    if (booksPerson) JrnPersonStepBook(step);
     if (noted == NoteWrite::Written) PostMarkNoteClear(mdt, jahr);
     return 1;
 }
@@ -133,7 +185,9 @@ bool openEntries(int mdt, int jahr, int per, int n, int last, int& count, std::v
 
 } // namespace
 
-int JrnEntryRemove(int mdt, int jahr, int per, int n)
+int JrnEntryRemove(int mdt, int jahr, int per, int n) { return JrnEntryRemove(mdt, jahr, per, n, JrnPersonStep()); }
+
+int JrnEntryRemove(int mdt, int jahr, int per, int n, const JrnPersonStep& person)
 {
     JrnFile(QStringLiteral("ot"), mdt, jahr, per, 0);
     int count = 0;
@@ -143,7 +197,7 @@ int JrnEntryRemove(int mdt, int jahr, int per, int n)
         // The later entries move up one place; the last place is cleared.
         tail.erase(tail.begin());
         tail.push_back(JrnRecord());
-        done = move(mdt, jahr, per, n, count, count - 1, tail, false);
+        done = move(mdt, jahr, per, n, count, count - 1, tail, false, person);
     }
     JrnFile(QStringLiteral("ct"), mdt, jahr, per, 0);
     return done;
@@ -176,16 +230,50 @@ bool JrnMoveRedo(int mdt, int jahr, const QByteArray& note)
         return false;
     }
     JrnHeader head = rt::decodeRecord<JrnHeader>(bytes.left(JrnLen));
-    // The header is written last: with the count after it the move was done.
-    if (head.Anz != m.before) return true;
-    const qint64 at = qint64(m.n) * JrnLen;
-    head.Anz = qint16(m.after);
-    clampCurrent(head);
-    const int nr = QV_STD::FileOpen("rs", path, JrnLen);
-    if (nr == 0) return false;
-    const bool ok = QV_STD::FilePutBytes(nr, at + 1, m.entries) && QV_STD::FilePutBytes(nr, 1, rt::encodeRecord(head));
-    QV_STD::FileClose(nr);
-    return ok;
+    // The header is written last: with the count after it the journal's part was done.
+    if (head.Anz == m.before) {
+        const qint64 at = qint64(m.n) * JrnLen;
+        head.Anz = qint16(m.after);
+        clampCurrent(head);
+        const int nr = QV_STD::FileOpen("rs", path, JrnLen);
+        if (nr == 0) return false;
+        const bool ok = QV_STD::FilePutBytes(nr, at + 1, m.entries) && QV_STD::FilePutBytes(nr, 1, rt::encodeRecord(head));
+        QV_STD::FileClose(nr);
+        if (!ok) return false;
+    }
+    // The person account's step comes after the header: booked unless the account
+    // already holds the figure after it.
+    const Person& p = m.person;
+    if (p.n > 0 && p.before != p.after) {
+        const rt::Fixed<3> grp = ADR_F::AdrHead.Grp;
+        const QString g = QString::fromLatin1(p.grp);
+        if (personFigure(g, p.n, p.date) == p.before)
+            JrnPersonStepBook(JrnPersonStep{g, p.n, p.date, double(p.after - p.before) / 100.0});
+        ADR_F::AdrHead.Grp = grp;
+    }
+    return true;
+}
+
+JrnPersonStep JrnPersonStepOf(int mdt, const JrnRecord& e, int sign)
+{
+    JrnPersonStep step;
+    const QString clearing = FIBU_U::ClearingId(mdt, e.UTyp);
+    const int clr = clearing.isEmpty() ? 0 : FIBU_U::FbkKonto(clearing);
+    if (clr < 1 || e.UIdx <= 0) return step;
+    const int bank = FIBU_U::FbkKonto(QStringLiteral("BANK"));
+    for (const double move : FIBU_U::ClearingMoves(e.Per, e.An, e.Betrag, clr, bank))
+        step.amount += QV_STD::AmtRound(sign * move);
+    step.grp = FIBU_U::PersonGroup(e.UTyp);
+    step.n = e.UIdx;
+    step.date = e.Datum;
+    return step;
+}
+
+void JrnPersonStepBook(const JrnPersonStep& step)
+{
+    if (step.n <= 0 || step.grp.trimmed().isEmpty()) return;
+    ADR_F::AdrHead.Grp = step.grp;
+    ADR_U::AdrSaldoPut(step.n, step.date, QString(), step.amount, 0);
 }
 
 } // namespace FIBU_F

@@ -1,9 +1,33 @@
 #pragma once
 // The note a move of entries inside a month journal leaves in the year's posting mark,
-// and its redo by the repair. Internal to the Fibu data files.
+// and its redo by the repair; and the journal window's delete of an entry that moves a
+// person account, whose note holds that move as well.
+#include "FIBU_F.h"
+
 #include <QByteArray>
+#include <QString>
 
 namespace FIBU_F {
+
+// The move of a person account that an entry makes: the clearing month (of the date's
+// year and month) of address n of book grp changes by amount, rounded to the cent. None
+// (n 0) for an entry that moves no person account.
+struct JrnPersonStep {
+    QString grp;
+    int n = 0;
+    rt::PackedDate date;
+    double amount = 0;
+};
+// The step of entry e booked (sign 1) or taken back (sign -1) in client company mdt:
+// the moves it makes on the clearing account of its sub-account and the bank.
+JrnPersonStep JrnPersonStepOf(int mdt, const JrnRecord& e, int sign);
+// Books a step (AdrSaldoPut); nothing for none.
+void JrnPersonStepBook(const JrnPersonStep& step);
+
+// JrnEntryRemove that also books the person account's step of the entry taken out, after
+// the header: the note holds the step with the figure the account has before and will
+// have after, so the repair of a copy cut anywhere books it exactly once.
+int JrnEntryRemove(int mdt, int jahr, int per, int n, const JrnPersonStep& person);
 
 // Writes note into the posting mark of the year that this copy holds, beside the mark's
 // periods; NoMark when this copy holds none (the move then runs unnoted, as any write

@@ -1,6 +1,7 @@
 // The month's balances and booking counts in memory, and the person accounts behind the
 // clearing and bank accounts of a changed entry.
 #include "FBJOURNL.h"
+#include "FIBU_F_move.h"
 
 #include "ADR_F.h"
 #include "ADR_U.h"
@@ -13,12 +14,6 @@ using namespace FIBU_F;
 namespace {
 
 int slot(int key) { return key < 0 || key > KplMax ? 0 : key; }
-
-// The person's clearing account of the date's month (the book is that of AdrHead.Grp).
-void saldoPut(int adrNr, const rt::PackedDate& date, double amount)
-{
-    ADR_U::AdrSaldoPut(adrNr, date, QString(), amount, 0);
-}
 
 } // namespace
 
@@ -48,18 +43,7 @@ void FBJOURNL::BalApply(int mode, double& amount, qint16& per, qint16& an)
 
 void FBJOURNL::PersAcctUpdate()
 {
-    const int bank = FIBU_U::FbkKonto(QStringLiteral("BANK"));
     // The entry as it was is taken back, the entry as it is now booked.
-    const struct {
-        const FIBU_F::JrnRecord& e;
-        int sign;
-    } entries[] = {{JrnEntry[3], -1}, {JrnEntry[2], 1}};
-    for (const auto& [e, sign] : entries) {
-        ADR_F::AdrHead.Grp = FIBU_U::PersonGroup(e.UTyp);
-        const QString clearing = FIBU_U::ClearingId(MDT_F::MdtNr, e.UTyp);
-        const int clr = clearing.isEmpty() ? 0 : FIBU_U::FbkKonto(clearing);
-        if (clr < 1) continue;
-        for (const double move : FIBU_U::ClearingMoves(e.Per, e.An, e.Betrag, clr, bank))
-            saldoPut(e.UIdx, e.Datum, sign * move);
-    }
+    JrnPersonStepBook(JrnPersonStepOf(MDT_F::MdtNr, JrnEntry[3], -1));
+    JrnPersonStepBook(JrnPersonStepOf(MDT_F::MdtNr, JrnEntry[2], 1));
 }

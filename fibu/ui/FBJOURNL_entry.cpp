@@ -3,6 +3,7 @@
 // at the end, inserted and deleted, each written to the month journal at once; the
 // events of the entry fields.
 #include "FBJOURNL.h"
+#include "FIBU_F_move.h"
 
 #include "ADR_F.h"
 #include "ADR_U.h"
@@ -683,15 +684,15 @@ void FBJOURNL::EntryDelete(bool person)
     BalApply(0, JrnEntry[2].Betrag, JrnEntry[2].Per, JrnEntry[2].An);
     JrnEntry[3] = JrnEntry[2];
     JrnEntry[2] = JrnEntry[0];
-    if (person) PersAcctUpdate();
-    // The later entries move up under the month's mark, which notes the move first: a
-    // copy cut in the middle has it finished by the next open, no entry twice.
+    // The later entries move up under the month's mark, which notes the move first, and
+    // then the person account the entry moved goes back, under the same note: a copy cut
+    // anywhere has both finished by the next open, no entry twice, the account once.
+    const JrnPersonStep step = person ? JrnPersonStepOf(MDT_F::MdtNr, JrnEntry[3], -1) : JrnPersonStep();
     const qint16 akt = JrnHead.Akt;
-    if (JrnEntryRemove(MDT_F::MdtNr, FbJahr, FbMonat, std::max(1, int(akt))) != 1) {
+    if (JrnEntryRemove(MDT_F::MdtNr, FbJahr, FbMonat, std::max(1, int(akt)), step) != 1) {
         // Nothing moved: the entry stays, in the balances and the person account too.
         JrnEntry[2] = JrnEntry[3];
         JrnEntry[3] = JrnEntry[0];
-        if (person) PersAcctUpdate();
         BalApply(1, JrnEntry[2].Betrag, JrnEntry[2].Per, JrnEntry[2].An);
         JrnHead.Akt = akt;
         return ListFocus();

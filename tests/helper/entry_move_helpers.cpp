@@ -1,6 +1,7 @@
 // Helper-process commands that stop a move of entries inside a month journal at one of
 // its writes: the journal window's delete and insert, and the data tier's delete of an
 // entry that the cancellation of a receipt or payment makes.
+#include "ADR_U.h"
 #include "FBJOURNL.h"
 #include "FIBU_F.h"
 #include "FIBU_U.h"
@@ -14,16 +15,22 @@
 
 namespace {
 
-// Stops the copy once the move has made write `at` (0 the mark's note, then each entry,
-// then the header): READY, and the copy waits for a line (the test kills it meanwhile).
+// Stops the copy once the delete or insert has made write `at`, counted from 0 over
+// the writes of the move (the mark's note, each entry, the header) and of a person
+// account, in the order they come: READY, and the copy waits for a line (the test kills
+// it meanwhile).
 void stopAtMoveWrite(rt::test::HelperContext& ctx, int at)
 {
-    FIBU_F::OnJrnMoveWritten = [&ctx, at](int write) {
-        if (write != at) return;
+    static int made = 0;
+    made = 0;
+    auto written = [&ctx, at] {
+        if (made++ != at) return;
         ctx.ready();
         QString line;
         ctx.readLine(line);
     };
+    FIBU_F::OnJrnMoveWritten = [written](int) { written(); };
+    ADR_U::OnSaldoWritten = written;
 }
 
 // A move that ran to its end without the stop: READY all the same, then every line
@@ -31,6 +38,7 @@ void stopAtMoveWrite(rt::test::HelperContext& ctx, int at)
 int answerCount(rt::test::HelperContext& ctx, int count)
 {
     FIBU_F::OnJrnMoveWritten = nullptr;
+    ADR_U::OnSaldoWritten = nullptr;
     ctx.ready();
     QString line;
     while (ctx.readLine(line)) ctx.reply(QString::number(count));
