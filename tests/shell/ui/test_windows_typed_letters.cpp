@@ -158,6 +158,13 @@ TEST(TextBoxes, EveryWindowsBoxesHoldTheLettersTypedIntoThem)
         CallerForm = nullptr;
         SubCall = 0;
     }
+    // Windows a closed one showed again on its way out are closed too, so that none is
+    // left for the tests after this one.
+    watch.probe = nullptr;
+    for (int round = 0; round < 5; ++round) {
+        watch.sweep();
+        settle();
+    }
     std::cout << probedWindows.join(' ').toStdString() << "\n";
     // The windows whose own letters sat in the way of their boxes are among them.
     for (const char* cls : {"ADRKTO", "ADRBOOK", "FBKONTO", "FBABRBTR", "TERMZAHL", "dlgAdrVrr"})
