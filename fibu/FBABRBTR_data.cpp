@@ -2,6 +2,7 @@
 
 #include "Codec.h"
 #include "Dialogs.h"
+#include "FIBU_F_variant.h"
 #include "FIBU_U.h"
 #include "MDT_F.h"
 #include "QV_STD.h"
@@ -84,8 +85,9 @@ int AbrCfgData(const QString& cmd, AbrOptionenRecord& opt)
 
 QString ErgebnisText(int flag) { return flag != 0 ? QStringLiteral("Überschuß") : QStringLiteral("Fehlbetrag"); }
 
-QString AbrAdrTyp(const QString& family, const QString& edition)
+QString AbrAdrTyp(const QString& family, const QString& edition, bool hvVariant)
 {
+    if (hvVariant) return QStringLiteral("MTR");
     // First row that fits; an empty edition fits every edition.
     static const struct { const char* family; const char* edition; const char* group; } table[] = {
         {"TIRVALE FW", "", "VSA"},
@@ -100,6 +102,12 @@ QString AbrAdrTyp(const QString& family, const QString& edition)
         if (family == QString::fromUtf8(r.family) && (*r.edition == 0 || edition == QString::fromUtf8(r.edition)))
             return QString::fromUtf8(r.group);
     return QStringLiteral("DBT");
+}
+
+QString AbrAdrTyp()
+{
+    return AbrAdrTyp(QV_Sys::FamilyName(), QV_Sys::EditionName(),
+                     FIBU_F::HvVariant(QV_Sys::FamilyDigit(), QV_Sys::EditionNo()));
 }
 
 // ---- evaluation ------------------------------------------------------------------------------
@@ -256,7 +264,8 @@ bool AbrDaten::ReadBelegBuch(int mdt, int jahr)
     // The settlement reads nothing of the receipt books; it only looks whether they are
     // there, with the shared header buffer as it found it.
     const RBX_F::RbHeadRecord saved = RBX_F::RbHead;
-    for (const QString& grp : {AbrAdrTyp(QV_Sys::FamilyName(), QString()), QStringLiteral("KRD")}) {
+    for (const QString& grp : {AbrAdrTyp(QV_Sys::FamilyName(), QString(), FIBU_F::HvVariant(QV_Sys::FamilyDigit(), QV_Sys::EditionNo())),
+                              QStringLiteral("KRD")}) {
         RBX_F::RbHead.Gruppe = grp;
         RBX_F::RbFile(QStringLiteral("exist"), mdt, jahr, 0);
     }

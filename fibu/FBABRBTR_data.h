@@ -45,8 +45,11 @@ QString AbrCfgPath();
 QString ErgebnisText(int flag);
 
 // The address group of the period settlement and of the receipt books that a settlement
-// looks at, by family and edition name ("DBT" in this program).
-QString AbrAdrTyp(const QString& family, const QString& edition);
+// looks at, by family and edition name ("DBT" in this program); the property-management
+// variant (FIBU_F::HvVariant) settles its tenants, as its journal's buttons name them.
+QString AbrAdrTyp(const QString& family, const QString& edition, bool hvVariant);
+// The group of this build.
+QString AbrAdrTyp();
 
 // ---- The VAT evaluation ------------------------------------------------------------------
 

@@ -1,5 +1,6 @@
 // The Fibu lock of a client company and year, and the month journals.
 #include "FIBU_F.h"
+#include "FIBU_F_variant.h"
 #include "Command.h"
 #include "FIBU_F_cmd.h"
 #include "FIBU_F_check.h"
@@ -198,9 +199,11 @@ QString SldFileName(int mdt, int jahr)
 
 QString FibuLockName(int mdt, int jahr) { return "FB" + num(mdt % 1000, 3) + yy(jahr) + ".FLG"; }
 
+bool HvVariant(int familyDigit, int editionNo) { return familyDigit == 1 || (familyDigit == 5 && editionNo == 60); }
+
 QString KplStdName(int familyDigit, int editionNo)
 {
-    if (familyDigit == 1 || (familyDigit == 5 && editionNo == 60)) return "FKPLSTD_HV.qvd";
+    if (HvVariant(familyDigit, editionNo)) return "FKPLSTD_HV.qvd";
     if (familyDigit == 4) return "FKPLSTD_FW.qvd";
     return "FKPLSTD_FV.qvd";
 }

@@ -104,12 +104,15 @@ int QVTBLED::TableLoad(const QString& path)
     // line widens the grid, a shorter one leaves its last cells empty. The new columns
     // take that width as they are made (one width a column would cost each column in
     // proportion to all the others).
-    // The rows are made first: each change of shape styles every cell there, and a line
-    // of many fields is styled once, when its columns are made.
+    // The columns are made while only the title row stands, the rows after them: a
+    // column inserted among the rows' cells would move every cell to a new place, and
+    // the grid would search for each one it writes afterwards. Each change of shape
+    // styles every cell there is, so the old table's rows go first.
     const double width = flxgLst->colWidth(1);
     flxgLst->setColWidthDefault(width);
-    flxgLst->setRows(int(lines.size()) + 1);
+    flxgLst->setRows(1);
     flxgLst->setCols(int(cols) + 1);
+    flxgLst->setRows(int(lines.size()) + 1);
     for (int c = 1; c <= int(cols); ++c) {
         flxgLst->setText(0, c, TableText::ColLetter(c));
         flxgLst->setColAlignment(c, Qt::AlignLeft | Qt::AlignVCenter);

@@ -52,7 +52,7 @@ void FBABRBTR::MenuCmd(int group, int item)
             RBX_U::RbMonat = Abr.AbrBisMonat;
             RBX_U::RbJahr = Abr.AbrJahr;
             Windows::Open(Windows::Target::ADRABR, QStringLiteral("Periodenabrechnung"),
-                          AbrAdrTyp(QV_Sys::FamilyName(), QV_Sys::EditionName()));
+                          AbrAdrTyp());
             SubCall = 0;
             CallerForm = MainForm;
             ParmInput(QStringLiteral("exit"));
@@ -172,7 +172,7 @@ void FBABRBTR::StartAuswertung()
         RBX_U::RbMonat = Abr.AbrBisMonat;
         RBX_U::RbJahr = Abr.AbrJahr;
         Windows::Open(Windows::Target::ADRABR, QStringLiteral("Periodenabrechnung"),
-                      AbrAdrTyp(QV_Sys::FamilyName(), QV_Sys::EditionName()) + QStringLiteral("|auto"));
+                      AbrAdrTyp() + QStringLiteral("|auto"));
         SubCall = 0;
         CallerForm = MainForm;
     }

@@ -4,6 +4,7 @@
 #include "Fit.h"
 
 #include "Dialogs.h"
+#include "FIBU_F_variant.h"
 #include "FIBU_U.h"
 #include "FIBU_U_lists.h"
 #include "Globals.h"
@@ -368,7 +369,7 @@ FBJOURNL::Variant FBJOURNL::VariantFor(int family, int edition, bool condo)
         if (edition == 50 || edition == 55) return with(general, {7, 8, 11, 18}, {9, 10, 14}, {8}, true);
         if ((edition >= 51 && edition <= 53) || edition == 91)
             return with(general, {7, 8}, {9, 10, 11, 12, 13, 14, 18}, {}, true);
-        if (edition == 60) return with(tenants, {7, 8, 11, 13, 18}, {9, 10, 14}, {9}, true);
+        if (FIBU_F::HvVariant(family, edition)) return with(tenants, {7, 8, 11, 13, 18}, {9, 10, 14}, {9}, true);
         if (edition == 65) {
             Variant v = tenants;
             v.caption8 = QStringLiteral("Einnahme MTR");

@@ -67,8 +67,7 @@ void dlgParmBase::cmdKeys_Click(int index)
 {
     switch (index) {
     case 1:
-        TakeValues();
-        SaveParms();
+        SaveValues();
         accept();
         return;
     case 2:

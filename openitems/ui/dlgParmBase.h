@@ -11,7 +11,7 @@
 //                       {txtData[0], ..., cboWichtung}, 456, 394});
 //
 // and gives the values through ShowValues/TakeValues, the bank through SetBank, the
-// owner's save through SaveParms and the restore through RestoreOpened. The buttons are
+// owner's save through SaveValues and the restore through RestoreOpened. The buttons are
 // the same in both: "&Ok" takes the values and saves them, the address search looks the
 // bank up, the cancel button restores.
 #include "Form.h"
@@ -33,6 +33,8 @@ class dlgParmBase : public rt::Form {
 public:
     virtual void ShowValues() = 0;
     virtual void TakeValues() = 0;
+    // "&Ok"'s work: takes the values and stores them through the owner ("save").
+    virtual void SaveValues() = 0;
     // Looks the bank box's text up in the general address book and takes what it finds
     // (nothing found: no bank).
     void BankLookup();
@@ -62,8 +64,6 @@ protected:
     // Puts the owner's values (and the matching weight) back as the dialog opened, then
     // runs the owner's "load".
     virtual void RestoreOpened() = 0;
-    // Stores the taken values through the owner ("save").
-    virtual void SaveParms() = 0;
 
     // The whole number of a box's text, as the term, copies and lead-day boxes hold it.
     static int WholeNumber(const QString& text);

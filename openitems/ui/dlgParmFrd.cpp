@@ -182,4 +182,8 @@ void dlgParmFrd::RestoreOpened()
 
 void dlgParmFrd::applyDtaRule() { chkParm[0]->setEnabled(!chkParm[1]->isChecked()); }
 
-void dlgParmFrd::SaveParms() { owner_->Parms(QStringLiteral("save")); }
+void dlgParmFrd::SaveValues()
+{
+    TakeValues();
+    owner_->Parms(QStringLiteral("save"));
+}

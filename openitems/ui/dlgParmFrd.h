@@ -24,6 +24,7 @@ public:
 
     void ShowValues() override;
     void TakeValues() override;
+    void SaveValues() override;
     static int FieldType(int index);
 
     // Controls (dlgParmBase): txtData 0..2 fees, 3 term, 4 copies, 5 bank code;
@@ -32,7 +33,6 @@ public:
 protected:
     void SetBank(const QString& code, int index) override;
     void RestoreOpened() override;
-    void SaveParms() override;
     void applyDtaRule() override;
 
 private:

@@ -169,7 +169,11 @@ void dlgParmVbl::TakeValues()
     OfpShared::OfpWichtung = cboWichtung->currentIndex();
 }
 
-void dlgParmVbl::SaveParms() { owner_->Parms(QStringLiteral("save")); }
+void dlgParmVbl::SaveValues()
+{
+    TakeValues();
+    owner_->Parms(QStringLiteral("save"));
+}
 
 void dlgParmVbl::SetBank(const QString& code, int index)
 {

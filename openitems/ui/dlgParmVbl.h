@@ -20,6 +20,7 @@ public:
     void LoadValues();
     void ShowValues() override;
     void TakeValues() override;
+    void SaveValues() override;
     static int FieldType(int index);
 
     // Controls (dlgParmBase): txtData 0 bank code, 1 term, 2 lead days, 3 discount;
@@ -29,7 +30,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
     void SetBank(const QString& code, int index) override;
     void RestoreOpened() override;
-    void SaveParms() override;
     void applyDtaRule() override;
 
 private:

@@ -2,7 +2,12 @@
 #include "WindowPlace.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QScreen>
 #include <QTimer>
 #include <QKeyEvent>
@@ -486,6 +491,38 @@ bool Form::hotKey(int keyAscii)
     return true;
 }
 
+namespace {
+
+// A control that takes typed letters as text: an editable line, text or spin box, or an
+// editable combo box. A letter typed there is text, never a window's command.
+bool takesText(const QWidget* control)
+{
+    if (!control) return false;
+    if (auto* e = qobject_cast<const QLineEdit*>(control)) return !e->isReadOnly();
+    if (auto* c = qobject_cast<const QComboBox*>(control)) return c->isEditable();
+    if (auto* t = qobject_cast<const QTextEdit*>(control)) return !t->isReadOnly();
+    if (auto* t = qobject_cast<const QPlainTextEdit*>(control)) return !t->isReadOnly();
+    if (auto* s = qobject_cast<const QAbstractSpinBox*>(control)) return !s->isReadOnly();
+    // The viewport of a text box.
+    const QWidget* parent = control->parentWidget();
+    if (parent && (qobject_cast<const QTextEdit*>(parent) || qobject_cast<const QPlainTextEdit*>(parent)))
+        return takesText(parent);
+    return false;
+}
+
+// The window's binding of a key typed into `control`, unless the control takes text or
+// the key is no plain letter; true when a binding acted (the key is then used up).
+bool letterKey(Form* form, const QWidget* control, const QKeyEvent* k)
+{
+    const QString t = k->text();
+    if (t.size() != 1 || !t[0].isLetter() || (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+        return false;
+    if (takesText(control)) return false;
+    return form->hotKey(t[0].unicode());
+}
+
+} // namespace
+
 void Form::routeLetters(QWidget* control)
 {
     if (control) control->installEventFilter(this);
@@ -510,12 +547,10 @@ void Form::keyPressEvent(QKeyEvent* e)
         e->accept();
         return;
     }
-    const QString t = e->text();
-    if (t.size() == 1 && t[0].isLetter() && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
-        if (hotKey(t[0].unicode())) {
-            e->accept();
-            return;
-        }
+    // A letter an editable box passed on (one it refused) is no command either.
+    if (letterKey(this, focusWidget(), e)) {
+        e->accept();
+        return;
     }
     QDialog::keyPressEvent(e);
 }
@@ -595,14 +630,9 @@ bool Form::keepMinimumSize(double minWidth, double minHeight)
 
 bool Form::eventFilter(QObject* watched, QEvent* e)
 {
-    if (e->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(e);
-        const QString t = k->text();
-        if (t.size() == 1 && t[0].isLetter()
-            && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
-            && hotKey(t[0].unicode()))
-            return true;
-    }
+    if (e->type() == QEvent::KeyPress && watched->isWidgetType()
+        && letterKey(this, static_cast<QWidget*>(watched), static_cast<QKeyEvent*>(e)))
+        return true;
     return QDialog::eventFilter(watched, e);
 }
 

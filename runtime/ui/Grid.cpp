@@ -18,7 +18,7 @@
 
 namespace rt {
 namespace {
-constexpr int RawText = Qt::UserRole;        // the text as stored, CR LF kept
+constexpr int RawText = Qt::UserRole;        // the text as stored where it holds a CR
 constexpr int CustomBack = Qt::UserRole + 1; // back colour set by the program
 constexpr int CustomAlign = Qt::UserRole + 2; // alignment set for the cell itself
 
@@ -39,7 +39,6 @@ const QTableWidgetItem& blankCell(Qt::ItemFlags flags, const QVariant& back, int
         if (b.flags == flags && b.align == align && b.back == back) return *b.item;
     if (blanks.size() >= 16) blanks.erase(blanks.begin());
     auto item = std::make_unique<QTableWidgetItem>();
-    item->setData(RawText, QString());
     item->setText(QString());
     item->setData(Qt::BackgroundRole, back);
     if (align >= 0) item->setTextAlignment(Qt::Alignment(align));
@@ -61,6 +60,23 @@ void defaultWidth(QTableView* grid, QTableView* strip, int px)
         QMetaObject::invokeMethod(v, "updateGeometries");
         v->viewport()->update();
     }
+}
+// A new cell of its style, not placed: a copy of the blank cell of that style, as
+// styleItem would make it.
+QTableWidgetItem* blankItem(const Grid* g, int row, int col)
+{
+    const bool fixed = row < g->fixedRows() || col < g->fixedCols();
+    return new QTableWidgetItem(blankCell(fixed ? Qt::ItemIsEnabled : (Qt::ItemIsEnabled | Qt::ItemIsSelectable),
+                                          fixed ? QVariant(g->palette().brush(QPalette::Button)) : QVariant(),
+                                          col < g->cols() ? int(g->colAlignment(col)) : -1));
+}
+
+// The text a cell stores: a text with line breaks is kept as given beside the one shown,
+// any other is the shown text itself, so that setting it costs one value.
+QString storedText(const QTableWidgetItem* it)
+{
+    const QVariant raw = it->data(RawText);
+    return raw.isValid() && !raw.toString().isNull() ? raw.toString() : it->text();
 }
 } // namespace
 
@@ -231,12 +247,7 @@ QTableWidgetItem* Grid::cell(int row, int col)
     if (row < 0 || col < 0 || row >= rows() || col >= cols() || row < fixedRows_) return nullptr;
     QTableWidgetItem* it = item(row, col);
     if (!it) {
-        // A copy of the blank cell of its style, as styleItem would make it: it is placed
-        // styled, and tells the views once.
-        const bool fixed = isFixed(row, col);
-        it = new QTableWidgetItem(blankCell(fixed ? Qt::ItemIsEnabled : (Qt::ItemIsEnabled | Qt::ItemIsSelectable),
-                                            fixed ? QVariant(palette().brush(QPalette::Button)) : QVariant(),
-                                            col < int(colAlign_.size()) ? int(colAlign_[col]) : -1));
+        it = blankItem(this, row, col);
         setItem(row, col, it);
     }
     return it;
@@ -305,7 +316,7 @@ QString Grid::text(int row, int col) const
 {
     if (inFixedRow(row, col)) return fixedText(row, col);
     const QTableWidgetItem* it = cellIf(row, col);
-    return it ? it->data(RawText).toString() : QString();
+    return it ? storedText(it) : QString();
 }
 
 void Grid::setText(int row, int col, const QString& text)
@@ -314,13 +325,24 @@ void Grid::setText(int row, int col, const QString& text)
         setFixedText(row, col, text);
         return;
     }
+    if (row < 0 || col < 0 || row >= rows() || col >= cols()) return;
     auto set = [&] {
-        QTableWidgetItem* it = cell(row, col);
-        if (!it) return;
-        it->setData(RawText, text);
+        const bool breaks = text.contains(QChar('\r'));
         QString shown = text;
-        shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-        shown.replace(QChar('\r'), QChar('\n'));
+        if (breaks) {
+            shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+            shown.replace(QChar('\r'), QChar('\n'));
+        }
+        QTableWidgetItem* it = item(row, col);
+        if (!it) {
+            // A new cell gets its texts before it is placed: the views hear of it once.
+            it = blankItem(this, row, col);
+            it->setText(shown);
+            if (breaks) it->setData(RawText, text);
+            setItem(row, col, it);
+            return;
+        }
+        if (breaks || it->data(RawText).isValid()) it->setData(RawText, breaks ? text : QString());
         it->setText(shown);
     };
     // While drawing is off the views hear of the texts once, when it is on again.
@@ -457,7 +479,7 @@ void Grid::rowToFixed(int row)
         if (it->data(Qt::ForegroundRole).isValid()) look.fore = it->foreground().color();
         if (it->data(Qt::FontRole).isValid()) look.bold = it->font().bold();
         if (it->data(CustomAlign).toBool()) look.align = it->textAlignment();
-        const QString t = it->data(RawText).toString();
+        const QString t = storedText(it);
         delete it;
         if (look.back.isValid() || look.fore.isValid() || look.bold || look.align >= 0) fixedLooks_[{row, c}] = look;
         setFixedText(row, c, t);

@@ -8,13 +8,21 @@
 #include "../openitems/ui/FrdZeScript.h"
 #include "../receipts/PaymentTestSupport.h"
 
+#include "ADRABR.h"
 #include "ADRVBL.h"
+#include "FBABRBTR.h"
+#include "FBABRBTR_data.h"
 #include "FBKNN_F.h"
 #include "Grid.h"
 #include "RBX_F.h"
 #include "Windows.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QTest>
+#include <QTimer>
 
 using namespace fibutest;
 
@@ -117,4 +125,52 @@ TEST(FamilyMember, PayablesBatchBookingBooksTheMarkedItem)
     EXPECT_DOUBLE_EQ(paytest::stored("KRD", 2).Bezahlt, 0.0) << "the item not marked stays open";
     EXPECT_EQ(paytest::paymentCount("KRD"), 1);
     w->CloseBook();
+}
+
+// The settlement's "IST-Umsatz-Buchung" opens the period settlement of the tenants: the
+// group the journal's receipt and receivables buttons name in this member.
+TEST(FamilyMember, TheSettlementsIstBookingOpensTheTenantsPeriodSettlement)
+{
+    JournalBooks b;
+    EXPECT_EQ(AbrAdrTyp(), QStringLiteral("MTR"));
+    ASSERT_TRUE(Windows::Open(Windows::Target::FBABRBTR, "Betriebsabrechnung"));
+    QPointer<FBABRBTR> w;
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (auto* a = qobject_cast<FBABRBTR*>(t); a && a->isVisible()) w = a;
+    ASSERT_NE(w, nullptr);
+    // The whole year through the combos: the results are shown.
+    w->cboParm[0]->setCurrentIndex(0);
+    w->cboParm[1]->setCurrentIndex(11);
+    for (int i = 0; i < 4; ++i) QTest::keyClick(w->cboParm[i], Qt::Key_Return);
+    ASSERT_EQ(w->AbrEingabe, 0);
+
+    // The period settlement is modal: its title is taken as it shows, then it is closed.
+    struct Catch : QObject {
+        QStringList titles;
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            auto* abr = qobject_cast<ADRABR*>(o);
+            if (!abr || e->type() != QEvent::Show) return false;
+            titles << abr->windowTitle();
+            QPointer<ADRABR> p(abr);
+            QTimer::singleShot(0, abr, [p] {
+                if (p) p->close();
+            });
+            return false;
+        }
+    } shown;
+    qApp->installEventFilter(&shown);
+    QStringList messages;
+    rt::test::ScopedDialogHandler answers{[&messages](const rt::DialogRequest& r) {
+        messages << r.text;
+        return rt::DialogReply{rt::Answer::Ok, {}, {}};
+    }};
+    EXPECT_EQ(w->cmdKeys[4]->text().remove('&'), QStringLiteral("IST-Umsatz-Buchung"));
+    w->cmdKeys[4]->click();
+    qApp->removeEventFilter(&shown);
+    ASSERT_EQ(shown.titles.size(), 1) << messages.join('\n').toStdString();
+    EXPECT_TRUE(shown.titles[0].startsWith(QStringLiteral("Periodenabrechnung (Mieter) - ")))
+        << shown.titles[0].toStdString();
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

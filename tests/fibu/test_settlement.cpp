@@ -7,6 +7,7 @@
 #include "QV_STD.h"
 #include "ADR_F.h"
 #include "RBX_F.h"
+#include "FIBU_F_variant.h"
 #include "StandardData.h"
 
 #include <gtest/gtest.h>
@@ -500,12 +501,23 @@ TEST(SettlementOptions, SavedBytesAndTheRestOfALongerFile)
 
 TEST(SettlementOptions, AddressGroupByFamilyAndEdition)
 {
-    struct Case { const char* family; const char* edition; const char* group; } cases[] = {
-        {"TIRVALE FW", "", "VSA"},          {"BRONSEVIKA FV", "X", "DBT"},     {"MALDRONE HV", "", "MTR"},
-        {"ZEPHANY", "VERMIETEN", "MTR"},    {"ZEPHANY", "VERMIETEN DL", "MTR"}, {"ZEPHANY", "AGENTUR", "VSA"},
-        {"ZEPHANY", "LEDRA", "DBT"},        {"ZEPHANY", "", "DBT"},
+    struct Case { const char* family; const char* edition; bool hv; const char* group; } cases[] = {
+        {"TIRVALE FW", "", false, "VSA"},          {"BRONSEVIKA FV", "X", false, "DBT"},
+        {"MALDRONE HV", "", false, "MTR"},         {"ZEPHANY", "VERMIETEN", false, "MTR"},
+        {"ZEPHANY", "VERMIETEN DL", false, "MTR"}, {"ZEPHANY", "AGENTUR", false, "VSA"},
+        {"ZEPHANY", "LEDRA", false, "DBT"},        {"ZEPHANY", "", false, "DBT"},
+        // The property-management variant settles its tenants whatever its edition is named.
+        {"ZEPHANY", "KANTAR", true, "MTR"},        {"ARVELO", "LEDRA", true, "MTR"},
+        {"ZEPHANY", "KANTAR", false, "DBT"},
     };
-    for (const Case& c : cases) EXPECT_EQ(AbrAdrTyp(c.family, c.edition), c.group) << c.family << " " << c.edition;
+    for (const Case& c : cases)
+        EXPECT_EQ(AbrAdrTyp(c.family, c.edition, c.hv), c.group) << c.family << " " << c.edition << " " << c.hv;
+    // The variant rule the chart and the journal's buttons follow as well.
+    struct Build { int family, edition; bool hv; } builds[] = {
+        {5, 91, false}, {5, 60, true}, {5, 65, false}, {1, 91, true}, {4, 60, false}, {5, 50, false},
+    };
+    for (const Build& b : builds) EXPECT_EQ(FIBU_F::HvVariant(b.family, b.edition), b.hv) << b.family << " " << b.edition;
+    EXPECT_EQ(AbrAdrTyp(), "DBT");
     EXPECT_EQ(ErgebnisText(0), "Fehlbetrag");
     EXPECT_EQ(ErgebnisText(1), QString::fromUtf8("Überschuß"));
     EXPECT_EQ(ErgebnisText(-1), QString::fromUtf8("Überschuß"));

@@ -444,3 +444,47 @@ TEST(KtoWindow, BronsevHidesTheClientKind)
         w.close();
     }
 }
+
+// Letters typed into the address box are its text, also the window's own letters: codes
+// and names with K, P, A, E and D are typed and found as they are.
+TEST(KtoWindow, TypedCodesAndNamesKeepEveryLetter)
+{
+    KtoWinBooks b("DBT", 0);
+    ADR_F::AdrFile("open");
+    adrtest::addAddress("STADTW", "Stadtwerke München");
+    adrtest::addAddress("HAUSBANK", "Sparkasse", "Hausbank");
+    adrtest::addAddress("W1", "Weber", "Karl");
+    ADR_F::AdrFile("close");
+    adrtest::sortBook();
+    adrtest::AdrDir::reset();
+    ADR_F::AdrHead.Grp = "DBT";
+
+    struct Case {
+        const char* typed;
+        int address;
+        const char* shown;
+    } cases[] = {
+        {"STADTW", 1, "STADTW - Stadtwerke München"},
+        {"HAUSBANK", 2, "HAUSBANK - Sparkasse, Hausbank"},
+        {"+Weber", 3, "W1 - Weber, Karl"},
+    };
+    for (const Case& c : cases) {
+        ADRKTO w;
+        openDirect(w, "DBT", "");
+        ASSERT_EQ(w.KtoStatus, 1);
+        // No pick list may come up: each text names one address.
+        rt::test::Restore<std::function<void()>> pick(ADR_U::AdrLstShow, [&c] {
+            ADD_FAILURE() << "pick list for " << c.typed;
+            ADR_U::AdrLstOk = 0;
+        });
+        w.cboAdress->setFocus();
+        w.cboAdress->lineEdit()->clear();
+        QTest::keyClicks(w.cboAdress, QString::fromUtf8(c.typed));
+        EXPECT_EQ(w.cboAdress->currentText(), QString::fromUtf8(c.typed));
+        EXPECT_EQ(w.KtoStatus, 1) << c.typed;
+        QTest::keyClick(w.cboAdress, Qt::Key_Return);
+        EXPECT_EQ(w.KtoAdrIdx, c.address) << c.typed;
+        EXPECT_EQ(w.cboAdress->currentText(), QString::fromUtf8(c.shown)) << c.typed;
+        w.close();
+    }
+}

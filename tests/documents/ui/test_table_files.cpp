@@ -250,6 +250,50 @@ TEST(TableFiles, ALineOfAMillionSeparatorsOpens)
     }
 }
 
+// A table of a hundred thousand lines opens whole, each line in its row under its
+// columns; a small table opened after it in the same window leaves nothing of it.
+TEST(TableFiles, AHundredThousandLinesOpenAndGiveWayToASmallTable)
+{
+    constexpr int Lines = 100000, Fields = 6;
+    EditorEnv e;
+    QByteArray bytes;
+    bytes.reserve(Lines * 40);
+    for (int r = 1; r <= Lines; ++r) {
+        for (int c = 1; c <= Fields; ++c) {
+            if (c > 1) bytes += ';';
+            // The last line is shorter; every seventh line leaves its third field empty.
+            if (r == Lines && c > 2) break;
+            if (c == 3 && r % 7 == 0) continue;
+            bytes += QByteArray::number(r) + '/' + QByteArray::number(c);
+        }
+        bytes += "\r\n";
+    }
+    rt::test::writeFile(e.docu("gross.csv"), bytes);
+    copyFixture("tabelle_betraege.csv", e.docu("betraege.csv"));
+    QVTBLED* ed = newEditor();
+    {
+        MsgScript s{openDialog(e.docu("gross.csv"))};
+        ed->Dispatch(QVTBLED::GDatei, 1);
+    }
+    ASSERT_EQ(ed->flxgLst->rows(), Lines + 1);
+    ASSERT_EQ(ed->flxgLst->cols(), Fields + 1);
+    EXPECT_EQ(ed->flxgLst->text(0, Fields), TableText::ColLetter(Fields));
+    struct Cell { int row, col; const char* text; } cells[] = {
+        {1, 0, "1"},          {1, 1, "1/1"},          {1, Fields, "1/6"},  {7, 3, ""},           {8, 3, "8/3"},
+        {50000, 4, "50000/4"}, {Lines, 0, "100000"}, {Lines, 2, "100000/2"}, {Lines, 3, ""},  {Lines, Fields, ""},
+    };
+    for (const Cell& c : cells) EXPECT_EQ(ed->flxgLst->text(c.row, c.col), c.text) << c.row << "," << c.col;
+    EXPECT_EQ(ed->TableChanged, 0);
+    {
+        MsgScript s{openDialog(e.docu("betraege.csv"))};
+        ed->Dispatch(QVTBLED::GDatei, 1);
+    }
+    ASSERT_EQ(ed->flxgLst->rows(), 4);
+    EXPECT_EQ(ed->flxgLst->cols(), 3);
+    EXPECT_EQ(row(ed, 2), QStringList({"Miete", "1.234,50"}));
+    closedAndGone(ed);
+}
+
 TEST(TableFiles, SaveAsAsksBeforeReplacingAnotherFile)
 {
     EditorEnv e;

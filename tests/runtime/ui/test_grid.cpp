@@ -39,6 +39,21 @@ TEST_F(JournalGrid, ShapeTextsAndTwoLineCells)
     g.setText(1, 4, "MEIER\r\nMeier,Hans");
     EXPECT_EQ(g.text(1, 4), "MEIER\r\nMeier,Hans");          // stored as given
     EXPECT_EQ(g.item(1, 4)->text(), "MEIER\nMeier,Hans");   // shown on two lines
+    // Texts with and without breaks replace each other whole, in a cell made before and
+    // in one made by the text, with drawing on and off.
+    struct Case { int row, col; bool redraw; const char* text; const char* shown; } cells[] = {
+        {1, 4, true, "MEIER", "MEIER"},     {1, 4, true, "A\rB", "A\nB"},   {1, 4, false, "", ""},
+        {5, 7, false, "x\r\ny", "x\ny"}, {5, 7, false, "xy", "xy"},       {5, 6, true, "\r\n", "\n"},
+    };
+    for (const Case& c : cells) {
+        g.setRedraw(c.redraw);
+        g.setText(c.row, c.col, c.text);
+        g.setRedraw(true);
+        EXPECT_EQ(g.text(c.row, c.col), c.text) << c.row << "," << c.col;
+        ASSERT_NE(g.item(c.row, c.col), nullptr);
+        EXPECT_EQ(g.item(c.row, c.col)->text(), c.shown) << c.row << "," << c.col;
+    }
+    g.setText(1, 4, "MEIER\r\nMeier,Hans");
     EXPECT_DOUBLE_EQ(g.rowHeight(3), 465);                   // 460 twips to whole pixels
     EXPECT_EQ(g.text(6, 8), "");
     EXPECT_EQ(g.text(99, 0), "");                            // outside: empty, no crash

@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -34,6 +35,9 @@ public:
 
     std::vector<Seen> seen;
     QStringList messages;
+    // Run on each window looked at, before it is closed; what it returns is kept.
+    std::function<QStringList(QWidget*)> probe;
+    QStringList probed;
 
     // Checks a window that is already shown, without closing it.
     void look(QWidget* w) { seen.push_back(lookAt(w)); }
@@ -54,6 +58,7 @@ public:
             for (const auto& k : kept_) kept = kept || k == t;
             if (kept) continue;
             seen.push_back(lookAt(t));
+            if (probe) probed << probe(t);
             t->close();
         }
     }
@@ -78,6 +83,8 @@ protected:
             // Modeless windows are looked at by sweep() once their opener has returned.
             if (!p || !p->isVisible() || QApplication::activeModalWidget() != p) return;
             seen.push_back(lookAt(p));
+            if (probe && p) probed << probe(p);
+            if (!p) return;
             p->close();
             if (p && p->isVisible()) {
                 if (auto* d = qobject_cast<QDialog*>(p.data())) d->reject();
