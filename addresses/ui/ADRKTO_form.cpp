@@ -339,6 +339,7 @@ void ADRKTO::ParmInput(const QString& mode)
     for (QComboBox* b : {cboAdress, cboMntAb, cboMntBis, cboJahr}) b->setFocusPolicy(Qt::ClickFocus);
     for (int i = 0; i <= 2; ++i) cmdKeys[i]->setEnabled(false);
     cboAdress->lineEdit()->deselect();
+    cboAdress->lineEdit()->setCursorPosition(0);
     KtoStatus = 0;
     KtoShow();
 }
@@ -388,6 +389,8 @@ void ADRKTO::AdrTextShow()
 {
     const QSignalBlocker quiet(cboAdress);
     cboAdress->setEditText(KtoAdrCode.trimmed() + " - " + KtoAdrName.trimmed());
+    // A name longer than the box shows its code and the name's beginning.
+    cboAdress->lineEdit()->setCursorPosition(0);
 }
 
 void ADRKTO::monthChosen(bool from)
@@ -522,17 +525,25 @@ void ADRKTO::FormArrange()
     place(fraParm, 60, 0, parmW, FrameHeight);
     const double infoLeft = 60 + parmW + 60;
     // The window keeps room for the client-company frame beside the wider row.
-    const double infoMin = std::max(1800.0, rt::toTwips(rt::textWidthNeeded(fraInfo[1])));
+    const double nrW = 900;   // the number at its large font
+    // The kind and the current month whole beside the number: the kind as wide as its
+    // text, the month the rest.
+    const double kindNeed = rt::toTwips(rt::textWidthNeeded(txtInfo[2]));
+    const double monthNeed = rt::toTwips(rt::textWidthNeeded(txtInfo[1]));
+    const double infoMin = std::max({1800.0, rt::toTwips(rt::textWidthNeeded(fraInfo[1])),
+                                     nrW + 300 + kindNeed + 60 + monthNeed});
     // The work area spans the window's width (no side margins), so the window's least
     // width is the work area's; a client not laid out yet gives no measure of more.
     setMinimumWidth(rt::toPx(infoLeft + infoMin + 60));
     const double infoW = std::max(infoMin, W - 60 - infoLeft);
     place(fraInfo[1], infoLeft, 0, infoW, FrameHeight);
-    const double nrW = 900;   // the number at its large font
     place(txtInfo[3], infoW - 60 - nrW, 135, nrW, 540);
     place(txtInfo[0], 120, 200, infoW - nrW - 120 - 180, 240);
-    place(txtInfo[2], 120, 450, (infoW - nrW - 300) / 2, 240);
-    place(txtInfo[1], 120 + (infoW - nrW - 300) / 2 + 60, 450, (infoW - nrW - 300) / 2 - 60, 240);
+    // Half each, where the month needs no more.
+    double kindW = (infoW - nrW - 300) / 2;
+    if (kindW - 60 < monthNeed) kindW = std::max(kindNeed, infoW - nrW - 300 - 60 - monthNeed);
+    place(txtInfo[2], 120, 450, kindW, 240);
+    place(txtInfo[1], 120 + kindW + 60, 450, infoW - nrW - 300 - kindW - 60, 240);
 
     const double boxLeft = W - BoxWidth - 120;
     const double boxTop = H - BoxHeight;
