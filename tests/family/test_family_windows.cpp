@@ -78,6 +78,7 @@ void creditClearing(const Check& check)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
     EXPECT_EQ(d.windowTitle(), "Verrechnungen Mieterkonto");
     check(&d, "credit");
+    paytest::expectBooksAgree();
     FIBU_F::FibuLock(0, 1, paytest::BookYear);
 }
 
@@ -111,6 +112,7 @@ void settlement(const Check& check)
 {
     fibutest::JournalBooks b;
     FIBU_F::KplFile("load", 1, fibutest::Year);
+    const int accounts = FIBU_F::KplHead.Anz;
     fibutest::JournalBooks::post(12, 1, 1250.0, b.k1200, fibutest::keyOf("8110"));
     FIBU_F::KplFile("clear", 0, 0);
     ASSERT_TRUE(Windows::Open(Windows::Target::FBABRBTR, "Betriebsabrechnung"));
@@ -123,6 +125,7 @@ void settlement(const Check& check)
     for (int i = 0; i < 4; ++i) QTest::keyClick(w->cboParm[i], Qt::Key_Return);
     ASSERT_EQ(w->AbrEingabe, 0);
     check(w, "the year");
+    bookscheck::expectBooksAgree(accounts, 1, fibutest::Year);
     w->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
