@@ -339,6 +339,7 @@ void ADRKTO::ParmInput(const QString& mode)
     for (QComboBox* b : {cboAdress, cboMntAb, cboMntBis, cboJahr}) b->setFocusPolicy(Qt::ClickFocus);
     for (int i = 0; i <= 2; ++i) cmdKeys[i]->setEnabled(false);
     cboAdress->lineEdit()->deselect();
+    cboAdress->lineEdit()->setCursorPosition(0);
     KtoStatus = 0;
     KtoShow();
 }
@@ -388,6 +389,8 @@ void ADRKTO::AdrTextShow()
 {
     const QSignalBlocker quiet(cboAdress);
     cboAdress->setEditText(KtoAdrCode.trimmed() + " - " + KtoAdrName.trimmed());
+    // A name longer than the box shows its code and the name's beginning.
+    cboAdress->lineEdit()->setCursorPosition(0);
 }
 
 void ADRKTO::monthChosen(bool from)
@@ -519,28 +522,41 @@ void ADRKTO::FormArrange()
     if (labels.size() >= 3)
         rt::rowToText({labels[0], cboAdress, labels[1], cboMntAb, labels[2], cboMntBis, cboJahr}, 4);
     const double parmW = std::max(ParmWidth, rt::toTwips(cboJahr->x() + cboJahr->width() + 8));
-    place(fraParm, 60, 0, parmW, FrameHeight);
+    // The client boxes as high as their font needs, so no line of them shows cut; the
+    // frames grow with them and the table below gives up the height.
+    const double infoH = std::max(240.0, rt::toTwips(txtInfo[0]->minimumSizeHint().height()));
+    const double secondRow = 200 + infoH + 10;
+    const double frameH = std::max(FrameHeight, secondRow + infoH + 45);
+    place(fraParm, 60, 0, parmW, frameH);
     const double infoLeft = 60 + parmW + 60;
     // The window keeps room for the client-company frame beside the wider row.
-    const double infoMin = std::max(1800.0, rt::toTwips(rt::textWidthNeeded(fraInfo[1])));
+    const double nrW = 900;   // the number at its large font
+    // The kind and the current month whole beside the number: the kind as wide as its
+    // text, the month the rest.
+    const double kindNeed = rt::toTwips(rt::textWidthNeeded(txtInfo[2]));
+    const double monthNeed = rt::toTwips(rt::textWidthNeeded(txtInfo[1]));
+    const double infoMin = std::max({1800.0, rt::toTwips(rt::textWidthNeeded(fraInfo[1])),
+                                     nrW + 300 + kindNeed + 60 + monthNeed});
     // The work area spans the window's width (no side margins), so the window's least
     // width is the work area's; a client not laid out yet gives no measure of more.
     setMinimumWidth(rt::toPx(infoLeft + infoMin + 60));
     const double infoW = std::max(infoMin, W - 60 - infoLeft);
-    place(fraInfo[1], infoLeft, 0, infoW, FrameHeight);
-    const double nrW = 900;   // the number at its large font
+    place(fraInfo[1], infoLeft, 0, infoW, frameH);
     place(txtInfo[3], infoW - 60 - nrW, 135, nrW, 540);
-    place(txtInfo[0], 120, 200, infoW - nrW - 120 - 180, 240);
-    place(txtInfo[2], 120, 450, (infoW - nrW - 300) / 2, 240);
-    place(txtInfo[1], 120 + (infoW - nrW - 300) / 2 + 60, 450, (infoW - nrW - 300) / 2 - 60, 240);
+    place(txtInfo[0], 120, 200, infoW - nrW - 120 - 180, infoH);
+    // Half each, where the month needs no more.
+    double kindW = (infoW - nrW - 300) / 2;
+    if (kindW - 60 < monthNeed) kindW = std::max(kindNeed, infoW - nrW - 300 - 60 - monthNeed);
+    place(txtInfo[2], 120, secondRow, kindW, infoH);
+    place(txtInfo[1], 120 + kindW + 60, secondRow, infoW - nrW - 300 - kindW - 60, infoH);
 
     const double boxLeft = W - BoxWidth - 120;
     const double boxTop = H - BoxHeight;
     place(picCmdbox, std::max(0.0, boxLeft), std::max(0.0, boxTop), BoxWidth, BoxHeight);
 
-    const double tableTop = FrameHeight + 60;
+    const double tableTop = frameH + 60;
     const double tableW = std::max(2000.0, W - 240);
-    const double tableH = std::max(1500.0, H - FrameHeight - BoxHeight - 300);
+    const double tableH = std::max(1500.0, H - frameH - BoxHeight - 300);
     place(picTable, 120, tableTop, tableW, tableH);
     place(txtMtrInfo, 60, 0, tableW - 120, 285);
     const double sumH = rt::toTwips(rowPixels() + 2 * flxgSum->frameWidth());

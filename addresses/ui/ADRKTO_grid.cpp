@@ -91,15 +91,16 @@ void ADRKTO::InitGrids()
         const double widths[Cols] = {dateW, std::round(W * 0.22), std::round(W * 0.12), std::round(W * 0.10),
                                      std::round(W * 0.10), std::round(W * 0.10), std::round(W * 0.10),
                                      std::round(W * 0.12), std::round(W * 0.04)};
-        double used = 0;
+        int used = 0;
         for (int i = 0; i < Cols; ++i) {
             g->setColWidth(i, widths[i]);
-            if (i < Cols - 1) used += widths[i];
+            if (i < Cols - 1) used += g->columnWidth(i);
             const Qt::Alignment a = i <= 1 ? Qt::AlignLeft : (i <= 7 ? Qt::AlignRight : Qt::AlignLeft);
             g->setColAlignment(i, a | Qt::AlignVCenter);
         }
-        // The last column reaches the right edge of the grid.
-        g->setColWidth(Cols - 1, std::max(widths[Cols - 1], rt::toTwips(gridW - 2 * g->frameWidth()) - used));
+        // The last column reaches the right edge of the grid, counted in the pixels the
+        // columns before it came out at, so their rounding takes it no further.
+        g->setColumnWidth(Cols - 1, std::max(rt::toPx(widths[Cols - 1]), gridW - 2 * g->frameWidth() - used));
         g->setRedraw(true);
     };
 

@@ -7,6 +7,7 @@
 #include "Busy.h"
 #include "Dialogs.h"
 #include "FBKNN_F.h"
+#include "Fit.h"
 #include "Globals.h"
 #include "Grid.h"
 #include "JoinFilled.h"
@@ -92,6 +93,9 @@ void dlgAdrVrr::buildForm()
     cboParm = new QComboBox(fraData[0]);
     place(cboParm, 8235, 600, 1005, 315);
     cboParm->installEventFilter(this);
+    // Each caption whole at the dialog's font, the boxes after it moved along.
+    rt::rowToText({lblData[0], txtParm[0], lblData[1], txtParm[1]}, rt::toPx(60));
+    rt::rowToText({lblData[2], txtParm[2], lblData[3], txtParm[3], lblData[4], cboParm}, rt::toPx(60));
 
     flxgBel = new rt::Grid(fraData[2]);
     place(flxgBel, 120, 240, 9135, 1005);
@@ -454,6 +458,7 @@ void dlgAdrVrr::FormArrange()
         for (int c = 0; c < Cols; ++c) flxgLst->setColWidth(c, widths[c]);
     if (flxgBel->cols() == 8)
         for (int c = 0; c < 8; ++c) flxgBel->setColWidth(c, widths[c]);
+    columnsToTexts();
     place(picCmdBox, std::max(0.0, W - BoxWidth - 60), std::max(0.0, H - BoxHeight), BoxWidth, BoxHeight);
     arranging_ = false;
 }

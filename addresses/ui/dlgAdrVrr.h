@@ -100,6 +100,9 @@ private:
     void cmdDrucken();
     void showCell(int row, int col, double v);
     bool gridKey(rt::Grid* grid, QKeyEvent* k);
+    // Widens the columns of the list and of the detail under it to the texts they show,
+    // each column of the two as wide as the wider.
+    void columnsToTexts();
     bool arranging_ = false;
     bool activating_ = false;
 };

@@ -5,6 +5,7 @@
 
 #include "ADR_U_print.h"
 #include "FBKNN_F.h"
+#include "Fit.h"
 #include "Globals.h"
 #include "Grid.h"
 #include "MDT_F.h"
@@ -96,6 +97,7 @@ void dlgAdrVrr::ListShow()
         flxgLst->setText(i, 9, QString::number(v.ReIdx));
     }
     flxgLst->setRedraw(true);
+    columnsToTexts();
     AktZeile = 1;
     flxgLst->setRow(1);
     flxgLst->setRowSel(1);
@@ -126,6 +128,18 @@ void dlgAdrVrr::BelShow()
         flxgBel->setText(k + 1, 4, amount(v.Anteil[1]));
         flxgBel->setText(k + 1, 5, amount(v.Anteil[2]));
         flxgBel->setText(k + 1, 6, amount(v.Anteil[0]));
+    }
+    columnsToTexts();
+}
+
+void dlgAdrVrr::columnsToTexts()
+{
+    rt::columnsToTexts(flxgLst);
+    rt::columnsToTexts(flxgBel);
+    for (int c = 0; c < flxgBel->cols() && c < flxgLst->cols(); ++c) {
+        const int w = std::max(flxgLst->columnWidth(c), flxgBel->columnWidth(c));
+        flxgLst->setColumnWidth(c, w);
+        flxgBel->setColumnWidth(c, w);
     }
 }
 

@@ -507,7 +507,10 @@ void FBABRBTR::FormArrange()
         right = cb->x() + cb->width();
     }
     fraParm->resize(std::max(fraParm->width(), right + 8), fraParm->height());
-    fraMandant->move(std::max(fraMandant->x(), fraParm->x() + fraParm->width() + 3), fraMandant->y());
+    // The client and option frames beside the parameters and the list, which grows with
+    // its columns.
+    const int leftEdge = std::max(fraParm->x() + fraParm->width(), fraList->x() + fraList->width());
+    fraMandant->move(std::max(fraMandant->x(), leftEdge + 3), fraMandant->y());
     const double innerW = tw(c->width());
     const double innerH = tw(c->height()) + StatusHeight;   // the status bar lies below the client area
     const double mandLeft = tw(fraMandant->x());

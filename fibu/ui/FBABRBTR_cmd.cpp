@@ -324,6 +324,21 @@ void FBABRBTR::ListAbr()
     const auto sums = Abr.SumRows();
     for (int r = 0; r < 2; ++r)
         for (int c = 0; c < 4; ++c) flxgSum->setText(r, c, sums[std::size_t(r)][std::size_t(c)]);
+    // Account names and amounts whole: each column as wide as its texts and its sum, the
+    // list and its frame as wide as the columns side by side.
+    rt::columnsToTexts(flxgLst);
+    rt::columnsToTexts(flxgSum);
+    for (int c = 0; c < 4; ++c) {
+        const int w = std::max(flxgLst->columnWidth(c), flxgSum->columnWidth(c));
+        flxgLst->setColumnWidth(c, w);
+        flxgSum->setColumnWidth(c, w);
+    }
+    if (const int grow = rt::gridWidthNeeded(flxgLst) - flxgLst->width(); grow > 0) {
+        fraList->resize(fraList->width() + grow, fraList->height());
+        flxgLst->resize(flxgLst->width() + grow, flxgLst->height());
+        flxgSum->resize(flxgLst->width(), flxgSum->height());
+        FormArrange();
+    }
     flxgLst->setRow(1);
     flxgLst->setCol(0);
 }

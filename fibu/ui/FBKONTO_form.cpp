@@ -109,6 +109,8 @@ void FBKONTO::buildControls()
     txtParm[3]->setMaxLength(40);
     txtParm[1]->setMaxLength(32);
     txtParm[2]->setFrame(false);
+    // As high as a line of its font, so its descenders show.
+    txtParm[2]->resize(txtParm[2]->width(), std::max(txtParm[2]->height(), txtParm[2]->minimumSizeHint().height()));
     txtParm[2]->setReadOnly(true);
     txtParm[2]->setAlignment(Qt::AlignRight);
     txtParm[2]->setStyleSheet(QStringLiteral("background: palette(button)"));

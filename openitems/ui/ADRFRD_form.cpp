@@ -45,7 +45,13 @@ void ADRFRD::buildForm()
         return w;
     };
     const double valA = 135 + widest({0, 1}, 1440);
-    const double colB = valA + 1215 + 60;
+    // The date of the last run no narrower than a whole date at the box's font; the
+    // second column after it and the key date's picker above it.
+    txtParm.set(1, OfpWindow::LockedBox(fraParm, Qt::AlignCenter));
+    txtParm[1]->setText(QStringLiteral("00.00.0000"));
+    const double lastRunW = std::max(960.0, rt::toTwips(rt::textWidthNeeded(txtParm[1])));
+    txtParm[1]->clear();
+    const double colB = valA + std::max(1215.0, lastRunW) + 60;
     const double valB = colB + widest({2, 3, 4}, 1545);
     const double frameW = std::max(6015.0, valB + 1425 + 180);
     const double val56 = 150 + widest({5, 6}, 840);
@@ -56,8 +62,7 @@ void ADRFRD::buildForm()
     OfpWindow::Place(fraParm, 60, 0, frameW, 1800);
     DTPicker.set(0, new rt::DatePicker(fraParm));
     OfpWindow::Place(DTPicker[0], valA, 180, 1215, 315);
-    txtParm.set(1, OfpWindow::LockedBox(fraParm, Qt::AlignCenter));
-    OfpWindow::Place(txtParm[1], valA, 780, 960, 285);
+    OfpWindow::Place(txtParm[1], valA, 780, lastRunW, 285);
     txtParm.set(2, OfpWindow::LockedBox(fraParm, Qt::AlignRight | Qt::AlignVCenter));
     OfpWindow::Place(txtParm[2], valB + 360, 195, 1065, 285);
     txtParm.set(3, OfpWindow::LockedBox(fraParm, Qt::AlignRight | Qt::AlignVCenter));
@@ -128,19 +133,22 @@ void ADRFRD::buildForm()
     flxGImp = new rt::Grid(fraImp);
     OfpWindow::Place(flxGImp, 120, 285, 8145, 1275);
     picCmdImp = new QWidget(fraImp);
-    OfpWindow::Place(picCmdImp, 9780, 210, 1305, 1935);
     lblBankCode = new QLabel(QStringLiteral("Bank&Code"), picCmdImp);
     lblBankCode->setAlignment(Qt::AlignCenter);
     lblBankCode->setEnabled(false);
     OfpWindow::Place(lblBankCode, 45, 1005, 765, 210);
+    // The caption whole, the "Auto" mark after it; the box and its list as wide as both.
+    const double codeRight = 45 + OfpWindow::Fit(lblBankCode, {"Bank&Code"});
     lblAutoBC = new QLabel(QStringLiteral("Auto"), picCmdImp);
     lblAutoBC->setAlignment(Qt::AlignCenter);
     lblAutoBC->setStyleSheet(QStringLiteral("color: white; background: #800000;"));
     lblAutoBC->setVisible(false);
-    OfpWindow::Place(lblAutoBC, 855, 1005, 420, 195);
+    OfpWindow::Place(lblAutoBC, std::max(855.0, codeRight + 45), 1005, 420, 195);
+    const double importRight = std::max(1305.0, rt::toTwips(lblAutoBC->x()) + OfpWindow::Fit(lblAutoBC, {"Auto"}) + 30);
+    OfpWindow::Place(picCmdImp, 9780, 210, importRight, 1935);
     cboBankCode = new QComboBox(picCmdImp);
     cboBankCode->setEnabled(false);
-    OfpWindow::Place(cboBankCode, 45, 1215, 1260, 315);
+    OfpWindow::Place(cboBankCode, 45, 1215, importRight - 45, 315);
     lblBankCode->setBuddy(cboBankCode);
     connect(cboBankCode, QOverload<int>::of(&QComboBox::activated), this, [this](int) {
         if (cboBankCode->isEnabled()) BankCode = cboBankCode->currentText().trimmed();

@@ -6,6 +6,7 @@
 #include "CMNDLG_dialogs.h"
 #include "Controls.h"
 #include "Dialogs.h"
+#include "Fit.h"
 #include "Globals.h"
 #include "Grid.h"
 #include "QV_FIL.h"
@@ -28,6 +29,9 @@ void setAutoColour(QLabel* l, const QString& back)
 {
     if (l) l->setStyleSheet(QStringLiteral("color: white; background: %1;").arg(back));
 }
+
+// Rows measured for the column widths.
+constexpr int MeasuredRows = 500;
 
 // The grid's rows for the globals: one empty row when there is none.
 void sizeRows(rt::Grid* g) { g->setRows(CMNDLG::ImpRows < 1 ? 2 : CMNDLG::ImpRows + 1); }
@@ -87,6 +91,7 @@ void Layout(const Frame& f)
         setAutoColour(f.autoLabel, QStringLiteral("rgb(0,192,0)"));
         if (f.bankCodes) f.bankCodes->setEnabled(!autoShown);
     }
+    rt::columnsToTexts(g, MeasuredRows);
     g->setRedraw(true);
 }
 
@@ -112,6 +117,9 @@ void Fill(const Frame& f, const OfpImport::Table& t, bool numbered)
         for (int i = 0; i < CMNDLG::ImpCols; ++i) g->setText(CMNDLG::ImpRows, i, i < cells.size() ? cells[i] : QString());
         g->setText(CMNDLG::ImpRows, CMNDLG::ImpCols, numbered ? QString::number(CMNDLG::ImpRows) : QString());
     }
+    // The bank's own titles and its dates and codes show whole; a long file by its first
+    // rows.
+    rt::columnsToTexts(g, MeasuredRows);
     g->setRedraw(true);
 }
 

@@ -422,6 +422,9 @@ void OfpForm::showPayment(int i, const OfpImport::Payment& p)
 
 void OfpForm::listShown(double sum)
 {
+    // The columns as wide as the rows just filled in need, the sums row with them.
+    rt::columnsToTexts(flxgLst, OfpWindow::ListMeasuredRows);
+    for (int c = 0; c < flxgLst->cols() && c < flxgSum->cols(); ++c) flxgSum->setColumnWidth(c, flxgLst->columnWidth(c));
     flxgLst->setRedraw(true);
     flxgSum->setText(0, 5, QV_STD::AmtFormat(0, 0, sum));
     flxgSum->setText(0, 6, QV_STD::CurrName(QV_STD::WhgModus));

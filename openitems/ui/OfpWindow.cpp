@@ -107,8 +107,12 @@ void ListColumns(rt::Grid* list, rt::Grid* sums, double width)
         const double designed = std::max(0.0, std::round(c < 12 ? widths[c] : r));
         const double cw = list->fixedRows() > 0 ? rt::columnTwips(list, list->text(0, c).trimmed(), designed) : designed;
         list->setColWidth(c, cw);
-        if (sums && c < sums->cols()) sums->setColWidth(c, cw);
     }
+    // And as wide as the data it shows (a long list by its first rows), the sums row
+    // with it.
+    rt::columnsToTexts(list, ListMeasuredRows);
+    if (sums)
+        for (int c = 0; c < list->cols() && c < sums->cols(); ++c) sums->setColumnWidth(c, list->columnWidth(c));
 }
 
 double ImportHeight(double free, double buttonsHeight) { return std::max(free / 3, buttonsHeight + 280); }

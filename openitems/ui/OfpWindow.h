@@ -49,7 +49,9 @@ void BuildMenus(rt::Form* form, const std::array<QStringList, 4>& menus, const s
 
 // Column widths of the open-item list at a grid width (twips), copied to the sums row:
 // with R = width - 2000 the columns 250, 1200, 800, 0.32 R, 1000, 0.12 R, 0.06 R,
-// 0.08 R, 300, 0.12 R, 800, 600 and R for every further one.
+// 0.08 R, 300, 0.12 R, 800, 600 and R for every further one; a column whose title or
+// data (of the first ListMeasuredRows rows) needs more is as wide as that.
+constexpr int ListMeasuredRows = 500;
 void ListColumns(rt::Grid* list, rt::Grid* sums, double width);
 // The import frame's height for the free height of the window: a third of it, but no
 // less than its button box and 280.

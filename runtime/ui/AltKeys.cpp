@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -146,35 +147,59 @@ struct Action {
     std::function<void(const QString&)> setCaption;
 };
 
+// The position of the first letter of a shown text that no action holds yet, a word's
+// first letter before the others; -1 when there is none.
+int freeLetter(const QString& text, const QSet<QChar>& used)
+{
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int i = 0; i < text.size(); ++i) {
+            const bool wordStart = i == 0 || !text[i - 1].isLetterOrNumber();
+            if ((pass == 0 && !wordStart) || !keyLetter(text[i]) || used.contains(text[i].toUpper())) continue;
+            return i;
+        }
+    }
+    return -1;
+}
+
 // Each action keeps its letter unless an earlier one holds it; then the letter moves to
 // the first free one of its own text, a word's first letter before the others. Without a
-// free letter the caption stays as it is.
+// free letter of its own it keeps its letter where the earlier holder can move to a free
+// letter of its text instead; else the caption stays as it is.
 void giveLetters(const std::vector<Action>& actions)
 {
     // Every letter held first, so that one that moves takes none that another holds.
     QSet<QChar> used;
+    QHash<QChar, const Action*> holder;
     std::vector<const Action*> moving;
     for (const Action& a : actions) {
         const QChar c = mnemonicOf(a.caption);
         if (c.isNull()) continue;
-        if (used.contains(c)) moving.push_back(&a);
-        else used.insert(c);
+        if (used.contains(c)) {
+            moving.push_back(&a);
+        } else {
+            used.insert(c);
+            holder.insert(c, &a);
+        }
     }
     for (const Action* m : moving) {
         const Action& a = *m;
         const QString text = shown(a.caption);
-        int pick = -1;
-        for (int pass = 0; pass < 2 && pick < 0; ++pass) {
-            for (int i = 0; i < text.size(); ++i) {
-                const bool wordStart = i == 0 || !text[i - 1].isLetterOrNumber();
-                if ((pass == 0 && !wordStart) || !keyLetter(text[i]) || used.contains(text[i].toUpper())) continue;
-                pick = i;
-                break;
-            }
+        const int pick = freeLetter(text, used);
+        if (pick >= 0) {
+            used.insert(text[pick].toUpper());
+            holder.insert(text[pick].toUpper(), &a);
+            a.setCaption(withMnemonicAt(a.caption, pick));
+            continue;
         }
-        if (pick < 0) continue;
-        used.insert(text[pick].toUpper());
-        a.setCaption(withMnemonicAt(a.caption, pick));
+        const QChar own = mnemonicOf(a.caption);
+        const Action* h = holder.value(own);
+        const QString held = h ? shown(h->caption) : QString();
+        const int other = h ? freeLetter(held, used) : -1;
+        if (other < 0) continue;
+        used.insert(held[other].toUpper());
+        holder.insert(held[other].toUpper(), h);
+        holder.insert(own, &a);
+        h->setCaption(withMnemonicAt(h->caption, other));
     }
 }
 

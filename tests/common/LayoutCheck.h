@@ -1,8 +1,10 @@
 #pragma once
 // A check of a shown window's layout at its own fonts: every visible button, check or
 // radio box, label, frame title, read-only box and grid column title is at least as
-// wide as its text (the font's advance plus the style's margins), every grid column as
-// wide as the data it shows, and every visible control lies inside
+// wide as its text (the font's advance plus the style's margins), every text box as high
+// as a line of its font, a box one types a name into showing at least the beginning of
+// what it holds, every grid column as wide as the data it shows, and every visible
+// control lies inside
 // its parent and over no visible sibling; no two usable actions of the window (buttons,
 // labels of boxes, menu titles) and no two entries of one of its menus share an Alt
 // letter; a click reaches every box one types into. Each offender is named with its
@@ -132,6 +134,9 @@ inline int neededWidth(const QWidget* w)
         // The chosen entry shows whole beside the arrow.
         const QString t = cb->currentText().trimmed();
         if (t.isEmpty()) return 0;
+        // A box one types a name into may hold more than its width: at rest it shows the
+        // beginning of what it holds, not its end.
+        if (cb->isEditable() && cb->lineEdit() && cb->lineEdit()->cursorPosition() == 0) return 0;
         QStyleOptionComboBox opt;
         opt.initFrom(cb);
         opt.editable = cb->isEditable();
@@ -156,6 +161,26 @@ inline int neededWidth(const QWidget* w)
                + (g->isCheckable() ? st->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, g) + 4 : 0);
     }
     return 0;
+}
+
+// Height a text box needs for one line of its font inside its frame and margins: a lower
+// box clips the line's top and its descenders. 0 for any other control.
+inline int neededHeight(const QWidget* w)
+{
+    auto* e = qobject_cast<const QLineEdit*>(w);
+    if (!e) return 0;
+    // The contents rectangle as the box itself computes it before it draws its line.
+    QStyleOptionFrame opt;
+    opt.initFrom(e);
+    opt.rect = e->contentsRect();
+    opt.lineWidth = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, e) : 0;
+    opt.midLineWidth = 0;
+    opt.state |= QStyle::State_Sunken;
+    if (e->isReadOnly()) opt.state |= QStyle::State_ReadOnly;
+    opt.features = QStyleOptionFrame::None;
+    const QRect r = e->style()->subElementRect(QStyle::SE_LineEditContents, &opt, e).marginsRemoved(e->textMargins());
+    const int line = QFontMetrics(e->font()).height();
+    return r.height() < line ? e->height() + line - r.height() : 0;
 }
 
 // Controls that count for the overlap check: not the scroll areas' own parts, the
@@ -256,6 +281,8 @@ inline void walk(const QWidget* parent, const QWidget* top, QStringList& faults)
             const int need = neededWidth(w);
             if (need > 0 && w->width() < need)
                 faults << QStringLiteral("%1 is %2 px wide, needs %3").arg(nameOf(w, top)).arg(w->width()).arg(need);
+            if (const int high = neededHeight(w); high > 0)
+                faults << QStringLiteral("%1 is %2 px high, needs %3").arg(nameOf(w, top)).arg(w->height()).arg(high);
             if (!parent->rect().contains(w->geometry()))
                 faults << QStringLiteral("%1 lies outside its window (%2,%3 %4x%5 in %6x%7)")
                               .arg(nameOf(w, top)).arg(w->x()).arg(w->y()).arg(w->width()).arg(w->height())

@@ -384,10 +384,11 @@ TEST(AdrvblArrange, ListColumnsAtAWidthOf11000)
     OfpWindow::ListColumns(&list, &sums, 11000);   // R = 9000
     const double expected[] = {250, 1200, 800, 2880, 1000, 1080, 540, 720, 300, 1080, 800, 600, 9000};
     // Columns 0 and 8 are narrower than the least width a grid column can have; a title
-    // wider than its column ("BankCode") widens it to the title.
+    // wider than its column ("BankCode") or data wider than it (the dates) widens it.
     for (int c = 1; c < 13; ++c) {
         if (c == 8) continue;
-        const double width = std::max(expected[c], rt::titleTwips(&list, list.text(0, c)));
+        double width = std::max(expected[c], rt::titleTwips(&list, list.text(0, c)));
+        for (int r = 1; r < list.rows(); ++r) width = std::max(width, rt::titleTwips(&list, list.text(r, c)));
         EXPECT_NEAR(list.colWidth(c), width, rt::TwipsPerPixel) << c;
         EXPECT_NEAR(sums.colWidth(c), width, rt::TwipsPerPixel) << c;
     }

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -69,6 +70,39 @@ TEST(LayoutCheck, NamesEachControlTooNarrowForItsText)
     grid->setColWidth(1, rt::toTwips(160));
     c->setFixedSize(rt::fitExtent(c, c->size(), 8));
     label->move(8, 40);
+    EXPECT_EQ(rt::test::layoutFaults(&w), QStringList()) << joined(rt::test::layoutFaults(&w)).toStdString();
+}
+
+// A text box lower than a line of its font clips the line's descenders; a box one types a
+// name into shows the name's beginning when it is narrower than the name, not its end.
+TEST(LayoutCheck, NamesATextBoxTooLowForItsLineAndANameBoxShowingItsEnd)
+{
+    rt::Form w;
+    QWidget* c = w.client();
+    auto* line = new QLineEdit(QStringLiteral("Hausverwaltung Müller GmbH"), c);
+    line->setObjectName(QStringLiteral("txtClient"));
+    line->setReadOnly(true);
+    line->setFrame(false);
+    const int high = QFontMetrics(line->font()).height();
+    line->setGeometry(8, 8, 240, high - 2);
+    auto* name = new QComboBox(c);
+    name->setObjectName(QStringLiteral("cboName"));
+    name->setEditable(true);
+    name->setGeometry(8, 40, 80, 26);
+    name->setEditText(QStringLiteral("STADTW - Stadtwerke München"));
+    c->setFixedSize(260, 80);
+    w.show();
+
+    const QStringList faults = rt::test::layoutFaults(&w);
+    const QString all = joined(faults);
+    EXPECT_EQ(faults.size(), 2) << all.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("txtClient \"Hausverwaltung Müller GmbH\" is %1 px high").arg(high - 2)))
+        << all.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("cboName is 80 px wide"))) << all.toStdString();
+
+    // A line's height, and the name's beginning in view: both pass.
+    line->resize(line->width(), high);
+    name->lineEdit()->setCursorPosition(0);
     EXPECT_EQ(rt::test::layoutFaults(&w), QStringList()) << joined(rt::test::layoutFaults(&w)).toStdString();
 }
 
@@ -266,7 +300,8 @@ TEST(AltKeys, TwoUsableButtonsOnOneLetterAreAClashUntilTheLaterOneMoves)
 }
 
 // The later of two captions on one letter moves to the first free letter of its own text,
-// a word's first letter before the others; a caption without a free letter stays.
+// a word's first letter before the others; one without a free letter keeps its letter
+// where the earlier can move to a free letter of its own instead, else it stays.
 TEST(AltKeys, TheLaterCaptionMovesToAFreeLetterOfItsOwnText)
 {
     struct Case {
@@ -280,6 +315,8 @@ TEST(AltKeys, TheLaterCaptionMovesToAFreeLetterOfItsOwnText)
         {{"&Kopie", "K&ö Ü1"}, {"&Kopie", "K&ö Ü1"}},                  // distinct letters stay
         {{"&Kopie", "&Kö Ü1"}, {"&Kopie", "Kö Ü&1"}},                  // umlauts are passed over
         {{"Ohne", "&Mit", "&Mehr"}, {"Ohne", "&Mit", "M&ehr"}},
+        {{"Mahnungen &und Lastschriften", "&Bank", "&Ende", "&Neu", "&Drucken", "B&U beenden"},   // the earlier gives way
+         {"&Mahnungen und Lastschriften", "&Bank", "&Ende", "&Neu", "&Drucken", "B&U beenden"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.given.join(" | ").toStdString());
