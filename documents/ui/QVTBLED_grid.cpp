@@ -8,7 +8,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QHeaderView>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -44,11 +46,15 @@ private:
 
 // Widths of texts in one font as the font lays them out. A text of plain characters
 // (left to right, no marks, no controls) is as wide as its characters plus the kerning
-// of each neighbouring pair, each of them measured once; any other text is measured
-// whole. Laying out every text of a large table whole would cost far more than loading it.
+// of each neighbouring pair, each of them measured once; a text with a pair that the
+// font joins into one glyph, and any other text, is measured whole. Laying out every
+// text of a large table whole would cost far more than loading it.
 class TextWidths {
 public:
-    explicit TextWidths(const QFont& font) : fm_(font), chars_(Plain, Unknown), pairs_(size_t(Plain) * Plain, Unknown) {}
+    explicit TextWidths(const QFont& font)
+        : font_(font), fm_(font), chars_(Plain, Unknown), pairs_(size_t(Plain) * Plain, Unknown)
+    {
+    }
 
     double operator()(const QString& text)
     {
@@ -58,7 +64,11 @@ public:
             const int i = plainIndex(ch.unicode());
             if (i < 0) return fm_.horizontalAdvance(text);
             w += charWidth(i, ch);
-            if (before >= 0) w += kerning(before, i);
+            if (before >= 0) {
+                const double k = kerning(before, i);
+                if (k == Joined) return fm_.horizontalAdvance(text);
+                w += k;
+            }
             before = i;
         }
         return w;
@@ -71,6 +81,7 @@ private:
                                          0x20AC, 0x2122};
     static constexpr int Latin = 0x180, Plain = Latin + int(std::size(Extra));
     static constexpr float Unknown = std::numeric_limits<float>::quiet_NaN();
+    static constexpr float Joined = std::numeric_limits<float>::infinity();   // a ligature
 
     static int plainIndex(char16_t u)
     {
@@ -86,17 +97,26 @@ private:
         if (std::isnan(w)) w = float(fm_.horizontalAdvance(QString(ch)));
         return w;
     }
-    // What a pair's width differs from its two characters' widths.
+    // What a pair's width differs from its two characters' widths, or Joined.
     double kerning(int a, int b)
     {
         float& k = pairs_[size_t(a) * Plain + size_t(b)];
         if (std::isnan(k)) {
-            const QChar pair[2] = {charOf(a), charOf(b)};
-            k = float(fm_.horizontalAdvance(QString(pair, 2)) - charWidth(a, pair[0]) - charWidth(b, pair[1]));
+            const QChar chars[2] = {charOf(a), charOf(b)};
+            const QString pair(chars, 2);
+            QTextLayout layout(pair, font_);
+            layout.beginLayout();
+            layout.createLine();
+            layout.endLayout();
+            qsizetype glyphs = 0;
+            for (const QGlyphRun& run : layout.glyphRuns()) glyphs += run.glyphIndexes().size();
+            k = glyphs != 2 ? Joined
+                            : float(fm_.horizontalAdvance(pair) - charWidth(a, chars[0]) - charWidth(b, chars[1]));
         }
         return k;
     }
 
+    QFont font_;
     QFontMetricsF fm_;
     // Widths are multiples of 1/64 pixel: a float holds them exactly.
     std::vector<float> chars_, pairs_;
