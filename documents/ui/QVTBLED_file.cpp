@@ -13,6 +13,7 @@
 #include <QComboBox>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -118,10 +119,11 @@ int QVTBLED::TableLoad(const QString& path)
         flxgLst->setColAlignment(c, Qt::AlignLeft | Qt::AlignVCenter);
     }
     // An empty field makes no cell of its own, so a line of separators alone stays as
-    // small as its file.
+    // small as its file. Each line's list goes once its cells hold the texts: the
+    // room it took serves the next cells.
     for (int k = 1; k <= int(lines.size()); ++k) {
         flxgLst->setText(k, 0, TableGrid::RowNumber(k));
-        flxgLst->setTexts(k, 1, lines[size_t(k - 1)]);
+        flxgLst->setTexts(k, 1, std::exchange(lines[size_t(k - 1)], QStringList()));
     }
     flxgLst->setRedraw(true);
     return int(lines.size());

@@ -33,9 +33,9 @@ void followAlignment(QTableWidgetItem* it, Qt::Alignment a)
 }
 
 // A blank cell of a style: texts empty, the flags, back colour (invalid: none) and
-// alignment (-1 none) given. New cells start as copies of one: a copy shares its values until it sets one
-// of its own, and a value set where one is held already takes no new room, where each
-// value set anew grows the cell's list of values.
+// alignment (-1 none) given. New cells start as copies of one: a copy shares its values
+// until it sets one of its own, and a value set where one is held already takes no new
+// room, where each value set anew grows the cell's list of values.
 const QTableWidgetItem& blankCell(Qt::ItemFlags flags, const QVariant& back, int align)
 {
     struct Blank {
@@ -89,6 +89,8 @@ QString storedText(const QTableWidgetItem* it)
     const QVariant raw = it->data(RawText);
     return raw.isValid() && !raw.toString().isNull() ? raw.toString() : it->text();
 }
+// Gives a cell its text: shown with line breaks as the views draw them, kept as given
+// beside it where it holds a CR.
 void storeText(QTableWidgetItem* it, const QString& text)
 {
     const bool breaks = text.contains(QChar('\r'));
