@@ -45,10 +45,11 @@ private:
 };
 
 // Widths of texts in one font as the font lays them out. A text of plain characters
-// (left to right, no marks, no controls) is as wide as its characters plus the kerning
-// of each neighbouring pair, each of them measured once; a text with a pair that the
-// font joins into one glyph, and any other text, is measured whole. Laying out every
-// text of a large table whole would cost far more than loading it.
+// (left to right, no marks, no controls) is as wide as its first character plus, for
+// each further one, what it adds after the one before it (its width and the pair's
+// kerning), each pair measured once; a text with a pair that the font joins into one
+// glyph, and any other text, is measured whole. Laying out every text of a large table
+// whole would cost far more than loading it.
 class TextWidths {
 public:
     explicit TextWidths(const QFont& font)
@@ -63,12 +64,9 @@ public:
         for (const QChar ch : text) {
             const int i = plainIndex(ch.unicode());
             if (i < 0) return fm_.horizontalAdvance(text);
-            w += charWidth(i, ch);
-            if (before >= 0) {
-                const double k = kerning(before, i);
-                if (k == Joined) return fm_.horizontalAdvance(text);
-                w += k;
-            }
+            const double add = before < 0 ? charWidth(i) : after(before, i);
+            if (add == Joined) return fm_.horizontalAdvance(text);
+            w += add;
             before = i;
         }
         return w;
@@ -91,14 +89,14 @@ private:
     }
     static QChar charOf(int i) { return QChar(i < Latin ? char16_t(i) : Extra[i - Latin]); }
 
-    double charWidth(int i, QChar ch)
+    double charWidth(int i)
     {
         float& w = chars_[size_t(i)];
-        if (std::isnan(w)) w = float(fm_.horizontalAdvance(QString(ch)));
+        if (std::isnan(w)) w = float(fm_.horizontalAdvance(QString(charOf(i))));
         return w;
     }
-    // What a pair's width differs from its two characters' widths, or Joined.
-    double kerning(int a, int b)
+    // What character b adds after a: the pair's width less a's, or Joined.
+    double after(int a, int b)
     {
         float& k = pairs_[size_t(a) * Plain + size_t(b)];
         if (std::isnan(k)) {
@@ -110,8 +108,7 @@ private:
             layout.endLayout();
             qsizetype glyphs = 0;
             for (const QGlyphRun& run : layout.glyphRuns()) glyphs += run.glyphIndexes().size();
-            k = glyphs != 2 ? Joined
-                            : float(fm_.horizontalAdvance(pair) - charWidth(a, chars[0]) - charWidth(b, chars[1]));
+            k = glyphs != 2 ? Joined : float(fm_.horizontalAdvance(pair) - charWidth(a));
         }
         return k;
     }
