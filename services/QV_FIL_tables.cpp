@@ -130,9 +130,13 @@ QStringList FieldSplit(const QString& line, const QString& sep)
 {
     QStringList out;
     if (sep != ";") {
-        for (const QString& f : line.split(sep)) out << unquoteField(f);
+        const QStringList parts = line.split(sep);
+        out.reserve(parts.size());
+        for (const QString& f : parts) out << unquoteField(f);
         return out;
     }
+    // Room for every field at once: a line may hold thousands.
+    out.reserve(line.count(QChar(';')) + 1);
     // Quotes come in runs. Scanning a run from some point on, its quotes pair up; an odd
     // one left at the end of the run closes the field when ";" or the line end follows
     // and is kept as text otherwise. So where a quoted field closes follows from the runs
@@ -174,7 +178,10 @@ QStringList FieldSplit(const QString& line, const QString& sep)
                 buf.reserve(close - s);
                 for (qsizetype j = s; j < close;) {
                     if (!quote(j)) {
-                        buf += line[j++];
+                        qsizetype e = line.indexOf(QChar('"'), j);
+                        if (e < 0 || e > close) e = close;
+                        buf += QStringView(line).sliced(j, e - j);
+                        j = e;
                         continue;
                     }
                     const qsizetype e = qMin(runEnd[size_t(j)], close + 1);

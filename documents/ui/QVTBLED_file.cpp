@@ -13,6 +13,7 @@
 #include <QComboBox>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -117,13 +118,12 @@ int QVTBLED::TableLoad(const QString& path)
         flxgLst->setText(0, c, TableText::ColLetter(c));
         flxgLst->setColAlignment(c, Qt::AlignLeft | Qt::AlignVCenter);
     }
+    // An empty field makes no cell of its own, so a line of separators alone stays as
+    // small as its file. Each line's list goes once its cells hold the texts: the
+    // room it took serves the next cells.
     for (int k = 1; k <= int(lines.size()); ++k) {
         flxgLst->setText(k, 0, TableGrid::RowNumber(k));
-        const QStringList& f = lines[size_t(k - 1)];
-        // An empty field needs no cell of its own: the grid reads a cell it never made
-        // as empty, and a line of separators alone stays as small as its file.
-        for (int c = 1; c <= int(f.size()); ++c)
-            if (!f[c - 1].isEmpty()) flxgLst->setText(k, c, f[c - 1]);
+        flxgLst->setTexts(k, 1, std::exchange(lines[size_t(k - 1)], QStringList()));
     }
     flxgLst->setRedraw(true);
     return int(lines.size());

@@ -8,10 +8,14 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QHeaderView>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -38,6 +42,81 @@ public:
 
 private:
     rt::Grid* g_;
+};
+
+// Widths of texts in one font as the font lays them out. A text of plain characters
+// (left to right, no marks, no controls) is as wide as its first character plus, for
+// each further one, what it adds after the one before it (its width and the pair's
+// kerning), each pair measured once; a text with a pair that the font joins into one
+// glyph, and any other text, is measured whole. Laying out every text of a large table
+// whole would cost far more than loading it.
+class TextWidths {
+public:
+    explicit TextWidths(const QFont& font)
+        : font_(font), fm_(font), chars_(Plain, Unknown), pairs_(size_t(Plain) * Plain, Unknown)
+    {
+    }
+
+    double operator()(const QString& text)
+    {
+        double w = 0;
+        int before = -1;
+        for (const QChar ch : text) {
+            const int i = plainIndex(ch.unicode());
+            if (i < 0) return fm_.horizontalAdvance(text);
+            const double add = before < 0 ? charWidth(i) : after(before, i);
+            if (add == Joined) return fm_.horizontalAdvance(text);
+            w += add;
+            before = i;
+        }
+        return w;
+    }
+
+private:
+    // The Windows-1252 characters beyond Latin-1, after the Latin characters up to 0x17F.
+    static constexpr char16_t Extra[] = {0x0192, 0x02C6, 0x02DC, 0x2013, 0x2014, 0x2018, 0x2019, 0x201A, 0x201C,
+                                         0x201D, 0x201E, 0x2020, 0x2021, 0x2022, 0x2026, 0x2030, 0x2039, 0x203A,
+                                         0x20AC, 0x2122};
+    static constexpr int Latin = 0x180, Plain = Latin + int(std::size(Extra));
+    static constexpr float Unknown = std::numeric_limits<float>::quiet_NaN();
+    static constexpr float Joined = std::numeric_limits<float>::infinity();   // a ligature
+
+    static int plainIndex(char16_t u)
+    {
+        if (u < Latin) return (u >= 0x20 && u < 0x7F) || (u >= 0xA0 && u != 0xAD) ? int(u) : -1;
+        const auto* at = std::lower_bound(std::begin(Extra), std::end(Extra), u);
+        return at != std::end(Extra) && *at == u ? Latin + int(at - std::begin(Extra)) : -1;
+    }
+    static QChar charOf(int i) { return QChar(i < Latin ? char16_t(i) : Extra[i - Latin]); }
+
+    double charWidth(int i)
+    {
+        float& w = chars_[size_t(i)];
+        if (std::isnan(w)) w = float(fm_.horizontalAdvance(QString(charOf(i))));
+        return w;
+    }
+    // What character b adds after a: the pair's width less a's, or Joined.
+    double after(int a, int b)
+    {
+        float& k = pairs_[size_t(a) * Plain + size_t(b)];
+        if (std::isnan(k)) {
+            const QChar chars[2] = {charOf(a), charOf(b)};
+            const QString pair(chars, 2);
+            QTextLayout layout(pair, font_);
+            layout.beginLayout();
+            layout.createLine();
+            layout.endLayout();
+            qsizetype glyphs = 0;
+            for (const QGlyphRun& run : layout.glyphRuns()) glyphs += run.glyphIndexes().size();
+            k = glyphs != 2 ? Joined : float(fm_.horizontalAdvance(pair) - charWidth(a));
+        }
+        return k;
+    }
+
+    QFont font_;
+    QFontMetricsF fm_;
+    // Widths are multiples of 1/64 pixel: a float holds them exactly.
+    std::vector<float> chars_, pairs_;
 };
 
 } // namespace
@@ -282,13 +361,13 @@ bool TableGrid::RangeSum()
 void TableGrid::ColWidthsFit()
 {
     NoRedraw off(g);
-    const QFontMetricsF fm(measureFont);
+    TextWidths width(measureFont);
     std::vector<double> widths(size_t(g->cols()), FitMinWidth);
     for (int r = 1; r < g->rows(); ++r)
         for (int c = 1; c < g->cols(); ++c) {
             const QString t = g->text(r, c);
             if (t.isEmpty()) continue;
-            const double w = std::round(fm.horizontalAdvance(t) * rt::TwipsPerPixel + FitExtra);
+            const double w = std::round(width(t) * rt::TwipsPerPixel + FitExtra);
             widths[size_t(c)] = std::max(widths[size_t(c)], w);
         }
     if (widths.size() > 1) g->setColWidths(1, std::vector<double>(widths.begin() + 1, widths.end()));

@@ -21,11 +21,21 @@ namespace {
 constexpr int RawText = Qt::UserRole;        // the text as stored where it holds a CR
 constexpr int CustomBack = Qt::UserRole + 1; // back colour set by the program
 constexpr int CustomAlign = Qt::UserRole + 2; // alignment set for the cell itself
+// The alignment the views give a cell that has none of its own.
+constexpr Qt::Alignment ViewAlign = Qt::AlignLeft | Qt::AlignVCenter;
 
-// A blank cell of a style: texts empty, the flags, back colour and alignment (-1 none)
-// given. New cells start as copies of one: a copy shares its values until it sets one
-// of its own, and a value set where one is held already takes no new room, where each
-// value set anew grows the cell's list of values.
+// A cell takes its column's alignment. The views' own alignment needs no value in the
+// cell: a cell of one value (its text) takes the least room, and is made fastest.
+void followAlignment(QTableWidgetItem* it, Qt::Alignment a)
+{
+    const QVariant has = it->data(Qt::TextAlignmentRole);
+    if (has.isValid() ? Qt::Alignment(has.toInt()) != a : a != ViewAlign) it->setTextAlignment(a);
+}
+
+// A blank cell of a style: texts empty, the flags, back colour (invalid: none) and
+// alignment (-1 none) given. New cells start as copies of one: a copy shares its values
+// until it sets one of its own, and a value set where one is held already takes no new
+// room, where each value set anew grows the cell's list of values.
 const QTableWidgetItem& blankCell(Qt::ItemFlags flags, const QVariant& back, int align)
 {
     struct Blank {
@@ -40,7 +50,7 @@ const QTableWidgetItem& blankCell(Qt::ItemFlags flags, const QVariant& back, int
     if (blanks.size() >= 16) blanks.erase(blanks.begin());
     auto item = std::make_unique<QTableWidgetItem>();
     item->setText(QString());
-    item->setData(Qt::BackgroundRole, back);
+    if (back.isValid()) item->setData(Qt::BackgroundRole, back);
     if (align >= 0) item->setTextAlignment(Qt::Alignment(align));
     item->setFlags(flags);
     blanks.push_back({flags, back, align, std::move(item)});
@@ -66,9 +76,10 @@ void defaultWidth(QTableView* grid, QTableView* strip, int px)
 QTableWidgetItem* blankItem(const Grid* g, int row, int col)
 {
     const bool fixed = row < g->fixedRows() || col < g->fixedCols();
+    const Qt::Alignment align = g->colAlignment(col);
     return new QTableWidgetItem(blankCell(fixed ? Qt::ItemIsEnabled : (Qt::ItemIsEnabled | Qt::ItemIsSelectable),
                                           fixed ? QVariant(g->palette().brush(QPalette::Button)) : QVariant(),
-                                          col < g->cols() ? int(g->colAlignment(col)) : -1));
+                                          col < g->cols() && align != ViewAlign ? int(align) : -1));
 }
 
 // The text a cell stores: a text with line breaks is kept as given beside the one shown,
@@ -77,6 +88,19 @@ QString storedText(const QTableWidgetItem* it)
 {
     const QVariant raw = it->data(RawText);
     return raw.isValid() && !raw.toString().isNull() ? raw.toString() : it->text();
+}
+// Gives a cell its text: shown with line breaks as the views draw them, kept as given
+// beside it where it holds a CR.
+void storeText(QTableWidgetItem* it, const QString& text)
+{
+    const bool breaks = text.contains(QChar('\r'));
+    QString shown = text;
+    if (breaks) {
+        shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        shown.replace(QChar('\r'), QChar('\n'));
+    }
+    if (breaks || it->data(RawText).isValid()) it->setData(RawText, breaks ? text : QString());
+    it->setText(shown);
 }
 } // namespace
 
@@ -293,10 +317,11 @@ void Grid::styleItem(QTableWidgetItem* it, int row, int col)
     const Qt::ItemFlags flags = fixed ? Qt::ItemIsEnabled : (Qt::ItemIsEnabled | Qt::ItemIsSelectable);
     if (it->flags() != flags) it->setFlags(flags);
     if (!it->data(CustomBack).toBool()) {
-        if (!fixed) it->setData(Qt::BackgroundRole, QVariant());
-        else if (const QBrush& back = palette().brush(QPalette::Button); it->background() != back) it->setBackground(back);
+        if (!fixed) {
+            if (it->data(Qt::BackgroundRole).isValid()) it->setData(Qt::BackgroundRole, QVariant());
+        } else if (const QBrush& back = palette().brush(QPalette::Button); it->background() != back) it->setBackground(back);
     }
-    if (col < int(colAlign_.size()) && !it->data(CustomAlign).toBool()) it->setTextAlignment(colAlign_[col]);
+    if (col < int(colAlign_.size()) && !it->data(CustomAlign).toBool()) followAlignment(it, colAlign_[col]);
 }
 
 void Grid::styleAll()
@@ -326,28 +351,35 @@ void Grid::setText(int row, int col, const QString& text)
         return;
     }
     if (row < 0 || col < 0 || row >= rows() || col >= cols()) return;
-    auto set = [&] {
-        const bool breaks = text.contains(QChar('\r'));
-        QString shown = text;
-        if (breaks) {
-            shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-            shown.replace(QChar('\r'), QChar('\n'));
-        }
-        QTableWidgetItem* it = item(row, col);
-        if (!it) {
-            // A new cell gets its texts before it is placed: the views hear of it once.
-            it = blankItem(this, row, col);
-            it->setText(shown);
-            if (breaks) it->setData(RawText, text);
-            setItem(row, col, it);
-            return;
-        }
-        if (breaks || it->data(RawText).isValid()) it->setData(RawText, breaks ? text : QString());
-        it->setText(shown);
-    };
     // While drawing is off the views hear of the texts once, when it is on again.
-    if (redraw_) set();
-    else quietly(set);
+    if (redraw_) putText(row, col, text);
+    else quietly([&] { putText(row, col, text); });
+}
+
+void Grid::putText(int row, int col, const QString& text)
+{
+    if (QTableWidgetItem* it = item(row, col)) {
+        storeText(it, text);
+        return;
+    }
+    // A new cell gets its texts before it is placed: the views hear of it once.
+    QTableWidgetItem* it = blankItem(this, row, col);
+    storeText(it, text);
+    setItem(row, col, it);
+}
+
+void Grid::setTexts(int row, int col, const QStringList& texts)
+{
+    if (row < 0 || col < 0 || row >= rows()) return;
+    const int end = int(std::min<qsizetype>(cols(), col + texts.size()));
+    if (row < fixedRows_) {
+        for (int c = col; c < end; ++c) setFixedText(row, c, texts[c - col]);
+        return;
+    }
+    quietly([&] {
+        for (int c = col; c < end; ++c)
+            if (const QString& t = texts[c - col]; !t.isEmpty() || item(row, c)) putText(row, c, t);
+    });
 }
 
 void Grid::clearTexts()
@@ -618,7 +650,7 @@ void Grid::setColAlignment(int col, Qt::Alignment a)
     fixedCellChanged(-1, -1);
     auto set = [&] {
         for (int r = fixedRows_; r < rows(); ++r)
-            if (QTableWidgetItem* it = item(r, col); it && !it->data(CustomAlign).toBool()) it->setTextAlignment(a);
+            if (QTableWidgetItem* it = item(r, col); it && !it->data(CustomAlign).toBool()) followAlignment(it, a);
     };
     if (redraw_) set();
     else quietly(set);

@@ -53,6 +53,10 @@ public:
     void setText(int row, int col, const QString& text);
     QString currentText() const { return text(row(), col()); }
     void setCurrentText(const QString& t) { setText(row(), col(), t); }
+    // The texts of one row from column `col` on, one a cell, set in one go; the views
+    // hear of them once (while drawing is off, when it is on again). An empty text makes
+    // no cell where there is none: the grid reads a cell it never made as empty.
+    void setTexts(int row, int col, const QStringList& texts);
     // Empties every cell, keeps shape, widths and titles' places (the titles too).
     void clearTexts();
     // Appends a row (or inserts it before `before`) with TAB-separated cell texts.
@@ -174,6 +178,8 @@ private:
     void fixedRowRemoved(int row);
 
     QTableWidgetItem* cell(int row, int col);
+    // Sets the text of a scrolling row's cell, making the cell when there is none.
+    void putText(int row, int col, const QString& text);
     const QTableWidgetItem* cellIf(int row, int col) const;
     void styleCell(int row, int col);
     void styleItem(QTableWidgetItem* it, int row, int col);

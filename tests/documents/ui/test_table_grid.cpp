@@ -1,6 +1,7 @@
 // The table editor's grid rules on a grid that is never shown: set-up, rows and
 // columns, marking for Insert and Delete, cut, copy, paste, alignment, sums, widths and
 // the moves of the cell editor's keys.
+#include "Controls.h"
 #include "Grid.h"
 #include "QVTBLED_grid.h"
 #include "TestSupport.h"
@@ -9,6 +10,10 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFontMetricsF>
+
+#include <cmath>
+#include <vector>
 
 using rt::Answer;
 using rt::test::MsgScript;
@@ -339,6 +344,37 @@ TEST_F(TableGridTest, WidthsFitTheTexts)
     EXPECT_NEAR(g.colWidth(1), 1000, 15);
     const double wide = std::round(QFontMetricsF(t.measureFont).horizontalAdvance(QString(60, 'W')) * 15 + 120);
     EXPECT_NEAR(g.colWidth(2), wide, 15);
+}
+
+// In a font that kerns pairs and joins some of them into one glyph, and in the print
+// font, every data column is as wide as its widest text laid out whole (at least 1000
+// twips): texts of kerned pairs, ligatures, umlauts and the euro sign, marks, symbols
+// beyond the code page, and two lines.
+TEST_F(TableGridTest, WidthsFitTextsAsTheFontLaysThemOut)
+{
+    const std::vector<std::vector<QString>> columns = {
+        {QStringLiteral("AVATAR Tower"), QStringLiteral("To")},
+        {QStringLiteral("office ").repeated(8), QStringLiteral("Waffel")},
+        {QString::fromUtf8("Wolf-Tür 12,50 € "), QString::fromUtf8("„Zitat“ … ‰ – Œuvre")},
+        {QString::fromUtf8("Cafe\u0301 \uFB01nal"), QString::fromUtf8("\u2192 \u03A9")},
+        {QStringLiteral("zwei\r\nZeilen, die zweite lang")},
+        {QString(), QStringLiteral("x")},
+    };
+    for (const char* family : {"DejaVu Serif", "Courier New"}) {
+        SCOPED_TRACE(family);
+        t.measureFont = QFont(QString::fromLatin1(family), 9);
+        t.GridInit(int(columns.size()), 4);
+        std::vector<double> want(columns.size() + 1, 1000);
+        for (size_t c = 0; c < columns.size(); ++c)
+            for (size_t r = 0; r < columns[c].size(); ++r) {
+                const QString& text = columns[c][r];
+                g.setText(int(r) + 1, int(c) + 1, text);
+                if (!text.isEmpty())
+                    want[c + 1] = std::max(want[c + 1], std::round(QFontMetricsF(t.measureFont).horizontalAdvance(text) * 15 + 120));
+            }
+        t.ColWidthsFit();
+        for (size_t c = 1; c < want.size(); ++c) EXPECT_EQ(g.colWidth(int(c)), rt::toTwips(rt::toPx(want[c]))) << c;
+    }
 }
 
 TEST_F(TableGridTest, EditorKeysWrapInTheRowAndStopAtTheEdges)

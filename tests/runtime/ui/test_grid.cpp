@@ -399,3 +399,88 @@ TEST(Grid, FixedRowCellsFollowEveryChangeOfShape)
         }
     }
 }
+
+// A row's texts set in one go: each cell as setText would leave it, texts beyond the
+// last column dropped, an empty text making no cell where there was none and emptying
+// one that was there; the title row keeps its texts in the grid. The views hear of the
+// row once, and while drawing is off not until it is on again.
+TEST(Grid, RowTextsSetInOneGo)
+{
+    rt::Grid g;
+    g.setCols(5);
+    g.setRows(4);
+    g.setFixedRows(1);
+    g.setFixedCols(1);
+    g.setColAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
+    g.setText(2, 4, "alt");
+    QSignalSpy changes(g.model(), &QAbstractItemModel::dataChanged);
+    for (bool drawing : {true, false}) {
+        SCOPED_TRACE(drawing ? "drawing" : "drawing off");
+        changes.clear();
+        g.setRedraw(drawing);
+        g.setTexts(2, 0, {"2", "a", "", "zwei\r\nZeilen", "", "zu viel"});
+        g.setTexts(0, 1, {"Titel A", "Titel B"});
+        EXPECT_EQ(changes.count(), drawing ? 1 : 0);
+        g.setRedraw(true);
+        EXPECT_EQ(changes.count(), 1);
+        const char* texts[] = {"2", "a", "", "zwei\r\nZeilen", ""};
+        for (int c = 0; c < 5; ++c) EXPECT_EQ(g.text(2, c), QString::fromLatin1(texts[c])) << c;
+        EXPECT_EQ(g.item(2, 2), nullptr);
+        ASSERT_NE(g.item(2, 4), nullptr);
+        EXPECT_EQ(g.item(2, 3)->text(), "zwei\nZeilen");
+        EXPECT_EQ(g.item(2, 3)->flags(), Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        EXPECT_EQ(Qt::Alignment(g.item(2, 3)->textAlignment()), Qt::AlignRight | Qt::AlignVCenter);
+        EXPECT_EQ(g.cellBackColor(2, 0), g.palette().color(QPalette::Button));
+        EXPECT_EQ(g.text(0, 1), "Titel A");
+        EXPECT_EQ(g.text(0, 2), "Titel B");
+        EXPECT_EQ(g.item(0, 1), nullptr);
+        g.setText(2, 4, "alt");
+    }
+}
+
+// A cell is drawn with its column's alignment however it came by it: made in a column
+// of the views' own alignment, made in another column that then took it, or set on the
+// cell itself.
+TEST(Grid, CellsAreDrawnWithTheirColumnsAlignment)
+{
+    auto drawn = [](const std::function<void(rt::Grid&)>& align) {
+        rt::Grid g;
+        g.setCols(3);
+        g.setRows(3);
+        g.setFixedRows(1);
+        g.setFixedCols(1);
+        g.resize(400, 150);
+        g.setColWidth(2, 3000);
+        g.setRow(1);
+        g.setCol(1);
+        align(g);
+        g.setText(2, 2, "Betrag");
+        g.setTexts(1, 2, {"Summe"});
+        return g.grab().toImage();
+    };
+    const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter, right = Qt::AlignRight | Qt::AlignVCenter;
+    struct Case {
+        const char* how;
+        std::function<void(rt::Grid&)> align;
+        std::function<void(rt::Grid&)> same;
+    } cases[] = {
+        {"left by the views' own alignment", [](rt::Grid&) {},
+         [&](rt::Grid& g) { g.setColAlignment(2, right); g.setText(2, 2, "x"); g.setText(1, 2, "y"); g.setColAlignment(2, left); }},
+        {"right, the cells made left first", [&](rt::Grid& g) { g.setColAlignment(2, right); },
+         [&](rt::Grid& g) { g.setText(2, 2, "x"); g.setText(1, 2, "y"); g.setColAlignment(2, right); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        const QImage made = drawn(c.align);
+        EXPECT_EQ(drawn(c.same), made);
+        // Each cell aligned on its own to the same.
+        EXPECT_EQ(drawn([&](rt::Grid& g) {
+                      c.align(g);
+                      const Qt::Alignment a = g.colAlignment(2);
+                      g.setCellAlignment(1, 2, a);
+                      g.setCellAlignment(2, 2, a);
+                  }),
+                  made);
+        EXPECT_NE(drawn([&](rt::Grid& g) { g.setColAlignment(2, Qt::AlignHCenter | Qt::AlignVCenter); }), made);
+    }
+}
