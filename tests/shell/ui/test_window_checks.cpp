@@ -9,6 +9,8 @@
 #include "WindowTestSupport.h"
 #include "XSession.h"
 
+#include "DocuTestSupport.h"
+#include "QVPRNDOCUWindow.h"
 #include "Windows.h"
 #include "dlgDrCopy.h"
 
@@ -18,6 +20,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -237,3 +240,45 @@ INSTANTIATE_TEST_SUITE_P(EveryWindow, WindowGivenBack, testing::Range(0, int(kLa
                          [](const testing::TestParamInfo<int>& i) {
                              return Windows::Name(Windows::Target(i.param)).remove(QRegularExpression("[^A-Za-z0-9]")).toStdString();
                          });
+
+// The print preview, opened over the main window as every print command opens it, lies on
+// the screen with its buttons: upright sheets at the main window's place and size, sheets
+// across maximised.
+class PreviewOnTheScreen : public DocuTest, public testing::WithParamInterface<int> {};
+
+TEST_P(PreviewOnTheScreen, WithItsButtons)
+{
+    if (!rt::test::x::running()) GTEST_SKIP() << noServer();
+    const QRect screen = rt::screenArea();
+    ShellEnv env;
+    env.makeTable(1);
+    QVZep w;
+    ASSERT_TRUE(w.Load());
+    settle();
+    docu.DocuClear();
+    docu.PrntParmsSet(GetParam(), 0);
+    docu.DocuAdd(QStringLiteral("Zeile der Liste\r\n").repeated(120));
+    docu.DocuCVQV(false);
+    QString faults;
+    bool ran = false;
+    QTimer::singleShot(0, [&] {
+        ran = true;
+        QVPRNDOCUWindow* p = docu.Window();
+        settle();
+        const QRect f = rt::outerGeometry(p);
+        if (!screen.contains(f)) faults += QStringLiteral("the preview at ") + shownAt(f) + '\n';
+        for (const QPushButton* b : {p->cmdPrint, p->cmdClose}) {
+            const QRect r(b->mapToGlobal(QPoint()), b->size());
+            if (!screen.contains(r)) faults += '"' + b->text().trimmed() + QStringLiteral("\" at ") + shownAt(r) + '\n';
+        }
+        p->close();
+    });
+    docu.Show();
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(faults.isEmpty()) << faults.toStdString();
+    w.close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sheets, PreviewOnTheScreen, testing::Values(1, 2),
+                         [](const testing::TestParamInfo<int>& i) { return i.param == 2 ? "Across" : "Upright"; });
+
