@@ -151,8 +151,9 @@ TEST(WindowChecks, EveryRegisteredWindowFitsASmallScreen)
 }
 
 // Each window the main window opens and that stays open, given back by every window it
-// hands over to: it still lies on the screen, is no smaller than before, comes back where
-// the same hand-over gave it back before and nothing in it is cut; the main window it
+// hands over to: it still lies on the screen, is no smaller than before (and where the
+// other window took its size, comes back at that size), comes back where the same
+// hand-over gave it back before and nothing in it is cut; the main window it
 // gives back at last lies on the screen too. One test per window, on the screen the
 // executable runs on.
 namespace {
@@ -202,15 +203,22 @@ TEST_P(WindowGivenBack, FitsTheScreenAfterEachHandOver)
         // did. A frame added to its place or taken off its size on the way would move or
         // shrink it a little further with every hand-over.
         QRect firstBack;
+        // The size of the window handed over to: where it took the size of this one, this
+        // one comes back at that size, not a few pixels larger or smaller.
+        QSize otherSize;
         for (int round = 0; round < 2 && a; ++round) {
             CallerForm = a;
             SubCall = 0;
+            const size_t seenBefore = watch.seen.size();
             Windows::Open(other, Windows::Name(other));
             settle();
             watch.sweep();
             settle();
             if (!a || !a->isVisible()) break;
-            if (round == 0) firstBack = rt::outerGeometry(a);
+            if (round == 0) {
+                firstBack = rt::outerGeometry(a);
+                if (watch.seen.size() > seenBefore) otherSize = watch.seen[seenBefore].frame.size();
+            }
         }
         if (!a || !a->isVisible()) break;   // the hand-over closed it
         const QString after = name + QStringLiteral(" given back by ") + Windows::Name(other);
@@ -219,6 +227,9 @@ TEST_P(WindowGivenBack, FitsTheScreenAfterEachHandOver)
             faults += after + QStringLiteral(" again: moved from ") + shownAt(firstBack) + QStringLiteral(" to ") + shownAt(f) + '\n';
         if (!screen.contains(f)) faults += after + QStringLiteral(": at ") + shownAt(f) + '\n';
         // The window handed over to covered it at least at its size: it comes back no smaller.
+        if (otherSize == was && f.size() != was)
+            faults += after + QStringLiteral(": handed over at its size %1x%2, came back at %3x%4\n")
+                                  .arg(was.width()).arg(was.height()).arg(f.width()).arg(f.height());
         if (f.width() < was.width() || f.height() < was.height())
             faults += after + QStringLiteral(": shrank from %1x%2 to %3x%4\n")
                                   .arg(was.width()).arg(was.height()).arg(f.width()).arg(f.height());
