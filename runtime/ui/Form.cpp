@@ -62,6 +62,11 @@ QMargins& lastFrame();
 
 // The outer position a window was placed at while its frame was not known.
 constexpr const char* PlacedAt = "rtPlacedAt";
+// The inner rectangle last asked of the window system for a window, until the window
+// system reports it back. Until then the window system may still report where an older
+// request put the window: Qt takes each report as the window's geometry, so for a moment
+// the window seems to lie elsewhere or have another size.
+constexpr const char* Asked = "rtAsked";
 
 // The frame a window's outer size is taken to include: the one it has, or where none is
 // known the one it will most likely get. A dialog with a fixed border not shown yet is
@@ -72,6 +77,20 @@ QMargins expectedFrame(const QWidget* w)
     if (!known.isNull()) return known;
     if (!w->testAttribute(Qt::WA_WState_Created) && !isSizable(w)) return {};
     return lastFrame();
+}
+
+QRect asked(const QWidget* w)
+{
+    const QVariant a = w->property(Asked);
+    return a.isValid() ? a.toRect() : QRect();
+}
+
+// Qt's copy of the window's geometry is a report the window system sent before it had
+// done the last request: no decision may rest on it, and no request may repeat it.
+bool outdated(const QWidget* w)
+{
+    const QRect a = asked(w);
+    return a.isValid() && w->geometry() != a;
 }
 
 } // namespace
@@ -87,6 +106,8 @@ QRect outerGeometry(const QWidget* w)
 
 QRect placedGeometry(const QWidget* w)
 {
+    // Asked for and not reported back yet, the window is where it was asked to be.
+    if (w->isWindow() && outdated(w)) return asked(w).marginsAdded(expectedFrame(w));
     // Shown but not framed yet, the window lies where it was placed: until the window
     // manager has framed it, Qt's copy of its place may be that outer position taken as
     // the inner one.
@@ -120,17 +141,23 @@ QMargins& lastFrame()
 
 QMargins frameOf(const QWidget* w) { return windowFrame(w); }
 
-// Puts a window's frame at an outer position. Qt places a window never shown by its
-// frame; one shown before by its inner area, offset by Qt's own copy of the frame, which
-// may be out of date: the inner position is set from the frame it has or will get.
-void placeOuter(QWidget* w, QPoint outer, const QMargins& frame)
+// Puts a window's frame at an outer position, with an inner size, in one request: a move
+// alone would repeat Qt's copy of the size, a resize alone its copy of the place, either
+// of which may be an outdated report. Qt places a window never shown by its frame; one
+// shown before by its inner area, which lies inside the frame it has or will get.
+void placeOuter(QWidget* w, QPoint outer, const QMargins& frame, QSize inner)
 {
+    if (!isSizable(w)) w->setFixedSize(inner);
     if (!w->testAttribute(Qt::WA_WState_Created)) {
         w->move(outer);
+        w->resize(inner);
+        w->setProperty(Asked, QVariant());
         return;
     }
-    const QPoint inner = outer + QPoint(frame.left(), frame.top());
-    w->move(inner - (w->geometry().topLeft() - w->pos()));
+    const QRect r(outer + QPoint(frame.left(), frame.top()), inner.expandedTo(w->minimumSize()).boundedTo(w->maximumSize()));
+    // Noted before the request: Qt sends the window its own move and resize events at once.
+    if (qobject_cast<Form*>(w)) w->setProperty(Asked, r);
+    w->setGeometry(r);
 }
 
 } // namespace
@@ -176,7 +203,8 @@ void moveWindow(QWidget* w, double left, double top, double width, double height
     const QMargins known = frameOf(w);
     if (!known.isNull()) lastFrame() = known;
     const QMargins frame = expectedFrame(w);
-    const TwipsRect outer = windowRect(w);
+    const QRect now = placedGeometry(w);
+    const TwipsRect outer{toTwips(now.x()), toTwips(now.y()), toTwips(now.width()), toTwips(now.height())};
     const TwipsRect wanted{left, top, width < 0 ? outer.width : width, height < 0 ? outer.height : height};
     // A size given without the frame still gets it around.
     const TwipsRect fitted = fitToScreen(wanted, known.isNull() && frame.isNull() ? lastFrame() : QMargins());
@@ -184,21 +212,15 @@ void moveWindow(QWidget* w, double left, double top, double width, double height
     top = fitted.top;
     if (width >= 0 || fitted.width < wanted.width) width = fitted.width;
     if (height >= 0 || fitted.height < wanted.height) height = fitted.height;
-    // A window shown and placed but not framed yet is being framed by the window manager
-    // where it was placed: a second request now could be read against the frame or the
-    // inner area, whichever the manager takes it for. The new place waits for the frame.
-    const bool framing = qobject_cast<Form*>(w) && w->isVisible() && known.isNull() && w->property(PlacedAt).isValid();
-    if (!framing) placeOuter(w, QPoint(toPx(left), toPx(top)), frame);
+    // The widget's own size is the inner one: the outer size less the frame.
+    const int fw = frame.left() + frame.right(), fh = frame.top() + frame.bottom();
+    const QRect in = asked(w).isValid() ? asked(w) : w->geometry();
+    const int pw = width < 0 ? in.width() : std::max(0, toPx(width) - fw);
+    const int ph = height < 0 ? in.height() : std::max(0, toPx(height) - fh);
+    placeOuter(w, QPoint(toPx(left), toPx(top)), frame, QSize(pw, ph));
     // Where the frame was not known, the window manager may still put it elsewhere: the
     // window checks its place once framed (Form::fitOnceFramed).
     w->setProperty(PlacedAt, known.isNull() ? QVariant(QPoint(toPx(left), toPx(top))) : QVariant());
-    if (width < 0 && height < 0) return;
-    // The widget's own size is the inner one: the outer size less the frame.
-    const int fw = frame.left() + frame.right(), fh = frame.top() + frame.bottom();
-    const int pw = width < 0 ? w->width() : std::max(0, toPx(width) - fw);
-    const int ph = height < 0 ? w->height() : std::max(0, toPx(height) - fh);
-    if (!isSizable(w)) w->setFixedSize(pw, ph);
-    else w->resize(pw, ph);
 }
 
 double scaleWidth(const QWidget* w)
@@ -555,25 +577,41 @@ void Form::keyPressEvent(QKeyEvent* e)
     QDialog::keyPressEvent(e);
 }
 
+namespace {
+
+// A geometry the program set itself (no report of the window system) is the request now.
+void ownGeometry(QWidget* w, const QEvent* e)
+{
+    if (!e->spontaneous() && asked(w).isValid() && w->geometry() != asked(w)) w->setProperty(Asked, QVariant());
+}
+
+} // namespace
+
 void Form::moveEvent(QMoveEvent* e)
 {
     QDialog::moveEvent(e);
+    ownGeometry(this, e);
     fitOnceFramed();
 }
 
 void Form::resizeEvent(QResizeEvent* e)
 {
     QDialog::resizeEvent(e);
+    ownGeometry(this, e);
     fitOnceFramed();
 }
 
 void Form::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
-    // Each showing (a window given back after a hand-over too) is checked anew.
+    // The window system's reports of the window's geometry arrive at its QWindow.
+    if (QWindow* h = windowHandle()) {
+        h->installEventFilter(this);
+        reported_ = h->geometry();
+    }
+    // Each showing (a window given back after a hand-over too) is checked anew, once
+    // the window is mapped.
     framedFit_ = false;
-    // A platform that knows the frame at once sends no move or resize for it later.
-    fitOnceFramed();
     if (activation_ != Activation::NotYet) return;
     activation_ = Activation::First;
     onActivate();
@@ -586,26 +624,50 @@ void Form::changeEvent(QEvent* e)
     if (e->type() == QEvent::ActivationChange && isActiveWindow() && activation_ == Activation::Done) onActivate();
 }
 
+void Form::noteReport(QEvent* e)
+{
+    if (e->type() == QEvent::Expose) {
+        // Mapped: the window manager has framed the window and put it where it lies now.
+        QTimer::singleShot(0, this, [this] { fitOnceFramed(); });
+        return;
+    }
+    if (e->type() == QEvent::Move) reported_.moveTopLeft(static_cast<QMoveEvent*>(e)->pos());
+    else if (e->type() == QEvent::Resize) reported_.setSize(static_cast<QResizeEvent*>(e)->size());
+    else return;
+    if (!asked(this).isValid() || reported_ != asked(this)) return;
+    // The window system has done the last request: its reports are current again. The
+    // widget learns of this report after this filter, and only if it changes anything.
+    setProperty(Asked, QVariant());
+    QTimer::singleShot(0, this, [this] { fitOnceFramed(); });
+}
+
 void Form::fitOnceFramed()
 {
+    // Before the window is mapped, Qt's copy of its place is the one asked for, or for a
+    // window never shown before even its outer place: there is nothing to check yet.
+    const QWindow* h = windowHandle();
+    if (framedFit_ || !isVisible() || !h || !h->isExposed() || outdated(this)) return;
     const QMargins frame = frameOf(this);
-    if (framedFit_ || !isVisible() || frame.isNull()) return;
+    if (frame.isNull()) return;
     framedFit_ = true;
     lastFrame() = frame;
-    if (isMaximized() || isMinimized() || isFullScreen()) return;
     // Placed while its frame was unknown: the frame goes where it was meant to be.
     const QVariant placed = property(PlacedAt);
     setProperty(PlacedAt, QVariant());
-    if (placed.isValid() && outerGeometry(this).topLeft() != placed.toPoint()) {
-        const QPoint to = placed.toPoint();
-        QTimer::singleShot(0, this, [this, to] { placeOuter(this, to, frameOf(this)); });
-    }
-    const QRect outer = outerGeometry(this);
-    if (screenArea(outer.center()).contains(outer)) return;
-    // After this event: the new size brings its own resize event.
-    QTimer::singleShot(0, this, [this] {
-        const TwipsRect r = windowRect(this);
-        moveWindow(this, r.left, r.top, r.width, r.height);
+    if (isMaximized() || isMinimized() || isFullScreen()) return;
+    QRect outer = outerGeometry(this);
+    const bool moved = placed.isValid() && outer.topLeft() != placed.toPoint();
+    if (moved) outer.moveTopLeft(placed.toPoint());
+    if (!moved && screenArea(outer.center()).contains(outer)) return;
+    // After this event, if the window is still in the same state then; the new place is
+    // fitted into the screen area as well.
+    QTimer::singleShot(0, this, [this, outer] {
+        if (!isVisible() || isMaximized() || isMinimized() || isFullScreen()) return;
+        if (outdated(this)) {
+            framedFit_ = false;   // checked again once the window system has caught up
+            return;
+        }
+        moveWindow(this, toTwips(outer.x()), toTwips(outer.y()), toTwips(outer.width()), toTwips(outer.height()));
     });
 }
 
@@ -613,6 +675,9 @@ bool Form::keepMinimumSize(double minWidth, double minHeight)
 {
     if (isMinimized()) return false;
     if (isMaximized()) return true;
+    // An outdated report is no size the window should be held at: the size asked for
+    // comes next.
+    if (outdated(this)) return true;
     const TwipsRect r = windowRect(this);
     const QMargins known = frameOf(this);
     const QMargins frame = known.isNull() ? lastFrame() : QMargins();
@@ -630,6 +695,10 @@ bool Form::keepMinimumSize(double minWidth, double minHeight)
 
 bool Form::eventFilter(QObject* watched, QEvent* e)
 {
+    if (watched == windowHandle()) {
+        noteReport(e);
+        return false;
+    }
     if (e->type() == QEvent::KeyPress && watched->isWidgetType()
         && letterKey(this, static_cast<QWidget*>(watched), static_cast<QKeyEvent*>(e)))
         return true;

@@ -232,6 +232,9 @@ private:
     // came out larger than the screen area or off it is fitted into it, once.
     void fitOnceFramed();
     bool framedFit_ = false;
+    // Where the window system last reported the window (inner rectangle).
+    void noteReport(QEvent* e);
+    QRect reported_;
     enum class Activation { NotYet, First, Done };
     Activation activation_ = Activation::NotYet;
 

@@ -1,8 +1,8 @@
 // Main of the window and shell test executables: Qt runs offscreen, and any dialog that a
 // test has not scripted fails that test. Built with ZEPH_TEST_UNDER_X, the executable
 // runs its windows under an X server with a window manager of its own instead, on a
-// screen of ZEPH_TEST_SCREEN (width x height, 1280x1024 when not set), when
-// ZEPH_X_CHECKS is 1.
+// screen of ZEPH_TEST_SCREEN (width x height, 1280x1024 when not set); where no server
+// can start, it says why and its tests skip.
 #include "Form.h"
 #include "RBX_F_bookmark.h"
 #include "TestSupport.h"
@@ -27,12 +27,6 @@ int main(int argc, char** argv)
     // Listing the tests needs no server.
     bool listing = false;
     for (int i = 1; i < argc; ++i) listing = listing || std::strcmp(argv[i], "--gtest_list_tests") == 0;
-    // A window placed before the window manager framed it still lands above the screen
-    // now and then, so these checks run only where asked for.
-    if (!listing && qEnvironmentVariable("ZEPH_X_CHECKS") != QLatin1String("1")) {
-        std::cout << "Window checks under X are off: ZEPH_X_CHECKS=1 runs them." << std::endl;
-        return 0;
-    }
     if (!listing && !rt::test::x::start(screen.isValid() ? screen : QSize(1280, 1024)))
         std::cout << "No X server could be started, the window checks are skipped: "
                   << rt::test::x::whyNot().toStdString() << std::endl;

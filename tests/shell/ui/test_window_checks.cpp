@@ -9,6 +9,8 @@
 #include "WindowTestSupport.h"
 #include "XSession.h"
 
+#include "DocuTestSupport.h"
+#include "QVPRNDOCUWindow.h"
 #include "Windows.h"
 #include "dlgDrCopy.h"
 
@@ -18,6 +20,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -148,8 +151,9 @@ TEST(WindowChecks, EveryRegisteredWindowFitsASmallScreen)
 }
 
 // Each window the main window opens and that stays open, given back by every window it
-// hands over to: it still lies on the screen, is no smaller than before, comes back where
-// the same hand-over gave it back before and nothing in it is cut; the main window it
+// hands over to: it still lies on the screen, is no smaller than before (and where the
+// other window took its size, comes back at that size), comes back where the same
+// hand-over gave it back before and nothing in it is cut; the main window it
 // gives back at last lies on the screen too. One test per window, on the screen the
 // executable runs on.
 namespace {
@@ -199,15 +203,22 @@ TEST_P(WindowGivenBack, FitsTheScreenAfterEachHandOver)
         // did. A frame added to its place or taken off its size on the way would move or
         // shrink it a little further with every hand-over.
         QRect firstBack;
+        // The size of the window handed over to: where it took the size of this one, this
+        // one comes back at that size, not a few pixels larger or smaller.
+        QSize otherSize;
         for (int round = 0; round < 2 && a; ++round) {
             CallerForm = a;
             SubCall = 0;
+            const size_t seenBefore = watch.seen.size();
             Windows::Open(other, Windows::Name(other));
             settle();
             watch.sweep();
             settle();
             if (!a || !a->isVisible()) break;
-            if (round == 0) firstBack = rt::outerGeometry(a);
+            if (round == 0) {
+                firstBack = rt::outerGeometry(a);
+                if (watch.seen.size() > seenBefore) otherSize = watch.seen[seenBefore].frame.size();
+            }
         }
         if (!a || !a->isVisible()) break;   // the hand-over closed it
         const QString after = name + QStringLiteral(" given back by ") + Windows::Name(other);
@@ -216,6 +227,9 @@ TEST_P(WindowGivenBack, FitsTheScreenAfterEachHandOver)
             faults += after + QStringLiteral(" again: moved from ") + shownAt(firstBack) + QStringLiteral(" to ") + shownAt(f) + '\n';
         if (!screen.contains(f)) faults += after + QStringLiteral(": at ") + shownAt(f) + '\n';
         // The window handed over to covered it at least at its size: it comes back no smaller.
+        if (otherSize == was && f.size() != was)
+            faults += after + QStringLiteral(": handed over at its size %1x%2, came back at %3x%4\n")
+                                  .arg(was.width()).arg(was.height()).arg(f.width()).arg(f.height());
         if (f.width() < was.width() || f.height() < was.height())
             faults += after + QStringLiteral(": shrank from %1x%2 to %3x%4\n")
                                   .arg(was.width()).arg(was.height()).arg(f.width()).arg(f.height());
@@ -237,3 +251,45 @@ INSTANTIATE_TEST_SUITE_P(EveryWindow, WindowGivenBack, testing::Range(0, int(kLa
                          [](const testing::TestParamInfo<int>& i) {
                              return Windows::Name(Windows::Target(i.param)).remove(QRegularExpression("[^A-Za-z0-9]")).toStdString();
                          });
+
+// The print preview, opened over the main window as every print command opens it, lies on
+// the screen with its buttons: upright sheets at the main window's place and size, sheets
+// across maximised.
+class PreviewOnTheScreen : public DocuTest, public testing::WithParamInterface<int> {};
+
+TEST_P(PreviewOnTheScreen, WithItsButtons)
+{
+    if (!rt::test::x::running()) GTEST_SKIP() << noServer();
+    const QRect screen = rt::screenArea();
+    ShellEnv env;
+    env.makeTable(1);
+    QVZep w;
+    ASSERT_TRUE(w.Load());
+    settle();
+    docu.DocuClear();
+    docu.PrntParmsSet(GetParam(), 0);
+    docu.DocuAdd(QStringLiteral("Zeile der Liste\r\n").repeated(120));
+    docu.DocuCVQV(false);
+    QString faults;
+    bool ran = false;
+    QTimer::singleShot(0, [&] {
+        ran = true;
+        QVPRNDOCUWindow* p = docu.Window();
+        settle();
+        const QRect f = rt::outerGeometry(p);
+        if (!screen.contains(f)) faults += QStringLiteral("the preview at ") + shownAt(f) + '\n';
+        for (const QPushButton* b : {p->cmdPrint, p->cmdClose}) {
+            const QRect r(b->mapToGlobal(QPoint()), b->size());
+            if (!screen.contains(r)) faults += '"' + b->text().trimmed() + QStringLiteral("\" at ") + shownAt(r) + '\n';
+        }
+        p->close();
+    });
+    docu.Show();
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(faults.isEmpty()) << faults.toStdString();
+    w.close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sheets, PreviewOnTheScreen, testing::Values(1, 2),
+                         [](const testing::TestParamInfo<int>& i) { return i.param == 2 ? "Across" : "Upright"; });
+
