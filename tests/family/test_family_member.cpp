@@ -2,6 +2,7 @@
 // the product code of family 5, edition 60 (the build setting ZEPH_PRODUCT_CODE), and
 // its journal shows that edition's buttons.
 #include "JournalTestSupport.h"
+#include "SettlementWindowSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -133,15 +134,9 @@ TEST(FamilyMember, TheSettlementsIstBookingOpensTheTenantsPeriodSettlement)
 {
     JournalBooks b;
     EXPECT_EQ(AbrAdrTyp(), QStringLiteral("MTR"));
-    ASSERT_TRUE(Windows::Open(Windows::Target::FBABRBTR, "Betriebsabrechnung"));
-    QPointer<FBABRBTR> w;
-    for (QWidget* t : QApplication::topLevelWidgets())
-        if (auto* a = qobject_cast<FBABRBTR*>(t); a && a->isVisible()) w = a;
+    QPointer<FBABRBTR> w = openSettlement();
     ASSERT_NE(w, nullptr);
-    // The whole year through the combos: the results are shown.
-    w->cboParm[0]->setCurrentIndex(0);
-    w->cboParm[1]->setCurrentIndex(11);
-    for (int i = 0; i < 4; ++i) QTest::keyClick(w->cboParm[i], Qt::Key_Return);
+    settleWholeYear(w);
     ASSERT_EQ(w->AbrEingabe, 0);
 
     // The period settlement is modal: its title is taken as it shows, then it is closed.

@@ -3,6 +3,7 @@
 // a bank-turnover file, a supplier with a long name, the settlement of the property
 // chart. On a large and on a small screen every text shows whole.
 #include "JournalTestSupport.h"
+#include "SettlementWindowSupport.h"
 
 #include "../addresses/ui/KtoWindowSupport.h"
 #include "../openitems/ui/FrdWindowSupport.h"
@@ -115,14 +116,9 @@ void settlement(const Check& check)
     const int accounts = FIBU_F::KplHead.Anz;
     fibutest::JournalBooks::post(12, 1, 1250.0, b.k1200, fibutest::keyOf("8110"));
     FIBU_F::KplFile("clear", 0, 0);
-    ASSERT_TRUE(Windows::Open(Windows::Target::FBABRBTR, "Betriebsabrechnung"));
-    QPointer<FBABRBTR> w;
-    for (QWidget* t : QApplication::topLevelWidgets())
-        if (auto* a = qobject_cast<FBABRBTR*>(t); a && a->isVisible()) w = a;
+    QPointer<FBABRBTR> w = fibutest::openSettlement();
     ASSERT_NE(w, nullptr);
-    w->cboParm[0]->setCurrentIndex(0);
-    w->cboParm[1]->setCurrentIndex(11);
-    for (int i = 0; i < 4; ++i) QTest::keyClick(w->cboParm[i], Qt::Key_Return);
+    fibutest::settleWholeYear(w);
     ASSERT_EQ(w->AbrEingabe, 0);
     check(w, "the year");
     bookscheck::expectBooksAgree(accounts, 1, fibutest::Year);

@@ -6,6 +6,7 @@
 #include "../../documents/ui/PrnTestSupport.h"
 #include "../../documents/ui/PrintDialogScript.h"
 #include "JournalTestSupport.h"
+#include "SettlementWindowSupport.h"
 #include "SettlementTestSupport.h"
 
 #include "FBABRBTR.h"
@@ -567,14 +568,10 @@ TEST_F(SettlementPrint, FromTheWindowWithPreviewBothKinds)
 {
     WindowRoad b;
     ASSERT_EQ(QV_Sys::SysVarFile("save"), 1);   // the preview switch is stored there
-    ASSERT_TRUE(Windows::Open(Windows::Target::FBABRBTR, "Betriebsabrechnung"));
-    for (QWidget* t : QApplication::topLevelWidgets())
-        if (auto* w = qobject_cast<FBABRBTR*>(t); w && w->isVisible()) b.abr = w;
+    b.abr = fibutest::openSettlement();
     FBABRBTR* w = b.abr.data();
     ASSERT_NE(w, nullptr);
-    w->cboParm[0]->setCurrentIndex(0);
-    w->cboParm[1]->setCurrentIndex(11);
-    for (int i = 0; i < 4; ++i) QTest::keyClick(w->cboParm[i], Qt::Key_Return);
+    fibutest::settleWholeYear(w);
     ASSERT_EQ(w->AbrEingabe, 0);
     EXPECT_EQ(w->cboParm[3]->currentText(), "BANK");
 

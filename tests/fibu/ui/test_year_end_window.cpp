@@ -2,6 +2,7 @@
 // evaluated January to December, "Jahres&vortrag" with Yes to both questions, then
 // "&Jahreswechsel" into 2026.
 #include "YearEndSupport.h"
+#include "SettlementWindowSupport.h"
 
 #include "FBABRBTR.h"
 #include "Windows.h"
@@ -64,9 +65,8 @@ struct YearEndWindow : Books {
     }
     FBABRBTR* open()
     {
-        EXPECT_TRUE(Windows::Open(Windows::Target::FBABRBTR, "Betriebsabrechnung"));
-        for (QWidget* t : QApplication::topLevelWidgets())
-            if (auto* w = qobject_cast<FBABRBTR*>(t); w && w->isVisible()) abr = w;
+        abr = fibutest::openSettlement();
+        EXPECT_NE(abr, nullptr);
         return abr.data();
     }
 };
@@ -79,10 +79,8 @@ TEST(YearEndWindow, CarryForwardAndYearChangeAsANewUser)
     FBABRBTR* w = s.open();
     ASSERT_NE(w, nullptr);
     // January to December 2025, Enter through the combos.
-    w->cboParm[0]->setCurrentIndex(0);
-    w->cboParm[1]->setCurrentIndex(11);
     ASSERT_EQ(w->cboParm[2]->currentText(), "2025");
-    for (int i = 0; i < 4; ++i) QTest::keyClick(w->cboParm[i], Qt::Key_Return);
+    fibutest::settleWholeYear(w);
     ASSERT_EQ(w->AbrEingabe, 0);
     ASSERT_DOUBLE_EQ(w->Abr.AbrErgebnis, 1000.0);
     ASSERT_DOUBLE_EQ(w->Abr.KtoEndbestand[Kapital], -5000.0);
