@@ -1,64 +1,18 @@
-// Helper-process commands of the batch payment booking cut on its way, the chart editor
-// beside a posting copy, and the Fibu import run beside an open journal window.
-#include "BookingStops.h"
+// Helper-process commands of the chart editor beside a posting copy, and the Fibu import
+// run beside an open journal window.
 #include "JournalCopy.h"
 
 #include "FIBU_F.h"
 #include "FIBU_U.h"
 #include "MDT_F.h"
-#include "OfpPay.h"
 #include "Paths.h"
 #include "QV_STD.h"
 #include "QV_Sys.h"
-#include "RBX_F.h"
 #include "TestSupport.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStringList>
-
-// ofp-pay-rows-and-stop GROUP STOP ROW REC:AMOUNT...: books the rows of a batch list with
-// their amounts (client company 1, 2024, on 20 March with the key BANK, under the Fibu
-// lock, clearing the "payment received" and "debit issued" marks), as the open-item
-// lists do; stops in the payment of the ROW-th row (1 = the first; 0 none) at STOP (see
-// helpertest::stopAt), says READY there and waits to be killed. Without a stop
-// READY comes once the list is booked, and every line is answered with the number booked.
-ZEPH_HELPER("ofp-pay-rows-and-stop", ofpPayRowsAndStop)
-{
-    QV_Sys::DataPath = rt::storedDir(rt::dataDirOverride());
-    MDT_F::MdtNr = 1;
-    const QStringList& a = ctx.args;
-    OfpPay::Run run;
-    run.mdt = 1;
-    run.year = 124;
-    run.group = a.value(0);
-    run.date = rt::PackedDate(124, 3, 20);
-    run.key = "BANK";
-    run.clearBits = {RBX_F::RbDebitIssued, RBX_F::RbPayReceived};
-    const int stop = a.value(1).toInt();
-    const int stopRow = a.value(2).toInt();
-    int row = 0;
-    run.progress = [&](const QString&) {
-        ++row;
-        if (row == stopRow) helpertest::stopAt(ctx, stop);
-        else helpertest::stopNowhere();
-    };
-    std::vector<OfpPay::Row> rows;
-    for (int i = 3; i < a.size(); ++i) {
-        const QStringList r = a.value(i).split(QChar(':'));
-        rows.push_back({r.value(0).toInt(), r.value(1), {}, {}, {}});
-    }
-    if (FIBU_F::FibuLock(1, 1, 124) != 1) return 3;
-    QV_STD::ErrLog("open");
-    const int booked = OfpPay::Book(run, rows);
-    helpertest::stopNowhere();
-    QV_STD::ErrLog("close");
-    FIBU_F::FibuLock(0, 1, 124);
-    ctx.ready();
-    QString line;
-    while (ctx.readLine(line)) ctx.reply(QString::number(booked));
-    return 0;
-}
 
 // post-locked MDT YEAR: takes the Fibu lock of the client company and year (READY then)
 // and posts one entry a line "DAY.MONTH AMOUNT PER AN" (keys), answering JrnPostRec's

@@ -49,6 +49,18 @@ void hold(rt::test::HelperContext& ctx)
     ctx.reply("going");
 }
 
+// Builds the account sheet of the bank (key 1) over the year and lets its journals go.
+void bankSheet(KtbSheet& s, int year)
+{
+    Ktb = KtbRecord();
+    Ktb.KtbJahr = qint16(year);
+    Ktb.KtbKonto = 1;
+    Ktb.KtbVonMonat = 1;
+    Ktb.KtbBisMonat = 12;
+    s.MakeKTB();
+    s.JournalClose();
+}
+
 } // namespace
 
 // month-sheet-held MDT YEAR MONTH: builds the account sheet of the bank (key 1) over the
@@ -67,13 +79,7 @@ ZEPH_HELPER("month-sheet-held", monthSheetHeld)
         hold(ctx);
     };
     KtbSheet s;
-    Ktb = KtbRecord();
-    Ktb.KtbJahr = qint16(year);
-    Ktb.KtbKonto = 1;
-    Ktb.KtbVonMonat = 1;
-    Ktb.KtbBisMonat = 12;
-    s.MakeKTB();
-    s.JournalClose();
+    bankSheet(s, year);
     FIBU_F::OnMonthClosing = nullptr;
     if (!held) return 3;
     QString line;
@@ -127,13 +133,7 @@ ZEPH_HELPER("month-readers", monthReaders)
         const int year = number("round-year");
         if (year < first || year > last) continue;   // not written yet, or being written
         KtbSheet s;
-        Ktb = KtbRecord();
-        Ktb.KtbJahr = qint16(year);
-        Ktb.KtbKonto = 1;
-        Ktb.KtbVonMonat = 1;
-        Ktb.KtbBisMonat = 12;
-        s.MakeKTB();
-        s.JournalClose();
+        bankSheet(s, year);
 
         KtoCalc k;
         k.AdrTyp = QStringLiteral("MTR");

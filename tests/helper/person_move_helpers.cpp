@@ -1,6 +1,8 @@
 // Helper-process commands that stop a copy between the writes of a move of records: the
 // removal of a receipt or a payment ("deldat", inside the cancellation the lists run),
 // the reorganisation of a receipt book and the purge of the payment-order collector.
+#include "PersonBookCopy.h"
+
 #include "ADR_F.h"
 #include "MDT_F.h"
 #include "Paths.h"
@@ -12,17 +14,6 @@
 #include "ZVX_U.h"
 
 namespace {
-
-// Client company 1, 2024, group g, in the test's data directory.
-void begin(const QString& g)
-{
-    QV_Sys::DataPath = rt::storedDir(rt::dataDirOverride());
-    MDT_F::MdtNr = 1;
-    ADR_F::AdrHead.Grp = g;
-    RBX_F::RbHead.Gruppe = g;
-    RBX_F::ZbHead.Gruppe = g;
-    RBX_U::RbJahr = 124;
-}
 
 // After write POINT of a move (RBX_F::MovePoint) READY comes from there, and the copy
 // waits for a line (the test kills it meanwhile).
@@ -51,18 +42,10 @@ void answer(rt::test::HelperContext& ctx, int result)
 ZEPH_HELPER("move-cancel-and-stop", moveCancelAndStop)
 {
     const QStringList& a = ctx.args;
-    begin(a.value(2));
+    helpertest::personBooks(a.value(2));
     const int n = a.value(3).toInt();
     stopAt(ctx, a.value(0).toInt());
-    int done = 0;
-    if (a.value(1) == "SR") {
-        RBX_F::RbFile("get", 1, 124, n);
-        done = RbLists::RbCancel(1, n);
-    } else {
-        RBX_F::ZbFile("get", 1, 124, n);
-        done = RbLists::ZbCancel(1, n);
-    }
-    answer(ctx, done);
+    answer(ctx, helpertest::cancelAsTheListsDo(a.value(1), n));
     return 0;
 }
 
@@ -70,7 +53,7 @@ ZEPH_HELPER("move-cancel-and-stop", moveCancelAndStop)
 // write POINT of its move. Without a kill it answers RbReorg's result.
 ZEPH_HELPER("move-reorg-and-stop", moveReorgAndStop)
 {
-    begin(ctx.args.value(1));
+    helpertest::personBooks(ctx.args.value(1));
     stopAt(ctx, ctx.args.value(0).toInt());
     const int done = RBX_U::RbReorg(1, 124);
     answer(ctx, done);

@@ -12,6 +12,7 @@
 #include "RbLists.h"
 #include "TestSupport.h"
 #include "BookingStops.h"
+#include "PersonBookCopy.h"
 
 namespace {
 
@@ -221,25 +222,10 @@ ZEPH_HELPER("zb-pay-and-stop", zbPayAndStop)
 // it meanwhile). Without a kill it ends the cancellation and answers its result.
 ZEPH_HELPER("st-cancel-and-stop", stCancelAndStop)
 {
-    QV_Sys::DataPath = rt::storedDir(rt::dataDirOverride());
-    MDT_F::MdtNr = 1;
     const QStringList& a = ctx.args;
-    const int stop = a.value(0).toInt();
-    const QString g = a.value(2);
-    const int n = a.value(3).toInt();
-    ADR_F::AdrHead.Grp = g;
-    RBX_F::RbHead.Gruppe = g;
-    RBX_F::ZbHead.Gruppe = g;
-    RBX_U::RbJahr = 124;
-    stopAt(ctx, stop);
-    int done = 0;
-    if (a.value(1) == "SR") {
-        RBX_F::RbFile("get", 1, 124, n);
-        done = RbLists::RbCancel(1, n);
-    } else {
-        RBX_F::ZbFile("get", 1, 124, n);
-        done = RbLists::ZbCancel(1, n);
-    }
+    helpertest::personBooks(a.value(2));
+    stopAt(ctx, a.value(0).toInt());
+    const int done = helpertest::cancelAsTheListsDo(a.value(1), a.value(3).toInt());
     stopNowhere();
     QString line;
     while (ctx.readLine(line)) ctx.reply(QString::number(done));

@@ -6,8 +6,10 @@
 #include "AltKeys.h"
 #include "Dialogs.h"
 #include "Form.h"
+#include "Globals.h"
 #include "LayoutCheck.h"
 #include "TestSupport.h"
+#include "Windows.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -60,6 +62,24 @@ public:
             seen.push_back(lookAt(t));
             if (probe) probed << probe(t);
             t->close();
+        }
+    }
+
+    // Opens each window of the registry up to `last` in this build as `caller` opens it,
+    // and looks at and closes each; settle lets the windows (and the window system) answer.
+    void openEach(QWidget* caller, Windows::Target last, const std::function<void()>& settle)
+    {
+        for (int t = 0; t <= int(last); ++t) {
+            const auto target = Windows::Target(t);
+            if (!Windows::Has(target)) continue;
+            CallerForm = caller;
+            SubCall = 0;
+            Windows::Open(target, Windows::Name(target));
+            settle();
+            sweep();
+            settle();
+            CallerForm = nullptr;
+            SubCall = 0;
         }
     }
 

@@ -82,18 +82,7 @@ void openEveryWindow(QVZep& w, WindowWatch& watch)
 {
     watch.keep(&w);
     watch.look(&w);
-    for (int t = 0; t <= int(kLast); ++t) {
-        const auto target = Windows::Target(t);
-        if (!Windows::Has(target)) continue;
-        CallerForm = &w;
-        SubCall = 0;
-        Windows::Open(target, Windows::Name(target));
-        settle();
-        watch.sweep();
-        settle();
-        CallerForm = nullptr;
-        SubCall = 0;
-    }
+    watch.openEach(&w, kLast, settle);
     dlgDrCopy::Ask(&w, QStringLiteral("Druck.."), QStringLiteral("Journal"), 1);
     settle();
 }

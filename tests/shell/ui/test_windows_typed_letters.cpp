@@ -146,18 +146,7 @@ TEST(TextBoxes, EveryWindowsBoxesHoldTheLettersTypedIntoThem)
         return typeIntoEachBox(win);
     };
     watch.keep(&w);
-    for (int t = 0; t <= int(Windows::Target::dlgParmVbl); ++t) {
-        const auto target = Windows::Target(t);
-        if (!Windows::Has(target)) continue;
-        CallerForm = &w;
-        SubCall = 0;
-        Windows::Open(target, Windows::Name(target));
-        settle();
-        watch.sweep();
-        settle();
-        CallerForm = nullptr;
-        SubCall = 0;
-    }
+    watch.openEach(&w, Windows::Target::dlgParmVbl, settle);
     // Windows a closed one showed again on its way out are closed too, so that none is
     // left for the tests after this one.
     watch.probe = nullptr;

@@ -1,0 +1,39 @@
+#pragma once
+// A helper copy working on the person books of one group in client company 1, 2024, in
+// the test's data directory, as the receipt and payment lists do.
+#include "ADR_F.h"
+#include "MDT_F.h"
+#include "Paths.h"
+#include "QV_Sys.h"
+#include "RBX_F.h"
+#include "RBX_U.h"
+#include "RbLists.h"
+
+#include <QString>
+
+namespace helpertest {
+
+// Client company 1, 2024, group g.
+inline void personBooks(const QString& g)
+{
+    QV_Sys::DataPath = rt::storedDir(rt::dataDirOverride());
+    MDT_F::MdtNr = 1;
+    ADR_F::AdrHead.Grp = g;
+    RBX_F::RbHead.Gruppe = g;
+    RBX_F::ZbHead.Gruppe = g;
+    RBX_U::RbJahr = 124;
+}
+
+// Cancels receipt n (kind "SR") or payment n (kind "SZ") as the lists do; the
+// cancellation's result.
+inline int cancelAsTheListsDo(const QString& kind, int n)
+{
+    if (kind == QLatin1String("SR")) {
+        RBX_F::RbFile("get", 1, 124, n);
+        return RbLists::RbCancel(1, n);
+    }
+    RBX_F::ZbFile("get", 1, 124, n);
+    return RbLists::ZbCancel(1, n);
+}
+
+} // namespace helpertest
