@@ -14,6 +14,7 @@ namespace soak {
 
 inline constexpr int Year = 124;
 inline constexpr int Customers = 3;
+inline constexpr int WindowMonth = 3;   // the client company's booking month
 
 // A lock box (Retry or Cancel) is answered Retry a few times in a row, then Cancel; every
 // other box is printed as "BOX <title>: <text>" (one line) and answered Cancel. The
@@ -30,6 +31,21 @@ inline int& boxesShown()
     return n;
 }
 
+inline rt::DialogReply answer(const rt::DialogRequest& r)
+{
+    if ((r.style & 7) == rt::RetryCancel && retries() < 5) {
+        ++retries();
+        std::printf("LOCKBOX retry %s\n", qPrintable(QString(r.text).replace('\n', ' ').replace('\r', ' ')));
+        std::fflush(stdout);
+        return rt::DialogReply{rt::Answer::Retry, {}, {}};
+    }
+    retries() = 0;
+    ++boxesShown();
+    std::printf("BOX %s: %s\n", qPrintable(r.title), qPrintable(QString(r.text).replace('\n', ' ').replace('\r', ' ')));
+    std::fflush(stdout);
+    return rt::DialogReply{rt::Answer::Cancel, {}, {}};
+}
+
 inline void startCopy()
 {
     QV_Sys::DataPath = rt::storedDir(rt::dataDirOverride());
@@ -37,21 +53,8 @@ inline void startCopy()
     // Other copies hold their locks for a booking; the copy waits that out quietly.
     QV_FIL::RecLockPatienceMs = 3000;
     QV_STD::FileOpenPatienceMs = 3000;
-    rt::setDialogHandler([](const rt::DialogRequest& r) {
-        if ((r.style & 7) == rt::RetryCancel && retries() < 5) {
-            ++retries();
-            std::printf("LOCKBOX retry %s\n", qPrintable(QString(r.text).replace('\n', ' ').replace('\r', ' ')));
-            std::fflush(stdout);
-            return rt::DialogReply{rt::Answer::Retry, {}, {}};
-        }
-        retries() = 0;
-        ++boxesShown();
-        std::printf("BOX %s: %s\n", qPrintable(r.title), qPrintable(QString(r.text).replace('\n', ' ').replace('\r', ' ')));
-        std::fflush(stdout);
-        return rt::DialogReply{rt::Answer::Cancel, {}, {}};
-    });
+    rt::setDialogHandler(answer);
 }
-
 inline int endCopy()
 {
     std::printf("END boxes %d\n", boxesShown());

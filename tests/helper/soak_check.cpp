@@ -82,6 +82,7 @@ QString entryKey(const QString& text)
     if (w.isEmpty()) return QString();
     if (w[0].startsWith("ZE/")) return w.size() > 1 ? "ZB " + w[1] : QString();
     if (w[0].startsWith('>')) return QString();
+    if (w[0].startsWith('W')) return "WIN " + w[0];
     return w[0].startsWith('J') ? "JRN " + w[0] : "RB " + w[0];
 }
 
@@ -133,9 +134,11 @@ void checkRound(const std::map<QString, Said>& said)
     for (const QString& k : keys) {
         const Said& s = said.count(k) ? said.at(k) : none;
         const auto count = [](const std::map<QString, int>& m, const QString& key) { return m.count(key) ? m.at(key) : 0; };
-        if (k.startsWith('J')) {
-            const int e = count(entries, "JRN " + k);
-            if (s.ack("JRN")) EXPECT_EQ(e, 1) << "entry " << qPrintable(k) << ", acknowledged";
+        if (k == "book") continue;
+        if (k.startsWith('J') || k.startsWith('W')) {
+            const QString op = k.startsWith('J') ? "JRN" : "WIN";
+            const int e = count(entries, op + " " + k);
+            if (s.ack(qPrintable(op))) EXPECT_EQ(e, 1) << "entry " << qPrintable(k) << ", acknowledged";
             else EXPECT_LE(e, 1) << "entry " << qPrintable(k);
             continue;
         }
