@@ -342,6 +342,10 @@ BookingMark::~BookingMark()
     if (adopted_) return;
     --runningBookings;
     if (!file_.isOpen()) return;
+    if (kept_) {
+        file_.close();
+        return;
+    }
     ::unlink(QFile::encodeName(native_).constData());
     file_.close();
 }

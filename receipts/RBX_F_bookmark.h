@@ -147,6 +147,8 @@ public:
     BookingMark(const BookingMark&) = delete;
     BookingMark& operator=(const BookingMark&) = delete;
     bool ok() const { return file_.isOpen(); }
+    // The booking could not end: the mark stays for the repair when this goes.
+    void keep() { kept_ = true; }
     void step(int n, int step);
     // Records step and calls OnBookingStep.
     void finished(int n, int step);
@@ -167,6 +169,7 @@ private:
     QString native_;
     rt::File file_;
     bool adopted_ = false;   // a repair's: neither counted as a booking nor removed
+    bool kept_ = false;
 };
 
 // The repairs of the other kinds (the payment booking's in ADR_U_payment.cpp, the
