@@ -601,6 +601,39 @@ int finishLeft(K& k, int mdt, int year, int nr)
     return done;
 }
 
+// The book of (mdt, year) kept open by this copy across its commands: a move another copy
+// left beside it since is finished now, before anything is read from it or written into
+// it (the header lock is taken for it, quietly: a living copy that holds it finishes its
+// move itself), and what this copy knows of the book is learnt anew. false when the left
+// mark is damaged or the book is no longer sound: told, and the book is closed for good.
+template <class K>
+bool finishLeftHeld(K& k, int mdt, int year)
+{
+    // The finish takes the header lock, which would look again.
+    static bool finishing = false;
+    if (finishing || k.st.fileNr == 0 || moving || !rt::fileExists(movePath(k.st.fileNr))) return true;
+    struct Busy {
+        Busy() { finishing = true; }
+        ~Busy() { finishing = false; }
+    } busy;
+    const QString path = k.st.path;
+    if (!samePath(path, bookPath(k, mdt, year))) return true;
+    const int nr = k.st.fileNr;
+    const int done = finishLeft(k, mdt, year, nr);
+    const qint64 len = QV_STD::FileLof(nr);
+    std::vector<qint16> adr;
+    if (done != 1 || !bookSound<K>(nr, len, &adr)) {
+        closeForGood(k, path);
+        if (done == 1) reportDamaged(k, path);
+        return false;
+    }
+    k.st.len = holdDepth > 0 ? len : -1;
+    k.st.adr = std::move(adr);
+    k.st.adrKnown = holdDepth > 0;
+    if (!k.st.adrKnown) k.st.adr.clear();
+    return true;
+}
+
 // Writes m as one move of records into the open book; the caller holds the header lock
 // and has carried out a move left behind (finishLeft). False when the mark could not be
 // written: the book is as it was.
@@ -629,7 +662,10 @@ int openBook(K& k, int mdt, int year)
     if (path.isEmpty()) return 0;
     bool existed = false;   // the book was there before this open
     if (k.st.fileNr != 0 && !samePath(k.st.path, path)) closeBook(k);
-    if (k.st.fileNr == 0 && !(holdDepth > 0 && unpark(k, path))) {
+    if (k.st.fileNr == 0 && holdDepth > 0 && unpark(k, path)) {
+        // Kept open by the hold: a move left beside it meanwhile is finished first.
+        if (!finishLeftHeld(k, mdt, year)) return 0;
+    } else if (k.st.fileNr == 0) {
         takeOverOld(k, mdt, year, path);
         existed = QV_STD::FileExists(path);
         // A cancelled open leaves the kind closed; the command then does nothing.
@@ -792,6 +828,8 @@ int get(K& k, int mdt, int year, int n)
         return 0;
     }
     if (n == 0) {
+        // The header names the places read next: a move left since the open goes first.
+        if (!finishLeftHeld(k, mdt, year)) return 0;
         readHead(k);
         if (!heldGrowth(k, k.head.AnzDat)) return 0;
     } else if (!heldReach(k, n)) {
@@ -812,6 +850,8 @@ int put(K& k, int mdt, int year, int n)
 {
     if (n < 0) return 0;
     if (!ot(k, mdt, year)) return 0;
+    // Never a write into a book whose move another copy left half done.
+    if (!finishLeftHeld(k, mdt, year)) return 0;
     if (n == 0) {
         writeHead(k, year);
     } else {
@@ -910,7 +950,15 @@ int take(K& k, int mdt, int year, int n, bool& taken, bool quiet)
         return 1;
     }
     taken = lockRec(k, mdt, year, n, quiet) == 1;
-    return taken ? 1 : 0;
+    if (!taken) return 0;
+    // Whoever takes the header or whole-file lock of a book it keeps open finishes a move
+    // left beside it at once, before it reads a place.
+    if (n <= 0 && !finishLeftHeld(k, mdt, year)) {
+        give(k, mdt, year, n, taken);
+        taken = false;
+        return 0;
+    }
+    return 1;
 }
 
 template <class K>
@@ -1032,6 +1080,8 @@ int deldat(K& k, int mdt, int year, int n)
         // Counted as a recount counts: a receipt not marked paid, a freed place not at all.
         const bool counted = !allZero(removed) && QV_STD::BitTest(was.Status, RbPaid) == 0;
         if (k.head.AnzDat < k.head.AktPos) k.head.AktPos = k.head.AnzDat;
+        // The record-count mirror goes with the count in the move's one header write.
+        if (k.isRb()) k.head.AnzSatz = k.head.AnzDat;
         if (!counted || k.head.AnzOP > 0) {
             if (counted) --k.head.AnzOP;
             k.head.SaldoOP = QV_STD::AmtRound(k.head.SaldoOP - rest);
