@@ -102,6 +102,10 @@ void InstallFibuRepairs();
 
 // Called after each finished step of a booking with a mark (tests stop a copy there).
 inline std::function<void(int step)> OnBookingStep;
+// Called after the mark names a step about to be taken (BookingMark::intent) and after it
+// records a figure (BookingMark::value, step -1), before what follows (tests stop a copy
+// there).
+inline std::function<void(int step)> OnBookingNoted;
 // Called after a write that adds to what is there (the person account, the book header,
 // a receipt's paid amount) and before its step is recorded (tests stop a copy there).
 inline std::function<void(int step)> OnBookingWritten;

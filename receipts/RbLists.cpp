@@ -477,6 +477,19 @@ namespace {
 
 bool paidUp(double brutto, double paid, double skonto) { return std::fabs(brutto - paid - skonto) < 0.01; }
 
+// A repair reads and writes both books of the group: when one does not open (damaged, a
+// cut move beside it, a lock given up) it writes nothing, leaves its mark and says so.
+bool booksOpen(const BookingMarkData& m, const QString& what)
+{
+    const bool rb = RbFile("get", m.mdt, m.year, 0) == 1;
+    const bool zb = rb && ZbFile("get", m.mdt, m.year, 0) == 1;
+    if (rb && zb) return true;
+    const QString path = QV_FIL::FibuYearDir(m.mdt, m.year) + BookFileName(rb ? "ZB" : "RB", m.group, m.mdt, m.year);
+    RepairTell(what + QStringLiteral(" konnte nicht abgeschlossen werden: ") + (rb ? "das Zahlungsbuch " : "das Belegbuch ")
+               + path + QStringLiteral(" ließ sich nicht öffnen. Es wurde nichts geändert; die Löschung bleibt vermerkt."));
+    return false;
+}
+
 // Finishes the cancellation of a receipt that left its book; one that is still there
 // was not begun and stays.
 int repairReceiptCancel(const BookingMarkData& m, BookingMark* progress)
@@ -484,10 +497,12 @@ int repairReceiptCancel(const BookingMarkData& m, BookingMark* progress)
     const RbRecord rb = rt::decodeRecord<RbRecord>(m.records[0]);
     const int mdt = m.mdt, year = m.year, n = m.n;
     const QString what = QStringLiteral("Die unterbrochene Löschung des Belegs \"%1\" (%2)").arg(RTrim(rb.BelNr.str()), m.group);
+    if (!booksOpen(m, what)) return -1;
     if (m.step < SrStepRemoved) {
+        // A mark without a place was cut before the removal began: the receipt stays.
         RbFile("get", mdt, year, 0);
-        bool there = n >= 1 && n <= RbHead.AnzDat;
-        if (there) {
+        bool there = n < 1 || n <= RbHead.AnzDat;
+        if (there && n >= 1) {
             RbFile("get", mdt, year, n);
             there = Rb.BelNr == rb.BelNr && Rb.BelDatum == rb.BelDatum;
         }
@@ -541,6 +556,7 @@ int repairPaymentCancel(const BookingMarkData& m, BookingMark* progress)
     const int mdt = m.mdt, year = m.year, n = m.n;
     const QString what = QStringLiteral("Die unterbrochene Löschung der Zahlung zum Beleg \"%1\" (%2) über %3")
                              .arg(RTrim(pay.BelNr.str()), m.group, QV_STD::AmtFormat(0, 0, pay.Betrag));
+    if (!booksOpen(m, what)) return -1;
     auto at = [&](int i, const ZbRecord& z) {
         ZbFile("get", mdt, year, 0);
         if (i < 1 || i > ZbHead.AnzDat) return false;
