@@ -625,7 +625,7 @@ int finishLeft(K& k, int mdt, int year, int nr)
 // left beside it since is finished now, before anything is read from it or written into
 // it (the header lock is taken for it, quietly: a living copy that holds it finishes its
 // move itself), and what this copy knows of the book is learnt anew. false when the left
-// mark is damaged or the book is no longer sound: told, and the book is closed for good.
+// mark is damaged or does not fit: told, and the book is closed for good.
 template <class K>
 bool finishLeftHeld(K& k, int mdt, int year)
 {
@@ -639,18 +639,16 @@ bool finishLeftHeld(K& k, int mdt, int year)
     const QString path = k.st.path;
     if (!samePath(path, bookPath(k, mdt, year))) return true;
     const int nr = k.st.fileNr;
-    const int done = finishLeft(k, mdt, year, nr);
-    const qint64 len = QV_STD::FileLof(nr);
-    std::vector<qint16> adr;
-    if (done != 1 || !bookSound<K>(nr, len, &adr)) {
+    if (finishLeft(k, mdt, year, nr) != 1) {
         closeForGood(k, path);
-        if (done == 1) reportDamaged(k, path);
         return false;
     }
-    k.st.len = holdDepth > 0 ? len : -1;
-    k.st.adr = std::move(adr);
-    k.st.adrKnown = holdDepth > 0;
-    if (!k.st.adrKnown) k.st.adr.clear();
+    // Still there: a living copy is writing its move and finishes it itself.
+    if (rt::fileExists(movePath(nr))) return true;
+    // The records moved: the length and the address numbers are looked up again.
+    k.st.len = -1;
+    k.st.adr.clear();
+    k.st.adrKnown = false;
     return true;
 }
 

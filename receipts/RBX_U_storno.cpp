@@ -87,6 +87,8 @@ int RbStorno(int mdt, int n, BookingMark* mark)
     Rb = kept;
     if (at == 0) {
         RbFile("ct", mdt, y, 0);
+        rt::MsgBox("Der Beleg Nr. " + QV_STD::RTrim(kept.BelNr.str()) + QStringLiteral(" steht nicht mehr im Belegbuch. Es wurde nichts gelöscht."),
+                   rt::OkOnly | rt::Exclamation, DeleteTitle);
         return 0;
     }
     if (at != n) {
@@ -167,7 +169,12 @@ int ZbStorno(int mdt, int n, BookingMark* mark)
     int at = n >= 1 && n <= payments && isPay(n) ? n : 0;
     for (int i = payments; i >= 1 && at == 0; --i)
         if (isPay(i)) at = i;
-    if (at == 0) return finish(0);
+    if (at == 0) {
+        rt::MsgBox("Die Zahlung zum Beleg Nr. " + QV_STD::RTrim(pay.BelNr.str())
+                       + QStringLiteral(" steht nicht mehr im Zahlungsbuch. Es wurde nichts gelöscht."),
+                   rt::OkOnly | rt::Exclamation, DeleteTitle);
+        return finish(0);
+    }
     if (at != n) {
         n = at;
         if (mark != nullptr) mark->step(n, SzStepBegun);
