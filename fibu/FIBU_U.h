@@ -117,6 +117,18 @@ int JrnDelEntry(int mdt, const QString& packedDate, int n);
 // 12 in its date, so its own date cannot name its journal.
 int JrnDelEntry(int mdt, const rt::PackedDate& date, int n, int per);
 
+// Deletes the entries that find names in the month journal of the date (its period as
+// for JrnDelEntry), found under the year's posting mark: a move of entries that another
+// copy left unfinished in the year is finished when the mark is taken, before find reads
+// a place, and no other copy's delete can shift the month between find and the deletes.
+// find gives places of that month in any order. The number deleted (0: find named none);
+// JrnDelNoMark when the mark could not be taken (the year is held by another copy and the
+// user gave up, or the mark's repair was stopped by a damaged file), JrnDelRefused when a
+// delete was refused: nothing is deleted from there on.
+inline constexpr int JrnDelNoMark = -1;
+inline constexpr int JrnDelRefused = -2;
+int JrnDelFound(int mdt, const rt::PackedDate& date, const std::function<std::vector<int>()>& find);
+
 // Number of the first entry of the month journal of the date (period = month byte) with
 // that date (as the writer stores it), booking code, sub-account index and amount in
 // cents; 0 when none. The sign of an entry is read from the side on which it books the

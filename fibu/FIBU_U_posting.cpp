@@ -7,7 +7,9 @@
 #include "MDT_F.h"
 #include "QV_STD.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -381,6 +383,23 @@ int JrnDelEntry(int mdt, const rt::PackedDate& date, int n)
 int JrnDelEntry(int mdt, const QString& packedDate, int n)
 {
     return JrnDelEntry(mdt, rt::PackedDate::fromChars(packedDate), n);
+}
+
+int JrnDelFound(int mdt, const rt::PackedDate& date, const std::function<std::vector<int>()>& find)
+{
+    const int per = date.day() == 0 ? 0 : date.month();
+    PostMark mark(mdt, date.year(), per);
+    if (!mark.ok()) return JrnDelNoMark;
+    std::vector<int> places = find();
+    // From the back, so that the places still to go stay where find saw them.
+    std::sort(places.begin(), places.end(), std::greater<int>());
+    places.erase(std::unique(places.begin(), places.end()), places.end());
+    int deleted = 0;
+    for (int n : places) {
+        if (JrnDelEntry(mdt, date, n, per) != 1) return JrnDelRefused;
+        ++deleted;
+    }
+    return deleted;
 }
 
 int JrnFindEntry(int mdt, FindKind kind, const rt::PackedDate& date, int code, double amount, int index,

@@ -284,11 +284,13 @@ int RbBookFibu(const QString& group, int mdt, int unit, int address, int year, i
 // will stand; the mark appears whole (written under a name of its own, then renamed).
 // Then the records, the header and, in a receipt book, the places freed behind the new
 // count (cut when they are the file's end, else zeroed, so that a recount never brings
-// back a removed receipt) are written, and the mark goes. The next open of the book, or
-// the next move, carries out a mark that no living copy is writing from: every write
-// puts the mark's bytes where they belong, so nothing moves twice and nothing is lost.
-// A mark that cannot be read, or that does not fit the book's count, is reported with
-// its path and the book is not used.
+// back a removed receipt) are written, then what the move drags along (the payments'
+// links of a reorganisation), and the mark goes. The mark's form, check sum and order of
+// finishing are MoveNote's. Whoever takes the book's header lock, or reads its header
+// while keeping it open, carries out a mark that no living copy is writing from before
+// it reads a place: every write puts the mark's bytes where they belong, so nothing
+// moves twice and nothing is lost. A mark that cannot be read, or that does not fit the
+// book's count, is reported with its path and the book is not used.
 
 // The writes of a move, in their order: a test stops a copy after each (OnRecordsMoving).
 enum MovePoint {
@@ -296,14 +298,19 @@ enum MovePoint {
     MoveRecordsWritten = 2,  // the records stand where they move to
     MoveHeaderWritten = 3,   // the header counts them
     MoveTailFreed = 4,       // the places behind the new count are freed (the mark stays)
+    MoveLinkWritten = 5,     // a payment's link follows its receipt (each, when relinked)
 };
 inline std::function<void(int point)> OnRecordsMoving;
 
 // Writes receipts first.. of the receipt book of client mdt and year (group in RbHead)
 // from records and the header head as one move of records; before: the receipt count
-// the book holds now. The caller holds the header lock or the whole book. False when
-// the mark could not be written (nothing changed) or the book not opened.
-bool RbMoveRecords(int mdt, int year, int first, const QByteArray& records, const RbHeadRecord& head, int before);
+// the book holds now. The caller holds the header lock or the whole book. relinked (not
+// null): the payments of the group's payment book follow their receipts by number and
+// date as part of the move (whoever finishes a cut move relinks them too), and the number
+// of links changed goes there. False when the mark could not be written (nothing
+// changed) or the book not opened.
+bool RbMoveRecords(int mdt, int year, int first, const QByteArray& records, const RbHeadRecord& head, int before,
+                   int* relinked = nullptr);
 
 } // namespace RBX_F
 

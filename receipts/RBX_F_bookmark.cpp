@@ -342,6 +342,10 @@ BookingMark::~BookingMark()
     if (adopted_) return;
     --runningBookings;
     if (!file_.isOpen()) return;
+    if (kept_) {
+        file_.close();
+        return;
+    }
     ::unlink(QFile::encodeName(native_).constData());
     file_.close();
 }
@@ -369,6 +373,7 @@ void BookingMark::intent(int step, const std::array<qint64, 2>& before, const st
     extra_[IntentAt + 3] = after[0];
     extra_[IntentAt + 4] = after[1];
     write();
+    if (OnBookingNoted) OnBookingNoted(step);
 }
 
 int BookingMarkData::intended() const { return int(value(IntentAt)) - 1; }
@@ -450,14 +455,24 @@ void HeaderMove(BookingMark* mark, const BookingMarkData* left, int step, const 
 {
     if (dn == 0 && db == 0) return;
     const std::array<qint64, 2> now = headerFigures(g, mdt, year);
-    const std::array<bool, 2> todo = missing(left, step, now);
-    if (mark != nullptr) {
-        const bool moves = todo[0] && todo[1];
-        mark->intent(step, now, moves ? std::array<qint64, 2>{now[0] + dn, cents(double(now[1]) / 100.0 + db)} : now);
+    // Both figures go in one write of the header: the write is still to be made while
+    // every figure it changes stands as before it; one of them moved means both did. A
+    // figure the step leaves as it is (a payment that leaves its receipt open moves the
+    // balance only) tells nothing.
+    bool moves = true;
+    if (left != nullptr && left->intended() == step) {
+        bool changes = false;
+        for (int i = 0; i < 2; ++i) {
+            if (left->before(i) == left->after(i)) continue;
+            changes = true;
+            if (now[std::size_t(i)] != left->before(i)) moves = false;
+        }
+        moves = moves && changes;
     }
+    if (mark != nullptr)
+        mark->intent(step, now, moves ? std::array<qint64, 2>{now[0] + dn, cents(double(now[1]) / 100.0 + db)} : now);
     RbHead.Gruppe = g;
-    // Both figures go in one write of the header: one of them moved means both did.
-    if (todo[0] && todo[1]) RbHeadAdjust(mdt, year, 0, dn, db);
+    if (moves) RbHeadAdjust(mdt, year, 0, dn, db);
     if (mark != nullptr && OnBookingWritten) OnBookingWritten(step);
 }
 
@@ -471,6 +486,7 @@ void BookingMark::value(int i, qint64 v)
 {
     stage(i, v);
     write();
+    if (OnBookingNoted) OnBookingNoted(-1);
 }
 
 void BookingMark::stage(int i, qint64 v)

@@ -102,6 +102,10 @@ void InstallFibuRepairs();
 
 // Called after each finished step of a booking with a mark (tests stop a copy there).
 inline std::function<void(int step)> OnBookingStep;
+// Called after the mark names a step about to be taken (BookingMark::intent) and after it
+// records a figure (BookingMark::value, step -1), before what follows (tests stop a copy
+// there).
+inline std::function<void(int step)> OnBookingNoted;
 // Called after a write that adds to what is there (the person account, the book header,
 // a receipt's paid amount) and before its step is recorded (tests stop a copy there).
 inline std::function<void(int step)> OnBookingWritten;
@@ -147,6 +151,8 @@ public:
     BookingMark(const BookingMark&) = delete;
     BookingMark& operator=(const BookingMark&) = delete;
     bool ok() const { return file_.isOpen(); }
+    // The booking could not end: the mark stays for the repair when this goes.
+    void keep() { kept_ = true; }
     void step(int n, int step);
     // Records step and calls OnBookingStep.
     void finished(int n, int step);
@@ -167,6 +173,7 @@ private:
     QString native_;
     rt::File file_;
     bool adopted_ = false;   // a repair's: neither counted as a booking nor removed
+    bool kept_ = false;
 };
 
 // The repairs of the other kinds (the payment booking's in ADR_U_payment.cpp, the

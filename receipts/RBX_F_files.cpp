@@ -16,6 +16,7 @@
 #include "OpenRetry.h"
 #include "Paths.h"
 #include "FileStamp.h"
+#include "MoveNote.h"
 #include "QV_FIL.h"
 #include "QV_STD.h"
 #include "QV_Sys.h"
@@ -243,6 +244,10 @@ template <class K>
 int take(K& k, int mdt, int year, int n, bool& taken, bool quiet = false);
 template <class K>
 void give(K& k, int mdt, int year, int n, bool taken);
+template <class K>
+int get(K& k, int mdt, int year, int n);
+template <class K>
+int put(K& k, int mdt, int year, int n);
 
 // Older versions kept the books directly in the client directory: a book still
 // there is moved into the year directory before it is used.
@@ -471,52 +476,21 @@ void reportDamaged(K& k, const QString& path)
 
 // ---- moves of records (RBX_F.h) ------------------------------------------------------
 
-// What a move of records writes: the count before, the first record it writes, the
-// records from there on and the header, all as they will stand.
-struct Move {
-    int before = 0;
-    int first = 1;
-    QByteArray head;
-    QByteArray records;
-};
+// A move of records is noted beside the book (MoveNote): the count before, the first
+// record it writes, the records from there on and the header, all as they will stand.
+using Move = MoveNote::Note;
 
-// The mark: "MV", the record length, the count before and the first record (qint32
-// each), the header, the records.
-constexpr int MoveLead = 2 + 3 * 4;
+// What a move of the receipt book drags along: the payments' links follow their
+// receipts (by number and date) once the records stand, before the note goes.
+constexpr quint32 DragsRelink = 1;
 
-QString movePath(int nr) { return QV_STD::FilePath(nr) + QStringLiteral(".MOV"); }
+QString movePath(int nr) { return MoveNote::beside(QV_STD::FilePath(nr)); }
 
 // A move of this copy is being written: its own mark is not carried out by an open.
 bool moving = false;
 
-template <class K>
-bool placeMark(const QString& path, const Move& m)
-{
-    QByteArray b("MV");
-    for (qint32 v : {qint32(K::recLen), qint32(m.before), qint32(m.first)})
-        b.append(reinterpret_cast<const char*>(&v), sizeof v);
-    b += m.head;
-    b += m.records;
-    QSaveFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(b) == b.size() && f.commit();
-}
-
-// Reads a mark; false when it is no whole mark of a book of this kind.
-template <class K>
-bool readMark(const QString& path, Move& m)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return false;
-    const QByteArray b = f.readAll();
-    if (b.size() < MoveLead + K::recLen || !b.startsWith("MV") || (b.size() - MoveLead) % K::recLen != 0) return false;
-    qint32 v[3];
-    std::memcpy(v, b.constData() + 2, sizeof v);
-    m.before = v[1];
-    m.first = v[2];
-    m.head = b.mid(MoveLead, K::recLen);
-    m.records = b.mid(MoveLead + K::recLen);
-    return v[0] == K::recLen && m.before >= 0 && m.first >= 1;
-}
+// Payment links changed by the last move that dragged the relink along.
+int relinkedByMove = 0;
 
 template <class K>
 qint16 countOf(const QByteArray& head)
@@ -530,7 +504,7 @@ qint16 countOf(const QByteArray& head)
 template <class K>
 int countAfter(const Move& m)
 {
-    return m.first - 1 + int(m.records.size() / K::recLen);
+    return m.after();
 }
 
 void stopAt(int point)
@@ -538,10 +512,54 @@ void stopAt(int point)
     if (OnRecordsMoving) OnRecordsMoving(point);
 }
 
-// Writes a move into the book open as nr: the records, the header, and in a receipt
-// book the places freed behind the new count.
+// The payments of the group's payment book follow the receipts of the receipt book open
+// as nr (receipts 1..count), found by number and date; a payment whose receipt is not
+// there keeps its link. The links changed; -1 when the payment book did not open.
+int relinkPayments(int nr, int mdt, int year, int count)
+{
+    constexpr int RbLen = rt::recordSize<RbRecord>();
+    static const int rbNr = rt::fieldOffset<RbRecord>("BelNr"), rbDat = rt::fieldOffset<RbRecord>("BelDatum");
+    const ZbHeadRecord headKept = ZbHead;
+    const ZbRecord zbKept = Zb;
+    ZbHead.Gruppe = BookGroup(RbHead.Gruppe.str());
+    int fixed = 0;
+    // No payment book: nothing links to the receipts (and none is made here).
+    if (QV_STD::FileExists(bookPath(kZb, mdt, year))) {
+        const QByteArray rb = count > 0 ? QV_STD::FileGetBytes(nr, qint64(RbLen) + 1, qint64(count) * RbLen) : QByteArray();
+        auto same = [&](int r, const ZbRecord& z) {
+            const char* p = rb.constData() + qsizetype(r - 1) * RbLen;
+            const QByteArray zb = rt::encodeRecord(z);
+            static const int zbNr = rt::fieldOffset<ZbRecord>("BelNr"), zbDat = rt::fieldOffset<ZbRecord>("BelDatum");
+            return std::memcmp(p + rbNr, zb.constData() + zbNr, 10) == 0 && std::memcmp(p + rbDat, zb.constData() + zbDat, 3) == 0;
+        };
+        if (rb.size() != qsizetype(count) * RbLen || get(kZb, mdt, year, 0) != 1) {
+            fixed = -1;
+        } else {
+            const int payments = ZbHead.AnzDat;
+            for (int i = 1; i <= payments && fixed >= 0; ++i) {
+                if (get(kZb, mdt, year, i) != 1) fixed = -1;
+                else if (Zb.BelIdx <= 0 || (Zb.BelIdx <= count && same(Zb.BelIdx, Zb))) continue;
+                for (int r = 1; r <= count && fixed >= 0; ++r) {
+                    if (!same(r, Zb)) continue;
+                    Zb.BelIdx = qint16(r);
+                    if (put(kZb, mdt, year, i) != 1) fixed = -1;
+                    else ++fixed;
+                    stopAt(MoveLinkWritten);
+                    break;
+                }
+            }
+        }
+    }
+    ZbHead = headKept;
+    Zb = zbKept;
+    return fixed;
+}
+
+// Writes a move into the book open as nr: the records, the header, in a receipt book the
+// places freed behind the new count, and what the move drags along. false when what it
+// drags along could not be written (the note stays for the next taker).
 template <class K>
-void carryOut(int nr, const Move& m)
+bool carryOut(int nr, const Move& m, int mdt, int year)
 {
     if (!m.records.isEmpty()) QV_STD::FilePutBytes(nr, qint64(m.first) * K::recLen + 1, m.records);
     stopAt(MoveRecordsWritten);
@@ -568,8 +586,15 @@ void carryOut(int nr, const Move& m)
                                      QByteArray(qsizetype(m.before - count) * K::recLen, '\0'));
             }
         }
+        stopAt(MoveTailFreed);
+        if ((m.drags & DragsRelink) != 0) {
+            relinkedByMove = relinkPayments(nr, mdt, year, count);
+            if (relinkedByMove < 0) return false;
+        }
+        return true;
     }
     stopAt(MoveTailFreed);
+    return true;
 }
 
 // Carries out the move a copy that ended left beside the book open as nr. 1 nothing
@@ -582,43 +607,67 @@ int finishLeft(K& k, int mdt, int year, int nr)
     if (moving || !rt::fileExists(mark)) return 1;
     bool taken = false;
     if (take(k, mdt, year, 0, taken, true) != 1) return 1;
-    int done = 1;
-    Move m;
-    if (rt::fileExists(mark)) {
-        const QByteArray head = QV_STD::FileGetBytes(nr, 1, K::recLen);
-        const int now = head.size() == K::recLen ? countOf<K>(head) : -1;
-        // The book is still the one the mark was made of: its count the one before, or
-        // the one after when the header was written already.
-        if (!readMark<K>(mark, m) || countOf<K>(m.head) != countAfter<K>(m) || (now != m.before && now != countAfter<K>(m))) {
-            QV_STD::FileDamaged(bookKind(k), mark);
-            done = 0;
-        } else {
-            carryOut<K>(nr, m);
-            QFile::remove(mark);
-        }
-    }
+    const QByteArray head = QV_STD::FileGetBytes(nr, 1, K::recLen);
+    const int now = head.size() == K::recLen ? countOf<K>(head) : -1;
+    // The book is still the one the mark was made of: its count the one before, or the
+    // one after when the header was written already.
+    auto fits = [&](const Move& m) {
+        return countOf<K>(m.head) == countAfter<K>(m) && (now == m.before || now == countAfter<K>(m))
+            && (m.drags == 0 || (!K::isZb && m.drags == DragsRelink));
+    };
+    const MoveNote::Finish f = MoveNote::finish(mark, K::recLen, fits, [&](const Move& m) { return carryOut<K>(nr, m, mdt, year); });
+    if (f == MoveNote::Finish::Refused) QV_STD::FileDamaged(bookKind(k), mark);
     give(k, mdt, year, 0, taken);
-    return done;
+    return f == MoveNote::Finish::Refused ? 0 : 1;
+}
+
+// The book of (mdt, year) kept open by this copy across its commands: a move another copy
+// left beside it since is finished now, before anything is read from it or written into
+// it (the header lock is taken for it, quietly: a living copy that holds it finishes its
+// move itself), and what this copy knows of the book is learnt anew. false when the left
+// mark is damaged or does not fit: told, and the book is closed for good.
+template <class K>
+bool finishLeftHeld(K& k, int mdt, int year)
+{
+    // The finish takes the header lock, which would look again.
+    static bool finishing = false;
+    if (finishing || k.st.fileNr == 0 || moving || !rt::fileExists(movePath(k.st.fileNr))) return true;
+    struct Busy {
+        Busy() { finishing = true; }
+        ~Busy() { finishing = false; }
+    } busy;
+    const QString path = k.st.path;
+    if (!samePath(path, bookPath(k, mdt, year))) return true;
+    const int nr = k.st.fileNr;
+    if (finishLeft(k, mdt, year, nr) != 1) {
+        closeForGood(k, path);
+        return false;
+    }
+    // Still there: a living copy is writing its move and finishes it itself.
+    if (rt::fileExists(movePath(nr))) return true;
+    // The records moved: the length and the address numbers are looked up again.
+    k.st.len = -1;
+    k.st.adr.clear();
+    k.st.adrKnown = false;
+    return true;
 }
 
 // Writes m as one move of records into the open book; the caller holds the header lock
 // and has carried out a move left behind (finishLeft). False when the mark could not be
 // written: the book is as it was.
 template <class K>
-bool moveRecords(K& k, const Move& m)
+bool moveRecords(K& k, const Move& m, int mdt, int year)
 {
     const QString mark = movePath(k.st.fileNr);
-    if (!placeMark<K>(mark, m)) {
-        QFile::remove(mark);
-        return false;
-    }
+    if (!MoveNote::place(mark, m)) return false;
     stopAt(MoveMarked);
     moving = true;
     touching(k);
-    carryOut<K>(k.st.fileNr, m);
+    const bool whole = carryOut<K>(k.st.fileNr, m, mdt, year);
     k.st.len = -1;
     moving = false;
-    QFile::remove(mark);
+    // What the move drags along could not be written: its note stays for the next taker.
+    if (whole) MoveNote::done(mark);
     return true;
 }
 
@@ -629,7 +678,10 @@ int openBook(K& k, int mdt, int year)
     if (path.isEmpty()) return 0;
     bool existed = false;   // the book was there before this open
     if (k.st.fileNr != 0 && !samePath(k.st.path, path)) closeBook(k);
-    if (k.st.fileNr == 0 && !(holdDepth > 0 && unpark(k, path))) {
+    if (k.st.fileNr == 0 && holdDepth > 0 && unpark(k, path)) {
+        // Kept open by the hold: a move left beside it meanwhile is finished first.
+        if (!finishLeftHeld(k, mdt, year)) return 0;
+    } else if (k.st.fileNr == 0) {
         takeOverOld(k, mdt, year, path);
         existed = QV_STD::FileExists(path);
         // A cancelled open leaves the kind closed; the command then does nothing.
@@ -792,6 +844,8 @@ int get(K& k, int mdt, int year, int n)
         return 0;
     }
     if (n == 0) {
+        // The header names the places read next: a move left since the open goes first.
+        if (!finishLeftHeld(k, mdt, year)) return 0;
         readHead(k);
         if (!heldGrowth(k, k.head.AnzDat)) return 0;
     } else if (!heldReach(k, n)) {
@@ -812,6 +866,8 @@ int put(K& k, int mdt, int year, int n)
 {
     if (n < 0) return 0;
     if (!ot(k, mdt, year)) return 0;
+    // Never a write into a book whose move another copy left half done.
+    if (!finishLeftHeld(k, mdt, year)) return 0;
     if (n == 0) {
         writeHead(k, year);
     } else {
@@ -910,7 +966,15 @@ int take(K& k, int mdt, int year, int n, bool& taken, bool quiet)
         return 1;
     }
     taken = lockRec(k, mdt, year, n, quiet) == 1;
-    return taken ? 1 : 0;
+    if (!taken) return 0;
+    // Whoever takes the header or whole-file lock of a book it keeps open finishes a move
+    // left beside it at once, before it reads a place.
+    if (n <= 0 && !finishLeftHeld(k, mdt, year)) {
+        give(k, mdt, year, n, taken);
+        taken = false;
+        return 0;
+    }
+    return 1;
 }
 
 template <class K>
@@ -1020,6 +1084,7 @@ int deldat(K& k, int mdt, int year, int n)
     // What the removed record counted in the header, from the record as stored.
     [[maybe_unused]] const QByteArray removed = QV_STD::FileGet(k.st.fileNr, n + 1);
     Move m;
+    m.recLen = K::recLen;
     m.before = count;
     m.first = n;
     // The records move as bytes, so the removed receipt stays in the buffer.
@@ -1032,6 +1097,8 @@ int deldat(K& k, int mdt, int year, int n)
         // Counted as a recount counts: a receipt not marked paid, a freed place not at all.
         const bool counted = !allZero(removed) && QV_STD::BitTest(was.Status, RbPaid) == 0;
         if (k.head.AnzDat < k.head.AktPos) k.head.AktPos = k.head.AnzDat;
+        // The record-count mirror goes with the count in the move's one header write.
+        if (k.isRb()) k.head.AnzSatz = k.head.AnzDat;
         if (!counted || k.head.AnzOP > 0) {
             if (counted) --k.head.AnzOP;
             k.head.SaldoOP = QV_STD::AmtRound(k.head.SaldoOP - rest);
@@ -1044,7 +1111,7 @@ int deldat(K& k, int mdt, int year, int n)
     }
     if (k.isRb()) k.head.Jahr = qint16(year);
     m.head = rt::encodeRecord(k.head);
-    if (!moveRecords(k, m)) {
+    if (!moveRecords(k, m, mdt, year)) {
         k.head = headBefore;
         return end(0);
     }
@@ -1203,7 +1270,8 @@ int RbGetYear(int mdt, int year, int n)
     return done;
 }
 
-bool RbMoveRecords(int mdt, int year, int first, const QByteArray& records, const RbHeadRecord& head, int before)
+bool RbMoveRecords(int mdt, int year, int first, const QByteArray& records, const RbHeadRecord& head, int before,
+                   int* relinked)
 {
     auto& k = kRb;
     bool taken = false;
@@ -1216,8 +1284,16 @@ bool RbMoveRecords(int mdt, int year, int first, const QByteArray& records, cons
     if (done) {
         RbHeadRecord h = head;
         h.Jahr = qint16(year);
-        const Move m{before, first, rt::encodeRecord(h), records};
-        done = moveRecords(k, m);
+        Move m;
+        m.recLen = k.recLen;
+        m.before = before;
+        m.first = first;
+        m.head = rt::encodeRecord(h);
+        m.records = records;
+        m.drags = relinked != nullptr ? DragsRelink : 0;
+        relinkedByMove = 0;
+        done = moveRecords(k, m, mdt, year);
+        if (relinked != nullptr) *relinked = qMax(0, relinkedByMove);
         if (done) {
             // The receipts' address numbers are read again when a hold asks for them.
             k.st.adr.clear();

@@ -121,7 +121,9 @@ int replaySide(int mdt, int year)
     }
     RbHeadRecord h = head;
     h.Gruppe = RbHead.Gruppe;
-    if (!RbMoveRecords(mdt, year, 1, b.mid(2 + recSize), h, oldCount)) return 0;
+    // The older version relinked the payments after the book: the move drags that along.
+    int relinked = 0;
+    if (!RbMoveRecords(mdt, year, 1, b.mid(2 + recSize), h, oldCount, &relinked)) return 0;
     RbHead = h;
     QFile::remove(path);
     return 1;
@@ -241,7 +243,10 @@ int RbReorg(int mdt, int year, int* relinked)
         QByteArray closedUp;
         closedUp.reserve(qsizetype(kept.size()) * RecLen);
         for (const RbRecord& r : kept) closedUp += rt::encodeRecord(r);
-        written = RbMoveRecords(mdt, year, 1, closedUp, head, count);
+        // The payments' links follow their receipts as part of the move.
+        int fixed = 0;
+        written = RbMoveRecords(mdt, year, 1, closedUp, head, count, &fixed);
+        if (relinked) *relinked = fixed;
     } else {
         // A book that is in order is not written at all.
         for (const auto& [i, r] : rewrite) {
@@ -264,10 +269,6 @@ int RbReorg(int mdt, int year, int* relinked)
         return 0;
     }
     RbHead = head;
-    if (dropped > 0) {
-        const int fixed = ZbRelink(mdt, year);
-        if (relinked) *relinked = fixed;
-    }
 
     if (krd) QVWSW::CfgCounter("rk", head.AnzOP - c4, head.AnzDat - c3);
     if (rd) QVWSW::CfgCounter("rd", head.AnzOP - c2, head.AnzDat - c1);

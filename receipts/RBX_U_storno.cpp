@@ -76,6 +76,25 @@ int RbStorno(int mdt, int n, BookingMark* mark)
     if (!locks.rb(0) || !locks.zb(0)) return 0;
 
     RbFile("ot", mdt, y, 0);
+    // The place was found before the lock: under it the receipt is looked for again (by
+    // number and date, at its place first), and the mark names where it is removed.
+    RbFile("get", mdt, y, 0);
+    const int receipts = RbHead.AnzDat;
+    auto isKept = [&](int i) { return RbFile("get", mdt, y, i) == 1 && Rb.BelNr == kept.BelNr && Rb.BelDatum == kept.BelDatum; };
+    int at = n >= 1 && n <= receipts && isKept(n) ? n : 0;
+    for (int i = 1; i <= receipts && at == 0; ++i)
+        if (isKept(i)) at = i;
+    Rb = kept;
+    if (at == 0) {
+        RbFile("ct", mdt, y, 0);
+        rt::MsgBox("Der Beleg Nr. " + QV_STD::RTrim(kept.BelNr.str()) + QStringLiteral(" steht nicht mehr im Belegbuch. Es wurde nichts gelöscht."),
+                   rt::OkOnly | rt::Exclamation, DeleteTitle);
+        return 0;
+    }
+    if (at != n) {
+        n = at;
+        if (mark != nullptr) mark->step(n, SrStepBegun);
+    }
     Rb.Netto = -Rb.Netto;
     Rb.USt = -Rb.USt;
     Rb.Brutto = -Rb.Brutto;
@@ -141,11 +160,26 @@ int ZbStorno(int mdt, int n, BookingMark* mark)
         return result;
     };
 
-    // Record n must still be this payment (another copy may have removed one before).
+    // The place was found before the lock: under it the payment is looked for again (at
+    // its place first; another copy may have removed one before it), and the mark names
+    // where it is cancelled.
     ZbFile("get", mdt, y, 0);
-    if (n < 1 || n > ZbHead.AnzDat) return finish(0);
-    ZbFile("get", mdt, y, n);
-    if (!samePayment(Zb, pay)) return finish(0);
+    const int payments = ZbHead.AnzDat;
+    auto isPay = [&](int i) { return ZbFile("get", mdt, y, i) == 1 && samePayment(Zb, pay); };
+    int at = n >= 1 && n <= payments && isPay(n) ? n : 0;
+    for (int i = payments; i >= 1 && at == 0; --i)
+        if (isPay(i)) at = i;
+    if (at == 0) {
+        rt::MsgBox("Die Zahlung zum Beleg Nr. " + QV_STD::RTrim(pay.BelNr.str())
+                       + QStringLiteral(" steht nicht mehr im Zahlungsbuch. Es wurde nichts gelöscht."),
+                   rt::OkOnly | rt::Exclamation, DeleteTitle);
+        return finish(0);
+    }
+    if (at != n) {
+        n = at;
+        if (mark != nullptr) mark->step(n, SzStepBegun);
+    }
+    Zb = pay;
 
     // The receipt: at its link, else by number and date.
     RbFile("get", mdt, y, 0);

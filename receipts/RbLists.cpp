@@ -7,6 +7,7 @@
 #include "Dialogs.h"
 #include "FIBU_F.h"
 #include "FIBU_U.h"
+#include "QV_FIL.h"
 #include "QV_STD.h"
 #include "RBX_F_bookmark.h"
 #include "RBX_U.h"
@@ -311,31 +312,50 @@ int RbJournalEntry(int mdt, const RbRecord& rb)
 
 int RbJournalDelete(int mdt, const RbRecord& rb)
 {
-    const int first = FIBU_U::JrnFindReceipt(mdt, rb);
-    if (first < 1) return 0;
-    // The posting writes a receipt's entries as one run into the month of its date: the
-    // VAT and share entries stand right behind the main entry, with its date and person
-    // and a text beginning with ">".
-    using FIBU_F::Jrn;
-    const int y = rb.BelDatum.year(), per = rb.BelDatum.month();
-    FIBU_F::JrnFile("ot", mdt, y, per, 0);
-    FIBU_F::JrnFile("get", mdt, y, per, 0);
-    const int count = FIBU_F::JrnHead.Anz;
-    FIBU_F::JrnFile("get", mdt, y, per, first);
-    const FIBU_F::JrnRecord main = Jrn;
-    int last = first;
-    for (int i = first + 1; i <= count; ++i) {
-        FIBU_F::JrnFile("get", mdt, y, per, i);
-        if (!(Jrn.Datum == main.Datum) || Jrn.UTyp != main.UTyp || Jrn.UIdx != main.UIdx
-            || !Jrn.Text.str().startsWith(QChar('>')))
-            break;
-        last = i;
-    }
-    FIBU_F::JrnFile("ct", mdt, y, per, 0);
-    // From the back, so that the numbers of the entries still to go stay as they are.
-    int deleted = 0;
-    for (int i = last; i >= first; --i) deleted += FIBU_U::JrnDelEntry(mdt, rb.BelDatum, i);
-    return deleted;
+    // The places are found under the year's posting mark, as the deletes use them.
+    return FIBU_U::JrnDelFound(mdt, rb.BelDatum, [&] {
+        std::vector<int> places;
+        const int first = FIBU_U::JrnFindReceipt(mdt, rb);
+        if (first < 1) return places;
+        // The posting writes a receipt's entries as one run into the month of its date:
+        // the VAT and share entries stand right behind the main entry, with its date and
+        // person and a text beginning with ">".
+        using FIBU_F::Jrn;
+        const int y = rb.BelDatum.year(), per = rb.BelDatum.month();
+        FIBU_F::JrnFile("ot", mdt, y, per, 0);
+        FIBU_F::JrnFile("get", mdt, y, per, 0);
+        const int count = FIBU_F::JrnHead.Anz;
+        FIBU_F::JrnFile("get", mdt, y, per, first);
+        const FIBU_F::JrnRecord main = Jrn;
+        places.push_back(first);
+        for (int i = first + 1; i <= count; ++i) {
+            FIBU_F::JrnFile("get", mdt, y, per, i);
+            if (!(Jrn.Datum == main.Datum) || Jrn.UTyp != main.UTyp || Jrn.UIdx != main.UIdx
+                || !Jrn.Text.str().startsWith(QChar('>')))
+                break;
+            places.push_back(i);
+        }
+        FIBU_F::JrnFile("ct", mdt, y, per, 0);
+        return places;
+    });
+}
+
+int ZbJournalDelete(int mdt, const ZbRecord& zb)
+{
+    return FIBU_U::JrnDelFound(mdt, zb.ZahlDatum, [&] {
+        const int entry = FIBU_U::JrnFindPayment(mdt, zb);
+        return entry > 0 ? std::vector<int>{entry} : std::vector<int>{};
+    });
+}
+
+QString JournalNotDeleted(int mdt, const rt::PackedDate& date, int result)
+{
+    const int y = date.year(), per = date.day() == 0 ? 0 : date.month();
+    const QString dir = QV_FIL::FibuYearDir(mdt, y);
+    if (result == FIBU_U::JrnDelNoMark)
+        return QStringLiteral("das Buchungsjahr ist gesperrt oder seine unterbrochene Buchung konnte nicht repariert werden (")
+            + dir + FIBU_F::PostMarkName(mdt, y) + ")";
+    return QStringLiteral("das Journal nahm die Löschung nicht an (") + dir + FIBU_F::JrnFileName(mdt, y, per) + ")";
 }
 
 int RbCancelMarked(int mdt, int n, bool entryKnown, const std::function<int()>& journalDelete)
@@ -350,6 +370,16 @@ int RbCancelMarked(int mdt, int n, bool entryKnown, const std::function<int()>& 
     const int done = RBX_U::RbStorno(mdt, n, &mark);
     if (done == 1 && (posted || entryKnown)) {
         const int deleted = journalDelete();
+        if (deleted < 0) {
+            // The receipt has left its book, its entries are still in the journal: the
+            // mark stays, and the next repair deletes them and moves the person account.
+            mark.keep();
+            RepairTell(QStringLiteral("Die Buchungen des Belegs \"%1\" (%2) konnten nicht aus dem Journal gelöscht werden: ")
+                           .arg(RTrim(rb.BelNr.str()), g)
+                       + JournalNotDeleted(mdt, rb.BelDatum, deleted)
+                       + QStringLiteral(". Die Löschung bleibt vermerkt und wird bei der nächsten Arbeit mit dem Belegbuch abgeschlossen."));
+            return done;
+        }
         mark.value(1, deleted);
         mark.finished(n, SrStepJournal);
         if (deleted > 0 && rb.AdrIdx > 0) {
@@ -395,7 +425,7 @@ int RbDeleteAsk(int mdt, int year, int n, bool book, const std::function<void()>
     return RbCancel(mdt, n);
 }
 
-int ZbCancelMarked(int mdt, int n, int entry, const std::function<bool()>& journalDelete)
+int ZbCancelMarked(int mdt, int n, int entry, const std::function<int()>& journalDelete)
 {
     const ZbRecord zb = Zb;
     const int year = zb.ZahlDatum.isNull() ? RBX_U::RbJahr : zb.ZahlDatum.year();
@@ -405,7 +435,16 @@ int ZbCancelMarked(int mdt, int n, int entry, const std::function<bool()>& journ
     mark.finished(n, SzStepBegun);
     const int done = RBX_U::ZbStorno(mdt, n, &mark);
     if (done == 1 && entry > 0) {
-        const bool deleted = journalDelete();
+        const int result = journalDelete();
+        if (result < 0) {
+            mark.keep();
+            RepairTell(QStringLiteral("Die Buchung der Zahlung zum Beleg \"%1\" (%2) über %3 konnte nicht aus dem Journal gelöscht werden: ")
+                           .arg(RTrim(zb.BelNr.str()), g, QV_STD::AmtFormat(0, 0, zb.Betrag))
+                       + JournalNotDeleted(mdt, zb.ZahlDatum, result)
+                       + QStringLiteral(". Die Löschung bleibt vermerkt und wird bei der nächsten Arbeit mit dem Belegbuch abgeschlossen."));
+            return done;
+        }
+        const bool deleted = result > 0;
         mark.value(3, deleted ? 1 : 0);
         mark.finished(n, SzStepJournal);
         if (deleted && zb.AdrIdx > 0)
@@ -426,9 +465,10 @@ int ZbCancel(int mdt, int n)
     RbRepairBookings(g, mdt, year);
     ADR_F::AdrHead.Grp = g;
     Zb = zb;
+    // Whether the journal holds its entry; the place itself is found again under the
+    // year's posting mark when the entry goes.
     const int entry = FIBU_U::JrnFindPayment(mdt, zb);
-    const int done =
-        ZbCancelMarked(mdt, n, entry, [&] { return FIBU_U::JrnDelEntry(mdt, zb.ZahlDatum, entry) == 1; });
+    const int done = ZbCancelMarked(mdt, n, entry, [&] { return ZbJournalDelete(mdt, zb); });
     FIBU_F::FibuLock(0, mdt, year);
     return done;
 }
@@ -437,6 +477,19 @@ namespace {
 
 bool paidUp(double brutto, double paid, double skonto) { return std::fabs(brutto - paid - skonto) < 0.01; }
 
+// A repair reads and writes both books of the group: when one does not open (damaged, a
+// cut move beside it, a lock given up) it writes nothing, leaves its mark and says so.
+bool booksOpen(const BookingMarkData& m, const QString& what)
+{
+    const bool rb = RbFile("get", m.mdt, m.year, 0) == 1;
+    const bool zb = rb && ZbFile("get", m.mdt, m.year, 0) == 1;
+    if (rb && zb) return true;
+    const QString path = QV_FIL::FibuYearDir(m.mdt, m.year) + BookFileName(rb ? "ZB" : "RB", m.group, m.mdt, m.year);
+    RepairTell(what + QStringLiteral(" konnte nicht abgeschlossen werden: ") + (rb ? "das Zahlungsbuch " : "das Belegbuch ")
+               + path + QStringLiteral(" ließ sich nicht öffnen. Es wurde nichts geändert; die Löschung bleibt vermerkt."));
+    return false;
+}
+
 // Finishes the cancellation of a receipt that left its book; one that is still there
 // was not begun and stays.
 int repairReceiptCancel(const BookingMarkData& m, BookingMark* progress)
@@ -444,10 +497,12 @@ int repairReceiptCancel(const BookingMarkData& m, BookingMark* progress)
     const RbRecord rb = rt::decodeRecord<RbRecord>(m.records[0]);
     const int mdt = m.mdt, year = m.year, n = m.n;
     const QString what = QStringLiteral("Die unterbrochene Löschung des Belegs \"%1\" (%2)").arg(RTrim(rb.BelNr.str()), m.group);
+    if (!booksOpen(m, what)) return -1;
     if (m.step < SrStepRemoved) {
+        // A mark without a place was cut before the removal began: the receipt stays.
         RbFile("get", mdt, year, 0);
-        bool there = n >= 1 && n <= RbHead.AnzDat;
-        if (there) {
+        bool there = n < 1 || n <= RbHead.AnzDat;
+        if (there && n >= 1) {
             RbFile("get", mdt, year, n);
             there = Rb.BelNr == rb.BelNr && Rb.BelDatum == rb.BelDatum;
         }
@@ -472,7 +527,13 @@ int repairReceiptCancel(const BookingMarkData& m, BookingMark* progress)
         // journal, the delete did not end.
         bool deleted = m.value(1) > 0;
         if (m.step < SrStepJournal) {
-            deleted = RbJournalDelete(mdt, rb) > 0 || m.value(0) > 0;
+            const int result = RbJournalDelete(mdt, rb);
+            if (result < 0) {
+                RepairTell(what + QStringLiteral(" konnte nicht abgeschlossen werden: ") + JournalNotDeleted(mdt, rb.BelDatum, result)
+                           + QStringLiteral(". Der Beleg hat das Belegbuch verlassen, seine Buchungen stehen noch im Journal; die Löschung bleibt vermerkt."));
+                return -1;
+            }
+            deleted = result > 0 || m.value(0) > 0;
             progress->value(1, deleted ? 1 : 0);
             progress->step(n, SrStepJournal);
         }
@@ -495,6 +556,7 @@ int repairPaymentCancel(const BookingMarkData& m, BookingMark* progress)
     const int mdt = m.mdt, year = m.year, n = m.n;
     const QString what = QStringLiteral("Die unterbrochene Löschung der Zahlung zum Beleg \"%1\" (%2) über %3")
                              .arg(RTrim(pay.BelNr.str()), m.group, QV_STD::AmtFormat(0, 0, pay.Betrag));
+    if (!booksOpen(m, what)) return -1;
     auto at = [&](int i, const ZbRecord& z) {
         ZbFile("get", mdt, year, 0);
         if (i < 1 || i > ZbHead.AnzDat) return false;
@@ -543,8 +605,14 @@ int repairPaymentCancel(const BookingMarkData& m, BookingMark* progress)
     if (m.value(0) > 0 && m.step < SzStepClearing) {
         bool deleted = m.value(3) > 0;
         if (m.step < SzStepJournal) {
-            const int entry = FIBU_U::JrnFindPayment(mdt, pay);
-            deleted = entry > 0 ? FIBU_U::JrnDelEntry(mdt, pay.ZahlDatum, entry) == 1 : true;
+            // Not found under the mark: the copy that ended had deleted it already.
+            const int result = ZbJournalDelete(mdt, pay);
+            if (result < 0) {
+                RepairTell(what + QStringLiteral(" konnte nicht abgeschlossen werden: ") + JournalNotDeleted(mdt, pay.ZahlDatum, result)
+                           + QStringLiteral(". Die Zahlung hat das Zahlungsbuch verlassen, ihre Buchung steht noch im Journal; die Löschung bleibt vermerkt."));
+                return -1;
+            }
+            deleted = true;
             progress->value(3, deleted ? 1 : 0);
             progress->step(n, SzStepJournal);
         }

@@ -124,14 +124,21 @@ int ZbCancel(int mdt, int n);
 // journal window makes them for the entry it deletes; the caller holds the Fibu lock and
 // has repaired the book. journalDelete deletes the journal entries of the receipt (the
 // number deleted, the main entry last) or the payment's entry (true when deleted), after
-// the receipt or payment has left its book; the person account follows. entryKnown, entry:
-// the journal holds the entries (entry: the payment's entry, 0 none).
+// the receipt or payment has left its book; the person account follows. A result below 0
+// (FIBU_U::JrnDelFound's): nothing could be deleted now; the cancellation says so and leaves
+// its mark for the repair. entryKnown, entry: the journal holds the entries (entry: the
+// payment's entry, 0 none).
 int RbCancelMarked(int mdt, int n, bool entryKnown, const std::function<int()>& journalDelete);
-int ZbCancelMarked(int mdt, int n, int entry, const std::function<bool()>& journalDelete);
+int ZbCancelMarked(int mdt, int n, int entry, const std::function<int()>& journalDelete);
 
 // Deletes the journal entries that the posting of rb wrote: the main entry and the
 // entries right behind it of the same date and person whose texts begin with ">" (VAT
-// and shares). The number of entries deleted; 0 when the main entry is not found.
+// and shares), found under the year's posting mark (FIBU_U::JrnDelFound). The number of
+// entries deleted; 0 when the main entry is not found; below 0 as JrnDelFound.
 int RbJournalDelete(int mdt, const RBX_F::RbRecord& rb);
+// The same for the entry of payment zb.
+int ZbJournalDelete(int mdt, const RBX_F::ZbRecord& zb);
+// Why JrnDelFound's result (below 0) for the month of date deleted nothing, with the path.
+QString JournalNotDeleted(int mdt, const rt::PackedDate& date, int result);
 
 } // namespace RbLists

@@ -1,0 +1,114 @@
+// The note of a move of records: its form, its check and its finishing.
+//
+// Form: "MN", a version byte (2), then qint32 each: record length, count before, first
+// record, what the move drags along, length of the records; the header (one record), the
+// records, and a CRC-16 of everything before it. The older form ("MV", qint32 record
+// length, count before and first record, the header, the records) has no check sum and
+// drags nothing along; its length must still fit whole records.
+#include "MoveNote.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QtEndian>
+
+namespace MoveNote {
+
+namespace {
+
+constexpr char Version = 2;
+constexpr int Lead = 3 + 5 * 4;
+constexpr int OldLead = 2 + 3 * 4;
+
+void put32(QByteArray& b, qint32 v)
+{
+    char c[4];
+    qToLittleEndian(v, c);
+    b.append(c, 4);
+}
+
+qint32 get32(const char* p) { return qFromLittleEndian<qint32>(p); }
+
+QByteArray encode(const Note& n)
+{
+    QByteArray b("MN");
+    b.append(Version);
+    put32(b, n.recLen);
+    put32(b, n.before);
+    put32(b, n.first);
+    put32(b, qint32(n.drags));
+    put32(b, qint32(n.records.size()));
+    b += n.head;
+    b += n.records;
+    char c[2];
+    qToLittleEndian(qChecksum(QByteArrayView(b)), c);
+    b.append(c, 2);
+    return b;
+}
+
+bool sane(const Note& n, int recLen)
+{
+    return n.recLen == recLen && n.before >= 0 && n.first >= 1 && n.head.size() == recLen && n.records.size() % recLen == 0;
+}
+
+} // namespace
+
+QString beside(const QString& path) { return path + QStringLiteral(".MOV"); }
+
+bool place(const QString& notePath, const Note& n)
+{
+    const QByteArray b = encode(n);
+    QSaveFile f(notePath);
+    if (f.open(QIODevice::WriteOnly) && f.write(b) == b.size() && f.commit()) return true;
+    QFile::remove(notePath);
+    return false;
+}
+
+Found read(const QString& notePath, int recLen, Note& n)
+{
+    QFile f(notePath);
+    if (!f.exists()) return Found::None;
+    if (!f.open(QIODevice::ReadOnly)) return Found::Damaged;
+    const QByteArray b = f.readAll();
+    if (recLen <= 0) return Found::Damaged;
+    if (b.startsWith("MN")) {
+        if (b.size() < Lead + recLen + 2 || b[2] != Version) return Found::Damaged;
+        const qint32 len = get32(b.constData() + 3 + 16);
+        if (len < 0 || b.size() != Lead + recLen + qsizetype(len) + 2) return Found::Damaged;
+        if (qFromLittleEndian<quint16>(b.constData() + b.size() - 2) != qChecksum(QByteArrayView(b.constData(), b.size() - 2)))
+            return Found::Damaged;
+        n.recLen = get32(b.constData() + 3);
+        n.before = get32(b.constData() + 7);
+        n.first = get32(b.constData() + 11);
+        n.drags = quint32(get32(b.constData() + 15));
+        n.head = b.mid(Lead, recLen);
+        n.records = b.mid(Lead + recLen, len);
+        return sane(n, recLen) ? Found::Whole : Found::Damaged;
+    }
+    // The older form: its length alone tells a cut note.
+    if (!b.startsWith("MV") || b.size() < OldLead + recLen || (b.size() - OldLead) % recLen != 0) return Found::Damaged;
+    n.recLen = get32(b.constData() + 2);
+    n.before = get32(b.constData() + 6);
+    n.first = get32(b.constData() + 10);
+    n.drags = 0;
+    n.head = b.mid(OldLead, recLen);
+    n.records = b.mid(OldLead + recLen);
+    return sane(n, recLen) ? Found::Whole : Found::Damaged;
+}
+
+Finish finish(const QString& notePath, int recLen, const std::function<bool(const Note&)>& fits,
+              const std::function<bool(const Note&)>& carry)
+{
+    Note n;
+    switch (read(notePath, recLen, n)) {
+    case Found::None: return Finish::Nothing;
+    case Found::Damaged: return Finish::Refused;
+    case Found::Whole: break;
+    }
+    if (!fits(n) || !carry(n)) return Finish::Refused;
+    done(notePath);
+    return Finish::Finished;
+}
+
+void done(const QString& notePath) { QFile::remove(notePath); }
+
+} // namespace MoveNote
