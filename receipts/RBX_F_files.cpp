@@ -919,20 +919,31 @@ void closeLockFile(K& k, const QString& key)
 
 // Locks record n (byte n + 1 of the lock file; -1 the whole file): 1 locked, 0 when
 // the lock file cannot be opened or the user cancelled the "Daten in Bearbeitung!" box.
+// The book's lock file, opened once for all the locks this copy takes on it.
 template <class K>
-int lockRec(K& k, int mdt, int year, int n, bool quiet = false)
+LockFile* openLockFile(K& k, int mdt, int year)
 {
     const QString path = lockPath(k, mdt, year);
-    if (path.isEmpty()) return 0;
+    if (path.isEmpty()) return nullptr;
     const QString key = lockKey(path);
     LockFile& lf = k.st.locks[key];
     if (lf.nr == 0) {
         lf.nr = QV_FIL::FileOpenShared(path);
         if (lf.nr == 0) {
             k.st.locks.erase(key);
-            return 0;
+            return nullptr;
         }
     }
+    return &lf;
+}
+
+template <class K>
+int lockRec(K& k, int mdt, int year, int n, bool quiet = false)
+{
+    LockFile* found = openLockFile(k, mdt, year);
+    if (!found) return 0;
+    LockFile& lf = *found;
+    const QString key = lockKey(lockPath(k, mdt, year));
     // Quiet: tried once, without a box.
     if ((quiet ? QV_FIL::RecLock(1, lf.nr, -lockByte(n), QString()) : retry::recLock(lf.nr, lockByte(n), LockText)) == 1) {
         lf.held.insert(lockByte(n));
@@ -982,6 +993,51 @@ void give(K& k, int mdt, int year, int n, bool taken)
 {
     if (taken) unlockRec(k, mdt, year, n);
 }
+
+// The records first..last of a book for the time of a move that shifts them: a record
+// another copy holds (a receipt it is booking or editing at its place) does not move
+// under it, the move waits for it or is cancelled with the "Daten in Bearbeitung!" box.
+// The records this copy holds itself stay held when the move lets the others go.
+template <class K>
+class MovingRecords {
+public:
+    MovingRecords(K& k, int mdt, int year, int first, int last)
+        : k_(k), key_(lockKey(lockPath(k, mdt, year)))
+    {
+        LockFile* lf = openLockFile(k, mdt, year);
+        if (!lf) return;
+        // The whole book held: nothing of another copy can be in the way.
+        if (lf->held.count(0)) {
+            ok_ = true;
+            return;
+        }
+        lo_ = lockByte(first);
+        hi_ = lockByte(last);
+        nr_ = lf->nr;
+        ok_ = QV_FIL::RecLockRange(1, nr_, lo_, hi_ - lo_ + 1, LockText) == 1;
+        if (!ok_ && lf->held.empty() && holdDepth <= 0) closeLockFile(k, key_);
+    }
+    ~MovingRecords()
+    {
+        if (!ok_ || nr_ == 0) return;
+        // Gives back the bytes between the ones this copy held before the move.
+        const auto& held = k_.st.locks[key_].held;
+        qint64 from = lo_;
+        for (auto it = held.lower_bound(lo_); it != held.end() && *it <= hi_; ++it) {
+            if (*it > from) QV_FIL::RecLockRange(0, nr_, from, *it - from, QString());
+            from = *it + 1;
+        }
+        if (from <= hi_) QV_FIL::RecLockRange(0, nr_, from, hi_ - from + 1, QString());
+    }
+    bool ok() const { return ok_; }
+
+private:
+    K& k_;
+    QString key_;
+    int nr_ = 0;
+    qint64 lo_ = 0, hi_ = 0;
+    bool ok_ = false;
+};
 
 // ---- records -----------------------------------------------------------------------
 
@@ -1080,6 +1136,8 @@ int deldat(K& k, int mdt, int year, int n)
     readHead(k);
     const int count = k.head.AnzDat;
     if (n < 1 || n > count) return end(0);
+    const MovingRecords<K> held(k, mdt, year, n, count);
+    if (!held.ok()) return end(0);
     const auto headBefore = k.head;
     // What the removed record counted in the header, from the record as stored.
     [[maybe_unused]] const QByteArray removed = QV_STD::FileGet(k.st.fileNr, n + 1);

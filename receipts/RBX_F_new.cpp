@@ -73,14 +73,20 @@ int RbNewBeleg(const QString& group, int mdt, int& vatKey)
 
     RbFile("ot", mdt, y, 0);
     const RbRecord entered = Rb;
-    if (RbFile("get", mdt, y, 0) == 1) mark.value(RbMarkReceipts, RbHead.AnzDat);
+    // The header lock is held from the count read here until the new receipt's own lock
+    // is taken: a removal by another copy moves records only under the header lock and
+    // waits for a record that is held, so the receipt stays at place n while it is booked.
+    const bool headHeld = RbFile("lock", mdt, y, 0) == 1;
+    if (headHeld && RbFile("get", mdt, y, 0) == 1) mark.value(RbMarkReceipts, RbHead.AnzDat);
     RbHead.Gruppe = g;
     Rb = entered;
-    const int n = RbFile("newdat", mdt, y, 0);
+    const int n = headHeld ? RbFile("newdat", mdt, y, 0) : 0;
+    const bool held = n > 0 && RbFile("lock", mdt, y, n) == 1;
+    if (headHeld) RbFile("unlock", mdt, y, 0);
     if (n > 0) {
         finished(n, RbStepAppended);
         int r = 0;
-        if (RbFile("lock", mdt, y, n) == 1) {
+        if (held) {
             RbFile("get", mdt, y, n);
             RbRecord booked = Rb;
             if (QV_STD::BitTest(booked.Status, RbPosted) == 0) {

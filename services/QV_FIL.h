@@ -19,6 +19,8 @@ void LockedMsg(const QString& text);
 // A refused lock shows msg in the "Datenzugriff.." Retry/Cancel box; a negative n is
 // tried once for byte |n| without a box. 1 locked; 0 refused, cancelled or unlocked.
 int RecLock(int action, int fileNr, qint64 n, const QString& msg);
+// As RecLock, for the count bytes from byte first on (first > 0) in one lock.
+int RecLockRange(int action, int fileNr, qint64 first, qint64 count, const QString& msg);
 // How long a refused lock is tried again quietly before its box (the quiet form gives up
 // at once): other copies hold most locks only for the moment of a write.
 inline int RecLockPatienceMs = 1000;

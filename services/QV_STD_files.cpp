@@ -571,12 +571,18 @@ void LockedMsg(const QString& text)
 
 int RecLock(int action, int fileNr, qint64 n, const QString& msg)
 {
-    const bool quiet = n < 0;
-    if (quiet) n = -n;
+    if (n == 0) return RecLockRange(action, fileNr, 1, ShareBase, msg);
+    return RecLockRange(action, fileNr, n, 1, msg);
+}
+
+int RecLockRange(int action, int fileNr, qint64 first, qint64 count, const QString& msg)
+{
+    const bool quiet = first < 0;
+    if (quiet) first = -first;
     OpenFile* f = find(fileNr);
-    if (!f) return 0;
-    const qint64 offset = n == 0 ? 0 : n - 1;
-    const qint64 len = n == 0 ? ShareBase : 1;
+    if (!f || first < 1 || count < 1) return 0;
+    const qint64 offset = first - 1;
+    const qint64 len = count;
     if (action == 0) {
         f->file.unlock(offset, len);
         return 0;
