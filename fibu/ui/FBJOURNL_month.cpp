@@ -90,6 +90,9 @@ void FBJOURNL::JrnShow()
     VatTextsBuild();
     JrnFile("init", MDT_F::MdtNr, FbJahr, FbMonat, 0);
     JrnEntry[0] = Jrn;
+    // What the month held when it was shown, read before the window's own reads: the
+    // first write finds out whether another copy posted into it since.
+    shown_ = JrnMonthState(MDT_F::MdtNr, FbJahr, FbMonat);
     if (JrnFile("open", MDT_F::MdtNr, FbJahr, FbMonat, 0) != 0) JrnFile("get", MDT_F::MdtNr, FbJahr, FbMonat, 0);
     ScrollInit();
     setState(JState::List);
