@@ -11,6 +11,7 @@
 #include "QV_Sys.h"
 #include "TestSupport.h"
 
+#include <QLineEdit>
 #include <QScrollBar>
 
 namespace {
@@ -80,4 +81,75 @@ ZEPH_HELPER("entry-remove-and-stop", entryRemoveAndStop)
     const int count = FIBU_F::JrnHead.Anz;
     FIBU_F::JrnFile("ct", 1, 126, per, 0);
     return answerCount(ctx, count);
+}
+
+// journal-person-and-stop OP WRITE: opens the journal window of client company 1 on its
+// booking month (today 14.12.2026, tenants 3 and 5 in the book, tenant 3's entries the
+// last two) and works as a user would: OP "sort" orders the month by date; "new" enters
+// 200,00 VRRM / BANK for tenant 3 at the end; "insert" enters the same before the entry
+// one before the last; "change" turns that entry (tenant 3's) into 300,00 for tenant 5.
+// Stops at write WRITE, counted from 0 over the writes of the journal moves (each note,
+// entry and header) and of the person accounts; with WRITE -1 it runs through, says
+// READY, and answers every line with the number of writes made.
+ZEPH_HELPER("journal-person-and-stop", journalPersonAndStop)
+{
+    bool failed = false;
+    FBJOURNL* w = helpertest::openJournal(QStringLiteral("14.12.2026"), QStringLiteral("\x01"), failed);
+    if (!w) return 3;
+    const QString op = ctx.args.value(0);
+    const int at = ctx.args.value(1).toInt();
+    static int made = 0;
+    made = 0;
+    auto written = [&ctx, at] {
+        if (made++ != at) return;
+        ctx.ready();
+        QString line;
+        ctx.readLine(line);
+    };
+    FIBU_F::OnJrnMoveWritten = [written](int) { written(); };
+    ADR_U::OnSaldoWritten = written;
+    const int count = FIBU_F::JrnHead.Anz;
+    const qint16 vrrm = qint16(FIBU_U::FbkKonto(QStringLiteral("VRRM")));
+    const qint16 bank = qint16(FIBU_U::FbkKonto(QStringLiteral("BANK")));
+    // The working entry as the field checks leave it; the date, text and amount typed.
+    auto type = [w](qint16 per, qint16 an, int tenant, const QString& date, const QString& text, const QString& amount) {
+        FIBU_F::JrnRecord& e = w->JrnEntry[2];
+        e.Per = per;
+        e.An = an;
+        e.UTyp = 'M';
+        e.UIdx = qint16(tenant);
+        w->txtData[1]->setText(date);
+        w->txtData[2]->setText(text);
+        w->txtData[3]->setText(amount);
+        FIBU_F::JrnHead.Chg = 1;
+        w->ContEntry = 0;   // no further new entry after this one
+        w->EntryEdit(QStringLiteral("exit"));
+    };
+    if (op == "sort") {
+        w->CmdExec(2, 5);
+    } else if (op == "new") {
+        w->CmdExec(2, 1);
+        if (w->State() != FBJOURNL::JState::Entry) return 5;
+        type(vrrm, bank, 3, QStringLiteral("27.03.26"), QStringLiteral("Miete Nachzahlung"), QStringLiteral("200,00"));
+    } else if (op == "insert" || op == "change") {
+        w->vscListe->setValue(1);
+        w->vscListe->setValue(count - 1);
+        if (FIBU_F::JrnHead.Akt != count - 1) return 5;
+        w->CmdExec(2, op == "insert" ? 3 : 0);
+        if (w->State() != FBJOURNL::JState::Entry) return 5;
+        if (op == "insert")
+            type(vrrm, bank, 3, QStringLiteral("24.03.26"), QStringLiteral("Miete Nachzahlung"), QStringLiteral("200,00"));
+        else
+            type(w->JrnEntry[2].Per, w->JrnEntry[2].An, 5, w->txtData[1]->text(), w->txtData[2]->text(),
+                 QStringLiteral("300,00"));
+    } else {
+        return 2;
+    }
+    if (failed || w->State() != FBJOURNL::JState::List) return 4;
+    FIBU_F::OnJrnMoveWritten = nullptr;
+    ADR_U::OnSaldoWritten = nullptr;
+    ctx.ready();
+    QString line;
+    while (ctx.readLine(line)) ctx.reply(QString::number(made));
+    return 0;
 }
