@@ -266,6 +266,9 @@ private:
     bool lockTake();
     void lockRelease();
     void BalSave();
+    // The year's chart on disk holds the accounts and booking counts of the chart in
+    // memory; the buffers stay as they are.
+    bool chartHoldsCounts();
     // The year's crash mark names the open month from the first change the window holds
     // unsaved (an entry written to the journal, balances or counts changed in memory)
     // until the month save: a copy that ends meanwhile leaves the month to the repair.

@@ -178,3 +178,42 @@ TEST(JournalBesideMarkHolder, AMarkNotTakenWritesNothingAndSaysSo)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     expectBooksAgree(FIBU_F::KplMax);
 }
+
+// Another copy holds the chart when the window's month is saved, and the user cancels the
+// chart's lock box: the balances are written, the chart's booking counts are not. The
+// window says so, and the next hold of the year counts them again from the journals.
+TEST(JournalBesideChartHolder, CountsTheChartDidNotTakeAreCountedAtTheNextHold)
+{
+    JournalBooks b;
+    FBJOURNL* w = b.open();
+    ASSERT_EQ(w->State(), JState::List);
+    w->CmdExec(2, 1);
+    ASSERT_EQ(w->State(), JState::Entry);
+    w->txtData[1]->setText("02.03.26");
+    w->txtData[2]->setText("Tankstelle");
+    w->txtData[3]->setText("119,00");
+    w->txtData[4]->setText("4530");
+    w->txtData[5]->setText("1200");
+    FIBU_F::JrnHead.Chg = 1;
+    w->cmdKeys[1]->click();
+    w->cmdKeys[0]->click();
+    ASSERT_EQ(w->State(), JState::List);
+    {
+        auto holder = rt::test::spawnHelper("chart-hold", b.dir, QStringList{"1", "126"});
+        ASSERT_TRUE(holder->ready());
+        rt::test::NoLockPatience quick;
+        // The save's box, then the window's closing reads of the chart: each cancelled.
+        rt::test::MsgScript boxes{{"FKPL26.001", rt::Answer::Cancel},
+                                  {"Buchungszähler des Kontenplans konnten nicht gespeichert werden"},
+                                  {"FKPL26.001", rt::Answer::Cancel},
+                                  {"FKPL26.001", rt::Answer::Cancel}};
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    {
+        rt::test::MsgScript boxes{{"MÄRZ 2026 wurden aus den Journalen neu aufgebaut"}};
+        ASSERT_EQ(FIBU_F::FibuLock(1, 1, Year), 1);
+        FIBU_F::FibuLock(0, 1, Year);
+    }
+    expectBooksAgree(FIBU_F::KplMax);
+}
