@@ -20,9 +20,11 @@ namespace {
 // the writes of the move (the mark's note, each entry, the header) and of a person
 // account, in the order they come: READY, and the copy waits for a line (the test kills
 // it meanwhile).
+// The writes made so far.
+int made = 0;
+
 void stopAtMoveWrite(rt::test::HelperContext& ctx, int at)
 {
-    static int made = 0;
     made = 0;
     auto written = [&ctx, at] {
         if (made++ != at) return;
@@ -35,7 +37,7 @@ void stopAtMoveWrite(rt::test::HelperContext& ctx, int at)
 }
 
 // A move that ran to its end without the stop: READY all the same, then every line
-// is answered with the month's entry count.
+// is answered with count (the month's entry count, or the writes made).
 int answerCount(rt::test::HelperContext& ctx, int count)
 {
     FIBU_F::OnJrnMoveWritten = nullptr;
@@ -97,17 +99,7 @@ ZEPH_HELPER("journal-person-and-stop", journalPersonAndStop)
     FBJOURNL* w = helpertest::openJournal(QStringLiteral("14.12.2026"), QStringLiteral("\x01"), failed);
     if (!w) return 3;
     const QString op = ctx.args.value(0);
-    const int at = ctx.args.value(1).toInt();
-    static int made = 0;
-    made = 0;
-    auto written = [&ctx, at] {
-        if (made++ != at) return;
-        ctx.ready();
-        QString line;
-        ctx.readLine(line);
-    };
-    FIBU_F::OnJrnMoveWritten = [written](int) { written(); };
-    ADR_U::OnSaldoWritten = written;
+    stopAtMoveWrite(ctx, ctx.args.value(1).toInt());
     const int count = FIBU_F::JrnHead.Anz;
     const qint16 vrrm = qint16(FIBU_U::FbkKonto(QStringLiteral("VRRM")));
     const qint16 bank = qint16(FIBU_U::FbkKonto(QStringLiteral("BANK")));
@@ -146,10 +138,5 @@ ZEPH_HELPER("journal-person-and-stop", journalPersonAndStop)
         return 2;
     }
     if (failed || w->State() != FBJOURNL::JState::List) return 4;
-    FIBU_F::OnJrnMoveWritten = nullptr;
-    ADR_U::OnSaldoWritten = nullptr;
-    ctx.ready();
-    QString line;
-    while (ctx.readLine(line)) ctx.reply(QString::number(made));
-    return 0;
+    return answerCount(ctx, made);
 }

@@ -59,6 +59,26 @@ int addTenantEntries(JournalBooks& b)
 
 class JournalMoveKilled : public ::testing::TestWithParam<MoveCase> {};
 
+// The next open after a copy ended inside its step (its mark left): the repair says it
+// rebuilt March, and nothing else is said.
+void reopenRepaired(JournalBooks& b)
+{
+    QStringList told;
+    {
+        rt::test::ScopedDialogHandler h([&](const rt::DialogRequest& r) {
+            told << r.text;
+            return rt::DialogReply{rt::Answer::Ok, {}, {}};
+        });
+        FBJOURNL* w = b.open();
+        EXPECT_EQ(w->State(), JState::List);
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    ASSERT_EQ(told.size(), 1) << qPrintable(told.join("|"));
+    EXPECT_TRUE(told[0].contains("MÄRZ 2026 wurden aus den Journalen neu aufgebaut")) << qPrintable(told[0]);
+    EXPECT_FALSE(told[0].contains("beschädigt"));
+}
+
 } // namespace
 
 TEST_P(JournalMoveKilled, EveryWriteOfTheMoveIsFinishedByTheNextOpen)
@@ -93,20 +113,7 @@ TEST_P(JournalMoveKilled, EveryWriteOfTheMoveIsFinishedByTheNextOpen)
         copy->kill();
         ASSERT_TRUE(QFile::exists(mark)) << "the killed copy's mark stays";
 
-        QStringList told;
-        {
-            rt::test::ScopedDialogHandler h([&](const rt::DialogRequest& r) {
-                told << r.text;
-                return rt::DialogReply{rt::Answer::Ok, {}, {}};
-            });
-            FBJOURNL* w = b.open();
-            EXPECT_EQ(w->State(), JState::List);
-            w->close();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-        ASSERT_EQ(told.size(), 1) << qPrintable(told.join("|"));
-        EXPECT_TRUE(told[0].contains("MÄRZ 2026 wurden aus den Journalen neu aufgebaut")) << qPrintable(told[0]);
-        EXPECT_FALSE(told[0].contains("beschädigt"));
+        reopenRepaired(b);
         EXPECT_FALSE(QFile::exists(mark));
 
         const QList<QByteArray> after = monthEntries(journal);
@@ -188,23 +195,6 @@ TEST_P(JournalEntryKilled, EveryWriteIsFinishedByTheNextOpenWithTheTenantsAccoun
                                     : 1 + (count - n + 1) + 1 + 2;
     const auto pristine = snapshot(b.dir.data());
 
-    // The next open after a copy ended (the window held its month unsaved): the repair
-    // says it rebuilt March, and nothing else is said.
-    auto reopen = [&b] {
-        QStringList told;
-        {
-            rt::test::ScopedDialogHandler h([&](const rt::DialogRequest& r) {
-                told << r.text;
-                return rt::DialogReply{rt::Answer::Ok, {}, {}};
-            });
-            FBJOURNL* w = b.open();
-            EXPECT_EQ(w->State(), JState::List);
-            w->close();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-        ASSERT_EQ(told.size(), 1) << qPrintable(told.join("|"));
-        EXPECT_TRUE(told[0].contains("MÄRZ 2026 wurden aus den Journalen neu aufgebaut")) << qPrintable(told[0]);
-    };
     auto expectTenantsAgree = [](double tenant3, double tenant5) {
         EXPECT_NEAR(bookscheck::personRecount('M', Tenant, 3), tenant3, 1e-6);
         EXPECT_NEAR(bookscheck::personRecount('M', 5, 3), tenant5, 1e-6);
@@ -218,7 +208,7 @@ TEST_P(JournalEntryKilled, EveryWriteIsFinishedByTheNextOpenWithTheTenantsAccoun
     ASSERT_TRUE(whole->ready());
     EXPECT_EQ(whole->send("writes"), QString::number(writes)) << "every write of the step is a kill point";
     whole->kill();
-    reopen();
+    reopenRepaired(b);
     const QList<QByteArray> expected = monthEntries(journal);
     expectTenantsAgree(c.tenant3, c.tenant5);
     if (op == "sort") {
@@ -234,7 +224,7 @@ TEST_P(JournalEntryKilled, EveryWriteIsFinishedByTheNextOpenWithTheTenantsAccoun
         auto copy = rt::test::spawnHelper("journal-person-and-stop", b.dir, QStringList{op, QString::number(write)});
         ASSERT_TRUE(copy->ready());
         copy->kill();
-        reopen();
+        reopenRepaired(b);
         const bool typed = write >= emptyMoved;
         EXPECT_TRUE(monthEntries(journal) == (typed ? expected : before)) << "no entry twice, none lost, each in its place";
         expectTenantsAgree(typed ? c.tenant3 : 330.0, typed ? c.tenant5 : 0.0);
