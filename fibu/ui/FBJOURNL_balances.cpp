@@ -25,30 +25,38 @@ int slot(int key) { return key < 0 || key > KplMax ? 0 : key; }
 bool FBJOURNL::MonthMark()
 {
     if (monthMark_) return true;
-    auto mark = std::make_unique<PostMark>(MDT_F::MdtNr, FIBU_U::FbJahr, FIBU_U::FbMonat);
-    // Without the mark (another copy's posting the user did not wait for, a year the
-    // repair could not mend) nothing is written: the place and count the window holds
-    // may be another copy's by now.
-    if (!mark->ok()) {
-        rt::MsgBox(QStringLiteral("Der Buchungsmonat ist an einem anderen Arbeitsplatz in Bearbeitung.\r\n"
-                                  "Die Buchung wurde nicht gespeichert."),
-                   rt::OkOnly | rt::Exclamation, QStringLiteral("Journal"));
-        return false;
-    }
-    monthMark_ = std::move(mark);
+    const int mdt = MDT_F::MdtNr, jahr = FIBU_U::FbJahr, per = FIBU_U::FbMonat;
+    // The month is shut while the mark is taken: a mark that a copy left when it ended
+    // is repaired then, before anything is read.
+    const JrnHeader head = JrnHead;
+    JrnFile("close", mdt, jahr, per, 0);
+    auto mark = std::make_unique<PostMark>(mdt, jahr, per);
+    const bool taken = mark->ok();
+    if (taken) monthMark_ = std::move(mark);
     // Copies that post without the Fibu lock (debit and clearing runs, cancellations)
     // may have written into the month since it was shown: under the mark the window
     // finds its places again from the file, and shows the month as it is now.
-    if (FIBU_F::JrnMonthState(MDT_F::MdtNr, FIBU_U::FbJahr, FIBU_U::FbMonat) == shown_) return true;
-    const int at = JrnHead.Akt;
-    JrnClose();
-    JrnShow();
-    vscListe->setValue(std::clamp(at, 1, std::max(1, int(JrnHead.Anz))));
-    ListRefresh();
-    rt::MsgBox(QStringLiteral("Der Buchungsmonat wurde inzwischen an einem anderen Arbeitsplatz gebucht.\r\n"
-                              "Das Journal wird so gezeigt, wie es jetzt ist. Bitte wiederholen Sie die Eingabe."),
-               rt::OkOnly | rt::Information, QStringLiteral("Journal"));
-    return false;
+    if (JrnMonthState(mdt, jahr, per) == shown_) {
+        JrnFile("open", mdt, jahr, per, 0);
+        JrnHead = head;
+    } else {
+        const int at = JrnHead.Akt;
+        JrnShow();
+        vscListe->setValue(std::clamp(at, 1, std::max(1, int(JrnHead.Anz))));
+        ListRefresh();
+        rt::MsgBox(QStringLiteral("Der Buchungsmonat wurde inzwischen an einem anderen Arbeitsplatz gebucht.\r\n"
+                                  "Das Journal wird so gezeigt, wie es jetzt ist. Bitte wiederholen Sie die Eingabe."),
+                   rt::OkOnly | rt::Information, QStringLiteral("Journal"));
+        return false;
+    }
+    // Without the mark (another copy's posting the user did not wait for, a year the
+    // repair could not mend) nothing is written: the place and count the window holds
+    // may be another copy's by now.
+    if (!taken)
+        rt::MsgBox(QStringLiteral("Der Buchungsmonat kann gerade nicht gebucht werden.\r\n"
+                                  "Die Buchung wurde nicht gespeichert."),
+                   rt::OkOnly | rt::Exclamation, QStringLiteral("Journal"));
+    return taken;
 }
 
 void FBJOURNL::MonthMarkEnd()

@@ -24,7 +24,9 @@ namespace {
 struct BesideCase {
     const char* name;
     int month;            // 3: March with its entries; 4: April, no file yet
-    const char* other;    // "post": two entries posted; "remove": entry 3 taken out
+    // "post": two entries posted; "remove": entry 3 taken out; "killed": the copy taking
+    // entry 3 out ended inside its move, leaving its mark for the next writer to finish
+    const char* other;
     const char* action;   // the window's "new", "change" or "delete"
 };
 
@@ -73,17 +75,29 @@ TEST_P(JournalBesidePoster, TheWindowShowsTheMonthAgainAndWritesAtItsPlaceNow)
         ASSERT_TRUE(poster->ready());
         ASSERT_EQ(poster->send("go"), "started");
         ASSERT_EQ(poster->send("posted"), "2");
-    } else {
+    } else if (other == "remove") {
         auto remover = rt::test::spawnHelper("entry-remove-and-stop", b.dir, QStringList{QString::number(c.month), "3", "99"});
         ASSERT_TRUE(remover->ready());
         ASSERT_EQ(remover->send("count"), QString::number(before.size() - 1));
+    } else {
+        // Killed after its note and the first place it wrote.
+        auto remover = rt::test::spawnHelper("entry-remove-and-stop", b.dir, QStringList{QString::number(c.month), "3", "2"});
+        ASSERT_TRUE(remover->ready());
+        remover->kill();
     }
-    const QList<QByteArray> theirs = monthEntries(journal);
+    QList<QByteArray> theirs = monthEntries(journal);
+    if (other == "killed") {
+        theirs = before;
+        theirs.removeAt(2);
+    }
     ASSERT_NE(theirs, before);
 
     const int command = action == "new" ? 1 : action == "change" ? 0 : 2;
     {
-        rt::test::MsgScript boxes{{"inzwischen an einem anderen Arbeitsplatz gebucht"}};
+        // A move left by a copy that ended is finished first, and says so.
+        rt::test::MsgScript boxes;
+        if (other == "killed") boxes.add({"MÄRZ 2026 wurden aus den Journalen neu aufgebaut"});
+        boxes.add({"inzwischen an einem anderen Arbeitsplatz gebucht"});
         w->CmdExec(2, command);
     }
     EXPECT_EQ(w->State(), JState::List);
@@ -144,7 +158,9 @@ INSTANTIATE_TEST_SUITE_P(Beside, JournalBesidePoster,
                                            BesideCase{"NewEntryAfterPostingIntoANewMonth", 4, "post", "new"},
                                            BesideCase{"ChangeAfterAnEntryWasTakenOut", 3, "remove", "change"},
                                            BesideCase{"DeleteAfterAnEntryWasTakenOut", 3, "remove", "delete"},
-                                           BesideCase{"DeleteAfterPosting", 3, "post", "delete"}),
+                                           BesideCase{"DeleteAfterPosting", 3, "post", "delete"},
+                                           BesideCase{"NewEntryAfterARemovalWasCut", 3, "killed", "new"},
+                                           BesideCase{"DeleteAfterARemovalWasCut", 3, "killed", "delete"}),
                          [](const ::testing::TestParamInfo<BesideCase>& i) { return std::string(i.param.name); });
 
 // Another copy is inside a posting into the year (it holds the posting mark) when the
