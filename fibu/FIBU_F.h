@@ -201,6 +201,9 @@ void JrnRunRelease();
 // write failed (then the mark stays for the repair).
 int JrnEntryRemove(int mdt, int jahr, int per, int n);
 int JrnEntryInsert(int mdt, int jahr, int per, int n, const JrnRecord& e);
+// The count and the entries of month per as its file holds them now, read whole from
+// disk (empty when there is no file): equal for two reads with no write between them.
+QByteArray JrnMonthState(int mdt, int jahr, int per);
 // Called after each write of such a move: 0 the mark's note, then each entry written,
 // then the header. Empty unless a test stops a move at a write.
 inline std::function<void(int write)> OnJrnMoveWritten;

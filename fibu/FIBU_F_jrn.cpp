@@ -13,6 +13,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace FIBU_F {
 
 namespace {
@@ -260,6 +262,16 @@ std::vector<JrnRecord> JrnEntries(int count)
     out.reserve(std::size_t(count));
     for (int n = 0; n < count; ++n) out.push_back(rt::decodeRecord<JrnRecord>(bytes.mid(qint64(n) * len, len)));
     return out;
+}
+
+QByteArray JrnMonthState(int mdt, int jahr, int per)
+{
+    constexpr int len = rt::recordSize<JrnRecord>();
+    const QByteArray bytes = check::fileBytes(QV_FIL::FibuYearDir(mdt, jahr) + JrnFileName(mdt, jahr, per));
+    if (bytes.size() < len) return bytes;
+    const JrnHeader head = rt::decodeRecord<JrnHeader>(bytes.left(len));
+    const qint64 count = std::clamp<qint64>(head.Anz, 0, JrnMax);
+    return QByteArray::number(head.Anz) + ':' + bytes.mid(len, count * len);
 }
 
 bool JrnDamaged() { return month.state == Month::State::Damaged || month.state == Month::State::Overtaken; }

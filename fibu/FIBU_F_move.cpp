@@ -1,5 +1,6 @@
 // Entries taken out of or put into a month journal, the later entries moving by one
-// place. Such a move writes every place from the entry that leaves or enters to the
+// place, an entry written over with the entries behind it, or the month ordered by date.
+// Such a move writes every place from the entry that leaves or enters to the
 // end, then the header: a copy cut in between leaves an entry twice or one lost. So
 // before the first write the year's posting mark gets a note: the period, the place of
 // the entry that leaves or enters, the count before and after, and the entries those
@@ -7,9 +8,9 @@
 // then the count (FIBU_F::JrnMoveRedo): the same bytes however far the move got, so
 // nothing moves twice; the note goes once the header is written.
 //
-// The journal window's delete of a person's entry moves the person account as well:
-// after the header, and under the same note, which holds the account's figure before
-// and after. The repair books the step when the account still holds the figure before:
+// The journal window's delete, entry and change of a person's entry move the person
+// accounts as well: after the header, and under the same note, which holds each
+// account's figure before and after. The repair books the step when the account still holds the figure before:
 // a step already written is not booked again.
 #include "FIBU_F.h"
 #include "FIBU_F_check.h"
@@ -24,6 +25,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 namespace FIBU_F {
@@ -31,11 +33,17 @@ namespace FIBU_F {
 namespace {
 
 constexpr int JrnLen = rt::recordSize<JrnRecord>();
-constexpr char Tag[] = "JMOVE2";
+// A note holds the steps of at most two person accounts: a changed entry takes back the
+// step of the entry as it was and books the step of the entry as it is. Notes of one
+// step (tag JMOVE2) are read as well.
+constexpr char Tag[] = "JMOVE3";
+constexpr char TagOne[] = "JMOVE2";
 constexpr int TagLen = 6;
-// The person's step: book group, address, date, the figure before and after in cents.
+// A person's step: book group, address, date, the figure before and after in cents.
 constexpr int PersonLen = 3 + 2 + 3 + 8 + 8;
-constexpr int HeadLen = TagLen + 6 * 2 + PersonLen + 4;   // tag, six numbers, person, length of the entries
+constexpr int Persons = 2;
+// tag, six numbers, persons, length of the entries
+constexpr int headLen(int persons) { return TagLen + 6 * 2 + persons * PersonLen + 4; }
 
 struct Person {
     QByteArray grp = QByteArray(3, ' ');
@@ -47,7 +55,7 @@ struct Person {
 struct Note {
     int mdt = 0, jahr = 0, per = 0, n = 0, before = 0, after = 0;
     QByteArray entries;   // places n.. as the move leaves them
-    Person person;
+    std::array<Person, Persons> persons;
 };
 
 qint64 cents(double amount) { return qRound64(amount * 100.0); }
@@ -59,9 +67,30 @@ qint64 personFigure(const QString& grp, int n, const rt::PackedDate& date)
     return cents(ADR_U::AdrClearingMonth(n, date));
 }
 
+void encodePerson(const Person& person, char* q)
+{
+    std::copy(person.grp.begin(), person.grp.begin() + 3, q);
+    qToLittleEndian<qint16>(qint16(person.n), q + 3);
+    std::copy(person.date.b.begin(), person.date.b.end(), q + 5);
+    qToLittleEndian<qint64>(person.before, q + 8);
+    qToLittleEndian<qint64>(person.after, q + 16);
+}
+
+Person decodePerson(const char* q)
+{
+    Person person;
+    person.grp = QByteArray(q, 3);
+    person.n = qFromLittleEndian<qint16>(q + 3);
+    person.date = rt::PackedDate(quint8(q[5]), quint8(q[6]), quint8(q[7]));
+    person.before = qFromLittleEndian<qint64>(q + 8);
+    person.after = qFromLittleEndian<qint64>(q + 16);
+    return person;
+}
+
 QByteArray encode(const Note& m)
 {
-    QByteArray out(HeadLen, '\0');
+    const int head = headLen(Persons);
+    QByteArray out(head, '\0');
     char* p = out.data();
     std::copy(Tag, Tag + TagLen, p);
     int at = TagLen;
@@ -69,12 +98,10 @@ QByteArray encode(const Note& m)
         qToLittleEndian<qint16>(qint16(v), p + at);
         at += 2;
     }
-    std::copy(m.person.grp.begin(), m.person.grp.begin() + 3, p + at);
-    qToLittleEndian<qint16>(qint16(m.person.n), p + at + 3);
-    std::copy(m.person.date.b.begin(), m.person.date.b.end(), p + at + 5);
-    qToLittleEndian<qint64>(m.person.before, p + at + 8);
-    qToLittleEndian<qint64>(m.person.after, p + at + 16);
-    at += PersonLen;
+    for (const Person& person : m.persons) {
+        encodePerson(person, p + at);
+        at += PersonLen;
+    }
     qToLittleEndian<qint32>(qint32(m.entries.size()), p + at);
     out += m.entries;
     QByteArray sum(2, '\0');
@@ -86,21 +113,21 @@ QByteArray encode(const Note& m)
 // none had begun.
 bool decode(const QByteArray& bytes, Note& m)
 {
-    if (bytes.size() < HeadLen + 2 || !bytes.startsWith(QByteArray(Tag, TagLen))) return false;
+    const bool one = bytes.startsWith(QByteArray(TagOne, TagLen));
+    if (!one && !bytes.startsWith(QByteArray(Tag, TagLen))) return false;
+    const int persons = one ? 1 : Persons;
+    const int head = headLen(persons);
+    if (bytes.size() < head + 2) return false;
     const char* p = bytes.constData();
     int v[6];
     for (int i = 0; i < 6; ++i) v[i] = qFromLittleEndian<qint16>(p + TagLen + 2 * i);
     const char* q = p + TagLen + 12;
-    Person person;
-    person.grp = QByteArray(q, 3);
-    person.n = qFromLittleEndian<qint16>(q + 3);
-    person.date = rt::PackedDate(quint8(q[5]), quint8(q[6]), quint8(q[7]));
-    person.before = qFromLittleEndian<qint64>(q + 8);
-    person.after = qFromLittleEndian<qint64>(q + 16);
-    const qint32 len = qFromLittleEndian<qint32>(q + PersonLen);
-    if (len < 0 || len % JrnLen != 0 || len > qint64(JrnMax + 1) * JrnLen || bytes.size() < HeadLen + len + 2) return false;
-    if (qFromLittleEndian<quint16>(p + HeadLen + len) != qChecksum(QByteArrayView(p, HeadLen + len))) return false;
-    m = Note{v[0], v[1], v[2], v[3], v[4], v[5], bytes.mid(HeadLen, len), person};
+    std::array<Person, Persons> read;
+    for (int i = 0; i < persons; ++i) read[std::size_t(i)] = decodePerson(q + i * PersonLen);
+    const qint32 len = qFromLittleEndian<qint32>(q + persons * PersonLen);
+    if (len < 0 || len % JrnLen != 0 || len > qint64(JrnMax + 1) * JrnLen || bytes.size() < head + len + 2) return false;
+    if (qFromLittleEndian<quint16>(p + head + len) != qChecksum(QByteArrayView(p, head + len))) return false;
+    m = Note{v[0], v[1], v[2], v[3], v[4], v[5], bytes.mid(head, len), read};
     return m.per >= 0 && m.per < SldPeriods && m.n >= 1 && m.before >= 0 && m.after >= 0 && m.before <= JrnMax
         && m.after <= JrnMax && m.n + len / JrnLen - 1 == std::max(m.before, m.after);
 }
@@ -112,24 +139,44 @@ void clampCurrent(JrnHeader& h)
     if (h.Anz == 0) h.Akt = 1;
 }
 
+// Steps on the same account and month are one step: the second's figure before is the
+// first's after. Steps that move nothing are none.
+std::vector<JrnPersonStep> stepsJoined(const std::vector<JrnPersonStep>& steps)
+{
+    std::vector<JrnPersonStep> out;
+    for (const JrnPersonStep& s : steps) {
+        if (s.n <= 0 || s.grp.trimmed().isEmpty()) continue;
+        auto same = std::find_if(out.begin(), out.end(), [&s](const JrnPersonStep& o) {
+            return o.grp == s.grp && o.n == s.n && o.date.b[0] == s.date.b[0] && o.date.b[1] == s.date.b[1];
+        });
+        if (same == out.end()) out.push_back(s);
+        else same->amount = QV_STD::AmtRound(same->amount + s.amount);
+    }
+    std::erase_if(out, [](const JrnPersonStep& s) { return cents(s.amount) == 0; });
+    return out;
+}
+
 // Writes places n.. of the open journal with entries (in the order order gives), then
-// the header with the count after, then the person account's step, noted in the year's
+// the header with the count after, then the person accounts' steps, noted in the year's
 // mark first.
 int move(int mdt, int jahr, int per, int n, int before, int after, const std::vector<JrnRecord>& entries, bool fromBack,
-         const JrnPersonStep& step = {})
+         const std::vector<JrnPersonStep>& given = {})
 {
     QByteArray bytes;
     for (const JrnRecord& e : entries) bytes += rt::encodeRecord(e);
-    Person person;
-    const bool booksPerson = step.n > 0 && !step.grp.trimmed().isEmpty() && cents(step.amount) != 0;
-    if (booksPerson) {
+    const std::vector<JrnPersonStep> steps = stepsJoined(given);
+    if (steps.size() > std::size_t(Persons)) return 0;
+    std::array<Person, Persons> persons;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const JrnPersonStep& step = steps[i];
+        Person& person = persons[i];
         person.grp = step.grp.toLatin1().leftJustified(3, ' ', true);
         person.n = step.n;
         person.date = step.date;
         person.before = personFigure(step.grp, step.n, step.date);
         person.after = person.before + cents(step.amount);
     }
-    const NoteWrite noted = PostMarkNoteWrite(mdt, jahr, encode(Note{mdt, jahr, per, n, before, after, bytes, person}));
+    const NoteWrite noted = PostMarkNoteWrite(mdt, jahr, encode(Note{mdt, jahr, per, n, before, after, bytes, persons}));
     if (noted == NoteWrite::Failed) return 0;
     int write = 0;
     auto written = [&write] {
@@ -156,7 +203,7 @@ int move(int mdt, int jahr, int per, int n, int before, int after, const std::ve
     JrnHead.Chg = changed;
     if (!headerWritten) return failed();
     written();
-    if (booksPerson) JrnPersonStepBook(step);
+    for (const JrnPersonStep& step : steps) JrnPersonStepBook(step);
     if (noted == NoteWrite::Written) PostMarkNoteClear(mdt, jahr);
     return 1;
 }
@@ -197,7 +244,7 @@ int JrnEntryRemove(int mdt, int jahr, int per, int n, const JrnPersonStep& perso
         // The later entries move up one place; the last place is cleared.
         tail.erase(tail.begin());
         tail.push_back(JrnRecord());
-        done = move(mdt, jahr, per, n, count, count - 1, tail, false, person);
+        done = move(mdt, jahr, per, n, count, count - 1, tail, false, {person});
     }
     JrnFile(QStringLiteral("ct"), mdt, jahr, per, 0);
     return done;
@@ -213,6 +260,46 @@ int JrnEntryInsert(int mdt, int jahr, int per, int n, const JrnRecord& e)
         // The entries from n on move down one place, from the back, and e takes place n.
         tail.insert(tail.begin(), e);
         done = move(mdt, jahr, per, n, count, count + 1, tail, true);
+    }
+    JrnFile(QStringLiteral("ct"), mdt, jahr, per, 0);
+    return done;
+}
+
+int JrnEntryPut(int mdt, int jahr, int per, int n, const JrnRecord& e, const JrnRecord& was)
+{
+    JrnFile(QStringLiteral("ot"), mdt, jahr, per, 0);
+    int count = 0;
+    std::vector<JrnRecord> tail;
+    int done = 0;
+    if (openEntries(mdt, jahr, per, n, 0, count, tail) && n <= count) {
+        // Place n takes e; the places behind it are written again as they are, so that
+        // the note names the month from n to its end as every move's does.
+        tail.front() = e;
+        done = move(mdt, jahr, per, n, count, count, tail, false,
+                    {JrnPersonStepOf(mdt, was, -1), JrnPersonStepOf(mdt, e, 1)});
+    }
+    JrnFile(QStringLiteral("ct"), mdt, jahr, per, 0);
+    return done;
+}
+
+int JrnEntriesSort(int mdt, int jahr, int per)
+{
+    JrnFile(QStringLiteral("ot"), mdt, jahr, per, 0);
+    int count = 0;
+    std::vector<JrnRecord> all;
+    int done = 0;
+    if (openEntries(mdt, jahr, per, 1, 1, count, all)) {
+        // Packed dates compare as their three bytes: year, month, day; equal dates keep
+        // their order.
+        std::vector<JrnRecord> sorted = all;
+        std::stable_sort(sorted.begin(), sorted.end(),
+                         [](const JrnRecord& a, const JrnRecord& b) { return a.Datum.b < b.Datum.b; });
+        std::size_t first = 0;
+        while (first < sorted.size() && rt::encodeRecord(sorted[first]) == rt::encodeRecord(all[first])) ++first;
+        if (first == sorted.size()) done = 1;   // in order already: nothing moves
+        else
+            done = move(mdt, jahr, per, int(first) + 1, count, count,
+                        std::vector<JrnRecord>(sorted.begin() + qsizetype(first), sorted.end()), false);
     }
     JrnFile(QStringLiteral("ct"), mdt, jahr, per, 0);
     return done;
@@ -241,16 +328,16 @@ bool JrnMoveRedo(int mdt, int jahr, const QByteArray& note)
         QV_STD::FileClose(nr);
         if (!ok) return false;
     }
-    // The person account's step comes after the header: booked unless the account
+    // The person accounts' steps come after the header: each booked unless its account
     // already holds the figure after it.
-    const Person& p = m.person;
-    if (p.n > 0 && p.before != p.after) {
-        const rt::Fixed<3> grp = ADR_F::AdrHead.Grp;
+    const rt::Fixed<3> grp = ADR_F::AdrHead.Grp;
+    for (const Person& p : m.persons) {
+        if (p.n <= 0 || p.before == p.after) continue;
         const QString g = QString::fromLatin1(p.grp);
         if (personFigure(g, p.n, p.date) == p.before)
             JrnPersonStepBook(JrnPersonStep{g, p.n, p.date, double(p.after - p.before) / 100.0});
-        ADR_F::AdrHead.Grp = grp;
     }
+    ADR_F::AdrHead.Grp = grp;
     return true;
 }
 

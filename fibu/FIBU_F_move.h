@@ -29,6 +29,18 @@ void JrnPersonStepBook(const JrnPersonStep& step);
 // have after, so the repair of a copy cut anywhere books it exactly once.
 int JrnEntryRemove(int mdt, int jahr, int per, int n, const JrnPersonStep& person);
 
+// Entry n of the open month journal per becomes e, and the person accounts follow: the
+// step of the entry as it was (was, blank for a new or inserted entry) is taken back and
+// that of e booked, all under one note of the year's mark, so that a copy cut anywhere
+// has the entry and each account's step done exactly once by the next repair. 1 done, 0
+// not (as JrnEntryRemove).
+int JrnEntryPut(int mdt, int jahr, int per, int n, const JrnRecord& e, const JrnRecord& was);
+
+// The entries of the open month journal per ordered by date, equal dates in their order:
+// one noted move of the places from the first that changes to the end, the count as it
+// is. 1 done (also when nothing had to move), 0 not (as JrnEntryRemove).
+int JrnEntriesSort(int mdt, int jahr, int per);
+
 // Writes note into the posting mark of the year that this copy holds, beside the mark's
 // periods; NoMark when this copy holds none (the move then runs unnoted, as any write
 // outside a mark does).

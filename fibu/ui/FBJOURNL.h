@@ -153,6 +153,8 @@ public:
 
     // ---- balances and person accounts -------------------------------------------------
     void BalApply(int mode, double& amount, qint16& per, qint16& an);
+    // Books the person accounts' steps of the change from JrnEntry[3] to JrnEntry[2]
+    // alone; the entry's write books them with the entry (FIBU_F::JrnEntryPut).
     void PersAcctUpdate();
 
     // ---- list -------------------------------------------------------------------------
@@ -264,10 +266,16 @@ private:
     bool lockTake();
     void lockRelease();
     void BalSave();
+    // The year's chart on disk holds the accounts and booking counts of the chart in
+    // memory; the buffers stay as they are.
+    bool chartHoldsCounts();
     // The year's crash mark names the open month from the first change the window holds
     // unsaved (an entry written to the journal, balances or counts changed in memory)
     // until the month save: a copy that ends meanwhile leaves the month to the repair.
-    void MonthMark();
+    // Every command that writes into the month takes it first: false when it could not
+    // (told) or when the month had changed since it was shown (shown again, told); the
+    // command then writes nothing.
+    bool MonthMark();
     void MonthMarkEnd();
     void setState(JState s, const QString& modalWord = QString());
     bool chartGate(int group, int item);
@@ -286,6 +294,7 @@ private:
     QString firstOfMonth() const;
 
     std::unique_ptr<FIBU_F::PostMark> monthMark_;
+    QByteArray shown_;   // the month's count and entries as the window last read them
     JState state_ = JState::None;
     Variant variant_;                      // this edition's row, set by WinFormDef
     QString variantGroup(int button) const;   // address group of the buttons 8, 9, 13, 14

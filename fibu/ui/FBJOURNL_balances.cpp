@@ -5,9 +5,14 @@
 
 #include "ADR_F.h"
 #include "ADR_U.h"
+#include "Dialogs.h"
 #include "FIBU_U.h"
 #include "MDT_F.h"
 #include "QV_STD.h"
+
+#include <QScrollBar>
+
+#include <algorithm>
 
 using namespace FIBU_F;
 
@@ -17,20 +22,52 @@ int slot(int key) { return key < 0 || key > KplMax ? 0 : key; }
 
 } // namespace
 
-void FBJOURNL::MonthMark()
+bool FBJOURNL::MonthMark()
 {
-    if (monthMark_) return;
-    auto mark = std::make_unique<PostMark>(MDT_F::MdtNr, FIBU_U::FbJahr, FIBU_U::FbMonat);
-    // Without the mark (another copy's posting, a year the repair could not mend) the
-    // window works as before; the month save still writes what it holds.
-    if (mark->ok()) monthMark_ = std::move(mark);
+    if (monthMark_) return true;
+    const int mdt = MDT_F::MdtNr, jahr = FIBU_U::FbJahr, per = FIBU_U::FbMonat;
+    // The month is shut while the mark is taken: a mark that a copy left when it ended
+    // is repaired then, before anything is read.
+    const JrnHeader head = JrnHead;
+    JrnFile("close", mdt, jahr, per, 0);
+    auto mark = std::make_unique<PostMark>(mdt, jahr, per);
+    const bool taken = mark->ok();
+    if (taken) monthMark_ = std::move(mark);
+    // Copies that post without the Fibu lock (debit and clearing runs, cancellations)
+    // may have written into the month since it was shown: under the mark the window
+    // finds its places again from the file, and shows the month as it is now.
+    if (JrnMonthState(mdt, jahr, per) == shown_) {
+        JrnFile("open", mdt, jahr, per, 0);
+        JrnHead = head;
+    } else {
+        const int at = JrnHead.Akt;
+        JrnShow();
+        vscListe->setValue(std::clamp(at, 1, std::max(1, int(JrnHead.Anz))));
+        ListRefresh();
+        rt::MsgBox(QStringLiteral("Der Buchungsmonat wurde inzwischen an einem anderen Arbeitsplatz gebucht.\r\n"
+                                  "Das Journal wird so gezeigt, wie es jetzt ist. Bitte wiederholen Sie die Eingabe."),
+                   rt::OkOnly | rt::Information, QStringLiteral("Journal"));
+        return false;
+    }
+    // Without the mark (another copy's posting the user did not wait for, a year the
+    // repair could not mend) nothing is written: the place and count the window holds
+    // may be another copy's by now.
+    if (!taken)
+        rt::MsgBox(QStringLiteral("Der Buchungsmonat kann gerade nicht gebucht werden.\r\n"
+                                  "Die Buchung wurde nicht gespeichert."),
+                   rt::OkOnly | rt::Exclamation, QStringLiteral("Journal"));
+    return taken;
 }
 
-void FBJOURNL::MonthMarkEnd() { monthMark_.reset(); }
+void FBJOURNL::MonthMarkEnd()
+{
+    // What the window wrote under the mark is the month it shows.
+    if (monthMark_) shown_ = FIBU_F::JrnMonthState(MDT_F::MdtNr, FIBU_U::FbJahr, FIBU_U::FbMonat);
+    monthMark_.reset();
+}
 
 void FBJOURNL::BalApply(int mode, double& amount, qint16& per, qint16& an)
 {
-    if (mode == 0 || mode == 1) MonthMark();
     // The amount as the entry stores it: the balances are the exact sums of the entries.
     if (mode != 0 && mode != 1) return;
     const int sign = mode == 1 ? 1 : -1;
@@ -40,6 +77,7 @@ void FBJOURNL::BalApply(int mode, double& amount, qint16& per, qint16& an)
     FIBU_U::CountBooking(an, sign);
     KplHead.Chg = 1;
 }
+
 
 void FBJOURNL::PersAcctUpdate()
 {

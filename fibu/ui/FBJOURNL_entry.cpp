@@ -45,10 +45,19 @@ void keysInRange(JrnRecord& e)
     if (e.An > KplMax) e.An = 0;
 }
 
-void entryPut(int n, const JrnRecord& e)
+// 1 written, 0 refused (the month cannot take it).
+int entryPut(int n, const JrnRecord& e)
 {
     Jrn = e;
-    JrnFile("put", MDT_F::MdtNr, FbJahr, FbMonat, n);
+    return JrnFile("put", MDT_F::MdtNr, FbJahr, FbMonat, n);
+}
+
+// A write the journal refused is told; nothing is shown as entered.
+void refusedTell()
+{
+    rt::MsgBox(QStringLiteral("Die Buchung konnte nicht in das Journal geschrieben werden.\r\n"
+                              "Die Buchung wurde nicht gespeichert."),
+               rt::OkOnly | rt::Exclamation, QStringLiteral("Journal"));
 }
 
 void entryGet(int n)
@@ -58,11 +67,12 @@ void entryGet(int n)
 
 // The header write resets the window's entry-changed flag in the buffer; the flag
 // belongs to the entry being edited and survives it.
-void headerPut()
+int headerPut()
 {
     const qint16 changed = JrnHead.Chg;
-    JrnFile("put", MDT_F::MdtNr, FbJahr, FbMonat, 0);
+    const int done = JrnFile("put", MDT_F::MdtNr, FbJahr, FbMonat, 0);
     JrnHead.Chg = changed;
+    return done;
 }
 
 // What changing and deleting do with an entry of a booking code.
@@ -449,8 +459,16 @@ void FBJOURNL::EntryEdit(const QString& step)
         e.Datum = QV_STD::DateToPackedDate(txtData[1]->text().left(8));
         e.Text = txtData[2]->text();
         e.Kst[0] = quint8(cboKstStl->currentData().toInt() & 0xFF);
-        entryPut(n, e);
-        PersAcctUpdate();
+        // The entry and the person accounts it moves (the entry as it was taken back,
+        // as it is now booked) are one write under the month's mark: a copy cut
+        // anywhere in it has both done exactly once by the next open. A refused write
+        // leaves the entry open as typed, to be saved again or cancelled.
+        if (JrnEntryPut(MDT_F::MdtNr, FbJahr, FbMonat, n, e, JrnEntry[3]) != 1) {
+            JrnHead.Akt = qint16(n);
+            refusedTell();
+            QV_STD::FocusSet(txtData[2]);
+            return;
+        }
         JrnEntry[3] = e;
         JrnHead.Chg = 0;
     } else {
@@ -520,6 +538,7 @@ void FBJOURNL::EntryFinish()
 void FBJOURNL::EntryChange()
 {
     if (JrnHead.Anz <= 0) return;
+    if (!MonthMark()) return ListFocus();   // the entry is changed in the journal at once
     switch (changeOf(JrnEntry[2].BuchCode)) {
     case Change::Full: EditMode = 1; break;
     case Change::Restricted: EditMode = 2; break;
@@ -533,14 +552,20 @@ void FBJOURNL::EntryChange()
 
 void FBJOURNL::EntryNew()
 {
+    // The new entry goes into the journal at once, behind the count the file holds.
+    if (!MonthMark()) {
+        ContEntry = 0;
+        return ListFocus();
+    }
     if (JrnHead.Anz >= JrnMax) {
         ContEntry = 0;
         MsgShow(6, QString());
         ListFocus();
         return;
     }
+    const JrnHeader head = JrnHead;
+    const JrnRecord current = JrnEntry[2];
     vscListe->hide();
-    MonthMark();   // the new entry goes into the journal at once
     EditMode = 1;
     ContEntry = -1;
     JrnHead.Anz = qint16(JrnHead.Anz + 1);
@@ -548,8 +573,16 @@ void FBJOURNL::EntryNew()
     JrnHead.Akt = qint16(n);
     JrnEntry[1] = JrnEntry[2];
     EntryInit();
-    entryPut(n, JrnEntry[2]);
-    headerPut();
+    if (entryPut(n, JrnEntry[2]) != 1 || headerPut() != 1) {
+        // Nothing taken: the month stays as the file holds it.
+        JrnHead = head;
+        JrnEntry[2] = current;
+        EditMode = 0;
+        ContEntry = 0;
+        vscListe->show();
+        refusedTell();
+        return ListFocus();
+    }
     vscListe->setMaximum(n);
     vscListe->setValue(n);
     ListRefresh();
@@ -565,7 +598,10 @@ void FBJOURNL::EntryInsert()
         ListFocus();
         return;
     }
-    MonthMark();   // the entries move in the journal at once
+    if (!MonthMark()) {   // the entries move in the journal at once
+        ContEntry = 0;
+        return ListFocus();
+    }
     EditMode = 1;
     ContEntry = -1;
     InsertFlag = -1;
@@ -581,6 +617,7 @@ void FBJOURNL::EntryInsert()
         InsertFlag = 0;
         JrnHead.Chg = 0;
         EntryLoad();
+        refusedTell();
         return ListFocus();
     }
     vscListe->setMaximum(JrnHead.Anz);
@@ -607,6 +644,8 @@ void FBJOURNL::EntryInit()
 void FBJOURNL::EntryDeleteAsk()
 {
     if (JrnHead.Anz <= 0) return;
+    // The entry asked about is the one the journal holds at its place now.
+    if (!MonthMark()) return ListFocus();
     const JrnRecord e = JrnEntry[2];
     const QString number = QString::number(BuNrOffset + JrnHead.Akt);
     const int code = e.BuchCode;
@@ -695,6 +734,7 @@ void FBJOURNL::EntryDelete(bool person)
         JrnEntry[3] = JrnEntry[0];
         BalApply(1, JrnEntry[2].Betrag, JrnEntry[2].Per, JrnEntry[2].An);
         JrnHead.Akt = akt;
+        refusedTell();
         return ListFocus();
     }
     setListEnabled(false);

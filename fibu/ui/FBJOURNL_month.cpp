@@ -5,6 +5,8 @@
 #include "FBJOURNL_reorg.h"
 #include "dlgSrcParm.h"
 
+#include "Dialogs.h"
+#include "FIBU_F_check.h"
 #include "FIBU_U.h"
 #include "Grid.h"
 #include "MDT_F.h"
@@ -90,6 +92,9 @@ void FBJOURNL::JrnShow()
     VatTextsBuild();
     JrnFile("init", MDT_F::MdtNr, FbJahr, FbMonat, 0);
     JrnEntry[0] = Jrn;
+    // What the month held when it was shown, read before the window's own reads: the
+    // first write finds out whether another copy posted into it since.
+    shown_ = JrnMonthState(MDT_F::MdtNr, FbJahr, FbMonat);
     if (JrnFile("open", MDT_F::MdtNr, FbJahr, FbMonat, 0) != 0) JrnFile("get", MDT_F::MdtNr, FbJahr, FbMonat, 0);
     ScrollInit();
     setState(JState::List);
@@ -146,6 +151,30 @@ void FBJOURNL::BalSave()
     // Nor the chart's counts alone, when the balance file refuses them.
     if (!FIBU_U::MonthBalancesPut(MDT_F::MdtNr, FbJahr, FbMonat, JrnHead.Anz, SldMon.data())) return;
     KplHead.Chg = 0;
+    // The chart's save gives way to a lock box the user cancels (another copy holds the
+    // chart): the counts are read back, and a chart that did not take them leaves the
+    // mark to the next hold, whose repair counts them again from the journals.
+    if (!chartHoldsCounts()) {
+        if (monthMark_) monthMark_->keep();
+        rt::MsgBox(QStringLiteral("Die Buchungszähler des Kontenplans konnten nicht gespeichert werden.\r\n"
+                                  "Sie werden beim nächsten Öffnen der Buchhaltung aus den Journalen neu gezählt."),
+                   rt::OkOnly | rt::Exclamation, QStringLiteral("Journal"));
+    }
+}
+
+bool FBJOURNL::chartHoldsCounts()
+{
+    // Read as the file stands, past any lock: asking the user again would only repeat
+    // the box just cancelled.
+    constexpr int len = rt::recordSize<KplRecord>();
+    const QByteArray bytes = check::fileBytes(QV_FIL::FibuYearDir(MDT_F::MdtNr, FbJahr) + KplFileName(MDT_F::MdtNr, FbJahr));
+    if (bytes.size() < len || rt::decodeRecord<KplHeader>(bytes.left(len)).Anz != KplHead.Anz) return false;
+    for (int i = 1; i <= KplHead.Anz && i < int(KplLst.size()); ++i) {
+        if (bytes.size() < qint64(i + 1) * len) return false;
+        const KplRecord stored = rt::decodeRecord<KplRecord>(bytes.mid(qint64(i) * len, len));
+        if (stored.Index != KplLst[i].Index || stored.AnzBu != KplLst[i].AnzBu) return false;
+    }
+    return true;
 }
 
 void FBJOURNL::JrnSave()

@@ -1,7 +1,9 @@
 // Ordering the shown month by date in the journal file itself, and the search for an
 // entry by display number, amount, address code or text.
 #include "FBJOURNL.h"
+#include "FIBU_F_move.h"
 
+#include "Dialogs.h"
 #include "FIBU_U.h"
 #include "Globals.h"
 #include "Grid.h"
@@ -18,50 +20,17 @@ using namespace FIBU_F;
 using FIBU_U::FbJahr;
 using FIBU_U::FbMonat;
 
-namespace {
-
-void get(int n, JrnRecord& slot)
-{
-    JrnFile("get", MDT_F::MdtNr, FbJahr, FbMonat, n);
-    slot = Jrn;
-}
-
-void put(int n, const JrnRecord& slot)
-{
-    Jrn = slot;
-    JrnFile("put", MDT_F::MdtNr, FbJahr, FbMonat, n);
-}
-
-// Packed dates compare as their three characters: year, month, day.
-bool earlier(const JrnRecord& a, const JrnRecord& b) { return a.Datum.b < b.Datum.b; }
-
-} // namespace
-
 void FBJOURNL::JrnSortDate()
 {
-    // The entries move in the journal one by one: a copy that stops halfway leaves the
-    // month to the repair.
-    MonthMark();
+    // The month is ordered in one noted move: a copy that stops halfway has it finished
+    // by the next open, no entry twice and none lost.
+    if (!MonthMark()) return;
     {
         rt::HourGlass wait;
         WinFormStatus(QStringLiteral("Ordnen der Belege läuft.."));
-        JrnRecord& s1 = JrnEntry[1];
-        JrnRecord& s2 = JrnEntry[2];
-        // Insertion sort: equal dates keep their order.
-        for (int i = 2; i <= JrnHead.Anz; ++i) {
-            get(i - 1, s1);
-            get(i, s2);
-            int j = i;
-            while (earlier(s2, s1) && j > 1) {
-                put(j - 1, s2);
-                put(j, s1);
-                --j;
-                if (j > 1) {
-                    get(j - 1, s1);
-                    get(j, s2);
-                }
-            }
-        }
+        if (JrnEntriesSort(MDT_F::MdtNr, FbJahr, FbMonat) != 1)
+            rt::MsgBox(QStringLiteral("Das Journal konnte nicht geordnet werden. Es bleibt, wie es war."),
+                       rt::OkOnly | rt::Exclamation, QStringLiteral("Journal"));
     }
     ListRefresh();
 }

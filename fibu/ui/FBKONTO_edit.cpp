@@ -73,7 +73,11 @@ void FBKONTO::TextEdit(const QString& action)
     int result = 1;
     if (Ktb.KtbTextGeaendert != 0) {
         Sheet.PutText = box->text();
-        result = Sheet.JournalRec(QStringLiteral("put"), Zeile);
+        // Under the year's posting mark: no other copy moves the month's entries (a
+        // cancellation, a run) between the check of the listed entry and the write.
+        const int monat = Sheet.BelMonat[std::size_t(qBound(0, Zeile, KtbSheet::BelLimit))];
+        const FIBU_F::PostMark mark(MDT_F::MdtNr, Ktb.KtbJahr, monat);
+        result = mark.ok() ? Sheet.JournalRec(QStringLiteral("put"), Zeile) : 0;
         // The grid shows the new text only when the journal holds it.
         if (result == 1 && Ktb.KtbTextGeaendert > 0) flxgLst->setText(r, 2, box->text());
     }

@@ -11,6 +11,7 @@
 #include "QV_Sys.h"
 #include "TestSupport.h"
 
+#include <QLineEdit>
 #include <QScrollBar>
 
 namespace {
@@ -19,9 +20,11 @@ namespace {
 // the writes of the move (the mark's note, each entry, the header) and of a person
 // account, in the order they come: READY, and the copy waits for a line (the test kills
 // it meanwhile).
+// The writes made so far.
+int made = 0;
+
 void stopAtMoveWrite(rt::test::HelperContext& ctx, int at)
 {
-    static int made = 0;
     made = 0;
     auto written = [&ctx, at] {
         if (made++ != at) return;
@@ -34,7 +37,7 @@ void stopAtMoveWrite(rt::test::HelperContext& ctx, int at)
 }
 
 // A move that ran to its end without the stop: READY all the same, then every line
-// is answered with the month's entry count.
+// is answered with count (the month's entry count, or the writes made).
 int answerCount(rt::test::HelperContext& ctx, int count)
 {
     FIBU_F::OnJrnMoveWritten = nullptr;
@@ -80,4 +83,60 @@ ZEPH_HELPER("entry-remove-and-stop", entryRemoveAndStop)
     const int count = FIBU_F::JrnHead.Anz;
     FIBU_F::JrnFile("ct", 1, 126, per, 0);
     return answerCount(ctx, count);
+}
+
+// journal-person-and-stop OP WRITE: opens the journal window of client company 1 on its
+// booking month (today 14.12.2026, tenants 3 and 5 in the book, tenant 3's entries the
+// last two) and works as a user would: OP "sort" orders the month by date; "new" enters
+// 200,00 VRRM / BANK for tenant 3 at the end; "insert" enters the same before the entry
+// one before the last; "change" turns that entry (tenant 3's) into 300,00 for tenant 5.
+// Stops at write WRITE, counted from 0 over the writes of the journal moves (each note,
+// entry and header) and of the person accounts; with WRITE -1 it runs through, says
+// READY, and answers every line with the number of writes made.
+ZEPH_HELPER("journal-person-and-stop", journalPersonAndStop)
+{
+    bool failed = false;
+    FBJOURNL* w = helpertest::openJournal(QStringLiteral("14.12.2026"), QStringLiteral("\x01"), failed);
+    if (!w) return 3;
+    const QString op = ctx.args.value(0);
+    stopAtMoveWrite(ctx, ctx.args.value(1).toInt());
+    const int count = FIBU_F::JrnHead.Anz;
+    const qint16 vrrm = qint16(FIBU_U::FbkKonto(QStringLiteral("VRRM")));
+    const qint16 bank = qint16(FIBU_U::FbkKonto(QStringLiteral("BANK")));
+    // The working entry as the field checks leave it; the date, text and amount typed.
+    auto type = [w](qint16 per, qint16 an, int tenant, const QString& date, const QString& text, const QString& amount) {
+        FIBU_F::JrnRecord& e = w->JrnEntry[2];
+        e.Per = per;
+        e.An = an;
+        e.UTyp = 'M';
+        e.UIdx = qint16(tenant);
+        w->txtData[1]->setText(date);
+        w->txtData[2]->setText(text);
+        w->txtData[3]->setText(amount);
+        FIBU_F::JrnHead.Chg = 1;
+        w->ContEntry = 0;   // no further new entry after this one
+        w->EntryEdit(QStringLiteral("exit"));
+    };
+    if (op == "sort") {
+        w->CmdExec(2, 5);
+    } else if (op == "new") {
+        w->CmdExec(2, 1);
+        if (w->State() != FBJOURNL::JState::Entry) return 5;
+        type(vrrm, bank, 3, QStringLiteral("27.03.26"), QStringLiteral("Miete Nachzahlung"), QStringLiteral("200,00"));
+    } else if (op == "insert" || op == "change") {
+        w->vscListe->setValue(1);
+        w->vscListe->setValue(count - 1);
+        if (FIBU_F::JrnHead.Akt != count - 1) return 5;
+        w->CmdExec(2, op == "insert" ? 3 : 0);
+        if (w->State() != FBJOURNL::JState::Entry) return 5;
+        if (op == "insert")
+            type(vrrm, bank, 3, QStringLiteral("24.03.26"), QStringLiteral("Miete Nachzahlung"), QStringLiteral("200,00"));
+        else
+            type(w->JrnEntry[2].Per, w->JrnEntry[2].An, 5, w->txtData[1]->text(), w->txtData[2]->text(),
+                 QStringLiteral("300,00"));
+    } else {
+        return 2;
+    }
+    if (failed || w->State() != FBJOURNL::JState::List) return 4;
+    return answerCount(ctx, made);
 }

@@ -337,6 +337,35 @@ TEST(AccountSheetEdit, AnEntryChangedByAnotherCopyIsNotWrittenAndTheSheetIsListe
     EXPECT_TRUE(otherCopyGetsTheLock(b));
 }
 
+// Another copy is inside a posting into the year (it holds the posting mark, as a
+// cancellation does while it moves the month's entries) when the corrected text is to be
+// written: the text waits for it, and a user who gives up is told that nothing was saved.
+TEST(AccountSheetEdit, ATextWaitsForAnotherCopysPostingMark)
+{
+    SheetBooks b;
+    FBKONTO* w = sheet1200(b);
+    ASSERT_NE(w, nullptr);
+    int nr = 0;
+    const int row = rowOfMonth(w, 3, nr);
+    ASSERT_GT(row, 1);
+    selectRow(w, row);
+    QTest::keyClick(w->flxgLst, Qt::Key_E);
+    ASSERT_EQ(w->Modus, 2);
+    w->txtEdit[0]->setText("Darf nicht landen");
+    auto other = rt::test::spawnHelper("post-mark-hold", b.dir, QStringList{"1", QString::number(Year), "3"});
+    ASSERT_TRUE(other->ready());
+    const auto before = snapshot(b.data());
+    {
+        rt::test::NoLockPatience quick;
+        MsgScript boxes{{"FPOST26.001", Answer::Cancel}, {"Der Buchungstext konnte nicht gespeichert werden"}};
+        QTest::keyClick(w->txtEdit[0], Qt::Key_Return);
+    }
+    EXPECT_EQ(w->Modus, 0);
+    EXPECT_EQ(snapshot(b.data()), before) << "nothing written beside the other copy's posting";
+    EXPECT_NE(w->flxgLst->text(row, 2), "Darf nicht landen");
+    other.reset();
+}
+
 TEST(AccountSheetEdit, ExportColumns)
 {
     // cells: Nr, Datum, Text, Soll, Haben, GgKto, UKto, Kst, (beyond)

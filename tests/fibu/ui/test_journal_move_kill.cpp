@@ -17,6 +17,8 @@
 #include <QCoreApplication>
 #include <QFile>
 
+#include <algorithm>
+
 using namespace fibutest;
 
 namespace {
@@ -57,6 +59,26 @@ int addTenantEntries(JournalBooks& b)
 
 class JournalMoveKilled : public ::testing::TestWithParam<MoveCase> {};
 
+// The next open after a copy ended inside its step (its mark left): the repair says it
+// rebuilt March, and nothing else is said.
+void reopenRepaired(JournalBooks& b)
+{
+    QStringList told;
+    {
+        rt::test::ScopedDialogHandler h([&](const rt::DialogRequest& r) {
+            told << r.text;
+            return rt::DialogReply{rt::Answer::Ok, {}, {}};
+        });
+        FBJOURNL* w = b.open();
+        EXPECT_EQ(w->State(), JState::List);
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    ASSERT_EQ(told.size(), 1) << qPrintable(told.join("|"));
+    EXPECT_TRUE(told[0].contains("MÄRZ 2026 wurden aus den Journalen neu aufgebaut")) << qPrintable(told[0]);
+    EXPECT_FALSE(told[0].contains("beschädigt"));
+}
+
 } // namespace
 
 TEST_P(JournalMoveKilled, EveryWriteOfTheMoveIsFinishedByTheNextOpen)
@@ -91,20 +113,7 @@ TEST_P(JournalMoveKilled, EveryWriteOfTheMoveIsFinishedByTheNextOpen)
         copy->kill();
         ASSERT_TRUE(QFile::exists(mark)) << "the killed copy's mark stays";
 
-        QStringList told;
-        {
-            rt::test::ScopedDialogHandler h([&](const rt::DialogRequest& r) {
-                told << r.text;
-                return rt::DialogReply{rt::Answer::Ok, {}, {}};
-            });
-            FBJOURNL* w = b.open();
-            EXPECT_EQ(w->State(), JState::List);
-            w->close();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-        ASSERT_EQ(told.size(), 1) << qPrintable(told.join("|"));
-        EXPECT_TRUE(told[0].contains("MÄRZ 2026 wurden aus den Journalen neu aufgebaut")) << qPrintable(told[0]);
-        EXPECT_FALSE(told[0].contains("beschädigt"));
+        reopenRepaired(b);
         EXPECT_FALSE(QFile::exists(mark));
 
         const QList<QByteArray> after = monthEntries(journal);
@@ -130,3 +139,101 @@ INSTANTIATE_TEST_SUITE_P(Moves, JournalMoveKilled,
                                            MoveCase{"DeletePlainPersonEntry", "delete", 0, true}),
                          [](const ::testing::TestParamInfo<MoveCase>& i) { return std::string(i.param.name); });
 
+
+// The sort by date, and a person's entry typed new, inserted or changed in the journal
+// window, each write the month and the tenants' accounts in one noted step. A copy killed
+// at any of its writes leaves, after the next open, the month as a run to the end leaves
+// it (no entry twice or lost) and every tenant's account equal to the journal's entries.
+namespace {
+
+struct EntryCase {
+    const char* name;
+    const char* op;         // "sort", "new", "insert", "change"
+    double tenant3, tenant5;   // what March books on tenants 3 and 5 after the step (330,00 and 0 before)
+};
+
+class JournalEntryKilled : public ::testing::TestWithParam<EntryCase> {};
+
+bool byDate(const QByteArray& a, const QByteArray& b)
+{
+    return rt::decodeRecord<FIBU_F::JrnRecord>(a).Datum.b < rt::decodeRecord<FIBU_F::JrnRecord>(b).Datum.b;
+}
+
+} // namespace
+
+TEST_P(JournalEntryKilled, EveryWriteIsFinishedByTheNextOpenWithTheTenantsAccounts)
+{
+    const EntryCase c = GetParam();
+    const QString op = QString::fromLatin1(c.op);
+    JournalBooks b;   // booking month March, in date order
+    const QString journal = b.year(1, Year, FIBU_F::JrnFileName(1, Year, 3));
+    // Two entries out of date order behind it, then tenant 3's two entries (25. and 26.).
+    setEntry(3, 3, 77.0, b.k4930, b.k1000);
+    b.marchCount += FIBU_U::JrnPostRec(1);
+    setEntry(3, 22, 66.0, b.k4930, b.k1000);
+    b.marchCount += FIBU_U::JrnPostRec(1);
+    const int count = addTenantEntries(b);
+    ASSERT_GE(count, 6);
+    bookscheck::expectPersonAgrees('M', Tenant, 3);
+    const QList<QByteArray> before = monthEntries(journal);
+    ASSERT_EQ(before.size(), count);
+
+    // The table of writes: each move's note, its places from the first it changes to the
+    // end, its header; then each tenant's account the entry moves.
+    QList<QByteArray> sorted = before;
+    std::stable_sort(sorted.begin(), sorted.end(), byDate);
+    int first = 0;
+    while (first < count && sorted[first] == before[first]) ++first;
+    ASSERT_LT(first, count - 4) << "the sort moves most of the month";
+    const int n = count - 1;   // where the insert and the change act
+    // The insert first moves an empty entry in, before the user types: killed there, the
+    // empty entry goes again and nothing of the typed one is in the books.
+    const int emptyMoved = op == "insert" ? 1 + (count + 1 - n + 1) + 1 : 0;
+    const int writes = op == "sort" ? 1 + (count - first) + 1
+        : op == "new"               ? 1 + 1 + 1 + 1
+        : op == "insert"            ? emptyMoved + (1 + (count + 1 - n + 1) + 1 + 1)
+                                    : 1 + (count - n + 1) + 1 + 2;
+    const auto pristine = snapshot(b.dir.data());
+
+    auto expectTenantsAgree = [](double tenant3, double tenant5) {
+        EXPECT_NEAR(bookscheck::personRecount('M', Tenant, 3), tenant3, 1e-6);
+        EXPECT_NEAR(bookscheck::personRecount('M', 5, 3), tenant5, 1e-6);
+        bookscheck::expectPersonAgrees('M', Tenant, 3);
+        bookscheck::expectPersonAgrees('M', 5, 3);
+        expectBooksAgree(FIBU_F::KplMax);
+    };
+
+    // Run to its end, the copy then ended before its month save.
+    auto whole = rt::test::spawnHelper("journal-person-and-stop", b.dir, QStringList{op, "-1"});
+    ASSERT_TRUE(whole->ready());
+    EXPECT_EQ(whole->send("writes"), QString::number(writes)) << "every write of the step is a kill point";
+    whole->kill();
+    reopenRepaired(b);
+    const QList<QByteArray> expected = monthEntries(journal);
+    expectTenantsAgree(c.tenant3, c.tenant5);
+    if (op == "sort") {
+        EXPECT_TRUE(expected == sorted) << "ordered by date, equal dates in their order";
+    } else {
+        EXPECT_EQ(expected.size(), op == "change" ? count : count + 1);
+        EXPECT_TRUE(expected.mid(0, n - 1) == before.mid(0, n - 1)) << "the entries before the step stay";
+    }
+
+    for (int write = 0; write < writes; ++write) {
+        SCOPED_TRACE(::testing::Message() << c.name << ", killed after write " << write);
+        restoreSnapshot(b.dir.data(), pristine);
+        auto copy = rt::test::spawnHelper("journal-person-and-stop", b.dir, QStringList{op, QString::number(write)});
+        ASSERT_TRUE(copy->ready());
+        copy->kill();
+        reopenRepaired(b);
+        const bool typed = write >= emptyMoved;
+        EXPECT_TRUE(monthEntries(journal) == (typed ? expected : before)) << "no entry twice, none lost, each in its place";
+        expectTenantsAgree(typed ? c.tenant3 : 330.0, typed ? c.tenant5 : 0.0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, JournalEntryKilled,
+                         ::testing::Values(EntryCase{"SortByDate", "sort", 330.0, 0.0},
+                                           EntryCase{"NewPersonEntry", "new", 530.0, 0.0},
+                                           EntryCase{"InsertedPersonEntry", "insert", 530.0, 0.0},
+                                           EntryCase{"ChangedPersonEntry", "change", -120.0, 300.0}),
+                         [](const ::testing::TestParamInfo<EntryCase>& i) { return std::string(i.param.name); });

@@ -1,0 +1,235 @@
+// The journal window beside a copy that posts into its month without the Fibu lock (the
+// debit and clearing runs, a cancellation: they take the year's posting mark only). The
+// window shows the month; the other copy posts into it or takes an entry out; then the
+// window's user enters, changes or deletes. The window's first write finds the month
+// changed under the mark: it shows the month as the file holds it, says so and writes
+// nothing; the user's next try acts on the entry shown. Every entry of both copies is in
+// the journal once, the window's list is the file, the balances those of the entries.
+#include "BooksCheck.h"
+#include "JournalEntrySupport.h"
+#include "JournalMoveSupport.h"
+#include "JournalTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+
+using namespace fibutest;
+
+namespace {
+
+struct BesideCase {
+    const char* name;
+    int month;            // 3: March with its entries; 4: April, no file yet
+    // "post": two entries posted; "remove": entry 3 taken out; "killed": the copy taking
+    // entry 3 out ended inside its move, leaving its mark for the next writer to finish
+    const char* other;
+    const char* action;   // the window's "new", "change" or "delete"
+};
+
+class JournalBesidePoster : public ::testing::TestWithParam<BesideCase> {};
+
+FIBU_F::JrnRecord decoded(const QByteArray& bytes) { return rt::decodeRecord<FIBU_F::JrnRecord>(bytes); }
+
+// Each entry the window lists is the file's at its place.
+void expectListIsFile(FBJOURNL* w, int per)
+{
+    const int count = storedCount(per);
+    ASSERT_EQ(FIBU_F::JrnHead.Anz, count);
+    for (int k = 1; k <= count; ++k) {
+        w->vscListe->setValue(k);
+        const int d = k - w->FirstVisible + 1;
+        const FIBU_F::JrnRecord e = storedEntry(per, k);
+        EXPECT_EQ(w->flxgLst->text(d, 2), QV_STD::RTrim(e.Text.str())) << "entry " << k;
+        EXPECT_EQ(w->flxgLst->text(d, 5), QV_STD::AmtFormat(0, 2, e.Betrag)) << "entry " << k;
+    }
+}
+
+} // namespace
+
+TEST_P(JournalBesidePoster, TheWindowShowsTheMonthAgainAndWritesAtItsPlaceNow)
+{
+    const BesideCase c = GetParam();
+    const QString other = QString::fromLatin1(c.other), action = QString::fromLatin1(c.action);
+    JournalBooks b(c.month);
+    const QString journal = b.year(1, Year, FIBU_F::JrnFileName(1, Year, c.month));
+    FBJOURNL* w = b.open();
+    ASSERT_EQ(w->State(), JState::List);
+    const QList<QByteArray> before = monthEntries(journal);
+    // The entry the user means to change or delete, made current in the window.
+    const int shownAt = 5;
+    QByteArray meant;
+    if (action != "new") {
+        ASSERT_GT(before.size(), shownAt);
+        meant = before[shownAt - 1];
+        w->vscListe->setValue(shownAt);
+        ASSERT_EQ(FIBU_F::JrnHead.Akt, shownAt);
+    }
+
+    // The other copy's posting, done before the window writes.
+    if (other == "post") {
+        auto poster = rt::test::spawnHelper("post-many", b.dir, QStringList{"1", "126", QString::number(c.month), "2", "1", "500"});
+        ASSERT_TRUE(poster->ready());
+        ASSERT_EQ(poster->send("go"), "started");
+        ASSERT_EQ(poster->send("posted"), "2");
+    } else if (other == "remove") {
+        auto remover = rt::test::spawnHelper("entry-remove-and-stop", b.dir, QStringList{QString::number(c.month), "3", "99"});
+        ASSERT_TRUE(remover->ready());
+        ASSERT_EQ(remover->send("count"), QString::number(before.size() - 1));
+    } else {
+        // Killed after its note and the first place it wrote.
+        auto remover = rt::test::spawnHelper("entry-remove-and-stop", b.dir, QStringList{QString::number(c.month), "3", "2"});
+        ASSERT_TRUE(remover->ready());
+        remover->kill();
+    }
+    QList<QByteArray> theirs = monthEntries(journal);
+    if (other == "killed") {
+        theirs = before;
+        theirs.removeAt(2);
+    }
+    ASSERT_NE(theirs, before);
+
+    const int command = action == "new" ? 1 : action == "change" ? 0 : 2;
+    {
+        // A move left by a copy that ended is finished first, and says so.
+        rt::test::MsgScript boxes;
+        if (other == "killed") boxes.add({"MÄRZ 2026 wurden aus den Journalen neu aufgebaut"});
+        boxes.add({"inzwischen an einem anderen Arbeitsplatz gebucht"});
+        w->CmdExec(2, command);
+    }
+    EXPECT_EQ(w->State(), JState::List);
+    EXPECT_TRUE(monthEntries(journal) == theirs) << "the first try writes nothing";
+    expectListIsFile(w, c.month);
+
+    // The user tries again, on the entry meant, wherever it stands now.
+    QList<QByteArray> expected = theirs;
+    const int at = int(theirs.indexOf(meant)) + 1;
+    if (action == "new") {
+        w->CmdExec(2, 1);
+        ASSERT_EQ(w->State(), JState::Entry);
+        w->txtData[1]->setText(QStringLiteral("02.%1.26").arg(c.month, 2, 10, QChar('0')));
+        w->txtData[2]->setText("Tankstelle");
+        w->txtData[3]->setText("119,00");
+        w->txtData[4]->setText("4530");
+        w->txtData[5]->setText("1200");
+        FIBU_F::JrnHead.Chg = 1;
+        w->cmdKeys[1]->click();   // "Ok"; the next new entry opens and is cancelled
+        ASSERT_EQ(w->State(), JState::Entry);
+        w->cmdKeys[0]->click();
+        const QList<QByteArray> after = monthEntries(journal);
+        ASSERT_EQ(after.size(), theirs.size() + 1);
+        EXPECT_TRUE(after.mid(0, theirs.size()) == theirs) << "the other copy's entries stay";
+        EXPECT_EQ(decoded(after.last()).Text.trimmed(), "Tankstelle");
+        EXPECT_DOUBLE_EQ(decoded(after.last()).Betrag, 119.0);
+        expected = after;
+    } else if (action == "change") {
+        ASSERT_GT(at, 0);
+        w->vscListe->setValue(at);
+        w->CmdExec(2, 0);
+        ASSERT_EQ(w->State(), JState::Entry);
+        w->txtData[3]->setText("999,00");
+        FIBU_F::JrnHead.Chg = 1;
+        w->cmdKeys[1]->click();
+        FIBU_F::JrnRecord changed = decoded(meant);
+        changed.Betrag = 999.0;
+        expected[at - 1] = rt::encodeRecord(changed);
+    } else {
+        ASSERT_GT(at, 0);
+        w->vscListe->setValue(at);
+        rt::test::MsgScript boxes{{"wirklich gelöscht", rt::Answer::Yes}};
+        w->CmdExec(2, 2);
+        expected.removeAt(at - 1);
+    }
+    EXPECT_EQ(w->State(), JState::List);
+    EXPECT_TRUE(monthEntries(journal) == expected) << "every entry of both copies once";
+    expectListIsFile(w, c.month);
+
+    // The month save writes the balances of every entry, the other copy's too.
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    expectBooksAgree(FIBU_F::KplMax);
+}
+
+INSTANTIATE_TEST_SUITE_P(Beside, JournalBesidePoster,
+                         ::testing::Values(BesideCase{"NewEntryAfterPostingIntoAMonthWithEntries", 3, "post", "new"},
+                                           BesideCase{"NewEntryAfterPostingIntoANewMonth", 4, "post", "new"},
+                                           BesideCase{"ChangeAfterAnEntryWasTakenOut", 3, "remove", "change"},
+                                           BesideCase{"DeleteAfterAnEntryWasTakenOut", 3, "remove", "delete"},
+                                           BesideCase{"DeleteAfterPosting", 3, "post", "delete"},
+                                           BesideCase{"NewEntryAfterARemovalWasCut", 3, "killed", "new"},
+                                           BesideCase{"DeleteAfterARemovalWasCut", 3, "killed", "delete"}),
+                         [](const ::testing::TestParamInfo<BesideCase>& i) { return std::string(i.param.name); });
+
+// Another copy is inside a posting into the year (it holds the posting mark) when the
+// user starts a new entry, and the user gives up waiting: nothing is written and the
+// user is told so; once the other copy is through, the entry goes behind its entries.
+TEST(JournalBesideMarkHolder, AMarkNotTakenWritesNothingAndSaysSo)
+{
+    JournalBooks b;
+    const QString journal = b.year(1, Year, FIBU_F::JrnFileName(1, Year, 3));
+    FBJOURNL* w = b.open();
+    ASSERT_EQ(w->State(), JState::List);
+    const QList<QByteArray> before = monthEntries(journal);
+    {
+        auto holder = rt::test::spawnHelper("post-mark-hold", b.dir, QStringList{"1", "126", "3"});
+        ASSERT_TRUE(holder->ready());
+        rt::test::NoLockPatience quick;
+        rt::test::MsgScript boxes{{"FPOST26.001", rt::Answer::Cancel}, {"Die Buchung wurde nicht gespeichert"}};
+        w->CmdExec(2, 1);
+    }
+    EXPECT_EQ(w->State(), JState::List);
+    EXPECT_TRUE(monthEntries(journal) == before) << "nothing written without the mark";
+    EXPECT_EQ(FIBU_F::JrnHead.Anz, before.size()) << "nothing listed as entered";
+    expectListIsFile(w, 3);
+
+    w->CmdExec(2, 1);
+    ASSERT_EQ(w->State(), JState::Entry);
+    EXPECT_EQ(FIBU_F::JrnHead.Anz, before.size() + 1);
+    w->cmdKeys[0]->click();
+    EXPECT_TRUE(monthEntries(journal) == before);
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    expectBooksAgree(FIBU_F::KplMax);
+}
+
+// Another copy holds the chart when the window's month is saved, and the user cancels the
+// chart's lock box: the balances are written, the chart's booking counts are not. The
+// window says so, and the next hold of the year counts them again from the journals.
+TEST(JournalBesideChartHolder, CountsTheChartDidNotTakeAreCountedAtTheNextHold)
+{
+    JournalBooks b;
+    FBJOURNL* w = b.open();
+    ASSERT_EQ(w->State(), JState::List);
+    w->CmdExec(2, 1);
+    ASSERT_EQ(w->State(), JState::Entry);
+    w->txtData[1]->setText("02.03.26");
+    w->txtData[2]->setText("Tankstelle");
+    w->txtData[3]->setText("119,00");
+    w->txtData[4]->setText("4530");
+    w->txtData[5]->setText("1200");
+    FIBU_F::JrnHead.Chg = 1;
+    w->cmdKeys[1]->click();
+    w->cmdKeys[0]->click();
+    ASSERT_EQ(w->State(), JState::List);
+    {
+        auto holder = rt::test::spawnHelper("chart-hold", b.dir, QStringList{"1", "126"});
+        ASSERT_TRUE(holder->ready());
+        rt::test::NoLockPatience quick;
+        // The save's box, then the window's closing reads of the chart: each cancelled.
+        rt::test::MsgScript boxes{{"FKPL26.001", rt::Answer::Cancel},
+                                  {"Buchungszähler des Kontenplans konnten nicht gespeichert werden"},
+                                  {"FKPL26.001", rt::Answer::Cancel},
+                                  {"FKPL26.001", rt::Answer::Cancel}};
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    {
+        rt::test::MsgScript boxes{{"MÄRZ 2026 wurden aus den Journalen neu aufgebaut"}};
+        ASSERT_EQ(FIBU_F::FibuLock(1, 1, Year), 1);
+        FIBU_F::FibuLock(0, 1, Year);
+    }
+    expectBooksAgree(FIBU_F::KplMax);
+}
