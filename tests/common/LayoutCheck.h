@@ -37,6 +37,8 @@
 #include <QToolButton>
 #include <QTreeView>
 
+#include <vector>
+
 namespace rt::test {
 
 namespace layout_detail {
@@ -218,9 +220,12 @@ inline void checkColumnTitles(const QWidget* w, const QWidget* top, QStringList&
                                   .arg(nameOf(g, top)).arg(c).arg(t.trimmed()).arg(span).arg(need);
             }
             // The data rows: the first cut text of the column is named. The first rows
-            // stand for a long list.
+            // stand for a long list, and its last row for the numbers that grow with it.
             const int last = std::min(g->rows(), g->fixedRows() + 500);
-            for (int r = g->fixedRows(); r < last; ++r) {
+            std::vector<int> rows;
+            for (int r = g->fixedRows(); r < last; ++r) rows.push_back(r);
+            if (g->rows() > last) rows.push_back(g->rows() - 1);
+            for (int r : rows) {
                 const QString t = g->text(r, c).trimmed();
                 if (t.isEmpty() || g->isRowHidden(r) || g->rowHeight(r) <= 0) continue;
                 int span = width;
