@@ -227,6 +227,11 @@ protected:
     //   }
     bool keepMinimumSize(double minWidth, double minHeight);
 
+public:
+    // The window system has answered the last request for the window's place and size,
+    // with that rectangle or another one: the window lies where the answer put it.
+    void requestAnswered();
+
 private:
     // Once the window manager has put its frame around the shown window, a window that
     // came out larger than the screen area or off it is fitted into it, once.
