@@ -463,6 +463,21 @@ void StatusBar::setPanelCount(int n)
         addWidget(l, panels_.empty() ? 1 : 0);
         panels_.push_back(l);
     }
+    keepPanelsWhole();
+}
+
+void StatusBar::setFixedHeight(int h)
+{
+    asked_ = h;
+    keepPanelsWhole();
+}
+
+void StatusBar::keepPanelsWhole()
+{
+    if (asked_ < 0) return;
+    // The status line's own size hint holds its panels' lines in their frames and the
+    // room it keeps around them.
+    QWidget::setFixedHeight(std::max(asked_, QStatusBar::sizeHint().height()));
 }
 
 QLabel* StatusBar::panel(int i) const { return i >= 1 && i <= int(panels_.size()) ? panels_[i - 1] : nullptr; }

@@ -125,8 +125,13 @@ public:
     QString panelText(int i) const;
     void setPanelWidth(int i, double twips);
     QLabel* panel(int i) const;
+    // The status line's height as the window lays it out, raised where its panels need
+    // more: each panel shows its line whole inside its frame, descenders included.
+    void setFixedHeight(int h);
 
 private:
+    void keepPanelsWhole();
+    int asked_ = -1;
     std::vector<QLabel*> panels_;
 };
 

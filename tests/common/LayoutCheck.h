@@ -16,6 +16,7 @@
 #include "Grid.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QAbstractScrollArea>
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,6 +25,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -269,6 +271,24 @@ inline void checkColumnTitles(const QWidget* w, const QWidget* top, QStringList&
     }
 }
 
+// The panels of a status line: each as wide as its text, as high as its lines of text
+// inside its frame (a lower one cuts the descenders and leaves a strip of its frame
+// beneath), and inside the status line.
+inline void checkStatusBar(const QStatusBar* bar, const QWidget* top, QStringList& faults)
+{
+    for (const QLabel* l : bar->findChildren<const QLabel*>(Qt::FindDirectChildrenOnly)) {
+        if (!l->isVisible() || l->text().isEmpty()) continue;
+        const int high = lineCount(l->text()) * QFontMetrics(l->font()).height() + 2 * l->frameWidth()
+                         + 2 * std::max(0, l->margin());
+        if (l->height() < high)
+            faults << QStringLiteral("%1 is %2 px high, needs %3").arg(nameOf(l, top)).arg(l->height()).arg(high);
+        if (!bar->rect().contains(l->geometry()))
+            faults << QStringLiteral("%1 lies outside its status line (%2,%3 %4x%5 in %6x%7)")
+                          .arg(nameOf(l, top)).arg(l->x()).arg(l->y()).arg(l->width()).arg(l->height())
+                          .arg(bar->width()).arg(bar->height());
+    }
+}
+
 inline void walk(const QWidget* parent, const QWidget* top, QStringList& faults)
 {
     QList<const QWidget*> shown;
@@ -318,6 +338,8 @@ inline void walk(const QWidget* parent, const QWidget* top, QStringList& faults)
     for (const QWidget* w : shown)
         if (isControl(w) && !qobject_cast<const QAbstractScrollArea*>(w) && !qobject_cast<const QComboBox*>(w))
             walk(w, top, faults);
+    for (const QWidget* w : shown)
+        if (auto* bar = qobject_cast<const QStatusBar*>(w)) checkStatusBar(bar, top, faults);
 }
 
 // Every box one types into takes a click: it takes the focus by the mouse, and a click
@@ -353,6 +375,15 @@ inline QStringList layoutFaults(const QWidget* window)
     QStringList faults;
     if (!window || !window->isVisible()) return {QStringLiteral("the window is not shown")};
     layout_detail::walk(window, window, faults);
+    // A message box is at least as wide as its title in the title bar, beside the
+    // window's icon and buttons there.
+    if (qobject_cast<const QMessageBox*>(window) && !window->windowTitle().isEmpty()) {
+        const int need = layout_detail::textWidth(QApplication::font(), window->windowTitle())
+                         + 3 * window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
+        if (window->width() < need)
+            faults << QStringLiteral("the message box \"%1\" is %2 px wide, its title needs %3")
+                          .arg(window->windowTitle()).arg(window->width()).arg(need);
+    }
     layout_detail::checkClickable(window, faults);
     for (const rt::AltKey& k : rt::altKeys(window))
         if (!k.clashes.isEmpty())
