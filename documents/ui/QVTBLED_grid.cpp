@@ -7,9 +7,11 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QHeaderView>
+#include <QStyle>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -156,6 +158,17 @@ void TableGrid::GridInit(int cols, int rows)
 void TableGrid::numberRows(int from)
 {
     for (int r = std::max(0, from); r < g->rows(); ++r) g->setText(r, 0, RowNumber(r));
+    fitNumberCol();
+}
+
+void TableGrid::fitNumberCol()
+{
+    // The number column is as wide as the largest row number in the grid's font with the
+    // cell's margins, and never narrower than its set width.
+    const QFontMetrics fm(g->font());
+    const int margin = 2 * (g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1);
+    const int need = fm.horizontalAdvance(RowNumber(lastRow())) + margin + 2;
+    g->setColWidth(0, std::max(NumberColWidth, rt::toTwips(need)));
 }
 
 // ---- rows ---------------------------------------------------------------------------------
@@ -165,6 +178,7 @@ void TableGrid::RowAdd()
     const int r = g->row();
     g->setRows(g->rows() + 1);
     g->setText(lastRow(), 0, RowNumber(lastRow()));
+    fitNumberCol();
     g->setRow(std::min(r + 1, lastRow()));
 }
 
@@ -371,6 +385,7 @@ void TableGrid::ColWidthsFit()
             widths[size_t(c)] = std::max(widths[size_t(c)], w);
         }
     if (widths.size() > 1) g->setColWidths(1, std::vector<double>(widths.begin() + 1, widths.end()));
+    fitNumberCol();
 }
 
 QString TableGrid::CellStatusText() const

@@ -87,5 +87,7 @@ public:
 
 private:
     void numberRows(int from);
+    // Widens the number column to the largest row number.
+    void fitNumberCol();
     rt::Grid* g;
 };

@@ -334,7 +334,10 @@ void FBKONTO::FormArrange()
     const double listH = qMax(1500.0, innerH - ParmHeight - KeyHeight - StatusHeight - 240);
     place(picListe, tw(picListe->x()), tw(picListe->y()), listW, listH);
     const double gridW = listW - 120;
-    const double gridH = std::floor((listH - SumHeight) / RowHeight) * RowHeight;
+    // Whole rows of what the box leaves below the list's top, the gap and the totals row,
+    // less a pixel that the rounding of each to pixels may take.
+    const double gridH =
+        qMax(RowHeight, std::floor((listH - tw(flxgLst->y()) - 20 - SumHeight - tw(1)) / RowHeight) * RowHeight);
     place(flxgLst, tw(flxgLst->x()), tw(flxgLst->y()), gridW, gridH);
     // Whole rows that show: the title rows and the entry rows that fit below them (the
     // frame and the horizontal scroll bar, as the last column lies beyond the visible

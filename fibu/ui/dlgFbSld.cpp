@@ -68,8 +68,12 @@ dlgFbSld::dlgFbSld(const Balances& sldVor, const Balances& sldMon, QWidget* pare
 
     ListInit();
 
-    // The designed layout: the grid with 18 rows over the buttons.
-    const int w = rt::toPx(2400 + 3 * 1200 + 600);
+    // The designed layout: the grid with 18 rows over the buttons, as wide as its
+    // columns of names and amounts (the names whole, the window cannot be widened), on
+    // the screen at most.
+    int columns = 0;
+    for (int c = 0; c < 4; ++c) columns += flxgLst->columnWidth(c);
+    const int w = std::min(columns + rt::toPx(600), rt::screenArea().width() - 40);
     const int h = rt::toPx(flxgLst->rowHeight(0)) * VisibleRows + 2 * flxgLst->frameWidth()
                   + flxgLst->horizontalScrollBar()->sizeHint().height();
     flxgLst->setGeometry(8, 8, w, h);
@@ -135,6 +139,8 @@ void dlgFbSld::GridFill()
         g->setText(i, 2, QV_STD::AmtFormat(0, 0, mon));
         g->setText(i, 3, QV_STD::AmtFormat(0, 0, QV_STD::AmtRound(vor + mon)));
     }
+    // Each account's name and amount whole.
+    rt::columnsToTexts(g);
     g->setRedraw(true);
 
     SelRow = KplHead.Pos;

@@ -6,9 +6,13 @@
 #include "Help.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
+#include <QStyle>
 
 namespace rt {
 namespace {
@@ -43,6 +47,15 @@ DialogReply showMessage(const DialogRequest& r)
     const int def = (r.style & DefaultButton3) ? 2 : (r.style & DefaultButton2) ? 1 : 0;
     if (def < int(buttons.size())) box.setDefaultButton(buttons[def].b);
     if (r.style & HelpButton) box.addButton(QMessageBox::Help);
+    // At least as wide as its title in the title bar, beside the window's icon and
+    // buttons there: a short note under a long title shows the title whole.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        const int title = QFontMetrics(QApplication::font()).horizontalAdvance(box.windowTitle())
+                          + 3 * box.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &box);
+        const QMargins m = grid->contentsMargins();
+        grid->addItem(new QSpacerItem(title - m.left() - m.right(), 0, QSizePolicy::Fixed, QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    }
     box.exec();
     // The Help button opens the help page and leaves the box open.
     while ((r.style & HelpButton) && box.standardButton(box.clickedButton()) == QMessageBox::Help) {

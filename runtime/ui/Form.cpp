@@ -2,6 +2,7 @@
 #include "WindowPlace.h"
 
 #include <QAbstractButton>
+#include <QAbstractNativeEventFilter>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
@@ -13,10 +14,16 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWindow>
+
+#include <xcb/xcb.h>
+
+#include <cstring>
+#include <deque>
 
 namespace rt {
 
@@ -63,9 +70,10 @@ QMargins& lastFrame();
 // The outer position a window was placed at while its frame was not known.
 constexpr const char* PlacedAt = "rtPlacedAt";
 // The inner rectangle last asked of the window system for a window, until the window
-// system reports it back. Until then the window system may still report where an older
-// request put the window: Qt takes each report as the window's geometry, so for a moment
-// the window seems to lie elsewhere or have another size.
+// system has answered that request, with that rectangle or another one. Until then the
+// window system may still report where an older request put the window: Qt takes each
+// report as the window's geometry, so for a moment the window seems to lie elsewhere or
+// have another size.
 constexpr const char* Asked = "rtAsked";
 
 // The frame a window's outer size is taken to include: the one it has, or where none is
@@ -141,6 +149,104 @@ QMargins& lastFrame()
 
 QMargins frameOf(const QWidget* w) { return windowFrame(w); }
 
+// When the window system has answered a request for a window's place and size. Under X
+// the window manager takes the request and answers it in its own time: with the
+// rectangle asked for or another one of its own (one that keeps the window on the screen
+// or clear of a panel), and maybe only after it has answered older requests, whose
+// reports arrive first. Behind each request the program asks the manager for the frame
+// of a window of its own that is never shown (_NET_REQUEST_FRAME_EXTENTS); the manager
+// handles what reaches it in order, so once it has set that window's frame extents it has
+// answered the request, and its answer has reached the program before the notice of the
+// extents. Where the program runs on no X server, or the manager never answers, the
+// request ends when the window system reports the rectangle asked for (Form::noteReport).
+class AnswerWatch : public QAbstractNativeEventFilter
+{
+public:
+    static AnswerWatch* get()
+    {
+        static AnswerWatch* watch = nullptr;
+        static bool tried = false;
+        if (tried) return watch;
+        tried = true;
+        auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+        xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+        if (!c) return nullptr;
+        watch = new AnswerWatch(c);
+        QCoreApplication::instance()->installNativeEventFilter(watch);
+        return watch;
+    }
+
+    // After a request for the window's geometry: the window is told once the manager
+    // has answered it, unless a later request is still open then.
+    void ask(Form* f)
+    {
+        due_.push_back({f, ++serial_});
+        f->setProperty(Due, serial_);
+        xcb_client_message_event_t m;
+        std::memset(&m, 0, sizeof m);
+        m.response_type = XCB_CLIENT_MESSAGE;
+        m.format = 32;
+        m.window = probe_;
+        m.type = request_;
+        xcb_send_event(conn_, 0, root_, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&m));
+        xcb_flush(conn_);
+    }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (type != "xcb_generic_event_t" || due_.empty()) return false;
+        const auto* e = static_cast<const xcb_generic_event_t*>(message);
+        if ((e->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return false;
+        const auto* p = reinterpret_cast<const xcb_property_notify_event_t*>(e);
+        if (p->window != probe_ || p->atom != extents_) return false;
+        const auto [form, serial] = due_.front();
+        due_.pop_front();
+        // Qt hands the reports it has read to the window after this event: the window
+        // looks at the answer once they are through.
+        if (form && form->property(Due).toULongLong() == serial)
+            QTimer::singleShot(0, form, [f = form.data(), serial] {
+                if (f->property(Due).toULongLong() == serial) f->requestAnswered();
+            });
+        return false;
+    }
+
+private:
+    static constexpr const char* Due = "rtAnswerDue";
+
+    explicit AnswerWatch(xcb_connection_t* c) : conn_(c)
+    {
+        root_ = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        request_ = atom("_NET_REQUEST_FRAME_EXTENTS");
+        extents_ = atom("_NET_FRAME_EXTENTS");
+        probe_ = xcb_generate_id(c);
+        const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_create_window(c, 0, probe_, root_, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT,
+                          XCB_CW_EVENT_MASK, &mask);
+        xcb_flush(c);
+    }
+
+    xcb_atom_t atom(const char* name)
+    {
+        xcb_intern_atom_reply_t* r =
+            xcb_intern_atom_reply(conn_, xcb_intern_atom(conn_, 0, uint16_t(std::strlen(name)), name), nullptr);
+        const xcb_atom_t a = r ? r->atom : 0;
+        std::free(r);
+        return a;
+    }
+
+    xcb_connection_t* conn_;
+    xcb_window_t root_ = 0, probe_ = 0;
+    xcb_atom_t request_ = 0, extents_ = 0;
+    quint64 serial_ = 0;
+    std::deque<std::pair<QPointer<Form>, quint64>> due_;
+};
+
+void noteWhenAnswered(Form* f)
+{
+    if (AnswerWatch* w = AnswerWatch::get()) w->ask(f);
+}
+
 // Puts a window's frame at an outer position, with an inner size, in one request: a move
 // alone would repeat Qt's copy of the size, a resize alone its copy of the place, either
 // of which may be an outdated report. Qt places a window never shown by its frame; one
@@ -156,8 +262,10 @@ void placeOuter(QWidget* w, QPoint outer, const QMargins& frame, QSize inner)
     }
     const QRect r(outer + QPoint(frame.left(), frame.top()), inner.expandedTo(w->minimumSize()).boundedTo(w->maximumSize()));
     // Noted before the request: Qt sends the window its own move and resize events at once.
-    if (qobject_cast<Form*>(w)) w->setProperty(Asked, r);
+    auto* form = qobject_cast<Form*>(w);
+    if (form) w->setProperty(Asked, r);
     w->setGeometry(r);
+    if (form) noteWhenAnswered(form);
 }
 
 } // namespace
@@ -355,6 +463,21 @@ void StatusBar::setPanelCount(int n)
         addWidget(l, panels_.empty() ? 1 : 0);
         panels_.push_back(l);
     }
+    keepPanelsWhole();
+}
+
+void StatusBar::setFixedHeight(int h)
+{
+    asked_ = h;
+    keepPanelsWhole();
+}
+
+void StatusBar::keepPanelsWhole()
+{
+    if (asked_ < 0) return;
+    // The status line's own size hint holds its panels' lines in their frames and the
+    // room it keeps around them.
+    QWidget::setFixedHeight(std::max(asked_, QStatusBar::sizeHint().height()));
 }
 
 QLabel* StatusBar::panel(int i) const { return i >= 1 && i <= int(panels_.size()) ? panels_[i - 1] : nullptr; }
@@ -639,6 +762,26 @@ void Form::noteReport(QEvent* e)
     // widget learns of this report after this filter, and only if it changes anything.
     setProperty(Asked, QVariant());
     QTimer::singleShot(0, this, [this] { fitOnceFramed(); });
+}
+
+void Form::requestAnswered()
+{
+    const QRect a = asked(this);
+    if (!a.isValid()) return;
+    setProperty(Asked, QVariant());
+    // Answered with another rectangle than the one asked for: the window lies there now.
+    // Where the widget has taken that report already, its resize handler and the screen
+    // fit passed it over as an older report: they look at it now. Where the report is
+    // still on its way, the widget takes it as its geometry once it arrives.
+    // A manager that gives the same other rectangle again is not asked once more.
+    const QRect answer = windowHandle() ? windowHandle()->geometry() : geometry();
+    const bool again = property("rtRefusedWith").toRect() == answer;
+    setProperty("rtRefusedWith", answer != a ? QVariant(answer) : QVariant());
+    if (answer != a && geometry() == answer && !again) {
+        QResizeEvent resized(size(), size());
+        QCoreApplication::sendEvent(this, &resized);
+    }
+    fitOnceFramed();
 }
 
 void Form::fitOnceFramed()

@@ -125,8 +125,13 @@ public:
     QString panelText(int i) const;
     void setPanelWidth(int i, double twips);
     QLabel* panel(int i) const;
+    // The status line's height as the window lays it out, raised where its panels need
+    // more: each panel shows its line whole inside its frame, descenders included.
+    void setFixedHeight(int h);
 
 private:
+    void keepPanelsWhole();
+    int asked_ = -1;
     std::vector<QLabel*> panels_;
 };
 
@@ -226,6 +231,11 @@ protected:
     //       if (keepMinimumSize(MinWidth, MinHeight)) FormArrange();
     //   }
     bool keepMinimumSize(double minWidth, double minHeight);
+
+public:
+    // The window system has answered the last request for the window's place and size,
+    // with that rectangle or another one: the window lies where the answer put it.
+    void requestAnswered();
 
 private:
     // Once the window manager has put its frame around the shown window, a window that

@@ -16,6 +16,7 @@
 #include "Grid.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QAbstractScrollArea>
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,6 +25,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -36,6 +38,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
+
+#include <vector>
 
 namespace rt::test {
 
@@ -218,9 +222,12 @@ inline void checkColumnTitles(const QWidget* w, const QWidget* top, QStringList&
                                   .arg(nameOf(g, top)).arg(c).arg(t.trimmed()).arg(span).arg(need);
             }
             // The data rows: the first cut text of the column is named. The first rows
-            // stand for a long list.
+            // stand for a long list, and its last row for the numbers that grow with it.
             const int last = std::min(g->rows(), g->fixedRows() + 500);
-            for (int r = g->fixedRows(); r < last; ++r) {
+            std::vector<int> rows;
+            for (int r = g->fixedRows(); r < last; ++r) rows.push_back(r);
+            if (g->rows() > last) rows.push_back(g->rows() - 1);
+            for (int r : rows) {
                 const QString t = g->text(r, c).trimmed();
                 if (t.isEmpty() || g->isRowHidden(r) || g->rowHeight(r) <= 0) continue;
                 int span = width;
@@ -261,6 +268,24 @@ inline void checkColumnTitles(const QWidget* w, const QWidget* top, QStringList&
         if (h->sectionSize(s) < need)
             faults << QStringLiteral("%1: column %2 title \"%3\" is %4 px wide, needs %5")
                           .arg(nameOf(w, top)).arg(s).arg(t).arg(h->sectionSize(s)).arg(need);
+    }
+}
+
+// The panels of a status line: each as wide as its text, as high as its lines of text
+// inside its frame (a lower one cuts the descenders and leaves a strip of its frame
+// beneath), and inside the status line.
+inline void checkStatusBar(const QStatusBar* bar, const QWidget* top, QStringList& faults)
+{
+    for (const QLabel* l : bar->findChildren<const QLabel*>(Qt::FindDirectChildrenOnly)) {
+        if (!l->isVisible() || l->text().isEmpty()) continue;
+        const int high = lineCount(l->text()) * QFontMetrics(l->font()).height() + 2 * l->frameWidth()
+                         + 2 * std::max(0, l->margin());
+        if (l->height() < high)
+            faults << QStringLiteral("%1 is %2 px high, needs %3").arg(nameOf(l, top)).arg(l->height()).arg(high);
+        if (!bar->rect().contains(l->geometry()))
+            faults << QStringLiteral("%1 lies outside its status line (%2,%3 %4x%5 in %6x%7)")
+                          .arg(nameOf(l, top)).arg(l->x()).arg(l->y()).arg(l->width()).arg(l->height())
+                          .arg(bar->width()).arg(bar->height());
     }
 }
 
@@ -313,6 +338,8 @@ inline void walk(const QWidget* parent, const QWidget* top, QStringList& faults)
     for (const QWidget* w : shown)
         if (isControl(w) && !qobject_cast<const QAbstractScrollArea*>(w) && !qobject_cast<const QComboBox*>(w))
             walk(w, top, faults);
+    for (const QWidget* w : shown)
+        if (auto* bar = qobject_cast<const QStatusBar*>(w)) checkStatusBar(bar, top, faults);
 }
 
 // Every box one types into takes a click: it takes the focus by the mouse, and a click
@@ -348,6 +375,15 @@ inline QStringList layoutFaults(const QWidget* window)
     QStringList faults;
     if (!window || !window->isVisible()) return {QStringLiteral("the window is not shown")};
     layout_detail::walk(window, window, faults);
+    // A message box is at least as wide as its title in the title bar, beside the
+    // window's icon and buttons there.
+    if (qobject_cast<const QMessageBox*>(window) && !window->windowTitle().isEmpty()) {
+        const int need = layout_detail::textWidth(QApplication::font(), window->windowTitle())
+                         + 3 * window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
+        if (window->width() < need)
+            faults << QStringLiteral("the message box \"%1\" is %2 px wide, its title needs %3")
+                          .arg(window->windowTitle()).arg(window->width()).arg(need);
+    }
     layout_detail::checkClickable(window, faults);
     for (const rt::AltKey& k : rt::altKeys(window))
         if (!k.clashes.isEmpty())

@@ -60,23 +60,35 @@ Session& session()
 }
 
 // Starts a program with its output thrown away; it ends with this process. keepFd stays
-// open in it (the pipe the server names its display on).
-pid_t spawn(const QString& program, const QStringList& args, int keepFd = -1)
+// open in it (the pipe the server names its display on). Its environment is this
+// process's with `extra` ("NAME=value") put over it, built before the fork: the child of
+// a process with threads may only call what is safe after fork() until it runs execve().
+pid_t spawn(const QString& program, const QStringList& args, int keepFd = -1, const QStringList& extra = {})
 {
     std::vector<QByteArray> words{QFile::encodeName(program)};
     for (const QString& a : args) words.push_back(a.toLocal8Bit());
     std::vector<char*> argv;
     for (QByteArray& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
+    std::vector<QByteArray> vars;
+    for (const QString& e : extra) vars.push_back(e.toLocal8Bit());
+    for (char** e = environ; *e; ++e) {
+        const QByteArray var(*e);
+        const QByteArray name = var.left(var.indexOf('=') + 1);
+        bool replaced = false;
+        for (const QString& x : extra) replaced = replaced || x.toLocal8Bit().startsWith(name);
+        if (!replaced) vars.push_back(var);
+    }
+    std::vector<char*> envp;
+    for (QByteArray& v : vars) envp.push_back(v.data());
+    envp.push_back(nullptr);
     const pid_t pid = fork();
     if (pid != 0) return pid;
     prctl(PR_SET_PDEATHSIG, SIGTERM);
     const int nul = open("/dev/null", O_RDWR);
     for (int fd : {0, 1, 2})
         if (fd != keepFd) dup2(nul, fd);
-    // The window manager reads no configuration of the user's: the same frames everywhere.
-    setenv("XDG_CONFIG_HOME", "/nonexistent", 1);
-    execv(argv[0], argv.data());
+    execve(argv[0], argv.data(), envp.data());
     _exit(127);
 }
 
@@ -166,13 +178,16 @@ QRect serverGeometry(xcb_window_t w)
 
 } // namespace
 
+QString managerName() { return qEnvironmentVariable("ZEPH_TEST_WM", QStringLiteral("openbox")); }
+
 bool start(QSize screen)
 {
     Session& s = session();
     const QString server = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-    const QString manager = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+    const QString name = managerName();
+    const QString manager = QStandardPaths::findExecutable(name);
     if (server.isEmpty()) return fail(QStringLiteral("Xvfb is not installed (scripts/setup installs it)"));
-    if (manager.isEmpty()) return fail(QStringLiteral("openbox is not installed (scripts/setup installs it)"));
+    if (manager.isEmpty()) return fail(QStringLiteral("%1 is not installed (scripts/setup installs it)").arg(name));
     int fds[2];
     if (pipe(fds) != 0) return fail(QStringLiteral("no pipe for the display number"));
     fcntl(fds[0], F_SETFD, FD_CLOEXEC);
@@ -186,15 +201,21 @@ bool start(QSize screen)
     const int display = s.server > 0 ? displayNumber(fds[0], s.server) : -1;
     close(fds[0]);
     if (display < 0) return fail(QStringLiteral("Xvfb did not start"));
-    const QByteArray name = ":" + QByteArray::number(display);
-    s.conn = xcb_connect(name.constData(), nullptr);
-    if (xcb_connection_has_error(s.conn)) return fail(QStringLiteral("no connection to Xvfb on %1").arg(QString::fromLatin1(name)));
+    const QByteArray screenName = ":" + QByteArray::number(display);
+    s.conn = xcb_connect(screenName.constData(), nullptr);
+    if (xcb_connection_has_error(s.conn))
+        return fail(QStringLiteral("no connection to Xvfb on %1").arg(QString::fromLatin1(screenName)));
     s.root = xcb_setup_roots_iterator(xcb_get_setup(s.conn)).data->root;
     s.request = atom(s.conn, "_NET_REQUEST_FRAME_EXTENTS");
     s.extents = atom(s.conn, "_NET_FRAME_EXTENTS");
     s.supporting = atom(s.conn, "_NET_SUPPORTING_WM_CHECK");
-    qputenv("DISPLAY", name);
-    s.manager = spawn(manager, {QStringLiteral("--sm-disable")});
+    qputenv("DISPLAY", screenName);
+    // The window manager reads no configuration of the user's: the same frames everywhere.
+    QStringList args;
+    if (name != QLatin1String("icewm")) args << QStringLiteral("--sm-disable");
+    s.manager = spawn(manager, args, -1,
+                      {QStringLiteral("XDG_CONFIG_HOME=/nonexistent"), QStringLiteral("ICEWM_PRIVCFG=/nonexistent"),
+                       QStringLiteral("GSETTINGS_BACKEND=memory")});
     // The manager is ready once it names itself on the root window.
     const auto until = Clock::now() + StartLimit;
     for (bool ready = false; !ready;) {
@@ -203,8 +224,8 @@ bool start(QSize screen)
         ready = r && xcb_get_property_value_length(r) > 0;
         std::free(r);
         if (ready) break;
-        if (s.manager <= 0 || ended(s.manager)) return fail(QStringLiteral("openbox did not start"));
-        if (Clock::now() > until) return fail(QStringLiteral("openbox did not take the screen"));
+        if (s.manager <= 0 || ended(s.manager)) return fail(QStringLiteral("%1 did not start").arg(name));
+        if (Clock::now() > until) return fail(QStringLiteral("%1 did not take the screen").arg(name));
         usleep(20000);
     }
     // A window never shown, whose frame the manager is asked for by settle().
@@ -253,8 +274,13 @@ void settle()
             const QRect g = t->geometry();
             const QMargins f = t->windowHandle()->frameMargins();
             // The program has not read every answer of the server yet while its own
-            // copy of a place differs from the server's.
-            seen = seen && serverGeometry(xcb_window_t(t->winId())) == g;
+            // copy of a place differs from the server's. The server counts device
+            // pixels, the program logical ones: with a scale factor the server's are
+            // taken to logical ones as Qt takes them (each number divided and rounded).
+            const QRect d = serverGeometry(xcb_window_t(t->winId()));
+            const qreal k = t->windowHandle()->devicePixelRatio();
+            const QRect logical(qRound(d.x() / k), qRound(d.y() / k), qRound(d.width() / k), qRound(d.height() / k));
+            seen = seen && logical == g;
             now += QStringLiteral("%1 %2,%3 %4x%5 %6 %7 %8 %9;")
                        .arg(quintptr(t)).arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height())
                        .arg(f.left()).arg(f.top()).arg(f.right()).arg(f.bottom());

@@ -1,7 +1,9 @@
 #pragma once
 // An X server of the test's own with a window manager, for window checks that need real
 // window frames (the offscreen platform has none): Xvfb on a free display number and
-// openbox, started before the QApplication and stopped when the process ends.
+// a window manager, started before the QApplication and stopped when the process ends.
+// The manager is the one ZEPH_TEST_WM names (openbox, icewm or metacity; openbox when
+// not set): each frames, places and answers requests in its own way.
 //
 //   main:  rt::test::x::start(QSize(1280, 1024));   // before QApplication
 //   test:  if (!rt::test::x::running()) GTEST_SKIP() << rt::test::x::whyNot().toStdString();
@@ -16,6 +18,9 @@ namespace rt::test::x {
 // points the program at it (DISPLAY, the xcb platform). False, with the reason kept for
 // whyNot(), where either cannot start.
 bool start(QSize screen);
+
+// The window manager start() runs.
+QString managerName();
 
 bool running();
 QString whyNot();

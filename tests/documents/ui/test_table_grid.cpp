@@ -3,6 +3,7 @@
 // the moves of the cell editor's keys.
 #include "Controls.h"
 #include "Grid.h"
+#include "LayoutCheck.h"
 #include "QVTBLED_grid.h"
 #include "TestSupport.h"
 
@@ -400,4 +401,32 @@ TEST_F(TableGridTest, EditorKeysWrapInTheRowAndStopAtTheEdges)
         EXPECT_EQ(g.rows(), c.rows) << c.r << "," << c.c;
     }
     EXPECT_EQ(g.text(4, 0), "4");
+}
+
+// The number column shows the largest row number whole, however many rows the table
+// has: after the set-up, after a row is added and once the widths are fitted to the texts.
+TEST(TableGridNumbers, TheNumberColumnShowsTheLargestRowNumberWhole)
+{
+    for (int rows : {9, 999, 9999, 99999, 100000}) {
+        SCOPED_TRACE(rows);
+        QWidget window;
+        window.resize(800, 400);
+        auto* g = new rt::Grid(&window);
+        g->setGeometry(0, 0, 800, 400);
+        TableGrid t(g);
+        window.show();
+        auto numberFaults = [&] {
+            QStringList out;
+            for (const QString& f : rt::test::layoutFaults(&window))
+                if (f.contains(QStringLiteral("column 0 "))) out << f;
+            return out.join('\n').toStdString();
+        };
+        t.GridInit(2, rows);
+        EXPECT_EQ(numberFaults(), "") << "after the set-up";
+        t.RowAdd();
+        EXPECT_EQ(g->text(g->rows() - 1, 0), QString::number(rows + 1));
+        EXPECT_EQ(numberFaults(), "") << "after a row was added";
+        t.ColWidthsFit();
+        EXPECT_EQ(numberFaults(), "") << "after the widths were fitted";
+    }
 }

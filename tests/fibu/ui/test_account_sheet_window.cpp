@@ -487,6 +487,27 @@ TEST(AccountSheetWindow, GridKeysAndMinimumSize)
     EXPECT_GE(w->height(), rt::toPx(8600));
 }
 
+// At every height from its least one up, the list's totals row lies inside the list's
+// box below the entry rows: the entry rows take whole rows of what is left, never the
+// pixel the totals need.
+TEST(AccountSheetWindow, TheTotalsRowLiesInsideTheListAtEveryHeight)
+{
+    SheetBooks b;
+    FBKONTO* w = b.openFromMenu();
+    ASSERT_NE(w, nullptr);
+    QString faults;
+    for (int h = rt::toPx(8600); h < rt::toPx(8600) + 40; ++h) {
+        w->resize(w->width(), h);
+        QApplication::processEvents();
+        const QWidget* box = w->flxgSum->parentWidget();
+        if (!box->rect().contains(w->flxgSum->geometry()) || w->flxgSum->y() < w->flxgLst->geometry().bottom())
+            faults += QStringLiteral("at %1 px: totals %2,%3 %4x%5 in %6x%7, entries end at %8\n")
+                          .arg(w->height()).arg(w->flxgSum->x()).arg(w->flxgSum->y()).arg(w->flxgSum->width())
+                          .arg(w->flxgSum->height()).arg(box->width()).arg(box->height()).arg(w->flxgLst->geometry().bottom());
+    }
+    EXPECT_TRUE(faults.isEmpty()) << faults.toStdString();
+}
+
 // Another copy was killed inside a posting, after its journal entry and before its
 // balances. The sheet opened from the menu holds no Fibu lock, yet it repairs the year
 // before it reads it: the box says so once, the mark is gone, and April's opening balance

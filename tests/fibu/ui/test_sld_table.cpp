@@ -7,6 +7,7 @@
 #include "PrintBooksSupport.h"
 
 #include "Grid.h"
+#include "LayoutCheck.h"
 #include "dlgFbSld.h"
 
 #include <QApplication>
@@ -78,8 +79,9 @@ TEST_F(SldTable, ColumnsAndAmountsOfTheMonth)
     ASSERT_EQ(d->flxgLst->rows(), KplHead.Anz + 1);
     EXPECT_EQ(d->flxgLst->cols(), 5);
     EXPECT_EQ(cells(*d, 0), QStringList({"Konto", "Vortrag EUR", "Saldo EUR", "Bestand EUR", ""}));
-    EXPECT_EQ(d->flxgLst->colWidth(0), 2400);
-    // A long designation is cut at the column's edge, not shortened to "0400-...".
+    // The designed width, or wider where a designation needs it (LongAccountNamesShowWhole).
+    EXPECT_GE(d->flxgLst->colWidth(0), 2400);
+    // A long designation is never shortened to "0400-...".
     EXPECT_EQ(d->flxgLst->textElideMode(), Qt::ElideNone);
     EXPECT_FALSE(d->flxgLst->wordWrap());
     for (int c = 1; c <= 3; ++c) EXPECT_TRUE(d->flxgLst->colAlignment(c) & Qt::AlignRight) << c;
@@ -305,4 +307,21 @@ TEST_F(SldTable, OpensOverItsCallerAndLeavesItInSight)
         d.cmdClose->click();
     }
     EXPECT_TRUE(caller.isVisible());
+}
+
+// Account names as long as the chart holds them show whole in the table, whose window
+// cannot be widened to read them: it is as wide as its names and amounts need, and lies
+// on the screen.
+TEST_F(SldTable, LongAccountNamesShowWhole)
+{
+    book(2);
+    for (int i = 1; i <= KplHead.Anz && i < 4; ++i) {
+        const QString number = KplLst[i].KtoBez.str().section(' ', 0, 0);
+        KplLst[i].KtoBez = number + QStringLiteral(" Techn. Anlagen, Maschinen WWW");
+    }
+    auto d = open();
+    QApplication::processEvents();
+    const QStringList faults = rt::test::layoutFaults(d.get());
+    EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+    EXPECT_TRUE(rt::screenArea().contains(rt::outerGeometry(d.get())));
 }

@@ -1,5 +1,7 @@
 #include "WindowTestSupport.h"
 #include "CommonDialogs.h"
+#include "DialogBoxes.h"
+#include "LayoutCheck.h"
 #include "Help.h"
 #include "Paths.h"
 #include "Settings.h"
@@ -13,6 +15,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileSystemModel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QTextBrowser>
@@ -236,4 +241,35 @@ TEST(CommonDialogs, FileDialogDatesFollowTheProgramsLocale)
     rt::test::ScopedDefaultLocale german(QLocale(QLocale::German, QLocale::Germany));
     EXPECT_EQ(dates->mapFromSource(file.siblingAtColumn(3)).data().toString(), "15.01.26 10:30");
     EXPECT_EQ(dates->mapFromSource(file).data().toString(), "KONTO.sta");
+}
+
+// A message box shown by the window system's handler is at least as wide as its title,
+// however short its text: a short note under a long title and a long one alike.
+TEST(MessageBoxes, AreAsWideAsTheirTitles)
+{
+    struct Case { const char* text; const char* title; } cases[] = {
+        {"Reorganisation  k o m p l e t t !", "Stammdaten Reorganisation"},
+        {"Ok", "Stammdaten Reorganisation der Adressen und Objekte"},
+        {"Eine längere Meldung, die breiter ist als ihr Titel in der Titelleiste.", "Kurz"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        QStringList faults;
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            seen = true;
+            faults = rt::test::layoutFaults(box);
+            box->button(QMessageBox::Ok)->click();
+        });
+        rt::DialogRequest r;
+        r.kind = rt::DialogRequest::Message;
+        r.text = QString::fromUtf8(c.text);
+        r.title = QString::fromUtf8(c.title);
+        r.style = rt::OkOnly;
+        rt::defaultDialogHandler(r);
+        EXPECT_TRUE(seen);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+    }
 }

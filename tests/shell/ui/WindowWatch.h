@@ -24,7 +24,7 @@ class WindowWatch : public QObject {
 public:
     struct Seen {
         QString name;                  // class name and title
-        QRect frame;                   // where it lay on the screen, frame included
+        QRect frame;                   // where it lay on the screen (shownArea)
         QStringList faults;
         std::vector<rt::AltKey> keys;
     };
@@ -48,8 +48,14 @@ public:
     {
         return {QString::fromLatin1(w->metaObject()->className()) + QStringLiteral(" [") + w->windowTitle()
                     + QLatin1Char(']'),
-                w->frameGeometry(), rt::test::layoutFaults(w), rt::altKeys(w)};
+                shownArea(w), rt::test::layoutFaults(w), rt::altKeys(w)};
     }
+
+    // Where a window is seen on the screen: its frame, or for a maximised window its
+    // inside. A maximised window's frame is the window manager's to lay out: some put its
+    // borders (or the invisible edges one drags to resize) past the screen's edges, where
+    // there is nothing to see.
+    static QRect shownArea(const QWidget* w) { return w->isMaximized() ? w->geometry() : w->frameGeometry(); }
 
     // Looks at every shown window not kept, then closes it.
     void sweep()

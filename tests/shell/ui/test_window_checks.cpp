@@ -5,6 +5,7 @@
 // the test command gives it), as only there windows get the frames a user's desktop
 // gives them; the executable is built for more than one edition.
 #include "ShellTestSupport.h"
+#include "WindowPlace.h"
 #include "WindowWatch.h"
 #include "WindowTestSupport.h"
 #include "XSession.h"
@@ -214,7 +215,8 @@ TEST_P(WindowGivenBack, FitsTheScreenAfterEachHandOver)
         const QRect f = rt::outerGeometry(a);
         if (f != firstBack)
             faults += after + QStringLiteral(" again: moved from ") + shownAt(firstBack) + QStringLiteral(" to ") + shownAt(f) + '\n';
-        if (!screen.contains(f)) faults += after + QStringLiteral(": at ") + shownAt(f) + '\n';
+        if (!screen.contains(a->isMaximized() ? WindowWatch::shownArea(a) : f))
+            faults += after + QStringLiteral(": at ") + shownAt(f) + '\n';
         // The window handed over to covered it at least at its size: it comes back no smaller.
         if (otherSize == was && f.size() != was)
             faults += after + QStringLiteral(": handed over at its size %1x%2, came back at %3x%4\n")
@@ -229,7 +231,7 @@ TEST_P(WindowGivenBack, FitsTheScreenAfterEachHandOver)
     if (a) a->close();
     settle();
     // The main window takes the place of the window it opened.
-    const QRect m = rt::outerGeometry(&w);
+    const QRect m = w.isMaximized() ? WindowWatch::shownArea(&w) : rt::outerGeometry(&w);
     if (w.isVisible() && !screen.contains(m))
         faults += QStringLiteral("the main window given back by ") + name + QStringLiteral(": at ") + shownAt(m) + '\n';
     EXPECT_TRUE(faults.isEmpty()) << faults.toStdString();
@@ -265,8 +267,9 @@ TEST_P(PreviewOnTheScreen, WithItsButtons)
         ran = true;
         QVPRNDOCUWindow* p = docu.Window();
         settle();
-        const QRect f = rt::outerGeometry(p);
+        const QRect f = p->isMaximized() ? WindowWatch::shownArea(p) : rt::outerGeometry(p);
         if (!screen.contains(f)) faults += QStringLiteral("the preview at ") + shownAt(f) + '\n';
+        if ((GetParam() == 2) != p->isMaximized()) faults += QStringLiteral("the preview is maximised only with sheets across\n");
         for (const QPushButton* b : {p->cmdPrint, p->cmdClose}) {
             const QRect r(b->mapToGlobal(QPoint()), b->size());
             if (!screen.contains(r)) faults += '"' + b->text().trimmed() + QStringLiteral("\" at ") + shownAt(r) + '\n';
@@ -282,3 +285,24 @@ TEST_P(PreviewOnTheScreen, WithItsButtons)
 INSTANTIATE_TEST_SUITE_P(Sheets, PreviewOnTheScreen, testing::Values(1, 2),
                          [](const testing::TestParamInfo<int>& i) { return i.param == 2 ? "Across" : "Upright"; });
 
+
+// A window asked for a rectangle the window manager does not give it (more than the
+// screen holds, where the manager keeps windows on the screen, or its inner area where
+// the outer one was asked): the answer, whatever it is, is where the window is from then
+// on, and the program's idea of its place is the one the window system shows.
+TEST(WindowRequests, AnAnswerWithAnotherRectangleIsWhereTheWindowIs)
+{
+    if (!rt::test::x::running()) GTEST_SKIP() << noServer();
+    const QRect screen = rt::screenArea();
+    rt::Form f(nullptr, rt::Form::WorkWindow);
+    f.show();
+    settle();
+    rt::moveWindow(&f, rt::toTwips(screen.x() + 40), rt::toTwips(screen.y() + 40), rt::toTwips(screen.width() / 2),
+                   rt::toTwips(screen.height() / 2));
+    settle();
+    rt::test::ScopedScreenArea larger(QRect(screen.topLeft(), screen.size() + QSize(600, 600)));
+    rt::moveWindow(&f, rt::toTwips(screen.x()), rt::toTwips(screen.y()), rt::toTwips(screen.width() + 500),
+                   rt::toTwips(screen.height() + 500));
+    settle();
+    EXPECT_EQ(shownAt(rt::placedGeometry(&f)).toStdString(), shownAt(rt::outerGeometry(&f)).toStdString());
+}
