@@ -83,11 +83,20 @@ int jrnClose();
 // Checks the file just opened whole; 1 when it holds bytes.
 int jrnCheck()
 {
-    const QByteArray bytes = QV_STD::FileGetWhole(month.nr, qint64(JrnMax + 1) * rt::recordSize<JrnRecord>());
-    // A journal that is there has at least its header: one of 0 bytes was cut, and is
-    // kept for the user as it is.
-    const QString reason =
-        bytes.isEmpty() ? QStringLiteral("leer") : check::journal(bytes, month.mdt, month.jahr, month.per);
+    // Read without a lock: another copy may be posting into the month meanwhile.
+    QByteArray bytes;
+    const QString reason = check::settled(
+        bytes,
+        [] {
+            QByteArray b = QV_STD::FileGetWhole(month.nr, qint64(JrnMax + 1) * rt::recordSize<JrnRecord>());
+            if (check::OnMonthRead) check::OnMonthRead(month.path);
+            return b;
+        },
+        // A journal that is there has at least its header: one of 0 bytes was cut, and
+        // is kept for the user as it is.
+        [](const QByteArray& b) {
+            return b.isEmpty() ? QStringLiteral("leer") : check::journal(b, month.mdt, month.jahr, month.per);
+        });
     month.state = reason.isEmpty() ? Month::State::Found : Month::State::Damaged;
     if (!reason.isEmpty()) check::report(check::Kind::Journal, month.path, reason);
     return bytes.isEmpty() ? 0 : 1;

@@ -35,13 +35,20 @@ bool sldOpened() { return sldNr != 0 || sldMissing; }
 // Checks the file just opened whole; 1 when it holds bytes.
 int sldCheck(int mdt, int jahr)
 {
-    const QByteArray bytes = QV_STD::FileGetWhole(sldNr, qint64(SldRecNo(KplMax, SldPeriods - 1)) * SldRecLen);
+    // Read without a lock: another copy may be posting into the year meanwhile.
+    QByteArray bytes;
+    const QString reason = check::settled(
+        bytes, [] { return QV_STD::FileGetWhole(sldNr, qint64(SldRecNo(KplMax, SldPeriods - 1)) * SldRecLen); },
+        [&](const QByteArray& b) {
+            const qint64 len = b.size();
+            QString why = len > 0 ? check::balances(b) : QString();
+            // A cut file read as zeros and written back would lose every balance behind
+            // its end. The periods a crash mark names count only for an empty file.
+            if (why.isEmpty())
+                why = SldCutReason(mdt, jahr, len, len == 0 ? PostMarkPeriods(mdt, jahr) : std::vector<int>());
+            return why;
+        });
     const qint64 len = bytes.size();
-    QString reason = len > 0 ? check::balances(bytes) : QString();
-    // A cut file read as zeros and written back would lose every balance behind its end.
-    // The periods a crash mark names count only for an empty file.
-    if (reason.isEmpty())
-        reason = SldCutReason(mdt, jahr, len, len == 0 ? PostMarkPeriods(mdt, jahr) : std::vector<int>());
     sldBad = !reason.isEmpty();
     if (sldBad) check::report(check::Kind::Balances, sldPath, reason);
     return len > 0 ? 1 : 0;

@@ -1,6 +1,8 @@
 // Helper-process commands of the tests of shared files: a copy holding the year's chart,
 // a copy killed as it makes a file, and a writer held half-way through an append.
 #include "FIBU_F.h"
+#include "FIBU_F_check.h"
+#include "FIBU_U.h"
 #include "MDT_F.h"
 #include "Paths.h"
 #include "QV_Sys.h"
@@ -10,10 +12,35 @@
 
 namespace {
 
+// Every box the copy shows is kept and answered Cancel.
+QStringList& shown()
+{
+    static QStringList b;
+    return b;
+}
+
 void startCopy(int mdt)
 {
     QV_Sys::DataPath = rt::storedDir(rt::dataDirOverride());
     MDT_F::MdtNr = mdt;
+    rt::setDialogHandler([](const rt::DialogRequest& r) {
+        shown() << r.text;
+        return rt::DialogReply{rt::Answer::Cancel, {}, {}};
+    });
+}
+
+rt::test::HelperContext* heldCtx = nullptr;
+
+// Holds the copy once: READY, then one line from the test, answered "going".
+void holdOnce(const QString&)
+{
+    if (!heldCtx) return;
+    rt::test::HelperContext& ctx = *heldCtx;
+    heldCtx = nullptr;
+    ctx.ready();
+    QString line;
+    ctx.readLine(line);
+    ctx.reply("going");
 }
 
 } // namespace
@@ -38,5 +65,56 @@ ZEPH_HELPER("chart-hold", chartHold)
         }
     }
     if (held) FIBU_F::KplFile("ct", mdt, year);
+    return 0;
+}
+
+// month-read-held MDT YEAR PER: opens a month journal as the readers that take no lock
+// do, and stops right after its first read of the file: READY comes from there. The
+// first line lets it go on (answered "going"); every further line is answered with the
+// entry count it then read and the boxes shown, joined by "|".
+ZEPH_HELPER("month-read-held", monthReadHeld)
+{
+    const int mdt = ctx.args.value(0).toInt(), year = ctx.args.value(1).toInt(), per = ctx.args.value(2).toInt();
+    startCopy(mdt);
+    heldCtx = &ctx;
+    FIBU_F::check::OnMonthRead = holdOnce;
+    FIBU_F::JrnFile("ot", mdt, year, per, 0);
+    FIBU_F::check::OnMonthRead = nullptr;
+    FIBU_F::JrnFile("get", mdt, year, per, 0);
+    const int count = FIBU_F::JrnHead.Anz;
+    FIBU_F::JrnFile("ct", mdt, year, per, 0);
+    if (heldCtx) return 3;   // never read the month
+    QString line;
+    while (ctx.readLine(line)) ctx.reply((QStringList(QString::number(count)) << shown()).join('|'));
+    return 0;
+}
+
+// month-poster MDT FIRST LAST FROM COUNT: after READY waits for "go" (answered
+// "started"), then posts COUNT entries of key 1 to key 3 into each year FIRST..LAST
+// without the Fibu lock, entry i of the year into month i % 12 + 1, the amounts FROM
+// and up, one more each entry. The next line is answered with the entries posted and
+// the boxes shown, joined by "|".
+ZEPH_HELPER("month-poster", monthPoster)
+{
+    const int mdt = ctx.args.value(0).toInt(), first = ctx.args.value(1).toInt(), last = ctx.args.value(2).toInt();
+    const int from = ctx.args.value(3).toInt(), count = ctx.args.value(4).toInt();
+    startCopy(mdt);
+    ctx.ready();
+    QString line;
+    if (!ctx.readLine(line)) return 3;
+    ctx.reply("started");
+    int posted = 0, amount = from;
+    for (int year = first; year <= last; ++year) {
+        for (int i = 0; i < count; ++i) {
+            FIBU_F::Jrn = FIBU_F::JrnRecord();
+            FIBU_F::Jrn.Datum = rt::PackedDate(year, i % 12 + 1, 3);
+            FIBU_F::Jrn.Text = QStringLiteral("Andere Kopie");
+            FIBU_F::Jrn.Betrag = amount++;
+            FIBU_F::Jrn.Per = 1;
+            FIBU_F::Jrn.An = 3;
+            if (FIBU_U::JrnPostRec(mdt) == 1) ++posted;
+        }
+    }
+    while (ctx.readLine(line)) ctx.reply((QStringList(QString::number(posted)) << shown()).join('|'));
     return 0;
 }
