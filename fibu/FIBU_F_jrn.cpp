@@ -144,7 +144,9 @@ int jrnOpen(int mdt, int jahr, int per)
 bool jrnMake()
 {
     const JrnHeader head = emptyHead(month.mdt, month.jahr, month.per);
-    const QV_STD::Made made = QV_STD::FileMakeWhole(month.path, rt::encodeRecord(head));
+    // Every write into a month is made under the year's posting mark: no other copy
+    // makes the month meanwhile.
+    const QV_STD::Made made = QV_STD::FileMakeWhole(month.path, rt::encodeRecord(head), QV_STD::Cover::Held);
     if (made == QV_STD::Made::Failed) return false;
     bool found = false;
     month.nr = QV_STD::FileOpenThere(month.path, rt::recordSize<JrnRecord>(), found);

@@ -1,8 +1,10 @@
 // Helper-process commands of the tests of shared files: a copy holding the year's chart,
 // a copy killed as it makes a file, and a writer held half-way through an append.
+#include "FBKNN_F.h"
 #include "FIBU_F.h"
 #include "FIBU_F_check.h"
 #include "FIBU_U.h"
+#include "FileWhole.h"
 #include "MDT_F.h"
 #include "Paths.h"
 #include "QV_Sys.h"
@@ -89,15 +91,17 @@ ZEPH_HELPER("month-read-held", monthReadHeld)
     return 0;
 }
 
-// month-poster MDT FIRST LAST FROM COUNT: after READY waits for "go" (answered
+// month-poster MDT FIRST LAST FROM COUNT [nolinks]: after READY waits for "go" (answered
 // "started"), then posts COUNT entries of key 1 to key 3 into each year FIRST..LAST
 // without the Fibu lock, entry i of the year into month i % 12 + 1, the amounts FROM
 // and up, one more each entry. The next line is answered with the entries posted and
-// the boxes shown, joined by "|".
+// the boxes shown, joined by "|". With "nolinks" files are made as on a file system
+// without links.
 ZEPH_HELPER("month-poster", monthPoster)
 {
     const int mdt = ctx.args.value(0).toInt(), first = ctx.args.value(1).toInt(), last = ctx.args.value(2).toInt();
     const int from = ctx.args.value(3).toInt(), count = ctx.args.value(4).toInt();
+    QV_STD::MakeWithoutLinks = ctx.args.value(5) == "nolinks";
     startCopy(mdt);
     ctx.ready();
     QString line;
@@ -116,5 +120,24 @@ ZEPH_HELPER("month-poster", monthPoster)
         }
     }
     while (ctx.readLine(line)) ctx.reply((QStringList(QString::number(posted)) << shown()).join('|'));
+    return 0;
+}
+
+// knn-load-held MDT KEY: loads the identifier list KEY of a client company that has no
+// copy of its own yet, which makes that copy from the standard, and stops with the copy
+// written beside its name, before it is put in place: READY comes from there. The
+// first line lets it go on (answered "going"); every further line is answered with the
+// load's result and the count of identifiers it holds, joined by "|".
+ZEPH_HELPER("knn-load-held", knnLoadHeld)
+{
+    startCopy(ctx.args.value(0).toInt());
+    heldCtx = &ctx;
+    QV_STD::OnMakeWritten = holdOnce;
+    const int loaded = FBKNN_F::KnnFile("load", ctx.args.value(1));
+    QV_STD::OnMakeWritten = nullptr;
+    if (heldCtx) return 3;   // made nothing
+    const QString said = QString::number(loaded) + "|" + QString::number(FBKNN_F::KnnHead.Anz);
+    QString line;
+    while (ctx.readLine(line)) ctx.reply(said);
     return 0;
 }
