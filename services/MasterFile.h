@@ -474,6 +474,13 @@ private:
             QV_STD::FileClose(stm);
             return 0;
         }
+        // Every values record is written whole: a file cut inside one lost part of the
+        // values, and a write past its end would hide the cut. Told and left as it is.
+        if (QV_STD::FileLof(val) % rt::recordSize<typename Spec::Val>() != 0) {
+            QV_STD::FileClose(val);
+            report(stm, b + "VAL.qvd");
+            return 0;
+        }
         s.stmNr = stm;
         s.valNr = val;
         s.openBase = b;
