@@ -115,7 +115,20 @@ int RemoveMarked(const std::vector<int>& pos, const std::vector<int>& rec, int j
 bool Repair(const std::function<bool()>& askIndex, const std::function<void()>& indexKilled)
 {
     if (AdrFile("lock", 0) != 1) return false;
-    AdrFile("recreate");
+    if (AdrFile("recreate") != 1) {
+        // The master did not open (told there) or its header could not be had: nothing
+        // was repaired, and the index stays as it is.
+        AdrFile("unlock");
+        return false;
+    }
+    if (const auto [from, to] = AdrRecreateDropped(); from > 0) {
+        const QString numbers = from == to ? QStringLiteral("die Nummer %1").arg(from)
+                                           : QStringLiteral("die Nummern %1 bis %2").arg(from).arg(to);
+        rt::MsgBox(QStringLiteral("Adressdatei ") + QV_STD::FileNative(AdrMasterPath())
+                       + QStringLiteral(":\r\nDer Kopf zählte ") + numbers
+                       + QStringLiteral(" ohne Datensatz in der Datei. Sie werden nicht mehr gezählt."),
+                   rt::OkOnly | rt::Information, QStringLiteral("Adressbuch reparieren"));
+    }
     if (askIndex && askIndex()) {
         // The index lock lies beside the index: it is opened for a moment to find it.
         const QString master = AdrHead.Grp.str() + "STM";
