@@ -6,6 +6,7 @@
 #include "Dialogs.h"
 #include "IDX_F.h"
 #include "MDT_F.h"
+#include "MasterFile.h"
 #include "QV_STD.h"
 
 #include <algorithm>
@@ -121,14 +122,9 @@ bool Repair(const std::function<bool()>& askIndex, const std::function<void()>& 
         AdrFile("unlock");
         return false;
     }
-    if (const auto [from, to] = AdrRecreateDropped(); from > 0) {
-        const QString numbers = from == to ? QStringLiteral("die Nummer %1").arg(from)
-                                           : QStringLiteral("die Nummern %1 bis %2").arg(from).arg(to);
-        rt::MsgBox(QStringLiteral("Adressdatei ") + QV_STD::FileNative(AdrMasterPath())
-                       + QStringLiteral(":\r\nDer Kopf zählte ") + numbers
-                       + QStringLiteral(" ohne Datensatz in der Datei. Sie werden nicht mehr gezählt."),
+    if (const auto [from, to] = AdrRecreateDropped(); from > 0)
+        rt::MsgBox(master::DroppedText(QStringLiteral("Adressdatei"), QV_STD::FileNative(AdrMasterPath()), from, to),
                    rt::OkOnly | rt::Information, QStringLiteral("Adressbuch reparieren"));
-    }
     if (askIndex && askIndex()) {
         // The index lock lies beside the index: it is opened for a moment to find it.
         const QString master = AdrHead.Grp.str() + "STM";

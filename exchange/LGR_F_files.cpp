@@ -241,6 +241,16 @@ QString LgrInfoDir() { return subDir(LgrDataDir() + "INFOX\\"); }
 QString LgrImageDir() { return subDir(LgrDataDir() + "IMAGES\\"); }
 QString LgrOldDir() { return baseDir(); }
 
+int LgrMendAhead(int& from, int& to)
+{
+    const int r = Files::MendAhead();
+    from = Files::Dropped().first;
+    to = Files::Dropped().second;
+    return r;
+}
+
+QString LgrMasterPath() { return Files::MasterPath(); }
+
 int LgrFile(const QString& cmd, int n)
 {
     int r = 1;

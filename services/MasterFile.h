@@ -73,6 +73,16 @@ struct Rules {
 inline const QString RecMsg = QStringLiteral("Datensatz ist in Bearbeitung!");
 inline const QString FileMsg = QStringLiteral("Datei ist in Bearbeitung!");
 
+// What a repair of a header counting ahead of its master file tells: kind ("Adressdatei",
+// "Artikeldatei") and path of the master, the first and last number no longer counted.
+inline QString DroppedText(const QString& kind, const QString& nativePath, int from, int to)
+{
+    const QString numbers = from == to ? QStringLiteral("die Nummer %1").arg(from)
+                                       : QStringLiteral("die Nummern %1 bis %2").arg(from).arg(to);
+    return kind + " " + nativePath + QStringLiteral(":\r\nDer Kopf zählte ") + numbers
+        + QStringLiteral(" ohne Datensatz in der Datei. Sie werden nicht mehr gezählt.");
+}
+
 // The working year of the program's settings (year - 1900).
 inline int WorkingYear()
 {
@@ -628,11 +638,11 @@ private:
 
     // "recreate": the counts of the header set to the file length. One that counts fewer
     // records than the file holds takes them up to the length. One that counts more
-    // (every other use refuses such a master as damaged) is mended only while this copy
-    // holds the whole-file lock, so that no other copy reserves a number meanwhile: it
-    // then counts the records the file holds, and the numbers it no longer counts are
-    // Dropped(). Without that lock such a master is refused as damaged.
-    static int recreate()
+    // (every other use refuses such a master as damaged) is mended as MendAhead() does
+    // while this copy holds the whole-file lock; without that lock it is refused.
+    static int recreate() { return setCounts(true); }
+
+    static int setCounts(bool raise)
     {
         s.dropped = {0, 0};
         const bool opened = s.stmNr == 0 || s.useCount == 0;
@@ -653,10 +663,10 @@ private:
                     h.*Spec::Field.Count = qint16(c);
                     if (h.*Spec::Field.Used > c) h.*Spec::Field.Used = qint16(c);
                 }
-                if (c > 0 && h.*Spec::Field.Count < c) h.*Spec::Field.Count = qint16(c);
-                if (c > 0 && h.*Spec::Field.Used < h.*Spec::Field.Count) h.*Spec::Field.Used = h.*Spec::Field.Count;
+                if (raise && c > 0 && h.*Spec::Field.Count < c) h.*Spec::Field.Count = qint16(c);
+                if (raise && c > 0 && h.*Spec::Field.Used < h.*Spec::Field.Count) h.*Spec::Field.Used = h.*Spec::Field.Count;
+                if (raise || s.dropped.first > 0) writeHead(h);
                 Spec::head() = h;
-                writeHead(h);
                 seen();
                 result = 1;
             }
@@ -666,8 +676,14 @@ private:
     }
 
 public:
-    // The first and last number the last "recreate" took out of the header's count
-    // ({0, 0} when it took none), and the master file it mended.
+    // A header that counts more records than the master file holds (a file cut at a
+    // record boundary; every other use refuses it as damaged) is set to count the
+    // records the file holds, while this copy holds the whole-file lock, so that no
+    // other copy reserves a number meanwhile; nothing else changes. 1 when the master
+    // opened (mended or not), 0 when it did not (a damaged one is told).
+    static int MendAhead() { return setCounts(false); }
+    // The first and last number the last "recreate" or MendAhead() took out of the
+    // header's count ({0, 0} when it took none), and the master file.
     static std::pair<int, int> Dropped() { return s.dropped; }
     static QString MasterPath() { return Spec::base() + "STM.qvd"; }
 };
