@@ -17,6 +17,7 @@
 
 #include <array>
 #include <functional>
+#include <utility>
 
 namespace ADR_F {
 
@@ -208,6 +209,11 @@ QString AdrOldDir();
 // changed in AdrHead since this copy last read or wrote the header are written, so a
 // window that writes its header at closing never undoes what other copies stored.
 int AdrFile(const QString& cmd, int n = 0);
+
+// The first and last address number the last "recreate" took out of a header that
+// counted more addresses than the master file holds ({0, 0}: none), and that file.
+std::pair<int, int> AdrRecreateDropped();
+QString AdrMasterPath();
 
 // Changes one header field in the file ("anzd" adds value, "aktsm", "anzsm", "aktpos"
 // set it) and leaves AdrHead in memory as it was. 1 done, 0 when the header lock was

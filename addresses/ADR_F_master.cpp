@@ -71,11 +71,10 @@ struct Book {
         AdrHeadRecord h;
         QV_STD::FileGetRec(nr, 1, h);
         if (h.HdrTag.str() != "JX" || h.HdrVersion < 1 || h.HdrVersion > AdrHdrVersion) return false;
-        // The count may run ahead of the file for a moment, by no more than the layer's
-        // bound: a new number is taken in the header before its record is written, by
-        // this copy or another. The allocator
-        // stops at IDX_F::IdxMaxPos, the largest count the 16-bit field holds, so a full
-        // book is sound.
+        // The count never runs ahead of the file: a new record is written before the
+        // header counts its number (the layer's usable() refuses a count beyond the
+        // file). The allocator stops at IDX_F::IdxMaxPos, the largest count the 16-bit
+        // field holds, so a full book is sound.
         if (h.RecMax < 0) return false;
         if (h.anzd < 0 || h.anzd > h.RecMax) return false;
         if (h.anzsm < 0 || h.anzsm > 4 || h.aktsm < 0 || h.aktsm > 3) return false;
@@ -220,6 +219,10 @@ int AdrFile(const QString& cmd, int n)
     }
     return 1;
 }
+
+std::pair<int, int> AdrRecreateDropped() { return Files::Dropped(); }
+
+QString AdrMasterPath() { return Files::MasterPath(); }
 
 int AdrHeadParm(const QString& cmd, int value)
 {

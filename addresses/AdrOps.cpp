@@ -6,6 +6,7 @@
 #include "Dialogs.h"
 #include "IDX_F.h"
 #include "MDT_F.h"
+#include "MasterFile.h"
 #include "QV_STD.h"
 
 #include <algorithm>
@@ -115,7 +116,15 @@ int RemoveMarked(const std::vector<int>& pos, const std::vector<int>& rec, int j
 bool Repair(const std::function<bool()>& askIndex, const std::function<void()>& indexKilled)
 {
     if (AdrFile("lock", 0) != 1) return false;
-    AdrFile("recreate");
+    if (AdrFile("recreate") != 1) {
+        // The master did not open (told there) or its header could not be had: nothing
+        // was repaired, and the index stays as it is.
+        AdrFile("unlock");
+        return false;
+    }
+    if (const auto [from, to] = AdrRecreateDropped(); from > 0)
+        rt::MsgBox(master::DroppedText(QStringLiteral("Adressdatei"), QV_STD::FileNative(AdrMasterPath()), from, to),
+                   rt::OkOnly | rt::Information, QStringLiteral("Adressbuch reparieren"));
     if (askIndex && askIndex()) {
         // The index lock lies beside the index: it is opened for a moment to find it.
         const QString master = AdrHead.Grp.str() + "STM";

@@ -59,9 +59,12 @@ int RemoveMarked(const std::vector<int>& pos, const std::vector<int>& rec, int j
 
 // Repairs the closed book of ADR_F::AdrHead.Grp under the whole-file lock: the header
 // is rebuilt from the file length (records taken out by deletions count as live
-// again); when askIndex() says yes and the index lock is granted, the index file is
-// deleted (built anew in record order when the book is opened) and indexKilled() runs.
-// false when the whole-file lock was refused.
+// again; a header that counted more addresses than the file holds counts those it
+// holds, and a box names the numbers no longer counted); when askIndex() says yes and
+// the index lock is granted, the index file is deleted (built anew in record order
+// when the book is opened) and indexKilled() runs. false when the whole-file lock was
+// refused or the master could not be opened (a damaged one is told): then nothing is
+// changed, the index included.
 bool Repair(const std::function<bool()>& askIndex, const std::function<void()>& indexKilled);
 
 // The compare key of the "Info/Tel" search (upper case; blanks, control characters,

@@ -257,45 +257,6 @@ void runRecords(Table& t, const RunContext& c, bool products)
     QV_STD::ErrLog(QStringLiteral("close"));
 }
 
-// Charts and identifier lists: appended to the loaded list, saved after the loop. The
-// chart is held from its load to its save ("ot" to "ct"), so that the booking counts it
-// writes back are those of the postings other copies made up to then: none can post
-// in between.
-void runList(Table& t, const RunContext& c, bool chart)
-{
-    const int n = int(t.rows.size());
-    const int held = chart ? FIBU_F::KplFile(QStringLiteral("ot"), c.kplMdt, c.kplJahr) : 0;
-    if (chart && held == 0) FIBU_F::KplFile(QStringLiteral("load"), c.kplMdt, c.kplJahr);
-    if (!chart) FBKNN_F::KnnFile(QStringLiteral("load"), c.knnKey.trimmed());
-    bool full = false;
-    {
-        rt::HourGlass wait;
-        for (int r = 0; r < n; ++r) {
-            if (t.status[r] == Imported) continue;
-            progress(c, r + 1, n);
-            const QStringList values = rowValues(t, r);
-            const int res = chart ? FIBU_U::KplImportAdd(t.titles, values) : FIBU_U::KnnImportAdd(t.titles, values);
-            if (res == 1) {
-                t.status[r] = Imported;
-            } else if (res < 0) {
-                t.status[r] = NotWritten;
-                full = true;
-                break;
-            }
-        }
-    }
-    if (chart) {
-        FIBU_F::KplFile(QStringLiteral("save"), c.kplMdt, c.kplJahr);
-        if (held != 0) FIBU_F::KplFile(QStringLiteral("ct"), c.kplMdt, c.kplJahr);
-    } else {
-        FBKNN_F::KnnFile(QStringLiteral("save"), c.knnKey.trimmed());
-    }
-    // Told once the list is saved: the chart is not held while the box waits.
-    if (full)
-        rt::MsgBox(chart ? QStringLiteral("Keine weiteren Konten möglich!") : QStringLiteral("Keine weiteren Kenner möglich!"),
-                   rt::AbortRetryIgnore | rt::Exclamation, QStringLiteral("Import"));
-}
-
 // The file lines of the rows not yet written, as ranges ("2-4, 7").
 QString linesLeft(const Table& t)
 {
@@ -323,12 +284,75 @@ QString linesLeft(const Table& t)
     return parts.join(QStringLiteral(", "));
 }
 
-// The run ends before row r: the year could not be had. The log names why and the rows
-// left unposted (the status of each keeps its row number, so a later run takes them).
-void stopLogged(const Table& t, const QString& why)
+// The run stops: the year or the list could not be had, or the list not saved. The log
+// names why and the rows left (the status of each keeps its row number, so a later run
+// takes them).
+void stopLogged(const Table& t, const QString& why, const QString& left = QStringLiteral("nicht gebucht"))
 {
-    QV_STD::ErrLog(QStringLiteral("add"), QStringLiteral("Import abgebrochen: ") + why
-                                              + QStringLiteral(" - nicht gebucht: Zeile ") + linesLeft(t));
+    QV_STD::ErrLog(QStringLiteral("add"), QStringLiteral("Import abgebrochen: ") + why + QStringLiteral(" - ") + left
+                                              + QStringLiteral(": Zeile ") + linesLeft(t));
+}
+
+// Charts and identifier lists: appended to the loaded list, saved after the loop. The
+// chart is held from its load to its save ("ot" to "ct"), so that the booking counts it
+// writes back are those of the postings other copies made up to then: none can post
+// in between. A chart that cannot be held (another copy holds it and the user gave up,
+// or it is damaged) takes no row: a chart loaded without the hold and saved would write
+// the run's view over what the other copy keeps. A row says "importiert!" only once the
+// list that holds it is on disk.
+void runList(Table& t, const RunContext& c, bool chart)
+{
+    static const QString NotImported = QStringLiteral("nicht importiert");
+    const int n = int(t.rows.size());
+    if (chart && FIBU_F::KplFile(QStringLiteral("ot"), c.kplMdt, c.kplJahr) == 0) {
+        FIBU_F::KplFile(QStringLiteral("clear"), 0, 0);
+        stopLogged(t, QStringLiteral("Kontenplan ") + FIBU_F::KplFileName(c.kplMdt, c.kplJahr)
+                          + QStringLiteral(" nicht verfügbar"),
+                   NotImported);
+        return;
+    }
+    if (!chart) FBKNN_F::KnnFile(QStringLiteral("load"), c.knnKey.trimmed());
+    bool full = false;
+    std::vector<int> added;
+    {
+        rt::HourGlass wait;
+        for (int r = 0; r < n; ++r) {
+            if (t.status[r] == Imported) continue;
+            progress(c, r + 1, n);
+            const QStringList values = rowValues(t, r);
+            const int res = chart ? FIBU_U::KplImportAdd(t.titles, values) : FIBU_U::KnnImportAdd(t.titles, values);
+            if (res == 1) {
+                added.push_back(r);
+            } else if (res < 0) {
+                t.status[r] = NotWritten;
+                full = true;
+                break;
+            }
+        }
+    }
+    bool saved;
+    if (chart) {
+        saved = FIBU_F::KplFile(QStringLiteral("save"), c.kplMdt, c.kplJahr) == 1;
+        saved = FIBU_F::KplFile(QStringLiteral("ct"), c.kplMdt, c.kplJahr) == 1 && saved;
+    } else {
+        saved = FBKNN_F::KnnFile(QStringLiteral("save"), c.knnKey.trimmed()) == 1;
+    }
+    if (saved) {
+        for (int r : added) t.status[r] = Imported;
+    } else if (!added.empty()) {
+        stopLogged(t, (chart ? QStringLiteral("Kontenplan ") + FIBU_F::KplFileName(c.kplMdt, c.kplJahr)
+                             : QStringLiteral("Kennerliste ") + FBKNN_F::KnnCfgName(c.knnKey.trimmed()))
+                          + QStringLiteral(" nicht gespeichert"),
+                   NotImported);
+        // What the run added is not in the file: the buffers are read again from it.
+        if (chart) FIBU_F::KplFile(QStringLiteral("clear"), 0, 0);
+        else FBKNN_F::KnnFile(QStringLiteral("load"), c.knnKey.trimmed());
+        return;
+    }
+    // Told once the list is saved: the chart is not held while the box waits.
+    if (full)
+        rt::MsgBox(chart ? QStringLiteral("Keine weiteren Konten möglich!") : QStringLiteral("Keine weiteren Kenner möglich!"),
+                   rt::AbortRetryIgnore | rt::Exclamation, QStringLiteral("Import"));
 }
 
 // A row refused because the year's posting mark stayed with another copy and the user

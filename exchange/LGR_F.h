@@ -146,6 +146,13 @@ QString LgrOldDir();       // where the ".DAT" generation lay: client or data di
 // "anzd", "create" and "recreate" change them, so a window writing back a header it
 // read earlier never takes away products another copy created meanwhile.
 int LgrFile(const QString& cmd, int n = 0);
+// While this copy holds the whole-file lock ("lock" 0): a header that counts more
+// products than the master file holds is set to count those it holds; from and to are
+// the first and last number no longer counted (0 when none). 1 when the master opened,
+// 0 when it did not (a damaged one is told).
+int LgrMendAhead(int& from, int& to);
+// The master file of the selected products.
+QString LgrMasterPath();
 
 // Movement file of year (a year value; the file is LGRSLD + year mod 100 as "00"):
 // "exist", "open" (0 when the file is empty or the open was cancelled), "close", "ot",

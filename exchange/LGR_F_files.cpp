@@ -51,9 +51,9 @@ struct Products {
     static void migrate() { LgrMigrate(0); }
 
     // A master file without the header tag is no product file of ours; one cut inside
-    // its header or a record lost products. The header's counts may run ahead of the
-    // records, by no more than the layer's bound: a new product's number is handed out
-    // before its record is written.
+    // its header or a record lost products. The header's counts never run ahead of the
+    // records: a new product's record is written before its number is counted (the
+    // layer's usable() refuses a count beyond the file).
     static bool sound(int nr)
     {
         const qint64 len = QV_STD::FileLof(nr);
@@ -240,6 +240,16 @@ QString LgrDataDir() { return subDir(baseDir() + "PRODUKTE\\"); }
 QString LgrInfoDir() { return subDir(LgrDataDir() + "INFOX\\"); }
 QString LgrImageDir() { return subDir(LgrDataDir() + "IMAGES\\"); }
 QString LgrOldDir() { return baseDir(); }
+
+int LgrMendAhead(int& from, int& to)
+{
+    const int r = Files::MendAhead();
+    from = Files::Dropped().first;
+    to = Files::Dropped().second;
+    return r;
+}
+
+QString LgrMasterPath() { return Files::MasterPath(); }
 
 int LgrFile(const QString& cmd, int n)
 {

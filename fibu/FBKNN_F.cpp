@@ -8,6 +8,7 @@
 #include "MDT_F.h"
 #include "OpenRetry.h"
 #include "Paths.h"
+#include "FileWhole.h"
 #include "QV_STD.h"
 #include "QV_Sys.h"
 
@@ -63,7 +64,8 @@ QString stdProgramPath(const QString& name)
     return rt::resourcesDir() + "/" + name;
 }
 
-void write(const QString& path)
+// The list's bytes as the buffers hold it.
+QByteArray bytesOf()
 {
     KnnHead.Tag = "JX";
     KnnHead.Format = KnnFormat;
@@ -72,11 +74,22 @@ void write(const QString& path)
     head.Anz = qint16(n);
     QByteArray bytes = rt::encodeRecord(head);
     for (int i = 1; i <= n; ++i) bytes += rt::encodeRecord(KnnLst[i]);
+    return bytes;
+}
+
+// false when the list could not be written (the open was cancelled or the write failed).
+bool write(const QString& path)
+{
+    const QByteArray bytes = bytesOf();
+    // A new list appears whole: no other copy ever loads it part-written.
+    const QV_STD::Made made = QV_STD::FileMakeWhole(path, bytes);
+    if (made == QV_STD::Made::Made) return true;
     // A cancelled open writes nothing; the file is never shortened, the count decides.
     const int nr = retry::fileOpen("b", path, 0);
-    if (nr == 0) return;
-    QV_STD::FilePutBytes(nr, 1, bytes);
+    if (nr == 0) return false;
+    const bool written = QV_STD::FilePutBytes(nr, 1, bytes);
     QV_STD::FileClose(nr);
+    return written;
 }
 
 int save(const QString& key)
@@ -88,15 +101,13 @@ int save(const QString& key)
         QV_STD::FileKill(path);
         return 1;
     }
-    write(path);
-    return 1;
+    return write(path) ? 1 : 0;
 }
 
 int saveStd(const QString& key)
 {
     if (count() == 0) return 1;
-    write(MDT_F::MdtDir(0) + KnnStdName(key));
-    return 1;
+    return write(MDT_F::MdtDir(0) + KnnStdName(key)) ? 1 : 0;
 }
 
 void clearHead()
@@ -126,8 +137,10 @@ int load(const QString& key)
     const int nr = retry::fileOpen("rr", path, 0);
     if (nr == 0) return 0;
     if (QV_STD::FileLof(nr) == 0) {
+        // Every list is made whole: one of 0 bytes was cut. It is reported and left as
+        // it is; a reader removes no file.
         QV_STD::FileClose(nr);
-        QV_STD::FileKill(path);
+        QV_STD::FileDamaged(QStringLiteral("Kennerliste"), path);
         return 0;
     }
     FIBU_F::ListFileHead head;
@@ -144,8 +157,13 @@ int load(const QString& key)
         rt::decodeRecord(QV_STD::FileGetBytes(nr, HeadLen + qint64(i - 1) * RecLen + 1, RecLen), KnnLst[i]);
     QV_STD::FileClose(nr);
     loadedName = KnnCfgName(key);
-    // Every client company works on its own copy of the standard from the first use on.
-    if (fromStd) save(key);
+    // Every client company works on its own copy of the standard from the first use on:
+    // made whole, never over a copy another copy of the program made meanwhile, which
+    // is then the one loaded.
+    if (fromStd && count() > 0) {
+        const QString own = MDT_F::MdtDir(MDT_F::MdtNr) + KnnCfgName(key);
+        if (QV_STD::FileMakeWhole(own, bytesOf()) == QV_STD::Made::There) return load(key);
+    }
     return 1;
 }
 

@@ -88,6 +88,24 @@ std::set<QString>& reported()
 
 } // namespace
 
+QString settled(QByteArray& bytes, const std::function<QByteArray()>& read,
+                const std::function<QString(const QByteArray&)>& judge)
+{
+    // Each further read is one a writer changed the file for: they end as soon as the
+    // writers pause; the bound only keeps a file that changes under every read from
+    // holding the reader for good (it is then judged as last read).
+    constexpr int MostReads = 1000;
+    bytes = read();
+    QString reason = judge(bytes);
+    for (int i = 1; i < MostReads && !reason.isEmpty(); ++i) {
+        QByteArray again = read();
+        if (again == bytes) break;
+        bytes = std::move(again);
+        reason = judge(bytes);
+    }
+    return reason;
+}
+
 QString journal(const QByteArray& bytes, int mdt, int jahr, int per)
 {
     if (bytes.size() < JrnLen) return QStringLiteral("Kopf unvollständig");

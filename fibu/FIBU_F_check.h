@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 namespace FIBU_F::check {
 
 // A month journal of client company mdt, year jahr (year - 1900) and period per.
@@ -15,6 +17,18 @@ QString chart(const QByteArray& bytes, int mdt, int jahr);
 QString balances(const QByteArray& bytes);
 // A cost-centre list.
 QString costCentres(const QByteArray& bytes);
+
+// A file read whole without a lock, beside copies that may be writing it: read() gives
+// its bytes, judge() the reason they are not sound. A read that caught a write
+// half-done (an append whose count is read but whose record is not yet, an entry
+// written over in place) fails its check and differs from the next read; damage stays
+// as it is. So a read that fails is taken again until two reads in a row give the same
+// bytes, and only their reason is given. bytes holds the last read.
+QString settled(QByteArray& bytes, const std::function<QByteArray()>& read,
+                const std::function<QString(const QByteArray&)>& judge);
+// Called with the file's path after each read of a month journal that is checked
+// without a lock; empty unless a test holds a reader there.
+inline void (*OnMonthRead)(const QString& path) = nullptr;
 
 // The whole file at path ("" for a missing or empty one) and its check by kind.
 enum class Kind { Journal, Chart, Balances, CostCentres };

@@ -85,11 +85,20 @@ int jrnClose();
 // Checks the file just opened whole; 1 when it holds bytes.
 int jrnCheck()
 {
-    const QByteArray bytes = QV_STD::FileGetWhole(month.nr, qint64(JrnMax + 1) * rt::recordSize<JrnRecord>());
-    // A journal that is there has at least its header: one of 0 bytes was cut, and is
-    // kept for the user as it is.
-    const QString reason =
-        bytes.isEmpty() ? QStringLiteral("leer") : check::journal(bytes, month.mdt, month.jahr, month.per);
+    // Read without a lock: another copy may be posting into the month meanwhile.
+    QByteArray bytes;
+    const QString reason = check::settled(
+        bytes,
+        [] {
+            QByteArray b = QV_STD::FileGetWhole(month.nr, qint64(JrnMax + 1) * rt::recordSize<JrnRecord>());
+            if (check::OnMonthRead) check::OnMonthRead(month.path);
+            return b;
+        },
+        // A journal that is there has at least its header: one of 0 bytes was cut, and
+        // is kept for the user as it is.
+        [](const QByteArray& b) {
+            return b.isEmpty() ? QStringLiteral("leer") : check::journal(b, month.mdt, month.jahr, month.per);
+        });
     month.state = reason.isEmpty() ? Month::State::Found : Month::State::Damaged;
     if (!reason.isEmpty()) check::report(check::Kind::Journal, month.path, reason);
     return bytes.isEmpty() ? 0 : 1;
@@ -137,7 +146,9 @@ int jrnOpen(int mdt, int jahr, int per)
 bool jrnMake()
 {
     const JrnHeader head = emptyHead(month.mdt, month.jahr, month.per);
-    const QV_STD::Made made = QV_STD::FileMakeWhole(month.path, rt::encodeRecord(head));
+    // Every write into a month is made under the year's posting mark: no other copy
+    // makes the month meanwhile.
+    const QV_STD::Made made = QV_STD::FileMakeWhole(month.path, rt::encodeRecord(head), QV_STD::Cover::Held);
     if (made == QV_STD::Made::Failed) return false;
     bool found = false;
     month.nr = QV_STD::FileOpenThere(month.path, rt::recordSize<JrnRecord>(), found);

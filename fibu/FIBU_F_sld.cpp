@@ -21,93 +21,107 @@ namespace {
 constexpr int SldRecLen = 8;
 static_assert(rt::recordSize<SldHeader>() == SldRecLen);
 
-int sldNr = 0;            // file number of the open balance file, 0 none
-QString sldName;          // its file name and full path while it is open
-QString sldPath;
-int sldUse = 0;           // use counter of nested opens
-bool sldBad = false;      // the open balance file failed its check: reads 0, never written
-// The year has no balance file: it reads 0 and the first write makes it. A read never
-// makes the file, so that no reader leaves one behind.
-bool sldMissing = false;
+// The open balance file of a year. A balance file is opened for reading and writing
+// alike; only a write makes a missing one, so that no reader leaves one behind.
+struct Balances {
+    enum class State {
+        Shut,      // no balance file open
+        Missing,   // the year has no balance file: it reads 0 and the first write makes it
+        Found,     // the file is open and passed its check
+        Damaged,   // the file failed its check: reported, reads 0, never written
+    };
+    State state = State::Shut;
+    QString name;   // file name and full path, kept while the file is open
+    QString path;
+    int nr = 0;     // file number while a file is open (Found, Damaged)
+    int use = 0;    // use counter of nested opens
 
-bool sldOpened() { return sldNr != 0 || sldMissing; }
+    bool open() const { return state != State::Shut; }
+};
+Balances sld;
 
 // Checks the file just opened whole; 1 when it holds bytes.
 int sldCheck(int mdt, int jahr)
 {
-    const QByteArray bytes = QV_STD::FileGetWhole(sldNr, qint64(SldRecNo(KplMax, SldPeriods - 1)) * SldRecLen);
-    const qint64 len = bytes.size();
-    QString reason = len > 0 ? check::balances(bytes) : QString();
-    // A cut file read as zeros and written back would lose every balance behind its end.
-    // The periods a crash mark names count only for an empty file.
-    if (reason.isEmpty())
-        reason = SldCutReason(mdt, jahr, len, len == 0 ? PostMarkPeriods(mdt, jahr) : std::vector<int>());
-    sldBad = !reason.isEmpty();
-    if (sldBad) check::report(check::Kind::Balances, sldPath, reason);
-    return len > 0 ? 1 : 0;
+    // Read without a lock: another copy may be posting into the year meanwhile.
+    QByteArray bytes;
+    const QString reason = check::settled(
+        bytes, [] { return QV_STD::FileGetWhole(sld.nr, qint64(SldRecNo(KplMax, SldPeriods - 1)) * SldRecLen); },
+        [&](const QByteArray& b) {
+            const qint64 len = b.size();
+            QString why = len > 0 ? check::balances(b) : QString();
+            // A cut file read as zeros and written back would lose every balance behind
+            // its end. The periods a crash mark names count only for an empty file.
+            if (why.isEmpty())
+                why = SldCutReason(mdt, jahr, len, len == 0 ? PostMarkPeriods(mdt, jahr) : std::vector<int>());
+            return why;
+        });
+    sld.state = reason.isEmpty() ? Balances::State::Found : Balances::State::Damaged;
+    if (!reason.isEmpty()) check::report(check::Kind::Balances, sld.path, reason);
+    return bytes.isEmpty() ? 0 : 1;
 }
 
 int sldOpen(int mdt, int jahr)
 {
-    if (!sldOpened()) {
-        sldName = SldFileName(mdt, jahr);
-        sldPath = QV_FIL::FibuYearDir(mdt, jahr) + sldName;
+    if (!sld.open()) {
+        sld = Balances();
+        sld.name = SldFileName(mdt, jahr);
+        sld.path = QV_FIL::FibuYearDir(mdt, jahr) + sld.name;
         bool found = false;
-        sldNr = QV_STD::FileOpenThere(sldPath, SldRecLen, found);
+        sld.nr = QV_STD::FileOpenThere(sld.path, SldRecLen, found);
         // Older versions kept the year's files directly in the client directory: a
         // file found only there moves the year's files.
-        if (!found && mdt > 0 && QV_STD::FileExists(MDT_F::MdtDir(mdt, 1) + sldName)) {
+        if (!found && mdt > 0 && QV_STD::FileExists(MDT_F::MdtDir(mdt, 1) + sld.name)) {
             QV_FIL::FibuYearMove(mdt, jahr);
-            sldNr = QV_STD::FileOpenThere(sldPath, SldRecLen, found);
+            sld.nr = QV_STD::FileOpenThere(sld.path, SldRecLen, found);
         }
-        if (found && sldNr == 0) {   // cancelled
-            sldUse = 0;
+        if (found && sld.nr == 0) {   // cancelled
+            sld = Balances();
             return 0;
         }
-        sldUse = 1;
-        sldBad = false;
-        sldMissing = !found;
-        return found ? sldCheck(mdt, jahr) : 0;
+        sld.use = 1;
+        if (!found) {
+            sld.state = Balances::State::Missing;
+            return 0;
+        }
+        return sldCheck(mdt, jahr);
     }
-    return sldNr != 0 && QV_STD::FileLof(sldNr) > 0 ? 1 : 0;
+    return sld.nr != 0 && QV_STD::FileLof(sld.nr) > 0 ? 1 : 0;
 }
 
 // The first write into a year without a balance file makes it (empty: it has no header,
 // so a file another copy made meanwhile is simply taken).
 bool sldMake(int mdt, int jahr)
 {
-    if (QV_STD::FileMakeWhole(sldPath, QByteArray()) == QV_STD::Made::Failed) return false;
+    if (QV_STD::FileMakeWhole(sld.path, QByteArray()) == QV_STD::Made::Failed) return false;
     bool found = false;
-    sldNr = QV_STD::FileOpenThere(sldPath, SldRecLen, found);
-    if (sldNr == 0) return false;
-    sldMissing = false;
+    sld.nr = QV_STD::FileOpenThere(sld.path, SldRecLen, found);
+    if (sld.nr == 0) return false;
+    sld.state = Balances::State::Found;
     // Still empty, it is the new file of this write (or of another copy's in the same
     // moment): nothing was cut from it.
-    if (QV_STD::FileLof(sldNr) > 0) sldCheck(mdt, jahr);
-    return !sldBad;
+    if (QV_STD::FileLof(sld.nr) > 0) sldCheck(mdt, jahr);
+    return sld.state == Balances::State::Found;
 }
 
 int sldClose()
 {
-    if (sldNr != 0) QV_STD::FileClose(sldNr);   // kept even when empty
-    sldNr = 0;
-    sldBad = false;
-    sldMissing = false;
-    sldUse = 0;
+    if (sld.nr != 0) QV_STD::FileClose(sld.nr);   // kept even when empty
+    sld = Balances();
     return 1;
 }
 
 int sldOt(int mdt, int jahr)
 {
-    if (!sldOpened()) return sldOpen(mdt, jahr);
-    ++sldUse;
+    if (!sld.open()) return sldOpen(mdt, jahr);
+    ++sld.use;
     return 1;
 }
 
 int sldCt()
 {
-    if (sldUse > 0) --sldUse;
-    if (sldUse == 0) return sldClose();
+    if (sld.use > 0) --sld.use;
+    if (sld.use == 0) return sldClose();
     return 1;
 }
 
@@ -234,11 +248,11 @@ int kstLoad()
 
 } // namespace
 
-bool SldIsOpen() { return sldOpened(); }
+bool SldIsOpen() { return sld.open(); }
 
-QString SldOpenName() { return sldOpened() ? sldName : QString(); }
+QString SldOpenName() { return sld.open() ? sld.name : QString(); }
 
-bool SldDamaged() { return sldNr != 0 && sldBad; }
+bool SldDamaged() { return sld.state == Balances::State::Damaged; }
 
 int SldFile(const QString& cmd, int mdt, int jahr, int per, int key)
 {
@@ -258,13 +272,13 @@ int SldFile(const QString& cmd, int mdt, int jahr, int per, int key)
         const qint64 rec = SldRecNo(key, per);
         if (key == 0) {
             SldHead = SldHeader();
-            if (sldNr != 0 && !sldBad) QV_STD::FileGetRec(sldNr, rec, SldHead);
-        } else if (sldNr != 0 && !sldBad) {
+            if (sld.state == Balances::State::Found) QV_STD::FileGetRec(sld.nr, rec, SldHead);
+        } else if (sld.state == Balances::State::Found) {
             // A record behind the end of the file reads as zero bytes: balance 0.0.
-            const QByteArray b = QV_STD::FileGetBytes(sldNr, (rec - 1) * SldRecLen + 1, SldRecLen);
+            const QByteArray b = QV_STD::FileGetBytes(sld.nr, (rec - 1) * SldRecLen + 1, SldRecLen);
             if (b.size() == SldRecLen) std::memcpy(&SldWert, b.constData(), sizeof SldWert);
         }
-        const bool bad = sldBad;
+        const bool bad = sld.state == Balances::State::Damaged;
         sldCt();
         return bad ? 0 : 1;
     }
@@ -272,25 +286,25 @@ int SldFile(const QString& cmd, int mdt, int jahr, int per, int key)
         if (!sldValid(per, key)) return 0;
         sldOt(mdt, jahr);
         const qint64 rec = SldRecNo(key, per);
-        if (sldMissing) sldMake(mdt, jahr);
-        const bool refused = sldNr == 0 || sldBad;
+        if (sld.state == Balances::State::Missing) sldMake(mdt, jahr);
+        const bool refused = sld.state != Balances::State::Found;
         if (!refused) {
             if (key == 0) {
                 SldHead.Reserve.fill(0);
-                QV_STD::FilePutRec(sldNr, rec, SldHead);
+                QV_STD::FilePutRec(sld.nr, rec, SldHead);
             } else {
                 // Writing behind the end fills the records between with zero bytes,
                 // which read as balance 0.0.
                 static QByteArray b(SldRecLen, '\0');   // written from again and again
                 std::memcpy(b.data(), &SldWert, sizeof SldWert);
-                QV_STD::FilePutBytes(sldNr, (rec - 1) * SldRecLen + 1, b);
+                QV_STD::FilePutBytes(sld.nr, (rec - 1) * SldRecLen + 1, b);
             }
         }
         sldCt();
         return refused ? 0 : 1;
     }
     if (isCmd(cmd, "clear")) {
-        if (sldOpened()) return 0;
+        if (sld.open()) return 0;
         QV_STD::FileKill(QV_FIL::FibuYearDir(mdt, jahr) + SldFileName(mdt, jahr));
         return 1;
     }

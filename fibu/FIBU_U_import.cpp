@@ -212,15 +212,24 @@ void amountSet(const QString& value)
     Jrn.Betrag = amountUnread ? 0.0 : QV_STD::AmtFromView(shown);
 }
 
+// A typed amount as the error log names it: printable, and cut after the first 24
+// characters ("…" tells the cut), so that a value of any length gives one short line.
+QString typedShown(const QString& typed)
+{
+    constexpr qsizetype Most = 24;
+    const QString t = typed.trimmed();
+    return printable(t.size() > Most ? t.left(Most) + QChar(0x2026) : t);
+}
+
 // The amount of the row cannot be posted: not a German number, or beyond the bound.
 bool amountRefused()
 {
     if (amountUnread) {
-        refuse("Betrag nicht lesbar: " + printable(amountTyped));
+        refuse("Betrag nicht lesbar: " + typedShown(amountTyped));
         return true;
     }
     if (!QV_STD::AmtInBound(Jrn.Betrag)) {
-        refuse(QV_STD::AmtBoundText(amountTyped));
+        refuse(QV_STD::AmtBoundText(typedShown(amountTyped)));
         return true;
     }
     return false;

@@ -45,6 +45,7 @@
 #include <cmath>
 #include <functional>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace master {
@@ -71,6 +72,16 @@ struct Rules {
 
 inline const QString RecMsg = QStringLiteral("Datensatz ist in Bearbeitung!");
 inline const QString FileMsg = QStringLiteral("Datei ist in Bearbeitung!");
+
+// What a repair of a header counting ahead of its master file tells: kind ("Adressdatei",
+// "Artikeldatei") and path of the master, the first and last number no longer counted.
+inline QString DroppedText(const QString& kind, const QString& nativePath, int from, int to)
+{
+    const QString numbers = from == to ? QStringLiteral("die Nummer %1").arg(from)
+                                       : QStringLiteral("die Nummern %1 bis %2").arg(from).arg(to);
+    return kind + " " + nativePath + QStringLiteral(":\r\nDer Kopf zählte ") + numbers
+        + QStringLiteral(" ohne Datensatz in der Datei. Sie werden nicht mehr gezählt.");
+}
 
 // The working year of the program's settings (year - 1900).
 inline int WorkingYear()
@@ -321,6 +332,7 @@ private:
         // buffer that still equals it was not changed by this copy.
         QByteArray headSeen;
         int holdDepth = 0;       // Hold depth: files not in use stay open while > 0
+        std::pair<int, int> dropped{0, 0};   // numbers the last "recreate" stopped counting
     };
     static inline State s;
 
@@ -443,7 +455,9 @@ private:
         Spec::damaged(path);
     }
 
-    static int open()
+    // mend: the header may count more records than the file holds ("recreate" sets
+    // its counts to what the file holds); every other check stands.
+    static int open(bool mend = false)
     {
         const QString b = Spec::base();
         if (s.stmNr != 0 && s.useCount == 0 && keptFor(b)) {
@@ -456,13 +470,14 @@ private:
         // A cancelled "Netzwerk" box ends the open with 0; the caller stops.
         const int stm = QV_STD::FileOpen("rs", b + "STM.qvd", StmLen);
         if (stm == 0) return 0;
-        if (QV_STD::FileLof(stm) > 0 && !usable(stm)) {
+        auto fit = [mend](int nr) { return mend ? Spec::sound(nr) : usable(nr); };
+        if (QV_STD::FileLof(stm) > 0 && !fit(stm)) {
             // Told and left as it is: no command reads or writes a damaged file. A copy
             // writing a new header holds the header lock, so it is looked at again there.
             bool bad = true;
             if (Spec::Rule.RecheckUnderLock) {
                 HeadLock lock;
-                bad = !usable(stm);
+                bad = !fit(stm);
             }
             if (bad) {
                 report(stm, b + "STM.qvd");
@@ -472,6 +487,13 @@ private:
         const int val = QV_STD::FileOpen("rs", b + "VAL.qvd", rt::recordSize<typename Spec::Val>());
         if (val == 0) {
             QV_STD::FileClose(stm);
+            return 0;
+        }
+        // Every values record is written whole: a file cut inside one lost part of the
+        // values, and a write past its end would hide the cut. Told and left as it is.
+        if (QV_STD::FileLof(val) % rt::recordSize<typename Spec::Val>() != 0) {
+            QV_STD::FileClose(val);
+            report(stm, b + "VAL.qvd");
             return 0;
         }
         s.stmNr = stm;
@@ -614,23 +636,56 @@ private:
         return 1;
     }
 
-    // "recreate": the counts of the header taken up to the file length.
-    static int recreate()
+    // "recreate": the counts of the header set to the file length. One that counts fewer
+    // records than the file holds takes them up to the length. One that counts more
+    // (every other use refuses such a master as damaged) is mended as MendAhead() does
+    // while this copy holds the whole-file lock; without that lock it is refused.
+    static int recreate() { return setCounts(true); }
+
+    static int setCounts(bool raise)
     {
-        Use use;
-        if (!use.ok) return 0;
-        HeadLock lock;
-        if (!lock.ok()) return 0;
-        Head h = ReadHead();
-        Spec::keepSelection(h);
-        const int c = fileRecords();
-        if (c > 0 && h.*Spec::Field.Count < c) h.*Spec::Field.Count = qint16(c);
-        if (c > 0 && h.*Spec::Field.Used < h.*Spec::Field.Count) h.*Spec::Field.Used = h.*Spec::Field.Count;
-        Spec::head() = h;
-        writeHead(h);
-        seen();
-        return 1;
+        s.dropped = {0, 0};
+        const bool opened = s.stmNr == 0 || s.useCount == 0;
+        if (opened) {
+            if (open(s.lockNr != 0 && s.lockPos == 0) != 1) return 0;
+        } else {
+            ++s.useCount;
+        }
+        int result = 0;
+        {
+            HeadLock lock;
+            if (lock.ok()) {
+                Head h = ReadHead();
+                Spec::keepSelection(h);
+                const int c = fileRecords();
+                if (tagged(h) && h.*Spec::Field.Count > c) {
+                    s.dropped = {c + 1, int(h.*Spec::Field.Count)};
+                    h.*Spec::Field.Count = qint16(c);
+                    if (h.*Spec::Field.Used > c) h.*Spec::Field.Used = qint16(c);
+                }
+                if (raise && c > 0 && h.*Spec::Field.Count < c) h.*Spec::Field.Count = qint16(c);
+                if (raise && c > 0 && h.*Spec::Field.Used < h.*Spec::Field.Count) h.*Spec::Field.Used = h.*Spec::Field.Count;
+                if (raise || s.dropped.first > 0) writeHead(h);
+                Spec::head() = h;
+                seen();
+                result = 1;
+            }
+        }
+        ct();
+        return result;
     }
+
+public:
+    // A header that counts more records than the master file holds (a file cut at a
+    // record boundary; every other use refuses it as damaged) is set to count the
+    // records the file holds, while this copy holds the whole-file lock, so that no
+    // other copy reserves a number meanwhile; nothing else changes. 1 when the master
+    // opened (mended or not), 0 when it did not (a damaged one is told).
+    static int MendAhead() { return setCounts(false); }
+    // The first and last number the last "recreate" or MendAhead() took out of the
+    // header's count ({0, 0} when it took none), and the master file.
+    static std::pair<int, int> Dropped() { return s.dropped; }
+    static QString MasterPath() { return Spec::base() + "STM.qvd"; }
 };
 
 } // namespace master

@@ -34,6 +34,7 @@
 #include <QThread>
 #include <QFile>
 #include <QFileInfo>
+#include <QSysInfo>
 
 #include <algorithm>
 #include <atomic>
@@ -41,6 +42,7 @@
 #include <map>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -367,15 +369,83 @@ int FileOpenThere(const QString& path, int recLen, bool& found)
     }
 }
 
-Made FileMakeWhole(const QString& path, const QByteArray& bytes)
+namespace {
+
+// The host part of the hidden names: letters, digits and '-' of this machine's name.
+const QString& hostTag()
+{
+    static const QString tag = [] {
+        QString t;
+        for (QChar c : QSysInfo::machineHostName())
+            if ((c >= QChar('a') && c <= QChar('z')) || (c >= QChar('A') && c <= QChar('Z'))
+                || (c >= QChar('0') && c <= QChar('9')) || c == QChar('-'))
+                t += c;
+        return t.isEmpty() ? QStringLiteral("host") : t;
+    }();
+    return tag;
+}
+
+bool processRuns(qint64 pid) { return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM); }
+
+// link() or renameat2() failed because the file system lacks it, not because of the name.
+bool unsupported(int err) { return err == EPERM || err == ENOSYS || err == EINVAL || err == EOPNOTSUPP || err == EXDEV; }
+
+// Exclusive create of an empty file.
+Made makeEmptyExclusive(const QByteArray& name)
+{
+    const int fd = ::open(name.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+        ::close(fd);
+        return Made::Made;
+    }
+    return errno == EEXIST ? Made::There : Made::Failed;
+}
+
+} // namespace
+
+int RemoveLeftovers(const QString& path, Cover cover)
+{
+    const QFileInfo at(FileNative(path));
+    const QDir dir = at.absoluteDir();
+    const QString name = at.fileName();
+    int removed = 0;
+    const QString hiddenLead = "." + name + ".";
+    const QStringList hidden = dir.entryList(QStringList{hiddenLead + "*.new"}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& f : hidden) {
+        // <host>.<pid>.<n> or, from older versions, <pid>.<n>.
+        const QStringList parts = f.mid(hiddenLead.size(), f.size() - hiddenLead.size() - 4).split(QChar('.'));
+        if (parts.size() < 2 || parts.size() > 3) continue;
+        bool pidOk = false, nOk = false;
+        const qint64 pid = parts[parts.size() - 2].toLongLong(&pidOk);
+        parts.last().toUInt(&nOk);
+        if (!pidOk || !nOk) continue;
+        if (parts.size() == 3 && parts[0] != hostTag()) continue;
+        if (processRuns(pid)) continue;
+        if (QFile::remove(dir.filePath(f))) ++removed;
+    }
+    if (cover == Cover::Held) {
+        const QStringList temps = dir.entryList(QStringList{name + ".??????"}, QDir::Files | QDir::Hidden | QDir::System);
+        for (const QString& f : temps) {
+            const QString tail = f.mid(name.size() + 1);
+            bool plain = tail.size() == 6;
+            for (QChar c : tail) plain = plain && c.unicode() < 128 && c.isLetterOrNumber();
+            if (plain && QFile::remove(dir.filePath(f))) ++removed;
+        }
+    }
+    return removed;
+}
+
+Made FileMakeWhole(const QString& path, const QByteArray& bytes, Cover cover)
 {
     if (FileExists(path)) return Made::There;
+    RemoveLeftovers(path);
     const QString target = FileNative(path);
     const QFileInfo at(target);
-    // Beside the name, hidden from every listing, and of this one make alone.
+    // Beside the name, hidden from every listing, and of this one make alone; the host
+    // and pid in the name tell a leftover of a copy that ended.
     static std::atomic<unsigned> serial{0};
-    const QString beside = at.absolutePath() + "/." + at.fileName() + "." + QString::number(::getpid()) + "."
-        + QString::number(++serial) + ".new";
+    const QString beside = at.absolutePath() + "/." + at.fileName() + "." + hostTag() + "."
+        + QString::number(::getpid()) + "." + QString::number(++serial) + ".new";
     const QByteArray tmp = QFile::encodeName(beside), name = QFile::encodeName(target);
     rt::File f;
     if (!f.open(beside, rt::File::ReadWrite, true, true)) return Made::Failed;
@@ -388,16 +458,33 @@ Made FileMakeWhole(const QString& path, const QByteArray& bytes)
     if (OnMakeWritten) OnMakeWritten(path);
     // link() never replaces a name; where the file system has no links, a rename that
     // must not replace does the same.
-    Made result = Made::Made;
-    if (::link(tmp.constData(), name.constData()) == 0) {
+    const bool noLinks = MakeWithoutLinks;
+    if (!noLinks && ::link(tmp.constData(), name.constData()) == 0) {
         ::unlink(tmp.constData());
-    } else if (errno == EEXIST) {
-        ::unlink(tmp.constData());
-        result = Made::There;
-    } else if (::renameat2(AT_FDCWD, tmp.constData(), AT_FDCWD, name.constData(), RENAME_NOREPLACE) != 0) {
-        result = errno == EEXIST ? Made::There : Made::Failed;
-        ::unlink(tmp.constData());
+        return Made::Made;
     }
+    int err = noLinks ? EPERM : errno;
+    if (err == EEXIST) {
+        ::unlink(tmp.constData());
+        return Made::There;
+    }
+    if (!noLinks && ::renameat2(AT_FDCWD, tmp.constData(), AT_FDCWD, name.constData(), RENAME_NOREPLACE) == 0)
+        return Made::Made;
+    err = noLinks ? EINVAL : errno;
+    Made result = err == EEXIST ? Made::There : Made::Failed;
+    if (result == Made::Failed && unsupported(err)) {
+        if (bytes.isEmpty()) {
+            result = makeEmptyExclusive(name);
+        } else if (cover == Cover::Held) {
+            // Every maker of the file holds the caller's lock: it is not made meanwhile.
+            if (FileExists(path)) {
+                result = Made::There;
+            } else if (::rename(tmp.constData(), name.constData()) == 0) {
+                return Made::Made;
+            }
+        }
+    }
+    ::unlink(tmp.constData());
     return result;
 }
 

@@ -4,6 +4,8 @@
 #include "CMNDLG_dialogs.h"
 #include "Dialogs.h"
 #include "LGR_F.h"
+#include "MasterFile.h"
+#include "QV_STD.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -129,6 +131,14 @@ void dlgDSortLgr::CmdExec(int cmd, int kind)
         return;
     }
     if (cmd != 1) return;
+    if (kind == 1) {
+        // The reorganisation first mends a header that counts products the master file
+        // does not hold (every other use refuses such a file), under the lock it holds.
+        int from = 0, to = 0;
+        if (LgrMendAhead(from, to) == 1 && from > 0)
+            rt::MsgBox(master::DroppedText(QStringLiteral("Artikeldatei"), QV_STD::FileNative(LgrMasterPath()), from, to),
+                       rt::OkOnly | rt::Information, Title);
+    }
     LgrFile("get", 0);
     ProgressBar1->setMaximum(std::max<int>(1, LgrHead.Anzahl));
     if (LgrHead.Anzahl < 2) {

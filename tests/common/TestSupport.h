@@ -251,7 +251,7 @@ template <class... A>
 std::unique_ptr<Helper> spawnHelper(const QString& command, const TempDataDir& dir, A... args)
 {
     QStringList l;
-    (l << ... << QString::number(args));
+    ((l << QString::number(args)), ...);
     return std::make_unique<Helper>(command, l, &dir);
 }
 std::unique_ptr<Helper> spawnHelper(const QString& command, const TempDataDir& dir, const QStringList& args);
