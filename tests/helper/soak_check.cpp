@@ -84,7 +84,7 @@ QString entryKey(const QString& text)
     if (w[0].startsWith("ZE/")) return w.size() > 1 ? "ZB " + w[1] : QString();
     if (w[0].startsWith('>')) return QString();
     if (w[0].startsWith('W')) return "WIN " + w[0];
-    return w[0].startsWith('J') ? "JRN " + w[0] : "RB " + w[0];
+    return w[0].startsWith('J') || w[0].startsWith('I') ? "JRN " + w[0] : "RB " + w[0];
 }
 
 void checkRound(const std::map<QString, Said>& said)
@@ -135,8 +135,8 @@ void checkRound(const std::map<QString, Said>& said)
     for (const QString& k : keys) {
         const Said& s = said.count(k) ? said.at(k) : none;
         const auto count = [](const std::map<QString, int>& m, const QString& key) { return m.count(key) ? m.at(key) : 0; };
-        if (k == "book" || k == "month" || k == "year") continue;
-        if (k.startsWith('J')) {
+        if (k == "book" || k == "month" || k == "year" || k == "chart") continue;
+        if (k.startsWith('J') || k.startsWith('I')) {
             const int e = count(entries, "JRN " + k);
             if (s.ack("JRN")) EXPECT_EQ(e, 1) << "entry " << qPrintable(k) << ", acknowledged";
             else EXPECT_LE(e, 1) << "entry " << qPrintable(k);

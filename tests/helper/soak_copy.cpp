@@ -13,6 +13,7 @@
 #include "FIBU_F.h"
 #include "FIBU_U.h"
 #include "FBJOURNL_reorg.h"
+#include "FIBU_U_import.h"
 #include "OfpPay.h"
 
 #include <QCoreApplication>
@@ -309,6 +310,53 @@ struct Copy {
         if (w) closeWindow(w);
     }
 
+    // An import of journal lines into a month, as the import run posts them: under the
+    // Fibu lock taken once for the run, the month open as the journal's.
+    void importLines()
+    {
+        const int m = month();
+        const int lines = 1 + pick(4);
+        const QStringList titles = {"BuDatum", "BuText", "Betrag", "PerKtoNr", "AnKtoNr"};
+        const bool locked = FIBU_F::FibuLock(1, 1, Year) == 1;
+        FIBU_U::FbJahr = Year;
+        FIBU_U::FbMonat = m;
+        QV_STD::ErrLog("open");
+        for (int k = 0; k < lines; ++k) {
+            const QString text = QString("I%1-%2").arg(id).arg(++seq);
+            say("BEGIN", "JRN", text);
+            const QString date = QString("%1.%2.2024").arg(1 + pick(28), 2, 10, QChar('0')).arg(m, 2, 10, QChar('0'));
+            const int rc = locked ? FIBU_U::JrnImportLine(
+                                        titles, {date, text, QString::number(amount(), 'f', 2).replace('.', ','), "1200", "8400"})
+                                  : 0;
+            say(rc > 0 ? "ACK" : "NACK", "JRN", text, rc);
+        }
+        QV_STD::ErrLog("close");
+        if (locked) FIBU_F::FibuLock(0, 1, Year);
+    }
+
+    // An edit of the chart, as its editor saves it: an account renamed, the chart held
+    // from its load to its save, under the Fibu lock.
+    void chartEdit()
+    {
+        say("BEGIN", "KPL", "chart");
+        int rc = 0;
+        if (FIBU_F::FibuLock(1, 1, Year) == 1) {
+            if (FIBU_F::KplFile("ot", 1, Year) == 1) {
+                const int key = rbxtest::key("4900");
+                const int pos = key > 0 && key < int(FIBU_F::KplPos.size()) ? FIBU_F::KplPos[std::size_t(key)] : 0;
+                if (pos > 0) {
+                    FIBU_F::KplLst[std::size_t(pos)].KtoBez = QString("4900-Sonstiges %1-%2").arg(id).arg(++seq);
+                    FIBU_F::KplHead.Chg = 1;
+                    rc = FIBU_F::KplFile("save", 1, Year);
+                }
+                if (FIBU_F::KplFile("ct", 1, Year) != 1) rc = 0;
+            }
+            FIBU_F::KplFile("clear", 0, 0);
+            FIBU_F::FibuLock(0, 1, Year);
+        }
+        say(rc == 1 ? "ACK" : "NACK", "KPL", "chart", rc);
+    }
+
     // The Fibu's reorganisation of the year, under the Fibu lock.
     void reorganiseFibu()
     {
@@ -450,6 +498,8 @@ ZEPH_HELPER("soak-copy", soakCopy)
         case 'D': c.windowEdit(1); break;
         case 'T': c.windowEdit(2); break;
         case 'F': c.reorganiseFibu(); break;
+        case 'I': c.importLines(); break;
+        case 'K': c.chartEdit(); break;
         case 'B': c.batchBooking(); break;
         case 'O': c.reorganise(); break;
         default: c.journalEntry(); break;
