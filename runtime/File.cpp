@@ -1,4 +1,5 @@
 #include "File.h"
+#include "FileWriteHook.h"
 
 #include <algorithm>
 #include <cstring>
@@ -109,6 +110,7 @@ qint64 File::size() const
 
 bool File::resize(qint64 size)
 {
+    if (fd_ >= 0 && OnFileWrite) OnFileWrite(*this);
     if (fd_ < 0 || ::ftruncate(fd_, size) != 0) {
         err_ = errno;
         return false;
@@ -167,6 +169,7 @@ QByteArray File::readWhole(qint64 most) const
 bool File::writeAt(qint64 offset, const QByteArray& bytes)
 {
     if (fd_ < 0) return false;
+    if (OnFileWrite) OnFileWrite(*this);
     qint64 done = 0;
     while (done < bytes.size()) {
         ssize_t w = ::pwrite(fd_, bytes.constData() + done, size_t(bytes.size() - done), off_t(offset + done));

@@ -16,13 +16,20 @@ inline constexpr int Year = 124;
 inline constexpr int Customers = 3;
 inline constexpr int WindowMonth = 3;   // the client company's booking month
 
-// A lock box (Retry or Cancel) is answered Retry a few times in a row, then Cancel; every
+// A lock box (Retry or Cancel) is answered Retry a few times in a row, then Cancel; the
+// question the copy expects (yesTo(), set just before it asks) is answered Yes; every
 // other box is printed as "BOX <title>: <text>" (one line) and answered Cancel. The
 // soak script judges the printed boxes.
 inline int& retries()
 {
     static int r = 0;
     return r;
+}
+
+inline QString& yesTo()
+{
+    static QString text;
+    return text;
 }
 
 inline int& boxesShown()
@@ -40,6 +47,7 @@ inline rt::DialogReply answer(const rt::DialogRequest& r)
         return rt::DialogReply{rt::Answer::Retry, {}, {}};
     }
     retries() = 0;
+    if (!yesTo().isEmpty() && r.text.contains(yesTo())) return rt::DialogReply{rt::Answer::Yes, {}, {}};
     ++boxesShown();
     std::printf("BOX %s: %s\n", qPrintable(r.title), qPrintable(QString(r.text).replace('\n', ' ').replace('\r', ' ')));
     std::fflush(stdout);

@@ -46,30 +46,31 @@ struct Said {
     bool open(const char* op) const { return uncertain.count(QString::fromLatin1(op)) > 0; }
 };
 
-// Reads the copies' output files: BEGIN OP KEY, then ACK or NACK OP KEY RC.
+// Reads the copies' output files: BEGIN OP KEY, then ACK or NACK OP KEY RC. A copy may
+// begin several keys before it answers them (a batch booking); a key begun and never
+// answered (the copy was killed) is uncertain.
 std::map<QString, Said> readCopies(const QStringList& files)
 {
     std::map<QString, Said> said;
     for (const QString& path : files) {
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly)) continue;
-        QString begun, begunKey;
+        std::map<QString, QString> begun;   // key -> operation
         while (!f.atEnd()) {
             const QStringList w = QString::fromUtf8(f.readLine()).trimmed().split(' ');
             if (w.size() < 3) continue;
             if (w[0] == "BEGIN") {
-                if (!begun.isEmpty()) said[begunKey].uncertain.insert(begun);
-                begun = w[1];
-                begunKey = w[2];
+                if (begun.count(w[2])) said[w[2]].uncertain.insert(begun[w[2]]);
+                begun[w[2]] = w[1];
             } else if (w[0] == "ACK") {
                 ++said[w[2]].acked[w[1]];
-                begun.clear();
+                begun.erase(w[2]);
             } else if (w[0] == "NACK") {
                 said[w[2]].uncertain.insert(w[1]);
-                begun.clear();
+                begun.erase(w[2]);
             }
         }
-        if (!begun.isEmpty()) said[begunKey].uncertain.insert(begun);
+        for (const auto& [key, op] : begun) said[key].uncertain.insert(op);
     }
     return said;
 }
@@ -83,7 +84,7 @@ QString entryKey(const QString& text)
     if (w[0].startsWith("ZE/")) return w.size() > 1 ? "ZB " + w[1] : QString();
     if (w[0].startsWith('>')) return QString();
     if (w[0].startsWith('W')) return "WIN " + w[0];
-    return w[0].startsWith('J') ? "JRN " + w[0] : "RB " + w[0];
+    return w[0].startsWith('J') || w[0].startsWith('I') ? "JRN " + w[0] : "RB " + w[0];
 }
 
 void checkRound(const std::map<QString, Said>& said)
@@ -134,12 +135,21 @@ void checkRound(const std::map<QString, Said>& said)
     for (const QString& k : keys) {
         const Said& s = said.count(k) ? said.at(k) : none;
         const auto count = [](const std::map<QString, int>& m, const QString& key) { return m.count(key) ? m.at(key) : 0; };
-        if (k == "book") continue;
-        if (k.startsWith('J') || k.startsWith('W')) {
-            const QString op = k.startsWith('J') ? "JRN" : "WIN";
-            const int e = count(entries, op + " " + k);
-            if (s.ack(qPrintable(op))) EXPECT_EQ(e, 1) << "entry " << qPrintable(k) << ", acknowledged";
+        if (k == "book" || k == "month" || k == "year" || k == "chart") continue;
+        if (k.startsWith('J') || k.startsWith('I')) {
+            const int e = count(entries, "JRN " + k);
+            if (s.ack("JRN")) EXPECT_EQ(e, 1) << "entry " << qPrintable(k) << ", acknowledged";
             else EXPECT_LE(e, 1) << "entry " << qPrintable(k);
+            continue;
+        }
+        if (k.startsWith('W')) {
+            // An entry of the journal window: typed, then perhaps changed or deleted there.
+            const int e = count(entries, "WIN " + k);
+            EXPECT_LE(e, 1) << "entry " << qPrintable(k);
+            if (!s.open("WIN") && !s.open("WDEL")) {
+                EXPECT_EQ(e, s.ack("WIN") - s.ack("WDEL"))
+                    << "entry " << qPrintable(k) << ": typed " << s.ack("WIN") << ", deleted " << s.ack("WDEL");
+            }
             continue;
         }
         // A receipt: in its book once from its booking to its cancellation.

@@ -6,13 +6,15 @@
 #include "PaymentTestSupport.h"
 #include "PersonBookCopy.h"
 
-#include "ADR_U.h"
 #include "FBJOURNL.h"
+#include "FileWriteHook.h"
 #include "Globals.h"
 #include "QVWSW.h"
 #include "FIBU_F.h"
 #include "FIBU_U.h"
-#include "RBX_F_bookmark.h"
+#include "FBJOURNL_reorg.h"
+#include "FIBU_U_import.h"
+#include "OfpPay.h"
 
 #include <QCoreApplication>
 #include <QDirIterator>
@@ -20,9 +22,13 @@
 #include <QPushButton>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QScrollBar>
 
 #include <csignal>
 #include <cstdio>
+#include <algorithm>
+#include <map>
 #include <random>
 #include <unistd.h>
 
@@ -30,27 +36,25 @@ namespace {
 
 using soak::Year;
 
-// The copy ends itself with SIGKILL at the kill-th write that the program's write hooks
-// report (posting entries, booking steps, moves of records or entries, person accounts):
-// as if it were killed there from outside.
-void killAtWrite(int kill)
+// The copy ends itself with SIGKILL before its kill-th write of file data (any file,
+// any write the program makes: rt::OnFileWrite), as if it were killed there from
+// outside. Every copy counts its writes and says their number at its end.
+int& fileWrites()
 {
     static int writes = 0;
+    return writes;
+}
+
+void killAtWrite(int kill)
+{
     static int at = 0;
     at = kill;
-    if (at <= 0) return;
-    auto written = [] {
-        if (++writes != at) return;
-        std::printf("KILLED at write %d\n", writes);
+    rt::OnFileWrite = [](const rt::File&) {
+        if (++fileWrites() != at) return;
+        std::printf("KILLED at write %d\n", at);
         std::fflush(stdout);
         ::kill(::getpid(), SIGKILL);
     };
-    FIBU_U::OnJournalWritten = written;
-    FIBU_F::OnJrnMoveWritten = [written](int) { written(); };
-    RBX_F::OnBookingStep = [written](int) { written(); };
-    RBX_F::OnBookingWritten = [written](int) { written(); };
-    RBX_F::OnRecordsMoving = [written](int) { written(); };
-    ADR_U::OnSaldoWritten = written;
 }
 
 // One receipt of this copy as the copy knows it.
@@ -194,18 +198,46 @@ struct Copy {
         }
     }
 
-    // The journal window on a month: a few entries typed as a user types them, each
-    // taken as the window lists it, then the window closed.
-    void journalWindow()
+    // The journal window on the client company's booking month, as a user opens it;
+    // nullptr (and the window closed) when the month did not open as a list.
+    static FBJOURNL* openWindow()
     {
-        const int month = soak::WindowMonth;
-        Heute = QString("15.%1.2024").arg(month, 2, 10, QChar('0'));
+        Heute = QString("15.%1.2024").arg(soak::WindowMonth, 2, 10, QChar('0'));
         auto* w = new FBJOURNL;
         w->show();
         w->MonthChoose("monatexit");
-        if (w->State() != FBJOURNL::JState::List) {
-            say("NACK", "WIN", QString("W%1-%2").arg(id).arg(seq + 1), 0);
-            closeWindow(w);
+        if (w->State() == FBJOURNL::JState::List) return w;
+        closeWindow(w);
+        return nullptr;
+    }
+
+    // The entries this copy typed into the window and did not delete (their texts).
+    std::vector<QString> windowEntries;
+
+    // The account number of the customers' clearing account, as a user types it.
+    QString clearingAccount;
+    const QString& customersClearing()
+    {
+        if (clearingAccount.isEmpty()) {
+            FIBU_F::KplFile("load", 1, Year);
+            const int key = FIBU_U::FbkKonto(FIBU_U::ClearingId(1, 'D'));
+            if (key > 0) clearingAccount = FIBU_F::KplAcct(key).KtoBez.str().section(QRegularExpression("[^0-9]"), 0, 0);
+            FIBU_F::KplFile("clear", 0, 0);
+        }
+        return clearingAccount;
+    }
+
+    // The journal window: a few entries typed as a user types them (person: on a
+    // customer's clearing account against the bank, with the customer as sub-account),
+    // each taken as the window lists it, then the window closed.
+    void journalWindow(bool person)
+    {
+        const QString account = person ? customersClearing() : QString("4900");
+        FBJOURNL* w = openWindow();
+        if (!w || account.isEmpty()) {
+            say("BEGIN", "WIN", QString("W%1-%2").arg(id).arg(++seq));
+            say("NACK", "WIN", QString("W%1-%2").arg(id).arg(seq), 0);
+            if (w) closeWindow(w);
             return;
         }
         const int typed = 1 + pick(3);
@@ -214,16 +246,171 @@ struct Copy {
             const QString text = QString("W%1-%2").arg(id).arg(++seq);
             say("BEGIN", "WIN", text);
             const int before = FIBU_F::JrnHead.Anz;
-            const QStringList t = {QString("%1.%2.24").arg(1 + pick(28), 2, 10, QChar('0')).arg(month, 2, 10, QChar('0')), text,
-                                   QString::number(amount(), 'f', 2).replace('.', ','), "4900", "1200"};
+            const QStringList t = {QString("%1.%2.24").arg(1 + pick(28), 2, 10, QChar('0')).arg(soak::WindowMonth, 2, 10, QChar('0')),
+                                   text, QString::number(amount(), 'f', 2).replace('.', ','), account, "1200"};
             for (int i = 0; i < 5; ++i) w->txtData[i + 1]->setText(t[i]);
+            w->txtData[6]->setText(person ? "D" : "");
+            w->txtData[7]->setText(person ? QString::number(customers[std::size_t(pick(int(customers.size())))]) : "");
             FIBU_F::JrnHead.Chg = 1;
             w->cmdKeys[1]->click();   // "Ok": the next new entry opens at once
             const bool listed = FIBU_F::JrnHead.Anz == before + 1;
             say(listed ? "ACK" : "NACK", "WIN", text, listed ? 1 : 0);
+            if (listed) windowEntries.push_back(text);
+            if (!listed || w->State() != FBJOURNL::JState::Entry) break;
         }
-        w->cmdKeys[0]->click();   // the entry opened last is left empty
+        if (w->State() == FBJOURNL::JState::Entry) w->cmdKeys[0]->click();   // the entry opened last is left empty
         closeWindow(w);
+    }
+
+    // Chooses the window's entry with the text as a user scrolls to it; false when the
+    // window does not list it.
+    static bool chooseEntry(FBJOURNL* w, const QString& text)
+    {
+        for (int i = 1; i <= FIBU_F::JrnHead.Anz; ++i) {
+            w->vscListe->setValue(i);
+            if (w->txtData[2]->text().trimmed() == text) return true;
+        }
+        return false;
+    }
+
+    // The journal window changes the amount of (0), deletes (1) one of this copy's
+    // entries, or sorts the month by date (2).
+    void windowEdit(int what)
+    {
+        if (what < 2 && windowEntries.empty()) return journalWindow(false);
+        const std::size_t which = what < 2 ? std::size_t(pick(int(windowEntries.size()))) : 0;
+        const QString text = what < 2 ? windowEntries[which] : QString("month");
+        const char* op = what == 0 ? "WCHG" : what == 1 ? "WDEL" : "SORT";
+        say("BEGIN", op, text);
+        FBJOURNL* w = openWindow();
+        bool done = false;
+        if (w && what == 2) {
+            w->CmdExec(2, 5);
+            done = true;
+        } else if (w && chooseEntry(w, text)) {
+            const int before = FIBU_F::JrnHead.Anz;
+            if (what == 0) {
+                w->CmdExec(2, 0);
+                if (w->State() == FBJOURNL::JState::Entry) {
+                    w->txtData[3]->setText(QString::number(amount(), 'f', 2).replace('.', ','));
+                    FIBU_F::JrnHead.Chg = 1;
+                    w->cmdKeys[1]->click();   // "Ok"
+                    done = w->State() == FBJOURNL::JState::List;
+                    if (!done) w->cmdKeys[0]->click();
+                }
+            } else {
+                soak::yesTo() = QStringLiteral("wirklich gelöscht werden?");
+                w->CmdExec(2, 2);
+                soak::yesTo().clear();
+                done = FIBU_F::JrnHead.Anz == before - 1;
+                if (done) windowEntries.erase(windowEntries.begin() + std::ptrdiff_t(which));
+            }
+        }
+        say(done ? "ACK" : "NACK", op, text, done ? 1 : 0);
+        if (w) closeWindow(w);
+    }
+
+    // An import of journal lines into a month, as the import run posts them: under the
+    // Fibu lock taken once for the run, the month open as the journal's.
+    void importLines()
+    {
+        const int m = month();
+        const int lines = 1 + pick(4);
+        const QStringList titles = {"BuDatum", "BuText", "Betrag", "PerKtoNr", "AnKtoNr"};
+        const bool locked = FIBU_F::FibuLock(1, 1, Year) == 1;
+        FIBU_U::FbJahr = Year;
+        FIBU_U::FbMonat = m;
+        QV_STD::ErrLog("open");
+        for (int k = 0; k < lines; ++k) {
+            const QString text = QString("I%1-%2").arg(id).arg(++seq);
+            say("BEGIN", "JRN", text);
+            const QString date = QString("%1.%2.2024").arg(1 + pick(28), 2, 10, QChar('0')).arg(m, 2, 10, QChar('0'));
+            const int rc = locked ? FIBU_U::JrnImportLine(
+                                        titles, {date, text, QString::number(amount(), 'f', 2).replace('.', ','), "1200", "8400"})
+                                  : 0;
+            say(rc > 0 ? "ACK" : "NACK", "JRN", text, rc);
+        }
+        QV_STD::ErrLog("close");
+        if (locked) FIBU_F::FibuLock(0, 1, Year);
+    }
+
+    // An edit of the chart, as its editor saves it: an account renamed, the chart held
+    // from its load to its save, under the Fibu lock.
+    void chartEdit()
+    {
+        say("BEGIN", "KPL", "chart");
+        int rc = 0;
+        if (FIBU_F::FibuLock(1, 1, Year) == 1) {
+            if (FIBU_F::KplFile("ot", 1, Year) == 1) {
+                const int key = rbxtest::key("4900");
+                const int pos = key > 0 && key < int(FIBU_F::KplPos.size()) ? FIBU_F::KplPos[std::size_t(key)] : 0;
+                if (pos > 0) {
+                    FIBU_F::KplLst[std::size_t(pos)].KtoBez = QString("4900-Sonstiges %1-%2").arg(id).arg(++seq);
+                    FIBU_F::KplHead.Chg = 1;
+                    rc = FIBU_F::KplFile("save", 1, Year);
+                }
+                if (FIBU_F::KplFile("ct", 1, Year) != 1) rc = 0;
+            }
+            FIBU_F::KplFile("clear", 0, 0);
+            FIBU_F::FibuLock(0, 1, Year);
+        }
+        say(rc == 1 ? "ACK" : "NACK", "KPL", "chart", rc);
+    }
+
+    // The Fibu's reorganisation of the year, under the Fibu lock.
+    void reorganiseFibu()
+    {
+        say("BEGIN", "FRG", "year");
+        int rc = 0;
+        if (FIBU_F::FibuLock(1, 1, Year) == 1) {
+            rc = FIBU_U::JrnReorgYear(1, Year) ? 1 : 0;
+            FIBU_F::FibuLock(0, 1, Year);
+        }
+        say(rc == 1 ? "ACK" : "NACK", "FRG", "year", rc);
+    }
+
+    // A batch booking of payments of a few of this copy's open receipts, as the open-item
+    // lists book them (under the Fibu lock, on 28 December).
+    void batchBooking()
+    {
+        std::vector<Own*> open;
+        for (Own& o : own)
+            if (!o.gone && !o.paid) open.push_back(&o);
+        if (open.empty()) return receipt();
+        std::shuffle(open.begin(), open.end(), rng);
+        open.resize(std::min<std::size_t>(open.size(), std::size_t(1 + pick(3))));
+        helpertest::personBooks("DBT");
+        OfpPay::Run run;
+        run.mdt = 1;
+        run.year = Year;
+        run.group = "DBT";
+        run.date = rt::PackedDate(Year, 12, 28);
+        run.key = "BANK";
+        run.clearBits = {RBX_F::RbPayReceived};
+        std::vector<OfpPay::Row> rows;
+        std::map<int, Own*> at;
+        for (Own* o : open) {
+            say("BEGIN", "ZB", o->nr);
+            const int n = receiptPlace(o->nr);
+            // The list marks the payment received, then books the marked rows.
+            if (n > 0 && RBX_F::RbStatusSet(1, Year, n, RBX_F::RbPayReceived, 1) == 1) {
+                rows.push_back({n, {}, {}, {}, {}});
+                at[n] = o;
+            }
+        }
+        std::vector<int> booked;
+        if (!rows.empty() && FIBU_F::FibuLock(1, 1, Year) == 1) {
+            QV_STD::ErrLog("open");
+            OfpPay::Book(run, rows, &booked);
+            QV_STD::ErrLog("close");
+            FIBU_F::FibuLock(0, 1, Year);
+        }
+        for (Own* o : open) {
+            bool paid = false;
+            for (int n : booked) paid = paid || (at.count(n) && at[n] == o);
+            say(paid ? "ACK" : "NACK", "ZB", o->nr, paid ? 1 : 0);
+            if (paid) o->paid = true;
+        }
     }
 
     // The window deletes itself once closed.
@@ -284,10 +471,9 @@ ZEPH_HELPER("soak-setup", soakSetup)
 }
 
 // soak-copy ID SEED OPS KILL [MIX]: makes OPS writes chosen at random from SEED out of
-// MIX (R receipts, P payments, S and Z their cancellations, J entries by hand, U posting
-// runs, W the journal window's typed entries, O the receipt book's reorganisation), each one announced by "BEGIN OP KEY"
-// and, once the program returned, answered "ACK OP KEY RC" when it said done or "NACK
-// ..." when it refused; KILL > 0 ends the copy at that write (see killAtWrite).
+// MIX (see scripts/soak --mix), each one announced by "BEGIN OP KEY" and, once the
+// program returned, answered "ACK OP KEY RC" when it said done or "NACK ..." when it
+// refused; KILL > 0 ends the copy at that write of file data (see killAtWrite).
 ZEPH_HELPER("soak-copy", soakCopy)
 {
     soak::startCopy();
@@ -306,10 +492,19 @@ ZEPH_HELPER("soak-copy", soakCopy)
         case 'S': c.cancelReceipt(); break;
         case 'Z': c.cancelPayment(); break;
         case 'U': c.postingRun(); break;
-        case 'W': c.journalWindow(); break;
+        case 'W': c.journalWindow(false); break;
+        case 'E': c.journalWindow(true); break;
+        case 'C': c.windowEdit(0); break;
+        case 'D': c.windowEdit(1); break;
+        case 'T': c.windowEdit(2); break;
+        case 'F': c.reorganiseFibu(); break;
+        case 'I': c.importLines(); break;
+        case 'K': c.chartEdit(); break;
+        case 'B': c.batchBooking(); break;
         case 'O': c.reorganise(); break;
         default: c.journalEntry(); break;
         }
     }
+    std::printf("WRITES %d\n", fileWrites());
     return soak::endCopy();
 }
