@@ -64,19 +64,3 @@ ZEPH_HELPER("journal-edit-and-stop", journalEditAndStop)
     while (ctx.readLine(line)) ctx.reply(QString::number(FIBU_F::JrnHead.Anz));
     return 0;
 }
-
-// chart-hold MDT YEAR: holds the year's chart file open, as a copy working on the chart
-// does, without the Fibu lock or the posting mark; READY then, the end of input lets
-// it go.
-ZEPH_HELPER("chart-hold", chartHold)
-{
-    QV_Sys::DataPath = rt::storedDir(rt::dataDirOverride());
-    const int mdt = ctx.args.value(0).toInt(), year = ctx.args.value(1).toInt();
-    MDT_F::MdtNr = mdt;
-    if (FIBU_F::KplFile("ot", mdt, year) != 1) return 3;
-    ctx.ready();
-    QString line;
-    while (ctx.readLine(line)) ctx.reply("held");
-    FIBU_F::KplFile("ct", mdt, year);
-    return 0;
-}
