@@ -532,10 +532,10 @@ void ADRRB::InfoShow()
 {
     const MDT_F::MdtRecord& m = MDT_F::Mdt;
     txtInfo[0]->setText(QV_STD::JoinFilled({m.Name.str(), m.Ort.str(), m.Strasse.str()}));
-    // The client line asks the frame for its text's width, so the window grows with a long
-    // one; only where the screen cannot hold it, it shows its beginning and the whole as
-    // tooltip.
-    txtInfo[0]->setMinimumWidth(rt::textWidthNeeded(txtInfo[0]));
+    // The client line asks its frame for its text's width, up to the share of the designed
+    // window the frame may take from its neighbours; a longer line shows its beginning, and
+    // the whole as tooltip.
+    txtInfo[0]->setMinimumWidth(std::min(rt::textWidthNeeded(txtInfo[0]), rt::toPx(ClientLineMax)));
     rt::showStart(txtInfo[0]);
     txtInfo[1]->setText(QV_STD::MonthName(m.AktMonat) + " " + QString::number(m.AktJahr + 1900));
     txtInfo[7]->setText(QStringLiteral("%1").arg(MDT_F::MdtNr, 3, 10, QChar('0')));
