@@ -85,9 +85,9 @@ int AbrCfgData(const QString& cmd, AbrOptionenRecord& opt)
 
 QString ErgebnisText(int flag) { return flag != 0 ? QStringLiteral("Überschuß") : QStringLiteral("Fehlbetrag"); }
 
-QString AbrAdrTyp(const QString& family, const QString& edition, bool hvVariant)
+QString AbrAdrTyp(const QString& family, const QString& edition, const QString& buildGroup)
 {
-    if (hvVariant) return QStringLiteral("MTR");
+    if (buildGroup != QLatin1String("DBT")) return buildGroup;
     // First row that fits; an empty edition fits every edition.
     static const struct { const char* family; const char* edition; const char* group; } table[] = {
         {"TIRVALE FW", "", "VSA"},
@@ -107,7 +107,7 @@ QString AbrAdrTyp(const QString& family, const QString& edition, bool hvVariant)
 QString AbrAdrTyp()
 {
     return AbrAdrTyp(QV_Sys::FamilyName(), QV_Sys::EditionName(),
-                     FIBU_F::HvVariant(QV_Sys::FamilyDigit(), QV_Sys::EditionNo()));
+                     FIBU_F::VariantGroup(QV_Sys::FamilyDigit(), QV_Sys::EditionNo()));
 }
 
 // ---- evaluation ------------------------------------------------------------------------------
@@ -264,7 +264,8 @@ bool AbrDaten::ReadBelegBuch(int mdt, int jahr)
     // The settlement reads nothing of the receipt books; it only looks whether they are
     // there, with the shared header buffer as it found it.
     const RBX_F::RbHeadRecord saved = RBX_F::RbHead;
-    for (const QString& grp : {AbrAdrTyp(QV_Sys::FamilyName(), QString(), FIBU_F::HvVariant(QV_Sys::FamilyDigit(), QV_Sys::EditionNo())),
+    for (const QString& grp : {AbrAdrTyp(QV_Sys::FamilyName(), QString(),
+                                                FIBU_F::VariantGroup(QV_Sys::FamilyDigit(), QV_Sys::EditionNo())),
                               QStringLiteral("KRD")}) {
         RBX_F::RbHead.Gruppe = grp;
         RBX_F::RbFile(QStringLiteral("exist"), mdt, jahr, 0);

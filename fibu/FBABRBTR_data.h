@@ -45,9 +45,10 @@ QString AbrCfgPath();
 QString ErgebnisText(int flag);
 
 // The address group of the period settlement and of the receipt books that a settlement
-// looks at, by family and edition name ("DBT" in this program); the property-management
-// variant (FIBU_F::HvVariant) settles its tenants, as its journal's buttons name them.
-QString AbrAdrTyp(const QString& family, const QString& edition, bool hvVariant);
+// looks at: a build whose variant keeps another group than the customers
+// (FIBU_F::VariantGroup, given as buildGroup) settles that group, as its journal's income
+// buttons name it; the others choose by family and edition name ("DBT" in this program).
+QString AbrAdrTyp(const QString& family, const QString& edition, const QString& buildGroup);
 // The group of this build.
 QString AbrAdrTyp();
 

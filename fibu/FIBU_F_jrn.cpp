@@ -212,7 +212,13 @@ QString SldFileName(int mdt, int jahr)
 
 QString FibuLockName(int mdt, int jahr) { return "FB" + num(mdt % 1000, 3) + yy(jahr) + ".FLG"; }
 
-bool HvVariant(int familyDigit, int editionNo) { return familyDigit == 1 || (familyDigit == 5 && editionNo == 60); }
+QString VariantGroup(int familyDigit, int editionNo)
+{
+    if (HvVariant(familyDigit, editionNo)) return QStringLiteral("MTR");
+    if (familyDigit == 4 || (familyDigit == 5 && editionNo == 70)) return QStringLiteral("VSA");
+    if (familyDigit == 5 && editionNo == 65) return QStringLiteral("EGT");
+    return QStringLiteral("DBT");
+}
 
 QString KplStdName(int familyDigit, int editionNo)
 {

@@ -428,7 +428,7 @@ QString MdtDir(int n, int noCreate)
 
 QString MdtKind(int n)
 {
-    if (!QV_Sys::FamilyName().contains("MALDRONE")) return QString();
+    if (!QV_Sys::HvVariant()) return QString();
     return MdtIsWeg(n) == 1 ? QStringLiteral("WEG") : QStringLiteral("MVW");
 }
 

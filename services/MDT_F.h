@@ -85,6 +85,8 @@ int MdtDelete(int n);
 // Directory of client company n with trailing backslash; the data directory for 0;
 // "" for a number outside 0..999, which has no directory of its own.
 QString MdtDir(int n, int noCreate = 0);
+// The client's kind in the property-management variant (QV_Sys::HvVariant): "WEG" for a
+// condominium (MdtIsWeg), else "MVW"; "" in every other build.
 QString MdtKind(int n);
 int MdtIsWeg(int n);
 

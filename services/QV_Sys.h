@@ -29,6 +29,14 @@ QString EditionName();
 QString ProductName();
 QString FamilyNameOf(const QString& code);
 QString EditionNameOf(const QString& code);
+// The property-management variant of a build: family 1, and family 5 with edition 60. It
+// keeps tenants' books where other builds keep customers', objects in place of client
+// companies and a kind for each client (rental "MVW" or condominium "WEG"). The standard
+// chart, the journal's buttons, info line and notices, the client master data and the
+// period settlement all ask this one rule.
+bool HvVariant(int familyDigit, int editionNo);
+// The variant of this build.
+bool HvVariant();
 // "load" reads the data-directory copy of "ZEPHANY.CFG" (1 when tag and format are
 // right; mark = its data-format mark); "save" writes the installation-directory copy
 // and the data-directory copy with the given mark.

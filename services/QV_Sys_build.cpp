@@ -55,6 +55,8 @@ int FamilyDigit() { return leadingValue(ProductCode.left(1)); }
 int EditionNo() { return leadingValue(ProductCode.mid(3, 2)); }
 QString FamilyName() { return FamilyNameSet.isEmpty() ? FamilyNameOf(ProductCode) : FamilyNameSet; }
 QString EditionName() { return EditionNameOf(ProductCode); }
+bool HvVariant(int familyDigit, int editionNo) { return familyDigit == 1 || (familyDigit == 5 && editionNo == 60); }
+bool HvVariant() { return HvVariant(FamilyDigit(), EditionNo()); }
 QString ProductName() { return QStringLiteral("ZEPHANY SW LEDRA"); }
 
 QString FamilyNameOf(const QString& code)

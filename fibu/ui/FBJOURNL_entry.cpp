@@ -108,7 +108,7 @@ QString fieldHint(int i)
     case 3: return QStringLiteral("Buchungsbetrag - negative Beträge tauschen die Kontierung");
     case 4: case 5: return QStringLiteral("Kontierung - leere Eingabe oder ? führen zum Kontenplan");
     case 6:
-        if (QV_Sys::FamilyName().contains(QStringLiteral("MALDRONE")))
+        if (QV_Sys::HvVariant())
             return QStringLiteral("AdressTyp - Aufruf einer Personenkontierung: M Mieter / E Eigentümer / K Kreditor");
         return QStringLiteral("AdressTyp - Aufruf einer Personenkontierung: D Debitoren (Kunden) / K Kreditoren "
                               "(Lieferanten)");

@@ -177,7 +177,8 @@ void FBJOURNL::buildControls()
     // The three digits of the number show whole at the large font.
     txtInfo[3]->resize(std::max(txtInfo[3]->width(), QFontMetrics(big).horizontalAdvance(QStringLiteral("000")) + 12),
                        txtInfo[3]->height());
-    txtInfo[2]->setVisible(QV_Sys::FamilyName().contains(QStringLiteral("MALDRONE")));
+    // The client's kind (rental or condominium) is told in the property-management variant.
+    txtInfo[2]->setVisible(QV_Sys::HvVariant());
 
     flxgLst = new rt::Grid(c);
     flxgLst->setFocusPolicy(Qt::ClickFocus);
@@ -302,7 +303,7 @@ void FBJOURNL::WinFormDef()
     lblLedraMVW->hide();
     lblLedraWEG->hide();
     if (QV_Sys::EditionName().contains("WEG") || QV_Sys::EditionName().contains("VERMIETEN")
-        || QV_Sys::FamilyName().contains("MALDRONE")) {
+        || QV_Sys::HvVariant()) {
         lblLedraMVW->setVisible(QV_STD::BitTest(Mdt.ParmBits, 0) || QV_STD::BitTest(MdtHead.OptBits, 0));
         lblLedraWEG->setVisible(QV_STD::BitTest(Mdt.ParmBits, 1) || QV_STD::BitTest(MdtHead.OptBits, 1));
     }

@@ -58,7 +58,7 @@ FBKONTO::FBKONTO(QWidget* parent) : rt::Form(parent, rt::Form::WorkWindow)
     buildControls();
     StatusText(QStringLiteral("Menüauswahl"));
     MenuInit();
-    txtInfo[2]->setVisible(QV_Sys::FamilyName().contains(QStringLiteral("MALDRONE")));
+    txtInfo[2]->setVisible(QV_Sys::HvVariant());
     if (MDT_F::MdtNr <= 0) MDT_F::MdtNr = MDT_F::MdtLast();
     MDT_F::MdtFile(QStringLiteral("get"), MDT_F::MdtNr);
     showMandant();

@@ -113,7 +113,8 @@ void ADRRB::buildForm()
         par->addWidget(txtInfo[order[k]], k, 1);
     }
     auto* md = new QGridLayout(fraInfo[1]);
-    md->addWidget(txtInfo[0], 0, 0);
+    // The client line has the frame's whole first row beside the number.
+    md->addWidget(txtInfo[0], 0, 0, 1, 2);
     md->addWidget(txtInfo[6], 1, 0);
     md->addWidget(txtInfo[1], 1, 1);
     md->addWidget(txtInfo[7], 0, 2, 2, 1);
@@ -531,7 +532,11 @@ void ADRRB::InfoShow()
 {
     const MDT_F::MdtRecord& m = MDT_F::Mdt;
     txtInfo[0]->setText(QV_STD::JoinFilled({m.Name.str(), m.Ort.str(), m.Strasse.str()}));
-    rt::showStart(txtInfo[0]);   // on a small screen: its beginning, the whole as tooltip
+    // The client line asks its frame for its text's width, up to the share of the designed
+    // window the frame may take from its neighbours; a longer line shows its beginning, and
+    // the whole as tooltip.
+    txtInfo[0]->setMinimumWidth(std::min(rt::textWidthNeeded(txtInfo[0]), rt::toPx(ClientLineMax)));
+    rt::showStart(txtInfo[0]);
     txtInfo[1]->setText(QV_STD::MonthName(m.AktMonat) + " " + QString::number(m.AktJahr + 1900));
     txtInfo[7]->setText(QStringLiteral("%1").arg(MDT_F::MdtNr, 3, 10, QChar('0')));
     txtInfo[2]->setText(QString::number(RbHead.AnzDat));
@@ -776,6 +781,8 @@ void ADRRB::resizeEvent(QResizeEvent* e) { rt::Form::resizeEvent(e); }
 
 bool ADRRB::eventFilter(QObject* watched, QEvent* e)
 {
+    // The client line's tooltip tells the whole line only while the box is too narrow for it.
+    if (watched == txtInfo[0] && e->type() == QEvent::Resize) rt::showStart(txtInfo[0]);
     if (watched == vscData && e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         if (k->key() == Qt::Key_Delete) {

@@ -55,6 +55,8 @@ public:
     rt::StatusBar* stbStatus = nullptr;
 
     static constexpr double MinWidth = 11400, MinHeight = 8600;
+    // The widest the client line may grow inside the designed window.
+    static constexpr double ClientLineMax = 6600;
     static constexpr int HelpContext = 61010;
 
     // ---- state ---------------------------------------------------------------------------

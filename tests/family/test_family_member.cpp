@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -44,6 +45,20 @@ TEST(FamilyMember, TheProductCodeSettingChoosesTheEditionWhoseButtonsTheJournalS
     for (int i : {7, 8, 11, 13, 18}) EXPECT_TRUE(w->cmdKeys[i]->isVisibleTo(w)) << "button " << i;
     for (int i : {9, 10, 14}) EXPECT_FALSE(w->cmdKeys[i]->isVisibleTo(w)) << "button " << i;
     EXPECT_EQ(w->cmdKeys[8]->text(), QStringLiteral("&Einnahme MTR"));
+}
+
+// A property manager's journal tells the kind of the client it books: a rental
+// management ("MVW"), or a condominium ("WEG") when the client is marked as one.
+TEST(FamilyMember, TheJournalTellsTheClientsKind)
+{
+    JournalBooks b;
+    FBJOURNL* w = b.open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->txtInfo[2]->isVisibleTo(w));
+    EXPECT_EQ(w->txtInfo[2]->text(), QStringLiteral("MVW"));
+    rt::test::Restore<qint16> flags{MDT_F::Mdt.Flags};
+    MDT_F::Mdt.Flags = qint16(MDT_F::Mdt.Flags | 1);
+    EXPECT_EQ(MDT_F::MdtKind(MDT_F::MdtNr), QStringLiteral("WEG"));
 }
 
 // A new client company of this member starts with the standard chart and lists that the

@@ -511,7 +511,8 @@ TEST(SettlementOptions, AddressGroupByFamilyAndEdition)
         {"ZEPHANY", "KANTAR", false, "DBT"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(AbrAdrTyp(c.family, c.edition, c.hv), c.group) << c.family << " " << c.edition << " " << c.hv;
+        EXPECT_EQ(AbrAdrTyp(c.family, c.edition, QString::fromLatin1(c.hv ? "MTR" : "DBT")), c.group)
+            << c.family << " " << c.edition << " " << c.hv;
     // The variant rule the chart and the journal's buttons follow as well.
     struct Build { int family, edition; bool hv; } builds[] = {
         {5, 91, false}, {5, 60, true}, {5, 65, false}, {1, 91, true}, {4, 60, false}, {5, 50, false},

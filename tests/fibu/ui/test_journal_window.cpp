@@ -4,6 +4,9 @@
 // cost-centre list takes the focus.
 #include "JournalTestSupport.h"
 
+#include "FBABRBTR_data.h"
+#include "FIBU_F_variant.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -17,6 +20,7 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <algorithm>
 #include <set>
 
 using namespace fibutest;
@@ -174,6 +178,27 @@ TEST(JournalWindow, TenantButtonsTakeTheGroupTheirCaptionsName)
                 EXPECT_EQ(word, group) << caption.toStdString();
             }
         }
+    }
+}
+
+// Each member of the family settles the group its journal books income for: the group of
+// the first income button the journal shows. Only the member that books tenants there
+// tells the client's kind.
+TEST(JournalWindow, EachEditionSettlesTheGroupItsJournalBooksIncomeFor)
+{
+    struct Build { int family, edition; } builds[] = {
+        {5, 91}, {5, 50}, {5, 60}, {5, 65}, {5, 70}, {1, 10}, {2, 10}, {4, 10}, {4, 60},
+    };
+    for (const Build& b : builds) {
+        SCOPED_TRACE(testing::Message() << b.family << "/" << b.edition);
+        const QString code = QString::number(b.family) + "00" + QString::number(b.edition) + "0000001";
+        const FBJOURNL::Variant v = FBJOURNL::VariantFor(b.family, b.edition, false);
+        auto shows = [&](int i) { return std::find(v.shown.begin(), v.shown.end(), i) != v.shown.end(); };
+        const QString journal = shows(8) ? v.group8 : shows(9) ? v.group9 : QStringLiteral("DBT");
+        const QString settled = AbrAdrTyp(QV_Sys::FamilyNameOf(code), QV_Sys::EditionNameOf(code),
+                                          FIBU_F::VariantGroup(b.family, b.edition));
+        EXPECT_EQ(settled.toStdString(), journal.toStdString());
+        EXPECT_EQ(QV_Sys::HvVariant(b.family, b.edition), journal == "MTR");
     }
 }
 

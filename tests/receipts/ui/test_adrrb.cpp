@@ -8,9 +8,11 @@
 #include "FBKNN_F.h"
 #include "FIBU_U.h"
 #include "Globals.h"
+#include "Fit.h"
 #include "Grid.h"
 #include "QV_STD.h"
 #include "RBX_U.h"
+#include "WindowTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -145,6 +147,28 @@ TEST(AdrRb, SettingsFileWrittenAtUnloadAndItsLoadCases)
     EXPECT_EQ(RBX_U::ZbDatum, rt::PackedDate(Year, 12, 14));
     closeWindow(w);
     EXPECT_EQ(rt::test::readAll(env.cfg("DBT")), QByteArray("JX\x16\x27\x7e\x0c\x0e", 7));
+}
+
+// A client whose name, town and street make a long line: on a small screen the receipt
+// book shows the whole line, not its beginning.
+TEST(AdrRb, ALongClientLineShowsWholeOnASmallScreen)
+{
+    BookEnv env;
+    MDT_F::MdtFile("get", 1);
+    MDT_F::Mdt.Name = "Hausverwaltung Sonnenhof GmbH";
+    MDT_F::Mdt.Ort = "80331 Muenchen";
+    MDT_F::Mdt.Strasse = "Lindenweg 12";
+    MDT_F::MdtFile("put", 1);
+    MDT_F::MdtFile("close");
+    rt::test::ScopedScreenArea area(QRect(0, 0, 1024, 768));
+    ADRRB* w = open("DBT");
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    QApplication::processEvents();
+    const QLineEdit* line = w->txtInfo[0];
+    EXPECT_EQ(line->text(), "Hausverwaltung Sonnenhof GmbH, 80331 Muenchen, Lindenweg 12");
+    EXPECT_GE(line->width(), rt::textWidthNeeded(line));
+    EXPECT_TRUE(line->toolTip().isEmpty()) << line->toolTip().toStdString();
+    closeWindow(w);
 }
 
 TEST(AdrRb, TenantsOfACondominiumClientProposeMSVB)
