@@ -302,7 +302,7 @@ void FBSTAMM::FormSetup()
     chkParmM[2]->setText(QStringLiteral("Mandant als Firmierung nutzen") + "\n"
                          + QStringLiteral("(Ausdrucke enthalten Daten des Mandanten)"));
 
-    const bool objects = QV_Sys::HvVariant();
+    const bool objects = QV_Sys::FamilyName().contains("MALDRONE");
     const bool rental = !objects
                         && (QV_Sys::EditionName().contains("WEG") || QV_Sys::EditionName().contains("VERMIETEN"));
     const bool special = objects || rental;
