@@ -133,4 +133,37 @@ inline void expectReceiptsAgree(const QString& group)
 
 inline void expectBooksAgree() { bookscheck::expectBooksAgree(int(rbxtest::ChartRows.size()), 1, BookYear); }
 
+// Lets go of the DBT receipt and payment books of client company 1 in the test year.
+inline void closeBooks()
+{
+    RBX_F::RbFile("close", 1, BookYear, 0);
+    RBX_F::ZbFile("close", 1, BookYear, 0);
+}
+
+// The numbers of the DBT receipts as their book holds them, in order.
+inline QStringList receiptNumbers()
+{
+    RBX_F::RbHead.Gruppe = "DBT";
+    RBX_F::RbFile("get", 1, BookYear, 0);
+    const int count = RBX_F::RbHead.AnzDat;
+    QStringList nrs;
+    for (int n = 1; n <= count; ++n) nrs << stored("DBT", n).BelNr.str().trimmed();
+    closeBooks();
+    return nrs;
+}
+
+// The receipt number of each DBT payment, in order; each payment must name the place of
+// the receipt of that number.
+inline QStringList paymentNumbers()
+{
+    QStringList paid;
+    for (int i = 1; i <= paymentCount("DBT"); ++i) {
+        const RBX_F::ZbRecord p = payment("DBT", i);
+        paid << p.BelNr.str().trimmed();
+        EXPECT_EQ(stored("DBT", p.BelIdx).BelNr.str().trimmed(), paid.last()) << "payment " << i;
+    }
+    closeBooks();
+    return paid;
+}
+
 } // namespace paytest

@@ -17,35 +17,6 @@ namespace {
 
 constexpr int Y = BookYear;
 
-void closeBooks()
-{
-    RbFile("close", 1, Y, 0);
-    ZbFile("close", 1, Y, 0);
-}
-
-QStringList receipts()
-{
-    RbHead.Gruppe = "DBT";
-    RbFile("get", 1, Y, 0);
-    const int count = RbHead.AnzDat;
-    QStringList nrs;
-    for (int n = 1; n <= count; ++n) nrs << paytest::stored("DBT", n).BelNr.str().trimmed();
-    closeBooks();
-    return nrs;
-}
-
-QStringList payments()
-{
-    QStringList paid;
-    for (int i = 1; i <= paytest::paymentCount("DBT"); ++i) {
-        const ZbRecord p = paytest::payment("DBT", i);
-        paid << p.BelNr.str().trimmed();
-        EXPECT_EQ(paytest::stored("DBT", p.BelIdx).BelNr.str().trimmed(), paid.last()) << "payment " << i;
-    }
-    closeBooks();
-    return paid;
-}
-
 struct Case {
     const char* name;
     const char* kind;       // what this copy cancels: receipt ("SR") or payment ("SZ") n
@@ -78,12 +49,12 @@ TEST_P(CancelAfterTheQuestion, TakesTheChosenOneFoundAgainUnderTheLock)
         paytest::prepare("DBT", n, rt::PackedDate(Y, 3, 20));
         ASSERT_EQ(paytest::bookPayment("DBT"), 1);
     }
-    closeBooks();
+    paytest::closeBooks();
     const QStringList booked = rbxtest::journal(3);
 
     // The other copy's cancellation runs while this copy's question stands.
     auto otherCancels = [&] {
-        closeBooks();
+        paytest::closeBooks();
         auto copy = rt::test::spawnHelper("cancel-journal-and-stop", d.dir, {c.kind, "DBT", QString::number(c.other), "9999"});
         ASSERT_TRUE(copy->ready());
         EXPECT_EQ(copy->send("go"), "done 1");
@@ -97,15 +68,15 @@ TEST_P(CancelAfterTheQuestion, TakesTheChosenOneFoundAgainUnderTheLock)
         EXPECT_TRUE(asked.done());
     } else {
         Zb = paytest::payment("DBT", c.n);
-        closeBooks();
+        paytest::closeBooks();
         otherCancels();
         ADR_F::AdrHead.Grp = "DBT";
         EXPECT_EQ(RbLists::ZbCancel(1, c.n), 1);
     }
-    closeBooks();
+    paytest::closeBooks();
 
-    EXPECT_EQ(receipts(), c.receipts);
-    EXPECT_EQ(payments(), c.payments);
+    EXPECT_EQ(paytest::receiptNumbers(), c.receipts);
+    EXPECT_EQ(paytest::paymentNumbers(), c.payments);
     QStringList kept;
     for (const QString& e : booked) {
         bool gone = false;
@@ -117,7 +88,7 @@ TEST_P(CancelAfterTheQuestion, TakesTheChosenOneFoundAgainUnderTheLock)
     }
     EXPECT_EQ(rbxtest::journal(3), kept);
     paytest::expectReceiptsAgree("DBT");
-    closeBooks();
+    paytest::closeBooks();
     paytest::expectBooksAgree();
 }
 

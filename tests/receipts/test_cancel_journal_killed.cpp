@@ -19,35 +19,6 @@ namespace {
 
 constexpr int Y = BookYear;
 
-void closeBooks()
-{
-    RbFile("close", 1, Y, 0);
-    ZbFile("close", 1, Y, 0);
-}
-
-QStringList receipts()
-{
-    RbHead.Gruppe = "DBT";
-    RbFile("get", 1, Y, 0);
-    const int count = RbHead.AnzDat;
-    QStringList nrs;
-    for (int n = 1; n <= count; ++n) nrs << paytest::stored("DBT", n).BelNr.str().trimmed();
-    closeBooks();
-    return nrs;
-}
-
-QStringList payments()
-{
-    QStringList paid;
-    for (int i = 1; i <= paytest::paymentCount("DBT"); ++i) {
-        const ZbRecord p = paytest::payment("DBT", i);
-        paid << p.BelNr.str().trimmed();
-        EXPECT_EQ(paytest::stored("DBT", p.BelIdx).BelNr.str().trimmed(), paid.last()) << "payment " << i;
-    }
-    closeBooks();
-    return paid;
-}
-
 double clearing()
 {
     const auto b = rbxtest::balances(3);
@@ -143,7 +114,7 @@ TEST_P(CancelJournalKilled, TheRepairDeletesOnlyTheCancelledEntries)
         paytest::prepare("DBT", n, rt::PackedDate(Y, 3, 20));
         ASSERT_EQ(paytest::bookPayment("DBT"), 1);
     }
-    closeBooks();
+    paytest::closeBooks();
     const QStringList booked = rbxtest::journal(3);
     ASSERT_EQ(booked.size(), 12);
     QStringList kept;
@@ -181,7 +152,7 @@ TEST_P(CancelJournalKilled, TheRepairDeletesOnlyTheCancelledEntries)
             FIBU_F::FibuLock(0, 1, Y);
             break;
         }
-        closeBooks();
+        paytest::closeBooks();
     }
     const QString all = told.join("\n");
     EXPECT_TRUE(all.contains("\"" + QString::fromUtf8(c.cancelled) + "\"") && all.contains("wurde abgeschlossen"))
@@ -195,12 +166,12 @@ TEST_P(CancelJournalKilled, TheRepairDeletesOnlyTheCancelledEntries)
     const int added = path == Path::NewReceipt ? 2 : path == Path::Payment ? 1 : 0;
     ASSERT_EQ(month.size(), kept.size() + added) << qPrintable(month.join('\n'));
     EXPECT_EQ(month.mid(0, kept.size()), kept);
-    EXPECT_EQ(receipts(), c.receipts + (path == Path::NewReceipt ? QStringList{"R-6"} : QStringList()));
+    EXPECT_EQ(paytest::receiptNumbers(), c.receipts + (path == Path::NewReceipt ? QStringList{"R-6"} : QStringList()));
     QStringList paid = c.payments;
     if (path == Path::Payment) paid << (c.cancelled == QStringLiteral("R-3") ? "R-5" : "R-3");
-    EXPECT_EQ(payments(), paid);
+    EXPECT_EQ(paytest::paymentNumbers(), paid);
     EXPECT_NEAR(paytest::vrrMonth("DBT", kd, 3), clearing(), 0.001) << "the person account moved once";
-    closeBooks();
+    paytest::closeBooks();
     paytest::expectReceiptsAgree("DBT");
     paytest::expectBooksAgree();
 }

@@ -23,23 +23,6 @@ constexpr int Y = BookYear;
 constexpr int Noted = 200;          // a copy stopped after its mark named step + Noted
 constexpr int FirstFigure = 199;    // after the mark's first figure, before its first step
 
-void closeBooks()
-{
-    RbFile("close", 1, Y, 0);
-    ZbFile("close", 1, Y, 0);
-}
-
-QStringList receipts()
-{
-    RbHead.Gruppe = "DBT";
-    RbFile("get", 1, Y, 0);
-    const int count = RbHead.AnzDat;
-    QStringList nrs;
-    for (int n = 1; n <= count; ++n) nrs << paytest::stored("DBT", n).BelNr.str().trimmed();
-    closeBooks();
-    return nrs;
-}
-
 double clearing()
 {
     const auto b = rbxtest::balances(3);
@@ -60,7 +43,7 @@ int bookThree()
     ADR_U::AdrSaldo(1, kd, 3, Y, open);
     RBX_U::ZbSplitShares("calcgf", Zb.Betrag, open);
     EXPECT_EQ(paytest::bookPayment("DBT"), 1);
-    closeBooks();
+    paytest::closeBooks();
     return kd;
 }
 
@@ -109,20 +92,20 @@ TEST_P(CancelCutInItsMark, TheRepairWritesWhatTheStepChangedAndSaysSo)
         ASSERT_EQ(told.seen().size(), 1u);
         EXPECT_TRUE(told.seen()[0].text.contains("\"R-2\"")) << qPrintable(told.seen()[0].text);
     }
-    closeBooks();
+    paytest::closeBooks();
     EXPECT_TRUE(marks(d).isEmpty());
-    EXPECT_EQ(receipts(), c.receipts);
+    EXPECT_EQ(paytest::receiptNumbers(), c.receipts);
     EXPECT_EQ(paytest::paymentCount("DBT"), c.payments);
     EXPECT_NEAR(paytest::stored("DBT", 2).Bezahlt, c.paid, 0.001);
     EXPECT_EQ(int(rbxtest::journal(3).size()), c.entries);
-    closeBooks();
+    paytest::closeBooks();
     paytest::expectReceiptsAgree("DBT");
     EXPECT_NEAR(paytest::vrrMonth("DBT", kd, 3), clearing(), 0.001);
     paytest::expectBooksAgree();
 
     // The next booking finds the header as a recount does.
     ASSERT_EQ(paytest::book("DBT", paytest::receipt("R-4", kd, 10, 1.9)), 4);
-    closeBooks();
+    paytest::closeBooks();
     paytest::expectReceiptsAgree("DBT");
 }
 
@@ -183,7 +166,7 @@ TEST_P(CancelRepairUnopenable, NothingIsWrittenAndTheMessageNamesThePath)
     auto copy = rt::test::spawnHelper("st-cancel-and-stop", d.dir, {QString::number(u.stop), u.kind, "DBT", QString::number(u.n)});
     ASSERT_TRUE(copy->ready());
     copy->kill();
-    closeBooks();
+    paytest::closeBooks();
     const QString path = u.spoil(d);
     const auto before = fibutest::snapshot(d.dir.data());
 
@@ -194,7 +177,7 @@ TEST_P(CancelRepairUnopenable, NothingIsWrittenAndTheMessageNamesThePath)
             return rt::DialogReply{rt::Answer::Ok, {}, {}};
         });
         EXPECT_LT(RbRepairBookings("DBT", 1, Y), 0);
-        closeBooks();
+        paytest::closeBooks();
     }
     const QString all = told.join("\n");
     EXPECT_FALSE(all.contains("abgeschlossen.")) << qPrintable(all);

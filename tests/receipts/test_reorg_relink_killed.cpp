@@ -21,23 +21,6 @@ namespace {
 
 constexpr int Y = BookYear;
 
-void closeBooks()
-{
-    RbFile("close", 1, Y, 0);
-    ZbFile("close", 1, Y, 0);
-}
-
-QStringList receipts()
-{
-    RbHead.Gruppe = "DBT";
-    RbFile("get", 1, Y, 0);
-    const int count = RbHead.AnzDat;
-    QStringList nrs;
-    for (int n = 1; n <= count; ++n) nrs << paytest::stored("DBT", n).BelNr.str().trimmed();
-    closeBooks();
-    return nrs;
-}
-
 // A payment of amount on the receipt at place n, written straight into the book.
 void payment(int n, double amount)
 {
@@ -61,7 +44,7 @@ QStringList links()
         const RbRecord r = paytest::stored("DBT", z.BelIdx);
         l << z.BelNr.str().trimmed() + " -> " + r.BelNr.str().trimmed();
     }
-    closeBooks();
+    paytest::closeBooks();
     return l;
 }
 
@@ -78,7 +61,7 @@ void tenWithGaps()
     RbFile("init", 1, Y, 0);
     ASSERT_EQ(RbFile("put", 1, Y, 2), 1);
     ASSERT_EQ(RbFile("put", 1, Y, 5), 1);
-    closeBooks();
+    paytest::closeBooks();
 }
 
 const QStringList Kept{"R-1", "R-3", "R-4", "R-6", "R-7", "R-8", "R-9", "R-10"};
@@ -107,15 +90,15 @@ TEST_P(ReorgRelinkKilled, TheNextOpenFinishesTheMoveWithItsLinks)
     ASSERT_TRUE(copy->ready());
     copy->kill();
 
-    EXPECT_EQ(receipts(), Kept);
+    EXPECT_EQ(paytest::receiptNumbers(), Kept);
     EXPECT_TRUE(QDir(d.year(1, Y)).entryList({"*.MOV", "*.REO"}, QDir::Files).isEmpty());
     EXPECT_EQ(links(), Linked);
     paytest::expectReceiptsAgree("DBT");
-    closeBooks();
+    paytest::closeBooks();
     // The next receipt lands behind the kept ones; the links stay.
     ASSERT_EQ(paytest::append("DBT", paytest::receipt("R-11", 0, 1, 0)), 9);
-    closeBooks();
-    EXPECT_EQ(receipts(), Kept + QStringList{"R-11"});
+    paytest::closeBooks();
+    EXPECT_EQ(paytest::receiptNumbers(), Kept + QStringList{"R-11"});
     EXPECT_EQ(links(), Linked);
 }
 
@@ -179,7 +162,7 @@ TEST_P(MoveNoteFound, IsFinishedWholeOrReportedAndLeft)
     PostDir d;
     for (int i = 1; i <= 3; ++i)
         ASSERT_EQ(paytest::append("DBT", paytest::receipt(QStringLiteral("R-%1").arg(i), 0, 100, 19)), i);
-    closeBooks();
+    paytest::closeBooks();
     const QString book = QDir(d.year(1, Y)).filePath(BookFileName("RB", "DBT", 1, Y));
     const QByteArray bookBefore = rt::test::readAll(book);
     constexpr int len = rt::recordSize<RbRecord>();
@@ -192,10 +175,10 @@ TEST_P(MoveNoteFound, IsFinishedWholeOrReportedAndLeft)
     rt::test::writeAll(book + ".MOV", note);
 
     if (c.finished) {
-        EXPECT_EQ(receipts(), (QStringList{"R-1", "R-3"}));
+        EXPECT_EQ(paytest::receiptNumbers(), (QStringList{"R-1", "R-3"}));
         EXPECT_FALSE(QFile::exists(book + ".MOV"));
         paytest::expectReceiptsAgree("DBT");
-        closeBooks();
+        paytest::closeBooks();
         return;
     }
     {
@@ -206,7 +189,7 @@ TEST_P(MoveNoteFound, IsFinishedWholeOrReportedAndLeft)
         ASSERT_FALSE(told.seen().empty());
         EXPECT_TRUE(told.seen()[0].text.contains(".MOV")) << qPrintable(told.seen()[0].text);
     }
-    closeBooks();
+    paytest::closeBooks();
     EXPECT_EQ(rt::test::readAll(book), bookBefore);
     EXPECT_EQ(rt::test::readAll(book + ".MOV"), note);
 }
