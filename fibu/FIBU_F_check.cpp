@@ -10,6 +10,10 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
 #include <QtEndian>
 
 #include <cmath>
@@ -88,16 +92,23 @@ std::set<QString>& reported()
 
 } // namespace
 
+void (*SettlePause)(int us) = [](int us) { std::this_thread::sleep_for(std::chrono::microseconds(us)); };
+
 QString settled(QByteArray& bytes, const std::function<QByteArray()>& read,
                 const std::function<QString(const QByteArray&)>& judge)
 {
     // Each further read is one a writer changed the file for: they end as soon as the
     // writers pause; the bound only keeps a file that changes under every read from
-    // holding the reader for good (it is then judged as last read).
-    constexpr int MostReads = 1000;
+    // holding the reader for good (it is then judged as last read). Between two reads
+    // the reader gives the writer time to finish, a little longer each time, rather than
+    // reading the file again at once while the writer is still on its way.
+    constexpr int MostReads = 200;
+    constexpr int FirstPauseUs = 200, LongestPauseUs = 10000;
     bytes = read();
     QString reason = judge(bytes);
-    for (int i = 1; i < MostReads && !reason.isEmpty(); ++i) {
+    for (int i = 1, pauseUs = FirstPauseUs; i < MostReads && !reason.isEmpty(); ++i) {
+        SettlePause(pauseUs);
+        pauseUs = std::min(2 * pauseUs, LongestPauseUs);
         QByteArray again = read();
         if (again == bytes) break;
         bytes = std::move(again);

@@ -26,6 +26,9 @@ QString costCentres(const QByteArray& bytes);
 // bytes, and only their reason is given. bytes holds the last read.
 QString settled(QByteArray& bytes, const std::function<QByteArray()>& read,
                 const std::function<QString(const QByteArray&)>& judge);
+// The pause of settled() between two reads, in microseconds: a plain sleep (no events
+// run while a file is read); a test may count the pauses instead.
+extern void (*SettlePause)(int us);
 // Called with the file's path after each read of a month journal that is checked
 // without a lock; empty unless a test holds a reader there.
 inline void (*OnMonthRead)(const QString& path) = nullptr;

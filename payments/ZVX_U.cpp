@@ -2,6 +2,7 @@
 #include "ZVX_U.h"
 
 #include "Dialogs.h"
+#include "FileWhole.h"
 #include "MDT_F.h"
 #include "QV_FIL.h"
 #include "QV_STD.h"
@@ -15,6 +16,8 @@ namespace {
 
 int fileNr = 0;
 int lockNr = 0;
+// This copy holds the collector's whole-file lock (ZvxLock(-1)).
+bool wholeLocked = false;
 
 QString dataFile() { return ZvDataDir() + "ZVX.qvd"; }
 
@@ -103,6 +106,7 @@ int ZvxLock(int n)
     if (lockNr == 0) lockNr = QV_FIL::FileOpenShared(ZvDataDir() + "ZVX.qvl");
     if (lockNr == 0) return 0;
     const int r = QV_FIL::RecLock(1, lockNr, n + 1, "Zahlungsverkehr in Bearbeitung!");
+    if (r == 1 && n == -1) wholeLocked = true;
     if (r != 1) {
         // A refused lock keeps no lock file open, so a later lock starts afresh.
         QV_STD::FileClose(lockNr);
@@ -117,6 +121,7 @@ void ZvxUnlock(int n)
     QV_FIL::RecLock(0, lockNr, n + 1, QString());
     QV_STD::FileClose(lockNr);
     lockNr = 0;
+    wholeLocked = false;
 }
 
 bool ZvxLocked() { return lockNr != 0; }
@@ -156,6 +161,9 @@ void ZvxPurge()
     const qint64 behind = QV_STD::FileLof(fileNr) - (qint64(count) + 1) * RecLen;
     QByteArray all = rt::encodeRecord(head) + items;
     if (behind > 0) all += QV_STD::FileGetBytes(fileNr, (qint64(count) + 1) * RecLen + 1, behind);
+    // Every purge runs under the whole-file lock, so a temporary file beside the collector
+    // is one a copy left when it ended during its purge.
+    if (wholeLocked) QV_STD::RemoveLeftovers(QV_STD::FilePath(fileNr), QV_STD::Cover::Held);
     // Written beside the collector and put in its place in one step: a copy that ends on
     // the way leaves the collector as it was, never an order twice.
     QSaveFile f(QV_STD::FilePath(fileNr));

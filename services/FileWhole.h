@@ -37,7 +37,7 @@ int FileOpenThere(const QString& path, int recLen, bool& found);
 // other copy can make it between the look that it is not there and the rename. Without
 // that lock such a file system makes nothing (Failed), rather than risk replacing a
 // file another copy made. Leftovers of copies that ended while making the same file
-// are removed first (RemoveLeftovers).
+// are removed first (RemoveLeftovers), also when the file is there.
 enum class Made { Made, There, Failed };
 enum class Cover { None, Held };
 Made FileMakeWhole(const QString& path, const QByteArray& bytes, Cover cover = Cover::None);

@@ -7,6 +7,8 @@
 // drags nothing along; its length must still fit whole records.
 #include "MoveNote.h"
 
+#include "FileWhole.h"
+
 #include <QFile>
 #include <QSaveFile>
 #include <QtEndian>
@@ -56,6 +58,9 @@ QString beside(const QString& path) { return path + QStringLiteral(".MOV"); }
 
 bool place(const QString& notePath, const Note& n)
 {
+    // The caller holds the lock under which every note of this file is written, so a
+    // temporary file beside the note is one a copy left when it ended on the way.
+    QV_STD::RemoveLeftovers(notePath, QV_STD::Cover::Held);
     const QByteArray b = encode(n);
     QSaveFile f(notePath);
     if (f.open(QIODevice::WriteOnly) && f.write(b) == b.size() && f.commit()) return true;

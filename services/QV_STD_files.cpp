@@ -437,8 +437,10 @@ int RemoveLeftovers(const QString& path, Cover cover)
 
 Made FileMakeWhole(const QString& path, const QByteArray& bytes, Cover cover)
 {
-    if (FileExists(path)) return Made::There;
+    // Before the look whether the file is there: a copy that ended between its link and
+    // the unlink of its hidden name made the file, and only a later make finds that name.
     RemoveLeftovers(path);
+    if (FileExists(path)) return Made::There;
     const QString target = FileNative(path);
     const QFileInfo at(target);
     // Beside the name, hidden from every listing, and of this one make alone; the host

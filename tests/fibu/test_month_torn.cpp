@@ -7,7 +7,9 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <set>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -118,5 +120,38 @@ TEST(MonthReadTorn, ReadersBesideTwoPostersSeeNoDamage)
             EXPECT_EQ(amounts, expected);
         }
         expectBooksAgree(int(SmallChart.size()), 1, y);
+    }
+}
+
+// A file that reads differently each time (a writer busy with it) is read again only
+// after a pause, each pause at least as long as the one before, and the reader gives up
+// after a bounded number of reads; a read that repeats itself ends the reads at once.
+TEST(MonthReadTorn, EachFurtherReadWaitsForTheWriterFirst)
+{
+    struct Case {
+        const char* what;
+        bool changesEachRead;
+        int reads;   // at most, for a file that changes under every read
+    } cases[] = {
+        {"changes under every read", true, 200},
+        {"damaged, reads the same", false, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<int> pauses;
+        rt::test::Restore<void (*)(int)> keep(FIBU_F::check::SettlePause, nullptr);
+        static std::vector<int>* seen = nullptr;
+        seen = &pauses;
+        FIBU_F::check::SettlePause = [](int us) { seen->push_back(us); };
+        int reads = 0;
+        QByteArray bytes;
+        const QString reason = FIBU_F::check::settled(
+            bytes, [&] { return QByteArray::number(c.changesEachRead ? ++reads : (++reads, 0)); },
+            [](const QByteArray&) { return QStringLiteral("Kennung"); });
+        EXPECT_EQ(reason, "Kennung");
+        EXPECT_EQ(reads, c.reads);
+        EXPECT_EQ(int(pauses.size()), reads - 1) << "a pause before every further read";
+        EXPECT_TRUE(std::is_sorted(pauses.begin(), pauses.end()));
+        for (int us : pauses) EXPECT_GT(us, 0);
     }
 }

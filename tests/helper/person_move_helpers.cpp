@@ -60,13 +60,14 @@ ZEPH_HELPER("move-reorg-and-stop", moveReorgAndStop)
     return 0;
 }
 
-// zvx-purge-and-stop: purges the payment-order collector of the data directory, stopping
-// when the new collector is written beside the old one. Without a kill it answers the
-// items left.
+// zvx-purge-and-stop: purges the payment-order collector of the data directory under
+// its whole-file lock, as the clearing window does, stopping when the new collector is
+// written beside the old one. Without a kill it answers the items left.
 ZEPH_HELPER("zvx-purge-and-stop", zvxPurgeAndStop)
 {
     QV_Sys::DataPath = rt::storedDir(rt::dataDirOverride());
     MDT_F::MdtNr = 0;
+    if (ZVX_U::ZvxLock(-1) != 1) return 3;
     if (ZVX_U::ZvxOpen() != 1) return 3;
     ZVX_U::OnPurgeWritten = [&ctx] {
         ctx.ready();
@@ -76,6 +77,7 @@ ZEPH_HELPER("zvx-purge-and-stop", zvxPurgeAndStop)
     ZVX_U::ZvxPurge();
     ZVX_U::OnPurgeWritten = nullptr;
     ZVX_U::ZvxClose();
+    ZVX_U::ZvxUnlock(-1);
     answer(ctx, ZVX_U::ZvxHead.Anzahl);
     return 0;
 }

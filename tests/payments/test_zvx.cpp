@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -94,7 +96,8 @@ TEST(Zvx, TheCollectorHoldsAtMost999Items)
 
 // A copy killed while it purges, with the new collector written beside the old one:
 // the collector stays as it was, each order once, and the next purge removes the marked
-// ones once.
+// ones once. The file the killed copy wrote beside the collector goes with the next
+// purge, which holds the lock every purge holds.
 TEST(Zvx, PurgeKilledOnTheWayLeavesEachOrderOnce)
 {
     PayEnv env;
@@ -109,7 +112,14 @@ TEST(Zvx, PurgeKilledOnTheWayLeavesEachOrderOnce)
     ASSERT_TRUE(copy->ready());
     copy->kill();
     EXPECT_EQ(env.bytes(env.zvxFile()), before);
+    const auto beside = [&] {
+        return QDir(env.dir.data()).entryList(QStringList{"ZVX.qvd.*"}, QDir::Files | QDir::Hidden);
+    };
+    // Where the file system has no unnamed temporary files (network shares), the killed
+    // copy's new collector stays beside the old one under a name of six letters.
+    if (beside().isEmpty()) rt::test::writeFile(env.dir.data() + "/ZVX.qvd.aB3xYz", before.left(316));
 
+    ASSERT_EQ(ZvxLock(-1), 1);
     ASSERT_EQ(ZvxOpen(), 1);
     ZvxPurge();
     ZvxGetHead();
@@ -119,7 +129,9 @@ TEST(Zvx, PurgeKilledOnTheWayLeavesEachOrderOnce)
         kept.push_back(Zvx.EmpNr);
     }
     ZvxClose();
+    ZvxUnlock(-1);
     EXPECT_EQ(kept, (std::vector<int>{2, 4, 5}));
+    EXPECT_EQ(beside(), QStringList());
 }
 
 TEST(Zvx, PurgeKeepsTheOrderOfTheUnmarkedItems)

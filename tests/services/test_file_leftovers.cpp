@@ -2,6 +2,7 @@
 // removed once no running copy can still be writing it, and where the file system has
 // neither links nor a rename that must not replace, files are still made whole.
 #include "FileWhole.h"
+#include "MoveNote.h"
 #include "QV_STD.h"
 #include "TestSupport.h"
 
@@ -12,6 +13,8 @@
 #include <QSysInfo>
 
 #include <unistd.h>
+
+#include <functional>
 
 using rt::test::TempDataDir;
 using rt::test::readFile;
@@ -113,5 +116,42 @@ TEST(FileLeftovers, WithoutLinksFilesAreStillMadeWhole)
         EXPECT_EQ(QV_STD::FileMakeWhole(path, c.bytes, c.cover), c.made);
         EXPECT_EQ(readFile(path), c.after);
         EXPECT_EQ(filesIn(dir.data()), c.after == "<missing>" ? QStringList() : QStringList{"FSLD26.001"});
+    }
+}
+
+// What a copy left when it ended between two of its steps goes with the next writer of
+// the file, also when there is nothing left to make: a copy killed between its link and
+// the unlink of its hidden name made the file and left that name; a move's note written
+// beside its name leaves a temporary file when the copy ends before the rename.
+TEST(FileLeftovers, TheNextWriterRemovesWhatACopyLeftOnItsWay)
+{
+    const QString gone = QStringLiteral("2147483646");
+    struct Case {
+        const char* what;
+        QString file;   // the file written, beside the data folder
+        QString left;   // what the ended copy left beside it
+        std::function<void(const QString& path)> write;
+    } cases[] = {
+        {"a list made whole that is there", "ZAK.cfg", ".ZAK.cfg." + host() + "." + gone + ".1.new",
+         [](const QString& path) { EXPECT_EQ(QV_STD::FileMakeWhole(path, "JX new"), QV_STD::Made::There); }},
+        {"a move's note", "RBDBT26.001.MOV", "RBDBT26.001.MOV.aB3xYz",
+         [](const QString& path) {
+             MoveNote::Note n;
+             n.recLen = 4;
+             n.first = 1;
+             n.head = "HEAD";
+             n.records = "REC1";
+             EXPECT_TRUE(MoveNote::place(path, n));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDataDir dir;
+        QDir().mkpath(dir.data());
+        const QString path = dir.data() + "/" + c.file;
+        if (c.file == "ZAK.cfg") rt::test::writeFile(path, "JX old");
+        rt::test::writeFile(dir.data() + "/" + c.left, "left");
+        c.write(path);
+        EXPECT_EQ(filesIn(dir.data()), QStringList{c.file});
     }
 }
