@@ -356,6 +356,27 @@ void setSizable(QWidget* w, bool sizable)
     }
 }
 
+void fitContent(QWidget* w)
+{
+    const bool fixed = !isSizable(w);
+    if (fixed) {
+        w->setMinimumSize(0, 0);
+        w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+    if (QLayout* l = w->layout()) l->activate();
+    const QSize need = w->sizeHint().expandedTo(w->minimumSizeHint());
+    if (!w->isWindow() || !w->testAttribute(Qt::WA_WState_Created)) {
+        if (fixed) w->setFixedSize(need);
+        else w->resize(need);
+        return;
+    }
+    // Shown: asked of the window system in one request with its place, as any placement.
+    const QMargins frame = expectedFrame(w);
+    const QRect at = placedGeometry(w);
+    moveWindow(w, toTwips(at.x()), toTwips(at.y()), toTwips(need.width() + frame.left() + frame.right()),
+               toTwips(need.height() + frame.top() + frame.bottom()));
+}
+
 // ---- menus ----------------------------------------------------------------------------
 
 MenuArray::MenuArray(QMenu* menu, int group, Dispatcher dispatch, QObject* parent)
