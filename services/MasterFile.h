@@ -77,10 +77,12 @@ inline const QString FileMsg = QStringLiteral("Datei ist in Bearbeitung!");
 // "Artikeldatei") and path of the master, the first and last number no longer counted.
 inline QString DroppedText(const QString& kind, const QString& nativePath, int from, int to)
 {
-    const QString numbers = from == to ? QStringLiteral("die Nummer %1").arg(from)
-                                       : QStringLiteral("die Nummern %1 bis %2").arg(from).arg(to);
+    const bool one = from == to;
+    const QString numbers = one ? QStringLiteral("die Nummer %1").arg(from)
+                                : QStringLiteral("die Nummern %1 bis %2").arg(from).arg(to);
     return kind + " " + nativePath + QStringLiteral(":\r\nDer Kopf zählte ") + numbers
-        + QStringLiteral(" ohne Datensatz in der Datei. Sie werden nicht mehr gezählt.");
+        + QStringLiteral(" ohne Datensatz in der Datei. ")
+        + (one ? QStringLiteral("Sie wird nicht mehr gezählt.") : QStringLiteral("Sie werden nicht mehr gezählt."));
 }
 
 // The working year of the program's settings (year - 1900).

@@ -184,7 +184,7 @@ void ADRBOOK::AdrRepair()
                               rt::YesNo | rt::Question | rt::DefaultButton2, title)
                    == rt::Answer::Yes;
         },
-        [&] { rt::MsgBox(QStringLiteral("Führen sie eine volle Reorganisation durch!"), rt::OkOnly | rt::Exclamation, title); });
+        [&] { rt::MsgBox(QStringLiteral("Führen Sie eine volle Reorganisation durch!"), rt::OkOnly | rt::Exclamation, title); });
     AdrHead.Grp = grp;
     AdrOpen();
 }

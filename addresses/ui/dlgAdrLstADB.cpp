@@ -393,15 +393,18 @@ void dlgAdrLstADB::ListOpen(bool openFiles)
     // header holds as its current one.
     AdrHead.aktsm = qint16(sortKey_);
     const int n = Count();
-    t_ = AdrLstAnz;
-    if (t_ > n || t_ < 1) t_ = 1;
-    v_ = t_;
+    v_ = AdrLstAnz;
+    if (v_ > n || v_ < 1) v_ = 1;
+    // The current address in the middle of the list, the ones before it above: near the
+    // end of the list the rows stay filled.
+    const int shown = std::max(1, Rows() - 1);
+    t_ = std::clamp(v_ - shown / 2, 1, std::max(1, n - shown + 1));
     {
         const QSignalBlocker block(vscListe);
         vscListe->setMinimum(1);
         vscListe->setMaximum(std::max(1, n));
         vscListe->setPageStep(std::max(1, Rows() - 1));
-        vscListe->setValue(t_);
+        vscListe->setValue(v_);
     }
     CursorSet();
     vscListe->setEnabled(true);

@@ -283,6 +283,9 @@ void FBJOURNL::MenuInit()
         rt::MenuArray* a = addMenu(m[0], g);
         for (int i = 1; i < m.size(); ++i) a->setCaption(i - 1, m[i]);
     }
+    // F1 opens the help here too, as the main window's status line tells.
+    menuArray(6)->item(1)->setShortcut(QKeySequence(Qt::Key_F1));
+    menuArray(6)->item(1)->setShortcutContext(Qt::WindowShortcut);
 }
 
 // ---- furnishing for the client company ---------------------------------------------------

@@ -89,8 +89,12 @@ void OfpForm::cmdBookPayments()
 {
     const int n = ZahlBuchen(MDT_F::MdtNr);
     if (n > 0) {
-        rt::MsgBox(QString::number(n) + QStringLiteral(" Zahlungen gebucht"), rt::OkOnly | rt::Information,
-                   QStringLiteral("Buchung Lastschrift-Zahlungen"));
+        // The payments marked as received (or, in the payables window, as made); a title
+        // short enough for the title bar of the small box.
+        const bool payables = QLatin1String(traits().name) == QLatin1String("ADRVBL");
+        rt::MsgBox(n == 1 ? QStringLiteral("1 Zahlung gebucht") : QString::number(n) + QStringLiteral(" Zahlungen gebucht"),
+                   rt::OkOnly | rt::Information,
+                   payables ? QStringLiteral("Zahlungsausgänge") : QStringLiteral("Zahlungseingänge"));
         StartAuswertung();
     }
 }

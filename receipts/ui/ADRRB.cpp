@@ -277,7 +277,18 @@ void ADRRB::InitFields()
     flxgGrpBtg->setColWidth(2, 1000);
     flxgGrpBtg->setColAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
     for (int r = 0; r < 3; ++r) flxgGrpBtg->setText(r, 0, FBKNN_F::GrpKenner(AdrTyp, r, variant));
-    flxgGrpBtg->setFixedHeight(rt::toPx(flxgGrpBtg->rowHeight(0) * 3) + 4);
+    // The three shares shown whole at every size of the window: the grid is as large as
+    // its cells inside its frame and never scrolls.
+    flxgGrpBtg->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    flxgGrpBtg->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    const QTableView* cells = flxgGrpBtg;
+    int gridWidth = 2 * flxgGrpBtg->frameWidth(), gridHeight = 2 * flxgGrpBtg->frameWidth();
+    for (int i = 0; i < 3; ++i) {
+        gridWidth += cells->columnWidth(i);
+        gridHeight += cells->rowHeight(i);
+    }
+    flxgGrpBtg->setMinimumWidth(gridWidth);
+    flxgGrpBtg->setFixedHeight(gridHeight);
 
     const bool krd = AdrTyp == "KRD";
     lblInfo[4]->setText(krd ? QStringLiteral("Verbindlkt.") : QStringLiteral("Forderung"));

@@ -53,7 +53,7 @@ struct Busy {
 
 void ADRRB::PlaceDialog(QWidget* dialog)
 {
-    dialog->adjustSize();
+    rt::fitContent(dialog);
     const rt::TwipsRect o = rt::windowRect(this), d = rt::windowRect(dialog);
     rt::moveWindow(dialog, o.left + o.width - d.width - 120, o.top + o.height - d.height - 120);
 }

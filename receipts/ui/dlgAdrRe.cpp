@@ -66,7 +66,7 @@ void dlgAdrRe::buildControls()
     QWidget* c = client();
     c->setMinimumSize(477, 300);
 
-    fraData.set(0, new QGroupBox(QStringLiteral("Belegdefintion"), c));
+    fraData.set(0, new QGroupBox(QStringLiteral("Belegdefinition"), c));
     fraData[0]->setGeometry(4, 2, 469, 58);
     fraData.set(1, new QGroupBox(QStringLiteral("Belegdaten"), c));
     fraData[1]->setGeometry(4, 62, 469, 206);

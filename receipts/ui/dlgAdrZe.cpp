@@ -241,7 +241,8 @@ void dlgAdrZe::buildControls()
     setTabOrder(txtData[5], txtData[6]);
     setTabOrder(txtData[6], cmdKeys[1]);
     setTabOrder(cmdKeys[1], cmdKeys[0]);
-    setMinimumWidth(rt::toPx(DialogWidth));
+    // Held by the content, so that the width stays when the form takes its content's size.
+    client()->setMinimumWidth(rt::toPx(DialogWidth));
 }
 
 void dlgAdrZe::PlaceInside(QWidget* caller)
@@ -249,7 +250,7 @@ void dlgAdrZe::PlaceInside(QWidget* caller)
     placedIn_ = caller;
     if (!caller) return;
     const rt::TwipsRect c = rt::windowRect(caller);
-    adjustSize();
+    rt::fitContent(this);
     const rt::TwipsRect d = rt::windowRect(this);
     rt::moveWindow(this, c.left + c.width - d.width - 120, c.top + c.height - d.height - 120);
 }
@@ -319,8 +320,9 @@ void dlgAdrZe::FormArrange()
         fraBeleg->hide();
         fraZahl->hide();
     }
-    client()->adjustSize();
-    adjustSize();
+    // The address choice and the payment form differ in size: the form takes the size
+    // of what it shows now.
+    rt::fitContent(this);
     place();
     // Under a window manager the frames just shown settle their size after this event:
     // the form is placed once more then.

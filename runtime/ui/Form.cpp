@@ -67,8 +67,10 @@ namespace {
 
 QMargins& lastFrame();
 
-// The outer position a window was placed at while its frame was not known.
+// The outer rectangle a window was placed at while its frame was not known, and the
+// inner size it was given then, the outer size less the frame it was expected to get.
 constexpr const char* PlacedAt = "rtPlacedAt";
+constexpr const char* PlacedInner = "rtPlacedInner";
 // The inner rectangle last asked of the window system for a window, until the window
 // system has answered that request, with that rectangle or another one. Until then the
 // window system may still report where an older request put the window: Qt takes each
@@ -121,7 +123,7 @@ QRect placedGeometry(const QWidget* w)
     // the inner one.
     const QVariant placed = w->property(PlacedAt);
     if (placed.isValid() && w->isWindow() && w->isVisible() && qobject_cast<const Form*>(w) && windowFrame(w).isNull())
-        return {placed.toPoint(), w->size().grownBy(expectedFrame(w))};
+        return {placed.toRect().topLeft(), w->size().grownBy(expectedFrame(w))};
     return outerGeometry(w);
 }
 
@@ -328,7 +330,9 @@ void moveWindow(QWidget* w, double left, double top, double width, double height
     placeOuter(w, QPoint(toPx(left), toPx(top)), frame, QSize(pw, ph));
     // Where the frame was not known, the window manager may still put it elsewhere: the
     // window checks its place once framed (Form::fitOnceFramed).
-    w->setProperty(PlacedAt, known.isNull() ? QVariant(QPoint(toPx(left), toPx(top))) : QVariant());
+    const QRect placedAt(QPoint(toPx(left), toPx(top)), QSize(pw + fw, ph + fh));
+    w->setProperty(PlacedAt, known.isNull() ? QVariant(placedAt) : QVariant());
+    w->setProperty(PlacedInner, known.isNull() ? QVariant(w->size()) : QVariant());
 }
 
 double scaleWidth(const QWidget* w)
@@ -354,6 +358,27 @@ void setSizable(QWidget* w, bool sizable)
     } else {
         w->setFixedSize(w->size());
     }
+}
+
+void fitContent(QWidget* w)
+{
+    const bool fixed = !isSizable(w);
+    if (fixed) {
+        w->setMinimumSize(0, 0);
+        w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+    if (QLayout* l = w->layout()) l->activate();
+    const QSize need = w->sizeHint().expandedTo(w->minimumSizeHint());
+    if (!w->isWindow() || !w->testAttribute(Qt::WA_WState_Created)) {
+        if (fixed) w->setFixedSize(need);
+        else w->resize(need);
+        return;
+    }
+    // Shown: asked of the window system in one request with its place, as any placement.
+    const QMargins frame = expectedFrame(w);
+    const QRect at = placedGeometry(w);
+    moveWindow(w, toTwips(at.x()), toTwips(at.y()), toTwips(need.width() + frame.left() + frame.right()),
+               toTwips(need.height() + frame.top() + frame.bottom()));
 }
 
 // ---- menus ----------------------------------------------------------------------------
@@ -795,13 +820,21 @@ void Form::fitOnceFramed()
     framedFit_ = true;
     lastFrame() = frame;
     // Placed while its frame was unknown: the frame goes where it was meant to be.
-    const QVariant placed = property(PlacedAt);
+    const QRect placed = property(PlacedAt).toRect();
+    const QSize placedInner = property(PlacedInner).toSize();
     setProperty(PlacedAt, QVariant());
+    setProperty(PlacedInner, QVariant());
     if (isMaximized() || isMinimized() || isFullScreen()) return;
     QRect outer = outerGeometry(this);
-    const bool moved = placed.isValid() && outer.topLeft() != placed.toPoint();
-    if (moved) outer.moveTopLeft(placed.toPoint());
-    if (!moved && screenArea(outer.center()).contains(outer)) return;
+    const bool moved = placed.isValid() && outer.topLeft() != placed.topLeft();
+    if (moved) outer.moveTopLeft(placed.topLeft());
+    // A sizable window asked for an outer size, and given a frame other than the one
+    // expected, takes that outer size now, unless it was sized anew meanwhile: a window
+    // placed where it was left would otherwise grow by its frame at each start. A fixed
+    // border keeps the inner size fitted to its controls.
+    const bool resized = placed.isValid() && isSizable(this) && size() == placedInner && outer.size() != placed.size();
+    if (resized) outer.setSize(placed.size());
+    if (!moved && !resized && screenArea(outer.center()).contains(outer)) return;
     // After this event, if the window is still in the same state then; the new place is
     // fitted into the screen area as well.
     QTimer::singleShot(0, this, [this, outer] {

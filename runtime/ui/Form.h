@@ -73,6 +73,11 @@ double scaleHeight(const QWidget* w);
 // A sizable border (the default of every window) against a fixed one.
 bool isSizable(const QWidget* w);
 void setSizable(QWidget* w, bool sizable);
+// A window whose content changed (frames shown or hidden in its layout) takes the size
+// that content needs now, where it stands (fitted into the screen area); with a fixed
+// border it is fixed at that size. A fixed border pins a window's size at each
+// placement, which QWidget::adjustSize cannot pass.
+void fitContent(QWidget* w);
 
 // ---- menus ----------------------------------------------------------------------------
 

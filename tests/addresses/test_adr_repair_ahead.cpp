@@ -23,11 +23,13 @@ TEST(AdrRepairAhead, RepairSetsTheCountsToTheRecordsTheFileHoldsAndTheBookWorksA
         const char* what;
         int made;           // addresses made before the cut
         bool dropIndex;     // the answer to "Soll die Index-Datei neu erstellt werden?"
-        QString dropped;    // the numbers the box names
+        QString dropped;    // the numbers the box names, and that they are counted no more
     } cases[] = {
-        {"cut behind the sixth of nine, index kept", 9, false, "die Nummern 7 bis 9"},
-        {"cut behind the sixth of nine, index dropped", 9, true, "die Nummern 7 bis 9"},
-        {"cut behind the sixth of seven", 7, false, "die Nummer 7"},
+        {"cut behind the sixth of nine, index kept", 9, false,
+         "die Nummern 7 bis 9 ohne Datensatz in der Datei. Sie werden nicht mehr gezählt."},
+        {"cut behind the sixth of nine, index dropped", 9, true,
+         "die Nummern 7 bis 9 ohne Datensatz in der Datei. Sie werden nicht mehr gezählt."},
+        {"cut behind the sixth of seven", 7, false, "die Nummer 7 ohne Datensatz in der Datei. Sie wird nicht mehr gezählt."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -52,7 +54,7 @@ TEST(AdrRepairAhead, RepairSetsTheCountsToTheRecordsTheFileHoldsAndTheBookWorksA
         bool asked = false, told = false;
         {
             rt::test::MsgScript boxes{{"Adressdatei " + QFileInfo(master).absoluteFilePath() + ":\r\nDer Kopf zählte "
-                                       + c.dropped + " ohne Datensatz in der Datei. Sie werden nicht mehr gezählt."}};
+                                       + c.dropped}};
             EXPECT_TRUE(AdrOps::Repair([&] { asked = true; return c.dropIndex; }, [&] { told = true; }));
             EXPECT_TRUE(boxes.done());
         }

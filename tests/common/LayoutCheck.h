@@ -29,6 +29,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegion>
 #include <QStatusBar>
 #include <QStringList>
 #include <QStyle>
@@ -42,6 +43,16 @@
 #include <vector>
 
 namespace rt::test {
+
+// The pixels a region covers, as "W x H" of its bounds where it is one rectangle, else a count.
+inline QString regionSize(const QRegion& r)
+{
+    if (r.rectCount() == 1)
+        return QStringLiteral("%1x%2").arg(r.boundingRect().width()).arg(r.boundingRect().height());
+    int n = 0;
+    for (const QRect& x : r) n += x.width() * x.height();
+    return QString::number(n);
+}
 
 namespace layout_detail {
 
@@ -391,6 +402,37 @@ inline QStringList layoutFaults(const QWidget* window)
                           .arg(k.letter).arg(k.winner, k.clashes.join(QStringLiteral(", ")));
     for (const QStringList& c : rt::menuClashes(window))
         faults << QStringLiteral("Alt+%1: %2 share their letter").arg(c.value(0), c.mid(1).join(QStringLiteral(", ")));
+    return faults;
+}
+
+// The controls a user needs in the state a window is in now: each shown, at least as
+// large as its least usable size, inside the window and seen whole (no parent's edge and
+// no control lying over it hides a part). One line for each that is not; empty when all are.
+inline QStringList controlsShownWhole(const QWidget* window, const QList<const QWidget*>& controls)
+{
+    QStringList faults;
+    for (const QWidget* c : controls) {
+        const QString name = layout_detail::nameOf(c, window);
+        if (!c->isVisibleTo(window) || !window->isVisible()) {
+            faults << QStringLiteral("%1 is not shown").arg(name);
+            continue;
+        }
+        const QSize least = c->minimumSizeHint().expandedTo(c->minimumSize());
+        if (c->width() < least.width() || c->height() < least.height())
+            faults << QStringLiteral("%1 is %2x%3, needs %4x%5")
+                          .arg(name).arg(c->width()).arg(c->height()).arg(least.width()).arg(least.height());
+        const QRect r(c->mapTo(window, QPoint()), c->size());
+        if (r.isEmpty() || !window->rect().contains(r))
+            faults << QStringLiteral("%1 lies outside the window (%2,%3 %4x%5 in %6x%7)")
+                          .arg(name).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height())
+                          .arg(window->width()).arg(window->height());
+        const QRegion seen = c->visibleRegion();
+        if (seen.isEmpty())
+            faults << QStringLiteral("%1 is hidden: no part of it is seen").arg(name);
+        else if (seen != QRegion(c->rect()))
+            faults << QStringLiteral("%1 is cut: %2 of its %3x%4 px are seen")
+                          .arg(name).arg(regionSize(seen)).arg(c->width()).arg(c->height());
+    }
     return faults;
 }
 

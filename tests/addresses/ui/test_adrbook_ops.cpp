@@ -295,7 +295,7 @@ TEST(AdrBookOps, RepairMayDropTheIndex)
     {
         MsgScript boxes{{"Prüfung und Wiederherstellung des Adressbuches starten", Answer::Ok},
                         {"Soll die Index-Datei neu erstellt werden?", Answer::Yes},
-                        {"Führen sie eine volle Reorganisation durch!", Answer::Ok}};
+                        {"Führen Sie eine volle Reorganisation durch!", Answer::Ok}};
         w->MenuCmd(1, 7);
         EXPECT_TRUE(boxes.done());
         EXPECT_EQ(boxes.seen()[1].title, "Adressbuch reparieren");

@@ -570,6 +570,34 @@ TEST(AdrList, PagingThroughFiveHundredEntries)
     env.close();
 }
 
+// The list opens at the preset entry with the entries before it above it: half a page
+// of them where there are as many, and at the end of the list the page stays full.
+TEST(AdrList, PresetEntryOpensWithTheEntriesBeforeItAbove)
+{
+    ListEnv env;
+    const int n = 60;
+    auto code = [](int i) { return QString("C%1").arg(i, 3, 10, QChar('0')); };
+    AdrFile("open");
+    for (int i = 1; i <= n; ++i) env.nums.push_back(adrtest::addAddress(code(i), "N"));
+    AdrFile("close");
+    env.open();
+    for (int anz : {1, 2, 30, n - 1, n}) {
+        ListEnv::prepare(anz);
+        runList([&](dlgAdrLstADB& d) {
+            const int page = d.Rows() - 1;
+            ASSERT_GT(page, 5);
+            ASSERT_LT(page, n);
+            EXPECT_EQ(d.V(), anz);
+            EXPECT_EQ(d.vscListe->value(), anz);
+            EXPECT_EQ(current(d), code(anz)) << anz;
+            EXPECT_GE(d.V() - d.T(), std::min(anz - 1, page / 2)) << anz << ": entries shown above it";
+            EXPECT_LE(d.T() + page - 1, n) << anz << ": the page is full";
+            if (anz > 1) EXPECT_EQ(cell(d, d.V() - d.T(), 0), code(anz - 1)) << anz;
+        });
+    }
+    env.close();
+}
+
 TEST(AdrList, WindowKeepsItsMinimumSize)
 {
     Five env;

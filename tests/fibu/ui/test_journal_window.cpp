@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -232,6 +233,22 @@ TEST(JournalWindow, MonthChoiceReleasesTheLockAndTakesTheChosenMonth)
     EXPECT_TRUE(w->LockHeld());
     EXPECT_EQ(FIBU_U::FbMonat, 2);
     EXPECT_EQ(JrnHead.Anz, 12);
+}
+
+// F1 opens the journal's help page, as the main window's status line tells: the window
+// binds the key to its help entry, in the list and in the month choice.
+TEST(JournalWindow, F1IsTheKeyOfTheHelpEntry)
+{
+    JournalBooks b;
+    FBJOURNL* w = b.open();
+    for (const bool monthChoice : {false, true}) {
+        if (monthChoice) w->menuArray(1)->trigger(0);   // "&Monatswahl"
+        QStringList bound;
+        for (QAction* a : w->findChildren<QAction*>())
+            if (a->shortcut() == QKeySequence(Qt::Key_F1) && a->shortcutContext() == Qt::WindowShortcut) bound << a->text();
+        EXPECT_EQ(bound, QStringList{"&Hilfe und Anleitung"}) << (monthChoice ? "month choice" : "list");
+        EXPECT_EQ(w->menuArray(6)->item(1)->text(), "&Hilfe und Anleitung");
+    }
 }
 
 TEST(JournalWindow, IdentifierListOpensOnTheFibuListAndTheMonthComesBack)

@@ -473,15 +473,21 @@ TEST(AdrfrdCmd, BatchBookingTellsHowManyAndEvaluatesAgain)
     FrdWindow f;
     auto* w = f.open<FrdProbe>("DBT");
     w->fake = true;
-    for (int from : {0, 2}) {
+    // The box speaks of the payments received, one in the singular.
+    const struct {
+        int from, booked;
+        const char* text;
+    } cases[] = {{0, 2, "2 Zahlungen gebucht"}, {2, 2, "2 Zahlungen gebucht"}, {0, 1, "1 Zahlung gebucht"}};
+    for (const auto& c : cases) {
+        const int from = c.from;
         enter(w, from);
-        w->booked = 2;
+        w->booked = c.booked;
         {
-            MsgScript boxes{{"2 Zahlungen gebucht"}};
+            MsgScript boxes{{c.text}};
             w->cmdKeys[4]->click();
             ASSERT_EQ(boxes.seen().size(), 1u);
-            EXPECT_EQ(boxes.seen()[0].text, "2 Zahlungen gebucht");
-            EXPECT_EQ(boxes.seen()[0].title, "Buchung Lastschrift-Zahlungen");
+            EXPECT_EQ(boxes.seen()[0].text, c.text);
+            EXPECT_EQ(boxes.seen()[0].title, "Zahlungseingänge");
             EXPECT_EQ(boxes.seen()[0].style, rt::OkOnly | rt::Information);
         }
         EXPECT_EQ(w->steps(), "ZahlBuchen 1; StartAuswertung; FormArrange; ImportReset; StateSet; ListFocus") << from;

@@ -244,10 +244,10 @@ TEST(AdrvblRoad, FromTheJournalToTheBookedPayment)
     // 6. "&Buchen..": the prompt started as it stands books the payment.
     {
         FrdZeScript prompt;
-        MsgScript boxes{{"1 Zahlungen gebucht"}};
+        MsgScript boxes{{"1 Zahlung gebucht"}};
         w->cmdKeys[4]->click();
         ASSERT_EQ(boxes.seen().size(), 1u);
-        EXPECT_EQ(boxes.seen()[0].title, "Buchung Lastschrift-Zahlungen");
+        EXPECT_EQ(boxes.seen()[0].title, "Zahlungsausgänge");
     }
     EXPECT_EQ(w->OfpCount(), 0);
     EXPECT_EQ(w->ImpModus, 0);

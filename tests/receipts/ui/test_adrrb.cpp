@@ -171,6 +171,37 @@ TEST(AdrRb, ALongClientLineShowsWholeOnASmallScreen)
     closeWindow(w);
 }
 
+// The share grid shows its three rows and columns whole, without scroll bars, at every
+// size of the window: as opened on a small and on a large screen, at its least size and
+// at the screen's size; for customers and for tenants (whose keys are longer).
+TEST(AdrRb, ShareGridShowsItsThreeRowsAndColumnsWhole)
+{
+    for (const QRect& screen : {QRect(0, 0, 1024, 768), QRect(0, 0, 1280, 1024)}) {
+        for (const char* grp : {"DBT", "MTR"}) {
+            BookEnv env;
+            rt::test::ScopedScreenArea area(screen);
+            ADRRB* w = open(grp);
+            QApplication::processEvents();
+            for (const QSize size : {w->size(), QSize(1, 1), screen.size()}) {
+                w->resize(size);
+                QApplication::processEvents();
+                const rt::Grid* g = w->flxgGrpBtg;
+                const std::string at = std::string(grp) + " at " + std::to_string(w->width()) + "x"
+                                       + std::to_string(w->height()) + " on " + std::to_string(screen.width());
+                EXPECT_FALSE(g->horizontalScrollBar()->isVisible()) << at;
+                EXPECT_FALSE(g->verticalScrollBar()->isVisible()) << at;
+                for (int r = 0; r < 3; ++r)
+                    for (int c = 0; c < 3; ++c) {
+                        const QRect cell = g->visualRect(g->model()->index(r, c));
+                        EXPECT_TRUE(g->viewport()->rect().contains(cell))
+                            << at << ": cell " << r << "," << c << " (" << g->text(r, c).toStdString() << ")";
+                    }
+            }
+            closeWindow(w);
+        }
+    }
+}
+
 TEST(AdrRb, TenantsOfACondominiumClientProposeMSVB)
 {
     struct Case {

@@ -10,6 +10,7 @@
 #include "dlgAdrZaList.h"
 #include "dlgAdrZe.h"
 #include "dlgSrcParm.h"
+#include "LayoutCheck.h"
 #include "QV_STD_widgets.h"
 
 #include <QCheckBox>
@@ -67,6 +68,10 @@ TEST(AdrRbRoad, InvoicePaidThenPaymentAndInvoiceCancelledFromTheLists)
     auto drive2 = whenModal<dlgAdrZe>(driven, [](dlgAdrZe* d) {
         EXPECT_EQ(d->txtData[1]->text(), "119,00");
         EXPECT_EQ(d->cboWahl->currentText(), "BANK");
+        // What is booked is on the screen: receipt, amount, account and the buttons.
+        const QStringList hidden = rt::test::controlsShownWhole(
+            d, {d->txtBel[0], d->txtData[0], d->txtData[1], d->cboWahl, d->cmdKeys[1], d->cmdKeys[0]});
+        EXPECT_TRUE(hidden.isEmpty()) << hidden.join('\n').toStdString();
         d->cmdKeys[1]->click();
     });
     w->cmdKeys[3]->click();

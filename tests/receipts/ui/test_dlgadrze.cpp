@@ -13,6 +13,7 @@
 #include "QV_STD.h"
 #include "RBX_U.h"
 #include "dlgAdrZe.h"
+#include "LayoutCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -392,11 +393,21 @@ TEST(PaymentFromJournal, ACustomerPaysHisInvoiceThroughTheJournalsPaymentButton)
         ASSERT_NE(dlg, nullptr);
         seen = true;
         EXPECT_TRUE(dlg->fraAdrWahl->isVisible());
+        const QSize choice = dlg->size();
         dlg->cboAdrTyp->setCurrentText("DBT");
         dlg->txtAdrName->setText("KD001");
         dlg->cmdAdrWahl[1]->click();
         EXPECT_EQ(dlg->txtBel[0]->text(), "R-1");
         EXPECT_EQ(dlg->txtData[1]->text(), "119,00");
+        // The form grew from the address choice to the payment it books, and shows it:
+        // receipt, amount, account and the button that books.
+        EXPECT_GT(dlg->height(), choice.height());
+        EXPECT_NE(dlg->maximumSize(), choice);
+        const QStringList hidden = rt::test::controlsShownWhole(
+            dlg, {dlg->txtBel[0], dlg->txtData[1], dlg->cboWahl, dlg->cmdKeys[1], dlg->cmdKeys[0]});
+        EXPECT_TRUE(hidden.isEmpty()) << hidden.join('\n').toStdString();
+        const QStringList faults = rt::test::layoutFaults(dlg);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
         // At the journal's lower right corner, also after growing for the payment.
         const rt::TwipsRect j = rt::windowRect(w), d = rt::windowRect(dlg);
         EXPECT_NEAR(d.left + d.width, j.left + j.width - 120, 30);

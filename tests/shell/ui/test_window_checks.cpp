@@ -15,6 +15,13 @@
 #include "Windows.h"
 #include "dlgDrCopy.h"
 
+#include "../../receipts/PaymentTestSupport.h"
+#include "../../receipts/ui/AdrRbOpsSupport.h"
+#include "FBJOURNL.h"
+#include "dlgAdrZe.h"
+
+#include <QComboBox>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
@@ -305,4 +312,132 @@ TEST(WindowRequests, AnAnswerWithAnotherRectangleIsWhereTheWindowIs)
                    rt::toTwips(screen.height() + 500));
     settle();
     EXPECT_EQ(shownAt(rt::placedGeometry(&f)).toStdString(), shownAt(rt::outerGeometry(&f)).toStdString());
+}
+
+
+// The states a user reaches inside a window without opening another: the payment dialog
+// grows from its address choice to the payment form, from the journal's "Zahlungsbeleg";
+// opened by the receipt book's "Zahlung" it shows the payment form at once. In each state
+// the window lies on the screen, the window system gave it the size the program set,
+// nothing in it is cut, and what a user needs to see and press to book the payment is
+// shown whole.
+namespace {
+
+struct PaymentDialogSeen {
+    QString faults;
+    bool booked = false;
+};
+
+// Faults of the payment dialog in the state it is in, named by that state; `needed`: the
+// controls a user needs in that state.
+QString stateFaults(dlgAdrZe* d, const QString& state, const QList<const QWidget*>& needed)
+{
+    QString out;
+    const QRect screen = rt::screenArea();
+    const QRect f = WindowWatch::shownArea(d);
+    if (!screen.contains(f)) out += state + QStringLiteral(": at ") + shownAt(f) + '\n';
+    if (const QWindow* h = d->windowHandle(); h && h->geometry().size() != d->size())
+        out += state + QStringLiteral(": the window system shows it at %1x%2, the program set %3x%4\n")
+                           .arg(h->geometry().width()).arg(h->geometry().height()).arg(d->width()).arg(d->height());
+    for (const QString& x : rt::test::layoutFaults(d)) out += state + QStringLiteral(": ") + x + '\n';
+    for (const QString& x : rt::test::controlsShownWhole(d, needed)) out += state + QStringLiteral(": ") + x + '\n';
+    return out;
+}
+
+QString addressChoiceFaults(dlgAdrZe* d)
+{
+    return stateFaults(d, QStringLiteral("the address choice"),
+                       {d->cboAdrTyp, d->txtAdrName, d->cmdAdrWahl[0], d->cmdAdrWahl[1], d->cmdAdrWahl[2]});
+}
+
+// What is booked and the buttons that book or cancel it.
+QString paymentFormFaults(dlgAdrZe* d)
+{
+    return stateFaults(d, QStringLiteral("the payment form"),
+                       {d->txtBel[0], d->txtData[0], d->txtData[1], d->cboWahl, d->cmdKeys[1], d->cmdKeys[0]});
+}
+
+// Books the payment shown with a click on "Buchen" where the user sees it.
+void bookByClick(dlgAdrZe* d)
+{
+    QPushButton* b = d->cmdKeys[1];
+    QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+}
+
+} // namespace
+
+TEST(WindowStates, ThePaymentDialogFromTheJournalGrowsToThePaymentAfterTheCustomerChoice)
+{
+    if (!rt::test::x::running()) GTEST_SKIP() << noServer();
+    rbops::OpsEnv env;
+    rt::test::Restore<QString> heute{Heute, QStringLiteral("14.12.2024")};
+    rt::test::Restore<double> discount{RBX_U::RbSktProz, 0.0};
+    rbops::BookingClient(12);
+    RBX_U::ZbDatum = rt::PackedDate(rbops::Y, 3, 20);
+    RBX_U::ZbKto = QStringLiteral("BANK");
+    FIBU_U::FbMonat = 3;
+    FIBU_U::FbJahr = rbops::Y;
+    const int kd = rbxtest::PostDir::address("DBT", "KD001", "Kunde GmbH");
+    RBX_F::RbRecord r = paytest::receipt("R-1", kd, 100.0, 19.0);
+    r.UmsCode = "ERL";
+    paytest::book("DBT", r);
+
+    QPointer<FBJOURNL> j = new FBJOURNL;
+    j->show();
+    settle();
+    j->MonthChoose("monatexit");
+    ASSERT_EQ(j->State(), FBJOURNL::JState::List);
+    PaymentDialogSeen seen;
+    bool driven = false;
+    auto drive = rbops::whenModal<dlgAdrZe>(driven, [&](dlgAdrZe* d) {
+        settle();
+        const QSize choice = d->size();
+        seen.faults += addressChoiceFaults(d);
+        d->cboAdrTyp->setCurrentText("DBT");
+        d->txtAdrName->setText("KD001");
+        QTest::keyClick(d->txtAdrName, Qt::Key_Return);
+        settle();
+        if (d->txtBel[0]->text() != "R-1") seen.faults += QStringLiteral("the receipt R-1 is not shown\n");
+        if (d->height() <= choice.height())
+            seen.faults += QStringLiteral("the payment form is no higher than the address choice (%1 px)\n").arg(choice.height());
+        if (d->maximumSize() == choice) seen.faults += QStringLiteral("the payment form is held at the address choice's size\n");
+        seen.faults += paymentFormFaults(d);
+        d->cboWahl->setCurrentText("BANK");
+        bookByClick(d);
+        seen.booked = RetKey == ChrCr;
+    });
+    QPushButton* pay = nullptr;
+    for (QPushButton* b : j->findChildren<QPushButton*>())
+        if (b->text() == QStringLiteral("&Zahlungsbeleg") && b->isVisible()) pay = b;
+    if (!pay) GTEST_SKIP() << "the journal of this edition has no payment button";
+    pay->click();
+    ASSERT_TRUE(driven);
+    EXPECT_TRUE(seen.faults.isEmpty()) << seen.faults.toStdString();
+    EXPECT_TRUE(seen.booked);
+    j->setAttribute(Qt::WA_DeleteOnClose, false);
+    j->close();
+    delete j.data();
+}
+
+TEST(WindowStates, ThePaymentDialogFromTheReceiptBookShowsThePayment)
+{
+    if (!rt::test::x::running()) GTEST_SKIP() << noServer();
+    rbops::OpsEnv env;
+    const int kd = rbxtest::PostDir::address("DBT", "KD001", "Kunde GmbH");
+    rbops::bookReceipt("R-1", kd, 100.0, 19.0);
+    ADRRB* w = env.open("DBT");
+    settle();
+    PaymentDialogSeen seen;
+    bool driven = false;
+    auto drive = rbops::whenModal<dlgAdrZe>(driven, [&](dlgAdrZe* d) {
+        settle();
+        if (d->txtData[1]->text() != "119,00") seen.faults += QStringLiteral("the amount 119,00 is not shown\n");
+        seen.faults += paymentFormFaults(d);
+        bookByClick(d);
+        seen.booked = RetKey == ChrCr;
+    });
+    w->cmdKeys[3]->click();   // "&Zahlung"
+    ASSERT_TRUE(driven);
+    EXPECT_TRUE(seen.faults.isEmpty()) << seen.faults.toStdString();
+    EXPECT_TRUE(seen.booked);
 }
