@@ -28,6 +28,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <set>
 #include <type_traits>
 #include <utility>
@@ -1339,6 +1340,14 @@ bool RbMoveRecords(int mdt, int year, int first, const QByteArray& records, cons
         return false;
     }
     bool done = finishLeft(k, mdt, year, k.st.fileNr) == 1;
+    // A receipt another copy holds (a payment or booking at its place) is not moved
+    // under it: the move waits for it, as a removal does.
+    std::optional<MovingRecords<decltype(kRb)>> held;
+    if (done) {
+        const int last = qMax(before, first + int(records.size() / k.recLen) - 1);
+        held.emplace(k, mdt, year, first, last);
+        done = held->ok();
+    }
     if (done) {
         RbHeadRecord h = head;
         h.Jahr = qint16(year);
@@ -1359,6 +1368,7 @@ bool RbMoveRecords(int mdt, int year, int first, const QByteArray& records, cons
             touched(k);
         }
     }
+    held.reset();
     ct(k, mdt, year);
     give(k, mdt, year, 0, taken);
     return done;
