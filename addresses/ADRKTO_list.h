@@ -37,6 +37,7 @@ struct KtoLstRow {
     rt::Fixed<1> AusglKz;          // "*" when auto-balancing made the split
     rt::Fixed<1> Art;              // "V" carry-forward, "R" receipt, "Z" payment, "J" journal, " " entered
     int SatzNr = 0;                // record of the row's source, 0 for the carry-forward row
+    rt::Fixed<10> BelNr;           // a receipt row's receipt number: with Datum, who it is
 };
 
 class KtoCalc {

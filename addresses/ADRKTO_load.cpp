@@ -219,6 +219,7 @@ int KtoCalc::KtoLoad(int mdt, int year, int adrIdx)
             r.Datum = rb.BelDatum;
             r.Art = "R";
             r.SatzNr = n;
+            r.BelNr = rb.BelNr;
             r.Text = (rb.BelNr.str().trimmed() + "/" + rb.Betreff.str().trimmed()).left(40);
             r.Konto = rb.UmsCode.str();
             r.Betrag = sign * rb.Brutto;

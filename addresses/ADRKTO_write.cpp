@@ -4,6 +4,7 @@
 #include "ADRKTO_list.h"
 
 #include "ADR_F.h"
+#include "Dialogs.h"
 #include "QV_STD.h"
 #include "RBX_F.h"
 
@@ -16,8 +17,18 @@ void KtoCalc::calcMtrBel(int MdtIdx, int BuJhr, int AdrIdx, int P)
 
     if (art == QLatin1String("R")) {
         RBX_F::RbHead.Gruppe = ADR_F::AdrHead.Grp.str();
-        if (RBX_F::RbFile("lock", MdtIdx, BuJhr, r.SatzNr) == 0) return;
-        RBX_F::RbFile("get", MdtIdx, BuJhr, r.SatzNr);
+        // The row's receipt, found by its number and date under its lock: another copy
+        // may have moved it, or another receipt into its place, since the list was loaded.
+        RBX_F::RbRecord who;
+        who.BelNr = r.BelNr;
+        who.BelDatum = r.Datum;
+        const int at = RBX_F::RbLockKept(MdtIdx, BuJhr, who, r.SatzNr);
+        if (at == 0)
+            rt::MsgBox(QStringLiteral("Der Beleg %1 vom %2 steht nicht mehr im Belegbuch; seine Anteile wurden nicht geändert.")
+                           .arg(QV_STD::RTrim(r.BelNr.str()), QV_STD::PackedToText(r.Datum)),
+                       rt::OkOnly | rt::Exclamation, QStringLiteral("Personenkonto"));
+        if (at <= 0) return;
+        r.SatzNr = at;
         RBX_F::RbRecord& rb = RBX_F::Rb;
         rb.GrpBtg[1] = sign * r.Grp2;
         rb.GrpBtg[2] = sign * r.Grp3;

@@ -237,6 +237,14 @@ int paymentCount(const ClearingRun& c)
 bool payOne(ClearingRun& c)
 {
     ADR_F::AdrHead.Grp = c.group;
+    // The receipt the payment names by number and date: the place the window loaded may
+    // hold another receipt by now. The booking finds it again under its lock.
+    RBX_F::RbRecord who;
+    who.BelNr = RBX_F::Zb.BelNr;
+    who.BelDatum = RBX_F::Zb.BelDatum;
+    RBX_F::RbHead.Gruppe = c.group;
+    const int at = RBX_F::RbFindKept(c.mdt, c.year, who, RBX_F::Zb.BelIdx);
+    if (at > 0) RBX_F::Zb.BelIdx = qint16(at);
     if (ADR_U::ZbBookPayment(c.mdt) > 0) return true;
     c.refused << QStringLiteral("Beleg %1 vom %2: %3")
                      .arg(QV_STD::RTrim(RBX_F::Zb.BelNr.str()), QV_STD::PackedToText(RBX_F::Zb.BelDatum),

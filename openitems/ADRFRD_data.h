@@ -23,6 +23,10 @@
 struct OfpItem {
     int BelIdx = 0;               // record number of the receipt in the book of OfpJahr
     rt::PackedDate BelDatum;
+    // Who the receipt is: its number with BelDatum. Another copy may move it while the
+    // list is shown; it is found again by both (BelIdx first), and BelIdx follows it.
+    rt::Fixed<10> BelNr;
+    double Offen = 0;             // the open amount as the row shows it
     int AdrIdx = 0;               // 0 without address
     int LsFlag = 0;               // -1: the address pays by direct debit
     int Markiert = 0;             // -1: marked for the next dunning, debit or transfer run

@@ -59,6 +59,47 @@ void CloseBook(FrdData& d)
     d.BookOpen = false;
 }
 
+namespace {
+
+// Reads item's receipt into Rb and computes its open amount: the receipt of the item's
+// number and date wherever it stands now (BelIdx follows it). false when it left the
+// book: Rb is blank then and nothing is open.
+bool readItem(FrdData& d, OfpItem& item, int mdt)
+{
+    RBX_F::RbHead.Gruppe = d.AdrTyp;
+    RBX_F::RbRecord who;
+    who.BelNr = item.BelNr;
+    who.BelDatum = item.BelDatum;
+    const int at = RBX_F::RbFindKept(mdt, d.OfpJahr, who, item.BelIdx);
+    if (at == 0) RBX_F::Rb = RBX_F::RbRecord();
+    else item.BelIdx = at;
+    CalcOpBtg(d);
+    if (at == 0) d.OpBetrag = 0;
+    item.Offen = QV_STD::AmtRound(d.OpBetrag);
+    return at != 0;
+}
+
+// Writes into item's receipt, found again by its number and date under its record lock
+// just before write(place) runs; BelIdx follows it. 1 written; 0 not (gone, or the lock
+// box cancelled).
+template <class W>
+int keptWrite(FrdData& d, OfpItem& item, int mdt, W write)
+{
+    RBX_F::RbHead.Gruppe = d.AdrTyp;
+    RBX_F::RbRecord who;
+    who.BelNr = item.BelNr;
+    who.BelDatum = item.BelDatum;
+    const int at = RBX_F::RbLockKept(mdt, d.OfpJahr, who, item.BelIdx);
+    if (at <= 0) return 0;
+    item.BelIdx = at;
+    const int done = write(at);
+    RBX_F::RbHead.Gruppe = d.AdrTyp;
+    RBX_F::RbFile("unlock", mdt, d.OfpJahr, at);
+    return done;
+}
+
+} // namespace
+
 void CalcOpBtg(FrdData& d)
 {
     const RBX_F::RbRecord& rb = RBX_F::Rb;
@@ -129,6 +170,8 @@ void ReadOfp(FrdData& d, int mdt, const rt::PackedDate& keyDate)
         OfpItem item;
         item.BelIdx = r;
         item.BelDatum = rb.BelDatum;
+        item.BelNr = rb.BelNr;
+        item.Offen = a;
         item.AdrIdx = rb.AdrIdx;
         item.LsFlag = debit ? -1 : 0;
         d.OfpSumme = QV_STD::Round2(d.OfpSumme + a);
@@ -212,10 +255,8 @@ std::array<QString, 9> OfpRowTexts(FrdData& d, int row)
 {
     std::array<QString, 9> t;
     if (row < 1 || row > d.OfpAnzahl) return t;
-    const OfpItem& item = d.OfpLst[row];
-    RBX_F::RbHead.Gruppe = d.AdrTyp;
-    RBX_F::RbFile("get", MDT_F::MdtNr, d.OfpJahr, item.BelIdx);
-    CalcOpBtg(d);
+    OfpItem& item = d.OfpLst[row];
+    readItem(d, item, MDT_F::MdtNr);
     const RBX_F::RbRecord& rb = RBX_F::Rb;
     t[1] = QV_STD::RTrim(rb.BelNr.str());
     t[2] = QV_STD::PackedToText(rb.BelDatum);
@@ -245,18 +286,15 @@ StepResult OfpStep(FrdData& d, const QString& cmd, int row)
     OfpItem& item = d.OfpLst[row];
     const int mdt = MDT_F::MdtNr;
     const auto get = [&] {
-        RBX_F::RbHead.Gruppe = d.AdrTyp;
-        RBX_F::RbFile("get", mdt, d.OfpJahr, item.BelIdx);
-        CalcOpBtg(d);
+        readItem(d, item, mdt);
         return QV_STD::AmtRound(d.OpBetrag);
     };
+    // Each write finds the item's receipt again under its record lock.
     const auto status = [&](int bit, int on) {
-        RBX_F::RbHead.Gruppe = d.AdrTyp;
-        RBX_F::RbStatusSet(mdt, d.OfpJahr, item.BelIdx, bit, on);
+        keptWrite(d, item, mdt, [&](int n) { return RBX_F::RbStatusSet(mdt, d.OfpJahr, n, bit, on); });
     };
     const auto level = [&](int dir) {
-        RBX_F::RbHead.Gruppe = d.AdrTyp;
-        RBX_F::RbDunLevel(mdt, d.OfpJahr, item.BelIdx, dir);
+        keptWrite(d, item, mdt, [&](int n) { return RBX_F::RbDunLevel(mdt, d.OfpJahr, n, dir); });
     };
     const bool debit = item.LsFlag != 0;
     const auto bit = [](int b) { return QV_STD::BitTest(RBX_F::Rb.Status, b) != 0; };
@@ -341,8 +379,7 @@ void OfpMarkByVrr(FrdData& d)
         if (item.Markiert == 0) continue;
         // Held from the first read to the end of the loop.
         if (!held) held = RBX_F::RbFile("ot", MDT_F::MdtNr, d.OfpJahr, 0) == 1;
-        RBX_F::RbFile("get", MDT_F::MdtNr, d.OfpJahr, item.BelIdx);
-        CalcOpBtg(d);
+        if (!readItem(d, d.OfpLst[j], MDT_F::MdtNr)) continue;
         d.OfpMarkiert = QV_STD::Round2(d.OfpMarkiert + QV_STD::AmtRound(d.OpBetrag));
     }
     if (held) RBX_F::RbFile("ct", MDT_F::MdtNr, d.OfpJahr, 0);

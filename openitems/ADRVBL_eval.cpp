@@ -66,6 +66,8 @@ void PayablesList::ReadOfp()
     ImportUndo();
     OfpListe.assign(ListMax + 1, 0);
     OfpDates.assign(ListMax + 1, rt::PackedDate());
+    OfpNumbers.assign(ListMax + 1, rt::Fixed<10>());
+    OfpShown.assign(ListMax + 1, 0.0);
     OfpBeFlags.assign(ListMax + 1, 0);
     SumOffen = 0;
     const rt::PackedDate key = rt::PackedDate::fromChars(Stichtag);
@@ -100,6 +102,8 @@ void PayablesList::ReadOfp()
         lastRead_ = RBX_F::Rb;
         OfpListe[n] = r;
         OfpDates[n] = RBX_F::Rb.BelDatum;
+        OfpNumbers[n] = RBX_F::Rb.BelNr;
+        OfpShown[n] = a;
         // Credits and overpaid receipts are listed but not summed.
         if (a > 0) SumOffen = QV_STD::Round2(SumOffen + a);
         if ((r & 255) == 0) rt::doEvents();
@@ -115,9 +119,50 @@ bool PayablesList::ReadItem(int i)
 {
     if (i < 1 || i > OfpCount()) return false;
     RBX_F::RbHead.Gruppe = Krd;
-    RBX_F::RbFile("get", MDT_F::MdtNr, OfpJahr, OfpRec(i));
+    RBX_F::RbRecord who;
+    who.BelNr = OfpNumbers[std::size_t(i)];
+    who.BelDatum = OfpDates[std::size_t(i)];
+    const int at = RBX_F::RbFindKept(MDT_F::MdtNr, OfpJahr, who, OfpRec(i));
+    if (at == 0) {
+        // The receipt left the book: nothing of it is shown, nothing is open.
+        RBX_F::Rb = RBX_F::RbRecord();
+        CalcOpBtg();
+        OpBtg = 0;
+        OfpShown[std::size_t(i)] = 0;
+        return false;
+    }
+    followItem(i, at);
     CalcOpBtg();
+    OfpShown[std::size_t(i)] = QV_STD::AmtRound(OpBtg);
     return true;
+}
+
+void PayablesList::followItem(int i, int rec)
+{
+    const int was = OfpRec(i);
+    if (rec == was) return;
+    OfpListe[std::size_t(i)] = OfpMarked(i) ? -rec : rec;
+    auto matched = OfpZahl.extract(was);
+    if (!matched.empty()) {
+        matched.key() = rec;
+        OfpZahl.insert(std::move(matched));
+    }
+}
+
+bool PayablesList::keptWrite(int i, const std::function<int(int rec)>& write)
+{
+    const int mdt = MDT_F::MdtNr;
+    RBX_F::RbHead.Gruppe = Krd;
+    RBX_F::RbRecord who;
+    who.BelNr = OfpNumbers[std::size_t(i)];
+    who.BelDatum = OfpDates[std::size_t(i)];
+    const int at = RBX_F::RbLockKept(mdt, OfpJahr, who, OfpRec(i));
+    if (at <= 0) return false;
+    followItem(i, at);
+    const bool done = write(at) == 1;
+    RBX_F::RbHead.Gruppe = Krd;
+    RBX_F::RbFile("unlock", mdt, OfpJahr, at);
+    return done;
 }
 
 void PayablesList::OfpPremark()
@@ -233,16 +278,13 @@ PayablesList::StepResult PayablesList::OfpStep(const QString& cmd, int i)
     StepResult res;
     if (OfpCount() < 1 || i < 1 || i > OfpCount()) return res;
     const int mdt = MDT_F::MdtNr;
-    const int rec = OfpRec(i);
-    // Each write takes the receipt's record lock; a refused lock changes nothing, and
-    // the item keeps its mark as the receipt keeps its bits.
+    // Each write finds the item's receipt again under its record lock; a refused lock or
+    // a receipt gone changes nothing, and the item keeps its mark as the receipt its bits.
     const auto status = [&](int b, int on) {
-        RBX_F::RbHead.Gruppe = Krd;
-        return RBX_F::RbStatusSet(mdt, OfpJahr, rec, b, on) == 1;
+        return keptWrite(i, [&](int rec) { return RBX_F::RbStatusSet(mdt, OfpJahr, rec, b, on); });
     };
     const auto level = [&](int dir) {
-        RBX_F::RbHead.Gruppe = Krd;
-        return RBX_F::RbDunLevel(mdt, OfpJahr, rec, dir) == 1;
+        return keptWrite(i, [&](int rec) { return RBX_F::RbDunLevel(mdt, OfpJahr, rec, dir); });
     };
 
     if (cmd == "set") {
@@ -275,7 +317,7 @@ PayablesList::StepResult PayablesList::OfpStep(const QString& cmd, int i)
         ReadItem(i);
         if (bit(RBX_F::RbPayReceived)) {
             res.clearPayment = status(RBX_F::RbPayReceived, 0);
-            if (res.clearPayment) OfpZahl.erase(rec);
+            if (res.clearPayment) OfpZahl.erase(OfpRec(i));
         } else {
             status(RBX_F::RbPayReceived, 1);
         }

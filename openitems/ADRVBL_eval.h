@@ -32,6 +32,11 @@ public:
     // ---- The evaluation ------------------------------------------------------------------
     int OfpJahr = 0;                        // year value of the key date: the book evaluated
     std::vector<rt::PackedDate> OfpDates;   // receipt date of each item (0..ListMax)
+    // Receipt number of each item: with its date, who the item's receipt is. Another copy
+    // may move receipts while the list is shown; an item's receipt is found again by both
+    // (at its record number first), and the record number follows it.
+    std::vector<rt::Fixed<10>> OfpNumbers;
+    std::vector<double> OfpShown;           // open amount of each item as its row shows it
     double SumOffen = 0;                    // positive open amounts of the items
     double SumMarkiert = 0;                 // open amounts of the marked items
     std::array<QString, 4> HouseBankKeys;   // compare keys of the house banks' accounts
@@ -144,6 +149,11 @@ public:
 
 private:
     void markTo(int i, bool marked);
+    // Item i's receipt now stands at record rec: the item and its matched turnover follow.
+    void followItem(int i, int rec);
+    // Writes into item i's receipt, found again by its number and date under its record
+    // lock just before write(rec) runs; true when written.
+    bool keptWrite(int i, const std::function<int(int rec)>& write);
     // What the pre-marks look at of each listed receipt as ReadOfp decoded it (entry 0
     // unused), and the last listed receipt whole, for the pre-marks that follow it in the
     // same evaluation; emptied by OfpPremark, so no later step reads them stale.

@@ -54,9 +54,41 @@ int Book(const Run& run, const std::vector<Row>& rows, std::vector<int>* booked)
         ADR_F::AdrHead.Grp = run.group;
         RBX_F::RbHead.Gruppe = run.group;
         RBX_F::ZbHead.Gruppe = run.group;
-        if (RBX_F::RbFile("get", run.mdt, run.year, row.rec) != 1) {
-            QV_STD::ErrLog(QStringLiteral("add"),
-                           QStringLiteral("Beleg-Satz %1 nicht lesbar - Zahlung nicht gebucht").arg(row.rec));
+        const bool kept = !row.BelDatum.isNull();
+        const QString shownNr = QV_STD::RTrim(row.BelNr.str());
+        // The payment book, then the receipt, as the payment takes them: the row's
+        // receipt is found by who it is and held from the checks to its payment's write.
+        if (kept && RBX_F::ZbFile("lock", run.mdt, run.year, 0) != 1) {
+            logLine(shownNr, QStringLiteral("Zahlungsbuch in Bearbeitung - nicht gebucht"));
+            continue;
+        }
+        int rec = row.rec;
+        if (kept) {
+            RBX_F::RbRecord who;
+            who.BelNr = row.BelNr;
+            who.BelDatum = row.BelDatum;
+            rec = RBX_F::RbLockKept(run.mdt, run.year, who, row.rec);
+        } else if (RBX_F::RbFile("get", run.mdt, run.year, row.rec) != 1) {
+            rec = 0;
+        }
+        // Gives back what the row holds; the payment gives them back itself once written.
+        auto letGo = [&] {
+            if (!kept) return;
+            RBX_F::RbHead.Gruppe = run.group;
+            RBX_F::ZbHead.Gruppe = run.group;
+            if (rec > 0) RBX_F::RbFile("unlock", run.mdt, run.year, rec);
+            RBX_F::ZbFile("unlock", run.mdt, run.year, 0);
+        };
+        if (rec <= 0) {
+            letGo();
+            if (!kept)
+                QV_STD::ErrLog(QStringLiteral("add"),
+                               QStringLiteral("Beleg-Satz %1 nicht lesbar - Zahlung nicht gebucht").arg(row.rec));
+            else if (rec == 0)
+                logLine(shownNr, QStringLiteral("vom %1 steht nicht mehr im Belegbuch - nicht gebucht")
+                                     .arg(QV_STD::PackedToText(row.BelDatum)));
+            else
+                logLine(shownNr, QStringLiteral("in Bearbeitung - nicht gebucht"));
             continue;
         }
         const QString belNr = QV_STD::RTrim(Rb.BelNr.str());
@@ -66,11 +98,19 @@ int Book(const Run& run, const std::vector<Row>& rows, std::vector<int>* booked)
         // booked the payment since. Only a receipt still marked and still open is paid.
         const double open = QV_STD::AmtRound(Rb.Brutto - Rb.Bezahlt - Rb.Skonto);
         if (!QV_STD::BitTest(Rb.Status, RBX_F::RbPayReceived) || open == 0) {
+            letGo();
             logLine(belNr, QStringLiteral("nicht mehr als Zahlungseingang vermerkt oder schon bezahlt - nicht gebucht"));
             continue;
         }
+        // A receipt changed since the list showed it is not paid by what the list showed.
+        if (kept && open != QV_STD::AmtRound(row.shown)) {
+            letGo();
+            logLine(belNr, QStringLiteral("offen %1 statt %2 wie angezeigt - nicht gebucht")
+                               .arg(QV_STD::AmtFormat(0, 0, open), QV_STD::AmtFormat(0, 0, row.shown)));
+            continue;
+        }
 
-        RBX_U::ZbInitFromBeleg(run.date, run.key, row.rec);
+        RBX_U::ZbInitFromBeleg(run.date, run.key, rec);
         Zb.Text = QString();
         if (!row.ZDatum.trimmed().isEmpty()) Zb.ZahlDatum = QV_STD::DateToPackedDate(row.ZDatum);
         if (!row.ZBetrag.trimmed().isEmpty()) {
@@ -79,10 +119,12 @@ int Book(const Run& run, const std::vector<Row>& rows, std::vector<int>* booked)
             double amount = 0;
             if (!amountShape(row.ZBetrag, amount)) {
                 logLine(belNr, QStringLiteral("Betrag \"%1\" ist kein Betrag - nicht gebucht").arg(row.ZBetrag.trimmed()));
+                letGo();
                 continue;
             }
             if (!QV_STD::AmtInBound(amount)) {
                 logLine(belNr, QV_STD::AmtBoundText(row.ZBetrag) + QStringLiteral(" - nicht gebucht"));
+                letGo();
                 continue;
             }
             // Money is booked to the cent: digits beyond it are rounded off here, so the
@@ -98,6 +140,7 @@ int Book(const Run& run, const std::vector<Row>& rows, std::vector<int>* booked)
             logLine(belNr, QStringLiteral("Zahlungsdatum %1 liegt nicht im Jahr %2 - nicht gebucht")
                                .arg(row.ZDatum.trimmed().isEmpty() ? QV_STD::PackedToText(Zb.ZahlDatum) : row.ZDatum.trimmed())
                                .arg(run.year + 1900));
+            letGo();
             continue;
         }
 
@@ -114,7 +157,9 @@ int Book(const Run& run, const std::vector<Row>& rows, std::vector<int>* booked)
         const QString key = QV_STD::RTrim(Zb.ZahlKonto.str());
 
         ADR_F::AdrHead.Grp = run.group;
-        if (ADR_U::ZbBookPayment(run.mdt, clearStatus) <= 0) continue;
+        const int paid = ADR_U::ZbBookPayment(run.mdt, clearStatus);
+        letGo();
+        if (paid <= 0) continue;
         if (noAccounts)
             logLine(belNr, QStringLiteral("Zahlungskenner '%1' ohne Konten - Zahlung ohne Fibu-Buchung erfasst").arg(key));
         ++count;

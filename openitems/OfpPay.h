@@ -21,10 +21,18 @@
 namespace OfpPay {
 
 // One row to book: the receipt's record number in the book of the run's year and the
-// row's matched cells (each used only when not empty).
+// row's matched cells (each used only when not empty); and who the receipt was when the
+// list showed it: its number and date, and the open amount shown. Another copy may
+// remove or close up receipts while the list is shown, so a row with a receipt date is
+// booked only on the receipt of that number and date (rec is where it is looked for
+// first), found under its lock, and only while its open amount is still the amount shown.
+// A row without a date is booked on the receipt at rec.
 struct Row {
     int rec = 0;
     QString ZBetrag, ZDatum, BankCode, Vwz;
+    rt::Fixed<10> BelNr;
+    rt::PackedDate BelDatum;
+    double shown = 0;
 };
 
 struct Run {

@@ -61,32 +61,71 @@ QString paymentName()
            + (text.isEmpty() ? QString() : " " + text);
 }
 
-// The receipt the payment names must stand at Zb.BelIdx in the receipt book of the
-// payment's year: the booking writes the receipt back at that number, and any other
-// receipt there would be overwritten. RbHead and Rb keep the caller's contents; no
-// book is created.
-bool receiptInBook(int mdt, int year, RbRecord* stored = nullptr)
+// Tells that the receipt the payment names is not in the receipt book of the payment's
+// year: a receipt of another year, or one that left its book meanwhile.
+void tellNotInBook(int year)
 {
-    const RbHeadRecord head = RbHead;
-    const RbRecord rb = Rb;
-    bool ok = false;
-    if (Zb.BelIdx >= 1 && RbGetYear(mdt, year, 0) == 1 && Zb.BelIdx <= RbHead.AnzDat) {
-        RbHead.Gruppe = head.Gruppe;
-        ok = RbGetYear(mdt, year, Zb.BelIdx) == 1 && Rb.BelNr == Zb.BelNr && Rb.BelDatum == Zb.BelDatum;
-        if (ok && stored != nullptr) *stored = Rb;
-    }
-    RbHead = head;
-    Rb = rb;
-    if (!ok) {
-        const QString nr = Zb.BelNr.str().trimmed();
-        const QString receipt = nr.isEmpty() ? QStringLiteral("vom ") + QV_STD::PackedToText(Zb.BelDatum) : nr;
+    const QString nr = Zb.BelNr.str().trimmed();
+    const QString receipt = nr.isEmpty() ? QStringLiteral("vom ") + QV_STD::PackedToText(Zb.BelDatum) : nr;
+    if (Zb.BelDatum.year() == year) {
+        // The receipt's year is the book's: it left the book (another copy removed it).
+        report(QStringLiteral("Der Beleg %1 steht nicht mehr im Belegbuch.").arg(receipt) + CrLf
+                   + QStringLiteral(" - Zahlung nicht gebucht - "),
+               paymentName() + QStringLiteral(": Beleg ") + receipt
+                   + QStringLiteral(" steht nicht mehr im Belegbuch - nicht gebucht"));
+    } else {
         report(QStringLiteral("Das Zahlungsdatum %1 liegt nicht im Belegbuchjahr des Belegs %2!")
                        .arg(QV_STD::PackedToText(Zb.ZahlDatum), receipt)
                    + CrLf + QStringLiteral(" - Zahlung nicht gebucht - "),
                paymentName() + QStringLiteral(": Beleg ") + receipt
                    + QStringLiteral(" nicht im Belegbuch des Zahlungsjahres - nicht gebucht"));
     }
-    return ok;
+}
+
+// The payment book's header lock, then the receipt the payment names (Zb.BelNr,
+// Zb.BelDatum) in the receipt book of the payment's year, found by who it is (at
+// Zb.BelIdx first) and locked: the receipt's place, with the receipt as it stands now in
+// stored, Zb.BelIdx following it. The caller gives both locks back (the payment book's
+// once its record is in, the receipt's once it is written). 0 when that book holds no
+// such receipt (told) or a lock box was cancelled; nothing is locked then, and no book
+// or lock file is made. RbHead and Rb keep the caller's contents.
+int receiptLocked(int mdt, int year, RbRecord& stored)
+{
+    if (RbFile("exist", mdt, year, 0) != 1) {
+        tellNotInBook(year);
+        return 0;
+    }
+    // The payment book first, then the receipt: the order in which a removal takes them.
+    if (ZbFile("lock", mdt, year, 0) != 1) return 0;
+    const RbHeadRecord head = RbHead;
+    const RbRecord rb = Rb;
+    RbRecord who;
+    who.BelNr = Zb.BelNr;
+    who.BelDatum = Zb.BelDatum;
+    const int n = RbLockKept(mdt, year, who, Zb.BelIdx);
+    if (n > 0) {
+        stored = Rb;
+        Zb.BelIdx = qint16(n);
+    }
+    RbHead = head;
+    Rb = rb;
+    if (n <= 0) ZbFile("unlock", mdt, year, 0);
+    if (n == 0) tellNotInBook(year);
+    return qMax(0, n);
+}
+
+// The receipt a payment adds to: the receipt as stored (read under its lock), with what
+// the paying window lets the user change on it: the discount granted with the payment,
+// and the mark of a paid amount whose payment record was just written for it.
+RbRecord payingOn(const RbRecord& stored, const RbRecord& callers)
+{
+    RbRecord r = stored;
+    // Only from the caller's copy of this receipt, never from another one it holds.
+    if (!(callers.BelNr == stored.BelNr && callers.BelDatum == stored.BelDatum)) return r;
+    r.Skonto = callers.Skonto;
+    if (QV_STD::BitTest(callers.Status, RbPaidHasRecord) && callers.Bezahlt == stored.Bezahlt)
+        QV_STD::BitSet(r.Status, RbPaidHasRecord);
+    return r;
 }
 
 // The payment's amount into the receipt: paid amount, and the payment date and account
@@ -162,33 +201,46 @@ int ZbBookPayment(int mdt, quint16 clearStatus)
     if (personGroup(g)) Zb.BuArt = qint16(RBX_U::ZbBookingCode(g));
     if (Zb.Text.str().trimmed().isEmpty()) RBX_U::ZbMakeText();
 
-    // A rest below half a shown cent would leave the receipt open for good.
-    const double rest = Rb.Brutto - Rb.Bezahlt - Zb.Betrag - Rb.Skonto;
-    if (std::fabs(QV_STD::AmtToView(rest)) <= 0.005) Zb.Betrag += rest;
-
     // Without a date or a client company there is no book to write into.
     if (Zb.ZahlDatum.isNull() || mdt <= 0) return 0;
     const int year = Zb.ZahlDatum.year();
     // A booking of this book that a copy left unfinished is finished first.
     RbRepairBookings(g, mdt, year);
+    // The receipt stays locked from here to its write, so that no removal or
+    // reorganisation moves it meanwhile; the payment book is let go once the payment
+    // record is in.
+    ZbHead.Gruppe = g;
     RbRecord before;
-    if (!receiptInBook(mdt, year, &before)) return 0;
+    const int n = receiptLocked(mdt, year, before);
+    if (n == 0) return 0;
+    auto payBookFree = [&] {
+        ZbHead.Gruppe = g;
+        ZbFile("unlock", mdt, year, 0);
+    };
+    auto receiptFree = [&] {
+        RbHead.Gruppe = g;
+        RbFile("unlock", mdt, year, n);
+    };
+    const RbRecord mine = payingOn(before, Rb);
+
+    // A rest below half a shown cent would leave the receipt open for good.
+    const double rest = mine.Brutto - mine.Bezahlt - Zb.Betrag - mine.Skonto;
+    if (std::fabs(QV_STD::AmtToView(rest)) <= 0.005) Zb.Betrag += rest;
 
     rt::HourGlass wait;
-    const RbRecord mine = Rb;
     const ZbRecord pay = Zb;
     const int payments = ZbFile("get", mdt, year, 0) == 1 ? int(ZbHead.AnzDat) : 0;
     ZbHead.Gruppe = g;
     Zb = pay;
-    // The mark holds the payment, the caller's receipt and the receipt as stored, so that
-    // a booking broken off can be finished from them.
+    // The mark holds the payment, the receipt it adds to and the receipt as stored, so
+    // that a booking broken off can be finished from them.
     BookingMark mark(g, mdt, year, QStringLiteral("ZB"),
                      {rt::encodeRecord(pay), rt::encodeRecord(mine), rt::encodeRecord(before)});
     mark.stage(ZbMarkClearStatus, clearStatus);
     mark.value(ZbMarkPayments, payments);
-    const int n = Zb.BelIdx;
     mark.finished(n, ZbStepBegun);
 
+    Rb = mine;
     int result = ZbJournalLine(mdt, Zb.WhgNr, Zb.AdrIdx, year);
     const int outcome = result;
     mark.value(ZbMarkOutcome, outcome);
@@ -216,6 +268,7 @@ int ZbBookPayment(int mdt, quint16 clearStatus)
                        + QStringLiteral("Die Zahlung ist im Beleg erfasst."),
                    paymentName() + QStringLiteral(": Zahlungssatz nicht geschrieben"));
     }
+    payBookFree();
     mark.finished(n, ZbStepRecord);
 
     Rb = paidReceipt(mine, pay, outcome, clearStatus);
@@ -224,6 +277,7 @@ int ZbBookPayment(int mdt, quint16 clearStatus)
     RbFile("ot", mdt, year, 0);
     RbFile("put", mdt, year, n);
     RbFile("ct", mdt, year, 0);
+    receiptFree();
     if (OnBookingWritten) OnBookingWritten(ZbStepReceipt);
     mark.finished(n, ZbStepReceipt);
 
@@ -379,15 +433,30 @@ int ZbBookNoJournal(int mdt)
     ZbHead.Gruppe = g;
     if (Zb.ZahlDatum.isNull() || mdt <= 0) return 0;
     const int year = Zb.ZahlDatum.year();
-    if (!receiptInBook(mdt, year)) return 0;
+    RbRecord stored;
+    const int n = receiptLocked(mdt, year, stored);
+    if (n == 0) return 0;
 
     // A paid amount entered on the receipt gets its own record first.
-    RBX_U::ZbFromPaidBeleg(Zb.BelIdx, year);
-    if (ZbFile("newdat", mdt, year, 0) != 1) return 0;
-
+    const RbRecord callers = Rb;
+    const ZbRecord pay = Zb;
+    Rb = stored;
+    RBX_U::ZbFromPaidBeleg(n, year);
+    stored = Rb;
+    Rb = callers;
+    Zb = pay;
+    ZbHead.Gruppe = g;
+    const int recorded = ZbFile("newdat", mdt, year, 0);
+    ZbFile("unlock", mdt, year, 0);
     const RbHeadRecord callerHead = RbHead;
-    RbFile("ot", mdt, year, 0);
-    RbFile("get", mdt, year, Zb.BelIdx);
+    RbHead.Gruppe = g;
+    if (recorded != 1) {
+        RbFile("unlock", mdt, year, n);
+        RbHead = callerHead;
+        return 0;
+    }
+
+    Rb = stored;
     const double before = openOf(Rb);
     QV_STD::BitSet(Rb.Status, RbPayPosted);
     QV_STD::BitSet(Rb.Status, RbPaidHasRecord);
@@ -401,8 +470,10 @@ int ZbBookNoJournal(int mdt)
     }
     // Open again: the receipt no longer counts as paid, as the header counts it open.
     if (RBX_U::RbArg == 1) QV_STD::BitClear(Rb.Status, RbPaid);
-    RbFile("put", mdt, year, Zb.BelIdx);
+    RbFile("ot", mdt, year, 0);
+    RbFile("put", mdt, year, n);
     RbFile("ct", mdt, year, 0);
+    RbFile("unlock", mdt, year, n);
 
     // The header changes under its lock, so another copy's change is not lost.
     if (Zb.Betrag != 0 || RBX_U::RbArg != 0) RbHeadAdjust(mdt, year, 0, RBX_U::RbArg, -Zb.Betrag);

@@ -28,6 +28,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <set>
 #include <type_traits>
 #include <utility>
@@ -1339,6 +1340,14 @@ bool RbMoveRecords(int mdt, int year, int first, const QByteArray& records, cons
         return false;
     }
     bool done = finishLeft(k, mdt, year, k.st.fileNr) == 1;
+    // A receipt another copy holds (a payment or booking at its place) is not moved
+    // under it: the move waits for it, as a removal does.
+    std::optional<MovingRecords<decltype(kRb)>> held;
+    if (done) {
+        const int last = qMax(before, first + int(records.size() / k.recLen) - 1);
+        held.emplace(k, mdt, year, first, last);
+        done = held->ok();
+    }
     if (done) {
         RbHeadRecord h = head;
         h.Jahr = qint16(year);
@@ -1359,6 +1368,7 @@ bool RbMoveRecords(int mdt, int year, int first, const QByteArray& records, cons
             touched(k);
         }
     }
+    held.reset();
     ct(k, mdt, year);
     give(k, mdt, year, 0, taken);
     return done;
@@ -1429,6 +1439,66 @@ int RbStatusSet(int mdt, int year, int n, int bit, int on)
         else
             QV_STD::BitClear(status, bit);
     });
+}
+
+// ---- a receipt found by who it is, under its lock -------------------------------------
+
+namespace {
+
+bool sameReceipt(const RbRecord& a, const RbRecord& b) { return a.BelNr == b.BelNr && a.BelDatum == b.BelDatum; }
+
+// The place of receipt who in the receipt book as it stands now, place hint first; 0 when
+// the book holds none. Rb holds the receipt found.
+int placeOf(int mdt, int year, const RbRecord& who, int hint)
+{
+    if (RbFile("get", mdt, year, 0) != 1) return 0;
+    const int count = RbHead.AnzDat;
+    auto isWho = [&](int i) { return RbFile("get", mdt, year, i) == 1 && sameReceipt(Rb, who); };
+    if (hint >= 1 && hint <= count && isWho(hint)) return hint;
+    for (int i = 1; i <= count; ++i)
+        if (i != hint && isWho(i)) return i;
+    return 0;
+}
+
+} // namespace
+
+int RbFindKept(int mdt, int year, const RbRecord& who, int hint)
+{
+    const RbHeadRecord head = RbHead;
+    const RbRecord callers = Rb;
+    // No book of that year: no receipt, and none is made by looking.
+    if (RbFile("exist", mdt, year, 0) != 1 || RbFile("ot", mdt, year, 0) != 1) return 0;
+    const int n = placeOf(mdt, year, who, hint);
+    RbFile("ct", mdt, year, 0);
+    RbHead = head;
+    if (n == 0) Rb = callers;
+    return n;
+}
+
+int RbLockKept(int mdt, int year, const RbRecord& who, int hint)
+{
+    const RbHeadRecord head = RbHead;
+    const RbRecord callers = Rb;
+    auto end = [&](int result) {
+        RbFile("ct", mdt, year, 0);
+        RbHead = head;
+        if (result <= 0) Rb = callers;
+        return result;
+    };
+    if (RbFile("exist", mdt, year, 0) != 1 || RbFile("ot", mdt, year, 0) != 1) return 0;
+    for (;;) {
+        const int n = placeOf(mdt, year, who, hint);
+        if (n == 0) return end(0);
+        if (lockRec(kRb, mdt, year, n) != 1) return end(-1);
+        // Under the lock no move shifts the place any more; the header is read first, so
+        // that a move another copy left half done is finished before the place is read.
+        if (RbFile("get", mdt, year, 0) == 1 && n <= RbHead.AnzDat && RbFile("get", mdt, year, n) == 1
+            && sameReceipt(Rb, who))
+            return end(n);
+        // Moved between the search and the lock: looked for again from where it was.
+        unlockRec(kRb, mdt, year, n);
+        hint = n;
+    }
 }
 
 // ---- holding the books for one operation ---------------------------------------------

@@ -37,9 +37,19 @@ void ADRFRD::OfpRow(const QString& cmd, int row)
         flxgLst->setText(row, 7, t[7]);
         flxgLst->setText(row, 8, t[8]);
     } else if (cmd == "put") {
+        // The row's receipt as it stands now is written back under its record lock, found
+        // by its number and date: never into a receipt that moved into the row's place.
+        OfpItem& item = OfpLst[size_t(row)];
         RBX_F::RbHead.Gruppe = AdrTyp;
-        RBX_F::RbFile("get", MDT_F::MdtNr, OfpJahr, OfpLst[row].BelIdx);
-        RBX_F::RbFile("put", MDT_F::MdtNr, OfpJahr, OfpLst[row].BelIdx);
+        RBX_F::RbRecord who;
+        who.BelNr = item.BelNr;
+        who.BelDatum = item.BelDatum;
+        const int at = RBX_F::RbLockKept(MDT_F::MdtNr, OfpJahr, who, item.BelIdx);
+        if (at > 0) {
+            item.BelIdx = at;
+            RBX_F::RbFile("put", MDT_F::MdtNr, OfpJahr, at);
+            RBX_F::RbFile("unlock", MDT_F::MdtNr, OfpJahr, at);
+        }
     }
 }
 

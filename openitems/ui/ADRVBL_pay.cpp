@@ -13,11 +13,14 @@ int ADRVBL::ZahlBuchen(int mdt)
     if (!PayRunUi::Prompt(QStringLiteral("KRD"), rt::PackedDate::fromChars(QV_STD::DateToPacked(Heute)),
                           QStringLiteral("BANK"), date, key))
         return 0;
-    // The rows as the list shows them; the booking reads each receipt again.
+    // The rows as the list shows them, each with who its receipt is and the open amount
+    // shown; the booking finds each receipt again by its number and date.
     std::vector<OfpPay::Row> rows;
     for (int i = 1; i < flxgLst->rows() && i <= OfpCount(); ++i) {
         if (!flxgLst->text(i, 7).contains(QChar('Z'))) continue;
-        rows.push_back({OfpRec(i), flxgLst->text(i, 9), flxgLst->text(i, 10), flxgLst->text(i, 11), flxgLst->text(i, 12)});
+        const auto at = std::size_t(i);
+        rows.push_back({OfpRec(i), flxgLst->text(i, 9), flxgLst->text(i, 10), flxgLst->text(i, 11), flxgLst->text(i, 12),
+                        OfpNumbers[at], OfpDates[at], OfpShown[at]});
     }
     return PayRunUi::Locked(mdt, OfpJahr, QStringLiteral("Überweisungen"), [&](const PayRunUi::Progress& progress) {
         return BookRows(mdt, date, key, rows, progress);

@@ -125,11 +125,34 @@ void ADRRB::RbPay()
         DataFocus();
         return;
     }
+    // Who the receipt shown is, before anything else reads into the receipt buffer.
+    const RBX_F::RbRecord shown = Rb;
     FIBU_U::FbJahr = year();
     if (FIBU_F::FibuLock(1, mdt(), year()) != 1) {
         DataFocus();
         return;
     }
+    // The receipt paid is the one the window shows: another copy may have moved it (or
+    // another receipt into its place) since it was shown, so it is found again by its
+    // number and date. Its lock is not kept across the payment dialog; the booking finds
+    // it again under its lock.
+    RbHead.Gruppe = AdrTyp;
+    const int at = RBX_F::RbLockKept(mdt(), year(), shown, RbHead.AktPos);
+    if (at > 0) RBX_F::RbFile("unlock", mdt(), year(), at);
+    if (at <= 0) {
+        if (at == 0)
+            rt::MsgBox(QStringLiteral("Der Beleg %1 steht nicht mehr im Belegbuch.").arg(QV_STD::RTrim(shown.BelNr.str())),
+                       rt::OkOnly | rt::Exclamation, QStringLiteral("Zahlungsbuchung"));
+        FIBU_F::FibuLock(0, mdt(), year());
+        RbHead.Gruppe = AdrTyp;
+        RBX_F::RbFile("get", mdt(), year(), 0);
+        RbHead.AktPos = qint16(qBound(RbHead.AnzDat > 0 ? 1 : 0, int(RbHead.AktPos), int(RbHead.AnzDat)));
+        RbShow();
+        InfoShow();
+        DataFocus();
+        return;
+    }
+    RbHead.AktPos = qint16(at);
     RbShow();
     rt::doEvents();
     RbHead.Gruppe = AdrTyp;
@@ -137,7 +160,7 @@ void ADRRB::RbPay()
     ADR_F::AdrHead.Grp = AdrTyp;
     RBX_U::RbArg = 0;
     const int address = Rb.AdrIdx;
-    const int pos = RbHead.AktPos;
+    int pos = RbHead.AktPos;
     const bool locked = address <= 0 || ADR_F::AdrFile("lock", address) == 1;
     if (!locked) {
         Zb.Betrag = 0;
@@ -165,6 +188,8 @@ void ADRRB::RbPay()
             ADR_F::AdrHead.Grp = AdrTyp;
             RBX_U::ZbFromPaidBeleg(pos, year());
             if (ADR_U::ZbBookPayment(mdt()) == 0) Zb.Betrag = 0;
+            // The window stays on the receipt paid, where the booking found it.
+            else pos = Zb.BelIdx;
         } else {
             Zb.Betrag = 0;
         }

@@ -26,6 +26,11 @@ struct WriteBooks : KtoBooks {
         KtoLstRow& r = k.KtoLst[1];
         r.Art = art;
         r.SatzNr = QString(art) == "V" ? 0 : 1;
+        // A receipt row names its receipt as the loader reads it: number and date.
+        if (QString(art) == "R") {
+            r.BelNr = "R-1";
+            r.Datum = day(4, 2);
+        }
         r.Betrag = betrag, r.Grp1 = g1, r.Grp2 = g2, r.Grp3 = g3, r.USt = ust;
         return k;
     }

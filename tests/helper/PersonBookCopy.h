@@ -2,6 +2,7 @@
 // A helper copy working on the person books of one group in client company 1, 2024, in
 // the test's data directory, as the receipt and payment lists do.
 #include "ADR_F.h"
+#include "ADR_U.h"
 #include "MDT_F.h"
 #include "Paths.h"
 #include "QV_Sys.h"
@@ -10,6 +11,8 @@
 #include "RbLists.h"
 
 #include <QString>
+
+#include <array>
 
 namespace helpertest {
 
@@ -22,6 +25,18 @@ inline void personBooks(const QString& g)
     RBX_F::RbHead.Gruppe = g;
     RBX_F::ZbHead.Gruppe = g;
     RBX_U::RbJahr = 124;
+}
+
+// The payment of the open amount of receipt n (client company 1, 2024) on date with the
+// key BANK, split over the person's open group amounts, as the payment entry prepares it.
+inline void paymentPrepared(int n, const rt::PackedDate& date)
+{
+    RBX_F::RbFile("get", 1, 124, n);
+    RBX_U::RbPaidShare();
+    RBX_U::ZbInitFromBeleg(date, "BANK", n);
+    std::array<double, 16> open{};
+    ADR_U::AdrSaldo(1, RBX_F::Zb.AdrIdx, date.month(), 124, open);
+    RBX_U::ZbSplitShares("calcgf", RBX_F::Zb.Betrag, open);
 }
 
 // Cancels receipt n (kind "SR") or payment n (kind "SZ") as the lists do; the

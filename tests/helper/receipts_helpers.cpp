@@ -193,12 +193,7 @@ ZEPH_HELPER("zb-pay-and-stop", zbPayAndStop)
     const rt::PackedDate date(124, 3, a.value(3).toInt());
     ADR_F::AdrHead.Grp = g;
     RBX_F::RbHead.Gruppe = g;
-    RBX_F::RbFile("get", 1, 124, n);
-    RBX_U::RbPaidShare();
-    RBX_U::ZbInitFromBeleg(date, "BANK", n);
-    std::array<double, 16> open{};
-    ADR_U::AdrSaldo(1, RBX_F::Zb.AdrIdx, date.month(), 124, open);
-    RBX_U::ZbSplitShares("calcgf", RBX_F::Zb.Betrag, open);
+    helpertest::paymentPrepared(n, date);
     stopAt(ctx, stop);
     if (stop == -1) {
         FIBU_U::OnJournalWritten = [&ctx] {

@@ -140,6 +140,24 @@ inline void closeBooks()
     RBX_F::ZbFile("close", 1, BookYear, 0);
 }
 
+// Each receipt of the group's book as it stands, in order: its number ("(leer)" for a
+// blank place) and what it was paid, "R-3 357,00".
+inline QStringList receiptsPaid(const QString& group = QStringLiteral("DBT"))
+{
+    QStringList out;
+    RBX_F::RbHead.Gruppe = group;
+    RBX_F::RbFile("get", 1, BookYear, 0);
+    const int count = RBX_F::RbHead.AnzDat;
+    for (int n = 1; n <= count; ++n) {
+        const RBX_F::RbRecord r = stored(group, n);
+        const QString nr = QV_STD::RTrim(r.BelNr.str());
+        out << (nr.isEmpty() ? QStringLiteral("(leer)") : nr) + " " + QV_STD::AmtFormat(0, 0, r.Bezahlt);
+    }
+    RBX_F::RbFile("close", 1, BookYear, 0);
+    RBX_F::ZbFile("close", 1, BookYear, 0);
+    return out;
+}
+
 // The numbers of the DBT receipts as their book holds them, in order.
 inline QStringList receiptNumbers()
 {

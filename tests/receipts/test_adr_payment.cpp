@@ -194,12 +194,9 @@ TEST(ZbBookPayment, ATenantReceiptWithoutAddressNamesTheUnit)
 
 TEST(ZbBookPayment, OnlyItsOwnReceiptInTheBookOfThePaymentYear)
 {
-    // A payment dated in the following year, and one whose position names another
-    // receipt, book nothing anywhere.
+    // A payment dated in the following year books nothing anywhere.
     struct Case { const char* name; rt::PackedDate date; int belIdx; } cases[] = {
         {"following year", rt::PackedDate(Y + 1, 1, 10), 1},
-        {"another receipt", March20, 2},
-        {"beyond the book", March20, 7},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -225,6 +222,30 @@ TEST(ZbBookPayment, OnlyItsOwnReceiptInTheBookOfThePaymentYear)
     EXPECT_EQ(paytest::bookPayment("DBT"), 0);
     EXPECT_TRUE(QV_STD::ErrLogTxt.contains("R-1 nicht im Belegbuch des Zahlungsjahres")) << QV_STD::ErrLogTxt.toStdString();
     QV_STD::ErrLog("close");
+}
+
+TEST(ZbBookPayment, AReceiptIsFoundByItsNumberAndDateNotByAPlaceItLeft)
+{
+    // The payment's place names another receipt, or none: the payment still lands on
+    // the receipt it names by number and date, and its record links to that place.
+    struct Case { const char* name; int belIdx; } cases[] = {
+        {"another receipt", 2},
+        {"beyond the book", 7},
+        {"no place", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CustomerInvoice d;
+        paytest::append("DBT", paytest::receipt("R-2", d.kd, 50.0, 0.0));
+        paytest::prepare("DBT", d.n, March20);
+        Zb.BelIdx = qint16(c.belIdx);
+        EXPECT_EQ(paytest::bookPayment("DBT"), 1);
+        EXPECT_DOUBLE_EQ(paytest::stored("DBT", 1).Bezahlt, 119.0);
+        EXPECT_EQ(paytest::stored("DBT", 2).BelNr.trimmed(), "R-2");
+        EXPECT_DOUBLE_EQ(paytest::stored("DBT", 2).Bezahlt, 0.0);
+        EXPECT_EQ(paytest::paymentNumbers(), QStringList{"R-1"});
+        paytest::expectReceiptsAgree("DBT");
+    }
 }
 
 TEST(ZbBookPayment, NothingToPost)
