@@ -124,14 +124,15 @@ struct Entry {
     int per = 0, an = 0;
 };
 
-QString money(double v) { return QString::number(v, 'f', 2); }
+// Amounts compared and printed as text with two decimals.
+std::string money(double v) { return QString::number(v, 'f', 2).toStdString(); }
 
 // An entry by hand against what its copy was told it booked (amount, accounts, month).
 void expectEntryAsTold(const QString& k, const Entry& e, const std::map<QString, QString>& t)
 {
     const auto field = [&](const char* name) { return t.count(name) ? t.at(name) : QString(); };
     if (!field("amt").isEmpty()) {
-        EXPECT_EQ(money(e.amount), field("amt")) << "entry " << qPrintable(k) << ": amount in the journal against the amount booked";
+        EXPECT_EQ(money(e.amount), field("amt").toStdString()) << "entry " << qPrintable(k) << ": amount in the journal against the amount booked";
     }
     if (!field("month").isEmpty()) {
         EXPECT_EQ(e.month, field("month").toInt()) << "entry " << qPrintable(k) << ": month in the journal against the month booked";
@@ -171,7 +172,7 @@ void checkRound(const std::map<QString, Said>& said)
         ++payments[nr];
         paidIn[nr] += z.Betrag;
         EXPECT_TRUE(z.BelIdx >= 1 && z.BelIdx <= receipts && numberOf[std::size_t(z.BelIdx)] == nr)
-            << "payment " << n << " of " << qPrintable(nr) << " over " << qPrintable(money(z.Betrag))
+            << "payment " << n << " of " << qPrintable(nr) << " over " << money(z.Betrag)
             << " names receipt place " << z.BelIdx << " ("
             << qPrintable(z.BelIdx >= 1 && z.BelIdx <= receipts ? numberOf[std::size_t(z.BelIdx)] : QString("none")) << ")";
     }
@@ -244,7 +245,7 @@ void checkRound(const std::map<QString, Said>& said)
         // As booked: amount, date and customer.
         if (there == 1 && s.ack("RB") && !s.open("RB")) {
             const RBX_F::RbRecord& r = record[k];
-            EXPECT_EQ(money(r.Brutto), s.last({"RB"}, "amt")) << "receipt " << qPrintable(k) << ": amount against the one booked";
+            EXPECT_EQ(money(r.Brutto), s.last({"RB"}, "amt").toStdString()) << "receipt " << qPrintable(k) << ": amount against the one booked";
             EXPECT_EQ(r.BelDatum.month(), s.last({"RB"}, "month").toInt()) << "receipt " << qPrintable(k) << ": month";
             EXPECT_EQ(r.BelDatum.day(), s.last({"RB"}, "day").toInt()) << "receipt " << qPrintable(k) << ": day";
             EXPECT_EQ(r.AdrIdx, s.last({"RB"}, "adr").toInt()) << "receipt " << qPrintable(k) << ": customer";
@@ -269,7 +270,7 @@ void checkRound(const std::map<QString, Said>& said)
                 << (s.refusedAny("ZB") ? ", a payment refused" : "") << "; the payment book holds " << p;
             EXPECT_EQ(money(paidIn[k]), money(s.sum("ZB", "amt") - s.sum("SZ", "amt")))
                 << "receipt " << qPrintable(k) << ": amount of its payments against the amounts paid ("
-                << qPrintable(money(s.sum("ZB", "amt"))) << ") less those cancelled (" << qPrintable(money(s.sum("SZ", "amt")))
+                << money(s.sum("ZB", "amt")) << ") less those cancelled (" << money(s.sum("SZ", "amt"))
                 << ")";
         }
     }
