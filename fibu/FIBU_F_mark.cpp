@@ -20,6 +20,7 @@
 #include "Dialogs.h"
 #include "File.h"
 #include "Globals.h"
+#include "OtherCopyWait.h"
 #include "Paths.h"
 #include "QV_FIL.h"
 #include "QV_STD.h"
@@ -223,10 +224,12 @@ bool repair(int mdt, int jahr, const std::set<int>& periods, rt::File& mark, qin
     return true;
 }
 
-// Waits one pause for another copy's posting, with the hourglass up.
+// Waits one pause for another copy's posting, with the hourglass up and the windows
+// painted; no window's own code runs meanwhile (rt::OtherCopyWait).
 void pause()
 {
     rt::HourGlass wait;
+    rt::OtherCopyWait other;
     rt::doEvents();
     QThread::msleep(2);
     rt::doEvents();

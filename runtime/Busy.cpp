@@ -1,4 +1,5 @@
 #include "Busy.h"
+#include "OtherCopyWait.h"
 
 namespace rt {
 namespace {
@@ -21,7 +22,17 @@ int& depth()
     return d;
 }
 
+int& waitDepth()
+{
+    static int d = 0;
+    return d;
+}
+
 } // namespace
+
+OtherCopyWait::OtherCopyWait() { ++waitDepth(); }
+OtherCopyWait::~OtherCopyWait() { --waitDepth(); }
+bool waiting() { return waitDepth() > 0; }
 
 HourGlass::HourGlass() { setHourGlass(true); }
 HourGlass::~HourGlass() { setHourGlass(false); }

@@ -28,6 +28,7 @@
 #include "Dialogs.h"
 #include "File.h"
 #include "Globals.h"
+#include "OtherCopyWait.h"
 #include "Paths.h"
 
 #include <QDir>
@@ -182,10 +183,12 @@ Tried tryOpen(rt::File& f, const QString& stored, const ModeInfo& m, bool& made,
 // A lock refused because another open holds the range (as opposed to a bad request).
 bool lockConflict(int err) { return err == EAGAIN || err == EACCES || err == EWOULDBLOCK; }
 
-// Waits one pause of a quiet retry with the hourglass up and the windows painted.
+// Waits one pause of a quiet retry with the hourglass up and the windows painted; no
+// window's own code runs meanwhile (rt::OtherCopyWait).
 void quietPause()
 {
     rt::HourGlass wait;
+    rt::OtherCopyWait other;
     rt::doEvents();
     QThread::msleep(20);
     rt::doEvents();

@@ -98,6 +98,7 @@ DialogReply defaultDialogHandler(const DialogRequest& r)
 
 #include "AltKeys.h"
 #include "Busy.h"
+#include "OtherCopyWait.h"
 
 namespace rt {
 
@@ -110,7 +111,13 @@ void installWindowHooks()
         if (on) QApplication::setOverrideCursor(Qt::WaitCursor);
         else QApplication::restoreOverrideCursor();
     });
-    setEventsHook([] { QCoreApplication::processEvents(); });
+    setEventsHook([] {
+        // Inside a wait for another copy only the widgets' pending repaints run (they
+        // come as posted update requests): a window's own handlers would run in the
+        // middle of the command that waits.
+        if (waiting()) QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+        else QCoreApplication::processEvents();
+    });
 }
 
 } // namespace rt

@@ -8,6 +8,8 @@
 #include "QV_Sys.h"
 #include "TestSupport.h"
 
+#include <QStringList>
+
 #include <cstdio>
 
 namespace soak {
@@ -38,6 +40,13 @@ inline int& boxesShown()
     return n;
 }
 
+// The texts of the boxes printed, in order.
+inline QStringList& boxTexts()
+{
+    static QStringList texts;
+    return texts;
+}
+
 inline rt::DialogReply answer(const rt::DialogRequest& r)
 {
     if ((r.style & 7) == rt::RetryCancel && retries() < 5) {
@@ -49,6 +58,7 @@ inline rt::DialogReply answer(const rt::DialogRequest& r)
     retries() = 0;
     if (!yesTo().isEmpty() && r.text.contains(yesTo())) return rt::DialogReply{rt::Answer::Yes, {}, {}};
     ++boxesShown();
+    boxTexts() << r.text;
     std::printf("BOX %s: %s\n", qPrintable(r.title), qPrintable(QString(r.text).replace('\n', ' ').replace('\r', ' ')));
     std::fflush(stdout);
     return rt::DialogReply{rt::Answer::Cancel, {}, {}};

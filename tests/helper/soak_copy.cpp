@@ -17,6 +17,7 @@
 #include "OfpPay.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QDirIterator>
 #include <QLineEdit>
 #include <QPushButton>
@@ -24,38 +25,134 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QThread>
 
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <algorithm>
 #include <map>
 #include <random>
+#include <dlfcn.h>
 #include <unistd.h>
 
 namespace {
 
 using soak::Year;
 
-// The copy ends itself with SIGKILL before its kill-th write of file data (any file,
-// any write the program makes: rt::OnFileWrite), as if it were killed there from
-// outside. Every copy counts its writes and says their number at its end.
-int& fileWrites()
+// The copy ends itself with SIGKILL before its kill-th write of file data, as if it
+// were killed there from outside. A write is each write of a file's data the program
+// makes through rt::File (rt::OnFileWrite) and each rename, link and removal of a file
+// in the data folder, however made (QFile, QSaveFile's commit, the C library: counted by
+// the wrappers below). With an aim (letters of the mix), only the writes made while an
+// operation of those letters runs count. Every copy counts its writes and says their
+// number at its end.
+struct Writes {
+    int all = 0;       // writes of the whole copy
+    int counted = 0;   // writes that count towards the kill
+    int killAt = 0;    // 0: never
+    QString aim;       // letters of the operations whose writes count; empty: all
+    QChar op;          // the operation running now
+    QByteArray data;   // the data folder, as the C library sees it
+};
+
+Writes& writes()
 {
-    static int writes = 0;
-    return writes;
+    static Writes w;
+    return w;
 }
 
-void killAtWrite(int kill)
+void countWrite()
 {
-    static int at = 0;
-    at = kill;
-    rt::OnFileWrite = [](const rt::File&) {
-        if (++fileWrites() != at) return;
-        std::printf("KILLED at write %d\n", at);
-        std::fflush(stdout);
-        ::kill(::getpid(), SIGKILL);
-    };
+    Writes& w = writes();
+    ++w.all;
+    if (!w.aim.isEmpty() && !w.aim.contains(w.op)) return;
+    if (++w.counted != w.killAt) return;
+    std::printf("KILLED at write %d (%s)\n", w.counted, w.aim.isEmpty() ? "any operation" : qPrintable("operation " + QString(w.op)));
+    std::fflush(stdout);
+    ::kill(::getpid(), SIGKILL);
 }
+
+// A path the C library is asked to change: counted when it lies in the data folder.
+void countPath(const char* path)
+{
+    const Writes& w = writes();
+    if (w.data.isEmpty() || !path) return;
+    if (std::strncmp(path, w.data.constData(), std::size_t(w.data.size())) == 0) countWrite();
+}
+
+void killAtWrite(int kill, const QString& aim)
+{
+    Writes& w = writes();
+    w.killAt = kill;
+    w.aim = aim;
+    w.data = QFile::encodeName(QDir(rt::dataDirOverride()).absolutePath());
+    rt::OnFileWrite = [](const rt::File&) { countWrite(); };
+}
+
+template <typename F>
+F next(const char* name)
+{
+    return reinterpret_cast<F>(::dlsym(RTLD_NEXT, name));
+}
+
+} // namespace
+
+// The C library's calls that rename, link or remove a file, wrapped for the count of
+// writes above (the program and Qt call them through the dynamic linker, which finds
+// these first). Each does what the C library does.
+extern "C" {
+int rename(const char* from, const char* to)
+{
+    static const auto real = next<int (*)(const char*, const char*)>("rename");
+    countPath(to);
+    return real(from, to);
+}
+int renameat(int fromDir, const char* from, int toDir, const char* to)
+{
+    static const auto real = next<int (*)(int, const char*, int, const char*)>("renameat");
+    countPath(to);
+    return real(fromDir, from, toDir, to);
+}
+int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned flags)
+{
+    static const auto real = next<int (*)(int, const char*, int, const char*, unsigned)>("renameat2");
+    countPath(to);
+    return real(fromDir, from, toDir, to, flags);
+}
+int link(const char* from, const char* to)
+{
+    static const auto real = next<int (*)(const char*, const char*)>("link");
+    countPath(to);
+    return real(from, to);
+}
+int linkat(int fromDir, const char* from, int toDir, const char* to, int flags)
+{
+    static const auto real = next<int (*)(int, const char*, int, const char*, int)>("linkat");
+    countPath(to);
+    return real(fromDir, from, toDir, to, flags);
+}
+int unlink(const char* path)
+{
+    static const auto real = next<int (*)(const char*)>("unlink");
+    countPath(path);
+    return real(path);
+}
+int unlinkat(int dir, const char* path, int flags)
+{
+    static const auto real = next<int (*)(int, const char*, int)>("unlinkat");
+    countPath(path);
+    return real(dir, path, flags);
+}
+int remove(const char* path)
+{
+    static const auto real = next<int (*)(const char*)>("remove");
+    countPath(path);
+    return real(path);
+}
+}
+
+namespace {
 
 // One receipt of this copy as the copy knows it.
 struct Own {
@@ -76,11 +173,21 @@ struct Copy {
     int month() { return pick(4) == 0 ? soak::WindowMonth : 1 + pick(12); }
     double amount() { return std::uniform_int_distribution<int>(1000, 99999)(rng) / 100.0; }
 
-    void say(const char* what, const char* op, const QString& key, int rc = 1)
+    // "BEGIN OP KEY" before an operation; "ACK OP KEY RC WHAT" once the program said
+    // done, "NACK OP KEY RC" once it refused. WHAT tells what the copy was told it
+    // booked, as name=value words (amt, month, day, adr, per, an) for the check.
+    void say(const char* what, const char* op, const QString& key, int rc = 1, const QString& told = QString())
     {
-        std::printf("%s %s %s %d\n", what, op, qPrintable(key), rc);
+        std::printf("%s %s %s %d%s%s\n", what, op, qPrintable(key), rc, told.isEmpty() ? "" : " ", qPrintable(told));
         std::fflush(stdout);
     }
+    static QString amt(double v) { return QString::number(v, 'f', 2); }
+    static QString entryTold(double amount, int per, int an, int month)
+    {
+        return QString("amt=%1 per=%2 an=%3 month=%4").arg(amt(amount)).arg(per).arg(an).arg(month);
+    }
+    // A user's pause between what a window shows and the command given on it.
+    void userPause() { QThread::usleep(unsigned(pick(3000))); }
 
     void receipt()
     {
@@ -95,11 +202,26 @@ struct Copy {
         RBX_F::Rb = r;
         int key = r.UStKey;
         const int rc = RBX_F::RbNewBeleg("DBT", 1, key);
-        say(rc >= 1 ? "ACK" : "NACK", "RB", o.nr, rc);
+        say(rc >= 1 ? "ACK" : "NACK", "RB", o.nr, rc, receiptTold(r));
         if (rc >= 1) own.push_back(o);
     }
 
-    // The place of a receipt of this copy in the book now (0 none).
+    static QString receiptTold(const RBX_F::RbRecord& r)
+    {
+        return QString("amt=%1 month=%2 day=%3 adr=%4").arg(amt(r.Brutto)).arg(r.BelDatum.month()).arg(r.BelDatum.day()).arg(r.AdrIdx);
+    }
+
+    // A run of receipts as the debit runs book them: the year's posting mark held for
+    // the run, no Fibu lock.
+    void receiptRun()
+    {
+        const int count = 2 + pick(3);
+        FIBU_U::PostRun run(1, Year);
+        for (int k = 0; k < count; ++k) receipt();
+    }
+
+    // The place at which the receipt book's list shows a receipt of this copy (0 none):
+    // read without a lock, as a list is read; the command given on it comes later.
     static int receiptPlace(const QString& nr)
     {
         RBX_F::RbHead.Gruppe = "DBT";
@@ -133,13 +255,18 @@ struct Copy {
         Own* o = ownWhere(false);
         if (!o) return receipt();
         say("BEGIN", "ZB", o->nr);
+        // The receipt window shows the receipt and its payment as entered; the user
+        // pauses; then "Buchen".
         const int n = receiptPlace(o->nr);
         int rc = 0;
+        double paying = 0;
         if (n > 0) {
             paytest::prepare("DBT", n, rt::PackedDate(Year, o->month, 28));
+            paying = RBX_F::Zb.Betrag;
+            userPause();
             rc = paytest::bookPayment("DBT");
         }
-        say(rc == 1 ? "ACK" : "NACK", "ZB", o->nr, rc);
+        say(rc == 1 ? "ACK" : "NACK", "ZB", o->nr, rc, QString("amt=%1").arg(amt(paying)));
         if (rc == 1) o->paid = true;
     }
 
@@ -162,24 +289,29 @@ struct Copy {
         say("BEGIN", "SZ", o->nr);
         helpertest::personBooks("DBT");
         const int n = paymentPlace(o->nr);
+        const double shown = n > 0 ? RBX_F::Zb.Betrag : 0.0;
         const int rc = n > 0 ? helpertest::cancelAsTheListsDo("SZ", n) : 0;
-        say(rc == 1 ? "ACK" : "NACK", "SZ", o->nr, rc);
+        say(rc == 1 ? "ACK" : "NACK", "SZ", o->nr, rc, QString("amt=%1").arg(amt(shown)));
         if (rc == 1) o->paid = false;
     }
 
-    // An entry posted by hand under the Fibu lock, as the journal window posts it.
+    // An entry posted by hand under the Fibu lock, as the journal window posts it; the
+    // even copies post without the Fibu lock, as the debit and clearing runs do.
     void journalEntry()
     {
         const QString text = QString("J%1-%2").arg(id).arg(++seq);
         say("BEGIN", "JRN", text);
         int rc = 0;
-        if (FIBU_F::FibuLock(1, 1, Year) == 1) {
-            fibutest::setEntry(month(), 1 + pick(28), amount(), rbxtest::key("1200"), rbxtest::key("4900"), 0, 0, 0, Year,
-                               text);
+        const bool fibuLock = id % 2 == 1;
+        const int m = month();
+        const double a = amount();
+        const int per = rbxtest::key("1200"), an = rbxtest::key("4900");
+        if (!fibuLock || FIBU_F::FibuLock(1, 1, Year) == 1) {
+            fibutest::setEntry(m, 1 + pick(28), a, per, an, 0, 0, 0, Year, text);
             rc = FIBU_U::JrnPostRec(1);
-            FIBU_F::FibuLock(0, 1, Year);
+            if (fibuLock) FIBU_F::FibuLock(0, 1, Year);
         }
-        say(rc == 1 ? "ACK" : "NACK", "JRN", text, rc);
+        say(rc == 1 ? "ACK" : "NACK", "JRN", text, rc, entryTold(a, per, an, m));
     }
 
     // A posting run of a few entries, as an import posts: the year's mark for the run,
@@ -191,10 +323,12 @@ struct Copy {
         for (int k = 0; k < entries; ++k) {
             const QString text = QString("J%1-%2").arg(id).arg(++seq);
             say("BEGIN", "JRN", text);
-            fibutest::setEntry(month(), 1 + pick(28), amount(), rbxtest::key("1200"), rbxtest::key("8400"), 0, 0, 0, Year,
-                               text);
+            const int m = month();
+            const double a = amount();
+            const int per = rbxtest::key("1200"), an = rbxtest::key("8400");
+            fibutest::setEntry(m, 1 + pick(28), a, per, an, 0, 0, 0, Year, text);
             const int rc = run.ok() ? FIBU_U::JrnPostRec(1) : 0;
-            say(rc == 1 ? "ACK" : "NACK", "JRN", text, rc);
+            say(rc == 1 ? "ACK" : "NACK", "JRN", text, rc, entryTold(a, per, an, m));
         }
     }
 
@@ -246,15 +380,17 @@ struct Copy {
             const QString text = QString("W%1-%2").arg(id).arg(++seq);
             say("BEGIN", "WIN", text);
             const int before = FIBU_F::JrnHead.Anz;
+            const double a = amount();
             const QStringList t = {QString("%1.%2.24").arg(1 + pick(28), 2, 10, QChar('0')).arg(soak::WindowMonth, 2, 10, QChar('0')),
-                                   text, QString::number(amount(), 'f', 2).replace('.', ','), account, "1200"};
+                                   text, QString::number(a, 'f', 2).replace('.', ','), account, "1200"};
             for (int i = 0; i < 5; ++i) w->txtData[i + 1]->setText(t[i]);
             w->txtData[6]->setText(person ? "D" : "");
             w->txtData[7]->setText(person ? QString::number(customers[std::size_t(pick(int(customers.size())))]) : "");
             FIBU_F::JrnHead.Chg = 1;
             w->cmdKeys[1]->click();   // "Ok": the next new entry opens at once
             const bool listed = FIBU_F::JrnHead.Anz == before + 1;
-            say(listed ? "ACK" : "NACK", "WIN", text, listed ? 1 : 0);
+            say(listed ? "ACK" : "NACK", "WIN", text, listed ? 1 : 0,
+                QString("amt=%1 month=%2").arg(amt(a)).arg(soak::WindowMonth));
             if (listed) windowEntries.push_back(text);
             if (!listed || w->State() != FBJOURNL::JState::Entry) break;
         }
@@ -284,6 +420,7 @@ struct Copy {
         say("BEGIN", op, text);
         FBJOURNL* w = openWindow();
         bool done = false;
+        double changedTo = 0;
         if (w && what == 2) {
             w->CmdExec(2, 5);
             done = true;
@@ -292,7 +429,8 @@ struct Copy {
             if (what == 0) {
                 w->CmdExec(2, 0);
                 if (w->State() == FBJOURNL::JState::Entry) {
-                    w->txtData[3]->setText(QString::number(amount(), 'f', 2).replace('.', ','));
+                    changedTo = amount();
+                    w->txtData[3]->setText(QString::number(changedTo, 'f', 2).replace('.', ','));
                     FIBU_F::JrnHead.Chg = 1;
                     w->cmdKeys[1]->click();   // "Ok"
                     done = w->State() == FBJOURNL::JState::List;
@@ -306,7 +444,8 @@ struct Copy {
                 if (done) windowEntries.erase(windowEntries.begin() + std::ptrdiff_t(which));
             }
         }
-        say(done ? "ACK" : "NACK", op, text, done ? 1 : 0);
+        say(done ? "ACK" : "NACK", op, text, done ? 1 : 0,
+            what == 0 ? QString("amt=%1 month=%2").arg(amt(changedTo)).arg(soak::WindowMonth) : QString());
         if (w) closeWindow(w);
     }
 
@@ -325,10 +464,11 @@ struct Copy {
             const QString text = QString("I%1-%2").arg(id).arg(++seq);
             say("BEGIN", "JRN", text);
             const QString date = QString("%1.%2.2024").arg(1 + pick(28), 2, 10, QChar('0')).arg(m, 2, 10, QChar('0'));
+            const double a = amount();
             const int rc = locked ? FIBU_U::JrnImportLine(
-                                        titles, {date, text, QString::number(amount(), 'f', 2).replace('.', ','), "1200", "8400"})
+                                        titles, {date, text, QString::number(a, 'f', 2).replace('.', ','), "1200", "8400"})
                                   : 0;
-            say(rc > 0 ? "ACK" : "NACK", "JRN", text, rc);
+            say(rc > 0 ? "ACK" : "NACK", "JRN", text, rc, entryTold(a, rbxtest::key("1200"), rbxtest::key("8400"), m));
         }
         QV_STD::ErrLog("close");
         if (locked) FIBU_F::FibuLock(0, 1, Year);
@@ -389,15 +529,20 @@ struct Copy {
         run.clearBits = {RBX_F::RbPayReceived};
         std::vector<OfpPay::Row> rows;
         std::map<int, Own*> at;
+        std::map<Own*, double> shown;
         for (Own* o : open) {
             say("BEGIN", "ZB", o->nr);
             const int n = receiptPlace(o->nr);
-            // The list marks the payment received, then books the marked rows.
+            // The list shows the receipt's open amount and marks its payment received;
+            // the user pauses; then the marked rows are booked.
             if (n > 0 && RBX_F::RbStatusSet(1, Year, n, RBX_F::RbPayReceived, 1) == 1) {
+                const RBX_F::RbRecord r = paytest::stored("DBT", n);
+                shown[o] = QV_STD::Round2(r.Brutto - r.Bezahlt - r.Skonto);
                 rows.push_back({n, {}, {}, {}, {}});
                 at[n] = o;
             }
         }
+        userPause();
         std::vector<int> booked;
         if (!rows.empty() && FIBU_F::FibuLock(1, 1, Year) == 1) {
             QV_STD::ErrLog("open");
@@ -408,7 +553,7 @@ struct Copy {
         for (Own* o : open) {
             bool paid = false;
             for (int n : booked) paid = paid || (at.count(n) && at[n] == o);
-            say(paid ? "ACK" : "NACK", "ZB", o->nr, paid ? 1 : 0);
+            say(paid ? "ACK" : "NACK", "ZB", o->nr, paid ? 1 : 0, QString("amt=%1").arg(amt(shown[o])));
             if (paid) o->paid = true;
         }
     }
@@ -470,10 +615,12 @@ ZEPH_HELPER("soak-setup", soakSetup)
     return 0;
 }
 
-// soak-copy ID SEED OPS KILL [MIX]: makes OPS writes chosen at random from SEED out of
-// MIX (see scripts/soak --mix), each one announced by "BEGIN OP KEY" and, once the
-// program returned, answered "ACK OP KEY RC" when it said done or "NACK ..." when it
-// refused; KILL > 0 ends the copy at that write of file data (see killAtWrite).
+// soak-copy ID SEED OPS KILL [MIX [AIM]]: makes OPS writes chosen at random from SEED out
+// of MIX (see scripts/soak --mix), each one announced by "BEGIN OP KEY" and, once the
+// program returned, answered "ACK OP KEY RC WHAT" when it said done (WHAT: what it was
+// told it booked) or "NACK ..." when it refused; KILL > 0 ends the copy at that write of
+// file data, counting only the writes of the operations whose letters AIM names when it
+// is given (see killAtWrite).
 ZEPH_HELPER("soak-copy", soakCopy)
 {
     soak::startCopy();
@@ -482,11 +629,12 @@ ZEPH_HELPER("soak-copy", soakCopy)
     c.rng.seed(ctx.args.value(1).toUInt());
     const int ops = ctx.args.value(2).toInt();
     for (int i = 1; i <= soak::Customers; ++i) c.customers.push_back(i);
-    killAtWrite(ctx.args.value(3).toInt());
+    killAtWrite(ctx.args.value(3).toInt(), ctx.args.value(5));
     // The mix: a letter per kind of write, as often as it should come.
     const QString mix = ctx.args.value(4, QStringLiteral("RRRPPSZJJUWO"));
     for (int i = 0; i < ops; ++i) {
-        switch (mix[c.pick(int(mix.size()))].unicode()) {
+        writes().op = mix[c.pick(int(mix.size()))];
+        switch (writes().op.unicode()) {
         case 'R': c.receipt(); break;
         case 'P': c.payment(); break;
         case 'S': c.cancelReceipt(); break;
@@ -502,9 +650,10 @@ ZEPH_HELPER("soak-copy", soakCopy)
         case 'K': c.chartEdit(); break;
         case 'B': c.batchBooking(); break;
         case 'O': c.reorganise(); break;
+        case 'M': c.receiptRun(); break;
         default: c.journalEntry(); break;
         }
     }
-    std::printf("WRITES %d\n", fileWrites());
+    std::printf("WRITES %d\n", writes().all);
     return soak::endCopy();
 }

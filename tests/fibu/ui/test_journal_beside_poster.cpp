@@ -7,6 +7,7 @@
 // the journal once, the window's list is the file, the balances those of the entries.
 #include "BooksCheck.h"
 #include "JournalEntrySupport.h"
+#include "JournalListSupport.h"
 #include "JournalMoveSupport.h"
 #include "JournalTestSupport.h"
 
@@ -33,20 +34,6 @@ struct BesideCase {
 class JournalBesidePoster : public ::testing::TestWithParam<BesideCase> {};
 
 FIBU_F::JrnRecord decoded(const QByteArray& bytes) { return rt::decodeRecord<FIBU_F::JrnRecord>(bytes); }
-
-// Each entry the window lists is the file's at its place.
-void expectListIsFile(FBJOURNL* w, int per)
-{
-    const int count = storedCount(per);
-    ASSERT_EQ(FIBU_F::JrnHead.Anz, count);
-    for (int k = 1; k <= count; ++k) {
-        w->vscListe->setValue(k);
-        const int d = k - w->FirstVisible + 1;
-        const FIBU_F::JrnRecord e = storedEntry(per, k);
-        EXPECT_EQ(w->flxgLst->text(d, 2), QV_STD::RTrim(e.Text.str())) << "entry " << k;
-        EXPECT_EQ(w->flxgLst->text(d, 5), QV_STD::AmtFormat(0, 2, e.Betrag)) << "entry " << k;
-    }
-}
 
 } // namespace
 
