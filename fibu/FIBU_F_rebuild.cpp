@@ -213,11 +213,6 @@ qint64 lengthNeeded(const YearMovement& m, const std::vector<int>& skip)
 // The least length of the balance file by the booking counts of sound chart bytes.
 qint64 chartBalanceLength(const QByteArray& bytes, int mdt, int jahr);
 
-bool isEmptyEntry(const JrnRecord& e)
-{
-    return e.Per == 0 && e.An == 0 && e.Betrag == 0 && e.Text.str().trimmed().isEmpty();
-}
-
 // The chart buffers of the caller, kept while a missing chart is made.
 struct ChartKeep {
     KplHeader head = KplHead;
@@ -467,6 +462,11 @@ QString SldCutReason(int mdt, int jahr, qint64 len, const std::vector<int>& mark
     return len < ChartBalanceLength(mdt, jahr) ? QStringLiteral("gekürzt") : QString();
 }
 
+bool JrnEntryLeftEmpty(const JrnRecord& e)
+{
+    return e.Per == 0 && e.An == 0 && e.Betrag == 0 && e.Text.str().trimmed().isEmpty();
+}
+
 bool YearDropEmpty(int mdt, int jahr, const std::vector<int>& periods, std::vector<EmptyEntry>& dropped)
 {
     const QString dir = QV_FIL::FibuYearDir(mdt, jahr);
@@ -491,7 +491,7 @@ bool YearDropEmpty(int mdt, int jahr, const std::vector<int>& periods, std::vect
         Month m{per, path, bytes, {}};
         const int count = valueAt<qint16>(bytes, rt::fieldOffset<JrnHeader>("Anz"));
         for (int n = 1; n <= count; ++n)
-            if (isEmptyEntry(rt::decodeRecord<JrnRecord>(bytes.mid(qint64(n) * JrnLen, JrnLen)))) m.empty.push_back(n);
+            if (JrnEntryLeftEmpty(rt::decodeRecord<JrnRecord>(bytes.mid(qint64(n) * JrnLen, JrnLen)))) m.empty.push_back(n);
         if (!m.empty.empty()) months.push_back(m);
     }
     for (const Month& m : months) {

@@ -66,10 +66,12 @@ int SldRebuildOffer(int mdt, int jahr);
 inline std::function<void()> OnBalancesRebuilt;
 
 // An entry the journal window had begun and left empty: accounts 0 and 0, amount 0 and
-// no text. Such entries of the given periods are taken out of their month journals (the
-// later entries move up, the count goes down, each journal in one write and then its
-// header); dropped names each by period and its number before. false when a journal of
-// those periods is damaged (reported) or its open was cancelled; nothing written then.
+// no text (JrnEntryLeftEmpty). Such entries of the given periods are taken out of their
+// month journals (the later entries move up, the count goes down, each journal in one
+// write and then its header); dropped names each by period and its number before. false
+// when a journal of those periods is damaged (reported) or its open was cancelled;
+// nothing written then.
+bool JrnEntryLeftEmpty(const JrnRecord& e);
 struct EmptyEntry {
     int per = 0;
     int n = 0;

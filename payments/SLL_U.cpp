@@ -52,10 +52,22 @@ int debitRun(int mdt, int month, int year, bool owners)
     OBJ_F::ObjFile(QStringLiteral("ot"), mdt);
     OBJ_F::ObjFile(QStringLiteral("get"), mdt, 0);
     const int units = OBJ_F::ObjHead.Anzahl;
+    // Receipts the run could not book: named in the log, and the run is not done.
+    int notDone = 0;
     {
-        // The month journal and the balance file of the year are held by the run.
+        // The month journal and the balance file of the year are held by the run; the
+        // year's posting mark is taken before any receipt book is (the lock order in
+        // QV_FIL.h). A run that cannot hold its year books nothing.
         const FIBU_U::PostRun run(mdt, year);
-        for (int u = 1; u <= units; ++u) {
+        const bool refused = !RBX_F::RbSimpleBooks(g) && !run.ok();
+        if (refused) {
+            QV_STD::ErrLog(QStringLiteral("add"),
+                           QStringLiteral("Die Sollstellung %1/%2 wurde nicht gebucht: die Buchhaltung %2 ist gerade gesperrt.")
+                               .arg(month, 2, 10, QChar('0'))
+                               .arg(year + 1900));
+            ++notDone;
+        }
+        for (int u = 1; u <= units && !refused; ++u) {
             progress(QStringLiteral("Sollstellungen Wohnung ") + QString::number(u));
             OBJ_F::ObjFile(QStringLiteral("get"), mdt, u);
             const OBJ_F::ObjUnitRecord unit = OBJ_F::ObjUnit;
@@ -90,7 +102,14 @@ int debitRun(int mdt, int month, int year, bool owners)
                 progress(QStringLiteral("Sollstellungen Wohnung ") + QString::number(u).rightJustified(3, QChar('0'))
                          + QStringLiteral(" - VRR-Konten"));
                 int vat = RBX_F::Rb.UStKey;
-                RBX_F::RbNewBeleg(g, mdt, vat);
+                const int booked = RBX_F::RbNewBeleg(g, mdt, vat);
+                if (booked == 1) continue;
+                ++notDone;
+                // Named once: the posting that refused it may have named it already.
+                if (!QV_STD::ErrLogTxt.contains(nr))
+                    QV_STD::ErrLog(QStringLiteral("add"),
+                                   booked == 2 ? QStringLiteral("Der Beleg \"%1\" steht im Belegbuch, aber nicht im Journal.").arg(nr)
+                                               : QStringLiteral("Der Beleg \"%1\" wurde nicht gebucht.").arg(nr));
             }
         }
     }
@@ -102,7 +121,8 @@ int debitRun(int mdt, int month, int year, bool owners)
     ADR_F::AdrFile(QStringLiteral("ct"));
     QV_STD::ErrLog(QStringLiteral("show"));
     QV_STD::ErrLog(QStringLiteral("close"));
-    return 1;
+    // A run with a receipt not booked is not done: the due date stays where it is.
+    return notDone == 0 ? 1 : 0;
 }
 
 // Net of the parts 4, 5, 8 and 6, VAT at the key (none below 1) and the total.

@@ -20,7 +20,9 @@ inline std::function<void(const QString&)> Progress;
 
 // The rent debit of month (1..12) of year (year - 1900) for client company mdt: one
 // receipt per tenant in slots 0..9 of every unit for the tenant's share of the month,
-// booked into the tenants' receipt book ("M" + yymm + unit + slot letter). Returns 1.
+// booked into the tenants' receipt book ("M" + yymm + unit + slot letter). Returns 1;
+// 0 when a receipt was not booked (each is named in the error log): the run is not
+// done. With Fibu bookings a run that cannot hold its year's posting mark books none.
 int MieteSoll(int mdt, int month, int year);
 // The house-money debit: the same for the owners of every unit with house money ("W").
 int WohngeldSoll(int mdt, int month, int year);

@@ -336,9 +336,12 @@ namespace RBX_F {
 // the person account (suppliers negated; tenants and owners in simple bookkeeping also
 // unposted), stores it as the address's last receipt and hands its due date to the
 // scheduled entries. Returns 1; Rb holds the booked receipt, RbHead its book's header.
-// Returns 0 when nothing was appended (a lock box cancelled, or net, VAT or gross
-// beyond QV_STD::AmtMax, which is said naming the receipt: a box, in a run a line of
-// the error log): nothing else happened. The steps are ordered so that a run broken off can be finished: an appended receipt
+// A receipt to be posted takes its year's posting mark before anything else. Returns 0
+// when nothing was appended (a lock box cancelled, the year's posting mark not had, or
+// net, VAT or gross beyond QV_STD::AmtMax, these two said naming the receipt: a box,
+// in a run a line of the error log): nothing else happened. Returns 2 when the receipt
+// stands in its book but its posting wrote nothing (an account the chart lacks, a
+// damaged journal): it is not posted, and the caller says so. The steps are ordered so that a run broken off can be finished: an appended receipt
 // without bit 6 may have journal entries only when the run broke off between posting
 // and marking (FIBU_U::JrnFindReceipt finds its main entry).
 int RbNewBeleg(const QString& group, int mdt, int& vatKey);

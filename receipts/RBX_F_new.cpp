@@ -5,11 +5,13 @@
 
 #include "ADR_F.h"
 #include "ADR_U.h"
+#include "FIBU_F.h"
 #include "MDT_F.h"
 #include "QV_STD.h"
 #include "RBX_U.h"
 
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace RBX_F {
@@ -59,6 +61,21 @@ int RbNewBeleg(const QString& group, int mdt, int& vatKey)
         return 0;
     }
     const int y = Rb.BelDatum.year();
+    const QString nr = QV_STD::RTrim(Rb.BelNr.str());
+    // The year's posting mark comes before the book's header and record locks (the lock
+    // order in QV_FIL.h): a receipt that is posted takes it first, so that it never
+    // holds its place in the book while it waits for another copy's posting, and a mark
+    // it cannot have leaves the book as it is.
+    std::optional<FIBU_F::PostMark> yearMark;
+    if (!RbSimpleBooks(g)) {
+        yearMark.emplace(mdt, y, -1);
+        if (!yearMark->ok()) {
+            RepairTell(QStringLiteral("Der Beleg \"%1\" (%2) wurde nicht gebucht: die Buchhaltung %3 ist gerade gesperrt.")
+                           .arg(nr, g)
+                           .arg(y + 1900));
+            return 0;
+        }
+    }
     // A booking of this book that a copy left unfinished is finished first.
     RbRepairBookings(g, mdt, y);
     ADR_F::AdrHead.Grp = g;
@@ -83,6 +100,7 @@ int RbNewBeleg(const QString& group, int mdt, int& vatKey)
     const int n = headHeld ? RbFile("newdat", mdt, y, 0) : 0;
     const bool held = n > 0 && RbFile("lock", mdt, y, n) == 1;
     if (headHeld) RbFile("unlock", mdt, y, 0);
+    bool posted = false;
     if (n > 0) {
         finished(n, RbStepAppended);
         int r = 0;
@@ -93,8 +111,11 @@ int RbNewBeleg(const QString& group, int mdt, int& vatKey)
                 ReceiptPostingMark = &mark;
                 r = RbBookFibu(g, mdt, booked.WhgNr, booked.AdrIdx, y, vatKey);
                 ReceiptPostingMark = nullptr;
+                // The posting is written whole: the year is free for the next copy's.
+                yearMark.reset();
                 finished(n, RbStepJournal);
                 if (r > 0) {
+                    posted = true;
                     QV_STD::BitSet(booked.Status, RbPosted);
                     Rb = booked;
                     RbFile("put", mdt, y, n);
@@ -103,13 +124,15 @@ int RbNewBeleg(const QString& group, int mdt, int& vatKey)
             Rb = booked;
             RbFile("unlock", mdt, y, n);
         }
+        yearMark.reset();
         finished(n, RbStepPosted);
         RbBookingTail(g, mdt, y, n, r, RbStepPosted, &mark);
     }
     RbFile("ct", mdt, y, 0);
     ADR_F::AdrHead.Grp = g;
     RbHead.Gruppe = g;
-    return n > 0 ? 1 : 0;
+    if (n <= 0) return 0;
+    return posted || RbSimpleBooks(g) ? 1 : 2;
 }
 
 void RbCarryGroupSums(const QString& group, int mdt, int year, int a)

@@ -2,10 +2,13 @@
 #include "RbEntry.h"
 
 #include "ADR_F.h"
+#include "FIBU_F.h"
 #include "MDT_F.h"
 #include "QVWSW.h"
 #include "QV_STD.h"
 #include "RBX_U.h"
+
+#include <optional>
 
 namespace RbEntry {
 
@@ -181,6 +184,16 @@ Outcome Book(const QString& group, int mdt, int bookYear, int journalMonth, cons
     ADR_F::AdrHead.Grp = g;
     RBX_F::RbHead.Gruppe = g;
 
+    // The year's posting mark comes before the book's header and the receipt's place (the
+    // lock order in QV_FIL.h); the posting of the receipt below takes it again inside.
+    std::optional<FIBU_F::PostMark> yearMark;
+    if (!RBX_F::RbSimpleBooks(g)) {
+        yearMark.emplace(mdt, y, -1);
+        if (!yearMark->ok()) {
+            message = notBooked;
+            return Outcome::NotBooked;
+        }
+    }
     // The header lock is held from before the counter is raised until the receipt is
     // appended: a refused lock leaves book and counter as they were.
     if (RbFile("lock", mdt, y, 0) != 1) {
@@ -218,7 +231,7 @@ Outcome Book(const QString& group, int mdt, int bookYear, int journalMonth, cons
     RBX_F::RbHead.Gruppe = g;
     RbFile("unlock", mdt, y, place);
     RbFile("unlock", mdt, y, 0);
-    if (appended != 1) {
+    if (appended == 0) {
         message = notBooked;
         return Outcome::NotBooked;
     }

@@ -8,6 +8,27 @@
 
 namespace QV_FIL {
 
+// ---- The order of locks ---------------------------------------------------------------
+//
+// Copies sharing the data directory take these locks in this order, each path only those
+// it needs, and never one higher in the list while it holds one lower down:
+//   1. the Fibu lock of a client company's year (FIBU_F::FibuLock): the journal and
+//      account-sheet windows, the import, the settlement, the payers and the lists'
+//      cancellations, for a window's session or a run;
+//   2. the year's posting mark (FIBU_F::PostMark, "FPOSTyy.ccc"): one posting, one write
+//      of the journal window, one run (a debit run, a receipt booking with its posting);
+//   3. the year's chart ("FKPLyy.ccc", held by FIBU_F::KplFile "ot" or its save);
+//   4. a receipt or payment book's header (record lock 0 of the book's lock file);
+//   5. a range of the book's records, for a move that shifts them (a removal, a
+//      reorganisation, a close-up);
+//   6. one record of the book (the receipt being booked, paid or changed).
+// A path that finds it needs a lock higher in the list while it holds a lower one lets
+// the lower go, takes both in order and finds its records again by who they are (a
+// receipt by number and date, an entry by its identity). So a receipt that is posted
+// takes its year's posting mark before its book's header and its own record, and the
+// journal window takes the mark before the cancellation behind an entry takes its
+// book's range. No lock is held while a user types or reads a question.
+
 // ---- Paths, lock files and record locks ----------------------------------------------
 
 // Opens a lock file (mode "bs", record length 1); the file number, or 0 after Cancel.

@@ -266,17 +266,34 @@ private:
     bool lockTake();
     void lockRelease();
     void BalSave();
+    void balWrite();
+    void leftEntriesDrop();
+    // The balances and booking counts in memory are those the files held at the last
+    // load or save (BalKeep notes them); balUnsaved: the window changed them since.
+    void BalKeep();
+    bool balUnsaved() const;
+    // The month's balances and the chart's counts as the files hold them now become
+    // those the window's next save adds its change to.
+    void balFromFiles();
     // The year's chart on disk holds the accounts and booking counts of the chart in
     // memory; the buffers stay as they are.
     bool chartHoldsCounts();
-    // The year's crash mark names the open month from the first change the window holds
-    // unsaved (an entry written to the journal, balances or counts changed in memory)
-    // until the month save: a copy that ends meanwhile leaves the month to the repair.
-    // Every command that writes into the month takes it first: false when it could not
-    // (told) or when the month had changed since it was shown (shown again, told); the
-    // command then writes nothing.
+    // The booking counts of the year's chart file by account key.
+    std::map<int, int> chartCounts();
+    // The year's posting mark, held for one write of the window (an entry written, put
+    // in, taken out, the month ordered) and never while the user types or reads a box:
+    // MonthMark takes it before the write, MonthMarkEnd saves the write's movement and
+    // counts into the balance file and the chart and lets it go. A copy that ends in
+    // between leaves the month to the repair. false when it could not be taken (told),
+    // or when the month had changed since the window's last write other than by entries
+    // appended behind its own (shown again, told, shownAgain_ set); the command then
+    // writes nothing.
     bool MonthMark();
     void MonthMarkEnd();
+    // The entry fields back to the list's; entryLeft leaves an entry whose month was
+    // shown again, nothing written.
+    void entryControlsBack();
+    void entryLeft();
     void setState(JState s, const QString& modalWord = QString());
     bool chartGate(int group, int item);
     void cmdJournal(int item);
@@ -295,6 +312,11 @@ private:
 
     std::unique_ptr<FIBU_F::PostMark> monthMark_;
     QByteArray shown_;   // the month's count and entries as the window last read them
+    bool shownAgain_ = false;   // the last MonthMark showed the month again
+    // The month's balances and the chart's booking counts (by account key) as the files
+    // held them at the window's last load or save.
+    std::array<double, FIBU_F::KplMax + 1> savedMon_{};
+    std::map<int, int> savedCounts_;
     JState state_ = JState::None;
     Variant variant_;                      // this edition's row, set by WinFormDef
     QString variantGroup(int button) const;   // address group of the buttons 8, 9, 13, 14

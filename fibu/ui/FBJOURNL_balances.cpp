@@ -13,6 +13,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <map>
 
 using namespace FIBU_F;
 
@@ -20,10 +21,27 @@ namespace {
 
 int slot(int key) { return key < 0 || key > KplMax ? 0 : key; }
 
+// The count of a month's state (JrnMonthState) when the month now holds every entry it
+// held when shown at the same place and only more behind them: another copy posted into
+// it (postings append), also into a month that had no journal yet; -1 when anything
+// else changed.
+int appendedCount(const QByteArray& shown, const QByteArray& now)
+{
+    const qsizetype b = now.indexOf(':');
+    if (b < 0) return -1;
+    const int is = now.left(b).toInt();
+    if (shown.isEmpty()) return is;
+    const qsizetype a = shown.indexOf(':');
+    if (a < 0) return -1;
+    const int was = shown.left(a).toInt();
+    return is >= was && now.mid(b + 1).startsWith(shown.mid(a + 1)) ? is : -1;
+}
+
 } // namespace
 
 bool FBJOURNL::MonthMark()
 {
+    shownAgain_ = false;
     if (monthMark_) return true;
     const int mdt = MDT_F::MdtNr, jahr = FIBU_U::FbJahr, per = FIBU_U::FbMonat;
     // The month is shut while the mark is taken: a mark that a copy left when it ended
@@ -34,16 +52,26 @@ bool FBJOURNL::MonthMark()
     const bool taken = mark->ok();
     if (taken) monthMark_ = std::move(mark);
     // Copies that post without the Fibu lock (debit and clearing runs, cancellations)
-    // may have written into the month since it was shown: under the mark the window
-    // finds its places again from the file, and shows the month as it is now.
-    if (JrnMonthState(mdt, jahr, per) == shown_) {
+    // may have written into the month since the window's last write: under the mark the
+    // window finds its places again from the file. Entries they appended leave every
+    // place the window knows as it was: it counts them and writes. Anything else shows
+    // the month as it is now.
+    const QByteArray now = JrnMonthState(mdt, jahr, per);
+    const int appended = now == shown_ ? -1 : appendedCount(shown_, now);
+    if (now == shown_ || (taken && appended >= 0)) {
         JrnFile("open", mdt, jahr, per, 0);
         JrnHead = head;
+        if (appended >= 0) {
+            JrnHead.Anz = qint16(appended);
+            vscListe->setMaximum(std::max(1, appended));
+        }
     } else {
+        if (monthMark_) monthMark_.reset();
         const int at = JrnHead.Akt;
         JrnShow();
         vscListe->setValue(std::clamp(at, 1, std::max(1, int(JrnHead.Anz))));
         ListRefresh();
+        shownAgain_ = true;
         rt::MsgBox(QStringLiteral("Der Buchungsmonat wurde inzwischen an einem anderen Arbeitsplatz gebucht.\r\n"
                                   "Das Journal wird so gezeigt, wie es jetzt ist. Bitte wiederholen Sie die Eingabe."),
                    rt::OkOnly | rt::Information, QStringLiteral("Journal"));
@@ -61,9 +89,29 @@ bool FBJOURNL::MonthMark()
 
 void FBJOURNL::MonthMarkEnd()
 {
-    // What the window wrote under the mark is the month it shows.
-    if (monthMark_) shown_ = FIBU_F::JrnMonthState(MDT_F::MdtNr, FIBU_U::FbJahr, FIBU_U::FbMonat);
+    if (!monthMark_) return;
+    // The write's movement and booking counts reach the balance file and the chart under
+    // the same mark as its entries, and the month as written is the month shown.
+    balWrite();
+    shown_ = FIBU_F::JrnMonthState(MDT_F::MdtNr, FIBU_U::FbJahr, FIBU_U::FbMonat);
     monthMark_.reset();
+}
+
+void FBJOURNL::BalKeep()
+{
+    savedMon_ = SldMon;
+    savedCounts_.clear();
+    for (int i = 1; i <= KplHead.Anz && i < int(KplLst.size()); ++i) savedCounts_[KplLst[i].Index] = KplLst[i].AnzBu;
+}
+
+bool FBJOURNL::balUnsaved() const
+{
+    if (SldMon != savedMon_) return true;
+    for (int i = 1; i <= KplHead.Anz && i < int(KplLst.size()); ++i) {
+        const auto it = savedCounts_.find(KplLst[i].Index);
+        if (it == savedCounts_.end() || it->second != KplLst[i].AnzBu) return true;
+    }
+    return false;
 }
 
 void FBJOURNL::BalApply(int mode, double& amount, qint16& per, qint16& an)

@@ -433,13 +433,22 @@ void FBJOURNL::EntryEdit(const QString& step)
     }
     if (step != "exit") return;
 
-    const int n = JrnHead.Akt;
     JrnRecord& e = JrnEntry[2];
     if (JrnHead.Chg != 0) {
         rt::HourGlass wait;
         // The amount is checked before anything is booked, and only a payment that the
         // person booking prepared for this very entry is booked with it.
         FieldCheck(QStringLiteral("btg"));
+        // The entry is one write under the year's mark, taken now and not while the user
+        // typed: other copies may have posted meanwhile. A month changed other than by
+        // their entries behind this one is shown again and nothing is written; a mark not
+        // had leaves the entry open as typed, to be saved again or cancelled.
+        if (!MonthMark()) {
+            if (shownAgain_) return entryLeft();
+            QV_STD::FocusSet(txtData[2]);
+            return;
+        }
+        const int n = JrnHead.Akt;
         if (PayPending != 0 && PayPrepared != 0 && !RBX_F::Zb.ZahlDatum.isNull() && PaymentBook()) {
             RBX_F::Zb.Betrag = QV_STD::AmtRound(QV_STD::AmtParse(txtData[3]->text()));
             // The payment is this entry's: it takes the entry's date as it takes its amount.
@@ -449,6 +458,7 @@ void FBJOURNL::EntryEdit(const QString& step)
             // clearing account would move while the receipt stays open. The entry stays
             // open, to be saved again or cancelled.
             if (PaymentBook()(MDT_F::MdtNr) != 1) {
+                MonthMarkEnd();
                 rt::MsgBox(QStringLiteral("Die Zahlung konnte nicht gebucht werden.\r\n"
                                           "Die Buchung wurde nicht gespeichert."),
                            rt::OkOnly | rt::Exclamation, QStringLiteral("Zahlungsbuchung"));
@@ -465,6 +475,7 @@ void FBJOURNL::EntryEdit(const QString& step)
         // leaves the entry open as typed, to be saved again or cancelled.
         if (JrnEntryPut(MDT_F::MdtNr, FbJahr, FbMonat, n, e, JrnEntry[3]) != 1) {
             JrnHead.Akt = qint16(n);
+            MonthMarkEnd();
             refusedTell();
             QV_STD::FocusSet(txtData[2]);
             return;
@@ -487,10 +498,25 @@ void FBJOURNL::EntryEdit(const QString& step)
         EntryDelete();
         EditMode = 0;
     }
+    // The write's movement and counts are saved, and the mark goes.
+    MonthMarkEnd();
     if (InsertFlag != 0) {
         InsertFlag = 0;
         ContEntry = 0;
     }
+    entryControlsBack();
+    setState(JState::List);
+    ButtonStates();
+    ListFocus();
+    CheckRunning = 0;
+    if (ContEntry != 0) {
+        QApplication::processEvents();
+        if (state_ == JState::List) EntryNew();
+    }
+}
+
+void FBJOURNL::entryControlsBack()
+{
     for (int i = 1; i <= 7; ++i) {
         txtData[i]->setReadOnly(false);
         txtData[i]->setEnabled(true);
@@ -500,17 +526,25 @@ void FBJOURNL::EntryEdit(const QString& step)
     for (int i = 0; i <= 2; ++i) cmdKeys[i]->setFocusPolicy(Qt::ClickFocus);
     cmdKeys[1]->setEnabled(true);
     setDefaultButton(cmdKeys[1]);
-    setState(JState::List);
-    ButtonStates();
     setListEnabled(true);
     cboMonat0->setEnabled(true);
     cboJahr->setEnabled(true);
+}
+
+void FBJOURNL::entryLeft()
+{
+    // The month was shown again as the file holds it: what was typed is not written.
+    PayPending = 0;
+    PayPrepared = 0;
+    PersMode = 0;
+    EditMode = 0;
+    ContEntry = 0;
+    InsertFlag = 0;
+    JrnHead.Chg = 0;
+    entryControlsBack();
+    setState(JState::List);
+    ButtonStates();
     ListFocus();
-    CheckRunning = 0;
-    if (ContEntry != 0) {
-        QApplication::processEvents();
-        if (state_ == JState::List) EntryNew();
-    }
 }
 
 void FBJOURNL::EntryFinish()
@@ -538,7 +572,10 @@ void FBJOURNL::EntryFinish()
 void FBJOURNL::EntryChange()
 {
     if (JrnHead.Anz <= 0) return;
-    if (!MonthMark()) return ListFocus();   // the entry is changed in the journal at once
+    // The entry changed is the one the journal holds at its place now; the mark goes
+    // again before the user types.
+    if (!MonthMark()) return ListFocus();
+    MonthMarkEnd();
     switch (changeOf(JrnEntry[2].BuchCode)) {
     case Change::Full: EditMode = 1; break;
     case Change::Restricted: EditMode = 2; break;
@@ -558,6 +595,7 @@ void FBJOURNL::EntryNew()
         return ListFocus();
     }
     if (JrnHead.Anz >= JrnMax) {
+        MonthMarkEnd();
         ContEntry = 0;
         MsgShow(6, QString());
         ListFocus();
@@ -573,7 +611,9 @@ void FBJOURNL::EntryNew()
     JrnHead.Akt = qint16(n);
     JrnEntry[1] = JrnEntry[2];
     EntryInit();
-    if (entryPut(n, JrnEntry[2]) != 1 || headerPut() != 1) {
+    const bool written = entryPut(n, JrnEntry[2]) == 1 && headerPut() == 1;
+    MonthMarkEnd();
+    if (!written) {
         // Nothing taken: the month stays as the file holds it.
         JrnHead = head;
         JrnEntry[2] = current;
@@ -611,7 +651,9 @@ void FBJOURNL::EntryInsert()
     EntryInit();
     // The entries from n on move down under the month's mark, which notes the move
     // first: a copy cut in the middle has it finished by the next open.
-    if (JrnEntryInsert(MDT_F::MdtNr, FbJahr, FbMonat, n, JrnEntry[2]) != 1) {
+    const bool inserted = JrnEntryInsert(MDT_F::MdtNr, FbJahr, FbMonat, n, JrnEntry[2]) == 1;
+    MonthMarkEnd();
+    if (!inserted) {
         EditMode = 0;
         ContEntry = 0;
         InsertFlag = 0;
@@ -644,8 +686,10 @@ void FBJOURNL::EntryInit()
 void FBJOURNL::EntryDeleteAsk()
 {
     if (JrnHead.Anz <= 0) return;
-    // The entry asked about is the one the journal holds at its place now.
+    // The entry asked about is the one the journal holds at its place now; the mark goes
+    // again while the user reads the question.
     if (!MonthMark()) return ListFocus();
+    MonthMarkEnd();
     const JrnRecord e = JrnEntry[2];
     const QString number = QString::number(BuNrOffset + JrnHead.Akt);
     const int code = e.BuchCode;
@@ -676,6 +720,15 @@ void FBJOURNL::EntryDeleteAsk()
     }
     MsgShow(question, number);
     if (RetKey != "J") return ListFocus();
+    // The delete is one write under the year's mark, taken again; the year's mark comes
+    // before the book's locks that the cancellation behind the entry takes (the lock
+    // order in QV_FIL.h). Entries other copies appended meanwhile leave the entry at its
+    // place; any other change shows the month again and deletes nothing.
+    if (!MonthMark()) return ListFocus();
+    struct MarkEnd {
+        FBJOURNL* w;
+        ~MarkEnd() { w->MonthMarkEnd(); }
+    } markEnd{this};
     const int at = std::max(1, int(JrnHead.Akt));
     if (behind == Behind::None) {
         EntryDelete();
@@ -718,6 +771,17 @@ void FBJOURNL::EntryDeleteAsk()
 
 void FBJOURNL::EntryDelete(bool person)
 {
+    // One write under the year's mark: the caller's, or its own.
+    const bool own = !monthMark_;
+    if (!MonthMark()) return ListFocus();
+    struct MarkEnd {
+        FBJOURNL* w;
+        bool own;
+        ~MarkEnd()
+        {
+            if (own) w->MonthMarkEnd();
+        }
+    } markEnd{this, own};
     rt::HourGlass wait;
     WinFormStatus(QStringLiteral("Löschung.."));
     BalApply(0, JrnEntry[2].Betrag, JrnEntry[2].Per, JrnEntry[2].An);

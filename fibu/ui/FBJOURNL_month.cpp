@@ -7,6 +7,7 @@
 
 #include "Dialogs.h"
 #include "FIBU_F_check.h"
+#include "FIBU_F_rebuild.h"
 #include "FIBU_U.h"
 #include "Grid.h"
 #include "MDT_F.h"
@@ -63,6 +64,7 @@ void FBJOURNL::MonthChoose(const QString& step)
         QV_STD::FocusSet(cboJahr);
         return;
     }
+    leftEntriesDrop();
     MDT_F::Mdt.BuchMonat = qint16(FbMonat);
     MDT_F::Mdt.BuchJahr = qint16(FbJahr);
     MDT_F::MdtFile("put", MDT_F::MdtNr);
@@ -74,6 +76,38 @@ void FBJOURNL::MonthChoose(const QString& step)
     cboJahr->setFocusPolicy(Qt::ClickFocus);
     setDefaultButton(cmdKeys[1]);
     ListFocus();
+}
+
+// A window that ended while its user typed a new or inserted entry left that entry's
+// place empty: the window writes the place before the user fills it and gives the year's
+// mark back while the user types. Under the Fibu lock no other window works in the year,
+// so an empty entry is such a one: the months holding one are noted in the year's mark as
+// an interrupted posting notes its months, and the mark's repair takes the entries out,
+// counts those months again and says so.
+void FBJOURNL::leftEntriesDrop()
+{
+    constexpr int len = rt::recordSize<JrnRecord>();
+    const int mdt = MDT_F::MdtNr;
+    std::vector<int> left;
+    for (int per = 0; per < SldPeriods; ++per) {
+        const QByteArray state = JrnMonthState(mdt, FbJahr, per);
+        const qsizetype at = state.indexOf(':');
+        if (at < 0) continue;
+        for (qsizetype p = at + 1; p + len <= state.size(); p += len) {
+            if (JrnEntryLeftEmpty(rt::decodeRecord<JrnRecord>(state.mid(p, len)))) {
+                left.push_back(per);
+                break;
+            }
+        }
+    }
+    if (left.empty()) return;
+    JrnClose();
+    {
+        PostMark note(mdt, FbJahr, left);
+        if (!note.ok()) return;
+        note.keep();
+    }
+    const PostMark repair(mdt, FbJahr, -1);
 }
 
 void FBJOURNL::JrnShow()
@@ -132,25 +166,51 @@ void FBJOURNL::BalLoad()
         }
     }
     SldFile("close", mdt, FbJahr, FbMonat, 0);
+    BalKeep();
     setDefaultButton(cmdKeys[1]);
 }
 
-// Writes the month's movement and the chart with its booking counts when they changed;
-// the chart stays loaded.
+// Each write of the window saves its movement and booking counts under its own mark
+// (MonthMarkEnd); what is left unsaved here (a balance file that refused it) is tried
+// again under a mark of its own. The chart stays loaded.
 void FBJOURNL::BalSave()
 {
-    // The mark ends with the save; a month the save cannot write (a damaged file) is
-    // left to the reorganisation.
-    struct MarkEnd {
-        FBJOURNL* w;
-        ~MarkEnd() { w->MonthMarkEnd(); }
-    } markEnd{this};
+    if (monthMark_) return MonthMarkEnd();
+    if (KplHead.Chg == 0 || !balUnsaved()) return;
+    if (MonthMark()) MonthMarkEnd();
+}
+
+// Under the mark: the month's movement and the chart with its booking counts, when they
+// changed since the last save. Other copies' postings since then (into this month or
+// another) are in the files: the window adds its own change to what they hold.
+void FBJOURNL::balWrite()
+{
     // A damaged month journal took none of the window's entries: their movement and
     // counts must not reach the balances and the chart either.
-    if (KplHead.Chg == 0 || KplHead.Anz == 0 || JrnDamaged()) return;
+    if (KplHead.Chg == 0 || !balUnsaved() || KplHead.Anz == 0 || JrnDamaged()) return;
+    const int mdt = MDT_F::MdtNr;
+    const std::map<int, int> stored = chartCounts();
+    for (int i = 1; i <= KplHead.Anz && i < int(KplLst.size()); ++i) {
+        KplRecord& a = KplLst[i];
+        const auto was = savedCounts_.find(a.Index);
+        const auto now = stored.find(a.Index);
+        if (was != savedCounts_.end() && now != stored.end() && now->second != was->second)
+            a.AnzBu = qint16(now->second + (a.AnzBu - was->second));
+    }
+    if (SldFile("open", mdt, FbJahr, FbMonat, 0) != 0 && !SldDamaged()) {
+        for (int i = 1; i <= KplHead.Anz && i < int(KplLst.size()); ++i) {
+            const int k = KplLst[i].Index;
+            if (k < 1 || k > KplMax) continue;
+            SldFile("get", mdt, FbJahr, FbMonat, k);
+            // Kept exactly as the window has it where nobody else moved the balance.
+            if (SldWert != savedMon_[k]) SldMon[k] = SldWert + (SldMon[k] - savedMon_[k]);
+        }
+    }
+    SldFile("close", mdt, FbJahr, FbMonat, 0);
     // Nor the chart's counts alone, when the balance file refuses them.
-    if (!FIBU_U::MonthBalancesPut(MDT_F::MdtNr, FbJahr, FbMonat, JrnHead.Anz, SldMon.data())) return;
+    if (!FIBU_U::MonthBalancesPut(mdt, FbJahr, FbMonat, JrnHead.Anz, SldMon.data())) return;
     KplHead.Chg = 0;
+    BalKeep();
     // The chart's save gives way to a lock box the user cancels (another copy holds the
     // chart): the counts are read back, and a chart that did not take them leaves the
     // mark to the next hold, whose repair counts them again from the journals.
@@ -160,6 +220,21 @@ void FBJOURNL::BalSave()
                                   "Sie werden beim nächsten Öffnen der Buchhaltung aus den Journalen neu gezählt."),
                    rt::OkOnly | rt::Exclamation, QStringLiteral("Journal"));
     }
+}
+
+std::map<int, int> FBJOURNL::chartCounts()
+{
+    // Read as the file stands, past any lock: the year's mark keeps other postings out.
+    constexpr int len = rt::recordSize<KplRecord>();
+    const QByteArray bytes = check::fileBytes(QV_FIL::FibuYearDir(MDT_F::MdtNr, FbJahr) + KplFileName(MDT_F::MdtNr, FbJahr));
+    std::map<int, int> counts;
+    if (bytes.size() < len) return counts;
+    const int anz = rt::decodeRecord<KplHeader>(bytes.left(len)).Anz;
+    for (int i = 1; i <= anz && bytes.size() >= qint64(i + 1) * len; ++i) {
+        const KplRecord stored = rt::decodeRecord<KplRecord>(bytes.mid(qint64(i) * len, len));
+        counts[stored.Index] = stored.AnzBu;
+    }
+    return counts;
 }
 
 bool FBJOURNL::chartHoldsCounts()
@@ -195,5 +270,31 @@ void FBJOURNL::JrnClose()
 bool FBJOURNL::JrnReorg()
 {
     WinFormStatus(QStringLiteral("Reorganisation läuft.."));
-    return FIBU_U::JrnReorgRun(MDT_F::MdtNr, FbJahr, FbMonat, SldMon, [this] { JrnSave(); });
+    int saves = 0;
+    return FIBU_U::JrnReorgRun(MDT_F::MdtNr, FbJahr, FbMonat, SldMon, [this, &saves] {
+        // The first save gives the window's own changes to the files. The second writes
+        // the month as the reorganisation counted it from the journal under its mark:
+        // those figures replace what the files hold, other copies' postings included.
+        if (saves++ == 0) return JrnSave();
+        balFromFiles();
+        balWrite();
+        shown_ = JrnMonthState(MDT_F::MdtNr, FbJahr, FbMonat);
+        KplFile("clear", 0, 0);
+        JrnClose();
+    });
+}
+
+void FBJOURNL::balFromFiles()
+{
+    const int mdt = MDT_F::MdtNr;
+    savedCounts_ = chartCounts();
+    if (SldFile("open", mdt, FbJahr, FbMonat, 0) != 0 && !SldDamaged()) {
+        for (int i = 1; i <= KplHead.Anz && i < int(KplLst.size()); ++i) {
+            const int k = KplLst[i].Index;
+            if (k < 1 || k > KplMax) continue;
+            SldFile("get", mdt, FbJahr, FbMonat, k);
+            savedMon_[k] = SldWert;
+        }
+    }
+    SldFile("close", mdt, FbJahr, FbMonat, 0);
 }

@@ -28,7 +28,9 @@ void FBJOURNL::JrnSortDate()
     {
         rt::HourGlass wait;
         WinFormStatus(QStringLiteral("Ordnen der Belege läuft.."));
-        if (JrnEntriesSort(MDT_F::MdtNr, FbJahr, FbMonat) != 1)
+        const bool sorted = JrnEntriesSort(MDT_F::MdtNr, FbJahr, FbMonat) == 1;
+        MonthMarkEnd();
+        if (!sorted)
             rt::MsgBox(QStringLiteral("Das Journal konnte nicht geordnet werden. Es bleibt, wie es war."),
                        rt::OkOnly | rt::Exclamation, QStringLiteral("Journal"));
     }

@@ -42,10 +42,9 @@ ZEPH_HELPER("post-locked", postLocked)
 }
 
 // journal-hold: opens the journal window of client company 1 on its booking month and
-// types one entry there without saving the month, so the window holds the year's Fibu
-// lock and its month's posting mark; READY comes from there. The line "close" closes the
-// window as the user does (the month is saved, lock and mark let go) and is answered
-// with the month's entry count.
+// types one entry there, so the window holds the year's Fibu lock (the posting mark it
+// holds only for each write); READY comes from there. The line "close" closes the window
+// as the user does (the lock let go) and is answered with the month's entry count.
 ZEPH_HELPER("journal-hold", journalHold)
 {
     bool failed = false;

@@ -384,6 +384,44 @@ TEST(DebitRuns, FullMonthJournalLeavesTheRestUnposted)
 }
 
 // Kinds 0 BKV, 1 HKV, 2 BKZ, 7 WGV from the scheduled-entry file into rent data and units.
+// Another copy holds the year's posting mark (the journal window writing, a posting run)
+// and the user gives up waiting for it: the run books no receipt, neither in the book nor
+// in the journal or on a person account, says so in its log, and is not done (its due
+// date stays). One box asks, not one per receipt.
+TEST(DebitRuns, ARunThatCannotHoldItsYearBooksNothingAndIsNotDone)
+{
+    RunDir dir;
+    const int t1 = RunDir::tenant("M1", 500);
+    const int t2 = RunDir::tenant("M2", 400);
+    RunDir::object(2);
+    RunDir::unit(1, [&](auto& u, auto&) { u.MtrNr[0] = qint16(t1); });
+    RunDir::unit(2, [&](auto& u, auto&) { u.MtrNr[0] = qint16(t2); });
+    auto holder = rt::test::spawnHelper("post-mark-hold", dir.dir, QStringList{"1", QString::number(Y), "4"});
+    ASSERT_TRUE(holder->ready());
+    {
+        rt::test::NoLockPatience quick;
+        rt::test::MsgScript boxes{{"FPOST24.001", rt::Answer::Cancel}, {"Fehler-Log", rt::Answer::Ok}};
+        EXPECT_EQ(SLL_U::MieteSoll(1, 4, Y), 0);
+        ASSERT_TRUE(boxes.done());
+        EXPECT_TRUE(boxes.seen()[1].text.contains("Die Sollstellung 04/2024 wurde nicht gebucht"))
+            << qPrintable(boxes.seen()[1].text);
+    }
+    EXPECT_EQ(holder->finish(), 0);
+    EXPECT_TRUE(book("MTR").empty());
+    EXPECT_TRUE(journal(4).isEmpty());
+    EXPECT_EQ(clearing("MTR", t1), 0);
+    EXPECT_EQ(clearing("MTR", t2), 0);
+    bookscheck::expectBooksAgree(int(ChartRows.size()), 1, Y);
+
+    // With the year free the run books both receipts and is done.
+    EXPECT_EQ(SLL_U::MieteSoll(1, 4, Y), 1);
+    const std::vector<Booked> r = book("MTR");
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_TRUE(r[0].posted);
+    EXPECT_TRUE(r[1].posted);
+    bookscheck::expectBooksAgree(int(ChartRows.size()), 1, Y);
+}
+
 TEST(Prepayments, KindsIntoRentDataAndUnits)
 {
     RunDir dir;

@@ -404,12 +404,11 @@ Row cancelKilled(const char* kind, int step, bool done)
 // A copy killed inside the Fibu posting of R-2: after the main entry (its VAT entry still
 // to come) or after its last entry (before that entry's balances). The next booking takes
 // back a posting that ended part-way (a receipt counts as posted with all its entries or
-// with none) and finishes a complete one; the Fibu's repair rebuilds the balances either way.
+// with none) and finishes a complete one; the Fibu's repair rebuilds the balances either
+// way, first, as the next booking takes the year's posting mark before anything else.
 Row postingKilled(int stop, bool posted)
 {
-    std::vector<Box> boxes{{TakenBack, "\"R-2\""}};
-    if (posted) boxes = {{Done, "\"R-2\""}, {FibuRebuilt}};
-    else boxes.insert(boxes.begin(), Box{FibuRebuilt});
+    const std::vector<Box> boxes{{FibuRebuilt}, {posted ? Done : TakenBack, "\"R-2\""}};
     return {"Receipt" + stepName(stop),
             {{"R-1", 100, 19}},
             {},

@@ -83,6 +83,49 @@ TEST(RbNewBeleg, ACustomerReceiptIsPostedMarkedAndRaisesThePersonAccount)
     EXPECT_EQ(last.BelNr.trimmed(), "R-100");
 }
 
+// Another copy posts into the year (it holds the year's posting mark) and the user gives
+// up waiting: the receipt is not booked at all, the book stays as it was and the box
+// names the receipt. A receipt whose posting wrote nothing although the year was held (an
+// account the chart lacks) stands in its book unposted, and the booking says so by its
+// result.
+TEST(RbNewBeleg, AReceiptThatCannotBePostedIsNotTakenForBooked)
+{
+    PostDir d;
+    const int kd = PostDir::address("DBT", "KD001", "Kunde GmbH");
+    prepare("R-1", "ERL", kd, 100.0, 19.0);
+    ASSERT_EQ(bookNew("DBT"), 1);
+    RbFile("close", 1, Y, 0);
+    const QString path = d.year(1, Y, "RBDBT24.001");
+    const QByteArray book = rt::test::readAll(path);
+    const QStringList entries = journal(3);
+    {
+        auto holder = rt::test::spawnHelper("post-mark-hold", d.dir, QStringList{"1", QString::number(Y), "3"});
+        ASSERT_TRUE(holder->ready());
+        rt::test::NoLockPatience quick;
+        rt::test::MsgScript boxes{{"FPOST24.001", rt::Answer::Cancel},
+                                  {"Der Beleg \"R-2\" (DBT) wurde nicht gebucht: die Buchhaltung 2024 ist gerade gesperrt."}};
+        prepare("R-2", "ERL", kd, 200.0, 38.0);
+        EXPECT_EQ(bookNew("DBT"), 0);
+    }
+    RbFile("close", 1, Y, 0);
+    EXPECT_EQ(rt::test::readAll(path), book);
+    EXPECT_EQ(journal(3), entries);
+    EXPECT_NEAR(vrrMonth("DBT", kd, 3), 119.0, 0.01);
+
+    prepare("R-3", "NOAC", kd, 100.0, 0.0);
+    QStringList told;
+    {
+        rt::test::ScopedDialogHandler h([&](const rt::DialogRequest& r) {
+            told << r.text;
+            return rt::DialogReply{rt::Answer::Ok, {}, {}};
+        });
+        EXPECT_EQ(bookNew("DBT"), 2);
+    }
+    EXPECT_FALSE(told.filter("8999").isEmpty()) << qPrintable(told.join("|"));
+    EXPECT_EQ(bookReceipt("DBT", Y, 2).Status & 64, 0);
+    EXPECT_EQ(journal(3), entries);
+}
+
 TEST(RbNewBeleg, APostedSupplierReceiptLowersThePersonAccount)
 {
     PostDir d;

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include <map>
 
 using namespace fibutest;
@@ -56,7 +58,7 @@ TEST(ImportBesideJournal, AnotherCopysOpenJournalIsAskedForOnceAndNoLineIsPosted
     auto other = rt::test::spawnHelper("journal-hold", b.dir, QStringList{});
     ASSERT_TRUE(other->ready());
     const QString mark = b.year(1, Year, FIBU_F::PostMarkName(1, Year));
-    ASSERT_EQ(rt::test::readAll(mark).trimmed(), "3") << "the other window holds its unsaved month";
+    ASSERT_FALSE(QFile::exists(mark)) << "the other window holds the Fibu lock, its writes' mark it gave back";
     {
         MsgScript boxes{{"Buchhaltung wird bearbeitet!", Answer::Cancel},
                         {QStringLiteral("Import abgebrochen: Buchhaltung wird bearbeitet! - nicht gebucht: Zeile 2-%1")

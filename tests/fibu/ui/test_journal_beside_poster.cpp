@@ -1,10 +1,12 @@
 // The journal window beside a copy that posts into its month without the Fibu lock (the
 // debit and clearing runs, a cancellation: they take the year's posting mark only). The
 // window shows the month; the other copy posts into it or takes an entry out; then the
-// window's user enters, changes or deletes. The window's first write finds the month
-// changed under the mark: it shows the month as the file holds it, says so and writes
-// nothing; the user's next try acts on the entry shown. Every entry of both copies is in
-// the journal once, the window's list is the file, the balances those of the entries.
+// window's user enters, changes or deletes. Entries the other copy appended leave every
+// place the window knows as it was: the window's write goes through at once. An entry
+// taken out moved them: the window's first write finds that under the mark, shows the
+// month as the file holds it, says so and writes nothing; the user's next try acts on the
+// entry shown. Every entry of both copies is in the journal once, the window's list is
+// the file, the balances those of the entries.
 #include "BooksCheck.h"
 #include "JournalEntrySupport.h"
 #include "JournalListSupport.h"
@@ -80,16 +82,16 @@ TEST_P(JournalBesidePoster, TheWindowShowsTheMonthAgainAndWritesAtItsPlaceNow)
     ASSERT_NE(theirs, before);
 
     const int command = action == "new" ? 1 : action == "change" ? 0 : 2;
-    {
+    if (other != "post") {
         // A move left by a copy that ended is finished first, and says so.
         rt::test::MsgScript boxes;
         if (other == "killed") boxes.add({"MÄRZ 2026 wurden aus den Journalen neu aufgebaut"});
         boxes.add({"inzwischen an einem anderen Arbeitsplatz gebucht"});
         w->CmdExec(2, command);
+        EXPECT_EQ(w->State(), JState::List);
+        EXPECT_TRUE(monthEntries(journal) == theirs) << "the first try writes nothing";
+        expectListIsFile(w, c.month);
     }
-    EXPECT_EQ(w->State(), JState::List);
-    EXPECT_TRUE(monthEntries(journal) == theirs) << "the first try writes nothing";
-    expectListIsFile(w, c.month);
 
     // The user tries again, on the entry meant, wherever it stands now.
     QList<QByteArray> expected = theirs;
@@ -182,41 +184,37 @@ TEST(JournalBesideMarkHolder, AMarkNotTakenWritesNothingAndSaysSo)
     expectBooksAgree(FIBU_F::KplMax);
 }
 
-// Another copy holds the chart when the window's month is saved, and the user cancels the
-// chart's lock box: the balances are written, the chart's booking counts are not. The
-// window says so, and the next hold of the year counts them again from the journals.
+// Another copy holds the chart when the window writes a changed entry, and the user
+// cancels the chart's lock box: the entry and its balances are written, the chart's
+// booking counts are not. The window says so, and the next hold of the year counts them
+// again from the journals.
 TEST(JournalBesideChartHolder, CountsTheChartDidNotTakeAreCountedAtTheNextHold)
 {
     JournalBooks b;
     FBJOURNL* w = b.open();
     ASSERT_EQ(w->State(), JState::List);
-    w->CmdExec(2, 1);
+    w->vscListe->setValue(5);
+    w->CmdExec(2, 0);
     ASSERT_EQ(w->State(), JState::Entry);
-    w->txtData[1]->setText("02.03.26");
-    w->txtData[2]->setText("Tankstelle");
-    w->txtData[3]->setText("119,00");
+    w->txtData[3]->setText("999,00");
     w->txtData[4]->setText("4530");
-    w->txtData[5]->setText("1200");
     FIBU_F::JrnHead.Chg = 1;
-    w->cmdKeys[1]->click();
-    w->cmdKeys[0]->click();
-    ASSERT_EQ(w->State(), JState::List);
     {
         auto holder = rt::test::spawnHelper("chart-hold", b.dir, QStringList{"1", "126"});
         ASSERT_TRUE(holder->ready());
         rt::test::NoLockPatience quick;
-        // The save's box, then the window's closing reads of the chart: each cancelled.
         rt::test::MsgScript boxes{{"FKPL26.001", rt::Answer::Cancel},
-                                  {"Buchungszähler des Kontenplans konnten nicht gespeichert werden"},
-                                  {"FKPL26.001", rt::Answer::Cancel},
-                                  {"FKPL26.001", rt::Answer::Cancel}};
+                                  {"Buchungszähler des Kontenplans konnten nicht gespeichert werden"}};
+        w->cmdKeys[1]->click();
+    }
+    ASSERT_EQ(w->State(), JState::List);
+    {
+        // The window's own closing read of the chart is the next hold.
+        rt::test::MsgScript boxes{{"MÄRZ 2026 wurden aus den Journalen neu aufgebaut"}};
         w->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    {
-        rt::test::MsgScript boxes{{"MÄRZ 2026 wurden aus den Journalen neu aufgebaut"}};
-        ASSERT_EQ(FIBU_F::FibuLock(1, 1, Year), 1);
-        FIBU_F::FibuLock(0, 1, Year);
-    }
+    ASSERT_EQ(FIBU_F::FibuLock(1, 1, Year), 1);
+    FIBU_F::FibuLock(0, 1, Year);
     expectBooksAgree(FIBU_F::KplMax);
 }

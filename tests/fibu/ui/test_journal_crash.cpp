@@ -1,6 +1,7 @@
-// A copy killed while its journal window holds changes it has not saved: the entries are
-// in the month journal, the balances and booking counts only in the window. The year's
-// mark names the month, and the next copy that opens the year repairs it.
+// A copy killed while its user types in its journal window: each write of the window was
+// whole (its entries, balances and booking counts written under the year's mark, which
+// went again), but the place of the entry begun is in the month journal, empty. The next
+// window that opens the year takes it out and counts the month again.
 #include "JournalTestSupport.h"
 #include "JournalEntrySupport.h"
 
@@ -27,7 +28,7 @@ TEST(JournalCrash, AKilledWindowsMonthIsRepairedWhenTheNextCopyOpensAnother)
 
     auto copy = rt::test::spawnHelper("journal-edit-and-stop", b.dir, QStringList{});
     ASSERT_TRUE(copy->ready());
-    EXPECT_EQ(readAll(mark).trimmed(), "3") << "the window's unsaved month is marked";
+    EXPECT_FALSE(QFile::exists(mark)) << "no mark is held while the user types";
     // Two entries typed, the first deleted, one begun and left empty.
     EXPECT_EQ(copy->send("count"), QString::number(march + 2));
     copy->kill();
@@ -37,7 +38,7 @@ TEST(JournalCrash, AKilledWindowsMonthIsRepairedWhenTheNextCopyOpensAnother)
     EXPECT_EQ(begun.Per, 0);
     EXPECT_EQ(begun.An, 0);
     EXPECT_EQ(begun.Text.str().trimmed(), "");
-    EXPECT_DOUBLE_EQ(balance(3, k4530), fuel) << "the killed window saved no balance";
+    EXPECT_DOUBLE_EQ(balance(3, k4530), fuel + 119.0) << "each write saved its balances";
 
     // The next start opens April.
     MDT_F::MdtFile("get", 1);
@@ -66,15 +67,20 @@ TEST(JournalCrash, AKilledWindowsMonthIsRepairedWhenTheNextCopyOpensAnother)
     expectBooksAgree(FIBU_F::KplMax);
 }
 
-// The window's month save ends the mark; so does a month in which nothing changed.
-TEST(JournalCrash, TheMonthSaveRemovesTheMark)
+// Each write of the window ends its mark with the balances and counts it moved written;
+// nothing is left for the month save.
+TEST(JournalCrash, EachWriteEndsItsMark)
 {
     JournalBooks b;
     const QString mark = b.year(1, Year, FIBU_F::PostMarkName(1, Year));
+    FIBU_F::KplFile("load", 1, Year);
+    const int k4910 = keyOf("4910");
+    FIBU_F::KplFile("clear", 0, 0);
+    const double postage = balance(3, k4910);
     FBJOURNL* w = b.open();
     EXPECT_FALSE(QFile::exists(mark)) << "looking changes nothing";
     w->CmdExec(2, 1);
-    EXPECT_EQ(readAll(mark).trimmed(), "3");
+    EXPECT_FALSE(QFile::exists(mark)) << "the user types";
     w->txtData[2]->setText("Porto");
     w->txtData[3]->setText("5,50");
     w->txtData[4]->setText("4910");
@@ -82,7 +88,8 @@ TEST(JournalCrash, TheMonthSaveRemovesTheMark)
     FIBU_F::JrnHead.Chg = 1;
     w->cmdKeys[1]->click();
     w->cmdKeys[0]->click();
-    EXPECT_TRUE(QFile::exists(mark)) << "the balances are still the window's";
+    EXPECT_FALSE(QFile::exists(mark));
+    EXPECT_DOUBLE_EQ(balance(3, k4910), postage + 5.5) << "the write saved its balances";
     w->CmdExec(1, 0);   // "Monat": the month is saved
     EXPECT_FALSE(QFile::exists(mark));
     w->close();

@@ -289,11 +289,8 @@ TEST(JournalEntry, CancelLeavesEntriesBalancesAndCountsAsTheyWere)
     EXPECT_DOUBLE_EQ(SldMon[b.k4930], office);
     EXPECT_EQ(FIBU_F::KplAcct(b.k1200).AnzBu, bankCount);
     EXPECT_EQ(FIBU_F::KplAcct(b.k4930).AnzBu, officeCount);
-    auto after = snapshot(b.mdt(1));
-    // The window keeps its month marked until it saves: the balances were in its hands.
-    EXPECT_EQ(after[b.year(1, Year, FIBU_F::PostMarkName(1, Year))], "3\r\n");
-    after.erase(b.year(1, Year, FIBU_F::PostMarkName(1, Year)));
-    EXPECT_EQ(after, before) << "the stored month is untouched";
+    // No mark is left either: the window holds it for its writes alone.
+    EXPECT_EQ(snapshot(b.mdt(1)), before) << "the stored month is untouched";
 
     // An inserted entry cancelled is gone again; the entries behind it are back in place.
     w->vscListe->setValue(2);

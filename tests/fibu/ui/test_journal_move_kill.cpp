@@ -60,8 +60,9 @@ int addTenantEntries(JournalBooks& b)
 class JournalMoveKilled : public ::testing::TestWithParam<MoveCase> {};
 
 // The next open after a copy ended inside its step (its mark left): the repair says it
-// rebuilt March, and nothing else is said.
-void reopenRepaired(JournalBooks& b)
+// rebuilt March, and nothing else is said. After a copy that ended between two writes
+// (each whole, its mark given back) nothing at all is said.
+void reopenRepaired(JournalBooks& b, bool repaired = true)
 {
     QStringList told;
     {
@@ -74,7 +75,8 @@ void reopenRepaired(JournalBooks& b)
         w->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    ASSERT_EQ(told.size(), 1) << qPrintable(told.join("|"));
+    ASSERT_EQ(told.size(), repaired ? 1 : 0) << qPrintable(told.join("|"));
+    if (!repaired) return;
     EXPECT_TRUE(told[0].contains("MÄRZ 2026 wurden aus den Journalen neu aufgebaut")) << qPrintable(told[0]);
     EXPECT_FALSE(told[0].contains("beschädigt"));
 }
@@ -203,12 +205,13 @@ TEST_P(JournalEntryKilled, EveryWriteIsFinishedByTheNextOpenWithTheTenantsAccoun
         expectBooksAgree(FIBU_F::KplMax);
     };
 
-    // Run to its end, the copy then ended before its month save.
+    // Run to its end, the copy then ended before its month save: the step's write was
+    // whole with its balances and counts, nothing is left to repair.
     auto whole = rt::test::spawnHelper("journal-person-and-stop", b.dir, QStringList{op, "-1"});
     ASSERT_TRUE(whole->ready());
     EXPECT_EQ(whole->send("writes"), QString::number(writes)) << "every write of the step is a kill point";
     whole->kill();
-    reopenRepaired(b);
+    reopenRepaired(b, false);
     const QList<QByteArray> expected = monthEntries(journal);
     expectTenantsAgree(c.tenant3, c.tenant5);
     if (op == "sort") {

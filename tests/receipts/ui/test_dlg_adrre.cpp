@@ -480,7 +480,8 @@ TEST(ReceiptEntry, AReceiptThatCannotBeAppendedStaysInTheDialog)
     Rb.BelDatum = rt::PackedDate(Y, 1, 1);
     Rb.AdrIdx = qint16(kd);
     int key = 0;
-    ASSERT_EQ(RbNewBeleg("DBT", 1, key), 1);
+    // Appended; without amount or identifier its posting writes nothing.
+    ASSERT_EQ(RbNewBeleg("DBT", 1, key), 2);
     RbFile("close", 1, Y, 0);
     auto other = rt::test::spawnHelper("rbx-lock", e.dir, QStringList{"RB", "DBT", "1", QString::number(Y), "0"});
     ASSERT_TRUE(other->ready());
