@@ -18,6 +18,7 @@
 #include "RBX_U.h"
 
 #include <cmath>
+#include <optional>
 #include <tuple>
 
 namespace ADR_U {
@@ -204,6 +205,19 @@ int ZbBookPayment(int mdt, quint16 clearStatus)
     // Without a date or a client company there is no book to write into.
     if (Zb.ZahlDatum.isNull() || mdt <= 0) return 0;
     const int year = Zb.ZahlDatum.year();
+    // The year's posting mark comes before the books' header and record locks (the lock
+    // order in QV_FIL.h): the payment never holds its receipt while it waits for another
+    // copy's posting, which may be a cancellation waiting for this payment's books.
+    std::optional<FIBU_F::PostMark> yearMark;
+    yearMark.emplace(mdt, year, -1);
+    if (!yearMark->ok()) {
+        const QString nr = RTrim(Zb.BelNr.str());
+        report(QStringLiteral("Die Zahlung zum Beleg %1 wurde nicht gebucht: die Buchhaltung %2 ist gerade gesperrt.")
+                   .arg(nr)
+                   .arg(year + 1900),
+               paymentName() + QStringLiteral(": Beleg ") + nr + QStringLiteral(" - Buchhaltung gesperrt - nicht gebucht"));
+        return 0;
+    }
     // A booking of this book that a copy left unfinished is finished first.
     RbRepairBookings(g, mdt, year);
     // The receipt stays locked from here to its write, so that no removal or
@@ -242,6 +256,8 @@ int ZbBookPayment(int mdt, quint16 clearStatus)
 
     Rb = mine;
     int result = ZbJournalLine(mdt, Zb.WhgNr, Zb.AdrIdx, year);
+    // The posting is written whole: the year is free for the next copy's.
+    yearMark.reset();
     const int outcome = result;
     mark.value(ZbMarkOutcome, outcome);
     mark.finished(n, ZbStepJournal);
