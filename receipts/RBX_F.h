@@ -255,6 +255,21 @@ int RbDunLevel(int mdt, int year, int n, int direction);
 // Sets (on != 0) or clears one status bit of receipt n under its record lock. 1 done,
 // 0 when the lock was cancelled.
 int RbStatusSet(int mdt, int year, int n, int bit, int on);
+// Finds receipt who (its BelNr and BelDatum) in the receipt book of client mdt and year
+// (group in RbHead), at place hint first, and takes its record lock; the receipt is
+// checked again under the lock, since a move of another copy may have shifted it between
+// the search and the lock. Returns its place, locked (given back with RbFile("unlock",
+// place)), with Rb holding the receipt as it stands now; 0 when the book holds no such
+// receipt (nothing locked), -1 when the "Daten in Bearbeitung!" box was cancelled
+// (nothing locked). RbHead keeps the caller's contents; Rb too, unless found.
+// Whoever writes a receipt that a list, a window or a mark named by its place finds it
+// here, just before the write.
+int RbLockKept(int mdt, int year, const RbRecord& who, int hint);
+// The place of receipt who in that book as it stands now, place hint first, without a
+// lock, for a list or a window that shows it (a write finds it again with RbLockKept);
+// 0 when the book holds no such receipt. Rb holds it when found, else the caller's
+// receipt; RbHead keeps the caller's contents.
+int RbFindKept(int mdt, int year, const RbRecord& who, int hint);
 // Moves receipt, payment and open-item files (groups from the three header buffers)
 // from the client directory into the year directory, with a copy in "FIBUBackUp";
 // true when at least one file was moved.

@@ -1431,6 +1431,66 @@ int RbStatusSet(int mdt, int year, int n, int bit, int on)
     });
 }
 
+// ---- a receipt found by who it is, under its lock -------------------------------------
+
+namespace {
+
+bool sameReceipt(const RbRecord& a, const RbRecord& b) { return a.BelNr == b.BelNr && a.BelDatum == b.BelDatum; }
+
+// The place of receipt who in the receipt book as it stands now, place hint first; 0 when
+// the book holds none. Rb holds the receipt found.
+int placeOf(int mdt, int year, const RbRecord& who, int hint)
+{
+    if (RbFile("get", mdt, year, 0) != 1) return 0;
+    const int count = RbHead.AnzDat;
+    auto isWho = [&](int i) { return RbFile("get", mdt, year, i) == 1 && sameReceipt(Rb, who); };
+    if (hint >= 1 && hint <= count && isWho(hint)) return hint;
+    for (int i = 1; i <= count; ++i)
+        if (i != hint && isWho(i)) return i;
+    return 0;
+}
+
+} // namespace
+
+int RbFindKept(int mdt, int year, const RbRecord& who, int hint)
+{
+    const RbHeadRecord head = RbHead;
+    const RbRecord callers = Rb;
+    // No book of that year: no receipt, and none is made by looking.
+    if (RbFile("exist", mdt, year, 0) != 1 || RbFile("ot", mdt, year, 0) != 1) return 0;
+    const int n = placeOf(mdt, year, who, hint);
+    RbFile("ct", mdt, year, 0);
+    RbHead = head;
+    if (n == 0) Rb = callers;
+    return n;
+}
+
+int RbLockKept(int mdt, int year, const RbRecord& who, int hint)
+{
+    const RbHeadRecord head = RbHead;
+    const RbRecord callers = Rb;
+    auto end = [&](int result) {
+        RbFile("ct", mdt, year, 0);
+        RbHead = head;
+        if (result <= 0) Rb = callers;
+        return result;
+    };
+    if (RbFile("exist", mdt, year, 0) != 1 || RbFile("ot", mdt, year, 0) != 1) return 0;
+    for (;;) {
+        const int n = placeOf(mdt, year, who, hint);
+        if (n == 0) return end(0);
+        if (lockRec(kRb, mdt, year, n) != 1) return end(-1);
+        // Under the lock no move shifts the place any more; the header is read first, so
+        // that a move another copy left half done is finished before the place is read.
+        if (RbFile("get", mdt, year, 0) == 1 && n <= RbHead.AnzDat && RbFile("get", mdt, year, n) == 1
+            && sameReceipt(Rb, who))
+            return end(n);
+        // Moved between the search and the lock: looked for again from where it was.
+        unlockRec(kRb, mdt, year, n);
+        hint = n;
+    }
+}
+
 // ---- holding the books for one operation ---------------------------------------------
 
 namespace {

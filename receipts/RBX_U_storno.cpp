@@ -78,13 +78,12 @@ int RbStorno(int mdt, int n, BookingMark* mark)
     RbFile("ot", mdt, y, 0);
     // The place was found before the lock: under it the receipt is looked for again (by
     // number and date, at its place first), and the mark names where it is removed.
-    RbFile("get", mdt, y, 0);
-    const int receipts = RbHead.AnzDat;
-    auto isKept = [&](int i) { return RbFile("get", mdt, y, i) == 1 && Rb.BelNr == kept.BelNr && Rb.BelDatum == kept.BelDatum; };
-    int at = n >= 1 && n <= receipts && isKept(n) ? n : 0;
-    for (int i = 1; i <= receipts && at == 0; ++i)
-        if (isKept(i)) at = i;
+    const int at = RbLockKept(mdt, y, kept, n);
     Rb = kept;
+    if (at < 0) {
+        RbFile("ct", mdt, y, 0);
+        return 0;
+    }
     if (at == 0) {
         RbFile("ct", mdt, y, 0);
         rt::MsgBox("Der Beleg Nr. " + QV_STD::RTrim(kept.BelNr.str()) + QStringLiteral(" steht nicht mehr im Belegbuch. Es wurde nichts gelöscht."),
@@ -101,6 +100,7 @@ int RbStorno(int mdt, int n, BookingMark* mark)
     for (double& v : Rb.GrpBtg) v = -v;
     Rb.Betreff = cut(StornoPrefix + Rb.Betreff.str(), 40);
     const int done = RbFile("deldat", mdt, y, n);
+    RbFile("unlock", mdt, y, n);
     RbFile("ct", mdt, y, 0);
     if (done != 1) {
         Rb = kept;
