@@ -5,6 +5,7 @@
 // for another book than the open one closes that one first, so that a caller never
 // reads from or writes into a book of another client company, year or group.
 #include "RBX_F.h"
+#include "RBX_F_bookmark.h"
 #include "RBX_F_held.h"
 #include "RBX_F_person.h"
 
@@ -728,6 +729,15 @@ int openBook(K& k, int mdt, int year)
 {
     const QString path = bookPath(k, mdt, year);
     if (path.isEmpty()) return 0;
+    // A booking left unfinished still has to change what this book's header counts: it
+    // opens for its repair alone, as a damaged book opens for nobody.
+    if (K::isZb || k.isRb()) {
+        const QString group = k.head.Gruppe.str();
+        if (!RbBooksHeldBack(group, mdt, year).isEmpty()) {
+            RbTellHeldBack(group, mdt, year, bookKind(k), path);
+            return 0;
+        }
+    }
     if (k.st.fileNr != 0 && !samePath(k.st.path, path)) closeBook(k);
     if (k.st.fileNr == 0 && holdDepth > 0 && unpark(k, path)) {
         // Kept open by the hold: a move left beside it meanwhile is finished first.
