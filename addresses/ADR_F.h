@@ -214,6 +214,8 @@ int AdrFile(const QString& cmd, int n = 0);
 // counted more addresses than the master file holds ({0, 0}: none), and that file.
 std::pair<int, int> AdrRecreateDropped();
 QString AdrMasterPath();
+// The file of the address book the last open refused as damaged; "" when none.
+QString AdrRefusedPath();
 
 // Changes one header field in the file ("anzd" adds value, "aktsm", "anzsm", "aktpos"
 // set it) and leaves AdrHead in memory as it was. 1 done, 0 when the header lock was

@@ -224,6 +224,8 @@ std::pair<int, int> AdrRecreateDropped() { return Files::Dropped(); }
 
 QString AdrMasterPath() { return Files::MasterPath(); }
 
+QString AdrRefusedPath() { return Files::RefusedPath(); }
+
 int AdrHeadParm(const QString& cmd, int value)
 {
     qint16 AdrHeadRecord::*field = nullptr;

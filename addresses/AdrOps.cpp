@@ -113,13 +113,22 @@ int RemoveMarked(const std::vector<int>& pos, const std::vector<int>& rec, int j
     return deleted;
 }
 
-bool Repair(const std::function<bool()>& askIndex, const std::function<void()>& indexKilled)
+bool Repair(const std::function<bool()>& askIndex, const std::function<void()>& indexKilled, QString* why)
 {
-    if (AdrFile("lock", 0) != 1) return false;
+    if (AdrFile("lock", 0) != 1) {
+        if (why) *why = QStringLiteral("Das Adressbuch ist an einem anderen Arbeitsplatz in Bearbeitung.");
+        return false;
+    }
     if (AdrFile("recreate") != 1) {
         // The master did not open (told there) or its header could not be had: nothing
         // was repaired, and the index stays as it is.
         AdrFile("unlock");
+        if (why) {
+            const QString bad = AdrRefusedPath();
+            *why = bad.isEmpty() ? QStringLiteral("Die Dateien des Adressbuches konnten nicht geöffnet werden.")
+                                 : QStringLiteral("Die Datei ") + QV_STD::FileNative(bad)
+                                       + QStringLiteral(" ist beschädigt. Sie bleibt unverändert erhalten.");
+        }
         return false;
     }
     if (const auto [from, to] = AdrRecreateDropped(); from > 0)

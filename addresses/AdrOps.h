@@ -64,8 +64,8 @@ int RemoveMarked(const std::vector<int>& pos, const std::vector<int>& rec, int j
 // the index lock is granted, the index file is deleted (built anew in record order
 // when the book is opened) and indexKilled() runs. false when the whole-file lock was
 // refused or the master could not be opened (a damaged one is told): then nothing is
-// changed, the index included.
-bool Repair(const std::function<bool()>& askIndex, const std::function<void()>& indexKilled);
+// changed, the index included, and why (given) says why in a sentence for the user.
+bool Repair(const std::function<bool()>& askIndex, const std::function<void()>& indexKilled, QString* why = nullptr);
 
 // The compare key of the "Info/Tel" search (upper case; blanks, control characters,
 // "-" and "/" removed).

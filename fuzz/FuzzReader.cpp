@@ -97,13 +97,14 @@ void check(const File& f)
 {
     const bool there = QFileInfo::exists(f.path);
     const QByteArray after = there ? ReadFile(f.path) : QByteArray();
-    if (f.bytes.isEmpty()) {
+    const bool toldBad = toldDamaged(f.path);
+    if (f.damaged && !toldBad && !(!f.checkedAfter.isEmpty() && toldDamaged(f.checkedAfter)))
+        fail(f, "a damaged file was read without a word");
+    if (f.bytes.isEmpty() && !f.damaged) {
         // An empty file may be made new (or removed to be made new) only when told.
         if ((!there || !after.isEmpty()) && !toldRenewed(f.path)) fail(f, "an empty file was made new unseen");
         return;
     }
-    const bool toldBad = toldDamaged(f.path);
-    if (f.damaged && !toldBad) fail(f, "a damaged file was read without a word");
     if (!there) fail(f, "the read removed the file");
     if (after.size() != f.bytes.size()) fail(f, "the read changed the file's length");
     QByteArray expected = f.bytes;
@@ -155,6 +156,15 @@ bool MasterCutOrAhead(const QByteArray& bytes, int recLen, int countAt, int tole
     qint16 count = 0;
     std::memcpy(&count, bytes.constData() + countAt, 2);
     return count > bytes.size() / recLen - 1 + tolerated;
+}
+
+bool ValuesCutOrShort(const QByteArray& master, int countAt, const QByteArray& values, int valLen)
+{
+    if (values.size() % valLen != 0) return true;
+    if (master.size() < 256 || master.left(2) != "JX") return false;
+    qint16 count = 0;
+    std::memcpy(&count, master.constData() + countAt, 2);
+    return count > 0 && values.size() / valLen < qsizetype(count) + 1;
 }
 
 } // namespace fuzz

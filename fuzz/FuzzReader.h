@@ -36,6 +36,9 @@ struct File {
     // Set by the target when the bytes are damaged by a rule it checks on its own (a
     // file cut inside a record, a header counting too far ahead): the read must say so.
     bool damaged = false;
+    // A file the reader checks before this one (native path): when the read told that one
+    // damaged, this one may be left without a word.
+    QString checkedAfter;
 };
 
 struct Input {
@@ -65,5 +68,9 @@ const QStringList& Told();
 // its count of records at countAt when it carries the tag "JX") is cut inside a record
 // or counts more than tolerated records beyond those it holds (a tolerated below 0: any count).
 bool MasterCutOrAhead(const QByteArray& bytes, int recLen, int countAt, int tolerated);
+// True when the values file (records of valLen bytes, record n in file record n + 1) of a
+// master file (records of 256 bytes, its count at countAt when it carries the tag "JX") is
+// cut inside a record or holds fewer records than the master counts, none included.
+bool ValuesCutOrShort(const QByteArray& master, int countAt, const QByteArray& values, int valLen);
 
 } // namespace fuzz

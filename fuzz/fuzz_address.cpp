@@ -30,7 +30,14 @@ void fuzz::TargetWrite(Input& in, const QByteArray& data)
     const int year = rt::fieldOffset<AdrHeadRecord>("Jahr");
     stm.mayFill.push_back({year, 2, year, 2});
     stm.damaged = MasterCutOrAhead(stm.bytes, 256, rt::fieldOffset<AdrHeadRecord>("RecMax"), 0);
-    in.add(base() + "VAL.qvd", rest.mid(len));
+    // A values file cut inside a record, or holding fewer records than the master
+    // counts, lost values: the open must say so (unless it refused the master first).
+    const QByteArray master = stm.bytes;
+    const QString masterPath = stm.path;   // stm moves when the next file is added
+    File& val = in.add(base() + "VAL.qvd", rest.mid(len));
+    val.damaged = ValuesCutOrShort(master, rt::fieldOffset<AdrHeadRecord>("RecMax"), val.bytes,
+                                   rt::recordSize<AdrValRecord>());
+    val.checkedAfter = masterPath;
 }
 
 void fuzz::TargetRead()

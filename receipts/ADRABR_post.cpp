@@ -281,12 +281,12 @@ int AbrPost::DelUmbuchung()
         return 0;
     bool taken = false;
     if (!lockFibu(taken)) return 0;
-    // Read again under the lock; deleted from the last, so the earlier positions stay.
-    const std::vector<int> found = earlier();
-    bool ok = true;
-    for (auto it = found.rbegin(); it != found.rend() && ok; ++it) ok = FIBU_U::JrnDelEntry(mdt, AbrBis, *it) == 1;
+    // Found again under the year's posting mark and deleted under the same mark: a move
+    // of entries another copy left in the year is finished before the places are read,
+    // and no other delete shifts them in between.
+    const int deleted = FIBU_U::JrnDelFound(mdt, AbrBis, earlier);
     releaseFibu(taken);
-    return ok ? 1 : 0;
+    return deleted >= 0 ? 1 : 0;
 }
 
 void AbrPost::BookUmbuchung()

@@ -316,6 +316,9 @@ enum MovePoint {
     MoveLinkWritten = 5,     // a payment's link follows its receipt (each, when relinked)
 };
 inline std::function<void(int point)> OnRecordsMoving;
+// Called when an open has found the file of its book and taken its stamp, before it
+// checks it (tests stop a copy there, or let another copy write meanwhile).
+inline std::function<void(const QString& path)> OnBookFound;
 
 // Writes receipts first.. of the receipt book of client mdt and year (group in RbHead)
 // from records and the header head as one move of records; before: the receipt count

@@ -21,13 +21,17 @@
 #include "QV_FIL.h"
 #include "QV_STD.h"
 #include "RBX_U.h"
+#include "RbLists.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <tuple>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -121,53 +125,30 @@ constexpr int Later = -2;
 // journal now; such repairs wait for the next open of the book.
 bool insideFibuRepair = false;
 
-// How many of the receipt's entries stand at the place the mark names: its main entry
-// and the ">" entries right behind it (at most as many as the posting wrote). 0 when the
-// posting wrote nothing; -1 when the journal cannot be read.
+// How many of the receipt's entries the journal holds: its main entry and the ">"
+// entries right behind it (at most as many as the posting wrote), found by who they are,
+// wherever other copies' deletes and inserts have moved them since the posting. 0 when
+// the posting wrote nothing; -1 when the journal cannot be read.
 int entriesAt(const MarkData& m, const RbRecord& rec)
 {
     const qint64 at = m.value(RbMarkPostedAt);
     const int wanted = int(m.value(RbMarkEntries));
     if (at == 0 || wanted <= 0) return 0;
-    // A place not known: the journal is asked for an entry of the receipt's kind.
-    if (at < 0) return FIBU_U::JrnFindReceipt(m.mdt, rec) > 0 ? wanted : 0;
-    using FIBU_F::Jrn;
     const int y = rec.BelDatum.year(), per = rec.BelDatum.month();
     FIBU_F::JrnFile("ot", m.mdt, y, per, 0);
     const bool mine = FIBU_F::JrnIsOpen() && FIBU_F::JrnOpenName() == FIBU_F::JrnFileName(m.mdt, y, per);
-    if (!mine || FIBU_F::JrnDamaged()) {
-        const bool damaged = mine && FIBU_F::JrnDamaged();
-        FIBU_F::JrnFile("ct", m.mdt, y, per, 0);
-        return damaged ? -1 : 0;
-    }
-    const int count = FIBU_F::JrnFile("get", m.mdt, y, per, 0) == 1 ? int(FIBU_F::JrnHead.Anz) : 0;
-    int found = 0;
-    FIBU_F::JrnRecord main;
-    for (int i = int(at); i <= count && found < wanted; ++i) {
-        FIBU_F::JrnFile("get", m.mdt, y, per, i);
-        if (found == 0) {
-            const bool same = Jrn.Datum == rec.BelDatum && Jrn.BuchCode == rec.BelTyp
-                && qRound64(std::fabs(Jrn.Betrag) * 100) == qRound64(std::fabs(rec.Brutto) * 100);
-            if (!same) break;
-            main = Jrn;
-        } else if (!(Jrn.Datum == main.Datum) || Jrn.UTyp != main.UTyp || Jrn.UIdx != main.UIdx
-                   || !Jrn.Text.str().startsWith(QChar('>'))) {
-            break;
-        }
-        ++found;
-    }
+    const bool damaged = mine && FIBU_F::JrnDamaged();
     FIBU_F::JrnFile("ct", m.mdt, y, per, 0);
-    return found;
+    if (!mine || damaged) return damaged ? -1 : 0;
+    return qMin(wanted, int(RbLists::RbJournalEntries(m.mdt, rec).size()));
 }
 
-// Deletes the first found entries of a posting that ended before its last one, from the
-// back; a receipt counts as posted with all its entries or with none.
-bool takeBack(const MarkData& m, const RbRecord& rec, int found)
+// Deletes the entries of a posting that ended before its last one, found again by who
+// they are under the year's posting mark; a receipt counts as posted with all its
+// entries or with none.
+bool takeBack(const MarkData& m, const RbRecord& rec)
 {
-    const int at = int(m.value(RbMarkPostedAt));
-    for (int i = at + found - 1; i >= at; --i)
-        if (FIBU_U::JrnDelEntry(m.mdt, rec.BelDatum, i) != 1) return false;
-    return true;
+    return RbLists::RbJournalDelete(m.mdt, rec) >= 0;
 }
 
 // Finishes or takes back the booking a mark names. 1 repaired, 0 nothing to do, -1 the
@@ -198,7 +179,28 @@ int repairOne(const MarkData& named, BookingMark* progress)
         progress->step(m.n, RbStepAppended);
         RbFile("get", m.mdt, m.year, 0);
     }
-    if (m.n > RbHead.AnzDat) {
+    // The receipt is found by who it is, under its lock: another copy may have removed or
+    // closed up receipts before it since the mark noted its place.
+    if (!m.records.isEmpty()) {
+        const RbRecord entered = rt::decodeRecord<RbRecord>(m.records[0]);
+        const int at = RbLockKept(m.mdt, m.year, entered, m.n);
+        if (at < 0) {
+            RbFile("ct", m.mdt, m.year, 0);
+            return -1;
+        }
+        if (at == 0) {
+            RbFile("ct", m.mdt, m.year, 0);
+            RepairTell(QStringLiteral("Die unterbrochene Buchung des Belegs \"%1\" (%2) wurde nicht abgeschlossen: der Beleg "
+                                      "steht nicht mehr im Belegbuch.")
+                           .arg(QV_STD::RTrim(entered.BelNr.str()), g));
+            return 1;
+        }
+        if (at != m.n) {
+            m.n = at;
+            progress->step(m.n, m.step);
+        }
+        RbFile("unlock", m.mdt, m.year, m.n);
+    } else if (m.n > RbHead.AnzDat) {
         RbFile("ct", m.mdt, m.year, 0);
         return 0;
     }
@@ -220,16 +222,20 @@ int repairOne(const MarkData& named, BookingMark* progress)
         // decided for the booking.
         posted = found > 0 && (m.step >= RbStepJournal || found >= wanted) ? 1 : 0;
         partial = posted == 0 && found > 0;
-        if (partial && (insideFibuRepair || !takeBack(m, rec, found))) {
+        if (partial && (insideFibuRepair || !takeBack(m, rec))) {
             RbFile("ct", m.mdt, m.year, 0);
             return insideFibuRepair ? Later : -1;
         }
     }
     if (posted != 0 && QV_STD::BitTest(rec.Status, RbPosted) == 0) {
-        if (RbFile("lock", m.mdt, m.year, m.n) != 1) {
+        // Found again under its lock, just before its bit is written.
+        const int at = m.records.isEmpty() ? (RbFile("lock", m.mdt, m.year, m.n) == 1 ? m.n : -1)
+                                           : RbLockKept(m.mdt, m.year, rec, m.n);
+        if (at <= 0) {
             RbFile("ct", m.mdt, m.year, 0);
             return -1;
         }
+        m.n = at;
         RbFile("get", m.mdt, m.year, m.n);
         rec = Rb;
         QV_STD::BitSet(rec.Status, RbPosted);
@@ -275,7 +281,65 @@ struct Keep {
 // Receipt bookings this copy is running now.
 int runningBookings = 0;
 
+// Messages a repair has told so far (RepairTell): a repair that ends without a word is
+// named by the run of repairs.
+int toldCount = 0;
+
+// What a left mark was doing, as its repair names it ("Die unterbrochene ...").
+QString leftWhat(const MarkData& m)
+{
+    const QString g = m.group;
+    if (m.kind == "VC")
+        return QStringLiteral("Die unterbrochene Guthabenverrechnung der Adresse %1 (%2)").arg(m.value(VcMarkAddress)).arg(g);
+    if (m.records.isEmpty()) return QStringLiteral("Eine unterbrochene Buchung (%1)").arg(g);
+    if (m.kind == "RB" || m.kind == "SR") {
+        const QString nr = QV_STD::RTrim(rt::decodeRecord<RbRecord>(m.records[0]).BelNr.str());
+        return (m.kind == "RB" ? QStringLiteral("Die unterbrochene Buchung des Belegs \"%1\" (%2)")
+                               : QStringLiteral("Die unterbrochene Löschung des Belegs \"%1\" (%2)"))
+            .arg(nr, g);
+    }
+    const ZbRecord pay = rt::decodeRecord<ZbRecord>(m.records[0]);
+    return (m.kind == "ZB" ? QStringLiteral("Die unterbrochene Zahlungsbuchung zum Beleg \"%1\" (%2) über %3")
+                           : QStringLiteral("Die unterbrochene Löschung der Zahlung zum Beleg \"%1\" (%2) über %3"))
+        .arg(QV_STD::RTrim(pay.BelNr.str()), g, QV_STD::AmtFormat(0, 0, pay.Betrag));
+}
+
+// The person books held back because a booking a copy left could not be finished: what
+// it was doing, by group, client and year. Its steps still have to change the books'
+// headers and the person accounts from the figures its mark noted: until it is finished,
+// no other booking may move them, so the books open for nobody but the repair.
+struct Held {
+    QString what;
+    QString mark;   // its mark: the hold ends with it, whoever finishes the booking
+    bool told = false;
+};
+std::map<std::tuple<QString, int, int>, Held> heldBooks;
+
+// The run of repairs is working: the books it repairs open for it.
+bool repairing = false;
+
 } // namespace
+
+QString RbBooksHeldBack(const QString& group, int mdt, int year)
+{
+    if (repairing || heldBooks.empty()) return QString();
+    const auto it = heldBooks.find({group.trimmed(), mdt, year});
+    if (it == heldBooks.end()) return QString();
+    if (!QFileInfo::exists(it->second.mark)) {
+        heldBooks.erase(it);
+        return QString();
+    }
+    return it->second.what;
+}
+
+void RbTellHeldBack(const QString& group, int mdt, int year, const QString& book, const QString& path)
+{
+    const auto it = heldBooks.find({group.trimmed(), mdt, year});
+    if (it == heldBooks.end() || it->second.told) return;
+    it->second.told = true;
+    RepairTell(it->second.what + QStringLiteral(" ist noch nicht abgeschlossen. Bis dahin bleibt das ") + book + " "
+               + QV_STD::FileNative(path) + QStringLiteral(" gesperrt; es wird nichts darin gebucht."));
+}
 
 void InstallFibuRepairs()
 {
@@ -304,6 +368,7 @@ void InstallFibuRepairs()
 
 void RepairTell(const QString& text)
 {
+    ++toldCount;
     if (QV_STD::ErrLogOn == -1)
         QV_STD::ErrLog("add", text);
     else
@@ -541,12 +606,20 @@ int RbRepairBookings(const QString& group, int mdt, int year, bool journalHeld)
     const QString g = group.trimmed();
     const QString pattern = "??MK" + (g.isEmpty() ? QStringLiteral("*") : g) + num(((year % 100) + 100) % 100, 2) + "_*."
         + num(mdt % 1000, 3);
+    // Held books are looked at again: what this run cannot finish holds them anew.
+    for (auto it = heldBooks.begin(); it != heldBooks.end();) {
+        const auto& [hg, hm, hy] = it->first;
+        if (hm == mdt && hy == year && (g.isEmpty() || hg == g)) it = heldBooks.erase(it);
+        else ++it;
+    }
     QStringList names = QDir(dir).entryList({pattern}, QDir::Files);
     if (names.isEmpty()) return 0;
     // A credit clearing goes on from the payments it booked: the payment bookings it
     // left are finished or taken back before it.
     std::stable_partition(names.begin(), names.end(), [](const QString& n) { return !n.startsWith("VC"); });
     running = true;
+    const bool wasRepairing = repairing;
+    repairing = true;
     const bool wasInside = insideFibuRepair;
     if (journalHeld) insideFibuRepair = true;
     Keep keep;
@@ -563,6 +636,7 @@ int RbRepairBookings(const QString& group, int mdt, int year, bool journalHeld)
         const bool named = markParse(readAll(f), m);
         if (named && (m.mdt != mdt || m.year != year)) continue;
         int r = 0;
+        const int toldBefore = toldCount;
         BookingMark progress(std::move(f), m);
         if (named && m.kind == "RB") r = repairOne(m, &progress);
         else if (named && m.kind == "ZB") r = RepairPaymentMark(m, &progress);
@@ -573,6 +647,12 @@ int RbRepairBookings(const QString& group, int mdt, int year, bool journalHeld)
         else if (named) r = RepairCancelMark(m, &progress);
         if (r == Later) continue;
         if (r < 0) {
+            // Left as it was (a book that did not open, a lock given up): the user learns
+            // which booking waits, once, and its books are held back until it is finished.
+            if (toldCount == toldBefore)
+                RepairTell(leftWhat(m) + QStringLiteral(" konnte nicht abgeschlossen werden. Es wurde nichts geändert; sie "
+                                                        "bleibt vermerkt und wird bei der nächsten Buchung fortgesetzt."));
+            heldBooks[{m.group, mdt, year}] = Held{leftWhat(m), path};
             repaired = -1;
             continue;
         }
@@ -580,6 +660,7 @@ int RbRepairBookings(const QString& group, int mdt, int year, bool journalHeld)
         if (r > 0 && repaired >= 0) ++repaired;
     }
     insideFibuRepair = wasInside;
+    repairing = wasRepairing;
     running = false;
     return repaired;
 }

@@ -119,6 +119,13 @@ QString RbBookingMarkName(const QString& group, int mdt, int year, qint64 pid, c
 // with entries of its own in memory; repairs that would write the journal wait for the
 // next call (their marks stay).
 int RbRepairBookings(const QString& group, int mdt, int year, bool journalHeld = false);
+// A booking of group, client mdt and year that the last RbRepairBookings could not finish
+// still has to change the group's book headers and person accounts from the figures its
+// mark noted: until a repair finishes it, the receipt and payment books of the group open
+// only for the repair. What waits ("Die unterbrochene ..."), "" when nothing holds them.
+QString RbBooksHeldBack(const QString& group, int mdt, int year);
+// Tells once per hold that the book (kind, path) stays closed, and why.
+void RbTellHeldBack(const QString& group, int mdt, int year, const QString& book, const QString& path);
 
 // What a mark holds, as read back by the repair.
 struct BookingMarkData {

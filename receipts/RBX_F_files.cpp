@@ -5,6 +5,7 @@
 // for another book than the open one closes that one first, so that a caller never
 // reads from or writes into a book of another client company, year or group.
 #include "RBX_F.h"
+#include "RBX_F_bookmark.h"
 #include "RBX_F_held.h"
 #include "RBX_F_person.h"
 
@@ -16,6 +17,7 @@
 #include "OpenRetry.h"
 #include "Paths.h"
 #include "FileStamp.h"
+#include "FileWhole.h"
 #include "MoveNote.h"
 #include "QV_FIL.h"
 #include "QV_STD.h"
@@ -608,6 +610,13 @@ int finishLeft(K& k, int mdt, int year, int nr)
     if (moving || !rt::fileExists(mark)) return 1;
     bool taken = false;
     if (take(k, mdt, year, 0, taken, true) != 1) return 1;
+    // A move is written only over a book that passes the check of every open: a cut or
+    // damaged book is told with its path and kept as it is, and its mark with it.
+    if (!bookSound<K>(nr, QV_STD::FileLof(nr), nullptr)) {
+        give(k, mdt, year, 0, taken);
+        reportDamaged(k, bookPath(k, mdt, year));
+        return 0;
+    }
     const QByteArray head = QV_STD::FileGetBytes(nr, 1, K::recLen);
     const int now = head.size() == K::recLen ? countOf<K>(head) : -1;
     // The book is still the one the mark was made of: its count the one before, or the
@@ -672,19 +681,71 @@ bool moveRecords(K& k, const Move& m, int mdt, int year)
     return true;
 }
 
+// The header of a new book, in k.head.
+template <class K>
+void newHead(K& k, int year)
+{
+    const rt::Fixed<3> g = k.head.Gruppe;
+    const qint16 jahr = k.head.Jahr;
+    k.head = {};
+    k.head.Gruppe = g;
+    k.head.Jahr = jahr;   // the receipt book's "put" sets it from the year argument
+    if constexpr (!K::isZb) k.head.Erstellt = today();
+    if (k.isRb()) k.head.Jahr = qint16(year);
+}
+
+// Makes the missing book at path under its header lock, whole with its header: another
+// copy opening it at the same moment finds no file or a new book, never an empty file it
+// would take for a cut one. false when it could not be made (or the lock was cancelled).
+template <class K>
+bool makeBook(K& k, int mdt, int year, const QString& path)
+{
+    bool taken = false;
+    if (take(k, mdt, year, 0, taken) != 1) return false;
+    newHead(k, year);
+    const QV_STD::Made made = QV_STD::FileMakeWhole(path, rt::encodeRecord(k.head), QV_STD::Cover::Held);
+    give(k, mdt, year, 0, taken);
+    return made != QV_STD::Made::Failed;
+}
+
+// Checks the book open as nr, stamped as stamp, as every open does. Another copy may
+// append or move records while it is read: a check that fails over a file that changed
+// meanwhile is made again, so that damage is told only of a book that stood still while
+// it was read. stamp ends as the file stood for the check that counts.
+template <class K>
+bool soundAsItStands(int nr, QV_STD::FileStampInfo& stamp, std::vector<qint16>* adr)
+{
+    for (int tries = 0;; ++tries) {
+        if (adr) adr->clear();
+        const qint64 len = stamp.size >= 0 ? stamp.size : QV_STD::FileLof(nr);
+        if (bookSound<K>(nr, len, adr)) return true;
+        const QV_STD::FileStampInfo now = QV_STD::FileStamp(nr);
+        if (now == stamp || tries == 8) return false;
+        stamp = now;
+    }
+}
+
 template <class K>
 int openBook(K& k, int mdt, int year)
 {
     const QString path = bookPath(k, mdt, year);
     if (path.isEmpty()) return 0;
-    bool existed = false;   // the book was there before this open
+    // A booking left unfinished still has to change what this book's header counts: it
+    // opens for its repair alone, as a damaged book opens for nobody.
+    if (K::isZb || k.isRb()) {
+        const QString group = k.head.Gruppe.str();
+        if (!RbBooksHeldBack(group, mdt, year).isEmpty()) {
+            RbTellHeldBack(group, mdt, year, bookKind(k), path);
+            return 0;
+        }
+    }
     if (k.st.fileNr != 0 && !samePath(k.st.path, path)) closeBook(k);
     if (k.st.fileNr == 0 && holdDepth > 0 && unpark(k, path)) {
         // Kept open by the hold: a move left beside it meanwhile is finished first.
         if (!finishLeftHeld(k, mdt, year)) return 0;
     } else if (k.st.fileNr == 0) {
         takeOverOld(k, mdt, year, path);
-        existed = QV_STD::FileExists(path);
+        if (!QV_STD::FileExists(path) && !makeBook(k, mdt, year, path)) return 0;
         // A cancelled open leaves the kind closed; the command then does nothing.
         const int nr = QV_STD::FileOpen("rs", path, k.recLen);
         if (nr == 0) return 0;
@@ -693,13 +754,13 @@ int openBook(K& k, int mdt, int year)
             QV_STD::FileClose(nr);
             return 0;
         }
-        const QV_STD::FileStampInfo stamp = QV_STD::FileStamp(nr);
-        const qint64 len = stamp.size >= 0 ? stamp.size : QV_STD::FileLof(nr);
+        QV_STD::FileStampInfo stamp = QV_STD::FileStamp(nr);
+        if (OnBookFound) OnBookFound(path);
         std::vector<qint16> adr;
         if (const Verdict* v = trusted(k, nr, path, stamp)) {
             // Unchanged since this copy checked it last: the check's findings hold.
             if (holdDepth > 0) adr = v->adr;
-        } else if (!bookSound<K>(nr, len, countRepair ? nullptr : &adr)) {
+        } else if (!soundAsItStands<K>(nr, stamp, countRepair ? nullptr : &adr)) {
             // Told and left as it is: no command reads or writes a damaged book.
             QV_STD::FileClose(nr);
             reportDamaged(k, path);
@@ -710,7 +771,7 @@ int openBook(K& k, int mdt, int year)
         k.st.fileNr = nr;
         k.st.path = path;
         if (holdDepth > 0) {
-            k.st.len = len;
+            k.st.len = stamp.size >= 0 ? stamp.size : -1;
             k.st.adrKnown = !countRepair;
             k.st.adr = std::move(adr);
         }
@@ -724,9 +785,9 @@ int openBook(K& k, int mdt, int year)
         k.st.len = -1;
         if (bookLen(k) == 0) {
             create(k, mdt, year);
-            // A book that was there with 0 bytes may have lost its records: say so.
-            if (existed)
-                QV_STD::FileEmptyRenewed(bookKind(k), path);
+            // Every new book is made with its header: one of 0 bytes was cut and may have
+            // lost its records. Say so.
+            QV_STD::FileEmptyRenewed(bookKind(k), path);
         }
         give(k, mdt, year, 0, taken);
     }
@@ -882,12 +943,7 @@ int put(K& k, int mdt, int year, int n)
 template <class K>
 int create(K& k, int mdt, int year)
 {
-    const rt::Fixed<3> g = k.head.Gruppe;
-    const qint16 jahr = k.head.Jahr;
-    k.head = {};
-    k.head.Gruppe = g;
-    k.head.Jahr = jahr;   // the receipt book's "put" sets it from the year argument
-    if constexpr (!K::isZb) k.head.Erstellt = today();
+    newHead(k, year);
     return put(k, mdt, year, 0);
 }
 

@@ -310,34 +310,37 @@ int RbJournalEntry(int mdt, const RbRecord& rb)
     return FIBU_U::JrnFindReceipt(mdt, rb);
 }
 
+std::vector<int> RbJournalEntries(int mdt, const RbRecord& rb)
+{
+    std::vector<int> places;
+    const int first = FIBU_U::JrnFindReceipt(mdt, rb);
+    if (first < 1) return places;
+    // The posting writes a receipt's entries as one run into the month of its date:
+    // the VAT and share entries stand right behind the main entry, with its date and
+    // person and a text beginning with ">".
+    using FIBU_F::Jrn;
+    const int y = rb.BelDatum.year(), per = rb.BelDatum.month();
+    FIBU_F::JrnFile("ot", mdt, y, per, 0);
+    FIBU_F::JrnFile("get", mdt, y, per, 0);
+    const int count = FIBU_F::JrnHead.Anz;
+    FIBU_F::JrnFile("get", mdt, y, per, first);
+    const FIBU_F::JrnRecord main = Jrn;
+    places.push_back(first);
+    for (int i = first + 1; i <= count; ++i) {
+        FIBU_F::JrnFile("get", mdt, y, per, i);
+        if (!(Jrn.Datum == main.Datum) || Jrn.UTyp != main.UTyp || Jrn.UIdx != main.UIdx
+            || !Jrn.Text.str().startsWith(QChar('>')))
+            break;
+        places.push_back(i);
+    }
+    FIBU_F::JrnFile("ct", mdt, y, per, 0);
+    return places;
+}
+
 int RbJournalDelete(int mdt, const RbRecord& rb)
 {
     // The places are found under the year's posting mark, as the deletes use them.
-    return FIBU_U::JrnDelFound(mdt, rb.BelDatum, [&] {
-        std::vector<int> places;
-        const int first = FIBU_U::JrnFindReceipt(mdt, rb);
-        if (first < 1) return places;
-        // The posting writes a receipt's entries as one run into the month of its date:
-        // the VAT and share entries stand right behind the main entry, with its date and
-        // person and a text beginning with ">".
-        using FIBU_F::Jrn;
-        const int y = rb.BelDatum.year(), per = rb.BelDatum.month();
-        FIBU_F::JrnFile("ot", mdt, y, per, 0);
-        FIBU_F::JrnFile("get", mdt, y, per, 0);
-        const int count = FIBU_F::JrnHead.Anz;
-        FIBU_F::JrnFile("get", mdt, y, per, first);
-        const FIBU_F::JrnRecord main = Jrn;
-        places.push_back(first);
-        for (int i = first + 1; i <= count; ++i) {
-            FIBU_F::JrnFile("get", mdt, y, per, i);
-            if (!(Jrn.Datum == main.Datum) || Jrn.UTyp != main.UTyp || Jrn.UIdx != main.UIdx
-                || !Jrn.Text.str().startsWith(QChar('>')))
-                break;
-            places.push_back(i);
-        }
-        FIBU_F::JrnFile("ct", mdt, y, per, 0);
-        return places;
-    });
+    return FIBU_U::JrnDelFound(mdt, rb.BelDatum, [&] { return RbJournalEntries(mdt, rb); });
 }
 
 int ZbJournalDelete(int mdt, const ZbRecord& zb)
@@ -569,9 +572,21 @@ int repairPaymentCancel(const BookingMarkData& m, BookingMark* progress)
     }
     if (m.step < SzStepMarked) progress->step(n, SzStepMarked);
     // The receipt's paid amount, once: it still holds the amount it had before.
-    const int idx = int(m.value(1));
+    int idx = int(m.value(1));
     if (idx > 0 && m.step < SzStepHeader) {
-        if (RbFile("lock", mdt, year, idx) != 1) return -1;
+        // The payment's receipt, found by its number and date under its lock: another
+        // copy may have moved it since the mark noted its place.
+        RbRecord who;
+        who.BelNr = pay.BelNr;
+        who.BelDatum = pay.BelDatum;
+        idx = RbLockKept(mdt, year, who, idx);
+        if (idx < 0) return -1;
+        if (idx == 0) {
+            RepairTell(what + QStringLiteral(" konnte nicht abgeschlossen werden: der Beleg \"%1\" steht nicht mehr im "
+                                             "Belegbuch. Es wurde nichts geändert; die Löschung bleibt vermerkt.")
+                                  .arg(RTrim(pay.BelNr.str())));
+            return -1;
+        }
         RbFile("get", mdt, year, idx);
         const double before = double(m.value(2)) / 100.0;
         const bool wasPaid = paidUp(Rb.Brutto, before, Rb.Skonto);

@@ -15,6 +15,7 @@
 
 #include <QList>
 #include <functional>
+#include <vector>
 #include <QString>
 #include <QStringList>
 
@@ -136,6 +137,9 @@ int ZbCancelMarked(int mdt, int n, int entry, const std::function<int()>& journa
 // and shares), found under the year's posting mark (FIBU_U::JrnDelFound). The number of
 // entries deleted; 0 when the main entry is not found; below 0 as JrnDelFound.
 int RbJournalDelete(int mdt, const RBX_F::RbRecord& rb);
+// The places of those entries in the month journal of rb's date, found by who they are
+// (the main entry first); none when the main entry is not there.
+std::vector<int> RbJournalEntries(int mdt, const RBX_F::RbRecord& rb);
 // The same for the entry of payment zb.
 int ZbJournalDelete(int mdt, const RBX_F::ZbRecord& zb);
 // Why JrnDelFound's result (below 0) for the month of date deleted nothing, with the path.

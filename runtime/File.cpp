@@ -120,8 +120,8 @@ bool File::resize(qint64 size)
 
 QByteArray File::readAt(qint64 offset, qint64 len) const
 {
-    QByteArray out(len, '\0');
-    if (fd_ < 0 || len <= 0) return out;
+    if (fd_ < 0 || len <= 0) return QByteArray();
+    QByteArray out(len, Qt::Uninitialized);
     qint64 done = 0;
     while (done < len) {
         ssize_t r = ::pread(fd_, out.data() + done, size_t(len - done), off_t(offset + done));
@@ -129,6 +129,8 @@ QByteArray File::readAt(qint64 offset, qint64 len) const
         if (r <= 0) break;
         done += r;
     }
+    // What the file does not hold is not read: a cut file must not pass for a whole one.
+    out.truncate(done);
     return out;
 }
 

@@ -35,7 +35,8 @@ public:
 
     qint64 size() const;
     bool resize(qint64 size);
-    // Reads len bytes at offset; bytes beyond the end of the file read as zero.
+    // Reads len bytes at offset; a file ending before offset + len gives fewer bytes
+    // (none when it ends before offset or cannot be read).
     QByteArray readAt(qint64 offset, qint64 len) const;
     // Reads len bytes into out (its allocation reused when large enough); bytes past the
     // end of the file read as 0.
@@ -47,7 +48,8 @@ public:
     bool writeAt(qint64 offset, const QByteArray& bytes);
     bool flush();
 
-    // Record access: record n (1-based) of length recLen lies at (n - 1) * recLen.
+    // Record access: record n (1-based) of length recLen lies at (n - 1) * recLen; a
+    // record the file does not hold whole reads short.
     QByteArray readRecord(qint64 n, int recLen) const { return readAt((n - 1) * recLen, recLen); }
     bool writeRecord(qint64 n, const QByteArray& bytes) { return writeAt((n - 1) * qint64(bytes.size()), bytes); }
     qint64 recordCount(int recLen) const { return recLen > 0 ? size() / recLen : 0; }

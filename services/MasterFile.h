@@ -99,6 +99,7 @@ public:
     using Head = typename Spec::Head;
     // The master file's record length: its header and its records are of one size.
     static constexpr int StmLen = rt::recordSize<typename Spec::Stm>();
+    static constexpr int ValLen = rt::recordSize<typename Spec::Val>();
 
     // The files' use for the length of a scope.
     struct Use {
@@ -253,6 +254,9 @@ public:
                         // record past the end reads) before the header counts it.
                         if (r == 1 && fileRecords() < h.*Spec::Field.Count)
                             QV_STD::FilePut(s.stmNr, qint64(h.*Spec::Field.Count) + 1, QByteArray(StmLen, '\0'));
+                        // So does the values file, which holds every record the header counts.
+                        if (r == 1 && QV_STD::FileLof(s.valNr) / ValLen <= h.*Spec::Field.Count)
+                            QV_STD::FilePut(s.valNr, qint64(h.*Spec::Field.Count) + 1, QByteArray(ValLen, '\0'));
                         writeHead(h);
                         s.headSeen = rt::encodeRecord(Spec::head());
                     }
@@ -335,6 +339,7 @@ private:
         QByteArray headSeen;
         int holdDepth = 0;       // Hold depth: files not in use stay open while > 0
         std::pair<int, int> dropped{0, 0};   // numbers the last "recreate" stopped counting
+        QString refused;         // the file the last open found damaged, "" when none
     };
     static inline State s;
 
@@ -451,9 +456,22 @@ private:
         return h.*Spec::Field.Count <= records;
     }
 
+    // The records the header of the master open as nr counts (0 without a header); with
+    // mend, no more than the file holds.
+    static int countedRecords(int nr, bool mend)
+    {
+        if (QV_STD::FileLof(nr) < StmLen) return 0;
+        Head h;
+        QV_STD::FileGetRec(nr, 1, h);
+        if (!tagged(h)) return 0;
+        const int count = qMax(0, int(h.*Spec::Field.Count));
+        return mend ? qMin(count, int(QV_STD::FileLof(nr) / StmLen - 1)) : count;
+    }
+
     static void report(int nr, const QString& path)
     {
         QV_STD::FileClose(nr);
+        s.refused = path;
         Spec::damaged(path);
     }
 
@@ -467,6 +485,7 @@ private:
             return 1;
         }
         closeIfOpen();
+        s.refused.clear();
         if (!QV_STD::FileExists(b + "STM.qvd") && QV_STD::FileExists(Spec::oldBase() + "STM.DAT")) Spec::migrate();
         const bool existed = QV_STD::FileExists(b + "STM.qvd");
         // A cancelled "Netzwerk" box ends the open with 0; the caller stops.
@@ -486,14 +505,21 @@ private:
                 return 0;
             }
         }
-        const int val = QV_STD::FileOpen("rs", b + "VAL.qvd", rt::recordSize<typename Spec::Val>());
+        // The records the values file must hold: those the header counts, read before the
+        // values file's length (a new record's values are written before the header
+        // counts it); a master being mended counts at most what it holds.
+        const int counted = countedRecords(stm, mend);
+        const int val = QV_STD::FileOpen("rs", b + "VAL.qvd", ValLen);
         if (val == 0) {
             QV_STD::FileClose(stm);
             return 0;
         }
-        // Every values record is written whole: a file cut inside one lost part of the
-        // values, and a write past its end would hide the cut. Told and left as it is.
-        if (QV_STD::FileLof(val) % rt::recordSize<typename Spec::Val>() != 0) {
+        // Every values record is written whole, and before the header counts it: a file
+        // cut inside one lost part of the values, one that holds fewer records than the
+        // header counts (or none) lost addresses' values, and a write past its end would
+        // hide the cut. Told and left as it is.
+        const qint64 valLen = QV_STD::FileLof(val);
+        if (valLen % ValLen != 0 || (counted > 0 && valLen / ValLen < qint64(counted) + 1)) {
             QV_STD::FileClose(val);
             report(stm, b + "VAL.qvd");
             return 0;
@@ -688,6 +714,9 @@ public:
     // header's count ({0, 0} when it took none), and the master file.
     static std::pair<int, int> Dropped() { return s.dropped; }
     static QString MasterPath() { return Spec::base() + "STM.qvd"; }
+    // The file (master or values) for which the last open refused the files as damaged;
+    // "" when it refused none.
+    static QString RefusedPath() { return s.refused; }
 };
 
 } // namespace master

@@ -181,7 +181,8 @@ QString FilePath(int fileNr);      // native path of the open file, "" when none
 int FileRecLen(int fileNr);        // record length of a random open, else 0
 qint64 FileLof(int fileNr);        // length of the file in bytes (LOF)
 
-// Binary access at byte position pos (1-based, as Get/Put of a binary file).
+// Binary access at byte position pos (1-based, as Get/Put of a binary file). A file
+// that ends sooner gives the bytes it holds, no more.
 QByteArray FileGetBytes(int fileNr, qint64 pos, qint64 len);
 // FileGetBytes into a buffer the caller keeps, so that repeated large reads reuse it.
 // Bytes past the end read as 0; false when the file is not open for reading.

@@ -304,8 +304,10 @@ FileStampInfo FileStamp(int fileNr)
 QByteArray FileGet(int fileNr, qint64 recNo)
 {
     const OpenFile* f = find(fileNr);
-    if (!f || f->recLen <= 0 || recNo < 1) return QByteArray();
-    return FileGetBytes(fileNr, (recNo - 1) * f->recLen + 1, f->recLen);
+    if (!f || !f->mode->read || f->recLen <= 0 || recNo < 1) return QByteArray();
+    QByteArray rec = FileGetBytes(fileNr, (recNo - 1) * f->recLen + 1, f->recLen);
+    rec.resize(f->recLen, '\0');
+    return rec;
 }
 
 bool FilePut(int fileNr, qint64 recNo, const QByteArray& bytes)
@@ -534,6 +536,8 @@ bool FileLineInput(int fileNr, QString& line)
     constexpr qint64 Chunk = 8192;
     for (;;) {
         const QByteArray part = f->file.readAt(f->pos, qMin(Chunk, size - f->pos));
+        // Cut by another copy since its length was taken: the line ends where the file does.
+        if (part.isEmpty()) break;
         const int cr = part.indexOf('\r');
         if (cr < 0) {
             bytes += part;

@@ -178,13 +178,21 @@ void ADRBOOK::AdrRepair()
     AdrClose();
     AdrHead.Grp = grp;
     const QString title = QStringLiteral("Adressbuch reparieren");
-    AdrOps::Repair(
+    QString why;
+    const bool done = AdrOps::Repair(
         [&] {
             return rt::MsgBox(QStringLiteral("Soll die Index-Datei neu erstellt werden?"),
                               rt::YesNo | rt::Question | rt::DefaultButton2, title)
                    == rt::Answer::Yes;
         },
-        [&] { rt::MsgBox(QStringLiteral("Führen Sie eine volle Reorganisation durch!"), rt::OkOnly | rt::Exclamation, title); });
+        [&] { rt::MsgBox(QStringLiteral("Führen Sie eine volle Reorganisation durch!"), rt::OkOnly | rt::Exclamation, title); },
+        &why);
+    // The user learns what the repair did, or why it did nothing: a damaged file is told
+    // only once, so the open's box may not come again.
+    if (done)
+        rt::MsgBox(QStringLiteral("Das Adressbuch wurde geprüft und wiederhergestellt."), rt::OkOnly | rt::Information, title);
+    else
+        rt::MsgBox(QStringLiteral("Das Adressbuch wurde nicht wiederhergestellt.\r\n") + why, rt::OkOnly | rt::Exclamation, title);
     AdrHead.Grp = grp;
     AdrOpen();
 }

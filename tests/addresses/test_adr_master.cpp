@@ -29,6 +29,8 @@ void writeBook(const AdrDir& d, const QString& grp, int recMax, int anzd, int re
     QByteArray bytes = rt::encodeRecord(h);
     bytes.append(QByteArray((records - 1) * 256, ' '));
     ASSERT_TRUE(writeAll(d.book(grp + "STM.qvd"), bytes));
+    // The values file holds a record for each the master holds, as every writer leaves it.
+    ASSERT_TRUE(writeAll(d.book(grp + "VAL.qvd"), QByteArray(qsizetype(records) * rt::recordSize<AdrValRecord>(), '\0')));
 }
 
 int newAddress(int mdt = 1)
@@ -161,6 +163,7 @@ TEST(AdrBook, HeaderReadKeepsTheSelectedGroupAndCompletesTheWorkingYear)
     AdrDir d("DBT");
     writeBook(d, "MTR", 2, 2, 3);
     QFile::rename(d.book("MTRSTM.qvd"), d.book("DBTSTM.qvd"));
+    QFile::rename(d.book("MTRVAL.qvd"), d.book("DBTVAL.qvd"));
     // A header without working year gets the global one, in the file too.
     QByteArray bytes = readAll(d.book("DBTSTM.qvd"));
     bytes[17] = 0;

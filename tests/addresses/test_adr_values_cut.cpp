@@ -19,6 +19,9 @@ TEST(AdrValuesCut, ACutValuesFileIsReportedAndLeftByteForByte)
         {"1 byte", 1},
         {"3,000 bytes", 3000},
         {"inside the last address", 6 * ValLen + 100},
+        {"at the end of the fourth address", 5 * ValLen},
+        {"before the first address", ValLen},
+        {"emptied", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

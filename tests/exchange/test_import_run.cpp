@@ -356,6 +356,10 @@ TEST(ImportRun, FullAddressBookStopsAtTheFirstRowItCannotTake)
         ASSERT_TRUE(stm.resize(qint64(IDX_F::IdxMaxPos) * 256));
         stm.seek(0);
         stm.write(rt::encodeRecord(h));
+        // The values file holds a record for each address the master holds.
+        QFile val(env.data("ADRBOOK/DBTVAL.qvd"));
+        ASSERT_TRUE(val.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(val.resize(qint64(IDX_F::IdxMaxPos) * rt::recordSize<ADR_F::AdrValRecord>()));
     }
     adrtest::AdrDir::reset();
     Import::Table t = tableOf({"NNAME"}, {{"Letzte"}, {"Zuviel"}, {"Auch"}});

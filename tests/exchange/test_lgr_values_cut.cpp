@@ -21,6 +21,9 @@ TEST(LgrValuesCut, ACutValuesFileIsReportedAndLeftByteForByte)
         {"1 byte", 1},
         {"3,000 bytes", 3000},
         {"inside the last product", 6 * ValLen + 100},
+        {"at the end of the third product", 4 * ValLen},
+        {"before the first product", ValLen},
+        {"emptied", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

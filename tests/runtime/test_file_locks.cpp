@@ -9,7 +9,9 @@
 
 using rt::test::TempDataDir;
 
-TEST(File, RecordsReadZeroPastTheEnd)
+// A hole inside the file reads as zeros; what lies past its end is not read at all, so
+// that a cut file never passes for a whole one.
+TEST(File, ReadsPastTheEndAreShort)
 {
     TempDataDir dir;
     rt::File f;
@@ -18,7 +20,9 @@ TEST(File, RecordsReadZeroPastTheEnd)
     EXPECT_EQ(f.size(), 12);
     EXPECT_EQ(f.readRecord(1, 4), QByteArray(4, '\0'));
     EXPECT_EQ(f.readRecord(3, 4), QByteArray("abcd"));
-    EXPECT_EQ(f.readRecord(9, 4), QByteArray(4, '\0'));
+    EXPECT_EQ(f.readRecord(9, 4), QByteArray());
+    EXPECT_EQ(f.readAt(10, 4), QByteArray("cd"));
+    EXPECT_EQ(f.readAt(12, 4), QByteArray());
     EXPECT_EQ(f.recordCount(4), 3);
 }
 

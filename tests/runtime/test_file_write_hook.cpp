@@ -19,7 +19,7 @@ TEST(FileWriteHook, CalledBeforeEachWriteAndCut)
     {
         rt::File f;
         ASSERT_TRUE(f.open(p, rt::File::ReadWrite, true));
-        EXPECT_EQ(f.readAt(0, 4), QByteArray(4, '\0'));
+        EXPECT_EQ(f.readAt(0, 4), QByteArray());
         EXPECT_TRUE(f.writeRecord(1, "abcd"));
         EXPECT_TRUE(f.writeRecord(2, "efgh"));
         EXPECT_TRUE(f.resize(4));

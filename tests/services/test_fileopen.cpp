@@ -208,6 +208,9 @@ TEST(FileOpen, RecordsBytesAndLinesThroughFileNumbers)
     EXPECT_EQ(QV_STD::FileGet(nr, 1), QByteArray(4, '\0'));
     EXPECT_EQ(QV_STD::FileGet(nr, 2), "abcd");
     EXPECT_EQ(QV_STD::FileGetBytes(nr, 6, 2), "bc");
+    // Bytes are read as far as the file holds them; a record, as a whole record.
+    EXPECT_EQ(QV_STD::FileGetBytes(nr, 7, 4), "cd");
+    EXPECT_EQ(QV_STD::FileGet(nr, 3), QByteArray(4, '\0'));
     QV_STD::FileClose(nr);
     EXPECT_FALSE(QV_STD::FileIsOpen(nr));
 

@@ -161,7 +161,8 @@ TEST(AdrBookOps, MainRoad)
     // "&Wiederherstellen" brings it back.
     {
         MsgScript boxes{{"Prüfung und Wiederherstellung des Adressbuches starten", Answer::Ok},
-                        {"Soll die Index-Datei neu erstellt werden?", Answer::No}};
+                        {"Soll die Index-Datei neu erstellt werden?", Answer::No},
+                        {"Das Adressbuch wurde geprüft und wiederhergestellt."}};
         w->menuArray(1)->trigger(7);
         EXPECT_TRUE(boxes.done());
     }
@@ -286,6 +287,31 @@ TEST(AdrBookOps, InfoTelSearchAndACancelledSearch)
     closeBook(w);
 }
 
+// A values file cut at the end of an address while the book is shown: the repair writes
+// nothing and its last box says why, with the file's path.
+TEST(AdrBookOps, RepairOfACutValuesFileSaysWhyItDidNothing)
+{
+    BookEnv env("DBT");
+    env.fill(3);
+    ADRBOOK* w = openBook("DBT");
+    const QString path = env.book("DBTVAL.qvd");
+    QByteArray values = adrtest::readAll(path);
+    ASSERT_EQ(values.size(), 4 * rt::recordSize<AdrValRecord>());
+    values.truncate(2 * rt::recordSize<AdrValRecord>());
+    ASSERT_TRUE(adrtest::writeAll(path, values));
+    const QString native = QFileInfo(path).absoluteFilePath();
+    {
+        MsgScript boxes{{"Prüfung und Wiederherstellung des Adressbuches starten", Answer::Ok},
+                        {"Adressdatei beschädigt: " + native},
+                        {"Das Adressbuch wurde nicht wiederhergestellt.\r\nDie Datei " + native
+                         + " ist beschädigt. Sie bleibt unverändert erhalten."}};
+        w->MenuCmd(1, 7);
+        EXPECT_TRUE(boxes.done());
+    }
+    EXPECT_EQ(adrtest::readAll(path), values);
+    closeBook(w);
+}
+
 TEST(AdrBookOps, RepairMayDropTheIndex)
 {
     BookEnv env("DBT");
@@ -295,7 +321,8 @@ TEST(AdrBookOps, RepairMayDropTheIndex)
     {
         MsgScript boxes{{"Prüfung und Wiederherstellung des Adressbuches starten", Answer::Ok},
                         {"Soll die Index-Datei neu erstellt werden?", Answer::Yes},
-                        {"Führen Sie eine volle Reorganisation durch!", Answer::Ok}};
+                        {"Führen Sie eine volle Reorganisation durch!", Answer::Ok},
+                        {"Das Adressbuch wurde geprüft und wiederhergestellt."}};
         w->MenuCmd(1, 7);
         EXPECT_TRUE(boxes.done());
         EXPECT_EQ(boxes.seen()[1].title, "Adressbuch reparieren");
@@ -427,7 +454,9 @@ TEST(AdrBookOps, AnotherCopyStopsTheDelete)
         // Closing the book writes its header, which the other copy's lock holds off too.
         MsgScript boxes{{"Prüfung und Wiederherstellung des Adressbuches starten", Answer::Ok},
                         {"Datei ist in Bearbeitung!", Answer::Cancel},
-                        {"Datei ist in Bearbeitung!", Answer::Cancel}};
+                        {"Datei ist in Bearbeitung!", Answer::Cancel},
+                        {"Das Adressbuch wurde nicht wiederhergestellt.\r\nDas Adressbuch ist an einem anderen "
+                         "Arbeitsplatz in Bearbeitung."}};
         w->MenuCmd(1, 7);
         EXPECT_TRUE(boxes.done());
     }

@@ -1,0 +1,142 @@
+// The repair of a receipt booking finds its receipt by number and date, under the
+// receipt's lock, wherever other copies' removals have moved it since the mark noted its
+// place.
+#include "PaymentTestSupport.h"
+#include "RBX_F_bookmark.h"
+#include "RbLists.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+using namespace RBX_F;
+using rbxtest::BookYear;
+using rbxtest::PostDir;
+
+namespace {
+
+constexpr int Y = BookYear;
+
+double clearing()
+{
+    const auto b = rbxtest::balances(3);
+    return b.count("1400") ? b.at("1400") : 0.0;
+}
+
+QStringList marks(const PostDir& d) { return QDir(d.year(1, Y)).entryList({"??MK*"}, QDir::Files); }
+
+// Receipts R-1..R-3 of one customer; its number.
+int bookThree()
+{
+    const int kd = PostDir::address("DBT", "KD001", "Kunde GmbH");
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_EQ(paytest::book("DBT", paytest::receipt(QStringLiteral("R-%1").arg(i), kd, 100.0 * i, 19.0 * i)), i);
+    paytest::closeBooks();
+    return kd;
+}
+
+// Removes R-1 as the lists do while copy holds what the removal waits for: at the first
+// box the copy ends, and Retry goes on.
+void removeFirstBeside(rt::test::Helper& copy)
+{
+    bool killed = false;
+    rt::test::ScopedDialogHandler h([&](const rt::DialogRequest&) {
+        if (killed) return rt::DialogReply{rt::Answer::Ok, {}, {}};
+        copy.kill();
+        killed = true;
+        return rt::DialogReply{rt::Answer::Retry, {}, {}};
+    });
+    RbHead.Gruppe = "DBT";
+    RbFile("get", 1, Y, 1);
+    EXPECT_EQ(RbLists::RbCancel(1, 1), 1);
+    EXPECT_TRUE(killed) << "the removal waited for the copy";
+    paytest::closeBooks();
+}
+
+// The boxes of a booking of receipt r, each answered Ok.
+QString bookTelling(const RbRecord& r, int expected)
+{
+    QStringList told;
+    rt::test::ScopedDialogHandler h([&](const rt::DialogRequest& req) {
+        told << req.text;
+        return rt::DialogReply{rt::Answer::Ok, {}, {}};
+    });
+    EXPECT_EQ(paytest::book("DBT", r), expected);
+    paytest::closeBooks();
+    return told.join("\n");
+}
+
+} // namespace
+
+// A copy books R-4 and ends after its journal entries while it holds R-4; R-5 is booked
+// beside it, and a removal of R-1 waits for R-4's lock until the copy is gone. R-4 now
+// stands where the mark's place is R-5's: the next booking's repair finishes R-4, never
+// R-5, and every figure counts each receipt once.
+TEST(RepairFindsItsReceipt, AfterARemovalMovedItTheRepairFinishesItsOwnReceipt)
+{
+    PostDir d;
+    rt::test::Restore<int> mdt(MDT_F::MdtNr, 1);
+    const int kd = bookThree();
+    // R-4 is appended and posted; the copy stops holding it, before its bit and its
+    // person account.
+    auto copy = rt::test::spawnHelper("rb-book-and-stop", d.dir,
+                                      {QString::number(RbStepJournal), "DBT", "R-4", QString::number(kd), "100", "19"});
+    ASSERT_TRUE(copy->ready());
+    ASSERT_EQ(paytest::book("DBT", paytest::receipt("R-5", kd, 200, 38)), 5);
+    paytest::closeBooks();
+    removeFirstBeside(*copy);
+    ASSERT_EQ(paytest::receiptNumbers(), (QStringList{"R-2", "R-3", "R-4", "R-5"}));
+    ASSERT_EQ(marks(d).size(), 1);
+
+    const QString all = bookTelling(paytest::receipt("R-6", kd, 10, 1.9), 5);
+    EXPECT_TRUE(all.contains("Buchung des Belegs \"R-4\" (DBT) wurde abgeschlossen.")) << qPrintable(all);
+    EXPECT_FALSE(all.contains("\"R-5\"")) << qPrintable(all);
+    EXPECT_TRUE(marks(d).isEmpty());
+    EXPECT_NE(QV_STD::BitTest(paytest::stored("DBT", 3).Status, RbPosted), 0) << "R-4 is posted";
+    paytest::closeBooks();
+    paytest::expectReceiptsAgree("DBT");
+    EXPECT_NEAR(paytest::vrrMonth("DBT", kd, 3), clearing(), 0.001) << "each receipt moved the person account once";
+    paytest::expectBooksAgree();
+}
+
+// The repair's receipt is held by another copy and the "Daten in Bearbeitung!" box is
+// answered Cancel: a box names the booking left, nothing is written, and its mark stays
+// for the next repair, which finishes it once the receipt is free.
+TEST(RepairFindsItsReceipt, ALockBoxAnsweredCancelNamesTheBookingLeft)
+{
+    PostDir d;
+    rt::test::Restore<int> mdt(MDT_F::MdtNr, 1);
+    const int kd = bookThree();
+    {
+        auto copy = rt::test::spawnHelper("rb-book-and-stop", d.dir,
+                                          {QString::number(RbStepJournal), "DBT", "R-4", QString::number(kd), "100", "19"});
+        ASSERT_TRUE(copy->ready());
+        copy->kill();
+    }
+    auto holder = rt::test::spawnHelper("rbx-lock", d.dir, QStringList{"RB", "DBT", "1", QString::number(Y), "4"});
+    ASSERT_TRUE(holder->ready());
+    const auto before = fibutest::snapshot(d.dir.data());
+    {
+        rt::test::MsgScript boxes{{"Daten in Bearbeitung!", rt::Answer::Cancel},
+                                  {"Die unterbrochene Buchung des Belegs \"R-4\" (DBT) konnte nicht abgeschlossen werden."}};
+        EXPECT_LT(RbRepairBookings("DBT", 1, Y), 0);
+        EXPECT_TRUE(boxes.done());
+    }
+    paytest::closeBooks();
+    const auto after = fibutest::snapshot(d.dir.data());
+    for (const auto& [p, bytes] : before) EXPECT_TRUE(after.count(p) && after.at(p) == bytes) << qPrintable(p);
+    EXPECT_EQ(marks(d).size(), 1);
+
+    EXPECT_EQ(holder->send("release"), "released");
+    holder->finish();
+    {
+        rt::test::MsgScript boxes{{"Die unterbrochene Buchung des Belegs \"R-4\" (DBT) wurde abgeschlossen."}};
+        EXPECT_EQ(RbRepairBookings("DBT", 1, Y), 1);
+        EXPECT_TRUE(boxes.done());
+    }
+    paytest::closeBooks();
+    EXPECT_TRUE(marks(d).isEmpty());
+    paytest::expectReceiptsAgree("DBT");
+    EXPECT_NEAR(paytest::vrrMonth("DBT", kd, 3), clearing(), 0.001);
+    paytest::expectBooksAgree();
+}

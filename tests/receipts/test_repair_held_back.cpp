@@ -1,0 +1,114 @@
+// A repair that cannot finish holds the group's person books back: the cancellation of a
+// payment is cut between its header note and its header write while its payment book does
+// not open; the next receipt of the same customer is not booked meanwhile (its figures
+// are those the repair still has to change), and the user is told which booking waits.
+// With the payment book back, the repair finishes from its note, the receipt is booked,
+// and the header and person account hold each movement once.
+#include "PaymentTestSupport.h"
+#include "RBX_F_bookmark.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+using namespace RBX_F;
+using rbxtest::BookYear;
+using rbxtest::PostDir;
+
+namespace {
+
+constexpr int Y = BookYear;
+constexpr int Noted = 200;   // a copy stopped after its mark named step + Noted
+
+double clearing()
+{
+    const auto b = rbxtest::balances(3);
+    return b.count("1400") ? b.at("1400") : 0.0;
+}
+
+QStringList marks(const PostDir& d) { return QDir(d.year(1, Y)).entryList({"??MK*"}, QDir::Files); }
+
+// Every box of a scope, each answered Ok.
+struct Boxes {
+    QStringList texts;
+    rt::test::ScopedDialogHandler h{[this](const rt::DialogRequest& r) {
+        texts << r.text;
+        return rt::DialogReply{rt::Answer::Ok, {}, {}};
+    }};
+    QString all() const { return texts.join("\n"); }
+};
+
+struct Step {
+    const char* name;
+    int stop;   // where the cancelling copy is killed
+};
+
+const Step Steps[] = {
+    {"BetweenHeaderNoteAndHeaderWrite", Noted + SzStepHeader},
+    {"BetweenPersonNoteAndPersonWrite", Noted + SzStepClearing},
+};
+
+void PrintTo(const Step& s, std::ostream* os) { *os << s.name; }
+
+class RepairHeldBack : public ::testing::TestWithParam<Step> {};
+
+TEST_P(RepairHeldBack, NoBookingMovesTheFiguresTheRepairStillChanges)
+{
+    PostDir d;
+    rt::test::Restore<int> mdt(MDT_F::MdtNr, 1);
+    const int kd = PostDir::address("DBT", "KD001", "Kunde GmbH");
+    for (int i = 1; i <= 3; ++i)
+        ASSERT_EQ(paytest::book("DBT", paytest::receipt(QStringLiteral("R-%1").arg(i), kd, 100.0 * i, 19.0 * i)), i);
+    paytest::prepare("DBT", 1, rt::PackedDate(Y, 3, 20));
+    Zb.Betrag = 50;
+    ASSERT_EQ(paytest::bookPayment("DBT"), 1);
+    paytest::closeBooks();
+
+    auto copy = rt::test::spawnHelper("st-cancel-and-stop", d.dir,
+                                      {QString::number(GetParam().stop), "SZ", "DBT", "1"});
+    ASSERT_TRUE(copy->ready());
+    copy->kill();
+    ASSERT_EQ(marks(d).size(), 1);
+
+    // The payment book does not open: its header counts payments the file lacks.
+    const QString zbPath = QDir(d.year(1, Y)).filePath(BookFileName("ZB", "DBT", 1, Y));
+    const QByteArray zbBytes = rt::test::readAll(zbPath);
+    QByteArray spoilt = zbBytes;
+    ZbHeadRecord h = rt::decodeRecord<ZbHeadRecord>(spoilt.left(rt::recordSize<ZbHeadRecord>()));
+    h.AnzDat = 40;
+    spoilt.replace(0, rt::recordSize<ZbHeadRecord>(), rt::encodeRecord(h));
+    ASSERT_TRUE(rt::test::writeAll(zbPath, spoilt));
+    const QString rbPath = QDir(d.year(1, Y)).filePath(BookFileName("RB", "DBT", 1, Y));
+    const QByteArray rbBytes = rt::test::readAll(rbPath);
+    {
+        Boxes told;
+        paytest::book("DBT", paytest::receipt("R-4", kd, 200, 38));
+        paytest::closeBooks();
+        EXPECT_FALSE(told.all().contains("wurde abgeschlossen")) << qPrintable(told.all());
+        EXPECT_TRUE(told.all().contains("ist noch nicht abgeschlossen")) << qPrintable(told.all());
+        EXPECT_TRUE(told.all().contains("\"R-1\"")) << qPrintable(told.all());
+    }
+    EXPECT_EQ(rt::test::readAll(rbPath), rbBytes) << "nothing was booked into the held receipt book";
+    EXPECT_EQ(marks(d).size(), 1);
+
+    // The payment book is back: the next booking's repair finishes the cancellation from
+    // its note, then the receipt is booked.
+    ASSERT_TRUE(rt::test::writeAll(zbPath, zbBytes));
+    {
+        Boxes told;
+        EXPECT_EQ(paytest::book("DBT", paytest::receipt("R-4", kd, 200, 38)), 4);
+        EXPECT_TRUE(told.all().contains("wurde abgeschlossen.")) << qPrintable(told.all());
+    }
+    paytest::closeBooks();
+    EXPECT_TRUE(marks(d).isEmpty());
+    EXPECT_EQ(paytest::paymentCount("DBT"), 0);
+    paytest::closeBooks();
+    paytest::expectReceiptsAgree("DBT");
+    EXPECT_NEAR(paytest::vrrMonth("DBT", kd, 3), clearing(), 0.001) << "the person account moved once for each";
+    paytest::expectBooksAgree();
+}
+
+INSTANTIATE_TEST_SUITE_P(PaymentCancel, RepairHeldBack, ::testing::ValuesIn(Steps),
+                         [](const ::testing::TestParamInfo<Step>& i) { return std::string(i.param.name); });
+
+} // namespace
