@@ -362,24 +362,34 @@ int repairPayment(const RBX_F::BookingMarkData& m, BookingMark* progress)
         progress->step(n, ZbStepRecord);
     }
 
-    // The receipt, where it still stands at its number; written once.
+    // The receipt, found by its number and date under its lock (another copy may have
+    // moved it since the mark named its place); written once.
     const RbRecord after = paidReceipt(mine, pay, outcome, quint16(m.value(ZbMarkClearStatus)));
+    bool gone = false;
     if (m.step < ZbStepHeader) {
-        if (RbFile("lock", mdt, year, n) != 1) return -1;
-        RbFile("get", mdt, year, n);
-        const bool same = Rb.BelNr == pay.BelNr && Rb.BelDatum == pay.BelDatum;
-        if (same && m.step < ZbStepReceipt && rt::encodeRecord(Rb) != rt::encodeRecord(after)) {
-            Rb = after;
-            RbFile("put", mdt, year, n);
+        RbRecord who;
+        who.BelNr = pay.BelNr;
+        who.BelDatum = pay.BelDatum;
+        const int at = RbLockKept(mdt, year, who, n);
+        if (at < 0) return -1;
+        gone = at == 0;
+        if (!gone) {
+            if (m.step < ZbStepReceipt && rt::encodeRecord(Rb) != rt::encodeRecord(after)) {
+                Rb = after;
+                RbFile("put", mdt, year, at);
+            }
+            RbFile("unlock", mdt, year, at);
         }
-        RbFile("unlock", mdt, year, n);
         if (m.step < ZbStepReceipt) progress->step(n, ZbStepReceipt);
         RbHead.Gruppe = g;
-        if (same) headerFollows(mdt, year, before, after, progress, &m);
+        if (!gone) headerFollows(mdt, year, before, after, progress, &m);
         progress->step(n, ZbStepHeader);
     }
-    RBX_F::RepairTell(what + (outcome != 0 ? QStringLiteral(" wurde abgeschlossen.")
-                                           : QStringLiteral(" wurde zurückgenommen: die Zahlung ist nicht gebucht.")));
+    if (gone && outcome != 0)
+        RBX_F::RepairTell(what + QStringLiteral(" wurde abgeschlossen; der Beleg steht nicht mehr im Belegbuch und wurde nicht geändert."));
+    else
+        RBX_F::RepairTell(what + (outcome != 0 ? QStringLiteral(" wurde abgeschlossen.")
+                                               : QStringLiteral(" wurde zurückgenommen: die Zahlung ist nicht gebucht.")));
     return 1;
 }
 

@@ -140,3 +140,40 @@ TEST(RepairFindsItsReceipt, ALockBoxAnsweredCancelNamesTheBookingLeft)
     EXPECT_NEAR(paytest::vrrMonth("DBT", kd, 3), clearing(), 0.001);
     paytest::expectBooksAgree();
 }
+
+// A copy pays R-3 and ends after its payment record while it holds R-3; a removal of R-1
+// waits for R-3's lock until the copy is gone. R-3 now stands where the mark's place is
+// R-4's: the repair pays R-3, never R-4, and the books count the payment once.
+TEST(RepairFindsItsReceipt, APaymentsRepairPaysItsOwnReceiptAfterARemovalMovedIt)
+{
+    PostDir d;
+    rt::test::Restore<int> mdt(MDT_F::MdtNr, 1);
+    const int kd = bookThree();
+    ASSERT_EQ(paytest::book("DBT", paytest::receipt("R-4", kd, 400, 76)), 4);
+    paytest::closeBooks();
+    auto copy = rt::test::spawnHelper("zb-pay-and-stop", d.dir, {QString::number(ZbStepRecord), "DBT", "3", "20"});
+    ASSERT_TRUE(copy->ready());
+    removeFirstBeside(*copy);
+    ASSERT_EQ(paytest::receiptNumbers(), (QStringList{"R-2", "R-3", "R-4"}));
+    ASSERT_EQ(marks(d).size(), 1);
+
+    QStringList told;
+    {
+        rt::test::ScopedDialogHandler h([&](const rt::DialogRequest& req) {
+            told << req.text;
+            return rt::DialogReply{rt::Answer::Ok, {}, {}};
+        });
+        EXPECT_EQ(RbRepairBookings("DBT", 1, Y), 1);
+    }
+    paytest::closeBooks();
+    const QString all = told.join("\n");
+    EXPECT_TRUE(all.contains("Zahlungsbuchung zum Beleg \"R-3\" (DBT) über 357,00 wurde abgeschlossen.")) << qPrintable(all);
+    EXPECT_TRUE(marks(d).isEmpty());
+    EXPECT_NEAR(paytest::stored("DBT", 2).Bezahlt, 357.0, 0.001) << "R-3 is paid";
+    EXPECT_NE(QV_STD::BitTest(paytest::stored("DBT", 2).Status, RbPaid), 0);
+    EXPECT_NEAR(paytest::stored("DBT", 3).Bezahlt, 0.0, 0.001) << "R-4 is not";
+    paytest::closeBooks();
+    paytest::expectReceiptsAgree("DBT");
+    EXPECT_NEAR(paytest::vrrMonth("DBT", kd, 3), clearing(), 0.001);
+    paytest::expectBooksAgree();
+}
