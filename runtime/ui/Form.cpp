@@ -67,10 +67,8 @@ namespace {
 
 QMargins& lastFrame();
 
-// The outer rectangle a window was placed at while its frame was not known, and the
-// inner size it was given then, the outer size less the frame it was expected to get.
+// The outer position a window was placed at while its frame was not known.
 constexpr const char* PlacedAt = "rtPlacedAt";
-constexpr const char* PlacedInner = "rtPlacedInner";
 // The inner rectangle last asked of the window system for a window, until the window
 // system has answered that request, with that rectangle or another one. Until then the
 // window system may still report where an older request put the window: Qt takes each
@@ -123,7 +121,7 @@ QRect placedGeometry(const QWidget* w)
     // the inner one.
     const QVariant placed = w->property(PlacedAt);
     if (placed.isValid() && w->isWindow() && w->isVisible() && qobject_cast<const Form*>(w) && windowFrame(w).isNull())
-        return {placed.toRect().topLeft(), w->size().grownBy(expectedFrame(w))};
+        return {placed.toPoint(), w->size().grownBy(expectedFrame(w))};
     return outerGeometry(w);
 }
 
@@ -330,9 +328,7 @@ void moveWindow(QWidget* w, double left, double top, double width, double height
     placeOuter(w, QPoint(toPx(left), toPx(top)), frame, QSize(pw, ph));
     // Where the frame was not known, the window manager may still put it elsewhere: the
     // window checks its place once framed (Form::fitOnceFramed).
-    const QRect placedAt(QPoint(toPx(left), toPx(top)), QSize(pw + fw, ph + fh));
-    w->setProperty(PlacedAt, known.isNull() ? QVariant(placedAt) : QVariant());
-    w->setProperty(PlacedInner, known.isNull() ? QVariant(w->size()) : QVariant());
+    w->setProperty(PlacedAt, known.isNull() ? QVariant(QPoint(toPx(left), toPx(top))) : QVariant());
 }
 
 double scaleWidth(const QWidget* w)
@@ -820,21 +816,13 @@ void Form::fitOnceFramed()
     framedFit_ = true;
     lastFrame() = frame;
     // Placed while its frame was unknown: the frame goes where it was meant to be.
-    const QRect placed = property(PlacedAt).toRect();
-    const QSize placedInner = property(PlacedInner).toSize();
+    const QVariant placed = property(PlacedAt);
     setProperty(PlacedAt, QVariant());
-    setProperty(PlacedInner, QVariant());
     if (isMaximized() || isMinimized() || isFullScreen()) return;
     QRect outer = outerGeometry(this);
-    const bool moved = placed.isValid() && outer.topLeft() != placed.topLeft();
-    if (moved) outer.moveTopLeft(placed.topLeft());
-    // A sizable window asked for an outer size, and given a frame other than the one
-    // expected, takes that outer size now, unless it was sized anew meanwhile: a window
-    // placed where it was left would otherwise grow by its frame at each start. A fixed
-    // border keeps the inner size fitted to its controls.
-    const bool resized = placed.isValid() && isSizable(this) && size() == placedInner && outer.size() != placed.size();
-    if (resized) outer.setSize(placed.size());
-    if (!moved && !resized && screenArea(outer.center()).contains(outer)) return;
+    const bool moved = placed.isValid() && outer.topLeft() != placed.toPoint();
+    if (moved) outer.moveTopLeft(placed.toPoint());
+    if (!moved && screenArea(outer.center()).contains(outer)) return;
     // After this event, if the window is still in the same state then; the new place is
     // fitted into the screen area as well.
     QTimer::singleShot(0, this, [this, outer] {
