@@ -487,7 +487,8 @@ bool booksOpen(const BookingMarkData& m, const QString& what)
     const bool rb = RbFile("get", m.mdt, m.year, 0) == 1;
     const bool zb = rb && ZbFile("get", m.mdt, m.year, 0) == 1;
     if (rb && zb) return true;
-    const QString path = QV_FIL::FibuYearDir(m.mdt, m.year) + BookFileName(rb ? "ZB" : "RB", m.group, m.mdt, m.year);
+    // The path as the box that reports a damaged file names it.
+    const QString path = QV_STD::FileNative(QV_FIL::FibuYearDir(m.mdt, m.year) + BookFileName(rb ? "ZB" : "RB", m.group, m.mdt, m.year));
     RepairTell(what + QStringLiteral(" konnte nicht abgeschlossen werden: ") + (rb ? "das Zahlungsbuch " : "das Belegbuch ")
                + path + QStringLiteral(" ließ sich nicht öffnen. Es wurde nichts geändert; die Löschung bleibt vermerkt."));
     return false;

@@ -183,7 +183,11 @@ TEST_P(CancelRepairUnopenable, NothingIsWrittenAndTheMessageNamesThePath)
     EXPECT_FALSE(all.contains("abgeschlossen.")) << qPrintable(all);
     EXPECT_FALSE(all.contains("zurückgenommen")) << qPrintable(all);
     EXPECT_TRUE(all.contains("konnte nicht abgeschlossen werden")) << qPrintable(all);
-    EXPECT_TRUE(all.contains(QDir::toNativeSeparators(path)) || all.contains(QFileInfo(path).fileName())) << qPrintable(all);
+    // The path as the "beschädigt" box names it (no stored backslashes), each box once.
+    EXPECT_TRUE(all.contains(" " + QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()) + " ")) << qPrintable(all);
+    EXPECT_FALSE(all.contains("\\")) << qPrintable(all);
+    QStringList once = told;
+    EXPECT_EQ(once.removeDuplicates(), 0) << qPrintable(all);
     // Every file byte for byte, the mark among them.
     const auto after = fibutest::snapshot(d.dir.data());
     ASSERT_EQ(after.size(), before.size());
