@@ -2,7 +2,10 @@
 // of the shared locks and is held at the first lock that path takes.
 #include "FIBU_F.h"
 #include "FIBU_U.h"
+#include "ADR_F.h"
+#include "ADR_U.h"
 #include "MDT_F.h"
+#include "PersonBookCopy.h"
 #include "Paths.h"
 #include "QV_STD.h"
 #include "QV_Sys.h"
@@ -35,6 +38,9 @@ void held(rt::test::HelperContext& ctx)
 //   receipt NR ADR  books receipt NR of customer ADR (100,00 + 19,00 on 2 March), held
 //                   once its place in the book is locked; answers "posted" or
 //                   "not posted <result>"
+//   payment N       pays the open amount of receipt N of the customers' book on 20
+//                   March with the key BANK, held once the payment holds its books
+//                   (its first step); answers "posted" or "not posted <result>"
 //   posting PER AN MONTH  a run of postings (the year's posting mark, the chart and
 //                   the balances held), held once it holds them, then one entry of
 //                   50,00 from account key PER to AN on the 3rd of MONTH; answers
@@ -68,6 +74,18 @@ ZEPH_HELPER("lock-path-hold", lockPathHold)
         RBX_F::OnBookingStep = nullptr;
         const bool posted = booked >= 1 && QV_STD::BitTest(RBX_F::Rb.Status, RBX_F::RbPosted) != 0;
         outcome = posted ? QStringLiteral("posted") : QStringLiteral("not posted %1").arg(booked);
+    } else if (path == "payment") {
+        ADR_F::AdrHead.Grp = "DBT";
+        RBX_F::RbHead.Gruppe = "DBT";
+        RBX_F::ZbHead.Gruppe = "DBT";
+        helpertest::paymentPrepared(a.value(1).toInt(), rt::PackedDate(Year, 3, 20));
+        RBX_F::OnBookingStep = [&ctx](int step) {
+            if (step == RBX_F::ZbStepBegun) held(ctx);
+        };
+        ADR_F::AdrHead.Grp = "DBT";
+        const int booked = ADR_U::ZbBookPayment(1);
+        RBX_F::OnBookingStep = nullptr;
+        outcome = booked == 1 ? QStringLiteral("posted") : QStringLiteral("not posted %1").arg(booked);
     } else if (path == "posting") {
         int posted = 0;
         {

@@ -111,6 +111,7 @@ enum class Here {
 enum class There {
     Receipt,   // a receipt R-2 booked, held once its place in the book is locked
     Posting,   // a run of postings, held once it holds the year
+    Payment,   // R-2 (booked here first) paid, held once the payment holds its books
 };
 
 struct Pair {
@@ -137,10 +138,14 @@ TEST_P(LockOrderPairs, BothPathsGetThrough)
         env.win->vscListe->setValue(1);
         env.win->vscListe->setValue(k);
     }
-    const QStringList args = p.there == There::Receipt
-                                 ? QStringList{"receipt", "R-2", QString::number(env.kd)}
-                                 : QStringList{"posting", QString::number(rbxtest::key("1200")),
-                                               QString::number(rbxtest::key("8400")), "3"};
+    if (p.there == There::Payment) {
+        ASSERT_EQ(paytest::book("DBT", paytest::receipt("R-2", env.kd, 200.0, 38.0)), 2);
+        RbFile("close", 1, Y, 0);
+    }
+    const QStringList args = p.there == There::Receipt   ? QStringList{"receipt", "R-2", QString::number(env.kd)}
+                             : p.there == There::Payment ? QStringList{"payment", "2"}
+                                                         : QStringList{"posting", QString::number(rbxtest::key("1200")),
+                                                                       QString::number(rbxtest::key("8400")), "3"};
     auto other = rt::test::spawnHelper("lock-path-hold", env.dir, args);
     ASSERT_TRUE(other->ready());
 
@@ -199,7 +204,14 @@ TEST_P(LockOrderPairs, BothPathsGetThrough)
     QStringList want{"R-1 posted"};
     if (p.here == Here::WindowDelete) want.clear();
     if (p.here == Here::Receipt) want << "R-3 posted";
-    if (p.there == There::Receipt) want << "R-2 posted";
+    if (p.there == There::Receipt || p.there == There::Payment) want << "R-2 posted";
+    if (p.there == There::Payment) {
+        RbHead.Gruppe = "DBT";
+        const int at = RbFindKept(1, Y, paytest::receipt("R-2", env.kd, 200.0, 38.0), 2);
+        ASSERT_GT(at, 0);
+        EXPECT_NEAR(paytest::stored("DBT", at).Bezahlt, 238.0, 0.001) << "R-2 is paid";
+        RbFile("close", 1, Y, 0);
+    }
     want.sort();
     EXPECT_EQ(receipts(), want);
     if (p.here == Here::WindowNew) EXPECT_GT(entryWith({"50.00 Neu"}), 0);
@@ -217,7 +229,9 @@ INSTANTIATE_TEST_SUITE_P(Beside, LockOrderPairs,
                                            Pair{"ReceiptBesideReceipt", Here::Receipt, There::Receipt},
                                            Pair{"ReceiptBesidePosting", Here::Receipt, There::Posting},
                                            Pair{"PostingBesideReceipt", Here::Posting, There::Receipt},
-                                           Pair{"PostingBesidePosting", Here::Posting, There::Posting}),
+                                           Pair{"PostingBesidePosting", Here::Posting, There::Posting},
+                                           Pair{"WindowDeleteBesidePayment", Here::WindowDelete, There::Payment},
+                                           Pair{"PostingBesidePayment", Here::Posting, There::Payment}),
                          [](const ::testing::TestParamInfo<Pair>& i) { return std::string(i.param.name); });
 
 namespace {
