@@ -376,10 +376,11 @@ struct Copy {
         }
         const int typed = 1 + pick(3);
         w->CmdExec(2, 1);
+        // What each entry typed was told, answered once the window lists the month again.
+        std::vector<std::pair<QString, QString>> told;
         for (int k = 0; k < typed; ++k) {
             const QString text = QString("W%1-%2").arg(id).arg(++seq);
             say("BEGIN", "WIN", text);
-            const int before = FIBU_F::JrnHead.Anz;
             const double a = amount();
             const QStringList t = {QString("%1.%2.24").arg(1 + pick(28), 2, 10, QChar('0')).arg(soak::WindowMonth, 2, 10, QChar('0')),
                                    text, QString::number(a, 'f', 2).replace('.', ','), account, "1200"};
@@ -388,13 +389,18 @@ struct Copy {
             w->txtData[7]->setText(person ? QString::number(customers[std::size_t(pick(int(customers.size())))]) : "");
             FIBU_F::JrnHead.Chg = 1;
             w->cmdKeys[1]->click();   // "Ok": the next new entry opens at once
-            const bool listed = FIBU_F::JrnHead.Anz == before + 1;
-            say(listed ? "ACK" : "NACK", "WIN", text, listed ? 1 : 0,
-                QString("amt=%1 month=%2").arg(amt(a)).arg(soak::WindowMonth));
-            if (listed) windowEntries.push_back(text);
-            if (!listed || w->State() != FBJOURNL::JState::Entry) break;
+            told.push_back({text, QString("amt=%1 month=%2").arg(amt(a)).arg(soak::WindowMonth)});
+            if (w->State() != FBJOURNL::JState::Entry) break;
         }
         if (w->State() == FBJOURNL::JState::Entry) w->cmdKeys[0]->click();   // the entry opened last is left empty
+        // An entry counts as typed when the window lists it, as the user sees it there:
+        // the window may have read the month again for another copy's entries meanwhile,
+        // so its count says nothing about this copy's.
+        for (const auto& [text, what] : told) {
+            const bool listed = w->State() == FBJOURNL::JState::List && chooseEntry(w, text);
+            say(listed ? "ACK" : "NACK", "WIN", text, listed ? 1 : 0, what);
+            if (listed) windowEntries.push_back(text);
+        }
         closeWindow(w);
     }
 
@@ -425,7 +431,6 @@ struct Copy {
             w->CmdExec(2, 5);
             done = true;
         } else if (w && chooseEntry(w, text)) {
-            const int before = FIBU_F::JrnHead.Anz;
             if (what == 0) {
                 w->CmdExec(2, 0);
                 if (w->State() == FBJOURNL::JState::Entry) {
@@ -440,7 +445,9 @@ struct Copy {
                 soak::yesTo() = QStringLiteral("wirklich gelöscht werden?");
                 w->CmdExec(2, 2);
                 soak::yesTo().clear();
-                done = FIBU_F::JrnHead.Anz == before - 1;
+                // Deleted when the window no longer lists it (its count may have grown by
+                // another copy's entries read meanwhile).
+                done = w->State() == FBJOURNL::JState::List && !chooseEntry(w, text);
                 if (done) windowEntries.erase(windowEntries.begin() + std::ptrdiff_t(which));
             }
         }
