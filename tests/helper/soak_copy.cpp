@@ -264,7 +264,10 @@ struct Copy {
             paytest::prepare("DBT", n, rt::PackedDate(Year, o->month, 28));
             paying = RBX_F::Zb.Betrag;
             userPause();
-            rc = paytest::bookPayment("DBT");
+            // The window shows the receipt it read: another copy may have moved a
+            // neighbour into the place since the list was read; then the user, seeing
+            // another number, gives no "Buchen".
+            if (RBX_F::Zb.BelNr.str().trimmed() == o->nr) rc = paytest::bookPayment("DBT");
         }
         say(rc == 1 ? "ACK" : "NACK", "ZB", o->nr, rc, QString("amt=%1").arg(amt(paying)));
         if (rc == 1) o->paid = true;
@@ -539,15 +542,23 @@ struct Copy {
         std::map<Own*, double> shown;
         for (Own* o : open) {
             say("BEGIN", "ZB", o->nr);
-            const int n = receiptPlace(o->nr);
-            // The list shows the receipt's open amount and marks its payment received;
-            // the user pauses; then the marked rows are booked.
-            if (n > 0 && RBX_F::RbStatusSet(1, Year, n, RBX_F::RbPayReceived, 1) == 1) {
-                const RBX_F::RbRecord r = paytest::stored("DBT", n);
-                shown[o] = QV_STD::Round2(r.Brutto - r.Bezahlt - r.Skonto);
-                rows.push_back({n, {}, {}, {}, {}});
-                at[n] = o;
-            }
+            const int listed = receiptPlace(o->nr);
+            // The list shows the receipt (its number, date and open amount) and marks
+            // its payment received as the list marks it: the receipt found by who it is
+            // under its lock; the user pauses; then the marked rows are booked, each
+            // carrying who its receipt is and the amount shown.
+            const RBX_F::RbRecord who = listed > 0 ? RBX_F::Rb : RBX_F::RbRecord();
+            const int n = listed > 0 ? RBX_F::RbLockKept(1, Year, who, listed) : 0;
+            if (n <= 0) continue;
+            const bool marked = RBX_F::RbStatusSet(1, Year, n, RBX_F::RbPayReceived, 1) == 1;
+            RBX_F::RbHead.Gruppe = "DBT";
+            RBX_F::RbFile("unlock", 1, Year, n);
+            if (!marked) continue;
+            const RBX_F::RbRecord r = paytest::stored("DBT", n);
+            if (r.BelNr.str().trimmed() != o->nr) continue;   // moved meanwhile: the row is left out
+            shown[o] = QV_STD::Round2(r.Brutto - r.Bezahlt - r.Skonto);
+            rows.push_back({n, {}, {}, {}, {}, r.BelNr, r.BelDatum, shown[o]});
+            at[n] = o;
         }
         userPause();
         std::vector<int> booked;
