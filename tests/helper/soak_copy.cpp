@@ -389,7 +389,12 @@ struct Copy {
                                    text, QString::number(a, 'f', 2).replace('.', ','), account, "1200"};
             for (int i = 0; i < 5; ++i) w->txtData[i + 1]->setText(t[i]);
             w->txtData[6]->setText(person ? "D" : "");
-            w->txtData[7]->setText(person ? QString::number(customers[std::size_t(pick(int(customers.size())))]) : "");
+            // The customer as a user types it: its code, typed into the field (the window
+            // looks a typed code up among the addresses).
+            const QString code = person ? QString("KD%1").arg(customers[std::size_t(pick(int(customers.size())))], 3, 10, QChar('0'))
+                                        : QString();
+            w->txtData[7]->setText(code);
+            if (person) emit w->txtData[7]->textEdited(code);
             FIBU_F::JrnHead.Chg = 1;
             w->cmdKeys[1]->click();   // "Ok": the next new entry opens at once
             told.push_back({text, QString("amt=%1 month=%2").arg(amt(a)).arg(soak::WindowMonth)});
