@@ -261,8 +261,13 @@ void checkRound(const std::map<QString, Said>& said)
                                            << " further entries without the receipt posted (" << qPrintable(state[k]) << ")";
         }
         // Its payments: each in the payment book and the journal once, on this receipt,
-        // with the amounts its copies paid.
+        // with the amounts its copies paid; the receipt's paid amount is theirs.
         const int p = count(payments, k);
+        if (there == 1) {
+            EXPECT_EQ(money(record[k].Bezahlt), money(paidIn[k]))
+                << "receipt " << qPrintable(k) << ": paid amount in its record (" << qPrintable(state[k])
+                << ") against the payments the payment book holds for it";
+        }
         EXPECT_EQ(count(entries, "ZB " + k), p) << "receipt " << qPrintable(k) << ": payment entries against payments in the book";
         if (!s.open("ZB") && !s.open("SZ") && !s.open("SR")) {
             EXPECT_EQ(p, s.ack("ZB") - s.ack("SZ"))

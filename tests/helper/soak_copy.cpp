@@ -264,7 +264,10 @@ struct Copy {
             paytest::prepare("DBT", n, rt::PackedDate(Year, o->month, 28));
             paying = RBX_F::Zb.Betrag;
             userPause();
-            rc = paytest::bookPayment("DBT");
+            // The window shows the receipt it read: another copy may have moved a
+            // neighbour into the place since the list was read; then the user, seeing
+            // another number, gives no "Buchen".
+            if (RBX_F::Zb.BelNr.str().trimmed() == o->nr) rc = paytest::bookPayment("DBT");
         }
         say(rc == 1 ? "ACK" : "NACK", "ZB", o->nr, rc, QString("amt=%1").arg(amt(paying)));
         if (rc == 1) o->paid = true;
@@ -376,25 +379,36 @@ struct Copy {
         }
         const int typed = 1 + pick(3);
         w->CmdExec(2, 1);
+        // What each entry typed was told, answered once the window lists the month again.
+        std::vector<std::pair<QString, QString>> told;
         for (int k = 0; k < typed; ++k) {
             const QString text = QString("W%1-%2").arg(id).arg(++seq);
             say("BEGIN", "WIN", text);
-            const int before = FIBU_F::JrnHead.Anz;
             const double a = amount();
             const QStringList t = {QString("%1.%2.24").arg(1 + pick(28), 2, 10, QChar('0')).arg(soak::WindowMonth, 2, 10, QChar('0')),
                                    text, QString::number(a, 'f', 2).replace('.', ','), account, "1200"};
             for (int i = 0; i < 5; ++i) w->txtData[i + 1]->setText(t[i]);
             w->txtData[6]->setText(person ? "D" : "");
-            w->txtData[7]->setText(person ? QString::number(customers[std::size_t(pick(int(customers.size())))]) : "");
+            // The customer as a user types it: its code, typed into the field (the window
+            // looks a typed code up among the addresses).
+            const QString code = person ? QString("KD%1").arg(customers[std::size_t(pick(int(customers.size())))], 3, 10, QChar('0'))
+                                        : QString();
+            w->txtData[7]->setText(code);
+            if (person) emit w->txtData[7]->textEdited(code);
             FIBU_F::JrnHead.Chg = 1;
             w->cmdKeys[1]->click();   // "Ok": the next new entry opens at once
-            const bool listed = FIBU_F::JrnHead.Anz == before + 1;
-            say(listed ? "ACK" : "NACK", "WIN", text, listed ? 1 : 0,
-                QString("amt=%1 month=%2").arg(amt(a)).arg(soak::WindowMonth));
-            if (listed) windowEntries.push_back(text);
-            if (!listed || w->State() != FBJOURNL::JState::Entry) break;
+            told.push_back({text, QString("amt=%1 month=%2").arg(amt(a)).arg(soak::WindowMonth)});
+            if (w->State() != FBJOURNL::JState::Entry) break;
         }
         if (w->State() == FBJOURNL::JState::Entry) w->cmdKeys[0]->click();   // the entry opened last is left empty
+        // An entry counts as typed when the window lists it, as the user sees it there:
+        // the window may have read the month again for another copy's entries meanwhile,
+        // so its count says nothing about this copy's.
+        for (const auto& [text, what] : told) {
+            const bool listed = w->State() == FBJOURNL::JState::List && chooseEntry(w, text);
+            say(listed ? "ACK" : "NACK", "WIN", text, listed ? 1 : 0, what);
+            if (listed) windowEntries.push_back(text);
+        }
         closeWindow(w);
     }
 
@@ -425,7 +439,6 @@ struct Copy {
             w->CmdExec(2, 5);
             done = true;
         } else if (w && chooseEntry(w, text)) {
-            const int before = FIBU_F::JrnHead.Anz;
             if (what == 0) {
                 w->CmdExec(2, 0);
                 if (w->State() == FBJOURNL::JState::Entry) {
@@ -440,7 +453,9 @@ struct Copy {
                 soak::yesTo() = QStringLiteral("wirklich gelöscht werden?");
                 w->CmdExec(2, 2);
                 soak::yesTo().clear();
-                done = FIBU_F::JrnHead.Anz == before - 1;
+                // Deleted when the window no longer lists it (its count may have grown by
+                // another copy's entries read meanwhile).
+                done = w->State() == FBJOURNL::JState::List && !chooseEntry(w, text);
                 if (done) windowEntries.erase(windowEntries.begin() + std::ptrdiff_t(which));
             }
         }
@@ -532,15 +547,23 @@ struct Copy {
         std::map<Own*, double> shown;
         for (Own* o : open) {
             say("BEGIN", "ZB", o->nr);
-            const int n = receiptPlace(o->nr);
-            // The list shows the receipt's open amount and marks its payment received;
-            // the user pauses; then the marked rows are booked.
-            if (n > 0 && RBX_F::RbStatusSet(1, Year, n, RBX_F::RbPayReceived, 1) == 1) {
-                const RBX_F::RbRecord r = paytest::stored("DBT", n);
-                shown[o] = QV_STD::Round2(r.Brutto - r.Bezahlt - r.Skonto);
-                rows.push_back({n, {}, {}, {}, {}});
-                at[n] = o;
-            }
+            const int listed = receiptPlace(o->nr);
+            // The list shows the receipt (its number, date and open amount) and marks
+            // its payment received as the list marks it: the receipt found by who it is
+            // under its lock; the user pauses; then the marked rows are booked, each
+            // carrying who its receipt is and the amount shown.
+            const RBX_F::RbRecord who = listed > 0 ? RBX_F::Rb : RBX_F::RbRecord();
+            const int n = listed > 0 ? RBX_F::RbLockKept(1, Year, who, listed) : 0;
+            if (n <= 0) continue;
+            const bool marked = RBX_F::RbStatusSet(1, Year, n, RBX_F::RbPayReceived, 1) == 1;
+            RBX_F::RbHead.Gruppe = "DBT";
+            RBX_F::RbFile("unlock", 1, Year, n);
+            if (!marked) continue;
+            const RBX_F::RbRecord r = paytest::stored("DBT", n);
+            if (r.BelNr.str().trimmed() != o->nr) continue;   // moved meanwhile: the row is left out
+            shown[o] = QV_STD::Round2(r.Brutto - r.Bezahlt - r.Skonto);
+            rows.push_back({n, {}, {}, {}, {}, r.BelNr, r.BelDatum, shown[o]});
+            at[n] = o;
         }
         userPause();
         std::vector<int> booked;
