@@ -3,12 +3,14 @@
 
 #include "ADR_F.h"
 #include "ADR_U.h"
+#include "FIBU_F.h"
 #include "QV_STD.h"
 #include "RBX_F.h"
 #include "RBX_F_bookmark.h"
 #include "RBX_U.h"
 
 #include <array>
+#include <optional>
 
 namespace OfpPay {
 
@@ -56,6 +58,17 @@ int Book(const Run& run, const std::vector<Row>& rows, std::vector<int>* booked)
         RBX_F::ZbHead.Gruppe = run.group;
         const bool kept = !row.BelDatum.isNull();
         const QString shownNr = QV_STD::RTrim(row.BelNr.str());
+        // The year's posting mark before the books (the lock order in QV_FIL.h), as the
+        // payment takes it: a row never holds its receipt while it waits for another
+        // copy's posting, which may be a payment waiting for this row's books.
+        std::optional<FIBU_F::PostMark> yearMark;
+        if (kept) {
+            yearMark.emplace(run.mdt, run.year, -1);
+            if (!yearMark->ok()) {
+                logLine(shownNr, QStringLiteral("Buchhaltung %1 gesperrt - nicht gebucht").arg(run.year + 1900));
+                continue;
+            }
+        }
         // The payment book, then the receipt, as the payment takes them: the row's
         // receipt is found by who it is and held from the checks to its payment's write.
         if (kept && RBX_F::ZbFile("lock", run.mdt, run.year, 0) != 1) {
