@@ -40,21 +40,24 @@ void KtoCalc::reorgAdrKto(int BuJhr, int AdrIdx)
         RBX_F::ZbHead.Gruppe = group;
         // Each book is held from its first read to the close after the loop: a read is
         // then one record read, not an open with the check of the whole book.
-        bool rbHeld = false, zbHeld = false;
+        bool rbHeld = false;
         for (int i = 1; i <= KtoLstAnz; ++i) {
             const KtoLstRow& r = KtoLst[i];
             if (r.Art.str() == QLatin1String("R") && !simple) {
                 if (!rbHeld) rbHeld = RBX_F::RbFile("ot", KtoMdt, BuJhr, 0) == 1;
-                RBX_F::RbFile("get", KtoMdt, BuJhr, r.SatzNr);
-                counts[std::size_t(i)] = QV_STD::BitTest(RBX_F::Rb.Status, RBX_F::RbPosted) != 0;
+                // The row's receipt wherever it stands now; one gone moves nothing.
+                RBX_F::RbRecord who;
+                who.BelNr = r.BelNr;
+                who.BelDatum = r.Datum;
+                counts[std::size_t(i)] = RBX_F::RbFindKept(KtoMdt, BuJhr, who, r.SatzNr) > 0
+                                         && QV_STD::BitTest(RBX_F::Rb.Status, RBX_F::RbPosted) != 0;
             } else if (r.Art.str() == QLatin1String("Z")) {
-                if (!zbHeld) zbHeld = RBX_F::ZbFile("ot", KtoMdt, BuJhr, 0) == 1;
-                RBX_F::ZbFile("get", KtoMdt, BuJhr, r.SatzNr);
-                counts[std::size_t(i)] = FIBU_U::JrnFindPayment(MDT_F::MdtNr, RBX_F::Zb) > 0;
+                // The journal knows the payment by what the row loaded of it, not by its place.
+                counts[std::size_t(i)] =
+                    FIBU_U::JrnFindPayment(MDT_F::MdtNr, rt::decodeRecord<RBX_F::ZbRecord>(r.Zahlung)) > 0;
             }
         }
         RBX_F::RbFile("close", KtoMdt, BuJhr, 0);
-        RBX_F::ZbFile("close", KtoMdt, BuJhr, 0);
         RBX_F::RbHead = rbHead;
         RBX_F::ZbHead = zbHead;
         RBX_F::Rb = rb;

@@ -15,6 +15,7 @@
 // Every amount that enters a sum or a balance passes QV_STD::AmtRound first.
 #include "Record.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <array>
@@ -38,6 +39,7 @@ struct KtoLstRow {
     rt::Fixed<1> Art;              // "V" carry-forward, "R" receipt, "Z" payment, "J" journal, " " entered
     int SatzNr = 0;                // record of the row's source, 0 for the carry-forward row
     rt::Fixed<10> BelNr;           // a receipt row's receipt number: with Datum, who it is
+    QByteArray Zahlung;            // a payment row's payment as loaded (encoded): who it is
 };
 
 class KtoCalc {

@@ -252,6 +252,8 @@ int KtoCalc::KtoLoad(int mdt, int year, int adrIdx)
             r.Datum = zb.ZahlDatum;
             r.Art = "Z";
             r.SatzNr = n;
+            r.BelNr = zb.BelNr;
+            r.Zahlung = rt::encodeRecord(zb);
             r.Konto = zb.ZahlKonto.str();
             r.Text = PaymentText();
             r.Betrag = -sign * zb.Betrag;

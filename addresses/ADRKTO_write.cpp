@@ -47,8 +47,18 @@ void KtoCalc::calcMtrBel(int MdtIdx, int BuJhr, int AdrIdx, int P)
 
     if (art == QLatin1String("Z")) {
         RBX_F::ZbHead.Gruppe = ADR_F::AdrHead.Grp.str();
-        if (RBX_F::ZbFile("lock", MdtIdx, BuJhr, r.SatzNr) == 0) return;
-        RBX_F::ZbFile("get", MdtIdx, BuJhr, r.SatzNr);
+        // The row's payment, found by who it is under its lock: another copy may have
+        // moved it, or another payment into its place, since the list was loaded.
+        const RBX_F::ZbRecord who = rt::decodeRecord<RBX_F::ZbRecord>(r.Zahlung);
+        const int at = RBX_F::ZbLockKept(MdtIdx, BuJhr, who, r.SatzNr);
+        if (at == 0)
+            rt::MsgBox(QStringLiteral("Die Zahlung vom %1 über %2 zum Beleg %3 steht nicht mehr so im Zahlungsbuch; "
+                                      "ihre Anteile wurden nicht geändert.")
+                           .arg(QV_STD::PackedToText(who.ZahlDatum), QV_STD::AmtFormat(0, 0, who.Betrag),
+                                QV_STD::RTrim(who.BelNr.str())),
+                       rt::OkOnly | rt::Exclamation, QStringLiteral("Personenkonto"));
+        if (at <= 0) return;
+        r.SatzNr = at;
         RBX_F::ZbRecord& zb = RBX_F::Zb;
         zb.GrpBtg[0] = -sign * r.Grp1;
         zb.GrpBtg[1] = -sign * r.Grp2;
@@ -57,6 +67,7 @@ void KtoCalc::calcMtrBel(int MdtIdx, int BuJhr, int AdrIdx, int P)
         QV_STD::BitSet(zb.ZbStatus, 0);
         RBX_F::ZbFile("put", MdtIdx, BuJhr, r.SatzNr);
         RBX_F::ZbFile("unlock", MdtIdx, BuJhr, r.SatzNr);
+        r.Zahlung = rt::encodeRecord(zb);
         return;
     }
 

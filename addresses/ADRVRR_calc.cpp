@@ -298,16 +298,20 @@ void clearingRun(ClearingRun& c, int from, double t, int credit)
     }
 }
 
-// The amount of the payment of the clearing on receipt n appended behind the payment
-// book's count `after` (wanted: its amount, or 0 for any credit payment); NaN when none.
-double appended(const ClearingRun& c, int after, int n, double wanted)
+// The amount of the clearing's payment appended behind the payment book's count `after`:
+// on the first set's payment `paid` (its receipt's number and date, its amount), or, with
+// paid null, any credit payment of the clearing; NaN when none. The payments are known by
+// who they are: a removal of another copy shifts the receipt places they name.
+double appended(const ClearingRun& c, int after, const RBX_F::ZbRecord* paid)
 {
     const int count = paymentCount(c);
     for (int i = after + 1; i <= count; ++i) {
         if (RBX_F::ZbFile("get", c.mdt, c.year, i) != 1) continue;
         const RBX_F::ZbRecord& z = RBX_F::Zb;
-        if (z.BelIdx != n || z.AdrIdx != c.adr || !(z.ZahlDatum == c.date)) continue;
-        if (wanted != 0 ? std::fabs(z.Betrag - wanted) < 0.01 : z.Betrag < 0) return z.Betrag;
+        if (z.AdrIdx != c.adr || !(z.ZahlDatum == c.date)) continue;
+        if (paid ? z.BelNr == paid->BelNr && z.BelDatum == paid->BelDatum && std::fabs(z.Betrag - paid->Betrag) < 0.01
+                 : z.Betrag < 0)
+            return z.Betrag;
     }
     return std::nan("");
 }
@@ -352,9 +356,19 @@ int VrrClearing::VrrBuchen(const rt::PackedDate& date, const QString& key)
     for (int i = 1; i <= BelAnz; ++i) {
         const VrrRow& v = VrrVorschlag[std::size_t(i)];
         if (v.Brutto == 0) continue;
+        // The row's receipt by its number and date: another copy may have moved it, or
+        // another receipt into its place, since the window loaded the rows.
         RBX_F::RbHead.Gruppe = AdrTyp;
-        RBX_F::RbFile("get", VrrMdt, VrrJahr, v.ReIdx);
-        RBX_U::ZbInitFromBeleg(date, key, v.ReIdx);
+        RBX_F::RbRecord who;
+        who.BelNr = v.BelNr;
+        who.BelDatum = v.BelDatum;
+        const int at = RBX_F::RbFindKept(VrrMdt, VrrJahr, who, v.ReIdx);
+        if (at <= 0) {
+            c.refused << QStringLiteral("Beleg %1 vom %2: steht nicht mehr im Belegbuch")
+                        .arg(QV_STD::RTrim(v.BelNr.str()), QV_STD::PackedToText(v.BelDatum));
+            continue;
+        }
+        RBX_U::ZbInitFromBeleg(date, key, at);
         RBX_F::Zb.Betrag = v.Brutto;
         const VrrRow& s = VrrSoll[std::size_t(i)];
         // A receipt without gross amount has no VAT ratio: its payment carries no VAT.
@@ -419,8 +433,7 @@ int RBX_F::RepairClearingMark(const BookingMarkData& m, BookingMark* progress)
     const int after = int(m.value(VcMarkPayments));
     switch (m.step) {
     case VcStepPaying: {
-        const double booked = n >= 1 && n <= first ? appended(c, after, c.first[std::size_t(n - 1)].BelIdx, c.first[std::size_t(n - 1)].Betrag)
-                                                   : std::nan("");
+        const double booked = n >= 1 && n <= first ? appended(c, after, &c.first[std::size_t(n - 1)]) : std::nan("");
         if (std::isnan(booked) && n <= 1) {
             RepairTell(what + QStringLiteral(" wurde zurückgenommen: es wurde nichts gebucht."));
             return 1;
@@ -431,12 +444,14 @@ int RBX_F::RepairClearingMark(const BookingMarkData& m, BookingMark* progress)
     }
     case VcStepPaid: from = n + 1; break;
     case VcStepCrediting: {
-        const double booked = appended(c, after, n, 0);
+        const double booked = appended(c, after, nullptr);
         if (!std::isnan(booked)) t = AmtRound(t + booked);
-        credit = std::isnan(booked) ? n : n + 1;
+        credit = 1;
         break;
     }
-    case VcStepCredited: credit = n + 1; break;
+    // The credit receipts are gone through again from the first: the place the mark
+    // noted may have shifted, and those already spent hold no credit any more.
+    case VcStepCredited: credit = 1; break;
     default:
         RepairTell(what + QStringLiteral(" wurde zurückgenommen: es wurde nichts gebucht."));
         return 1;

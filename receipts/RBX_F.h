@@ -270,6 +270,13 @@ int RbLockKept(int mdt, int year, const RbRecord& who, int hint);
 // 0 when the book holds no such receipt. Rb holds it when found, else the caller's
 // receipt; RbHead keeps the caller's contents.
 int RbFindKept(int mdt, int year, const RbRecord& who, int hint);
+// The same for payment who in the payment book of client mdt and year (group in ZbHead):
+// a payment is its receipt's number and date together with its payment date, amount,
+// key, address, booking code, unit and text (not its places, which moves shift, nor its
+// split). Returns and leaves ZbHead and Zb as RbLockKept and RbFindKept do RbHead and
+// Rb; the lock is given back with ZbFile("unlock", place).
+int ZbLockKept(int mdt, int year, const ZbRecord& who, int hint);
+int ZbFindKept(int mdt, int year, const ZbRecord& who, int hint);
 // Moves receipt, payment and open-item files (groups from the three header buffers)
 // from the client directory into the year directory, with a copy in "FIBUBackUp";
 // true when at least one file was moved.

@@ -1497,65 +1497,99 @@ int RbStatusSet(int mdt, int year, int n, int bit, int on)
     });
 }
 
-// ---- a receipt found by who it is, under its lock -------------------------------------
+// ---- a receipt or a payment found by who it is, under its lock -------------------------
 
 namespace {
 
 bool sameReceipt(const RbRecord& a, const RbRecord& b) { return a.BelNr == b.BelNr && a.BelDatum == b.BelDatum; }
 
-// The place of receipt who in the receipt book as it stands now, place hint first; 0 when
-// the book holds none. Rb holds the receipt found.
-int placeOf(int mdt, int year, const RbRecord& who, int hint)
+// A payment is its receipt's number and date with what tells payments of one receipt
+// apart: when, how much, on which key, from whom and with which text. Its place and
+// receipt place move with the books; its split is what the person account rewrites.
+bool samePayment(const ZbRecord& a, const ZbRecord& b)
 {
-    if (RbFile("get", mdt, year, 0) != 1) return 0;
-    const int count = RbHead.AnzDat;
-    auto isWho = [&](int i) { return RbFile("get", mdt, year, i) == 1 && sameReceipt(Rb, who); };
+    return a.BelNr == b.BelNr && a.BelDatum == b.BelDatum && a.ZahlDatum == b.ZahlDatum
+           && QV_STD::AmtRound(a.Betrag) == QV_STD::AmtRound(b.Betrag) && a.ZahlKonto == b.ZahlKonto
+           && a.AdrIdx == b.AdrIdx && a.BuArt == b.BuArt && a.WhgNr == b.WhgNr && a.Text == b.Text;
+}
+
+template <class K, class R>
+bool sameAs(const K&, const R& a, const R& b)
+{
+    if constexpr (K::isZb) return samePayment(a, b);
+    else return sameReceipt(a, b);
+}
+
+// The place of record who in the book as it stands now, place hint first; 0 when the
+// book holds none. The record buffer holds the record found.
+template <class K, class R>
+int placeOf(K& k, int mdt, int year, const R& who, int hint)
+{
+    if (get(k, mdt, year, 0) != 1) return 0;
+    const int count = k.head.AnzDat;
+    auto isWho = [&](int i) { return get(k, mdt, year, i) == 1 && sameAs(k, k.rec, who); };
     if (hint >= 1 && hint <= count && isWho(hint)) return hint;
     for (int i = 1; i <= count; ++i)
         if (i != hint && isWho(i)) return i;
     return 0;
 }
 
-} // namespace
-
-int RbFindKept(int mdt, int year, const RbRecord& who, int hint)
+template <class K>
+bool bookThere(K& k, int mdt, int year)
 {
-    const RbHeadRecord head = RbHead;
-    const RbRecord callers = Rb;
-    // No book of that year: no receipt, and none is made by looking.
-    if (RbFile("exist", mdt, year, 0) != 1 || RbFile("ot", mdt, year, 0) != 1) return 0;
-    const int n = placeOf(mdt, year, who, hint);
-    RbFile("ct", mdt, year, 0);
-    RbHead = head;
-    if (n == 0) Rb = callers;
+    const QString path = bookPath(k, mdt, year);
+    return !path.isEmpty() && QV_STD::FileExists(path);
+}
+
+template <class K, class R>
+int findKept(K& k, int mdt, int year, const R& who, int hint)
+{
+    const auto head = k.head;
+    const R callers = k.rec;
+    // No book of that year: no record, and none is made by looking.
+    if (!bookThere(k, mdt, year) || command(k, "ot", mdt, year, 0) != 1) return 0;
+    const int n = placeOf(k, mdt, year, who, hint);
+    command(k, "ct", mdt, year, 0);
+    k.head = head;
+    if (n == 0) k.rec = callers;
     return n;
 }
 
-int RbLockKept(int mdt, int year, const RbRecord& who, int hint)
+template <class K, class R>
+int lockKept(K& k, int mdt, int year, const R& who, int hint)
 {
-    const RbHeadRecord head = RbHead;
-    const RbRecord callers = Rb;
+    const auto head = k.head;
+    const R callers = k.rec;
     auto end = [&](int result) {
-        RbFile("ct", mdt, year, 0);
-        RbHead = head;
-        if (result <= 0) Rb = callers;
+        command(k, "ct", mdt, year, 0);
+        k.head = head;
+        if (result <= 0) k.rec = callers;
         return result;
     };
-    if (RbFile("exist", mdt, year, 0) != 1 || RbFile("ot", mdt, year, 0) != 1) return 0;
+    if (!bookThere(k, mdt, year) || command(k, "ot", mdt, year, 0) != 1) return 0;
     for (;;) {
-        const int n = placeOf(mdt, year, who, hint);
+        const int n = placeOf(k, mdt, year, who, hint);
         if (n == 0) return end(0);
-        if (lockRec(kRb, mdt, year, n) != 1) return end(-1);
+        if (lockRec(k, mdt, year, n) != 1) return end(-1);
         // Under the lock no move shifts the place any more; the header is read first, so
         // that a move another copy left half done is finished before the place is read.
-        if (RbFile("get", mdt, year, 0) == 1 && n <= RbHead.AnzDat && RbFile("get", mdt, year, n) == 1
-            && sameReceipt(Rb, who))
+        if (get(k, mdt, year, 0) == 1 && n <= k.head.AnzDat && get(k, mdt, year, n) == 1 && sameAs(k, k.rec, who))
             return end(n);
         // Moved between the search and the lock: looked for again from where it was.
-        unlockRec(kRb, mdt, year, n);
+        unlockRec(k, mdt, year, n);
         hint = n;
     }
 }
+
+} // namespace
+
+int RbFindKept(int mdt, int year, const RbRecord& who, int hint) { return findKept(kRb, mdt, year, who, hint); }
+
+int RbLockKept(int mdt, int year, const RbRecord& who, int hint) { return lockKept(kRb, mdt, year, who, hint); }
+
+int ZbFindKept(int mdt, int year, const ZbRecord& who, int hint) { return findKept(kZb, mdt, year, who, hint); }
+
+int ZbLockKept(int mdt, int year, const ZbRecord& who, int hint) { return lockKept(kZb, mdt, year, who, hint); }
 
 // ---- holding the books for one operation ---------------------------------------------
 

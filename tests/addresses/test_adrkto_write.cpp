@@ -31,6 +31,8 @@ struct WriteBooks : KtoBooks {
             r.BelNr = "R-1";
             r.Datum = day(4, 2);
         }
+        // A payment row names its payment as the loader reads it: the record as stored.
+        if (QString(art) == "Z") r.Zahlung = rt::encodeRecord(payment(1, day(4, 9), "BANK", 300, "Zahlung", "R-1"));
         r.Betrag = betrag, r.Grp1 = g1, r.Grp2 = g2, r.Grp3 = g3, r.USt = ust;
         return k;
     }
