@@ -17,6 +17,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <vector>
 
 // One open item of an evaluation.
@@ -125,6 +126,14 @@ void OpenBook(FrdData& d);
 void CloseBook(FrdData& d);
 // OpBetrag, OpArt and OpMahnStufe of the receipt in RBX_F::Rb at the key date.
 void CalcOpBtg(FrdData& d);
+// Reads item's receipt into Rb and computes its open amount (OpBetrag, and item.Offen):
+// the receipt of the item's number and date wherever it stands now (BelIdx follows it).
+// false when it left the book: Rb is blank then and nothing is open.
+bool ReadItem(FrdData& d, OfpItem& item, int mdt);
+// Writes into item's receipt, found again by its number and date under its record lock
+// just before write(place) runs, with Rb holding it; BelIdx follows it. What write
+// returns (1 written); 0 when the receipt is gone or the lock box was cancelled.
+int KeptWrite(FrdData& d, OfpItem& item, int mdt, const std::function<int(int)>& write);
 // The open items of the book up to the key date, with their sums and pre-marks. When
 // more than OfpMax receipts qualify, the first OfpMax are kept and the user is told once.
 void ReadOfp(FrdData& d, int mdt, const rt::PackedDate& keyDate);

@@ -59,12 +59,7 @@ void CloseBook(FrdData& d)
     d.BookOpen = false;
 }
 
-namespace {
-
-// Reads item's receipt into Rb and computes its open amount: the receipt of the item's
-// number and date wherever it stands now (BelIdx follows it). false when it left the
-// book: Rb is blank then and nothing is open.
-bool readItem(FrdData& d, OfpItem& item, int mdt)
+bool ReadItem(FrdData& d, OfpItem& item, int mdt)
 {
     RBX_F::RbHead.Gruppe = d.AdrTyp;
     RBX_F::RbRecord who;
@@ -79,11 +74,7 @@ bool readItem(FrdData& d, OfpItem& item, int mdt)
     return at != 0;
 }
 
-// Writes into item's receipt, found again by its number and date under its record lock
-// just before write(place) runs; BelIdx follows it. 1 written; 0 not (gone, or the lock
-// box cancelled).
-template <class W>
-int keptWrite(FrdData& d, OfpItem& item, int mdt, W write)
+int KeptWrite(FrdData& d, OfpItem& item, int mdt, const std::function<int(int)>& write)
 {
     RBX_F::RbHead.Gruppe = d.AdrTyp;
     RBX_F::RbRecord who;
@@ -98,7 +89,6 @@ int keptWrite(FrdData& d, OfpItem& item, int mdt, W write)
     return done;
 }
 
-} // namespace
 
 void CalcOpBtg(FrdData& d)
 {
@@ -256,7 +246,7 @@ std::array<QString, 9> OfpRowTexts(FrdData& d, int row)
     std::array<QString, 9> t;
     if (row < 1 || row > d.OfpAnzahl) return t;
     OfpItem& item = d.OfpLst[row];
-    readItem(d, item, MDT_F::MdtNr);
+    ReadItem(d, item, MDT_F::MdtNr);
     const RBX_F::RbRecord& rb = RBX_F::Rb;
     t[1] = QV_STD::RTrim(rb.BelNr.str());
     t[2] = QV_STD::PackedToText(rb.BelDatum);
@@ -286,15 +276,15 @@ StepResult OfpStep(FrdData& d, const QString& cmd, int row)
     OfpItem& item = d.OfpLst[row];
     const int mdt = MDT_F::MdtNr;
     const auto get = [&] {
-        readItem(d, item, mdt);
+        ReadItem(d, item, mdt);
         return QV_STD::AmtRound(d.OpBetrag);
     };
     // Each write finds the item's receipt again under its record lock.
     const auto status = [&](int bit, int on) {
-        keptWrite(d, item, mdt, [&](int n) { return RBX_F::RbStatusSet(mdt, d.OfpJahr, n, bit, on); });
+        KeptWrite(d, item, mdt, [&](int n) { return RBX_F::RbStatusSet(mdt, d.OfpJahr, n, bit, on); });
     };
     const auto level = [&](int dir) {
-        keptWrite(d, item, mdt, [&](int n) { return RBX_F::RbDunLevel(mdt, d.OfpJahr, n, dir); });
+        KeptWrite(d, item, mdt, [&](int n) { return RBX_F::RbDunLevel(mdt, d.OfpJahr, n, dir); });
     };
     const bool debit = item.LsFlag != 0;
     const auto bit = [](int b) { return QV_STD::BitTest(RBX_F::Rb.Status, b) != 0; };
@@ -379,7 +369,7 @@ void OfpMarkByVrr(FrdData& d)
         if (item.Markiert == 0) continue;
         // Held from the first read to the end of the loop.
         if (!held) held = RBX_F::RbFile("ot", MDT_F::MdtNr, d.OfpJahr, 0) == 1;
-        if (!readItem(d, d.OfpLst[j], MDT_F::MdtNr)) continue;
+        if (!ReadItem(d, d.OfpLst[j], MDT_F::MdtNr)) continue;
         d.OfpMarkiert = QV_STD::Round2(d.OfpMarkiert + QV_STD::AmtRound(d.OpBetrag));
     }
     if (held) RBX_F::RbFile("ct", MDT_F::MdtNr, d.OfpJahr, 0);

@@ -10,12 +10,7 @@ namespace ADRFRD_F {
 
 namespace {
 
-bool payReceived(FrdData& d, int year, int rec)
-{
-    RBX_F::RbHead.Gruppe = d.AdrTyp;
-    RBX_F::RbFile("get", MDT_F::MdtNr, year, rec);
-    return QV_STD::BitTest(RBX_F::Rb.Status, RBX_F::RbPayReceived) != 0;
-}
+bool payReceived() { return QV_STD::BitTest(RBX_F::Rb.Status, RBX_F::RbPayReceived) != 0; }
 
 } // namespace
 
@@ -53,13 +48,15 @@ int ImportMatch(FrdData& d, OfpImport::Matcher& m, const OfpImport::Setup& s, QS
     if (r.item < 0) return 0;
     const int n = r.item + 1;
     OfpItem& item = d.OfpLst[size_t(n)];
-    if (!payReceived(d, d.OfpJahr, item.BelIdx)) OfpStep(d, QStringLiteral("ze"), n);
+    // The item's receipt by its number and date: the list may be older than the book.
+    const int mdt = MDT_F::MdtNr;
+    if (!(ReadItem(d, item, mdt) && payReceived())) OfpStep(d, QStringLiteral("ze"), n);
     // Only a mark the book holds makes the match: the booking reads the mark back.
-    if (!payReceived(d, d.OfpJahr, item.BelIdx)) {
+    if (!(ReadItem(d, item, mdt) && payReceived())) {
         if (QV_STD::ErrLogOn == -1)
             QV_STD::ErrLog(QStringLiteral("add"), QStringLiteral("Datensatz %1: Beleg %2 - Zahlungseingang nicht vermerkt")
                                                       .arg(importRow)
-                                                      .arg(QV_STD::RTrim(RBX_F::Rb.BelNr.str())));
+                                                      .arg(QV_STD::RTrim(item.BelNr.str())));
         return 0;
     }
     const QString vwz = r.vwzSet ? r.Vwz : item.Zahl.Vwz;
@@ -70,15 +67,21 @@ int ImportMatch(FrdData& d, OfpImport::Matcher& m, const OfpImport::Setup& s, QS
 
 void ImportUndo(FrdData& d)
 {
+    // Each matched item's receipt is found again by its number and date under its lock;
+    // one gone keeps nothing to take back and is named.
+    QStringList notWritten;
     for (int i = 1; i < int(d.OfpLst.size()); ++i) {
         OfpItem& item = d.OfpLst[size_t(i)];
         if (!item.Zahl.set) continue;
-        if (payReceived(d, item.Zahl.year, item.BelIdx)) {
-            RBX_F::RbHead.Gruppe = d.AdrTyp;
-            RBX_F::RbStatusSet(MDT_F::MdtNr, item.Zahl.year, item.BelIdx, RBX_F::RbPayReceived, 0);
-        }
+        const int mdt = MDT_F::MdtNr;
+        const int written = KeptWrite(d, item, mdt, [&](int rec) {
+            if (!payReceived()) return 1;
+            return RBX_F::RbStatusSet(mdt, d.OfpJahr, rec, RBX_F::RbPayReceived, 0);
+        });
+        if (written != 1) notWritten << OfpShared::ReceiptName(item.BelNr, item.BelDatum);
         item.Zahl = OfpImport::Payment();
     }
+    OfpShared::TellNotWritten(notWritten, QStringLiteral("Import"));
 }
 
 } // namespace ADRFRD_F

@@ -9,6 +9,7 @@
 #include "JoinFilled.h"
 #include "MDT_F.h"
 #include "OBJ_F.h"
+#include "OfpShared.h"
 #include "QV_FIL.h"
 #include "QV_STD.h"
 #include "QV_Sys.h"
@@ -63,11 +64,7 @@ void splitVar(const QString& text, QString& name, int& width)
 }
 
 // Reads the receipt of list entry m and its open amount.
-void readEntry(FrdData& d, int m)
-{
-    RBX_F::RbFile("get", MDT_F::MdtNr, d.OfpJahr, std::abs(d.OfpLst[size_t(m)].BelIdx));
-    CalcOpBtg(d);
-}
+void readEntry(FrdData& d, int m) { ReadItem(d, d.OfpLst[size_t(m)], MDT_F::MdtNr); }
 
 bool entryMarked(const FrdData& d, const DunLetter& l, int m)
 {
@@ -385,19 +382,33 @@ bool oneLetter(FrdData& d, int i, int level, const DunPrinter& printer, bool& fa
         return false;
     }
     // The receipts the letter shows are held while it prints, so that what it says is
-    // what the book gets.
+    // what the book gets: each found again by its number and date under its lock. One
+    // gone, or no longer open by what the letter says, stops the letter and is named.
     std::vector<int> locked;
     bool ok = true;
-    for (const auto& h : l.handled) {
-        const int n = std::abs(d.OfpLst[size_t(h.first)].BelIdx);
-        if (RBX_F::RbFile("lock", MDT_F::MdtNr, d.OfpJahr, n) == 0) {
+    for (const auto& [m, amount] : l.handled) {
+        OfpItem& item = d.OfpLst[size_t(m)];
+        RBX_F::RbHead.Gruppe = d.AdrTyp;
+        RBX_F::RbRecord who;
+        who.BelNr = item.BelNr;
+        who.BelDatum = item.BelDatum;
+        const int n = RBX_F::RbLockKept(MDT_F::MdtNr, d.OfpJahr, who, item.BelIdx);
+        if (n > 0) {
+            locked.push_back(n);
+            item.BelIdx = n;
+            CalcOpBtg(d);
+        }
+        if (n <= 0 || QV_STD::AmtRound(d.OpBetrag) != amount) {
+            if (n >= 0)
+                OfpShared::TellNotWritten({OfpShared::ReceiptName(item.BelNr, item.BelDatum)},
+                                          QStringLiteral("Ausdruck Mahnungen"));
             ok = false;
             break;
         }
-        locked.push_back(n);
     }
     if (ok) ok = printer.print();
     if (ok) ok = DunApply(d, l);
+    RBX_F::RbHead.Gruppe = d.AdrTyp;
     for (int n : locked) RBX_F::RbFile("unlock", MDT_F::MdtNr, d.OfpJahr, n);
     if (!ok) failed = true;
     return ok;

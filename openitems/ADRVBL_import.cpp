@@ -8,14 +8,7 @@
 
 namespace {
 
-const QString Krd = QStringLiteral("KRD");
-
-bool payReceived(int year, int rec)
-{
-    RBX_F::RbHead.Gruppe = Krd;
-    RBX_F::RbFile("get", MDT_F::MdtNr, year, rec);
-    return QV_STD::BitTest(RBX_F::Rb.Status, RBX_F::RbPayReceived) != 0;
-}
+bool payReceived() { return QV_STD::BitTest(RBX_F::Rb.Status, RBX_F::RbPayReceived) != 0; }
 
 } // namespace
 
@@ -53,16 +46,17 @@ int PayablesList::ImportTake(OfpImport::Matcher& m, const OfpImport::Setup& s, Q
         QV_STD::ErrLog(QStringLiteral("add"), OfpImport::AmountLogLine(importRow, r.amountText));
     if (r.item < 0) return 0;
     const int i = r.item + 1;
-    const int rec = OfpRec(i);
-    if (!payReceived(OfpJahr, rec)) OfpStep(QStringLiteral("ze"), i);
+    // The item's receipt by its number and date: the list may be older than the book.
+    if (!(ReadItem(i) && payReceived())) OfpStep(QStringLiteral("ze"), i);
     // Only a mark the book holds makes the match: the booking reads the mark back.
-    if (!payReceived(OfpJahr, rec)) {
+    if (!(ReadItem(i) && payReceived())) {
         if (QV_STD::ErrLogOn == -1)
             QV_STD::ErrLog(QStringLiteral("add"), QStringLiteral("Datensatz %1: Beleg %2 - Zahlung nicht vermerkt")
                                                       .arg(importRow)
-                                                      .arg(QV_STD::RTrim(RBX_F::Rb.BelNr.str())));
+                                                      .arg(QV_STD::RTrim(OfpNumbers[std::size_t(i)].str())));
         return 0;
     }
+    const int rec = OfpRec(i);
     const auto old = OfpZahl.find(rec);
     const QString vwz = r.vwzSet ? r.Vwz : old != OfpZahl.end() ? old->second.Vwz : QString();
     OfpZahl[rec] = OfpImport::Payment{true, OfpJahr, r.ZBetrag, r.ZDatum, r.BankCode, vwz};
@@ -72,10 +66,18 @@ int PayablesList::ImportTake(OfpImport::Matcher& m, const OfpImport::Setup& s, Q
 
 void PayablesList::ImportUndo()
 {
-    for (const auto& [rec, z] : OfpZahl) {
-        if (!z.set || !payReceived(z.year, rec)) continue;
-        RBX_F::RbHead.Gruppe = Krd;
-        RBX_F::RbStatusSet(MDT_F::MdtNr, z.year, rec, RBX_F::RbPayReceived, 0);
+    // Each matched item's receipt is found again by its number and date under its lock;
+    // one gone keeps nothing to take back and is named.
+    QStringList notWritten;
+    for (int i = 1; i <= OfpCount(); ++i) {
+        const auto z = OfpZahl.find(OfpRec(i));
+        if (z == OfpZahl.end() || !z->second.set) continue;
+        const bool written = keptWrite(i, [&](int rec) {
+            if (!payReceived()) return 1;
+            return RBX_F::RbStatusSet(MDT_F::MdtNr, OfpJahr, rec, RBX_F::RbPayReceived, 0);
+        });
+        if (!written) notWritten << OfpShared::ReceiptName(OfpNumbers[std::size_t(i)], OfpDates[std::size_t(i)]);
     }
     OfpZahl.clear();
+    OfpShared::TellNotWritten(notWritten, QStringLiteral("Import"));
 }

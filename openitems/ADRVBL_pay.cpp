@@ -8,6 +8,7 @@
 #include "Dialogs.h"
 #include "Globals.h"
 #include "MDT_F.h"
+#include "OfpShared.h"
 #include "QV_STD.h"
 #include "RBX_F.h"
 
@@ -63,6 +64,7 @@ PayablesList::PayRun PayablesList::PayOrders(const PayOrder::Party& abs, const P
                                              const std::function<bool()>& askAbort)
 {
     PayRun run;
+    QStringList notWritten;
     const int mdt = MDT_F::MdtNr;
     const int n = OfpCount();
     ADR_F::AdrHead.Grp = Krd;
@@ -115,11 +117,19 @@ PayablesList::PayRun PayablesList::PayOrders(const PayOrder::Party& abs, const P
             } else if (issue(pay) != 0) {
                 if (!goOn(QStringLiteral("Fehlende oder falsche Kontendaten zu "), pay.name)) run.stopped = true;
             } else {
-                // Issued: every receipt of the payment is ordered and leaves the marks.
+                // Issued: every receipt of the payment is ordered and leaves the marks. Each
+                // is found again by its number and date under its lock; one gone, or no
+                // longer open by what the order paid, is not marked ordered and is named.
                 for (int k : pay.items) {
-                    ReadItem(k);
-                    if (QV_STD::BitTest(RBX_F::Rb.Status, RBX_F::RbDun1) == 0)
-                        RBX_F::RbDunLevel(mdt, OfpJahr, OfpRec(k), 1);
+                    const double ordered = OfpShown[std::size_t(k)];
+                    const bool written = keptWrite(k, [&](int rec) {
+                        CalcOpBtg();
+                        if (QV_STD::AmtRound(OpBtg) != ordered) return 0;
+                        if (QV_STD::BitTest(RBX_F::Rb.Status, RBX_F::RbDun1) != 0) return 1;
+                        return RBX_F::RbDunLevel(mdt, OfpJahr, rec, 1);
+                    });
+                    if (!written) notWritten << OfpShared::ReceiptName(OfpNumbers[std::size_t(k)], OfpDates[std::size_t(k)]);
+                    OpBtg = ordered;   // the item leaves the marked sum with what it was marked for
                     markTo(k, false);
                 }
                 ++run.count;
@@ -129,6 +139,7 @@ PayablesList::PayRun PayablesList::PayOrders(const PayOrder::Party& abs, const P
         }
         if (!run.stopped && askAbort && askAbort()) run.stopped = true;
     }
+    OfpShared::TellNotWritten(notWritten, QStringLiteral("Zahlungskonto"));
     if (!run.stopped) LtzZahlung = todayPacked();
     return run;
 }

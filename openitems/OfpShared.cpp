@@ -2,6 +2,7 @@
 #include "OfpShared.h"
 
 #include "ADR_F.h"
+#include "Dialogs.h"
 #include "MDT_F.h"
 #include "QV_STD.h"
 
@@ -25,6 +26,19 @@ bool HouseBankKeysRead(std::array<QString, 4>& keys)
     ADR_F::AdrFile("close");
     ADR_F::AdrHead.Grp = kept;
     return any;
+}
+
+QString ReceiptName(const rt::Fixed<10>& nr, const rt::PackedDate& date)
+{
+    return QStringLiteral("%1 vom %2").arg(QV_STD::RTrim(nr.str()), QV_STD::PackedToText(date));
+}
+
+void TellNotWritten(const QStringList& receipts, const QString& title)
+{
+    if (receipts.isEmpty()) return;
+    rt::MsgBox(QStringLiteral("Diese Belege stehen nicht mehr so im Belegbuch wie gelesen und wurden nicht geändert:\r\n")
+                   + receipts.join(QStringLiteral("\r\n")),
+               rt::OkOnly | rt::Exclamation, title);
 }
 
 } // namespace OfpShared

@@ -9,6 +9,7 @@
 #include "Dialogs.h"
 #include "Globals.h"
 #include "MDT_F.h"
+#include "OfpShared.h"
 #include "PrnGlobals.h"
 #include "QVPRNDOCU.h"
 #include "QVWSW.h"
@@ -54,10 +55,20 @@ QString readForm(const FrdData& d, const QString& name)
     return text;
 }
 
-void issued(FrdData& d, int i)
+// Item i's slip (or clearing record) went out for its open amount `open`: its receipt,
+// found again by its number and date under its lock, gets the issued bit. One gone, or
+// no longer open by that amount, is not written and its name is added to notWritten.
+void issued(FrdData& d, int i, double open, QStringList& notWritten)
 {
-    RBX_F::RbStatusSet(MDT_F::MdtNr, d.OfpJahr, std::abs(d.OfpLst[size_t(i)].BelIdx), RBX_F::RbDebitIssued, 1);
-    d.OfpLst[size_t(i)].Markiert = 0;
+    OfpItem& item = d.OfpLst[size_t(i)];
+    const int mdt = MDT_F::MdtNr;
+    const int written = ADRFRD_F::KeptWrite(d, item, mdt, [&](int rec) {
+        ADRFRD_F::CalcOpBtg(d);
+        if (QV_STD::AmtRound(d.OpBetrag) != open) return 0;
+        return RBX_F::RbStatusSet(mdt, d.OfpJahr, rec, RBX_F::RbDebitIssued, 1);
+    });
+    if (written != 1) notWritten << OfpShared::ReceiptName(item.BelNr, item.BelDatum);
+    item.Markiert = 0;
 }
 
 // The debit (kind Debit) or transfer run over the marked items.
@@ -85,13 +96,17 @@ int paymentRun(FrdData& d, SlipKind kind)
     double sum = 0;
     int result = 0;
     bool stopped = false;
-    std::vector<int> made;   // items whose slip is in the document
+    std::vector<std::pair<int, double>> made;   // items whose slip is in the document, and their open amounts
+    QStringList notWritten;
     for (int i = 1; i <= d.OfpAnzahl && !stopped; ++i) {
-        const OfpItem& it = d.OfpLst[size_t(i)];
+        OfpItem& it = d.OfpLst[size_t(i)];
         if (it.Markiert != -1 || (debit && it.LsFlag != -1)) continue;
         result = 0;
-        RBX_F::RbFile("get", MDT_F::MdtNr, d.OfpJahr, std::abs(it.BelIdx));
-        ADRFRD_F::CalcOpBtg(d);
+        // The item's receipt by its number and date: the list may be older than the book.
+        if (!ADRFRD_F::ReadItem(d, it, MDT_F::MdtNr)) {
+            notWritten << OfpShared::ReceiptName(it.BelNr, it.BelDatum);
+            continue;
+        }
         if (debit ? d.OpBetrag <= 0 : d.OpBetrag >= 0) continue;
         ADR_F::AdrHead.Grp = d.AdrTyp;
         ADRFRD_F::SlipParty(d, f);
@@ -107,13 +122,14 @@ int paymentRun(FrdData& d, SlipKind kind)
             continue;
         }
         // A clearing record is issued at once; a slip once its document is printed.
-        if (slips) made.push_back(i);
-        else issued(d, i);
+        if (slips) made.emplace_back(i, QV_STD::AmtRound(d.OpBetrag));
+        else issued(d, i, QV_STD::AmtRound(d.OpBetrag), notWritten);
         ++count;
         sum = QV_STD::Round2(sum + QV_STD::AmtRound(f.Betrag));
     }
 
     if (!slips) {
+        OfpShared::TellNotWritten(notWritten, QStringLiteral("Zahlungskonto"));
         if (!stopped) d.LtzBearbeitung = QV_STD::PackedToTextLong(Heute);
         return result;
     }
@@ -128,7 +144,8 @@ int paymentRun(FrdData& d, SlipKind kind)
     const long jobs = docu.PrintCount;
     QV_PRN::PrnEnd(0);
     if (docu.PrintCount == jobs) return made.empty() ? result : 1;   // nothing went out: nothing changes
-    for (int i : made) issued(d, i);
+    for (const auto& [i, open] : made) issued(d, i, open, notWritten);
+    OfpShared::TellNotWritten(notWritten, QStringLiteral("Zahlungskonto"));
     if (!stopped) d.LtzBearbeitung = QV_STD::PackedToTextLong(Heute);
     return result;
 }

@@ -272,3 +272,63 @@ TEST(AdrfrdSlips, ClearingRecordsFromTheWindow)
 }
 
 } // namespace
+
+namespace {
+
+struct KeptCase {
+    const char* name;
+    int removed;            // the receipt another copy removes while the print dialog shows
+    QStringList issued;     // the receipts with the issued bit afterwards
+    bool told;              // R-2 is named as not written
+};
+
+class AdrfrdSlipsKept : public ::testing::TestWithParam<KeptCase> {};
+
+void PrintTo(const KeptCase& c, std::ostream* os) { *os << c.name; }
+
+QStringList issuedReceipts()
+{
+    QStringList out;
+    RBX_F::RbHead.Gruppe = "DBT";
+    RBX_F::RbFile("get", 1, frdtest::Year, 0);
+    const int count = RBX_F::RbHead.AnzDat;
+    for (int n = 1; n <= count; ++n) {
+        RBX_F::RbFile("get", 1, frdtest::Year, n);
+        if (QV_STD::BitTest(RBX_F::Rb.Status, RBX_F::RbDebitIssued)) out << RBX_F::Rb.BelNr.str().trimmed();
+    }
+    return out;
+}
+
+} // namespace
+
+// R-2's debit slip is printed while another copy removes a receipt: the slip's receipt is
+// marked issued by its number and date, never the one that moved into its place; with
+// R-2 itself gone nothing is marked, and the user is told.
+TEST_P(AdrfrdSlipsKept, TheIssuedBitGoesToTheReceiptOfTheSlip)
+{
+    const KeptCase& c = GetParam();
+    SlipWindow f(Debits);
+    f.markOnly({"R-2"});
+    {
+        MsgScript boxes;
+        if (c.told) boxes.add(rt::test::Expect("R-2 vom 02.03.10"));
+        PrintDialogScript d{[&](dlgDrCopy& dlg) {
+            auto other = rt::test::spawnHelper("rb-deldat", f.dir,
+                                               QStringList{"DBT", "1", QString::number(frdtest::Year), QString::number(c.removed)});
+            ASSERT_TRUE(other->ready());
+            EXPECT_EQ(other->send("go"), "1");
+            EXPECT_EQ(other->finish(), 0);
+            direct()(dlg);
+        }};
+        f.w->flxgLst->setFocus();
+        QTest::keyClick(f.w->flxgLst, Qt::Key_L);
+        EXPECT_EQ(d.shown(), 1);
+        EXPECT_TRUE(boxes.done());
+    }
+    EXPECT_EQ(issuedReceipts(), c.issued);
+}
+
+INSTANTIATE_TEST_SUITE_P(Receivables, AdrfrdSlipsKept,
+                         ::testing::Values(KeptCase{"AnEarlierReceiptRemoved", 1, {"R-2"}, false},
+                                           KeptCase{"TheSlipsReceiptRemoved", 2, {}, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
