@@ -165,3 +165,30 @@ INSTANTIATE_TEST_SUITE_P(Addresses, KtoKeptPayment,
                          ::testing::Values(KtoCase{"AnEarlierPaymentRemoved", 1, {"R-2 0.00", "R-3 25.00"}, false},
                                            KtoCase{"ThePaymentRemoved", 3, {"R-1 0.00", "R-2 0.00"}, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The person account loaded and the unposted X-3; another copy removes R-1, then
+// the balance check runs: each receipt row is judged by its own receipt (R-2 posted, X-3
+// not, R-1 gone), not by what moved into its place, so the sums agree with the account.
+TEST(KtoKeptCheck, TheCheckJudgesEachReceiptRowByItsOwnReceipt)
+{
+    Books b;
+    ASSERT_EQ(paytest::book("DBT", paytest::receipt("R-1", b.kd, 100, 0)), 1);
+    ASSERT_EQ(paytest::book("DBT", paytest::receipt("R-2", b.kd, 200, 0)), 2);
+    ASSERT_EQ(paytest::append("DBT", paytest::receipt("X-3", b.kd, 300, 0)), 3);
+    paytest::closeBooks();
+    KtoCalc k;
+    k.AdrTyp = "DBT";
+    k.KtoMdt = 1;
+    k.KtoMntAb = 1;
+    k.KtoMntBis = 12;
+    k.KtoLoad(1, BookYear, b.kd);
+    paytest::closeBooks();
+    ASSERT_EQ(k.KtoLstAnz, 4);   // the carry-forward row and the three receipts
+
+    b.cancelInOtherCopy("SR", 1);
+
+    rt::test::MsgScript boxes{{"Es wurden keine Differenzen gefunden!"}};
+    k.reorgAdrKto(BookYear, b.kd);
+    EXPECT_TRUE(boxes.done());
+    EXPECT_DOUBLE_EQ(paytest::vrrMonth("DBT", b.kd, 3), 200);
+}
