@@ -23,48 +23,6 @@
 namespace rt {
 namespace {
 
-// The events that reach a window's own code: what the window system reports (size,
-// place, activation, focus, input, a close request), posted layout requests and timers.
-// Repaints are not among them.
-bool runsWindowCode(QEvent::Type t)
-{
-    switch (t) {
-    case QEvent::Resize:
-    case QEvent::Move:
-    case QEvent::FocusIn:
-    case QEvent::FocusOut:
-    case QEvent::FocusAboutToChange:
-    case QEvent::WindowActivate:
-    case QEvent::WindowDeactivate:
-    case QEvent::ActivationChange:
-    case QEvent::WindowStateChange:
-    case QEvent::Close:
-    case QEvent::LayoutRequest:
-    case QEvent::Timer:
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::ShortcutOverride:
-    case QEvent::Shortcut:
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
-    case QEvent::Wheel:
-    case QEvent::Enter:
-    case QEvent::Leave:
-    case QEvent::HoverEnter:
-    case QEvent::HoverLeave:
-    case QEvent::HoverMove:
-    case QEvent::ContextMenu:
-    case QEvent::InputMethod:
-    case QEvent::DragEnter:
-    case QEvent::DragMove:
-    case QEvent::DragLeave:
-    case QEvent::Drop: return true;
-    default: return false;
-    }
-}
-
 // What the box itself does to the other windows while it is up (it takes the activation,
 // the focus and the pointer) and timers: held back, they are not given later. Once the
 // box is gone the window system tells the windows how things stand then, and a timer
@@ -84,6 +42,37 @@ bool staleOnceTheBoxIsGone(QEvent::Type t)
     case QEvent::HoverLeave:
     case QEvent::HoverMove:
     case QEvent::Timer: return true;
+    default: return false;
+    }
+}
+
+// The events that reach a window's own code: those above, and what lasts: a new size,
+// place or state, a close request, a posted layout request and input. Repaints are not
+// among them.
+bool runsWindowCode(QEvent::Type t)
+{
+    if (staleOnceTheBoxIsGone(t)) return true;
+    switch (t) {
+    case QEvent::Resize:
+    case QEvent::Move:
+    case QEvent::WindowStateChange:
+    case QEvent::Close:
+    case QEvent::LayoutRequest:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::InputMethod:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::DragLeave:
+    case QEvent::Drop: return true;
     default: return false;
     }
 }
