@@ -2,6 +2,8 @@
 // the file after the read (see FuzzReader.h).
 #include "FuzzReader.h"
 
+#include <QtEndian>
+
 #include "Dialogs.h"
 #include "MDT_F.h"
 #include "Paths.h"
@@ -165,6 +167,16 @@ bool ValuesCutOrShort(const QByteArray& master, int countAt, const QByteArray& v
     qint16 count = 0;
     std::memcpy(&count, master.constData() + countAt, 2);
     return count > 0 && values.size() / valLen < qsizetype(count) + 1;
+}
+
+std::pair<QByteArray, QByteArray> MasterAndValues(const QByteArray& data, int valLen)
+{
+    const QByteArray rest = data.mid(2);
+    const quint16 word = data.size() >= 2 ? qFromLittleEndian<quint16>(data.constData()) : 0;
+    const int len = word & 0x7FFF;
+    QByteArray values = rest.mid(len);
+    if ((word & 0x8000) == 0 && valLen > 0) values.truncate(values.size() - values.size() % valLen);
+    return {rest.left(len), values};
 }
 
 } // namespace fuzz

@@ -72,5 +72,11 @@ bool MasterCutOrAhead(const QByteArray& bytes, int recLen, int countAt, int tole
 // master file (records of 256 bytes, its count at countAt when it carries the tag "JX") is
 // cut inside a record or holds fewer records than the master counts, none included.
 bool ValuesCutOrShort(const QByteArray& master, int countAt, const QByteArray& values, int valLen);
+// The master and values file of an input of a master-file target: its first two bytes
+// (little endian) give the master's length in their low 15 bits, the bytes after the
+// master are the values file, cut back to whole records of valLen bytes unless the top
+// bit is set: a values file that ends at a record boundary with records missing comes up
+// at the first cut of the input, one cut inside a record with one more change.
+std::pair<QByteArray, QByteArray> MasterAndValues(const QByteArray& data, int valLen);
 
 } // namespace fuzz

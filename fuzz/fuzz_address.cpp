@@ -1,7 +1,6 @@
-// Fuzz target of the address master and value file reader: the input's first two bytes
-// (little endian) give the length of the master file, the bytes after it are the value
-// file, both of the supplier book; the book is opened, its header and every address it
-// counts are read.
+// Fuzz target of the address master and value file reader: the input holds the master
+// file and the value file of the supplier book as fuzz::MasterAndValues splits them; the
+// book is opened, its header and every address it counts are read.
 #include "FuzzReader.h"
 
 #include "ADR_F.h"
@@ -23,9 +22,8 @@ const char* const fuzz::TargetName = "address";
 
 void fuzz::TargetWrite(Input& in, const QByteArray& data)
 {
-    const QByteArray rest = data.mid(2);
-    const int len = data.size() >= 2 ? qFromLittleEndian<quint16>(data.constData()) : 0;
-    File& stm = in.add(base() + "STM.qvd", rest.left(len));
+    const auto [masterBytes, valueBytes] = MasterAndValues(data, rt::recordSize<AdrValRecord>());
+    File& stm = in.add(base() + "STM.qvd", masterBytes);
     // The working year of a header that has none is stored by the first header read.
     const int year = rt::fieldOffset<AdrHeadRecord>("Jahr");
     stm.mayFill.push_back({year, 2, year, 2});
@@ -34,7 +32,7 @@ void fuzz::TargetWrite(Input& in, const QByteArray& data)
     // counts, lost values: the open must say so (unless it refused the master first).
     const QByteArray master = stm.bytes;
     const QString masterPath = stm.path;   // stm moves when the next file is added
-    File& val = in.add(base() + "VAL.qvd", rest.mid(len));
+    File& val = in.add(base() + "VAL.qvd", valueBytes);
     val.damaged = ValuesCutOrShort(master, rt::fieldOffset<AdrHeadRecord>("RecMax"), val.bytes,
                                    rt::recordSize<AdrValRecord>());
     val.checkedAfter = masterPath;

@@ -1,6 +1,6 @@
-// Fuzz target of the product master reader: the input's first two bytes (little
-// endian) give the length of the master file, the bytes after it are the values file;
-// the files are opened, the header and every product it counts are read.
+// Fuzz target of the product master reader: the input holds the master file and the
+// values file as fuzz::MasterAndValues splits them; the files are opened, the header and
+// every product it counts are read.
 #include "FuzzReader.h"
 
 #include "LGR_F.h"
@@ -18,9 +18,8 @@ const char* const fuzz::TargetName = "products";
 
 void fuzz::TargetWrite(Input& in, const QByteArray& data)
 {
-    const QByteArray rest = data.mid(2);
-    const int len = data.size() >= 2 ? qFromLittleEndian<quint16>(data.constData()) : 0;
-    File& stm = in.add(base() + "STM.qvd", rest.left(len));
+    const auto [masterBytes, valueBytes] = MasterAndValues(data, rt::recordSize<LgrValRecord>());
+    File& stm = in.add(base() + "STM.qvd", masterBytes);
     // The year of a header that has none is stored by the first header read.
     const int year = rt::fieldOffset<LgrHeadRecord>("Jahr");
     stm.mayFill.push_back({year, 2, year, 2});
@@ -29,7 +28,7 @@ void fuzz::TargetWrite(Input& in, const QByteArray& data)
     // counts, lost values: the open must say so (unless it refused the master first).
     const QByteArray master = stm.bytes;
     const QString masterPath = stm.path;   // stm moves when the next file is added
-    File& val = in.add(base() + "VAL.qvd", rest.mid(len));
+    File& val = in.add(base() + "VAL.qvd", valueBytes);
     val.damaged = ValuesCutOrShort(master, rt::fieldOffset<LgrHeadRecord>("SatzZahl"), val.bytes,
                                    rt::recordSize<LgrValRecord>());
     val.checkedAfter = masterPath;

@@ -12,6 +12,11 @@
 // move, activation, focus), no posted event, no timer and no input reaches a window's
 // code in the middle of its command. They stay queued and reach the windows once the
 // command is done and control is back in the event loop.
+//
+// The Retry/Cancel box that ends a long wait is shown inside one too: it runs its own
+// event loop, and while it is up the window tier holds back every event that would run
+// another window's code (the box itself takes keys and mouse, every window is painted);
+// the held events reach their windows once the box is gone and the command is done.
 
 namespace rt {
 

@@ -1,5 +1,6 @@
 // Reporting of damaged files.
 #include "QV_STD.h"
+#include "DamageWatch.h"
 #include "QV_STD_reports.h"
 
 #include "Dialogs.h"
@@ -50,11 +51,27 @@ void tellOnce(const QString& key, const QString& kind, const QString& text)
 
 QString nativeOf(const QString& path) { return QFileInfo(FileNative(path)).absoluteFilePath(); }
 
+DamageWatch*& innermostWatch()
+{
+    static DamageWatch* w = nullptr;
+    return w;
+}
+
 } // namespace
+
+DamageWatch::DamageWatch() : outer_(innermostWatch()) { innermostWatch() = this; }
+
+DamageWatch::~DamageWatch() { innermostWatch() = outer_; }
+
+void DamageWatch::noteDamaged(const QString& native)
+{
+    for (DamageWatch* w = innermostWatch(); w; w = w->outer_) w->path_ = native;
+}
 
 void FileDamaged(const QString& kind, const QString& path)
 {
     const QString native = nativeOf(path);
+    DamageWatch::noteDamaged(native);
     // Once per content of the file: a file damaged anew is told again.
     tellOnce("damaged|" + fingerprint(native), kind, kind + QStringLiteral(" beschädigt: ") + native);
 }

@@ -660,6 +660,8 @@ int FileOpenShared(const QString& path) { return QV_STD::FileOpen("bs", path); }
 
 void LockedMsg(const QString& text)
 {
+    // Shown half way through the command that waits: the other windows stay as in the wait.
+    rt::OtherCopyWait other;
     const rt::Answer a = rt::MsgBox("Der Zugriff auf die Datei:\r\n" + text + "\r\nist gesperrt!",
                                     rt::RetryCancel | rt::Critical, "Netzwerk");
     RetKey = a == rt::Answer::Retry ? ChrCr : ChrEsc;
@@ -692,7 +694,12 @@ int RecLockRange(int action, int fileNr, qint64 first, qint64 count, const QStri
             quietPause();
             continue;
         }
-        const rt::Answer a = rt::MsgBox(msg, rt::RetryCancel | rt::Critical | rt::DefaultButton2, "Datenzugriff..");
+        rt::Answer a = rt::Answer::Cancel;
+        {
+            // Shown half way through the command that waits: the other windows stay as in the wait.
+            rt::OtherCopyWait other;
+            a = rt::MsgBox(msg, rt::RetryCancel | rt::Critical | rt::DefaultButton2, "Datenzugriff..");
+        }
         RetKey = a == rt::Answer::Retry ? ChrCr : ChrEsc;
         if (a != rt::Answer::Retry) return 0;
     }

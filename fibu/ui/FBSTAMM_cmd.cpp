@@ -4,6 +4,7 @@
 #include "FBSTAMM.h"
 
 #include "Clock.h"
+#include "DamageWatch.h"
 #include "Windows.h"
 #include "ADR_F.h"
 #include "ADR_U_print.h"
@@ -346,13 +347,28 @@ void FBSTAMM::restoreCmd()
         != rt::Answer::Yes)
         return;
     int found = 0;
+    QV_STD::DamageWatch damaged;
+    // A refused lock or open answered with Cancel: the table is held at another workstation.
+    RetKey.clear();
     {
         rt::HourGlass wait;
         found = MDT_F::MdtFile("reorg");
     }
+    // The user learns what the restore found, or why it did nothing.
     if (found > 0)
         rt::MsgBox("Es wurde(n) " + QString::number(found) + " Mandant(en) gefunden!", rt::OkOnly | rt::Information,
                    programTitle());
+    else if (!damaged.path().isEmpty())
+        rt::MsgBox(QStringLiteral("Die Mandantenauflistung wurde nicht wiederhergestellt.\r\nDie Datei ") + damaged.path()
+                       + QStringLiteral(" ist beschädigt. Sie bleibt unverändert erhalten."),
+                   rt::OkOnly | rt::Exclamation, programTitle());
+    else if (RetKey == ChrEsc)
+        rt::MsgBox(QStringLiteral("Die Mandantenauflistung wurde nicht wiederhergestellt.\r\nDie Mandantendatei ist an "
+                                  "einem anderen Arbeitsplatz in Bearbeitung."),
+                   rt::OkOnly | rt::Exclamation, programTitle());
+    else
+        rt::MsgBox(QStringLiteral("Die Mandantenauflistung wurde geprüft: es wurden keine weiteren Mandanten gefunden."),
+                   rt::OkOnly | rt::Information, programTitle());
     MdtListFill();
 }
 

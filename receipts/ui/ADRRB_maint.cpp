@@ -5,9 +5,11 @@
 
 #include "ADR_F.h"
 #include "Busy.h"
+#include "DamageWatch.h"
 #include "Dialogs.h"
 #include "MDT_F.h"
 #include "PrintDevice.h"
+#include "RBX_F_bookmark.h"
 #include "RBX_F.h"
 #include "RBX_U.h"
 #include "dlgDrCopy.h"
@@ -88,17 +90,39 @@ void ADRRB::RbRepair()
         return;
     ++busy_;
     StatusText(QStringLiteral("Wiederherstellung.."));
+    QString why;
     {
         rt::HourGlass wait;
         RbClose();
         RbHead.Gruppe = AdrTyp;
         if (RBX_F::RbFile("lock", mdt(), year(), -1) == 1) {
-            RBX_F::RbFile("recreate", mdt(), year(), 0);
+            QV_STD::DamageWatch damaged;
+            if (RBX_F::RbFile("recreate", mdt(), year(), 0) != 1) {
+                // The book did not open: damaged (told once, so named here again), held
+                // for the repair of a booking left unfinished, or its open was cancelled.
+                const QString held = RBX_F::RbBooksHeldBack(AdrTyp, mdt(), year());
+                if (!damaged.path().isEmpty())
+                    why = QStringLiteral("Die Datei ") + damaged.path()
+                          + QStringLiteral(" ist beschädigt. Sie bleibt unverändert erhalten.");
+                else if (!held.isEmpty())
+                    why = held + QStringLiteral(" ist noch nicht abgeschlossen.");
+                else
+                    why = QStringLiteral("Die Dateien des Belegbuches konnten nicht geöffnet werden.");
+            }
             RBX_F::RbFile("unlock", mdt(), year(), -1);
+        } else {
+            why = QStringLiteral("Das Belegbuch ist an einem anderen Arbeitsplatz in Bearbeitung.");
         }
         ADR_F::AdrHead.Grp = AdrTyp;
         RbOpen();
     }
+    // The user learns what the restore did, or why it did nothing.
+    if (why.isEmpty())
+        rt::MsgBox(QStringLiteral("Das Belegbuch wurde geprüft und wiederhergestellt."), rt::OkOnly | rt::Information,
+                   QStringLiteral("Wiederherstellen"));
+    else
+        rt::MsgBox(QStringLiteral("Das Belegbuch wurde nicht wiederhergestellt.\r\n") + why, rt::OkOnly | rt::Exclamation,
+                   QStringLiteral("Wiederherstellen"));
     --busy_;
 }
 

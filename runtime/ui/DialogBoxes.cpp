@@ -4,18 +4,122 @@
 
 #include "CommonDialogs.h"
 #include "Help.h"
+#include "OtherCopyWait.h"
 
 #include <QApplication>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSpacerItem>
 #include <QStyle>
 
+#include <memory>
+#include <optional>
+#include <vector>
+
 namespace rt {
 namespace {
+
+// What the box itself does to the other windows while it is up (it takes the activation,
+// the focus and the pointer) and timers: held back, they are not given later. Once the
+// box is gone the window system tells the windows how things stand then, and a timer
+// simply comes again.
+bool staleOnceTheBoxIsGone(QEvent::Type t)
+{
+    switch (t) {
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+    case QEvent::FocusAboutToChange:
+    case QEvent::WindowActivate:
+    case QEvent::WindowDeactivate:
+    case QEvent::ActivationChange:
+    case QEvent::Enter:
+    case QEvent::Leave:
+    case QEvent::HoverEnter:
+    case QEvent::HoverLeave:
+    case QEvent::HoverMove:
+    case QEvent::Timer: return true;
+    default: return false;
+    }
+}
+
+// The events that reach a window's own code: those above, and what lasts: a new size,
+// place or state, a close request, a posted layout request and input. Repaints are not
+// among them.
+bool runsWindowCode(QEvent::Type t)
+{
+    if (staleOnceTheBoxIsGone(t)) return true;
+    switch (t) {
+    case QEvent::Resize:
+    case QEvent::Move:
+    case QEvent::WindowStateChange:
+    case QEvent::Close:
+    case QEvent::LayoutRequest:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::InputMethod:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::DragLeave:
+    case QEvent::Drop: return true;
+    default: return false;
+    }
+}
+
+// A box shown inside a wait for another copy runs its own event loop, but the command
+// that waits is still half done: while the box is up, the other windows stay as in the
+// wait itself. Their events that would run their code are held back and the lasting
+// ones (a new size or place, a layout request, input, a close request) are posted to
+// them again, in order, once the box is gone, for the event loop to deliver; the box
+// itself takes keys and mouse and paints, and every window stays painted.
+class HoldBack : public QObject {
+public:
+    explicit HoldBack(QWidget* box) : box_(box) { QCoreApplication::instance()->installEventFilter(this); }
+    ~HoldBack() override
+    {
+        QCoreApplication::instance()->removeEventFilter(this);
+        for (Held& h : held_)
+            if (h.to) QCoreApplication::postEvent(h.to, h.event.release());
+    }
+    HoldBack(const HoldBack&) = delete;
+    HoldBack& operator=(const HoldBack&) = delete;
+
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (!runsWindowCode(e->type())) return false;
+        const QWidget* w = windowPart(o);
+        // Objects of no window (the run time's own) go on; so does the box.
+        if (!w || w == box_ || box_->isAncestorOf(w)) return false;
+        if (!staleOnceTheBoxIsGone(e->type())) held_.push_back({o, std::unique_ptr<QEvent>(e->clone())});
+        return true;
+    }
+
+private:
+    // The widget an object is, or belongs to.
+    static const QWidget* windowPart(const QObject* o)
+    {
+        for (; o; o = o->parent())
+            if (o->isWidgetType()) return static_cast<const QWidget*>(o);
+        return nullptr;
+    }
+    struct Held {
+        QPointer<QObject> to;
+        std::unique_ptr<QEvent> event;
+    };
+    QWidget* box_;
+    std::vector<Held> held_;
+};
 
 DialogReply showMessage(const DialogRequest& r)
 {
@@ -56,6 +160,8 @@ DialogReply showMessage(const DialogRequest& r)
         grid->addItem(new QSpacerItem(title - m.left() - m.right(), 0, QSizePolicy::Fixed, QSizePolicy::Minimum),
                       grid->rowCount(), 0, 1, grid->columnCount());
     }
+    std::optional<HoldBack> hold;
+    if (waiting()) hold.emplace(&box);
     box.exec();
     // The Help button opens the help page and leaves the box open.
     while ((r.style & HelpButton) && box.standardButton(box.clickedButton()) == QMessageBox::Help) {
@@ -98,7 +204,6 @@ DialogReply defaultDialogHandler(const DialogRequest& r)
 
 #include "AltKeys.h"
 #include "Busy.h"
-#include "OtherCopyWait.h"
 
 namespace rt {
 

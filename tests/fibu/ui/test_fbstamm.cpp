@@ -14,11 +14,13 @@
 #include "QV_FIL.h"
 #include "QV_STD.h"
 #include "TestSupport.h"
+#include "Windows.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -499,6 +501,78 @@ TEST(Fbstamm, RestoreFindsRecordsBeyondTheCount)
     EXPECT_EQ(StammEnv::record(5).Nr, 5);
     EXPECT_EQ(w->lstMdtList->count(), 6);
 }
+
+// The restore as a user runs it from the window the menu opens: its last box says what it
+// found, or why it did nothing (with the path of a damaged table, which stays as it is).
+struct RestoreCase {
+    const char* name;
+    const char* table;   // "whole": nothing beyond the count; "cut": fewer records than the
+                         // header counts; "held": another copy holds the table's header
+    const char* last;    // the last box's text
+};
+
+class FbstammRestoreSays : public ::testing::TestWithParam<RestoreCase> {};
+
+TEST_P(FbstammRestoreSays, WhatItFoundOrWhyNot)
+{
+    const RestoreCase c = GetParam();
+    const QString table = QString::fromLatin1(c.table);
+    StammEnv env(3);
+    MDT_F::MdtFile("close");
+    const QString path = QFileInfo(env.data("MDTLIB.DAT")).absoluteFilePath();
+    QByteArray bytes = rt::test::readAll(path);
+    if (table == "cut") {
+        bytes.truncate(3 * 256);   // the header and two of the three clients
+        ASSERT_TRUE(rt::test::writeAll(path, bytes));
+    }
+    std::unique_ptr<rt::test::Helper> other;
+    if (table == "held") {
+        other = rt::test::spawnHelper("files", env.dir, QStringList{});
+        ASSERT_TRUE(other->ready());
+        const QString nr = other->send("open bs " + env.data("MDTLIB.FLR"));
+        ASSERT_NE(nr, "0");
+        ASSERT_EQ(other->send("lock " + nr + " 1"), "1");
+    }
+    {
+        MsgScript boxes;
+        if (table == "cut") {
+            // The table reads as holding no client company: none is made in its place.
+            boxes.add({"Mandantendatei beschädigt: " + path});
+            boxes.add({"Es ist kein Mandant angelegt - soll ein neuer Mandant angelegt werden?", Answer::No});
+        }
+        ASSERT_TRUE(Windows::Open(Windows::Target::FBSTAMM, QStringLiteral("Mandantenstamm")));
+    }
+    FBSTAMM* w = nullptr;
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (auto* f = qobject_cast<FBSTAMM*>(t); f && f->isVisible()) w = f;
+    ASSERT_NE(w, nullptr);
+    {
+        MsgScript boxes{{"Soll versucht werden, die Mandantenauflistung wiederherzustellen?", Answer::Yes}};
+        if (table == "held") boxes.add({"Daten in Bearbeitung!", Answer::Cancel});
+        boxes.add({QString::fromUtf8(c.last).arg(path)});
+        w->MenuCmd(1, 4);
+        EXPECT_TRUE(boxes.done());
+        ASSERT_FALSE(boxes.seen().empty());
+        EXPECT_EQ(boxes.seen().back().text, QString::fromUtf8(c.last).arg(path));
+    }
+    EXPECT_EQ(rt::test::readAll(path), bytes) << "nothing is written";
+    w->close();
+    QApplication::processEvents();
+    if (other) other->finish();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Window, FbstammRestoreSays,
+    ::testing::Values(
+        RestoreCase{"WholeTable", "whole",
+                    "Die Mandantenauflistung wurde geprüft: es wurden keine weiteren Mandanten gefunden."},
+        RestoreCase{"CutTable", "cut",
+                    "Die Mandantenauflistung wurde nicht wiederhergestellt.\r\nDie Datei %1 ist beschädigt. Sie "
+                    "bleibt unverändert erhalten."},
+        RestoreCase{"HeldByAnotherCopy", "held",
+                    "Die Mandantenauflistung wurde nicht wiederhergestellt.\r\nDie Mandantendatei ist an einem "
+                    "anderen Arbeitsplatz in Bearbeitung."}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Fbstamm, ChooseWritesTheLastChosenOnlyWhenChosen)
 {

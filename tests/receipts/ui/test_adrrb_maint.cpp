@@ -6,11 +6,13 @@
 
 #include "PrnGlobals.h"
 #include "PrintDevice.h"
+#include "Windows.h"
 #include "dlgDrCopy.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -226,13 +228,91 @@ TEST(AdrRbMaint, RestoreRebuildsTheHeader)
         w->MenuCmd(1, 8);
     }
     {
-        MsgScript boxes{{"Prüfung und Wiederherstellung des Belegbuches starten", Answer::Ok}};
+        MsgScript boxes{{"Prüfung und Wiederherstellung des Belegbuches starten", Answer::Ok},
+                        {"Das Belegbuch wurde geprüft und wiederhergestellt."}};
         w->MenuCmd(1, 8);
         EXPECT_TRUE(boxes.done());
     }
     EXPECT_EQ(w->txtInfo[2]->text(), "2");
     EXPECT_EQ(w->State, 0);
 }
+
+// The restore as a user runs it from the window the menu opens: its last box says what
+// it did, or why it did nothing (with the path of a damaged book, which stays as it is).
+struct RestoreCase {
+    const char* name;
+    const char* book;   // "sound"; "damaged": its header's tag is gone; "held": another
+                        // copy holds the whole book
+    const char* last;   // the text the last box begins with
+};
+
+class AdrRbRestoreSays : public ::testing::TestWithParam<RestoreCase> {};
+
+TEST_P(AdrRbRestoreSays, WhatItDidOrWhyNot)
+{
+    const RestoreCase c = GetParam();
+    const QString book = QString::fromLatin1(c.book);
+    rt::test::NoLockPatience quick;   // the other copy holds on until told
+    OpsEnv e;
+    RbHead.Gruppe = "DBT";
+    receipt("R-1", 2);
+    receipt("R-2", 3);
+    RbFile("close", 1, Y, 0);
+    const QString path = e.year(1, Y, "RBDBT24.001");
+    const QString native = QFileInfo(path).absoluteFilePath();
+    QByteArray bytes = rt::test::readAll(path);
+    if (book == "damaged") {
+        bytes[0] = 'Z';
+        ASSERT_TRUE(rt::test::writeAll(path, bytes));
+    }
+    std::unique_ptr<rt::test::Helper> other;
+    if (book == "held") {
+        other = rt::test::spawnHelper("rbx-lock", e.dir, QStringList{"RB", "DBT", "1", QString::number(Y), "-1"});
+        ASSERT_TRUE(other->ready());
+    }
+    {
+        // As the menus of the other windows open it.
+        MsgScript boxes;
+        if (book == "damaged") boxes.add({"Belegbuch beschädigt: " + native});
+        ASSERT_TRUE(Windows::Open(Windows::Target::ADRRB, QStringLiteral("Belegbuch"), QStringLiteral("DBT")));
+        EXPECT_TRUE(boxes.done());
+    }
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (auto* w = qobject_cast<ADRRB*>(t); w && w->isVisible()) e.win = w;
+    ASSERT_TRUE(e.win);
+    {
+        MsgScript boxes{{"Prüfung und Wiederherstellung des Belegbuches starten", Answer::Ok}};
+        if (book == "held") {
+            // The book closed and opened again around the restore meets the lock as well.
+            boxes.add({"Daten in Bearbeitung!", Answer::Cancel});
+            boxes.add({"Daten in Bearbeitung!", Answer::Cancel});
+        }
+        boxes.add({QString::fromUtf8(c.last)});
+        e.win->menuArray(1)->trigger(8);
+        EXPECT_TRUE(boxes.done());
+        const QString told = boxes.seen().empty() ? QString() : boxes.seen().back().text;
+        if (book == "damaged") {
+            EXPECT_EQ(told, "Das Belegbuch wurde nicht wiederhergestellt.\r\nDie Datei " + native
+                                + " ist beschädigt. Sie bleibt unverändert erhalten.");
+        }
+        if (book == "held") {
+            EXPECT_EQ(told, "Das Belegbuch wurde nicht wiederhergestellt.\r\nDas Belegbuch ist an einem anderen "
+                            "Arbeitsplatz in Bearbeitung.");
+        }
+    }
+    if (book != "sound") {
+        EXPECT_EQ(rt::test::readAll(path), bytes) << "nothing is written";
+    }
+    EXPECT_EQ(e.win->State, 0);
+    if (other) other->finish();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Window, AdrRbRestoreSays,
+    ::testing::Values(RestoreCase{"SoundBook", "sound", "Das Belegbuch wurde geprüft und wiederhergestellt."},
+                      RestoreCase{"DamagedBook", "damaged", "Das Belegbuch wurde nicht wiederhergestellt."},
+                      RestoreCase{"HeldByAnotherCopy", "held", "Das Belegbuch wurde nicht wiederhergestellt."}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // No to the carry-forward leaves the window as it was; Yes runs it and ends in state 0.
 TEST(AdrRbMaint, CarryForwardQuestion)
