@@ -215,6 +215,7 @@ struct Copy {
     std::vector<Own> own;
     std::vector<int> customers;
     int seq = 0;
+    bool inRun = false;   // booking receipts as a debit run does
 
     int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); }
     int month() { return pick(4) == 0 ? soak::WindowMonth : 1 + pick(12); }
@@ -244,6 +245,8 @@ struct Copy {
         const double net = amount();
         const double vat = pick(2) ? QV_STD::Round2(net * 0.19) : 0.0;
         say("BEGIN", "RB", o.nr);
+        // Typed into the receipt window, which was activated first (not in a debit run).
+        if (!inRun) reorganiseAsTheWindowDoes(false);
         RBX_F::RbRecord r = paytest::receipt(o.nr, customers[std::size_t(pick(int(customers.size())))], net, vat, o.month,
                                              1 + pick(28));
         RBX_F::Rb = r;
@@ -264,7 +267,9 @@ struct Copy {
     {
         const int count = 2 + pick(3);
         FIBU_U::PostRun run(1, Year);
+        inRun = true;
         for (int k = 0; k < count; ++k) receipt();
+        inRun = false;
     }
 
     // The place at which the receipt book's list shows a receipt of this copy (0 none):
