@@ -349,6 +349,18 @@ struct Copy {
     // the other copies' cancellations in the same month.
     bool fibuLock() const { return id % 2 == 1; }
 
+    // A list's cancellation without the Fibu lock: the books held, a booking another copy
+    // left repaired, then cancel(), which finds its record again by who it is (the record
+    // as the list showed it, read by the caller before).
+    template <class Cancel>
+    static int withoutFibuLock(Cancel cancel)
+    {
+        RBX_F::BookHold hold;
+        RBX_F::RbRepairBookings("DBT", 1, Year);
+        ADR_F::AdrHead.Grp = "DBT";
+        return cancel();
+    }
+
     void cancelReceipt()
     {
         Own* o = ownWhere(false);
@@ -360,14 +372,12 @@ struct Copy {
         if (n > 0 && fibuLock()) {
             rc = helpertest::cancelAsTheListsDo("SR", n);
         } else if (n > 0) {
-            // The receipt as the list shows it; the cancellation finds it again by who it is.
             RBX_F::RbFile("get", 1, Year, n);
             const RBX_F::RbRecord rb = RBX_F::Rb;
-            RBX_F::BookHold hold;
-            RBX_F::RbRepairBookings("DBT", 1, Year);
-            ADR_F::AdrHead.Grp = "DBT";
-            RBX_F::Rb = rb;
-            rc = RbLists::RbCancelMarked(1, n, false, [&] { return RbLists::RbJournalDelete(1, rb); });
+            rc = withoutFibuLock([&] {
+                RBX_F::Rb = rb;
+                return RbLists::RbCancelMarked(1, n, false, [&] { return RbLists::RbJournalDelete(1, rb); });
+            });
         }
         say(rc == 1 ? "ACK" : "NACK", "SR", o->nr, rc);
         if (rc == 1) o->gone = true;
@@ -387,12 +397,11 @@ struct Copy {
         } else if (n > 0) {
             RBX_F::ZbFile("get", 1, Year, n);
             const RBX_F::ZbRecord zb = RBX_F::Zb;
-            RBX_F::BookHold hold;
-            RBX_F::RbRepairBookings("DBT", 1, Year);
-            ADR_F::AdrHead.Grp = "DBT";
-            RBX_F::Zb = zb;
-            const int entry = FIBU_U::JrnFindPayment(1, zb);
-            rc = RbLists::ZbCancelMarked(1, n, entry, [&] { return RbLists::ZbJournalDelete(1, zb); });
+            rc = withoutFibuLock([&] {
+                RBX_F::Zb = zb;
+                const int entry = FIBU_U::JrnFindPayment(1, zb);
+                return RbLists::ZbCancelMarked(1, n, entry, [&] { return RbLists::ZbJournalDelete(1, zb); });
+            });
         }
         say(rc == 1 ? "ACK" : "NACK", "SZ", o->nr, rc, QString("amt=%1").arg(amt(shown)));
         if (rc == 1) o->paid = false;
