@@ -7,6 +7,7 @@
 #include "PersonBookCopy.h"
 
 #include "FBJOURNL.h"
+#include "File.h"
 #include "FileWriteHook.h"
 #include "Globals.h"
 #include "QVWSW.h"
@@ -15,6 +16,7 @@
 #include "FBJOURNL_reorg.h"
 #include "FIBU_U_import.h"
 #include "OfpPay.h"
+#include "RBX_F_bookmark.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -40,20 +42,32 @@ namespace {
 
 using soak::Year;
 
-// The copy ends itself with SIGKILL before its kill-th write of file data, as if it
-// were killed there from outside. A write is each write of a file's data the program
-// makes through rt::File (rt::OnFileWrite) and each rename, link and removal of a file
-// in the data folder, however made (QFile, QSaveFile's commit, the C library: counted by
-// the wrappers below). With an aim (letters of the mix), only the writes made while an
-// operation of those letters runs count. Every copy counts its writes and says their
-// number at its end.
+// The copy ends itself with SIGKILL before one of its writes, as if it were killed
+// there from outside. A write is each write of a file's data the program makes through
+// rt::File (rt::OnFileWrite) and each rename, link and removal of a file in the data
+// folder, however made (QFile, QSaveFile's commit, the C library: counted by the
+// wrappers below). The kill is drawn per operation, not per write, so that an operation
+// of few writes is cut as often as one of many: each operation (with an aim: each of
+// the letters it names) is cut with the chance given, at one of its steps drawn evenly.
+// A step is a run of writes to one file (a rename, link or removal is one), so that the
+// points between two files, where a booking must hold together, weigh as much as the
+// records of a long run; the cut falls before the step's first write or, half of the
+// time, inside its run. Every copy counts its writes and says their number at its end.
 struct Writes {
-    int all = 0;       // writes of the whole copy
-    int counted = 0;   // writes that count towards the kill
-    int killAt = 0;    // 0: never
-    QString aim;       // letters of the operations whose writes count; empty: all
-    QChar op;          // the operation running now
-    QByteArray data;   // the data folder, as the C library sees it
+    int all = 0;          // writes of the whole copy
+    double rate = 0;      // chance that an operation is cut
+    QString aim;          // letters of the operations that may be cut; empty: all
+    int stepsGuess = 20;  // the steps of an operation of a kind not run yet
+    std::mt19937 rng;     // the draws of the kill, apart from the copy's own choices
+    QChar op;             // the operation running now
+    int opNr = 0;         // its number in the copy
+    int step = 0;         // its step now
+    int inStep = 0;       // the write of that step now
+    QByteArray file;      // the file the step writes
+    int cutAt = 0;        // the step of this operation before or in which the copy dies; 0 never
+    bool inside = false;  // inside the step's run rather than before it
+    std::map<QChar, int> steps;   // the steps the copy's last operation of each kind made
+    QByteArray data;      // the data folder, as the C library sees it
 };
 
 Writes& writes()
@@ -62,13 +76,44 @@ Writes& writes()
     return w;
 }
 
-void countWrite()
+double draw() { return std::uniform_real_distribution<double>(0, 1)(writes().rng); }
+
+// A new operation: the steps of the last one are kept for its kind, and the kill drawn.
+void beginOp(QChar op)
+{
+    Writes& w = writes();
+    if (w.opNr > 0) w.steps[w.op] = w.step;
+    w.op = op;
+    ++w.opNr;
+    w.step = w.inStep = 0;
+    w.file.clear();
+    w.cutAt = 0;
+    std::printf("OP %d %c\n", w.opNr, char(op.unicode()));
+    std::fflush(stdout);
+    if (w.rate <= 0 || (!w.aim.isEmpty() && !w.aim.contains(op)) || draw() >= w.rate) return;
+    const int guess = std::max(1, w.steps.count(op) ? w.steps[op] : w.stepsGuess);
+    w.cutAt = std::uniform_int_distribution<int>(1, guess)(w.rng);
+    w.inside = draw() < 0.5;
+}
+
+void countWrite(const QByteArray& file)
 {
     Writes& w = writes();
     ++w.all;
-    if (!w.aim.isEmpty() && !w.aim.contains(w.op)) return;
-    if (++w.counted != w.killAt) return;
-    std::printf("KILLED at write %d (%s)\n", w.counted, w.aim.isEmpty() ? "any operation" : qPrintable("operation " + QString(w.op)));
+    if (file != w.file) {
+        ++w.step;
+        w.inStep = 0;
+        w.file = file;
+    }
+    ++w.inStep;
+    if (w.cutAt == 0) return;
+    // Before the step's first write; inside its run, each further write is the one with
+    // a chance of a third, and a run that ends first is cut before the next step.
+    const bool cut = w.inside ? (w.step == w.cutAt && w.inStep > 1 && draw() < 1.0 / 3) || w.step > w.cutAt
+                              : w.step == w.cutAt;
+    if (!cut) return;
+    std::printf("KILLED at step %d, write %d of operation %d (%c), write %d of the copy\n", w.step, w.inStep, w.opNr,
+                char(w.op.unicode()), w.all);
     std::fflush(stdout);
     ::kill(::getpid(), SIGKILL);
 }
@@ -78,16 +123,18 @@ void countPath(const char* path)
 {
     const Writes& w = writes();
     if (w.data.isEmpty() || !path) return;
-    if (std::strncmp(path, w.data.constData(), std::size_t(w.data.size())) == 0) countWrite();
+    if (std::strncmp(path, w.data.constData(), std::size_t(w.data.size())) == 0) countWrite(QByteArray(path));
 }
 
-void killAtWrite(int kill, const QString& aim)
+void killInside(double rate, const QString& aim, int stepsGuess, unsigned seed)
 {
     Writes& w = writes();
-    w.killAt = kill;
+    w.rate = rate;
     w.aim = aim;
+    w.stepsGuess = stepsGuess;
+    w.rng.seed(seed);
     w.data = QFile::encodeName(QDir(rt::dataDirOverride()).absolutePath());
-    rt::OnFileWrite = [](const rt::File&) { countWrite(); };
+    rt::OnFileWrite = [](const rt::File& f) { countWrite(QFile::encodeName(f.path())); };
 }
 
 template <typename F>
@@ -168,6 +215,7 @@ struct Copy {
     std::vector<Own> own;
     std::vector<int> customers;
     int seq = 0;
+    bool inRun = false;   // booking receipts as a debit run does
 
     int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); }
     int month() { return pick(4) == 0 ? soak::WindowMonth : 1 + pick(12); }
@@ -197,6 +245,8 @@ struct Copy {
         const double net = amount();
         const double vat = pick(2) ? QV_STD::Round2(net * 0.19) : 0.0;
         say("BEGIN", "RB", o.nr);
+        // Typed into the receipt window, which was activated first (not in a debit run).
+        if (!inRun) reorganiseAsTheWindowDoes(false);
         RBX_F::RbRecord r = paytest::receipt(o.nr, customers[std::size_t(pick(int(customers.size())))], net, vat, o.month,
                                              1 + pick(28));
         RBX_F::Rb = r;
@@ -217,7 +267,9 @@ struct Copy {
     {
         const int count = 2 + pick(3);
         FIBU_U::PostRun run(1, Year);
+        inRun = true;
         for (int k = 0; k < count; ++k) receipt();
+        inRun = false;
     }
 
     // The place at which the receipt book's list shows a receipt of this copy (0 none):
@@ -250,10 +302,28 @@ struct Copy {
         return l.empty() ? nullptr : l[std::size_t(pick(int(l.size())))];
     }
 
+    // The receipt book's reorganisation as its window runs it: at every activation
+    // quietly (skipped while another copy holds the header), from its menu with the
+    // lock box; blank receipts are closed up and the payments linked again.
+    static int reorganiseAsTheWindowDoes(bool asked)
+    {
+        helpertest::personBooks("DBT");
+        const int locked = asked ? RBX_F::RbFile("lock", 1, Year, 0) : RBX_U::RbLockQuiet(1, Year, 0);
+        if (locked != 1) return 0;
+        int relinked = 0;
+        const int rc = RBX_U::RbReorg(1, Year, &relinked);
+        if (rc == 1) RBX_U::ZbRelink(1, Year);
+        RBX_F::RbHead.Gruppe = "DBT";
+        RBX_F::RbFile("unlock", 1, Year, 0);
+        return rc;
+    }
+
     void payment()
     {
         Own* o = ownWhere(false);
         if (!o) return receipt();
+        // The receipt window is activated, then shows the receipt.
+        reorganiseAsTheWindowDoes(false);
         say("BEGIN", "ZB", o->nr);
         // The receipt window shows the receipt and its payment as entered; the user
         // pauses; then "Buchen".
@@ -273,6 +343,24 @@ struct Copy {
         if (rc == 1) o->paid = true;
     }
 
+    // The odd copies cancel as the lists do, under the Fibu lock; the even ones as a
+    // workstation whose Fibu lock does not keep the others out: the same cancellation
+    // without it, so that its journal deletes meet the windows' deletes and sorts and
+    // the other copies' cancellations in the same month.
+    bool fibuLock() const { return id % 2 == 1; }
+
+    // A list's cancellation without the Fibu lock: the books held, a booking another copy
+    // left repaired, then cancel(), which finds its record again by who it is (the record
+    // as the list showed it, read by the caller before).
+    template <class Cancel>
+    static int withoutFibuLock(Cancel cancel)
+    {
+        RBX_F::BookHold hold;
+        RBX_F::RbRepairBookings("DBT", 1, Year);
+        ADR_F::AdrHead.Grp = "DBT";
+        return cancel();
+    }
+
     void cancelReceipt()
     {
         Own* o = ownWhere(false);
@@ -280,7 +368,17 @@ struct Copy {
         say("BEGIN", "SR", o->nr);
         helpertest::personBooks("DBT");
         const int n = receiptPlace(o->nr);
-        const int rc = n > 0 ? helpertest::cancelAsTheListsDo("SR", n) : 0;
+        int rc = 0;
+        if (n > 0 && fibuLock()) {
+            rc = helpertest::cancelAsTheListsDo("SR", n);
+        } else if (n > 0) {
+            RBX_F::RbFile("get", 1, Year, n);
+            const RBX_F::RbRecord rb = RBX_F::Rb;
+            rc = withoutFibuLock([&] {
+                RBX_F::Rb = rb;
+                return RbLists::RbCancelMarked(1, n, false, [&] { return RbLists::RbJournalDelete(1, rb); });
+            });
+        }
         say(rc == 1 ? "ACK" : "NACK", "SR", o->nr, rc);
         if (rc == 1) o->gone = true;
     }
@@ -293,7 +391,18 @@ struct Copy {
         helpertest::personBooks("DBT");
         const int n = paymentPlace(o->nr);
         const double shown = n > 0 ? RBX_F::Zb.Betrag : 0.0;
-        const int rc = n > 0 ? helpertest::cancelAsTheListsDo("SZ", n) : 0;
+        int rc = 0;
+        if (n > 0 && fibuLock()) {
+            rc = helpertest::cancelAsTheListsDo("SZ", n);
+        } else if (n > 0) {
+            RBX_F::ZbFile("get", 1, Year, n);
+            const RBX_F::ZbRecord zb = RBX_F::Zb;
+            rc = withoutFibuLock([&] {
+                RBX_F::Zb = zb;
+                const int entry = FIBU_U::JrnFindPayment(1, zb);
+                return RbLists::ZbCancelMarked(1, n, entry, [&] { return RbLists::ZbJournalDelete(1, zb); });
+            });
+        }
         say(rc == 1 ? "ACK" : "NACK", "SZ", o->nr, rc, QString("amt=%1").arg(amt(shown)));
         if (rc == 1) o->paid = false;
     }
@@ -305,7 +414,7 @@ struct Copy {
         const QString text = QString("J%1-%2").arg(id).arg(++seq);
         say("BEGIN", "JRN", text);
         int rc = 0;
-        const bool fibuLock = id % 2 == 1;
+        const bool fibuLock = this->fibuLock();
         const int m = month();
         const double a = amount();
         const int per = rbxtest::key("1200"), an = rbxtest::key("4900");
@@ -588,12 +697,11 @@ struct Copy {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    // The receipt book's reorganisation.
+    // The receipt book's reorganisation from its window's menu.
     void reorganise()
     {
-        helpertest::personBooks("DBT");
         say("BEGIN", "ORG", "book");
-        const int rc = RBX_U::RbReorg(1, Year);
+        const int rc = reorganiseAsTheWindowDoes(true);
         say(rc == 1 ? "ACK" : "NACK", "ORG", "book", rc);
     }
 };
@@ -638,25 +746,29 @@ ZEPH_HELPER("soak-setup", soakSetup)
     return 0;
 }
 
-// soak-copy ID SEED OPS KILL [MIX [AIM]]: makes OPS writes chosen at random from SEED out
-// of MIX (see scripts/soak --mix), each one announced by "BEGIN OP KEY" and, once the
-// program returned, answered "ACK OP KEY RC WHAT" when it said done (WHAT: what it was
-// told it booked) or "NACK ..." when it refused; KILL > 0 ends the copy at that write of
-// file data, counting only the writes of the operations whose letters AIM names when it
-// is given (see killAtWrite).
+// soak-copy ID SEED OPS KILLRATE [MIX [AIM [STEPS]]]: makes OPS writes chosen at random
+// from SEED out of MIX (see scripts/soak --mix), each one announced by "OP N LETTER",
+// each booking in it by "BEGIN OP KEY" and, once the program returned, answered "ACK OP
+// KEY RC WHAT" when it said done (WHAT: what it was told it booked) or "NACK ..." when it
+// refused. Each operation (of the letters AIM names, when given) is cut with the chance
+// KILLRATE: the copy dies at one of its steps (see killInside; STEPS: the steps guessed
+// for a kind the copy has not run yet). A copy that takes the place of a killed one is
+// started with an ID of its own.
 ZEPH_HELPER("soak-copy", soakCopy)
 {
     soak::startCopy();
     Copy c;
     c.id = ctx.args.value(0).toInt();
-    c.rng.seed(ctx.args.value(1).toUInt());
+    const unsigned seed = ctx.args.value(1).toUInt();
+    c.rng.seed(seed);
     const int ops = ctx.args.value(2).toInt();
     for (int i = 1; i <= soak::Customers; ++i) c.customers.push_back(i);
-    killAtWrite(ctx.args.value(3).toInt(), ctx.args.value(5));
+    killInside(ctx.args.value(3).toDouble(), ctx.args.value(5), ctx.args.value(6, QStringLiteral("20")).toInt(),
+               seed ^ 0x5eed5eedu);
     // The mix: a letter per kind of write, as often as it should come.
     const QString mix = ctx.args.value(4, QStringLiteral("RRRPPSZJJUWO"));
     for (int i = 0; i < ops; ++i) {
-        writes().op = mix[c.pick(int(mix.size()))];
+        beginOp(mix[c.pick(int(mix.size()))]);
         switch (writes().op.unicode()) {
         case 'R': c.receipt(); break;
         case 'P': c.payment(); break;
