@@ -67,6 +67,9 @@ bool JrnReorgRun(int mdt, int jahr, int per, SldArray& sldMon, const std::functi
 {
     // The month's balances are written by the saves: marked until the last one is done.
     const FIBU_F::PostMark mark(mdt, jahr, per);
+    // Without the mark another copy may be posting into the month: the rebuilt figures
+    // would replace its postings in the balance file. Nothing is written then.
+    if (!mark.ok()) return false;
     save();
     bool done = false;
     {

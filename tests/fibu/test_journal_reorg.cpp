@@ -181,3 +181,29 @@ TEST(JournalReorg, EveryCurrencyModeRebuildsTheStoredSums)
     }
     QV_STD::WhgModus = 2;
 }
+
+// Another copy holds the year's posting mark (it is posting into the year) and the user
+// gives up waiting for it: the run writes nothing, neither the month's journal nor the
+// balance file nor the chart, and is not done. Its rebuilt figures would otherwise
+// replace what the other copy is posting.
+TEST(JournalReorg, ARunThatCannotHoldTheMarkWritesNothing)
+{
+    YearBooks b;
+    const QStringList files{b.year(1, Year, JrnFileName(1, Year, 3)), b.year(1, Year, SldFileName(1, Year)),
+                            b.year(1, Year, KplFileName(1, Year))};
+    QList<QByteArray> before;
+    for (const QString& f : files) before << readAll(f);
+    auto holder = rt::test::spawnHelper("post-mark-hold", b.dir, QStringList{"1", QString::number(Year), "3"});
+    ASSERT_TRUE(holder->ready());
+    int saves = 0;
+    SldArray sld{};
+    {
+        rt::test::NoLockPatience quick;
+        rt::test::MsgScript boxes{{PostMarkName(1, Year), rt::Answer::Cancel}};
+        EXPECT_FALSE(JrnReorgRun(1, Year, 3, sld, [&] { ++saves; }));
+        EXPECT_TRUE(boxes.done());
+    }
+    EXPECT_EQ(holder->finish(), 0);
+    EXPECT_EQ(saves, 0) << "no save of the window's month without the mark";
+    for (int i = 0; i < files.size(); ++i) EXPECT_EQ(readAll(files[i]), before[i]) << qPrintable(files[i]);
+}
