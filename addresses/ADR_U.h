@@ -100,6 +100,16 @@ bool AdrImport(const QStringList& names, const QStringList& values);
 void AdrSaldoPut(int n, const rt::PackedDate& date, const QString& docNo, double vrrAmount, double turnoverAmount);
 // Called after AdrSaldoPut wrote a movement; empty unless a test stops a copy there.
 inline std::function<void()> OnSaldoWritten;
+// A movement as AdrSaldoPut writes it, under the record lock already held.
+using SaldoAdd = std::function<void(const rt::PackedDate& date, const QString& docNo, double vrrAmount, double turnoverAmount)>;
+// The person books' guard of every movement (the receipts install it): called under the
+// record lock of address n, with the record read, before the movement of date is written.
+// It may first write what a booking that ended left unwritten through add, and may change
+// the amounts to be written; false: the movement must wait (the lock is let go and
+// taken again). SaldoAfter is called after the write, still under the lock.
+inline std::function<bool(int n, const rt::PackedDate& date, double& vrrAmount, double& turnoverAmount, const SaldoAdd& add)>
+    SaldoBefore;
+inline std::function<void()> SaldoAfter;
 
 // The clearing-account figure of address n of the selected group for the date's year
 // and month (0 for an address the book does not hold). The book is left closed.

@@ -9,6 +9,8 @@
 #include "QV_STD.h"
 #include "RBX_F.h"
 
+#include <QThread>
+
 #include <algorithm>
 #include <tuple>
 #include <vector>
@@ -31,14 +33,16 @@ bool earlier(const rt::PackedDate& a, const rt::PackedDate& b)
 // How often a refused record lock is asked for again (each refusal shows its
 // Retry/Cancel box) before the movement is given up.
 constexpr int LockTries = 20;
+// How often a movement waits for another copy's repair that holds a note on the account
+// (20 ms each, a second in all, as long as a refused lock is tried quietly) before it is
+// given up.
+constexpr int GuardWaits = 50;
 
 } // namespace
 
 void AdrSaldoPut(int n, const rt::PackedDate& date, const QString& docNo, double vrrAmount, double turnoverAmount)
 {
     if (AdrHead.Grp.str().trimmed().isEmpty() || n <= 0) return;
-    const int y = date.year();
-    const int mon = date.month();
 
     // The record lock is taken over a fresh open of the book, so the movement is
     // written into the file as it stands now.
@@ -47,41 +51,58 @@ void AdrSaldoPut(int n, const rt::PackedDate& date, const QString& docNo, double
     // A number the book does not hold is no address: writing it would grow the master
     // file by a record that the header does not count.
     if (n > AdrHead.RecMax) return;
-    int tries = 0;
-    while (ADR_F::AdrFile("lock", n) == 0) {
-        if (++tries < LockTries) continue;
-        // The movement is not written: the user must know, so the person account can be
-        // corrected (the journal holds the entry).
+    // The movement is not written: the user must know, so the person account can be
+    // corrected (the journal holds the entry).
+    auto notWritten = [&] {
         const QString text = QStringLiteral("Die Bewegung zur Adresse Nr. %1 (Beleg \"%2\", %3) wurde nicht in das "
                                             "Personenkonto geschrieben: der Datensatz ist gesperrt!")
                                  .arg(n)
                                  .arg(QV_STD::RTrim(docNo), QV_STD::AmtFormat(0, 2, vrrAmount));
         if (QV_STD::ErrLogOn == -1) QV_STD::ErrLog(QStringLiteral("add"), text);
         else rt::MsgBox(text, rt::OkOnly | rt::Exclamation, QStringLiteral("Datenzugriff.."));
-        return;
+    };
+    // Adds one movement to the record read under the lock and to its clearing month.
+    const SaldoAdd add = [n](const rt::PackedDate& d, const QString& no, double vrr, double turnover) {
+        const int y = d.year();
+        const int mon = d.month();
+        if (mon >= 0 && mon <= 12) {
+            ADR_F::VrrFile("close", y);
+            ADR_F::VrrFile("get", y, n);
+            ADR_F::Vrr[mon] += QV_STD::AmtRound(vrr);
+            ADR_F::VrrFile("put", y, n);
+        }
+        const QString doc = QV_STD::RTrim(no);
+        if (!doc.isEmpty() && !earlier(d, AdrVal.LtzBew)) {
+            AdrVal.LtzBew = d;
+            AdrVal.BelegNr = doc;
+        }
+        if (turnover != 0 && !d.isNull() && mon >= 1 && mon <= 12) {
+            const double t = isSupplier() ? -turnover : turnover;
+            if (y == AdrHead.Jahr) AdrVal.UmsJahr[mon - 1] += t;
+            else if (y == AdrHead.Jahr - 1) AdrVal.UmsVorjahr[mon - 1] += t;
+        }
+        ADR_F::AdrFile("put", n);
+    };
+    int tries = 0, waits = 0;
+    for (;;) {
+        if (ADR_F::AdrFile("lock", n) == 0) {
+            if (++tries < LockTries) continue;
+            notWritten();
+            return;
+        }
+        ADR_F::AdrFile("get", n);
+        if (!SaldoBefore || SaldoBefore(n, date, vrrAmount, turnoverAmount, add)) break;
+        // Another copy's repair still has to write a movement it noted: it does so under
+        // this lock, which is let go for it.
+        ADR_F::AdrFile("unlock", n);
+        if (++waits >= GuardWaits) {
+            notWritten();
+            return;
+        }
+        QThread::msleep(20);
     }
-    ADR_F::AdrFile("get", n);
-
-    if (mon >= 0 && mon <= 12) {
-        ADR_F::VrrFile("close", y);
-        ADR_F::VrrFile("get", y, n);
-        ADR_F::Vrr[mon] += QV_STD::AmtRound(vrrAmount);
-        ADR_F::VrrFile("put", y, n);
-    }
-
-    const QString doc = QV_STD::RTrim(docNo);
-    if (!doc.isEmpty() && !earlier(date, AdrVal.LtzBew)) {
-        AdrVal.LtzBew = date;
-        AdrVal.BelegNr = doc;
-    }
-
-    if (turnoverAmount != 0 && !date.isNull() && mon >= 1 && mon <= 12) {
-        const double t = isSupplier() ? -turnoverAmount : turnoverAmount;
-        if (y == AdrHead.Jahr) AdrVal.UmsJahr[mon - 1] += t;
-        else if (y == AdrHead.Jahr - 1) AdrVal.UmsVorjahr[mon - 1] += t;
-    }
-
-    ADR_F::AdrFile("put", n);
+    add(date, docNo, vrrAmount, turnoverAmount);
+    if (SaldoAfter) SaldoAfter();
     ADR_F::AdrFile("unlock", n);
     if (OnSaldoWritten) OnSaldoWritten();
 }

@@ -7,7 +7,11 @@
 // nobody holds was left by a copy that ended while it booked. The line names the group,
 // client company, year, receipt number and the last finished step. The person account is
 // not written idempotently: before it moves, the mark names the step with the account's
-// figures before and after (PersonMove), and the repair makes only what is missing.
+// figures before and after (PersonMove), and the repair makes only what is missing. That
+// note is made and its step recorded under the address's record lock, and every movement
+// of the account first finishes, under that lock, a note a copy left on it: so the figures
+// stand as the note left them until its step is made, and the note alone decides what is
+// still to be written.
 #include "RBX_F.h"
 #include "RBX_F_bookmark.h"
 
@@ -62,8 +66,10 @@ QString scheduledKind(const QString& g)
 // never gets shorter; the records follow, one hex line each.
 constexpr int LineWidth = 254;
 // Where the figures of a step about to be taken stand among the figures of the line:
-// the step + 1 (0 none), the two figures before, the two after.
+// the step + 1 (0 none), the two figures before, the two after, and whose figures they
+// are (SubjectAt; marks written before it was noted read 0 there: unnamed).
 constexpr int IntentAt = 8;
+constexpr int SubjectAt = IntentAt + 5;
 
 qint64 cents(double v) { return qRound64(QV_STD::AmtRound(v) * 100); }
 
@@ -318,6 +324,10 @@ std::map<std::tuple<QString, int, int>, Held> heldBooks;
 // The run of repairs is working: the books it repairs open for it.
 bool repairing = false;
 
+// The guard of every person-account movement (ADR_U::SaldoBefore, SaldoAfter), below.
+bool personBefore(int n, const rt::PackedDate& date, double& vrr, double& turnover, const ADR_U::SaldoAdd& add);
+void personAfter();
+
 } // namespace
 
 QString RbBooksHeldBack(const QString& group, int mdt, int year)
@@ -364,6 +374,9 @@ void InstallFibuRepairs()
         if (runningBookings > 0) return;
         RbRepairBookings(QString(), mdt, jahr, FIBU_F::JrnIsOpen());
     });
+    // Every movement of a person account finishes the notes left on it first.
+    ADR_U::SaldoBefore = personBefore;
+    ADR_U::SaldoAfter = personAfter;
 }
 
 void RepairTell(const QString& text)
@@ -396,9 +409,9 @@ BookingMark::BookingMark(const QString& group, int mdt, int year, const QString&
         file_.close();
 }
 
-BookingMark::BookingMark(rt::File&& held, const BookingMarkData& left)
+BookingMark::BookingMark(rt::File&& held, const BookingMarkData& left, const QString& path)
     : kind_(left.kind), group_(left.group), mdt_(left.mdt), year_(left.year), n_(left.n), step_(left.step),
-      extra_(left.extra), file_(std::move(held)), adopted_(true)
+      extra_(left.extra), native_(path), file_(std::move(held)), adopted_(true)
 {
 }
 
@@ -429,14 +442,15 @@ void BookingMark::step(int n, int step)
     write();
 }
 
-void BookingMark::intent(int step, const std::array<qint64, 2>& before, const std::array<qint64, 2>& after)
+void BookingMark::intent(int step, const std::array<qint64, 2>& before, const std::array<qint64, 2>& after, qint64 subject)
 {
-    while (extra_.size() < IntentAt + 5) extra_ << 0;
+    while (extra_.size() <= SubjectAt) extra_ << 0;
     extra_[IntentAt] = step + 1;
     extra_[IntentAt + 1] = before[0];
     extra_[IntentAt + 2] = before[1];
     extra_[IntentAt + 3] = after[0];
     extra_[IntentAt + 4] = after[1];
+    extra_[SubjectAt] = subject;
     write();
     if (OnBookingNoted) OnBookingNoted(step);
 }
@@ -447,17 +461,11 @@ qint64 BookingMarkData::after(int i) const { return value(IntentAt + 3 + i); }
 
 namespace {
 
-// The two figures a move of the person account changes: the clearing month and the
-// month's turnover, in cents.
-std::array<qint64, 2> personFigures(const QString& g, int n, const rt::PackedDate& date)
+// The two figures of address n (its record read under its lock) that a movement of date
+// changes: the clearing month as the file holds it now and the month's turnover, in cents.
+std::array<qint64, 2> personFigures(int n, const rt::PackedDate& date)
 {
     std::array<qint64, 2> f{};
-    ADR_F::AdrHead.Grp = g;
-    if (n <= 0) return f;
-    ADR_F::AdrFile("close");
-    ADR_F::AdrFile("get", 0);
-    if (n > ADR_F::AdrHead.RecMax) return f;
-    ADR_F::AdrFile("get", n);
     const int y = date.year(), mon = date.month();
     if (mon >= 0 && mon <= 12) {
         ADR_F::VrrFile("close", y);
@@ -470,6 +478,10 @@ std::array<qint64, 2> personFigures(const QString& g, int n, const rt::PackedDat
     }
     return f;
 }
+
+// Whose figures a person-account note is about: address n's, for the year and month of
+// date (one clearing month, one month's turnover). Never 0.
+qint64 personSubject(int n, const rt::PackedDate& date) { return (qint64(n) * 1000 + date.year()) * 100 + date.month(); }
 
 // The header's open count and open balance (cents); the caller's header stays.
 std::array<qint64, 2> headerFigures(const QString& g, int mdt, int year)
@@ -494,25 +506,107 @@ std::array<bool, 2> missing(const BookingMarkData* left, int step, const std::ar
 
 } // namespace
 
+namespace {
+
+// The person-account step this copy writes now (PersonMove), for the guard that runs under
+// the address's record lock; null for a movement booked without a mark.
+struct PersonWrite {
+    BookingMark* mark = nullptr;
+    const BookingMarkData* left = nullptr;
+    int step = 0;
+    int mdt = 0;
+    bool written = false;
+};
+PersonWrite* personWrite = nullptr;
+
+// Under the record lock of address n: the notes that ended bookings left on its account
+// for the month of date are finished before any other movement. Since each such note was
+// made under this lock, and every movement since has come here first, the figures stand as
+// the booking left them: as before its write, or as after it. The part still missing is
+// written, the step recorded in the mark, and the mark's repair goes on after it. false
+// when a living copy holds such a mark: its repair writes the step itself, under this lock.
+bool finishLeftPersonNotes(const QString& g, int mdt, int n, const rt::PackedDate& date, const QString& own,
+                           const ADR_U::SaldoAdd& add)
+{
+    const QString dir = markDir(mdt, date.year());
+    if (dir.isEmpty() || g.isEmpty()) return true;
+    const qint64 subject = personSubject(n, date);
+    const QString pattern = "??MK" + g + num(((date.year() % 100) + 100) % 100, 2) + "_*." + num(mdt % 1000, 3);
+    for (const QString& name : QDir(dir).entryList({pattern}, QDir::Files)) {
+        const QString path = QDir(dir).filePath(name);
+        if (path == own) continue;
+        auto noted = [&](const rt::File& f, MarkData& m) {
+            m = MarkData{};
+            return markParse(readAll(f), m) && m.intended() >= 0 && m.value(SubjectAt) == subject;
+        };
+        rt::File f;
+        MarkData m;
+        if (!f.open(path, rt::File::ReadWrite) || !noted(f, m)) continue;
+        if (!f.lock(0, 1, true)) return false;
+        struct stat st{};
+        if (::fstat(f.fd(), &st) != 0 || st.st_nlink == 0 || !noted(f, m)) continue;
+        const std::array<bool, 2> todo = missing(&m, m.intended(), personFigures(n, date));
+        const double vrr = todo[0] ? double(m.after(0) - m.before(0)) / 100.0 : 0.0;
+        const double turnover = todo[1] ? double(m.after(1) - m.before(1)) / 100.0 : 0.0;
+        // The figure keeps a supplier's turnover negated: the movement is given as booked.
+        if (vrr != 0 || turnover != 0) add(date, QString(), vrr, g == "KRD" ? -turnover : turnover);
+        m.step = m.intended();
+        m.extra[IntentAt] = 0;
+        f.writeAt(0, markLine(m.kind, m.group, m.mdt, m.year, m.n, m.step, m.extra));
+    }
+    return true;
+}
+
+// ADR_U::SaldoBefore: left notes first; then the step of this copy's booking is noted,
+// with the figures as they stand under the lock, and only its missing parts are written.
+bool personBefore(int n, const rt::PackedDate& date, double& vrr, double& turnover, const ADR_U::SaldoAdd& add)
+{
+    const QString g = ADR_F::AdrHead.Grp.str().trimmed();
+    PersonWrite* w = personWrite;
+    const QString own = w != nullptr && w->mark != nullptr ? w->mark->path() : QString();
+    if (!finishLeftPersonNotes(g, w != nullptr ? w->mdt : MDT_F::MdtNr, n, date, own, add)) return false;
+    if (w == nullptr) return true;
+    const std::array<qint64, 2> now = personFigures(n, date);
+    const std::array<bool, 2> todo = missing(w->left, w->step, now);
+    if (w->mark != nullptr) {
+        const int y = date.year(), mon = date.month();
+        const bool counted = turnover != 0 && !date.isNull() && mon >= 1 && mon <= 12
+            && (y == ADR_F::AdrHead.Jahr || y == ADR_F::AdrHead.Jahr - 1);
+        // Only the parts still to be written move.
+        std::array<qint64, 2> after = now;
+        if (todo[0] && mon >= 0 && mon <= 12) after[0] = now[0] + cents(vrr);
+        if (todo[1] && counted) after[1] = now[1] + cents(g == "KRD" ? -turnover : turnover);
+        w->mark->intent(w->step, now, after, personSubject(n, date));
+    }
+    if (!todo[0]) vrr = 0;
+    if (!todo[1]) turnover = 0;
+    return true;
+}
+
+// ADR_U::SaldoAfter: the step is recorded before the lock is let go, so that no other
+// movement ever finds this copy's note open.
+void personAfter()
+{
+    PersonWrite* w = personWrite;
+    if (w == nullptr || w->mark == nullptr) return;
+    w->written = true;
+    if (OnBookingWritten) OnBookingWritten(w->step);
+    w->mark->recorded(w->step);
+}
+
+} // namespace
+
 void PersonMove(BookingMark* mark, const BookingMarkData* left, int step, const QString& g, int n,
                 const rt::PackedDate& date, const QString& doc, double vrr, double turnover)
 {
-    const std::array<qint64, 2> now = personFigures(g, n, date);
-    const std::array<bool, 2> todo = missing(left, step, now);
-    if (mark != nullptr) {
-        const bool supplier = g == "KRD";
-        const int y = date.year(), mon = date.month();
-        const bool counted = turnover != 0 && !date.isNull() && mon >= 1 && mon <= 12
-            && (y == ADR_F::AdrHead.Jahr || y == ADR_F::AdrHead.Jahr - 1) && n > 0 && n <= ADR_F::AdrHead.RecMax;
-        // Only the parts still to be written move.
-        std::array<qint64, 2> after = now;
-        if (todo[0] && n > 0 && n <= ADR_F::AdrHead.RecMax && mon >= 0 && mon <= 12) after[0] = now[0] + cents(vrr);
-        if (todo[1] && counted) after[1] = now[1] + cents(supplier ? -turnover : turnover);
-        mark->intent(step, now, after);
-    }
+    PersonWrite w{mark, left, step, mark != nullptr ? mark->mdt() : left != nullptr ? left->mdt : MDT_F::MdtNr};
+    PersonWrite* const outer = personWrite;
+    personWrite = &w;
     ADR_F::AdrHead.Grp = g;
-    if (todo[0] || todo[1]) ADR_U::AdrSaldoPut(n, date, doc, todo[0] ? vrr : 0.0, todo[1] ? turnover : 0.0);
-    if (mark != nullptr && OnBookingWritten) OnBookingWritten(step);
+    ADR_U::AdrSaldoPut(n, date, doc, vrr, turnover);
+    personWrite = outer;
+    // An account the movement could not reach (no such address) leaves the step as made.
+    if (mark != nullptr && !w.written && OnBookingWritten) OnBookingWritten(step);
 }
 
 void HeaderMove(BookingMark* mark, const BookingMarkData* left, int step, const QString& g, int mdt, int year,
@@ -540,6 +634,8 @@ void HeaderMove(BookingMark* mark, const BookingMarkData* left, int step, const 
     if (moves) RbHeadAdjust(mdt, year, 0, dn, db);
     if (mark != nullptr && OnBookingWritten) OnBookingWritten(step);
 }
+
+void BookingMark::recorded(int s) { step(n_, s); }
 
 void BookingMark::finished(int n, int s)
 {
@@ -637,7 +733,7 @@ int RbRepairBookings(const QString& group, int mdt, int year, bool journalHeld)
         if (named && (m.mdt != mdt || m.year != year)) continue;
         int r = 0;
         const int toldBefore = toldCount;
-        BookingMark progress(std::move(f), m);
+        BookingMark progress(std::move(f), m, path);
         if (named && m.kind == "RB") r = repairOne(m, &progress);
         else if (named && m.kind == "ZB") r = RepairPaymentMark(m, &progress);
         // A cancellation deletes journal entries and a clearing posts them: not inside

@@ -153,7 +153,7 @@ public:
     // Takes over the mark of an ended booking that a repair holds (open and locked), so
     // that the repair records its own steps in it: a repair that ends on the way leaves
     // the next one to go on from there. The mark stays on disk when this goes.
-    BookingMark(rt::File&& held, const BookingMarkData& left);
+    BookingMark(rt::File&& held, const BookingMarkData& left, const QString& path = QString());
     ~BookingMark();
     BookingMark(const BookingMark&) = delete;
     BookingMark& operator=(const BookingMark&) = delete;
@@ -163,12 +163,18 @@ public:
     void step(int n, int step);
     // Records step and calls OnBookingStep.
     void finished(int n, int step);
+    // Records step at the record number last recorded.
+    void recorded(int step);
+    int mdt() const { return mdt_; }
     void value(int i, qint64 v);
     // Sets a figure that the next write of the mark records with the step.
     void stage(int i, qint64 v);
     // Names the step the booking is about to take, before a write that adds to what is
-    // there, with the two figures the write changes as they stand and as it will leave them.
-    void intent(int step, const std::array<qint64, 2>& before, const std::array<qint64, 2>& after);
+    // there, with the two figures the write changes as they stand and as it will leave them,
+    // and whose they are (subject: the person account's month, see PersonMove; 0 unnamed).
+    void intent(int step, const std::array<qint64, 2>& before, const std::array<qint64, 2>& after, qint64 subject = 0);
+    // The mark's file (native path); empty when it could not be made.
+    const QString& path() const { return native_; }
 
 private:
     void write();
@@ -203,6 +209,12 @@ void RepairTell(const QString& text);
 // and the figures the write changes, as they stand and as it will leave them
 // (BookingMark::intent); the repair of a booking that ended on that step compares the
 // figures as they stand then and makes only the part of the write that is missing.
+//
+// For the person account that comparison is sound because no other write can come
+// between: the note is made under the address's record lock, the step is recorded before
+// the lock is let go, and every movement of the account (ADR_U::AdrSaldoPut, whoever
+// books it) first looks, under the same lock, for a mark that a copy left with a note on
+// that account and month, and writes the part the note shows missing before its own.
 
 // Moves the person account of address n of group g (ADR_U::AdrSaldoPut: vrr into the
 // clearing month of date, turnover into the month's turnover) as step of a booking. mark

@@ -221,6 +221,50 @@ TEST(AbrPost, RunAgainDeletesOnlyItsOwnLines)
     EXPECT_EQ(journal(3), expected);
 }
 
+// Another copy, working without the Fibu lock, is half way through taking an earlier
+// entry out of the month while the delete of the re-postings runs; it ends while the
+// delete waits for the year's posting mark. The delete finds its lines again under the
+// mark, once that move is finished, and deletes them and nothing else.
+class AbrPostBesideAMove : public ::testing::TestWithParam<int> {};
+
+TEST_P(AbrPostBesideAMove, DeletesItsOwnLinesWhereTheMoveLeftThem)
+{
+    Abr d("DBT");
+    d.fbk(true, false);
+    d.receipts(BookYear, {beleg(Mar5, "ERL", 100, 19)});
+    d.payments(BookYear, {zahlung(Mar10, 1, Mar5, 11.90, "SKT")});
+    d.settle();
+    Abr::otherEntry(QStringLiteral("Monatsabschluß A"));
+    Abr::otherEntry(QStringLiteral("Monatsabschluß B"));
+    d.a.AutoIstFlag = -1;
+    d.a.BookUmbuchung();
+    const QStringList posted = journal(3);
+    ASSERT_EQ(posted.size(), 4);
+    ASSERT_TRUE(posted[2].contains("*Umsatzausfall")) << qPrintable(posted.join("\n"));
+
+    // The copy takes out the first entry and stops at write GetParam() of the move,
+    // holding the year's posting mark; it ends at the box that says so.
+    auto copy = rt::test::spawnHelper("jrn-remove-and-stop", d.dir, QStringList{"3", "1", QString::number(GetParam())});
+    ASSERT_TRUE(copy->ready());
+    QStringList told;
+    bool killed = false;
+    {
+        rt::test::ScopedDialogHandler h([&](const rt::DialogRequest& r) {
+            told << r.text;
+            if (killed || !r.text.contains("gesperrt")) return rt::DialogReply{rt::Answer::Ok, {}, {}};
+            copy->kill();
+            killed = true;
+            return rt::DialogReply{rt::Answer::Retry, {}, {}};
+        });
+        EXPECT_EQ(d.a.DelUmbuchung(), 1);
+    }
+    EXPECT_TRUE(killed) << "the delete waited for the copy's mark: " << qPrintable(told.join("\n"));
+    EXPECT_EQ(journal(3).join("\n"), posted[1]) << "the copy's move is finished and the re-postings alone are gone";
+}
+
+// The mark's note alone; the note and the first entry moved.
+INSTANTIATE_TEST_SUITE_P(Writes, AbrPostBesideAMove, ::testing::Values(0, 1));
+
 TEST(AbrPost, LockOfTheJournalWindowOrAnotherCopyPostsNothing)
 {
     Abr d("DBT");

@@ -3,6 +3,7 @@
 // place.
 #include "PaymentTestSupport.h"
 #include "RBX_F_bookmark.h"
+#include "RBX_U.h"
 #include "RbLists.h"
 
 #include <gtest/gtest.h>
@@ -25,12 +26,12 @@ double clearing()
 
 QStringList marks(const PostDir& d) { return QDir(d.year(1, Y)).entryList({"??MK*"}, QDir::Files); }
 
-// Receipts R-1..R-3 of one customer; its number.
-int bookThree()
+// Receipts R-1..R-3 of one customer, behind the records the book holds; its number.
+int bookThree(int before = 0)
 {
     const int kd = PostDir::address("DBT", "KD001", "Kunde GmbH");
     for (int i = 1; i <= 3; ++i)
-        EXPECT_EQ(paytest::book("DBT", paytest::receipt(QStringLiteral("R-%1").arg(i), kd, 100.0 * i, 19.0 * i)), i);
+        EXPECT_EQ(paytest::book("DBT", paytest::receipt(QStringLiteral("R-%1").arg(i), kd, 100.0 * i, 19.0 * i)), before + i);
     paytest::closeBooks();
     return kd;
 }
@@ -66,38 +67,78 @@ QString bookTelling(const RbRecord& r, int expected)
     return told.join("\n");
 }
 
-} // namespace
+// Moves that shift R-4 from the place the mark noted while the booking copy holds it
+// (or once it is gone): each leaves the book with R-4 where the mark's place is R-5's.
+struct Shift {
+    const char* name;
+    bool blankFirst;              // the book begins with a blank receipt
+    void (*move)(rt::test::Helper& copy);
+    QStringList receipts;         // the book after the move
+    int r4;                       // R-4's place then
+};
+
+// The receipt book's reorganisation, as the window runs it when it is activated, closes
+// up the blank receipt once the copy is gone.
+void reorganiseBeside(rt::test::Helper& copy)
+{
+    copy.kill();
+    RbHead.Gruppe = "DBT";
+    ADR_F::AdrHead.Grp = "DBT";
+    ASSERT_EQ(RbFile("lock", 1, Y, 0), 1);
+    EXPECT_EQ(RBX_U::RbReorg(1, Y), 1);
+    RbFile("unlock", 1, Y, 0);
+    paytest::closeBooks();
+}
+
+const Shift Shifts[] = {
+    {"ARemovalOfAnEarlierReceipt", false, removeFirstBeside, {"R-2", "R-3", "R-4", "R-5"}, 3},
+    {"AReorganisationThatClosesUp", true, reorganiseBeside, {"R-1", "R-2", "R-3", "R-4", "R-5"}, 4},
+};
+
+void PrintTo(const Shift& s, std::ostream* os) { *os << s.name; }
+
+class RepairFindsItsReceiptAfter : public ::testing::TestWithParam<Shift> {};
 
 // A copy books R-4 and ends after its journal entries while it holds R-4; R-5 is booked
-// beside it, and a removal of R-1 waits for R-4's lock until the copy is gone. R-4 now
-// stands where the mark's place is R-5's: the next booking's repair finishes R-4, never
-// R-5, and every figure counts each receipt once.
-TEST(RepairFindsItsReceipt, AfterARemovalMovedItTheRepairFinishesItsOwnReceipt)
+// beside it, and another copy's move shifts R-4 to where the mark's place is R-5's: the
+// next booking's repair finishes R-4, never R-5, and every figure counts each receipt once.
+TEST_P(RepairFindsItsReceiptAfter, TheRepairFinishesItsOwnReceipt)
 {
+    const Shift& s = GetParam();
     PostDir d;
     rt::test::Restore<int> mdt(MDT_F::MdtNr, 1);
-    const int kd = bookThree();
+    if (s.blankFirst) {
+        RbFile("init", 1, Y, 0);
+        ASSERT_EQ(paytest::append("DBT", Rb), 1);
+        paytest::closeBooks();
+    }
+    const int kd = bookThree(s.blankFirst ? 1 : 0);
     // R-4 is appended and posted; the copy stops holding it, before its bit and its
     // person account.
     auto copy = rt::test::spawnHelper("rb-book-and-stop", d.dir,
                                       {QString::number(RbStepJournal), "DBT", "R-4", QString::number(kd), "100", "19"});
     ASSERT_TRUE(copy->ready());
-    ASSERT_EQ(paytest::book("DBT", paytest::receipt("R-5", kd, 200, 38)), 5);
+    ASSERT_EQ(paytest::book("DBT", paytest::receipt("R-5", kd, 200, 38)), s.blankFirst ? 6 : 5);
     paytest::closeBooks();
-    removeFirstBeside(*copy);
-    ASSERT_EQ(paytest::receiptNumbers(), (QStringList{"R-2", "R-3", "R-4", "R-5"}));
+    s.move(*copy);
+    ASSERT_EQ(paytest::receiptNumbers(), s.receipts);
     ASSERT_EQ(marks(d).size(), 1);
 
-    const QString all = bookTelling(paytest::receipt("R-6", kd, 10, 1.9), 5);
+    const QString all = bookTelling(paytest::receipt("R-6", kd, 10, 1.9), int(s.receipts.size()) + 1);
     EXPECT_TRUE(all.contains("Buchung des Belegs \"R-4\" (DBT) wurde abgeschlossen.")) << qPrintable(all);
     EXPECT_FALSE(all.contains("\"R-5\"")) << qPrintable(all);
     EXPECT_TRUE(marks(d).isEmpty());
-    EXPECT_NE(QV_STD::BitTest(paytest::stored("DBT", 3).Status, RbPosted), 0) << "R-4 is posted";
+    EXPECT_NE(QV_STD::BitTest(paytest::stored("DBT", s.r4).Status, RbPosted), 0) << "R-4 is posted";
     paytest::closeBooks();
     paytest::expectReceiptsAgree("DBT");
     EXPECT_NEAR(paytest::vrrMonth("DBT", kd, 3), clearing(), 0.001) << "each receipt moved the person account once";
     paytest::expectBooksAgree();
 }
+
+INSTANTIATE_TEST_SUITE_P(Moves, RepairFindsItsReceiptAfter, ::testing::ValuesIn(Shifts),
+                         [](const ::testing::TestParamInfo<Shift>& i) { return std::string(i.param.name); });
+
+} // namespace
 
 // The repair's receipt is held by another copy and the "Daten in Bearbeitung!" box is
 // answered Cancel: a box names the booking left, nothing is written, and its mark stays

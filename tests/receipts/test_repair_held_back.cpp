@@ -4,12 +4,18 @@
 // are those the repair still has to change), and the user is told which booking waits.
 // With the payment book back, the repair finishes from its note, the receipt is booked,
 // and the header and person account hold each movement once.
+//
+// A copy whose booking had begun before the mark was left never meets that repair: a
+// booking ended between the note of a person-account step and its write, and such a copy
+// moves the same customer's account meanwhile. The movement finishes the left step from
+// its note first, under the account's lock, so each booking counts once.
 #include "PaymentTestSupport.h"
 #include "RBX_F_bookmark.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QRegularExpression>
 
 using namespace RBX_F;
 using rbxtest::BookYear;
@@ -110,5 +116,79 @@ TEST_P(RepairHeldBack, NoBookingMovesTheFiguresTheRepairStillChanges)
 
 INSTANTIATE_TEST_SUITE_P(PaymentCancel, RepairHeldBack, ::testing::ValuesIn(Steps),
                          [](const ::testing::TestParamInfo<Step>& i) { return std::string(i.param.name); });
+
+struct Cut {
+    const char* name;
+    const char* command;   // the copy that is killed inside its person-account step
+    QStringList args;      // {stop, ...}; "KD" stands for the customer's number
+    QString left;          // what the repair names
+    QStringList receipts;  // the book after both bookings
+    double vrr;            // the customer's March clearing figure then
+};
+
+// R-1..R-3 (714,00) and R-1's payment of 50,00 stand; R-5 (238,00) is booked beside.
+const Cut Cuts[] = {
+    {"AReceiptBookingBetweenItsNoteAndItsWrite", "rb-book-and-stop",
+     {QString::number(Noted + RbStepClearing), "DBT", "R-4", "KD", "100", "19"},
+     "Buchung des Belegs \"R-4\"", {"R-1", "R-2", "R-3", "R-5", "R-4"}, 714 - 50 + 119 + 238},
+    {"APaymentCancellationBetweenItsNoteAndItsWrite", "st-cancel-and-stop",
+     {QString::number(Noted + SzStepClearing), "SZ", "DBT", "1"},
+     "Löschung der Zahlung zum Beleg \"R-1\"", {"R-1", "R-2", "R-3", "R-5"}, 714 + 238},
+};
+
+void PrintTo(const Cut& c, std::ostream* os) { *os << c.name; }
+
+class PersonStepFromItsNote : public ::testing::TestWithParam<Cut> {};
+
+TEST_P(PersonStepFromItsNote, AnotherCopysBookingOfTheSameCustomerIsNotTakenForTheStep)
+{
+    PostDir d;
+    rt::test::Restore<int> mdt(MDT_F::MdtNr, 1);
+    const int kd = PostDir::address("DBT", "KD001", "Kunde GmbH");
+    for (int i = 1; i <= 3; ++i)
+        ASSERT_EQ(paytest::book("DBT", paytest::receipt(QStringLiteral("R-%1").arg(i), kd, 100.0 * i, 19.0 * i)), i);
+    paytest::prepare("DBT", 1, rt::PackedDate(Y, 3, 20));
+    Zb.Betrag = 50;
+    ASSERT_EQ(paytest::bookPayment("DBT"), 1);
+    paytest::closeBooks();
+    const Cut& c = GetParam();
+
+    // The other copy books R-5 up to its person account: it has repaired what it found
+    // and holds no lock.
+    auto other = rt::test::spawnHelper("rb-book-and-stop", d.dir,
+                                       {QString::number(RbStepPosted), "DBT", "R-5", QString::number(kd), "200", "38"});
+    ASSERT_TRUE(other->ready());
+    // The copy ends inside its person-account step.
+    {
+        QStringList args = c.args;
+        args.replaceInStrings(QRegularExpression("^KD$"), QString::number(kd));
+        auto copy = rt::test::spawnHelper(c.command, d.dir, args);
+        ASSERT_TRUE(copy->ready());
+        copy->kill();
+    }
+    // R-5's booking ends.
+    EXPECT_EQ(other->finish(), 0);
+    ASSERT_EQ(paytest::receiptNumbers(), c.receipts);
+
+    QStringList told;
+    {
+        rt::test::ScopedDialogHandler h([&](const rt::DialogRequest& r) {
+            told << r.text;
+            return rt::DialogReply{rt::Answer::Ok, {}, {}};
+        });
+        RbRepairBookings("DBT", 1, Y);
+    }
+    paytest::closeBooks();
+    EXPECT_FALSE(told.join("\n").contains("\"R-5\"")) << qPrintable(told.join("\n"));
+    EXPECT_TRUE(told.join("\n").contains(c.left + " (DBT)")) << qPrintable(told.join("\n"));
+    EXPECT_TRUE(marks(d).isEmpty());
+    EXPECT_NEAR(paytest::vrrMonth("DBT", kd, 3), clearing(), 0.001) << "each receipt moved the person account once";
+    EXPECT_NEAR(paytest::vrrMonth("DBT", kd, 3), c.vrr, 0.001);
+    paytest::expectReceiptsAgree("DBT");
+    paytest::expectBooksAgree();
+}
+
+INSTANTIATE_TEST_SUITE_P(Bookings, PersonStepFromItsNote, ::testing::ValuesIn(Cuts),
+                         [](const ::testing::TestParamInfo<Cut>& i) { return std::string(i.param.name); });
 
 } // namespace
