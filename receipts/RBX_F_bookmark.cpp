@@ -508,30 +508,41 @@ std::array<bool, 2> missing(const BookingMarkData* left, int step, const std::ar
 
 namespace {
 
-// The person-account step this copy writes now (PersonMove), for the guard that runs under
-// the address's record lock; null for a movement booked without a mark.
-struct PersonWrite {
+// A step this copy writes now under the lock of its figures (PersonMove, HeaderMove).
+struct StepWrite {
     BookingMark* mark = nullptr;
     const BookingMarkData* left = nullptr;
     int step = 0;
     int mdt = 0;
     bool written = false;
 };
-PersonWrite* personWrite = nullptr;
+// The person-account step, for the guard that runs under the address's record lock; null
+// for a movement booked without a mark.
+StepWrite* personWrite = nullptr;
 
-// Under the record lock of address n: the notes that ended bookings left on its account
-// for the month of date are finished before any other movement. Since each such note was
-// made under this lock, and every movement since has come here first, the figures stand as
-// the booking left them: as before its write, or as after it. The part still missing is
-// written, the step recorded in the mark, and the mark's repair goes on after it. false
-// when a living copy holds such a mark: its repair writes the step itself, under this lock.
-bool finishLeftPersonNotes(const QString& g, int mdt, int n, const rt::PackedDate& date, const QString& own,
-                           const ADR_U::SaldoAdd& add)
+// After the write, still under the lock: the step is recorded, so that no other write
+// ever finds this copy's note open.
+void stepWritten(StepWrite* w)
 {
-    const QString dir = markDir(mdt, date.year());
+    if (w == nullptr || w->mark == nullptr) return;
+    w->written = true;
+    if (OnBookingWritten) OnBookingWritten(w->step);
+    w->mark->recorded(w->step);
+}
+
+// Under the lock of the figures a note is about (subject): the notes that ended bookings
+// of group g, client mdt, year left on them are finished before any other write of them.
+// Since each such note was made under this lock, and every write since has come here
+// first, the figures stand as the booking left them: as before its write, or as after it.
+// finish writes the part still missing; the step is recorded in the mark, and the mark's
+// repair goes on after it. own (this copy's mark) is passed over. false when a living
+// copy holds such a mark: its repair writes the step itself, under this lock.
+bool finishLeftNotes(const QString& g, int mdt, int year, qint64 subject, const QString& own,
+                     const std::function<void(const MarkData&)>& finish)
+{
+    const QString dir = markDir(mdt, year);
     if (dir.isEmpty() || g.isEmpty()) return true;
-    const qint64 subject = personSubject(n, date);
-    const QString pattern = "??MK" + g + num(((date.year() % 100) + 100) % 100, 2) + "_*." + num(mdt % 1000, 3);
+    const QString pattern = "??MK" + g + num(((year % 100) + 100) % 100, 2) + "_*." + num(mdt % 1000, 3);
     for (const QString& name : QDir(dir).entryList({pattern}, QDir::Files)) {
         const QString path = QDir(dir).filePath(name);
         if (path == own) continue;
@@ -545,11 +556,7 @@ bool finishLeftPersonNotes(const QString& g, int mdt, int n, const rt::PackedDat
         if (!f.lock(0, 1, true)) return false;
         struct stat st{};
         if (::fstat(f.fd(), &st) != 0 || st.st_nlink == 0 || !noted(f, m)) continue;
-        const std::array<bool, 2> todo = missing(&m, m.intended(), personFigures(n, date));
-        const double vrr = todo[0] ? double(m.after(0) - m.before(0)) / 100.0 : 0.0;
-        const double turnover = todo[1] ? double(m.after(1) - m.before(1)) / 100.0 : 0.0;
-        // The figure keeps a supplier's turnover negated: the movement is given as booked.
-        if (vrr != 0 || turnover != 0) add(date, QString(), vrr, g == "KRD" ? -turnover : turnover);
+        finish(m);
         m.step = m.intended();
         m.extra[IntentAt] = 0;
         f.writeAt(0, markLine(m.kind, m.group, m.mdt, m.year, m.n, m.step, m.extra));
@@ -557,12 +564,25 @@ bool finishLeftPersonNotes(const QString& g, int mdt, int n, const rt::PackedDat
     return true;
 }
 
+// The person account's left notes on address n for the month of date (finishLeftNotes).
+bool finishLeftPersonNotes(const QString& g, int mdt, int n, const rt::PackedDate& date, const QString& own,
+                           const ADR_U::SaldoAdd& add)
+{
+    return finishLeftNotes(g, mdt, date.year(), personSubject(n, date), own, [&](const MarkData& m) {
+        const std::array<bool, 2> todo = missing(&m, m.intended(), personFigures(n, date));
+        const double vrr = todo[0] ? double(m.after(0) - m.before(0)) / 100.0 : 0.0;
+        const double turnover = todo[1] ? double(m.after(1) - m.before(1)) / 100.0 : 0.0;
+        // The figure keeps a supplier's turnover negated: the movement is given as booked.
+        if (vrr != 0 || turnover != 0) add(date, QString(), vrr, g == "KRD" ? -turnover : turnover);
+    });
+}
+
 // ADR_U::SaldoBefore: left notes first; then the step of this copy's booking is noted,
 // with the figures as they stand under the lock, and only its missing parts are written.
 bool personBefore(int n, const rt::PackedDate& date, double& vrr, double& turnover, const ADR_U::SaldoAdd& add)
 {
     const QString g = ADR_F::AdrHead.Grp.str().trimmed();
-    PersonWrite* w = personWrite;
+    StepWrite* w = personWrite;
     const QString own = w != nullptr && w->mark != nullptr ? w->mark->path() : QString();
     if (!finishLeftPersonNotes(g, w != nullptr ? w->mdt : MDT_F::MdtNr, n, date, own, add)) return false;
     if (w == nullptr) return true;
@@ -583,24 +603,16 @@ bool personBefore(int n, const rt::PackedDate& date, double& vrr, double& turnov
     return true;
 }
 
-// ADR_U::SaldoAfter: the step is recorded before the lock is let go, so that no other
-// movement ever finds this copy's note open.
-void personAfter()
-{
-    PersonWrite* w = personWrite;
-    if (w == nullptr || w->mark == nullptr) return;
-    w->written = true;
-    if (OnBookingWritten) OnBookingWritten(w->step);
-    w->mark->recorded(w->step);
-}
+// ADR_U::SaldoAfter: the step is recorded before the lock is let go.
+void personAfter() { stepWritten(personWrite); }
 
 } // namespace
 
 void PersonMove(BookingMark* mark, const BookingMarkData* left, int step, const QString& g, int n,
                 const rt::PackedDate& date, const QString& doc, double vrr, double turnover)
 {
-    PersonWrite w{mark, left, step, mark != nullptr ? mark->mdt() : left != nullptr ? left->mdt : MDT_F::MdtNr};
-    PersonWrite* const outer = personWrite;
+    StepWrite w{mark, left, step, mark != nullptr ? mark->mdt() : left != nullptr ? left->mdt : MDT_F::MdtNr};
+    StepWrite* const outer = personWrite;
     personWrite = &w;
     ADR_F::AdrHead.Grp = g;
     ADR_U::AdrSaldoPut(n, date, doc, vrr, turnover);
@@ -609,30 +621,76 @@ void PersonMove(BookingMark* mark, const BookingMarkData* left, int step, const 
     if (mark != nullptr && !w.written && OnBookingWritten) OnBookingWritten(step);
 }
 
+namespace {
+
+// Whose figures a header note is about: the receipt book's (its group, client company and
+// year are those of the mark).
+constexpr qint64 HeaderSubject = -1;
+
+// Whether a step's header write is still to be made, from the figures as they stand under
+// the header lock. Both figures go in one write of the header: the write is still to be
+// made while every figure it changes stands as before it; one of them moved means both
+// did. A figure the step leaves as it is (a payment that leaves its receipt open moves the
+// balance only) tells nothing.
+bool headerMissing(const BookingMarkData* left, int step, const std::array<qint64, 2>& now)
+{
+    if (left == nullptr || left->intended() != step) return true;
+    bool changes = false;
+    for (int i = 0; i < 2; ++i) {
+        if (left->before(i) == left->after(i)) continue;
+        changes = true;
+        if (now[std::size_t(i)] != left->before(i)) return false;
+    }
+    return changes;
+}
+
+// The header step this copy writes now (HeaderMove), for RbHeadNote and RbHeadRecorded.
+StepWrite* headerWrite = nullptr;
+
+} // namespace
+
+bool RbHeadNotesFinished(int mdt, int year, const std::function<void(int dn, double db)>& add)
+{
+    const QString g = RbHead.Gruppe.str().trimmed();
+    const StepWrite* w = headerWrite;
+    const QString own = w != nullptr && w->mark != nullptr ? w->mark->path() : QString();
+    return finishLeftNotes(g, mdt, year, HeaderSubject, own, [&](const MarkData& m) {
+        if (!headerMissing(&m, m.intended(), headerFigures(g, mdt, year))) return;
+        const int dn = int(m.after(0) - m.before(0));
+        const double db = double(m.after(1) - m.before(1)) / 100.0;
+        if (dn != 0 || db != 0) add(dn, db);
+    });
+}
+
+void RbHeadNote(int& dn, double& db)
+{
+    const StepWrite* w = headerWrite;
+    if (w == nullptr) return;
+    const std::array<qint64, 2> now{RbHead.AnzOP, cents(RbHead.SaldoOP)};
+    const bool moves = headerMissing(w->left, w->step, now);
+    if (w->mark != nullptr)
+        w->mark->intent(w->step, now, moves ? std::array<qint64, 2>{now[0] + dn, cents(double(now[1]) / 100.0 + db)} : now,
+                        HeaderSubject);
+    if (!moves) {
+        dn = 0;
+        db = 0;
+    }
+}
+
+void RbHeadRecorded() { stepWritten(headerWrite); }
+
 void HeaderMove(BookingMark* mark, const BookingMarkData* left, int step, const QString& g, int mdt, int year,
                 int dn, double db)
 {
     if (dn == 0 && db == 0) return;
-    const std::array<qint64, 2> now = headerFigures(g, mdt, year);
-    // Both figures go in one write of the header: the write is still to be made while
-    // every figure it changes stands as before it; one of them moved means both did. A
-    // figure the step leaves as it is (a payment that leaves its receipt open moves the
-    // balance only) tells nothing.
-    bool moves = true;
-    if (left != nullptr && left->intended() == step) {
-        bool changes = false;
-        for (int i = 0; i < 2; ++i) {
-            if (left->before(i) == left->after(i)) continue;
-            changes = true;
-            if (now[std::size_t(i)] != left->before(i)) moves = false;
-        }
-        moves = moves && changes;
-    }
-    if (mark != nullptr)
-        mark->intent(step, now, moves ? std::array<qint64, 2>{now[0] + dn, cents(double(now[1]) / 100.0 + db)} : now);
+    StepWrite w{mark, left, step};
+    StepWrite* const outer = headerWrite;
+    headerWrite = &w;
     RbHead.Gruppe = g;
-    if (moves) RbHeadAdjust(mdt, year, 0, dn, db);
-    if (mark != nullptr && OnBookingWritten) OnBookingWritten(step);
+    RbHeadAdjust(mdt, year, 0, dn, db);
+    headerWrite = outer;
+    // A header the write could not reach leaves the step as made.
+    if (mark != nullptr && !w.written && OnBookingWritten) OnBookingWritten(step);
 }
 
 void BookingMark::recorded(int s) { step(n_, s); }

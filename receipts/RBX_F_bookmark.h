@@ -223,9 +223,23 @@ void RepairTell(const QString& text);
 void PersonMove(BookingMark* mark, const BookingMarkData* left, int step, const QString& g, int n,
                 const rt::PackedDate& date, const QString& doc, double vrr, double turnover);
 // The book header's open count and open balance of group g follow by dn and db
-// (RbHeadAdjust) as step of a booking; mark and left as for PersonMove.
+// (RbHeadAdjust) as step of a booking; mark and left as for PersonMove. As for the person
+// account, the note is made under the book's header lock (RbHeadNote) and the step
+// recorded before the lock is let go (RbHeadRecorded); every write of the header's open
+// count or balance first finishes, under that lock, a header note a copy left on the book
+// (RbHeadNotesFinished).
 void HeaderMove(BookingMark* mark, const BookingMarkData* left, int step, const QString& g, int mdt, int year,
                 int dn, double db);
+// Under the header lock of the receipt book of RbHead.Gruppe, client mdt, year: each
+// header note that an ended booking left on that book is finished by add (the part its
+// note shows missing) and its step recorded in its mark. false: a living copy's repair
+// holds such a mark (the lock is to be let go and taken again). RbHead is not kept.
+bool RbHeadNotesFinished(int mdt, int year, const std::function<void(int dn, double db)>& add);
+// Under the header lock, RbHead read, before RbHeadAdjust writes dn and db: notes the step
+// of the HeaderMove running (none: nothing) and leaves in dn, db only what is missing.
+void RbHeadNote(int& dn, double& db);
+// After that write, still under the lock: records the HeaderMove's step.
+void RbHeadRecorded();
 
 // The steps after the posting of receipt n (in Rb) of group g, client mdt, year y:
 // person account (posted != 0: the receipt's entries are in the journal), last-receipt

@@ -26,6 +26,7 @@
 #include <QDate>
 #include <QFile>
 #include <QSaveFile>
+#include <QThread>
 
 #include <cmath>
 #include <cstring>
@@ -245,6 +246,12 @@ template <class K>
 int create(K& k, int mdt, int year);
 template <class K>
 int take(K& k, int mdt, int year, int n, bool& taken, bool quiet = false);
+template <class K>
+bool headerNotesFinished(K& k, int mdt, int year);
+void headAdd(int mdt, int year, int dc, int dn, double db);
+// How often a header take waits for another copy's repair that holds a header note on
+// the book (20 ms each, a second in all) before the lock's box.
+constexpr int HeaderWaits = 50;
 template <class K>
 void give(K& k, int mdt, int year, int n, bool taken);
 template <class K>
@@ -1033,16 +1040,45 @@ int take(K& k, int mdt, int year, int n, bool& taken, bool quiet)
         taken = false;
         return 1;
     }
-    taken = lockRec(k, mdt, year, n, quiet) == 1;
-    if (!taken) return 0;
-    // Whoever takes the header or whole-file lock of a book it keeps open finishes a move
-    // left beside it at once, before it reads a place.
-    if (n <= 0 && !finishLeftHeld(k, mdt, year)) {
+    for (int waits = 0;; ++waits) {
+        taken = lockRec(k, mdt, year, n, quiet) == 1;
+        if (!taken) return 0;
+        // Whoever takes the header or whole-file lock of a book it keeps open finishes a move
+        // left beside it at once, before it reads a place.
+        if (n <= 0 && !finishLeftHeld(k, mdt, year)) {
+            give(k, mdt, year, n, taken);
+            taken = false;
+            return 0;
+        }
+        if (n > 0 || headerNotesFinished(k, mdt, year)) return 1;
+        // Another copy's repair still has to write a header step it noted: it does so
+        // under this lock, which is let go for it a while; then the lock's own box.
         give(k, mdt, year, n, taken);
         taken = false;
-        return 0;
+        if (waits >= HeaderWaits) {
+            if (quiet || rt::MsgBox(LockText, rt::RetryCancel | rt::Exclamation, QStringLiteral("Datenzugriff.."))
+                             != rt::Answer::Retry)
+                return 0;
+            waits = 0;
+        }
+        QThread::msleep(20);
     }
-    return 1;
+}
+
+// Under the header lock of a receipt book: the header notes that ended bookings left on
+// it are finished first, so the open count and balance stand as their notes say.
+template <class K>
+bool headerNotesFinished(K& k, int mdt, int year)
+{
+    if constexpr (K::isZb) {
+        return true;
+    } else {
+        if (!k.isRb()) return true;
+        const RbHeadRecord kept = RbHead;
+        const bool done = RbHeadNotesFinished(mdt, year, [mdt, year](int dn, double db) { headAdd(mdt, year, 0, dn, db); });
+        RbHead = kept;
+        return done;
+    }
 }
 
 template <class K>
@@ -1438,6 +1474,22 @@ int RbHeadAdjust(int mdt, int year, int dc, int dn, double db)
     bool taken = false;
     if (take(kRb, mdt, year, 0, taken) != 1) return 0;
     RbFile("get", mdt, year, 0);
+    // The step of a booking is noted with the figures as they stand under the lock.
+    RbHeadNote(dn, db);
+    headAdd(mdt, year, dc, dn, db);
+    RbHeadRecorded();
+    give(kRb, mdt, year, 0, taken);
+    // The caller's position survives the re-read; the file keeps its own.
+    RbHead.AktPos = aktPos;
+    return 1;
+}
+
+namespace {
+
+// Under the header lock: the counts follow by dc, dn and db and the header is written.
+void headAdd(int mdt, int year, int dc, int dn, double db)
+{
+    RbFile("get", mdt, year, 0);
     RbHead.AnzDat = qint16(RbHead.AnzDat + dc);
     RbHead.AnzSatz = RbHead.AnzDat;
     if (RbHead.AnzOP + dn >= 0) {
@@ -1451,11 +1503,9 @@ int RbHeadAdjust(int mdt, int year, int dc, int dn, double db)
         ct(kRb, mdt, year);
     }
     RbFile("put", mdt, year, 0);
-    give(kRb, mdt, year, 0, taken);
-    // The caller's position survives the re-read; the file keeps its own.
-    RbHead.AktPos = aktPos;
-    return 1;
 }
+
+} // namespace
 
 // Reads receipt n under its lock, lets change alter it and writes it back.
 template <class F>

@@ -7,8 +7,9 @@
 //
 // A copy whose booking had begun before the mark was left never meets that repair: a
 // booking ended between the note of a person-account step and its write, and such a copy
-// moves the same customer's account meanwhile. The movement finishes the left step from
-// its note first, under the account's lock, so each booking counts once.
+// moves the same customer's account (or the same book's header) meanwhile. The movement
+// finishes the left step from its note first, under the account's (or the header's) lock,
+// so each booking counts once.
 #include "PaymentTestSupport.h"
 #include "RBX_F_bookmark.h"
 
@@ -119,21 +120,34 @@ INSTANTIATE_TEST_SUITE_P(PaymentCancel, RepairHeldBack, ::testing::ValuesIn(Step
 
 struct Cut {
     const char* name;
-    const char* command;   // the copy that is killed inside its person-account step
+    const char* command;   // the copy that is killed inside its person-account or header step
     QStringList args;      // {stop, ...}; "KD" stands for the customer's number
     QString left;          // what the repair names
     QStringList receipts;  // the book after both bookings
     double vrr;            // the customer's March clearing figure then
+    const char* other;     // the booking held before the kill and ended after it
+    QStringList otherArgs;
 };
 
-// R-1..R-3 (714,00) and R-1's payment of 50,00 stand; R-5 (238,00) is booked beside.
+// The other copy books R-5 (238,00) up to its person account: it has repaired what it
+// found and holds no lock.
+const char* const BookR5 = "rb-book-and-stop";
+const QStringList BookR5Args{QString::number(RbStepPosted), "DBT", "R-5", "KD", "200", "38"};
+
+// R-1..R-3 (714,00) and R-1's payment of 50,00 stand.
 const Cut Cuts[] = {
     {"AReceiptBookingBetweenItsNoteAndItsWrite", "rb-book-and-stop",
      {QString::number(Noted + RbStepClearing), "DBT", "R-4", "KD", "100", "19"},
-     "Buchung des Belegs \"R-4\"", {"R-1", "R-2", "R-3", "R-5", "R-4"}, 714 - 50 + 119 + 238},
+     "Buchung des Belegs \"R-4\"", {"R-1", "R-2", "R-3", "R-5", "R-4"}, 714 - 50 + 119 + 238, BookR5, BookR5Args},
     {"APaymentCancellationBetweenItsNoteAndItsWrite", "st-cancel-and-stop",
      {QString::number(Noted + SzStepClearing), "SZ", "DBT", "1"},
-     "Löschung der Zahlung zum Beleg \"R-1\"", {"R-1", "R-2", "R-3", "R-5"}, 714 + 238},
+     "Löschung der Zahlung zum Beleg \"R-1\"", {"R-1", "R-2", "R-3", "R-5"}, 714 + 238, BookR5, BookR5Args},
+    // The other copy pays R-2 whole (238,00) up to its header write; the cancellation
+    // ends between its header note and its header write.
+    {"APaymentCancellationBetweenItsHeaderNoteAndItsWrite", "st-cancel-and-stop",
+     {QString::number(Noted + SzStepHeader), "SZ", "DBT", "1"},
+     "Löschung der Zahlung zum Beleg \"R-1\"", {"R-1", "R-2", "R-3"}, 714 - 238, "zb-pay-and-stop",
+     {QString::number(ZbStepReceipt), "DBT", "2", "25"}},
 };
 
 void PrintTo(const Cut& c, std::ostream* os) { *os << c.name; }
@@ -153,12 +167,11 @@ TEST_P(PersonStepFromItsNote, AnotherCopysBookingOfTheSameCustomerIsNotTakenForT
     paytest::closeBooks();
     const Cut& c = GetParam();
 
-    // The other copy books R-5 up to its person account: it has repaired what it found
-    // and holds no lock.
-    auto other = rt::test::spawnHelper("rb-book-and-stop", d.dir,
-                                       {QString::number(RbStepPosted), "DBT", "R-5", QString::number(kd), "200", "38"});
+    QStringList otherArgs = c.otherArgs;
+    otherArgs.replaceInStrings(QRegularExpression("^KD$"), QString::number(kd));
+    auto other = rt::test::spawnHelper(c.other, d.dir, otherArgs);
     ASSERT_TRUE(other->ready());
-    // The copy ends inside its person-account step.
+    // The copy ends inside its step.
     {
         QStringList args = c.args;
         args.replaceInStrings(QRegularExpression("^KD$"), QString::number(kd));
@@ -166,7 +179,7 @@ TEST_P(PersonStepFromItsNote, AnotherCopysBookingOfTheSameCustomerIsNotTakenForT
         ASSERT_TRUE(copy->ready());
         copy->kill();
     }
-    // R-5's booking ends.
+    // The other booking ends.
     EXPECT_EQ(other->finish(), 0);
     ASSERT_EQ(paytest::receiptNumbers(), c.receipts);
 
