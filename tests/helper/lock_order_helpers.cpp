@@ -7,6 +7,7 @@
 #include "FBJOURNL_reorg.h"
 #include "MDT_F.h"
 #include "OfpPay.h"
+#include "PaymentTestSupport.h"
 #include "PersonBookCopy.h"
 #include "Paths.h"
 #include "QV_STD.h"
@@ -31,20 +32,6 @@ void held(rt::test::HelperContext& ctx)
     ctx.ready();
     QString line;
     ctx.readLine(line);
-}
-
-// The place of the receipt of number nr in the customers' book, read without a lock as
-// a list reads it (0 none).
-int receiptPlace(const QString& nr)
-{
-    RBX_F::RbHead.Gruppe = "DBT";
-    RBX_F::RbFile("get", 1, Year, 0);
-    const int count = RBX_F::RbHead.AnzDat;
-    for (int n = 1; n <= count; ++n) {
-        RBX_F::RbFile("get", 1, Year, n);
-        if (RBX_F::Rb.BelNr.str().trimmed() == nr) return n;
-    }
-    return 0;
 }
 
 // The place of the last payment of receipt nr in the customers' payment book (0 none).
@@ -156,7 +143,7 @@ ZEPH_HELPER("lock-path-hold", lockPathHold)
         outcome = posted == 1 ? QStringLiteral("posted") : QStringLiteral("not posted");
     } else if (path == "payment-at-mark") {
         helpertest::personBooks("DBT");
-        const int n = receiptPlace(a.value(1));
+        const int n = paytest::placeOf("DBT", a.value(1));
         helpertest::paymentPrepared(n, rt::PackedDate(Year, 3, 20));
         int booked = 0;
         {
@@ -173,7 +160,7 @@ ZEPH_HELPER("lock-path-hold", lockPathHold)
         int rc = -1;
         // The list read the receipt or payment at its place before the command was given.
         if (path == "cancel-receipt") {
-            const int n = receiptPlace(a.value(1));
+            const int n = paytest::placeOf("DBT", a.value(1));
             if (heldAtFibuLock(ctx)) rc = RbLists::RbCancel(1, n);
         } else if (path == "cancel-payment") {
             const int n = paymentPlace(a.value(1));
@@ -188,19 +175,9 @@ ZEPH_HELPER("lock-path-hold", lockPathHold)
         } else if (path == "fibu-reorg") {
             if (heldAtFibuLock(ctx)) rc = FIBU_U::JrnReorgYear(1, Year) ? 1 : 0;
         } else if (path == "batch" || path == "batch-row") {
-            const int n = receiptPlace(a.value(1));
-            OfpPay::Run run;
-            run.mdt = 1;
-            run.year = Year;
-            run.group = "DBT";
-            run.date = rt::PackedDate(Year, 12, 28);
-            run.key = "BANK";
-            run.clearBits = {RBX_F::RbPayReceived};
-            OfpPay::Row row;
-            row.rec = n;
-            row.BelNr = RBX_F::Rb.BelNr;
-            row.BelDatum = RBX_F::Rb.BelDatum;
-            row.shown = QV_STD::AmtRound(RBX_F::Rb.Brutto - RBX_F::Rb.Bezahlt - RBX_F::Rb.Skonto);
+            const int n = paytest::placeOf("DBT", a.value(1));
+            const OfpPay::Run run = paytest::batchRun("DBT");
+            const OfpPay::Row row = paytest::batchRow(n, RBX_F::Rb);
             const bool atRow = path == "batch-row";
             if (atRow ? FIBU_F::FibuLock(1, 1, Year) == 1 : heldAtFibuLock(ctx)) {
                 QV_STD::ErrLog("open");

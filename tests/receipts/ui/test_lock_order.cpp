@@ -149,23 +149,10 @@ bool moreBooks(const Pair& p)
     return p.here >= Here::Payment || p.there >= There::PaymentAtMark;
 }
 
-// The place of the receipt of a number in the customers' book (0 none).
-int placeOf(const QString& nr)
-{
-    RbHead.Gruppe = "DBT";
-    RbFile("get", 1, Y, 0);
-    const int n = RbHead.AnzDat;
-    int at = 0;
-    for (int i = 1; i <= n && at == 0; ++i)
-        if (paytest::stored("DBT", i).BelNr.str().trimmed() == nr) at = i;
-    RbFile("close", 1, Y, 0);
-    return at;
-}
-
 // What the receipt of a number was paid.
 double paidOf(const QString& nr)
 {
-    const int at = placeOf(nr);
+    const int at = paytest::placeOf("DBT", nr);
     const double paid = at > 0 ? paytest::stored("DBT", at).Bezahlt : -1.0;
     paytest::closeBooks();
     return paid;
@@ -201,10 +188,10 @@ TEST_P(LockOrderPairs, BothPathsGetThrough)
         for (const char* nr : {"C-1", "C-2", "P-1", "P-2", "B-1", "B-2", "Y-1", "Z-1"})
             paytest::book("DBT", paytest::receipt(nr, env.kd, 100.0, 19.0, 3, ++day));
         for (const char* nr : {"P-1", "P-2"}) {
-            paytest::prepare("DBT", placeOf(nr), rt::PackedDate(Y, 3, 15));
+            paytest::prepare("DBT", paytest::placeOf("DBT", nr), rt::PackedDate(Y, 3, 15));
             ASSERT_EQ(paytest::bookPayment("DBT"), 1);
         }
-        for (const char* nr : {"B-1", "B-2"}) ASSERT_EQ(RbStatusSet(1, Y, placeOf(nr), RbPayReceived, 1), 1);
+        for (const char* nr : {"B-1", "B-2"}) ASSERT_EQ(RbStatusSet(1, Y, paytest::placeOf("DBT", nr), RbPayReceived, 1), 1);
         paytest::closeBooks();
     }
     QStringList want = receipts();
@@ -273,11 +260,11 @@ TEST_P(LockOrderPairs, BothPathsGetThrough)
         EXPECT_EQ(FIBU_U::JrnPostRec(1), 1);
         break;
     case Here::Payment:
-        paytest::prepare("DBT", placeOf("Z-1"), rt::PackedDate(Y, 3, 20));
+        paytest::prepare("DBT", paytest::placeOf("DBT", "Z-1"), rt::PackedDate(Y, 3, 20));
         EXPECT_EQ(paytest::bookPayment("DBT"), 1);
         break;
     case Here::CancelReceipt: {
-        const int n = placeOf("C-2");
+        const int n = paytest::placeOf("DBT", "C-2");
         RbFile("get", 1, Y, n);
         EXPECT_EQ(RbLists::RbCancel(1, n), 1);
         break;
@@ -304,20 +291,9 @@ TEST_P(LockOrderPairs, BothPathsGetThrough)
         FIBU_F::FibuLock(0, 1, Y);
         break;
     case Here::Batch: {
-        const int n = placeOf("B-2");
-        const RbRecord r = paytest::stored("DBT", n);
-        OfpPay::Run run;
-        run.mdt = 1;
-        run.year = Y;
-        run.group = "DBT";
-        run.date = rt::PackedDate(Y, 12, 28);
-        run.key = "BANK";
-        run.clearBits = {RbPayReceived};
-        OfpPay::Row row;
-        row.rec = n;
-        row.BelNr = r.BelNr;
-        row.BelDatum = r.BelDatum;
-        row.shown = 119.0;
+        const int n = paytest::placeOf("DBT", "B-2");
+        const OfpPay::Run run = paytest::batchRun("DBT");
+        const OfpPay::Row row = paytest::batchRow(n, paytest::stored("DBT", n));
         ASSERT_EQ(FIBU_F::FibuLock(1, 1, Y), 1);
         QV_STD::ErrLog("open");
         EXPECT_EQ(OfpPay::Book(run, {row}), 1) << qPrintable(QV_STD::ErrLogTxt);
