@@ -93,6 +93,9 @@ int ZbStorno(int mdt, int n, RBX_F::BookingMark* mark = nullptr);
 // Payment pay as ZbStorno marks it before it goes: text "*Storno:" + its text, amount
 // negated.
 RBX_F::ZbRecord ZbStornoMarked(const RBX_F::ZbRecord& pay);
+// Whether two payments are the same payment: every field alike but the link to the
+// receipt's place, which moves with the receipts.
+bool ZbSamePayment(const RBX_F::ZbRecord& a, const RBX_F::ZbRecord& b);
 // Eight letters for bits 0..7 of a receipt status ("Z", "M" or in a supplier book of
 // RbHead.Gruppe "Ü", "a", "r", "z"; "." for a clear bit and for bit 4).
 QString RbStatusText(int status);

@@ -10,9 +10,11 @@
 #include "QV_FIL.h"
 #include "QV_STD.h"
 #include "RBX_F.h"
+#include "RBX_F_bookmark.h"
 #include "RBX_F_held.h"
 #include "SLL_F.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <cmath>
@@ -129,6 +131,20 @@ int replaySide(int mdt, int year)
     return 1;
 }
 
+// A booking of the book is under way in a copy, or a copy left one unfinished: its mark
+// stands beside the book. A payment or a cancellation writes its receipt first and moves
+// the header's open count and balance after it, and its repair moves them from what its
+// mark noted: a recount in between would count the change once more.
+bool bookingUnderWay(int mdt, int year)
+{
+    const QString dir = QV_FIL::FibuYearDir(mdt, year);
+    if (dir.isEmpty()) return false;
+    // Every kind of mark of the group, year and client company, of any copy.
+    QString pattern = RbBookingMarkName(RbHead.Gruppe.str(), mdt, year, 0, QStringLiteral("??"));
+    pattern.replace(QStringLiteral("_0."), QStringLiteral("_*."));
+    return !QDir(QV_STD::FileNative(dir)).entryList({pattern}, QDir::Files).isEmpty();
+}
+
 } // namespace
 
 int RbLockQuiet(int mdt, int year, int n)
@@ -154,6 +170,12 @@ int RbReorg(int mdt, int year, int* relinked)
     if (krd || rd) QVWSW::CfgRec23("get", a1, a2, a3, a4, c1, c2, c3, c4, repl);
 
     if (RbLockQuiet(mdt, year, -1) != 1) return 0;
+    // Under the whole book's lock no booking begins to write it; one that began before
+    // finishes (or is repaired) first, and the book is reorganised the next time.
+    if (bookingUnderWay(mdt, year)) {
+        RbFile("unlock", mdt, year, -1);
+        return 0;
+    }
     RbFile("ot", mdt, year, 0);
     const RbRecord rbKept = Rb;
     if (replaySide(mdt, year) != 1) {

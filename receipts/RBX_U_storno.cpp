@@ -53,12 +53,16 @@ private:
     std::vector<std::pair<bool, int>> held_;
 };
 
-bool samePayment(const ZbRecord& a, const ZbRecord& b)
-{
-    return rt::encodeRecord(a) == rt::encodeRecord(b);
-}
-
 } // namespace
+
+bool ZbSamePayment(const ZbRecord& a, const ZbRecord& b)
+{
+    // The link to the receipt's place follows the receipts when another copy removes or
+    // closes up one before it: it tells nothing of who the payment is.
+    ZbRecord x = a, y = b;
+    x.BelIdx = y.BelIdx = 0;
+    return rt::encodeRecord(x) == rt::encodeRecord(y);
+}
 
 int RbStorno(int mdt, int n, BookingMark* mark)
 {
@@ -72,8 +76,9 @@ int RbStorno(int mdt, int n, BookingMark* mark)
     const int y = Rb.BelDatum.isNull() ? RbJahr : Rb.BelDatum.year();
     const RbRecord kept = Rb;
 
+    // The payment book's header before the receipt book's (the lock order in QV_FIL.h).
     Locks locks(mdt, y);
-    if (!locks.rb(0) || !locks.zb(0)) return 0;
+    if (!locks.zb(0) || !locks.rb(0)) return 0;
 
     RbFile("ot", mdt, y, 0);
     // The place was found before the lock: under it the receipt is looked for again (by
@@ -148,7 +153,7 @@ int ZbStorno(int mdt, int n, BookingMark* mark)
     const qint16 aktPos = RbHead.AktPos;
 
     Locks locks(mdt, y);
-    if (!locks.rb(0) || !locks.zb(0)) return 0;
+    if (!locks.zb(0) || !locks.rb(0)) return 0;
 
     RbFile("ot", mdt, y, 0);
     ZbFile("ot", mdt, y, 0);
@@ -165,7 +170,7 @@ int ZbStorno(int mdt, int n, BookingMark* mark)
     // where it is cancelled.
     ZbFile("get", mdt, y, 0);
     const int payments = ZbHead.AnzDat;
-    auto isPay = [&](int i) { return ZbFile("get", mdt, y, i) == 1 && samePayment(Zb, pay); };
+    auto isPay = [&](int i) { return ZbFile("get", mdt, y, i) == 1 && ZbSamePayment(Zb, pay); };
     int at = n >= 1 && n <= payments && isPay(n) ? n : 0;
     for (int i = payments; i >= 1 && at == 0; --i)
         if (isPay(i)) at = i;
@@ -179,6 +184,8 @@ int ZbStorno(int mdt, int n, BookingMark* mark)
         n = at;
         if (mark != nullptr) mark->step(n, SzStepBegun);
     }
+    // The payment as it stands now: its link follows its receipt's place.
+    const ZbRecord stored = Zb;
     Zb = pay;
 
     // The receipt: at its link, else by number and date.
@@ -186,11 +193,11 @@ int ZbStorno(int mdt, int n, BookingMark* mark)
     const int count = RbHead.AnzDat;
     auto matches = [&pay] { return Rb.BelDatum == pay.BelDatum && Rb.BelNr == pay.BelNr; };
     int idx = 0;
-    if (pay.BelIdx > 0 && pay.BelIdx <= count) {
-        RbFile("get", mdt, y, pay.BelIdx);
-        if (matches()) idx = pay.BelIdx;
+    if (stored.BelIdx > 0 && stored.BelIdx <= count) {
+        RbFile("get", mdt, y, stored.BelIdx);
+        if (matches()) idx = stored.BelIdx;
     }
-    if (idx == 0 && pay.BelIdx > 0) {
+    if (idx == 0 && stored.BelIdx > 0) {
         for (int i = 1; i <= count && idx == 0; ++i) {
             RbFile("get", mdt, y, i);
             if (matches()) idx = i;
@@ -201,7 +208,7 @@ int ZbStorno(int mdt, int n, BookingMark* mark)
     // Every lock is held. The payment is marked first: a run broken off after this shows
     // as a payment with the "*Storno:" text still in the book, and its receipt's paid
     // amount against the sum of its other payments tells whether the receipt step ran.
-    Zb = ZbStornoMarked(pay);
+    Zb = ZbStornoMarked(stored);
     const ZbRecord marked = Zb;
     if (mark != nullptr && idx > 0) {
         RbFile("get", mdt, y, idx);

@@ -18,7 +18,9 @@ namespace QV_FIL {
 //   2. the year's posting mark (FIBU_F::PostMark, "FPOSTyy.ccc"): one posting, one write
 //      of the journal window, one run (a debit run, a receipt booking with its posting);
 //   3. the year's chart ("FKPLyy.ccc", held by FIBU_F::KplFile "ot" or its save);
-//   4. a receipt or payment book's header (record lock 0 of the book's lock file);
+//   4. a receipt or payment book's header (record lock 0 of the book's lock file); a
+//      path that holds both takes the payment book's before the receipt book's, as a
+//      payment holds its payment book while it finds its receipt;
 //   5. a range of the book's records, for a move that shifts them (a removal, a
 //      reorganisation, a close-up);
 //   6. one record of the book (the receipt being booked, paid or changed).

@@ -6,6 +6,7 @@
 
 #include "ADR_U.h"
 #include "BooksCheck.h"
+#include "OfpPay.h"
 #include "RBX_U.h"
 
 #include <gtest/gtest.h>
@@ -182,6 +183,46 @@ inline QStringList paymentNumbers()
     }
     closeBooks();
     return paid;
+}
+
+// The place of the receipt of number nr in the group's book, read as a list reads it (0
+// none); Rb holds that receipt then.
+inline int placeOf(const QString& group, const QString& nr)
+{
+    RBX_F::RbHead.Gruppe = group;
+    RBX_F::RbFile("get", 1, BookYear, 0);
+    const int count = RBX_F::RbHead.AnzDat;
+    int at = 0;
+    for (int n = 1; n <= count && at == 0; ++n)
+        if (stored(group, n).BelNr.str().trimmed() == nr) at = n;
+    RBX_F::RbFile("close", 1, BookYear, 0);
+    return at;
+}
+
+// The open-item list's batch booking of the group's receipts marked received, as the
+// list runs it: client company 1, paid on 28 December with the key BANK, the mark
+// cleared with each payment.
+inline OfpPay::Run batchRun(const QString& group)
+{
+    OfpPay::Run run;
+    run.mdt = 1;
+    run.year = BookYear;
+    run.group = group;
+    run.date = rt::PackedDate(BookYear, 12, 28);
+    run.key = "BANK";
+    run.clearBits = {RBX_F::RbPayReceived};
+    return run;
+}
+
+// The list's row of receipt r at place n: who the receipt is and the open amount shown.
+inline OfpPay::Row batchRow(int n, const RBX_F::RbRecord& r)
+{
+    OfpPay::Row row;
+    row.rec = n;
+    row.BelNr = r.BelNr;
+    row.BelDatum = r.BelDatum;
+    row.shown = QV_STD::AmtRound(r.Brutto - r.Bezahlt - r.Skonto);
+    return row;
 }
 
 } // namespace paytest
