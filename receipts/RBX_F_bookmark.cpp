@@ -205,12 +205,15 @@ int repairOne(const MarkData& named, BookingMark* progress)
             m.n = at;
             progress->step(m.n, m.step);
         }
+        // Read while its lock still holds the receipt at that place.
+        RbFile("get", m.mdt, m.year, m.n);
         RbFile("unlock", m.mdt, m.year, m.n);
     } else if (m.n > RbHead.AnzDat) {
         RbFile("ct", m.mdt, m.year, 0);
         return 0;
+    } else {
+        RbFile("get", m.mdt, m.year, m.n);
     }
-    RbFile("get", m.mdt, m.year, m.n);
     RbRecord rec = Rb;
     int posted = QV_STD::BitTest(rec.Status, RbPosted) != 0 ? 1 : 0;
     // Bit 6 follows the posting: a receipt without it whose entries the journal holds at
