@@ -67,8 +67,9 @@ QString bookTelling(const RbRecord& r, int expected)
     return told.join("\n");
 }
 
-// Moves that shift R-4 from the place the mark noted while the booking copy holds it
-// (or once it is gone): each leaves the book with R-4 where the mark's place is R-5's.
+// Moves of the book beside the booking copy that holds R-4 (or once it is gone): a
+// removal shifts R-4 from the place the mark noted to where the mark's place is R-5's; a
+// reorganisation does not move the book while the booking is left.
 struct Shift {
     const char* name;
     bool blankFirst;              // the book begins with a blank receipt
@@ -77,22 +78,24 @@ struct Shift {
     int r4;                       // R-4's place then
 };
 
-// The receipt book's reorganisation, as the window runs it when it is activated, closes
-// up the blank receipt once the copy is gone.
+// The receipt book's reorganisation, as the window runs it when it is activated, once
+// the copy is gone: it would close up the blank receipt and recount the header over the
+// left booking, so it does not run while the booking's mark stands, and R-4 stays where
+// the mark noted it for the repair.
 void reorganiseBeside(rt::test::Helper& copy)
 {
     copy.kill();
     RbHead.Gruppe = "DBT";
     ADR_F::AdrHead.Grp = "DBT";
     ASSERT_EQ(RbFile("lock", 1, Y, 0), 1);
-    EXPECT_EQ(RBX_U::RbReorg(1, Y), 1);
+    EXPECT_EQ(RBX_U::RbReorg(1, Y), 0);
     RbFile("unlock", 1, Y, 0);
     paytest::closeBooks();
 }
 
 const Shift Shifts[] = {
     {"ARemovalOfAnEarlierReceipt", false, removeFirstBeside, {"R-2", "R-3", "R-4", "R-5"}, 3},
-    {"AReorganisationThatClosesUp", true, reorganiseBeside, {"R-1", "R-2", "R-3", "R-4", "R-5"}, 4},
+    {"AReorganisationThatWaitsForTheLeftBooking", true, reorganiseBeside, {"", "R-1", "R-2", "R-3", "R-4", "R-5"}, 5},
 };
 
 void PrintTo(const Shift& s, std::ostream* os) { *os << s.name; }
@@ -100,8 +103,8 @@ void PrintTo(const Shift& s, std::ostream* os) { *os << s.name; }
 class RepairFindsItsReceiptAfter : public ::testing::TestWithParam<Shift> {};
 
 // A copy books R-4 and ends after its journal entries while it holds R-4; R-5 is booked
-// beside it, and another copy's move shifts R-4 to where the mark's place is R-5's: the
-// next booking's repair finishes R-4, never R-5, and every figure counts each receipt once.
+// beside it, and another copy moves the book meanwhile: the next booking's repair
+// finishes R-4, never R-5, and every figure counts each receipt once.
 TEST_P(RepairFindsItsReceiptAfter, TheRepairFinishesItsOwnReceipt)
 {
     const Shift& s = GetParam();
