@@ -99,12 +99,7 @@ TEST_P(JournalBesidePoster, TheWindowShowsTheMonthAgainAndWritesAtItsPlaceNow)
     if (action == "new") {
         w->CmdExec(2, 1);
         ASSERT_EQ(w->State(), JState::Entry);
-        w->txtData[1]->setText(QStringLiteral("02.%1.26").arg(c.month, 2, 10, QChar('0')));
-        w->txtData[2]->setText("Tankstelle");
-        w->txtData[3]->setText("119,00");
-        w->txtData[4]->setText("4530");
-        w->txtData[5]->setText("1200");
-        FIBU_F::JrnHead.Chg = 1;
+        fill(w, QStringLiteral("02.%1.26").arg(c.month, 2, 10, QChar('0')), "Tankstelle", "119,00", "4530", "1200");
         w->cmdKeys[1]->click();   // "Ok"; the next new entry opens and is cancelled
         ASSERT_EQ(w->State(), JState::Entry);
         w->cmdKeys[0]->click();
@@ -243,12 +238,7 @@ TEST_P(JournalNewEntryBesideRemoval, TheNewEntrysEmptyPlaceGoesWhenTheMonthIsSho
     w->CmdExec(2, 1);
     ASSERT_EQ(w->State(), JState::Entry);
     ASSERT_EQ(monthEntries(journal).size(), before.size() + 1) << "the new entry's place is written";
-    w->txtData[1]->setText("02.03.26");
-    w->txtData[2]->setText("Tankstelle");
-    w->txtData[3]->setText("119,00");
-    w->txtData[4]->setText("4530");
-    w->txtData[5]->setText("1200");
-    FIBU_F::JrnHead.Chg = 1;
+    fill(w, "02.03.26", "Tankstelle", "119,00", "4530", "1200");
 
     {
         auto remover = rt::test::spawnHelper("entry-remove-and-stop", b.dir, QStringList{"3", "3", "99"});
