@@ -287,8 +287,10 @@ private:
     // between leaves the month to the repair. false when it could not be taken (told),
     // or when the month had changed since the window's last write other than by entries
     // appended behind its own (shown again, told, shownAgain_ set); the command then
-    // writes nothing.
+    // writes nothing. A new or inserted entry's place that the window wrote for the user
+    // to fill goes with it then, under the mark (ownPlaceDrop).
     bool MonthMark();
+    void ownPlaceDrop(const QByteArray& now);
     void MonthMarkEnd();
     // The entry fields back to the list's; entryLeft leaves an entry whose month was
     // shown again, nothing written.
@@ -313,6 +315,9 @@ private:
     std::unique_ptr<FIBU_F::PostMark> monthMark_;
     QByteArray shown_;   // the month's count and entries as the window last read them
     bool shownAgain_ = false;   // the last MonthMark showed the month again
+    // The empty place of a new or inserted entry that the window wrote and the user has
+    // not filled yet.
+    bool ownPlace_ = false;
     // The month's balances and the chart's booking counts (by account key) as the files
     // held them at the window's last load or save.
     std::array<double, FIBU_F::KplMax + 1> savedMon_{};

@@ -2,6 +2,7 @@
 // clearing and bank accounts of a changed entry.
 #include "FBJOURNL.h"
 #include "FIBU_F_move.h"
+#include "FIBU_F_rebuild.h"
 
 #include "ADR_F.h"
 #include "ADR_U.h"
@@ -66,6 +67,8 @@ bool FBJOURNL::MonthMark()
             vscListe->setMaximum(std::max(1, appended));
         }
     } else {
+        if (taken) ownPlaceDrop(now);
+        ownPlace_ = false;
         if (monthMark_) monthMark_.reset();
         const int at = JrnHead.Akt;
         JrnShow();
@@ -85,6 +88,24 @@ bool FBJOURNL::MonthMark()
                                   "Die Buchung wurde nicht gespeichert."),
                    rt::OkOnly | rt::Exclamation, QStringLiteral("Journal"));
     return taken;
+}
+
+// The window shows the month again and what the user typed is not written: the empty
+// place it wrote for a new or inserted entry must not stay behind, or the next open would
+// take it for one a copy left when it ended. Another copy's move may have shifted it, or
+// a repair taken it out already: it is found under the mark by what it is. No other
+// window writes such places while this one holds the Fibu lock, and the open took out
+// any that one left.
+void FBJOURNL::ownPlaceDrop(const QByteArray& now)
+{
+    if (!ownPlace_) return;
+    constexpr int len = rt::recordSize<JrnRecord>();
+    const qsizetype at = now.indexOf(':');
+    if (at < 0) return;
+    int place = 0;
+    for (qsizetype p = at + 1, n = 1; p + len <= now.size(); p += len, ++n)
+        if (JrnEntryLeftEmpty(rt::decodeRecord<JrnRecord>(now.mid(p, len)))) place = int(n);
+    if (place > 0) JrnEntryRemove(MDT_F::MdtNr, FIBU_U::FbJahr, FIBU_U::FbMonat, place);
 }
 
 void FBJOURNL::MonthMarkEnd()

@@ -482,6 +482,7 @@ void FBJOURNL::EntryEdit(const QString& step)
         }
         JrnEntry[3] = e;
         JrnHead.Chg = 0;
+        ownPlace_ = false;
     } else {
         e = JrnEntry[3];
     }
@@ -623,6 +624,7 @@ void FBJOURNL::EntryNew()
         refusedTell();
         return ListFocus();
     }
+    ownPlace_ = true;
     vscListe->setMaximum(n);
     vscListe->setValue(n);
     ListRefresh();
@@ -662,6 +664,7 @@ void FBJOURNL::EntryInsert()
         refusedTell();
         return ListFocus();
     }
+    ownPlace_ = true;
     vscListe->setMaximum(JrnHead.Anz);
     vscListe->setValue(n);
     ListRefresh();
@@ -801,6 +804,7 @@ void FBJOURNL::EntryDelete(bool person)
         refusedTell();
         return ListFocus();
     }
+    ownPlace_ = false;
     setListEnabled(false);
     vscListe->setMaximum(JrnHead.Anz == 0 ? 1 : JrnHead.Anz);
     vscListe->setValue(JrnHead.Akt);

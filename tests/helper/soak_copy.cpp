@@ -491,6 +491,10 @@ struct Copy {
         // What each entry typed was told, answered once the window lists the month again.
         std::vector<std::pair<QString, QString>> told;
         for (int k = 0; k < typed; ++k) {
+            // A user types only into an entry the window opened: a window that showed the
+            // month again instead ("Bitte wiederholen Sie die Eingabe") lists it, and its
+            // "Ok" button is then "Ändern" of the entry listed.
+            if (w->State() != FBJOURNL::JState::Entry) break;
             const QString text = QString("W%1-%2").arg(id).arg(++seq);
             say("BEGIN", "WIN", text);
             const double a = amount();
@@ -507,7 +511,6 @@ struct Copy {
             FIBU_F::JrnHead.Chg = 1;
             w->cmdKeys[1]->click();   // "Ok": the next new entry opens at once
             told.push_back({text, QString("amt=%1 month=%2").arg(amt(a)).arg(soak::WindowMonth)});
-            if (w->State() != FBJOURNL::JState::Entry) break;
         }
         if (w->State() == FBJOURNL::JState::Entry) w->cmdKeys[0]->click();   // the entry opened last is left empty
         // An entry counts as typed when the window lists it, as the user sees it there:
@@ -555,8 +558,12 @@ struct Copy {
                     w->txtData[3]->setText(QString::number(changedTo, 'f', 2).replace('.', ','));
                     FIBU_F::JrnHead.Chg = 1;
                     w->cmdKeys[1]->click();   // "Ok"
-                    done = w->State() == FBJOURNL::JState::List;
-                    if (!done) w->cmdKeys[0]->click();
+                    const bool listed = w->State() == FBJOURNL::JState::List;
+                    if (!listed) w->cmdKeys[0]->click();
+                    // Changed when the window lists the entry with the amount typed: a
+                    // window that showed the month again wrote nothing.
+                    done = listed && chooseEntry(w, text)
+                           && amt(QV_STD::AmtParse(w->txtData[3]->text())) == amt(changedTo);
                 }
             } else {
                 soak::yesTo() = QStringLiteral("wirklich gelöscht werden?");

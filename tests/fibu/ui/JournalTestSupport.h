@@ -12,6 +12,7 @@
 #include "QVWSW.h"
 #include "QV_STD.h"
 
+#include <QLineEdit>
 #include <QPointer>
 
 #include <ostream>
@@ -117,5 +118,18 @@ struct JournalBooks : FibuDir {
     int marchCount = 0;
     QPointer<FBJOURNL> win;
 };
+
+// Types an entry's fields as a user fills them before "Ok" (an empty date keeps the one
+// shown).
+inline void fill(FBJOURNL* w, const QString& date, const QString& text, const QString& amt, const QString& per,
+                 const QString& an)
+{
+    if (!date.isEmpty()) w->txtData[1]->setText(date);
+    w->txtData[2]->setText(text);
+    w->txtData[3]->setText(amt);
+    w->txtData[4]->setText(per);
+    w->txtData[5]->setText(an);
+    FIBU_F::JrnHead.Chg = 1;
+}
 
 } // namespace fibutest

@@ -99,12 +99,7 @@ TEST_P(JournalBesidePoster, TheWindowShowsTheMonthAgainAndWritesAtItsPlaceNow)
     if (action == "new") {
         w->CmdExec(2, 1);
         ASSERT_EQ(w->State(), JState::Entry);
-        w->txtData[1]->setText(QStringLiteral("02.%1.26").arg(c.month, 2, 10, QChar('0')));
-        w->txtData[2]->setText("Tankstelle");
-        w->txtData[3]->setText("119,00");
-        w->txtData[4]->setText("4530");
-        w->txtData[5]->setText("1200");
-        FIBU_F::JrnHead.Chg = 1;
+        fill(w, QStringLiteral("02.%1.26").arg(c.month, 2, 10, QChar('0')), "Tankstelle", "119,00", "4530", "1200");
         w->cmdKeys[1]->click();   // "Ok"; the next new entry opens and is cancelled
         ASSERT_EQ(w->State(), JState::Entry);
         w->cmdKeys[0]->click();
@@ -218,3 +213,63 @@ TEST(JournalBesideChartHolder, CountsTheChartDidNotTakeAreCountedAtTheNextHold)
     FIBU_F::FibuLock(0, 1, Year);
     expectBooksAgree(FIBU_F::KplMax);
 }
+
+// The user has a new entry open (its empty place written to the month) when another copy
+// takes an earlier entry out without the Fibu lock; then the user gives "Ok" or cancels.
+// The window shows the month again and writes nothing typed; its empty place goes too,
+// wherever the move put it, so that no empty entry stays in the month and the next open
+// has no interrupted booking to report.
+struct OwnPlaceCase {
+    const char* name;
+    bool ok;   // "Ok" on the typed entry, or "Abbruch"
+};
+
+class JournalNewEntryBesideRemoval : public ::testing::TestWithParam<OwnPlaceCase> {};
+
+TEST_P(JournalNewEntryBesideRemoval, TheNewEntrysEmptyPlaceGoesWhenTheMonthIsShownAgain)
+{
+    JournalBooks b;
+    const QString journal = b.year(1, Year, FIBU_F::JrnFileName(1, Year, 3));
+    FBJOURNL* w = b.open();
+    ASSERT_EQ(w->State(), JState::List);
+    const QList<QByteArray> before = monthEntries(journal);
+    ASSERT_GT(before.size(), 3);
+
+    w->CmdExec(2, 1);
+    ASSERT_EQ(w->State(), JState::Entry);
+    ASSERT_EQ(monthEntries(journal).size(), before.size() + 1) << "the new entry's place is written";
+    fill(w, "02.03.26", "Tankstelle", "119,00", "4530", "1200");
+
+    {
+        auto remover = rt::test::spawnHelper("entry-remove-and-stop", b.dir, QStringList{"3", "3", "99"});
+        ASSERT_TRUE(remover->ready());
+        ASSERT_EQ(remover->send("count"), QString::number(before.size()));
+    }
+    QList<QByteArray> theirs = before;
+    theirs.removeAt(2);
+
+    {
+        rt::test::MsgScript boxes{{"inzwischen an einem anderen Arbeitsplatz gebucht"}};
+        w->cmdKeys[GetParam().ok ? 1 : 0]->click();
+    }
+    EXPECT_EQ(w->State(), JState::List);
+    EXPECT_TRUE(monthEntries(journal) == theirs) << "the other copy's entries, and no empty place";
+    expectListIsFile(w, 3);
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    expectBooksAgree(FIBU_F::KplMax);
+
+    // The next open finds nothing to take out and says nothing.
+    {
+        rt::test::MsgScript none;
+        FBJOURNL* again = b.open();
+        EXPECT_EQ(again->State(), JState::List);
+        again->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_TRUE(monthEntries(journal) == theirs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Beside, JournalNewEntryBesideRemoval,
+                         ::testing::Values(OwnPlaceCase{"Ok", true}, OwnPlaceCase{"Cancel", false}),
+                         [](const ::testing::TestParamInfo<OwnPlaceCase>& i) { return std::string(i.param.name); });

@@ -26,18 +26,6 @@ namespace {
 
 QString amount(double x) { return QV_STD::AmtFormat(0, 2, x); }
 
-// Types the entry's fields as a user would fill them before "Ok".
-void fill(FBJOURNL* w, const QString& date, const QString& text, const QString& amt, const QString& per,
-          const QString& an)
-{
-    if (!date.isEmpty()) w->txtData[1]->setText(date);
-    w->txtData[2]->setText(text);
-    w->txtData[3]->setText(amt);
-    w->txtData[4]->setText(per);
-    w->txtData[5]->setText(an);
-    JrnHead.Chg = 1;
-}
-
 void ok(FBJOURNL* w) { w->cmdKeys[1]->click(); }
 void cancel(FBJOURNL* w) { w->cmdKeys[0]->click(); }
 

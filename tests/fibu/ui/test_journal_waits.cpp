@@ -179,12 +179,7 @@ TEST_P(JournalWaits, WindowEventsWaitUntilTheCommandIsDone)
     } else {
         w->CmdExec(2, 1);
         ASSERT_EQ(w->State(), JState::Entry);
-        w->txtData[1]->setText("02.03.26");
-        w->txtData[2]->setText("Tankstelle");
-        w->txtData[3]->setText("119,00");
-        w->txtData[4]->setText("4530");
-        w->txtData[5]->setText("1200");
-        FIBU_F::JrnHead.Chg = 1;
+        fill(w, "02.03.26", "Tankstelle", "119,00", "4530", "1200");
         w->cmdKeys[1]->click();   // "Ok": the next new entry opens
         ASSERT_EQ(w->State(), JState::Entry);
     }
