@@ -2,6 +2,8 @@
 // Internals shared by the source files of the address file layer.
 #include <QString>
 
+#include <functional>
+
 namespace ADR_F::detail {
 
 // AdrHead.Grp as file names use it: "ADR" and a blank or zero code become "KRD" (in
@@ -23,5 +25,10 @@ struct VrrHeld {
 };
 VrrHeld VrrSuspend();
 void VrrResume(const VrrHeld& held);
+
+// Called while a side file is lengthened, under the lock that keeps other copies from
+// lengthening it meanwhile, after its length was read and before the records up to the
+// address are written; empty unless a test stops a copy there.
+inline std::function<void()> OnSideGrowth;
 
 } // namespace ADR_F::detail

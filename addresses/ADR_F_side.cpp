@@ -202,6 +202,10 @@ bool sideGet(Kind k, int year, int n, QByteArray& bytes)
     return stored;
 }
 
+// The byte a copy locks while it lengthens a side file: far past any record, so the lock
+// stands apart from the records themselves.
+constexpr qint64 GrowthByte = qint64(1) << 40;
+
 int sidePut(Kind k, int year, int n, const QByteArray& bytes, const QByteArray& gap = QByteArray())
 {
     if (n < 0) return 0;
@@ -209,12 +213,25 @@ int sidePut(Kind k, int year, int n, const QByteArray& bytes, const QByteArray& 
     Side& s = sides[k];
     if (s.nr == 0) return 0;
     if (n + 1 > s.count) {
-        // Fill the gap with empty records, but never over records another copy has
-        // written since this one looked.
+        // The record lies beyond the file as this copy knows it: the file is lengthened.
+        // Another copy may be lengthening it at the same time for another address, so
+        // the length is read again under the growth lock and only the records beyond it
+        // are filled with empty ones, up to and with this record; without the lock, a
+        // record the other copy appended between the length read and the fill would be
+        // written over with an empty one.
+        if (QV_FIL::RecLockRange(1, s.nr, GrowthByte, 1, QStringLiteral("Daten in Bearbeitung!")) != 1) {
+            sideCt(k);
+            return 0;
+        }
         s.count = recordsIn(s.nr, Kinds[k].recLen);
+        if (detail::OnSideGrowth) detail::OnSideGrowth();
         const QByteArray empty = gap.isEmpty() ? emptyRecord(k) : gap;
         for (int r = s.count + 1; r <= n; ++r) QV_STD::FilePut(s.nr, r, empty);
+        QV_STD::FilePut(s.nr, n + 1, bytes);
         s.count = std::max(s.count, n + 1);
+        QV_FIL::RecLockRange(0, s.nr, GrowthByte, 1, QString());
+        sideCt(k);
+        return 1;
     }
     QV_STD::FilePut(s.nr, n + 1, bytes);
     sideCt(k);

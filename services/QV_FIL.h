@@ -23,7 +23,9 @@ namespace QV_FIL {
 //      payment holds its payment book while it finds its receipt;
 //   5. a range of the book's records, for a move that shifts them (a removal, a
 //      reorganisation, a close-up);
-//   6. one record of the book (the receipt being booked, paid or changed).
+//   6. one record of the book (the receipt being booked, paid or changed);
+//   7. innermost: the lengthening of an address book's side file (a clearing account's
+//      year file, the last receipts, ...), held only for the writes that lengthen it.
 // A path that finds it needs a lock higher in the list while it holds a lower one lets
 // the lower go, takes both in order and finds its records again by who they are (a
 // receipt by number and date, an entry by its identity). So a receipt that is posted

@@ -309,3 +309,42 @@ TEST(AdrSide, BooksPerClientCompanyLieInTheClientDirectory)
     EXPECT_EQ(AdrInfoDir(), QV_FIL::PathSlash(QV_Sys::DataPath) + "ADRBOOK\\INFOX\\");
     EXPECT_TRUE(QDir(d.book("INFOX")).exists());
 }
+
+// Two copies lengthen a clearing account's year file at once, each for an address of its
+// own: the copy booking address 3 stops after it read the file's length (no record yet),
+// and this copy books address 2 meanwhile. Address 2's movement stands afterwards: the
+// other copy fills only what lies beyond the file when it writes, never over a record
+// appended since it looked. This copy waits for the other one's lengthening (its box is
+// answered Retry once the other copy goes on).
+TEST(AdrSide, TwoCopiesLengtheningTheFileKeepEachOthersRecords)
+{
+    AdrDir d("DBT");
+    auto other = rt::test::spawnHelper("vrr-grow-and-stop", d.dir, QStringList{"DBT"});
+    ASSERT_TRUE(other->ready());
+    ASSERT_EQ(other->send("grow 3 124 7"), "held");
+
+    bool released = false;
+    {
+        rt::test::NoLockPatience quick;
+        rt::test::ScopedDialogHandler h([&](const rt::DialogRequest& req) {
+            EXPECT_TRUE(req.text.contains("Daten in Bearbeitung")) << qPrintable(req.text);
+            if (!released) {
+                released = true;
+                EXPECT_EQ(other->send("go"), "1");
+            }
+            return rt::DialogReply{rt::Answer::Retry, {}, {}};
+        });
+        VrrFile("get", 124, 2);
+        Vrr[1] += 5;
+        EXPECT_EQ(VrrFile("put", 124, 2), 1);
+        VrrFile("close", 124);
+    }
+    if (!released) EXPECT_EQ(other->send("go"), "1");
+    EXPECT_EQ(other->finish(), 0);
+
+    const QString path = d.year(124, "DBTVRR24.qvd");
+    EXPECT_EQ(readAll(path).size(), 4 * 112);
+    EXPECT_EQ(fileRecord(path, 3, 112), vrrBytes({0, 5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 5})) << "address 2";
+    EXPECT_EQ(fileRecord(path, 4, 112), vrrBytes({0, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 7})) << "address 3";
+    EXPECT_EQ(fileRecord(path, 2, 112), vrrBytes({}));
+}

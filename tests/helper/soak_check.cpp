@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -125,7 +126,14 @@ struct Entry {
 };
 
 // Amounts compared and printed as text with two decimals.
-std::string money(double v) { return QString::number(v, 'f', 2).toStdString(); }
+// An amount to the cent, as the books show it: a sum that comes back to nothing through
+// binary fractions (paid, then the payment cancelled) may stand a hair below zero, which
+// is no money and must not read "-0.00".
+std::string money(double v)
+{
+    const double cents = std::round(v * 100.0);
+    return QString::number(cents == 0.0 ? 0.0 : cents / 100.0, 'f', 2).toStdString();
+}
 
 // An entry by hand against what its copy was told it booked (amount, accounts, month).
 void expectEntryAsTold(const QString& k, const Entry& e, const std::map<QString, QString>& t)
