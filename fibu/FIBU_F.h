@@ -192,6 +192,10 @@ QString JrnOpenName();
 void JrnRunHold(int mdt, int jahr, int per);
 bool JrnRunHeld();
 void JrnRunRelease();
+// The month journal of mdt, jahr, per can be read here now: no other month is held open
+// in this copy (a window's, an import's or a list's). An "ot" of a month while another
+// is held open reads the held one, so code that must read that month waits instead.
+bool JrnMonthReadable(int mdt, int jahr, int per);
 // Entry n taken out of the open month journal per (the later entries move up one place,
 // the last place is cleared, the count goes down), or e put in at n (the entries from n
 // on move down one place, the count goes up), header written last. Under a posting mark

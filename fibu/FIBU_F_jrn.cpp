@@ -305,6 +305,11 @@ void JrnRunHold(int mdt, int jahr, int per)
 
 bool JrnRunHeld() { return month.open() && month.run; }
 
+bool JrnMonthReadable(int mdt, int jahr, int per)
+{
+    return !month.open() || month.run || month.name == JrnFileName(mdt, jahr, per);
+}
+
 void JrnRunRelease()
 {
     if (!month.open() || !month.run) return;

@@ -329,6 +329,8 @@ int repairPayment(const RBX_F::BookingMarkData& m, BookingMark* progress)
     // tells whether it was written.
     int outcome = int(m.value(ZbMarkOutcome));
     if (m.step < ZbStepJournal) {
+        // A month held open here would be read in its place.
+        if (!FIBU_F::JrnMonthReadable(mdt, pay.ZahlDatum.year(), pay.ZahlDatum.month())) return RBX_F::RepairLater;
         if (FIBU_U::JrnFindPayment(mdt, pay) <= 0) {
             RBX_F::RepairTell(what + QStringLiteral(" wurde zurückgenommen: die Zahlung ist nicht gebucht."));
             return 1;

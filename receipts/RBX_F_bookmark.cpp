@@ -123,8 +123,7 @@ QByteArray readAll(const rt::File& f)
     return all;
 }
 
-// A repair that must wait: its mark stays, and the run of repairs goes on.
-constexpr int Later = -2;
+constexpr int Later = RepairLater;
 
 // The Fibu's repair of an interrupted posting is running the receipt repairs: the year's
 // mark is being repaired itself, so nothing may be posted into or deleted from the
@@ -134,13 +133,15 @@ bool insideFibuRepair = false;
 // How many of the receipt's entries the journal holds: its main entry and the ">"
 // entries right behind it (at most as many as the posting wrote), found by who they are,
 // wherever other copies' deletes and inserts have moved them since the posting. 0 when
-// the posting wrote nothing; -1 when the journal cannot be read.
+// the posting wrote nothing; -1 when the journal cannot be read; Later while this copy
+// holds another month open (its window's), which an open of this month would read.
 int entriesAt(const MarkData& m, const RbRecord& rec)
 {
     const qint64 at = m.value(RbMarkPostedAt);
     const int wanted = int(m.value(RbMarkEntries));
     if (at == 0 || wanted <= 0) return 0;
     const int y = rec.BelDatum.year(), per = rec.BelDatum.month();
+    if (!FIBU_F::JrnMonthReadable(m.mdt, y, per)) return Later;
     FIBU_F::JrnFile("ot", m.mdt, y, per, 0);
     const bool mine = FIBU_F::JrnIsOpen() && FIBU_F::JrnOpenName() == FIBU_F::JrnFileName(m.mdt, y, per);
     const bool damaged = mine && FIBU_F::JrnDamaged();
@@ -225,7 +226,7 @@ int repairOne(const MarkData& named, BookingMark* progress)
         const int found = entriesAt(m, rec);
         if (found < 0) {
             RbFile("ct", m.mdt, m.year, 0);
-            return -1;
+            return found == Later ? Later : -1;
         }
         // After the journal step the posting had ended: its main entry decides, as it
         // decided for the booking.
@@ -403,12 +404,28 @@ BookingMark::BookingMark(const QString& group, int mdt, int year, const QString&
     ++runningBookings;
     const QString dir = markDir(mdt, year);
     if (dir.isEmpty()) return;
-    native_ = QDir(dir).filePath(RbBookingMarkName(group_, mdt, year, QCoreApplication::applicationPid(), kind_));
-    if (!file_.open(native_, rt::File::ReadWrite, true, true)) return;
+    // A name of its own, empty, locked and still in the folder. A mark of the same name
+    // that holds a line was left for a repair (kept by this copy, or left by an ended copy
+    // whose process id this one now has), and one locked by another is a living copy's
+    // (on another machine); neither is ever opened over: the next name is taken
+    // ("_4711-1."). A mark that a repair removed between the open and the lock (it found
+    // it empty) is made again.
+    const QString pid = QString::number(QCoreApplication::applicationPid());
+    const QString plain = RbBookingMarkName(group_, mdt, year, QCoreApplication::applicationPid(), kind_);
+    for (int k = 0, tries = 0; k < 100 && tries < 1000 && !file_.isOpen(); ++tries) {
+        const QString name = k == 0 ? plain : QString(plain).replace("_" + pid + ".", "_" + pid + "-" + QString::number(k) + ".");
+        native_ = QDir(dir).filePath(name);
+        if (!file_.open(native_, rt::File::ReadWrite, true, false)) break;
+        struct stat st{};
+        const bool mine = file_.lock(0, 1, true) && ::fstat(file_.fd(), &st) == 0;
+        if (mine && st.st_nlink > 0 && st.st_size == 0) break;
+        file_.close();
+        if (!mine || st.st_nlink > 0) ++k;
+    }
+    if (!file_.isOpen()) return;
     QByteArray tail;
     for (const QByteArray& r : records) tail += r.toHex() + "\r\n";
-    if (!file_.lock(0, 1, true) || !file_.writeAt(LineWidth + 2, tail)
-        || !file_.writeAt(0, markLine(kind_, group_, mdt, year, 0, 0, extra_)))
+    if (!file_.writeAt(LineWidth + 2, tail) || !file_.writeAt(0, markLine(kind_, group_, mdt, year, 0, 0, extra_)))
         file_.close();
 }
 
@@ -778,7 +795,10 @@ int RbRepairBookings(const QString& group, int mdt, int year, bool journalHeld)
     const bool wasRepairing = repairing;
     repairing = true;
     const bool wasInside = insideFibuRepair;
-    if (journalHeld) insideFibuRepair = true;
+    // A month this copy holds open (a window's, an import's) is the one every read of the
+    // journal here would get: what deletes or posts entries waits, as inside the Fibu's
+    // repair, and what must read another month waits too (Later).
+    if (journalHeld || (FIBU_F::JrnIsOpen() && !FIBU_F::JrnRunHeld())) insideFibuRepair = true;
     Keep keep;
     int repaired = 0;
     for (const QString& name : names) {

@@ -111,7 +111,8 @@ inline std::function<void(int step)> OnBookingNoted;
 inline std::function<void(int step)> OnBookingWritten;
 
 // The file name of a booking mark of this copy: kind + "MK" + group + yy + "_" + process
-// id + "." + client number ("RBMKDBT24_4711.001").
+// id + "." + client number ("RBMKDBT24_4711.001"); where a mark of that name stands
+// already, the mark takes the id with "-1", "-2", ... ("RBMKDBT24_4711-1.001").
 QString RbBookingMarkName(const QString& group, int mdt, int year, qint64 pid, const QString& kind = QStringLiteral("RB"));
 // Repairs the interrupted bookings of a group (empty: every group) of a client company
 // and year whose marks nobody holds. The number repaired; -1 when one could not be read
@@ -190,8 +191,10 @@ private:
 };
 
 // The repairs of the other kinds (the payment booking's in ADR_U_payment.cpp, the
-// cancellations' in RbLists.cpp): 1 repaired, 0 nothing to do, -1 not now (the mark
-// stays). Each names what it repaired.
+// cancellations' in RbLists.cpp): 1 repaired, 0 nothing to do, -1 could not (the mark
+// stays, the user is told and the books wait for it), RepairLater not in this copy now
+// (the mark stays for the next repair, nothing is said). Each names what it repaired.
+inline constexpr int RepairLater = -2;
 // progress: the mark itself, in which the repair records the steps it takes.
 int RepairPaymentMark(const BookingMarkData& m, BookingMark* progress);
 int RepairCancelMark(const BookingMarkData& m, BookingMark* progress);

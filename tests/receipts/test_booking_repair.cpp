@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <optional>
 #include <vector>
@@ -54,6 +55,7 @@ enum class Do {
     Append,        // only appends a receipt to its book
     Pay,           // pays receipt `n` on the 21st; `expect` the result
     Repair,        // RbRepairBookings; `expect` the bookings repaired
+    RepairBesideMonth, // RbRepairBookings while April's journal is held open, as a window holds it
     FibuLock,      // takes and gives back the Fibu lock
     BookAndStop,   // a copy books a receipt and stops at `stop`
     PayAndStop,    // a copy pays receipt `n` on the 20th and stops at `stop`
@@ -90,6 +92,7 @@ Step book(const char* nr, double net, double vat, int expect, std::vector<Box> b
 Step append(const char* nr, double net, double vat, int expect) { return {Do::Append, nr, net, vat, 0, 0, expect}; }
 Step pay(int n, int expect, std::vector<Box> boxes) { return {Do::Pay, "", 0, 0, n, 0, expect, std::move(boxes)}; }
 Step repair(int expect, std::vector<Box> boxes = {}) { return {Do::Repair, "", 0, 0, 0, 0, expect, std::move(boxes)}; }
+Step repairBesideMonth(int expect) { return {Do::RepairBesideMonth, "", 0, 0, 0, 0, expect}; }
 Step fibuLock(std::vector<Box> boxes) { return {Do::FibuLock, "", 0, 0, 0, 0, 0, std::move(boxes)}; }
 Step bookAndStop(int stop, const char* nr, double net, double vat) { return {Do::BookAndStop, nr, net, vat, 0, stop}; }
 Step payAndStop(int stop, int n) { return {Do::PayAndStop, "", 0, 0, n, stop}; }
@@ -242,6 +245,14 @@ TEST_P(Killed, TheBooksEndWhole)
         case Do::Repair: {
             Told told(s.boxes);
             EXPECT_EQ(RbRepairBookings("DBT", 1, Y), s.expect);
+            break;
+        }
+        case Do::RepairBesideMonth: {
+            Told told(s.boxes);
+            FIBU_F::JrnFile("open", 1, Y, 4, 0);
+            EXPECT_TRUE(FIBU_F::JrnIsOpen());
+            EXPECT_EQ(RbRepairBookings("DBT", 1, Y), s.expect);
+            FIBU_F::JrnFile("close", 1, Y, 4, 0);
             break;
         }
         case Do::FibuLock: {
@@ -493,6 +504,22 @@ std::vector<Row> rows()
           repair(1, {{"\"R-1\" (DBT) wurde zurückgenommen: der Beleg bleibt ungebucht."}}), alike()},
          {2, 119.0, {{1, "R-1", true}, {2, "R-1", false}}}},
 
+        // A repair in a copy that holds another month's journal open (its window's, an
+        // import's) would read that month in place of the booking's: it leaves the mark
+        // as it is, and the next repair finishes the booking from the booking's month.
+        {"ReceiptRepairWaitsWhileAnotherMonthIsHeld",
+         {{"R-1", 100, 19}},
+         {},
+         {bookAndStop(RbStepJournal, "R-2", 200, 38), kill(), repairBesideMonth(0), marksLeft(1),
+          book("R-3", 10, 1.9, 3, {{Done, "\"R-2\""}})},
+         {6, 119.0 + 11.9 + 238.0, {{2, "R-2", true}}, 0, std::nullopt, "R-3"}},
+        {"PaymentRepairWaitsWhileAnotherMonthIsHeld",
+         {{"R-1", 100, 19}},
+         {},
+         {payAndStop(-1, 1), kill(), repairBesideMonth(0), marksLeft(1),
+          fibuLock({{FibuRebuilt}, {"Zahlungsbuchung zum Beleg \"R-1\" (DBT)", Done}})},
+         {3, 0.0, {{1, "R-1", true, 119.0, true}}, 0, std::vector<const char*>{"R-1"}}},
+
         paymentKilled(ZbStepBegun, false),
         paymentKilled(ZbStepJournal, true),
         paymentKilled(ZbStepClearing, true),
@@ -538,6 +565,38 @@ std::vector<Row> rows()
 }
 
 } // namespace
+
+// A mark kept for the repair (a cancellation whose journal delete was refused) stays as
+// it is when the same copy begins its next booking of that kind: the new mark takes a
+// name of its own and goes when its booking is done.
+TEST(BookingMarkNames, AMarkKeptForTheRepairIsNeverOpenedOver)
+{
+    PostDir d;
+    const QDir dir(d.year(1, Y));
+    QByteArray kept;
+    {
+        BookingMark first("DBT", 1, Y, QStringLiteral("SR"), {QByteArray("first")});
+        ASSERT_TRUE(first.ok());
+        first.step(7, SrStepJournal);
+        first.keep();
+        QFile f(first.path());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        kept = f.readAll();
+    }
+    ASSERT_EQ(marks(d).size(), 1);
+    const QString keptName = marks(d).first();
+    {
+        BookingMark second("DBT", 1, Y, QStringLiteral("SR"), {QByteArray("second")});
+        ASSERT_TRUE(second.ok());
+        second.step(9, SrStepBegun);
+        EXPECT_EQ(marks(d).size(), 2);
+        EXPECT_NE(QFileInfo(second.path()).fileName(), keptName);
+    }
+    ASSERT_EQ(marks(d), QStringList{keptName});
+    QFile f(dir.filePath(keptName));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), kept) << "the kept mark still names its own booking";
+}
 
 INSTANTIATE_TEST_SUITE_P(BookingRepair, Killed, ::testing::ValuesIn(rows()),
                          [](const ::testing::TestParamInfo<Row>& i) { return i.param.name; });
