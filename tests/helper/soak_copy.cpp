@@ -126,6 +126,21 @@ void countPath(const char* path)
     if (std::strncmp(path, w.data.constData(), std::size_t(w.data.size())) == 0) countWrite(QByteArray(path));
 }
 
+// The removal of a booking mark that another copy made ("RBMKDBT24_4711.001", its process
+// id after the "_"): said with the operation that removed it, so that a failed round shows
+// which copy ended which other copy's booking, and in what.
+void sayMarkRemoved(const char* path)
+{
+    const Writes& w = writes();
+    if (w.data.isEmpty() || !path || std::strncmp(path, w.data.constData(), std::size_t(w.data.size())) != 0) return;
+    const QString name = QFileInfo(QFile::decodeName(path)).fileName();
+    static const QRegularExpression mark("^..MK.*_(\\d+)(-\\d+)?\\.\\d+$");
+    const QRegularExpressionMatch m = mark.match(name);
+    if (!m.hasMatch() || m.captured(1).toLongLong() == ::getpid()) return;
+    std::printf("MARK REMOVED %s in operation %d (%c)\n", qPrintable(name), w.opNr, char(w.op.unicode()));
+    std::fflush(stdout);
+}
+
 void killInside(double rate, const QString& aim, int stepsGuess, unsigned seed)
 {
     Writes& w = writes();
@@ -183,7 +198,9 @@ int unlink(const char* path)
 {
     static const auto real = next<int (*)(const char*)>("unlink");
     countPath(path);
-    return real(path);
+    const int rc = real(path);
+    if (rc == 0) sayMarkRemoved(path);
+    return rc;
 }
 int unlinkat(int dir, const char* path, int flags)
 {
@@ -195,11 +212,23 @@ int remove(const char* path)
 {
     static const auto real = next<int (*)(const char*)>("remove");
     countPath(path);
-    return real(path);
+    const int rc = real(path);
+    if (rc == 0) sayMarkRemoved(path);
+    return rc;
 }
 }
 
 namespace {
+
+// The end of a run that kept an error log in place of boxes: each line of the log is
+// printed as a box of its own, so that the script judges what a repair told into the log
+// (a run's lock can start the repair of another copy's booking) as it judges a box.
+void closeLog()
+{
+    const QStringList lines = QV_STD::ErrLogTxt.split(QRegularExpression("[\\r\\n]+"), Qt::SkipEmptyParts);
+    QV_STD::ErrLog("close");
+    for (const QString& line : lines) rt::MsgBox(line, rt::OkOnly | rt::Exclamation, QStringLiteral("Fehler-Log"));
+}
 
 // One receipt of this copy as the copy knows it.
 struct Own {
@@ -234,8 +263,9 @@ struct Copy {
     {
         return QString("amt=%1 per=%2 an=%3 month=%4").arg(amt(amount)).arg(per).arg(an).arg(month);
     }
-    // A user's pause between what a window shows and the command given on it.
-    void userPause() { QThread::usleep(unsigned(pick(3000))); }
+    // A user's pause between what a window shows and the command given on it: up to
+    // 20 ms, so that another copy's removal or reorganisation can fall into it.
+    void userPause() { QThread::usleep(unsigned(pick(20000))); }
 
     void receipt()
     {
@@ -601,7 +631,7 @@ struct Copy {
                                   : 0;
             say(rc > 0 ? "ACK" : "NACK", "JRN", text, rc, entryTold(a, rbxtest::key("1200"), rbxtest::key("8400"), m));
         }
-        QV_STD::ErrLog("close");
+        closeLog();
         if (locked) FIBU_F::FibuLock(0, 1, Year);
     }
 
@@ -686,7 +716,7 @@ struct Copy {
         if (!rows.empty() && FIBU_F::FibuLock(1, 1, Year) == 1) {
             QV_STD::ErrLog("open");
             OfpPay::Book(run, rows, &booked);
-            QV_STD::ErrLog("close");
+            closeLog();
             FIBU_F::FibuLock(0, 1, Year);
         }
         for (Own* o : open) {
@@ -764,6 +794,9 @@ ZEPH_HELPER("soak-setup", soakSetup)
 ZEPH_HELPER("soak-copy", soakCopy)
 {
     soak::startCopy();
+    // The process id names this copy's booking marks.
+    std::printf("PID %lld\n", qint64(::getpid()));
+    std::fflush(stdout);
     Copy c;
     c.id = ctx.args.value(0).toInt();
     const unsigned seed = ctx.args.value(1).toUInt();
