@@ -176,13 +176,13 @@ void paymentClearing(const QString& g, const ZbRecord& z, BookingMark* mark, con
 }
 
 // The header's open count and balance follow the receipt from before to after, once.
-void headerFollows(int mdt, int year, const RbRecord& before, const RbRecord& after, BookingMark* mark,
+bool headerFollows(int mdt, int year, const RbRecord& before, const RbRecord& after, BookingMark* mark,
                    const BookingMarkData* left)
 {
     const int dn = (openOf(after) != 0 ? 1 : 0) - (openOf(before) != 0 ? 1 : 0);
     const double db = AmtRound(openOf(after) - openOf(before));
     RBX_U::RbArg = dn;
-    HeaderMove(mark, left, ZbStepHeader, group(), mdt, year, dn, db);
+    return HeaderMove(mark, left, ZbStepHeader, group(), mdt, year, dn, db);
 }
 
 } // namespace
@@ -300,8 +300,13 @@ int ZbBookPayment(int mdt, quint16 clearStatus)
     // The header takes off the amount paid and a discount granted with it, and counts
     // the receipt open or settled as a recount would.
     RbHead.Gruppe = g;
-    headerFollows(mdt, year, before, after, &mark, nullptr);
-    mark.finished(n, ZbStepHeader);
+    if (headerFollows(mdt, year, before, after, &mark, nullptr)) {
+        mark.finished(n, ZbStepHeader);
+    } else {
+        // The header's lock was given up: the payment stands, and its mark stays for the
+        // next booking of the book, whose repair moves the header from it.
+        mark.keep();
+    }
     Rb = after;
     RbHead.Changed = 1;
     return result;
@@ -344,16 +349,19 @@ int repairPayment(const RBX_F::BookingMarkData& m, BookingMark* progress)
         progress->step(n, ZbStepClearing);
     }
 
-    // The payment record: appended behind the payments the book held when the booking
-    // began, unless it stands there already.
+    // The payment record: appended right behind the payments the book held when the
+    // booking began (read under the payment book's header lock), unless it stands there
+    // already. Found by who it is, at that place or before it: the cancellation of an
+    // earlier payment moves it up, and the removal of a receipt before its own changes
+    // its link to the receipt (ZbSamePayment leaves the link out).
     if (outcome != 0 && m.step < ZbStepRecord) {
         ZbFile("ot", mdt, year, 0);
         ZbFile("get", mdt, year, 0);
         const int count = ZbHead.AnzDat;
         bool there = false;
-        for (int i = int(m.value(ZbMarkPayments)) + 1; i <= count && !there; ++i) {
+        for (int i = qMin(count, int(m.value(ZbMarkPayments)) + 1); i >= 1 && !there; --i) {
             ZbFile("get", mdt, year, i);
-            there = rt::encodeRecord(Zb) == rt::encodeRecord(pay);
+            there = RBX_U::ZbSamePayment(Zb, pay);
         }
         ZbFile("ct", mdt, year, 0);
         if (!there) {
@@ -384,7 +392,7 @@ int repairPayment(const RBX_F::BookingMarkData& m, BookingMark* progress)
         }
         if (m.step < ZbStepReceipt) progress->step(n, ZbStepReceipt);
         RbHead.Gruppe = g;
-        if (!gone) headerFollows(mdt, year, before, after, progress, &m);
+        if (!gone && !headerFollows(mdt, year, before, after, progress, &m)) return -1;
         progress->step(n, ZbStepHeader);
     }
     if (gone && outcome != 0)

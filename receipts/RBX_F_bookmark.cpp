@@ -699,18 +699,17 @@ void RbHeadNote(int& dn, double& db)
 
 void RbHeadRecorded() { stepWritten(headerWrite); }
 
-void HeaderMove(BookingMark* mark, const BookingMarkData* left, int step, const QString& g, int mdt, int year,
+bool HeaderMove(BookingMark* mark, const BookingMarkData* left, int step, const QString& g, int mdt, int year,
                 int dn, double db)
 {
-    if (dn == 0 && db == 0) return;
+    if (dn == 0 && db == 0) return true;
     StepWrite w{mark, left, step};
     StepWrite* const outer = headerWrite;
     headerWrite = &w;
     RbHead.Gruppe = g;
-    RbHeadAdjust(mdt, year, 0, dn, db);
+    const bool reached = RbHeadAdjust(mdt, year, 0, dn, db) == 1;
     headerWrite = outer;
-    // A header the write could not reach leaves the step as made.
-    if (mark != nullptr && !w.written && OnBookingWritten) OnBookingWritten(step);
+    return reached;
 }
 
 void BookingMark::recorded(int s) { step(n_, s); }

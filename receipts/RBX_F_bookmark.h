@@ -230,8 +230,9 @@ void PersonMove(BookingMark* mark, const BookingMarkData* left, int step, const 
 // account, the note is made under the book's header lock (RbHeadNote) and the step
 // recorded before the lock is let go (RbHeadRecorded); every write of the header's open
 // count or balance first finishes, under that lock, a header note a copy left on the book
-// (RbHeadNotesFinished).
-void HeaderMove(BookingMark* mark, const BookingMarkData* left, int step, const QString& g, int mdt, int year,
+// (RbHeadNotesFinished). false: the header's lock was given up and nothing was written;
+// the step is still to be made.
+bool HeaderMove(BookingMark* mark, const BookingMarkData* left, int step, const QString& g, int mdt, int year,
                 int dn, double db);
 // Under the header lock of the receipt book of RbHead.Gruppe, client mdt, year: each
 // header note that an ended booking left on that book is finished by add (the part its

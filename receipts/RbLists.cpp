@@ -503,12 +503,15 @@ int repairReceiptCancel(const BookingMarkData& m, BookingMark* progress)
     const QString what = QStringLiteral("Die unterbrochene Löschung des Belegs \"%1\" (%2)").arg(RTrim(rb.BelNr.str()), m.group);
     if (!booksOpen(m, what)) return -1;
     if (m.step < SrStepRemoved) {
-        // A mark without a place was cut before the removal began: the receipt stays.
-        RbFile("get", mdt, year, 0);
-        bool there = n < 1 || n <= RbHead.AnzDat;
-        if (there && n >= 1) {
-            RbFile("get", mdt, year, n);
-            there = Rb.BelNr == rb.BelNr && Rb.BelDatum == rb.BelDatum;
+        // A mark without a place was cut before the removal began: the receipt stays. So
+        // does one still in its book, found by who it is under its lock wherever other
+        // copies' removals and close-ups have moved it since the mark named its place.
+        bool there = n < 1;
+        if (!there) {
+            const int at = RbLockKept(mdt, year, rb, n);
+            if (at < 0) return -1;
+            if (at > 0) RbFile("unlock", mdt, year, at);
+            there = at > 0;
         }
         if (there) {
             RepairTell(what + QStringLiteral(" wurde zurückgenommen: der Beleg bleibt im Belegbuch."));
@@ -561,13 +564,23 @@ int repairPaymentCancel(const BookingMarkData& m, BookingMark* progress)
     const QString what = QStringLiteral("Die unterbrochene Löschung der Zahlung zum Beleg \"%1\" (%2) über %3")
                              .arg(RTrim(pay.BelNr.str()), m.group, QV_STD::AmtFormat(0, 0, pay.Betrag));
     if (!booksOpen(m, what)) return -1;
-    auto at = [&](int i, const ZbRecord& z) {
+    // The marked payment, found by who it is wherever it stands now, at the place the mark
+    // names first (0: not in the book): the cancellation of an earlier payment moves it
+    // up, and the removal of a receipt before its own changes its link to the receipt.
+    auto at = [&](int i) {
         ZbFile("get", mdt, year, 0);
         if (i < 1 || i > ZbHead.AnzDat) return false;
         ZbFile("get", mdt, year, i);
-        return rt::encodeRecord(Zb) == rt::encodeRecord(z);
+        return RBX_U::ZbSamePayment(Zb, marked);
     };
-    if (m.step < SzStepMarked && !at(n, marked)) {
+    auto markedAt = [&] {
+        int found = at(n) ? n : 0;
+        ZbFile("get", mdt, year, 0);
+        for (int i = ZbHead.AnzDat; i >= 1 && found == 0; --i)
+            if (at(i)) found = i;
+        return found;
+    };
+    if (m.step < SzStepMarked && markedAt() == 0) {
         RepairTell(what + QStringLiteral(" wurde zurückgenommen: die Zahlung bleibt gebucht."));
         return 1;
     }
@@ -603,15 +616,13 @@ int repairPaymentCancel(const BookingMarkData& m, BookingMark* progress)
         }
         RbFile("unlock", mdt, year, idx);
         if (m.step < SzStepReceipt) progress->step(n, SzStepReceipt);
-        HeaderMove(progress, &m, SzStepHeader, m.group, mdt, year, (wasPaid ? 0 : -1) + (nowPaid ? 0 : 1), pay.Betrag);
+        if (!HeaderMove(progress, &m, SzStepHeader, m.group, mdt, year, (wasPaid ? 0 : -1) + (nowPaid ? 0 : 1), pay.Betrag))
+            return -1;
         progress->step(n, SzStepHeader);
     }
     // The marked payment leaves its book, wherever it stands now.
     if (m.step < SzStepRemoved) {
-        int found = at(n, marked) ? n : 0;
-        ZbFile("get", mdt, year, 0);
-        for (int i = ZbHead.AnzDat; i >= 1 && found == 0; --i)
-            if (at(i, marked)) found = i;
+        const int found = markedAt();
         if (found > 0) {
             Zb = marked;
             if (ZbFile("deldat", mdt, year, found) != 1) return -1;

@@ -1,11 +1,14 @@
 // Booking a payment against its receipt: journal entry, payment record, receipt, person
 // account; and the payment whose journal entry the journal window writes itself.
 #include "PaymentTestSupport.h"
+#include "RBX_F_bookmark.h"
 
 #include "FIBU_F.h"
 #include "FIBU_U.h"
 
 #include <gtest/gtest.h>
+
+#include <QDir>
 
 using namespace RBX_F;
 using paytest::BookYear;
@@ -337,6 +340,45 @@ TEST(ZbBookNoJournal, TheHeaderChangesUnderItsLockInTheFile)
     EXPECT_EQ(RbHead.AnzOP, 1) << "1 open + 1 of the other copy - 1 settled";
     EXPECT_NEAR(RbHead.SaldoOP, 0.0, 0.001);
     other->finish();
+}
+
+// The header's lock given up at the payment's last step: the payment stands, and its mark
+// stays, so that the next booking of the book moves the header; the header never stays
+// counting the receipt open.
+TEST(ZbBookPayment, AHeaderLockGivenUpLeavesTheHeaderToTheNextBooking)
+{
+    CustomerInvoice d;
+    paytest::prepare("DBT", d.n, March20);
+    auto other = rt::test::spawnHelper("rbx-lock", d.dir, QStringList{"RB", "DBT", "1", "124", "0"});
+    ASSERT_TRUE(other->ready());
+    {
+        rt::test::Restore<int> patience(QV_FIL::RecLockPatienceMs, 0);
+        int asked = 0;
+        rt::test::ScopedDialogHandler h([&](const rt::DialogRequest& r) {
+            EXPECT_TRUE(r.text.contains("Daten in Bearbeitung!")) << r.text.toStdString();
+            ++asked;
+            rt::DialogReply reply;
+            reply.answer = rt::Answer::Cancel;
+            return reply;
+        });
+        EXPECT_EQ(ADR_U::ZbBookPayment(1), 1) << "the payment is booked";
+        EXPECT_EQ(asked, 1) << "the header's lock box, given up";
+    }
+    EXPECT_EQ(other->send("release"), "released");
+    EXPECT_EQ(other->finish(), 0);
+    EXPECT_EQ(QDir(d.year(1, Y)).entryList({"ZBMK*"}, QDir::Files).size(), 1) << "the payment's mark stays";
+
+    MsgScript told;
+    told.add(rt::test::Expect("Zahlungsbuchung zum Beleg \"R-1\" (DBT) über 119,00 wurde abgeschlossen"));
+    EXPECT_EQ(RbRepairBookings("DBT", 1, Y), 1);
+    EXPECT_TRUE(told.done());
+    EXPECT_TRUE(QDir(d.year(1, Y)).entryList({"??MK*"}, QDir::Files).isEmpty());
+    RbHead.Gruppe = "DBT";
+    RbFile("get", 1, Y, 0);
+    EXPECT_EQ(RbHead.AnzOP, 0) << "the receipt is settled";
+    EXPECT_NEAR(RbHead.SaldoOP, 0.0, 0.001);
+    paytest::expectReceiptsAgree("DBT");
+    paytest::expectBooksAgree();
 }
 
 TEST(ZbBookPayment, AHeaderCountingTooFewOpenReceiptsIsCountedAnewNotLeftUnusable)

@@ -566,6 +566,120 @@ std::vector<Row> rows()
 
 } // namespace
 
+// A payment copy ended between the append of its payment record and the record of that
+// step; meanwhile another copy's cancellation, already past its own repair, took an
+// earlier payment out of the book, so the record stands one place up. The repair finds it
+// there by who it is and appends it no second time.
+TEST(PaymentRepairFindsItsRecord, MovedUpByAnEarlierPaymentsRemoval)
+{
+    PostDir d;
+    const int kd = PostDir::address("DBT", "KD001", "Kunde GmbH");
+    ASSERT_EQ(paytest::book("DBT", paytest::receipt("R-1", kd, 100, 19)), 1);
+    ASSERT_EQ(paytest::book("DBT", paytest::receipt("R-2", kd, 10, 1.9)), 2);
+    paytest::prepare("DBT", 1, rt::PackedDate(Y, 3, 20));
+    ASSERT_EQ(paytest::bookPayment("DBT"), 1);
+    closeBooks();
+    auto copy = rt::test::spawnHelper("zb-pay-and-stop", d.dir, {QString::number(ZbStepRecord), "DBT", "2", "21"});
+    ASSERT_TRUE(copy->ready());
+    copy->kill();
+    ASSERT_EQ(paytest::paymentCount("DBT"), 2);
+
+    // The step the mark names goes back to the one before the record.
+    const QStringList left = marks(d);
+    ASSERT_EQ(left.size(), 1);
+    QFile mark(QDir(d.year(1, Y)).filePath(left[0]));
+    ASSERT_TRUE(mark.open(QIODevice::ReadWrite));
+    const QByteArray line = mark.readLine();
+    QList<QByteArray> fields = line.trimmed().split(';');
+    ASSERT_EQ(fields.value(5), QByteArray::number(ZbStepRecord));
+    fields[5] = QByteArray::number(ZbStepClearing);
+    ASSERT_TRUE(mark.seek(0));
+    mark.write(fields.join(';').leftJustified(line.size() - 2, ' '));
+    mark.close();
+
+    ZbHead.Gruppe = "DBT";
+    ZbFile("ot", 1, Y, 0);
+    ASSERT_EQ(ZbFile("deldat", 1, Y, 1), 1);
+    ZbFile("ct", 1, Y, 0);
+    closeBooks();
+
+    {
+        MsgScript told;
+        told.add(rt::test::Expect("Zahlungsbuchung zum Beleg \"R-2\" (DBT)"));
+        EXPECT_EQ(RbRepairBookings("DBT", 1, Y), 1);
+    }
+    closeBooks();
+    ASSERT_EQ(paytest::paymentCount("DBT"), 1) << "the payment record stands once";
+    EXPECT_EQ(paytest::payment("DBT", 1).BelNr.str().trimmed(), "R-2");
+    EXPECT_NEAR(paytest::stored("DBT", 2).Bezahlt, 11.9, 0.001);
+}
+
+// A cancellation copy ended before its removal began; meanwhile another copy's removal,
+// already past its own repair, took an earlier receipt out, so the receipt stands one
+// place up. The repair finds it there by who it is: the cancellation is taken back and
+// its entries stay in the journal.
+TEST(CancelRepairFindsItsRecord, AReceiptMovedUpStaysInItsBook)
+{
+    PostDir d;
+    const int kd = PostDir::address("DBT", "KD001", "Kunde GmbH");
+    ASSERT_EQ(paytest::book("DBT", paytest::receipt("R-1", kd, 100, 19)), 1);
+    ASSERT_EQ(paytest::book("DBT", paytest::receipt("R-2", kd, 10, 1.9)), 2);
+    closeBooks();
+    auto copy = rt::test::spawnHelper("st-cancel-and-stop", d.dir, {QString::number(SrStepBegun), "SR", "DBT", "2"});
+    ASSERT_TRUE(copy->ready());
+    copy->kill();
+    RbHead.Gruppe = "DBT";
+    RbFile("ot", 1, Y, 0);
+    ASSERT_EQ(RbFile("deldat", 1, Y, 1), 1);
+    RbFile("ct", 1, Y, 0);
+    closeBooks();
+
+    {
+        MsgScript told;
+        told.add(rt::test::Expect("Löschung des Belegs \"R-2\" (DBT) wurde zurückgenommen"));
+        EXPECT_EQ(RbRepairBookings("DBT", 1, Y), 1);
+    }
+    closeBooks();
+    EXPECT_EQ(paytest::stored("DBT", 1).BelNr.str().trimmed(), "R-2");
+    EXPECT_GT(FIBU_U::JrnFindReceipt(1, paytest::stored("DBT", 1)), 0) << "its entries stay in the journal";
+    EXPECT_TRUE(marks(d).isEmpty());
+}
+
+// A payment's cancellation ended after the payment was marked in its book; meanwhile the
+// removal of a receipt before the paid one changed the payment's link. The repair finds
+// the marked payment by who it is and takes it out of its book.
+TEST(CancelRepairFindsItsRecord, AMarkedPaymentWithAChangedLinkLeavesItsBook)
+{
+    PostDir d;
+    const int kd = PostDir::address("DBT", "KD001", "Kunde GmbH");
+    ASSERT_EQ(paytest::book("DBT", paytest::receipt("R-1", kd, 100, 19)), 1);
+    ASSERT_EQ(paytest::book("DBT", paytest::receipt("R-2", kd, 10, 1.9)), 2);
+    paytest::prepare("DBT", 2, rt::PackedDate(Y, 3, 20));
+    ASSERT_EQ(paytest::bookPayment("DBT"), 1);
+    closeBooks();
+    auto copy = rt::test::spawnHelper("st-cancel-and-stop", d.dir, {QString::number(SzStepHeader), "SZ", "DBT", "1"});
+    ASSERT_TRUE(copy->ready());
+    copy->kill();
+    RbHead.Gruppe = "DBT";
+    RbFile("ot", 1, Y, 0);
+    ASSERT_EQ(RbFile("deldat", 1, Y, 1), 1);
+    RbFile("ct", 1, Y, 0);
+    ZbHead.Gruppe = "DBT";
+    RBX_U::ZbRelink(1, Y);
+    closeBooks();
+    ASSERT_EQ(paytest::payment("DBT", 1).BelIdx, 1) << "the payment follows its receipt";
+
+    {
+        MsgScript told;
+        told.add(rt::test::Expect("Löschung der Zahlung zum Beleg \"R-2\" (DBT) über 11,90 wurde abgeschlossen"));
+        EXPECT_EQ(RbRepairBookings("DBT", 1, Y), 1);
+    }
+    closeBooks();
+    EXPECT_EQ(paytest::paymentCount("DBT"), 0) << "the marked payment has left its book";
+    EXPECT_NEAR(paytest::stored("DBT", 1).Bezahlt, 0.0, 0.001);
+    EXPECT_TRUE(marks(d).isEmpty());
+}
+
 // A mark kept for the repair (a cancellation whose journal delete was refused) stays as
 // it is when the same copy begins its next booking of that kind: the new mark takes a
 // name of its own and goes when its booking is done.
