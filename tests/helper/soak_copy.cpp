@@ -558,7 +558,7 @@ struct Copy {
     // window does not list it.
     static bool chooseEntry(FBJOURNL* w, const QString& text)
     {
-        for (int i = 1; i <= FIBU_F::JrnHead.Anz; ++i) {
+        for (int i = w->vscListe->minimum(); i <= w->vscListe->maximum(); ++i) {
             w->vscListe->setValue(i);
             if (w->txtData[2]->text().trimmed() == text) return true;
         }
@@ -701,6 +701,13 @@ struct Copy {
             const RBX_F::RbRecord who = listed > 0 ? RBX_F::Rb : RBX_F::RbRecord();
             const int n = listed > 0 ? RBX_F::RbLockKept(1, Year, who, listed) : 0;
             if (n <= 0) continue;
+            // A receipt moved meanwhile into the place of one marked before it: the list
+            // shows one receipt per place, so it is left out.
+            if (at.count(n)) {
+                RBX_F::RbHead.Gruppe = "DBT";
+                RBX_F::RbFile("unlock", 1, Year, n);
+                continue;
+            }
             const bool marked = RBX_F::RbStatusSet(1, Year, n, RBX_F::RbPayReceived, 1) == 1;
             RBX_F::RbHead.Gruppe = "DBT";
             RBX_F::RbFile("unlock", 1, Year, n);
