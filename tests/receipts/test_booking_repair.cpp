@@ -566,22 +566,59 @@ std::vector<Row> rows()
 
 } // namespace
 
+namespace {
+
+// of one customer, booked and posted in March.
+struct TwoReceipts : PostDir {
+    int kd = PostDir::address("DBT", "KD001", "Kunde GmbH");
+    TwoReceipts()
+    {
+        EXPECT_EQ(paytest::book("DBT", paytest::receipt("R-1", kd, 100, 19)), 1);
+        EXPECT_EQ(paytest::book("DBT", paytest::receipt("R-2", kd, 10, 1.9)), 2);
+    }
+    // A copy running helper (args) stops where they say and is killed there.
+    void killedAt(const char* helper, const QStringList& args) const
+    {
+        closeBooks();
+        auto copy = rt::test::spawnHelper(helper, dir, args);
+        ASSERT_TRUE(copy->ready());
+        copy->kill();
+    }
+};
+
+// Another copy's removal of receipt 1, already past its own repair: the receipts behind
+// it move up one place and the payments follow their receipts.
+void firstReceiptRemoved()
+{
+    RbHead.Gruppe = "DBT";
+    RbFile("ot", 1, Y, 0);
+    ASSERT_EQ(RbFile("deldat", 1, Y, 1), 1);
+    RbFile("ct", 1, Y, 0);
+    ZbHead.Gruppe = "DBT";
+    RBX_U::ZbRelink(1, Y);
+    closeBooks();
+}
+
+// The repair of the group's left bookings tells one box naming what it did.
+void repairedSaying(const char* text)
+{
+    MsgScript told;
+    told.add(rt::test::Expect(text));
+    EXPECT_EQ(RbRepairBookings("DBT", 1, Y), 1);
+}
+
+} // namespace
+
 // A payment copy ended between the append of its payment record and the record of that
 // step; meanwhile another copy's cancellation, already past its own repair, took an
 // earlier payment out of the book, so the record stands one place up. The repair finds it
 // there by who it is and appends it no second time.
 TEST(PaymentRepairFindsItsRecord, MovedUpByAnEarlierPaymentsRemoval)
 {
-    PostDir d;
-    const int kd = PostDir::address("DBT", "KD001", "Kunde GmbH");
-    ASSERT_EQ(paytest::book("DBT", paytest::receipt("R-1", kd, 100, 19)), 1);
-    ASSERT_EQ(paytest::book("DBT", paytest::receipt("R-2", kd, 10, 1.9)), 2);
+    TwoReceipts d;
     paytest::prepare("DBT", 1, rt::PackedDate(Y, 3, 20));
     ASSERT_EQ(paytest::bookPayment("DBT"), 1);
-    closeBooks();
-    auto copy = rt::test::spawnHelper("zb-pay-and-stop", d.dir, {QString::number(ZbStepRecord), "DBT", "2", "21"});
-    ASSERT_TRUE(copy->ready());
-    copy->kill();
+    d.killedAt("zb-pay-and-stop", {QString::number(ZbStepRecord), "DBT", "2", "21"});
     ASSERT_EQ(paytest::paymentCount("DBT"), 2);
 
     // The step the mark names goes back to the one before the record.
@@ -603,42 +640,23 @@ TEST(PaymentRepairFindsItsRecord, MovedUpByAnEarlierPaymentsRemoval)
     ZbFile("ct", 1, Y, 0);
     closeBooks();
 
-    {
-        MsgScript told;
-        told.add(rt::test::Expect("Zahlungsbuchung zum Beleg \"R-2\" (DBT)"));
-        EXPECT_EQ(RbRepairBookings("DBT", 1, Y), 1);
-    }
+    repairedSaying("Zahlungsbuchung zum Beleg \"R-2\" (DBT)");
     closeBooks();
     ASSERT_EQ(paytest::paymentCount("DBT"), 1) << "the payment record stands once";
     EXPECT_EQ(paytest::payment("DBT", 1).BelNr.str().trimmed(), "R-2");
     EXPECT_NEAR(paytest::stored("DBT", 2).Bezahlt, 11.9, 0.001);
 }
 
-// A cancellation copy ended before its removal began; meanwhile another copy's removal,
-// already past its own repair, took an earlier receipt out, so the receipt stands one
-// place up. The repair finds it there by who it is: the cancellation is taken back and
-// its entries stay in the journal.
+// A cancellation copy ended before its removal began; meanwhile another copy's removal
+// took an earlier receipt out, so the receipt stands one place up. The repair finds it
+// there by who it is: the cancellation is taken back and its entries stay in the journal.
 TEST(CancelRepairFindsItsRecord, AReceiptMovedUpStaysInItsBook)
 {
-    PostDir d;
-    const int kd = PostDir::address("DBT", "KD001", "Kunde GmbH");
-    ASSERT_EQ(paytest::book("DBT", paytest::receipt("R-1", kd, 100, 19)), 1);
-    ASSERT_EQ(paytest::book("DBT", paytest::receipt("R-2", kd, 10, 1.9)), 2);
-    closeBooks();
-    auto copy = rt::test::spawnHelper("st-cancel-and-stop", d.dir, {QString::number(SrStepBegun), "SR", "DBT", "2"});
-    ASSERT_TRUE(copy->ready());
-    copy->kill();
-    RbHead.Gruppe = "DBT";
-    RbFile("ot", 1, Y, 0);
-    ASSERT_EQ(RbFile("deldat", 1, Y, 1), 1);
-    RbFile("ct", 1, Y, 0);
-    closeBooks();
+    TwoReceipts d;
+    d.killedAt("st-cancel-and-stop", {QString::number(SrStepBegun), "SR", "DBT", "2"});
+    firstReceiptRemoved();
 
-    {
-        MsgScript told;
-        told.add(rt::test::Expect("Löschung des Belegs \"R-2\" (DBT) wurde zurückgenommen"));
-        EXPECT_EQ(RbRepairBookings("DBT", 1, Y), 1);
-    }
+    repairedSaying("Löschung des Belegs \"R-2\" (DBT) wurde zurückgenommen");
     closeBooks();
     EXPECT_EQ(paytest::stored("DBT", 1).BelNr.str().trimmed(), "R-2");
     EXPECT_GT(FIBU_U::JrnFindReceipt(1, paytest::stored("DBT", 1)), 0) << "its entries stay in the journal";
@@ -650,30 +668,14 @@ TEST(CancelRepairFindsItsRecord, AReceiptMovedUpStaysInItsBook)
 // the marked payment by who it is and takes it out of its book.
 TEST(CancelRepairFindsItsRecord, AMarkedPaymentWithAChangedLinkLeavesItsBook)
 {
-    PostDir d;
-    const int kd = PostDir::address("DBT", "KD001", "Kunde GmbH");
-    ASSERT_EQ(paytest::book("DBT", paytest::receipt("R-1", kd, 100, 19)), 1);
-    ASSERT_EQ(paytest::book("DBT", paytest::receipt("R-2", kd, 10, 1.9)), 2);
+    TwoReceipts d;
     paytest::prepare("DBT", 2, rt::PackedDate(Y, 3, 20));
     ASSERT_EQ(paytest::bookPayment("DBT"), 1);
-    closeBooks();
-    auto copy = rt::test::spawnHelper("st-cancel-and-stop", d.dir, {QString::number(SzStepHeader), "SZ", "DBT", "1"});
-    ASSERT_TRUE(copy->ready());
-    copy->kill();
-    RbHead.Gruppe = "DBT";
-    RbFile("ot", 1, Y, 0);
-    ASSERT_EQ(RbFile("deldat", 1, Y, 1), 1);
-    RbFile("ct", 1, Y, 0);
-    ZbHead.Gruppe = "DBT";
-    RBX_U::ZbRelink(1, Y);
-    closeBooks();
+    d.killedAt("st-cancel-and-stop", {QString::number(SzStepHeader), "SZ", "DBT", "1"});
+    firstReceiptRemoved();
     ASSERT_EQ(paytest::payment("DBT", 1).BelIdx, 1) << "the payment follows its receipt";
 
-    {
-        MsgScript told;
-        told.add(rt::test::Expect("Löschung der Zahlung zum Beleg \"R-2\" (DBT) über 11,90 wurde abgeschlossen"));
-        EXPECT_EQ(RbRepairBookings("DBT", 1, Y), 1);
-    }
+    repairedSaying("Löschung der Zahlung zum Beleg \"R-2\" (DBT) über 11,90 wurde abgeschlossen");
     closeBooks();
     EXPECT_EQ(paytest::paymentCount("DBT"), 0) << "the marked payment has left its book";
     EXPECT_NEAR(paytest::stored("DBT", 1).Bezahlt, 0.0, 0.001);
