@@ -365,9 +365,25 @@ int repairPayment(const RBX_F::BookingMarkData& m, BookingMark* progress)
         }
         ZbFile("ct", mdt, year, 0);
         if (!there) {
+            // Its link names the receipt where it stands now: found by who it is under its
+            // lock, beneath the payment book's header lock, as the booking takes them, so
+            // that no removal moves the receipt before the record is in (a removal after
+            // it relinks the record with the others).
             ZbHead.Gruppe = g;
+            if (ZbFile("lock", mdt, year, 0) != 1) return -1;
+            RbHead.Gruppe = g;
+            RbRecord who;
+            who.BelNr = pay.BelNr;
+            who.BelDatum = pay.BelDatum;
+            const int at = RbLockKept(mdt, year, who, n);
             Zb = pay;
-            if (ZbFile("newdat", mdt, year, 0) != 1) return -1;
+            if (at > 0) Zb.BelIdx = qint16(at);
+            const bool appended = at >= 0 && ZbFile("newdat", mdt, year, 0) == 1;
+            RbHead.Gruppe = g;
+            if (at > 0) RbFile("unlock", mdt, year, at);
+            ZbHead.Gruppe = g;
+            ZbFile("unlock", mdt, year, 0);
+            if (!appended) return -1;
         }
         progress->step(n, ZbStepRecord);
     }

@@ -647,6 +647,24 @@ TEST(PaymentRepairFindsItsRecord, MovedUpByAnEarlierPaymentsRemoval)
     EXPECT_NEAR(paytest::stored("DBT", 2).Bezahlt, 11.9, 0.001);
 }
 
+// A payment copy ended after its journal entry and before its payment record; meanwhile
+// another copy's removal moved the paid receipt up. The record the repair appends names
+// the receipt where it stands now.
+TEST(PaymentRepairFindsItsRecord, AppendedWithTheLinkOfItsReceiptAsItStandsNow)
+{
+    TwoReceipts d;
+    d.killedAt("zb-pay-and-stop", {QString::number(ZbStepClearing), "DBT", "2", "21"});
+    ASSERT_EQ(paytest::paymentCount("DBT"), 0);
+    firstReceiptRemoved();
+
+    repairedSaying("Zahlungsbuchung zum Beleg \"R-2\" (DBT)");
+    closeBooks();
+    ASSERT_EQ(paytest::paymentCount("DBT"), 1);
+    EXPECT_EQ(paytest::payment("DBT", 1).BelIdx, 1) << "the payment names its receipt where it stands now";
+    EXPECT_NEAR(paytest::stored("DBT", 1).Bezahlt, 11.9, 0.001);
+    EXPECT_TRUE(marks(d).isEmpty());
+}
+
 // A cancellation copy ended before its removal began; meanwhile another copy's removal
 // took an earlier receipt out, so the receipt stands one place up. The repair finds it
 // there by who it is: the cancellation is taken back and its entries stay in the journal.
