@@ -27,6 +27,18 @@ inline void personBooks(const QString& g)
     RBX_U::RbJahr = 124;
 }
 
+// Adds add to the first figure of address n's clearing account of year, read and written
+// back through ADR_F::VrrFile and closed, as a copy that moves the account by itself:
+// VrrFile's answer to the write.
+inline int vrrAdded(int n, int year, double add)
+{
+    ADR_F::VrrFile("get", year, n);
+    ADR_F::Vrr[1] += add;
+    const int r = ADR_F::VrrFile("put", year, n);
+    ADR_F::VrrFile("close", year);
+    return r;
+}
+
 // The payment of the open amount of receipt n (client company 1, 2024) on date with the
 // key BANK, split over the person's open group amounts, as the payment entry prepares it.
 inline void paymentPrepared(int n, const rt::PackedDate& date)

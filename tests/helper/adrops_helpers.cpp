@@ -2,6 +2,7 @@
 #include "ADR_F.h"
 #include "Globals.h"
 #include "MDT_F.h"
+#include "PersonBookCopy.h"
 #include "Paths.h"
 #include "QV_Sys.h"
 #include "TestSupport.h"
@@ -30,12 +31,7 @@ ZEPH_HELPER("adrops", adrops)
         } else if (w[0] == "unlock") {
             ctx.reply(QString::number(ADR_F::AdrFile("unlock")));
         } else if (w[0] == "vrr" && w.size() == 4) {
-            const int n = w[1].toInt(), year = w[2].toInt();
-            ADR_F::VrrFile("get", year, n);
-            ADR_F::Vrr[1] += w[3].toDouble();
-            const int r = ADR_F::VrrFile("put", year, n);
-            ADR_F::VrrFile("close", year);
-            ctx.reply(QString::number(r));
+            ctx.reply(QString::number(helpertest::vrrAdded(w[1].toInt(), w[2].toInt(), w[3].toDouble())));
         } else {
             ctx.reply("?");
         }

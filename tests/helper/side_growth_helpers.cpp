@@ -3,6 +3,7 @@
 #include "ADR_F_detail.h"
 #include "Globals.h"
 #include "MDT_F.h"
+#include "PersonBookCopy.h"
 #include "Paths.h"
 #include "QV_Sys.h"
 #include "TestSupport.h"
@@ -31,12 +32,7 @@ ZEPH_HELPER("vrr-grow-and-stop", vrrGrowAndStop)
     while (ctx.readLine(line)) {
         const QStringList w = line.split(' ');
         if (w[0] == "grow" && w.size() == 4) {
-            const int n = w[1].toInt(), year = w[2].toInt();
-            ADR_F::VrrFile("get", year, n);
-            ADR_F::Vrr[1] += w[3].toDouble();
-            const int r = ADR_F::VrrFile("put", year, n);
-            ADR_F::VrrFile("close", year);
-            ctx.reply(QString::number(r));
+            ctx.reply(QString::number(helpertest::vrrAdded(w[1].toInt(), w[2].toInt(), w[3].toDouble())));
         } else {
             ctx.reply("?");
         }
