@@ -104,6 +104,10 @@ void countWrite(const QByteArray& file)
         ++w.step;
         w.inStep = 0;
         w.file = file;
+        // A slow disk: one step in eight waits up to 10 ms before its first write, with
+        // whatever locks and marks the copy holds, so that other copies meet its work half
+        // done more often than a fast disk lets them.
+        if (draw() < 1.0 / 8) QThread::usleep(unsigned(draw() * 10000));
     }
     ++w.inStep;
     if (w.cutAt == 0) return;
@@ -548,10 +552,30 @@ struct Copy {
         // so its count says nothing about this copy's.
         for (const auto& [text, what] : told) {
             const bool listed = w->State() == FBJOURNL::JState::List && chooseEntry(w, text);
+            if (!listed) windowMissed(w, text);
             say(listed ? "ACK" : "NACK", "WIN", text, listed ? 1 : 0, what);
             if (listed) windowEntries.push_back(text);
         }
         closeWindow(w);
+    }
+
+    // An entry typed and not listed: what the window holds (state, scroll range, count
+    // and place) beside the places the month's file holds the text at, so that a failed
+    // round says whether the window or the file lost it.
+    static void windowMissed(FBJOURNL* w, const QString& text)
+    {
+        const QByteArray month = FIBU_F::JrnMonthState(1, Year, soak::WindowMonth);
+        constexpr int len = rt::recordSize<FIBU_F::JrnRecord>();
+        const qsizetype at = month.indexOf(':');
+        QStringList places;
+        for (qsizetype p = at + 1, n = 1; at >= 0 && p + len <= month.size(); p += len, ++n)
+            if (QV_STD::RTrim(rt::decodeRecord<FIBU_F::JrnRecord>(month.mid(p, len)).Text.str()) == text)
+                places << QString::number(n);
+        std::printf("WINDOW MISSED %s state %d range %d..%d value %d head %d/%d file count %s places %s\n",
+                    qPrintable(text), int(w->State()), w->vscListe->minimum(), w->vscListe->maximum(),
+                    w->vscListe->value(), int(FIBU_F::JrnHead.Akt), int(FIBU_F::JrnHead.Anz),
+                    at >= 0 ? month.left(at).constData() : "-", qPrintable(places.join(',')));
+        std::fflush(stdout);
     }
 
     // Chooses the window's entry with the text as a user scrolls to it; false when the
