@@ -342,6 +342,15 @@ void PostMarkNoteKeep(int mdt, int jahr)
     if (it != held().end() && it->second.depth > 0) it->second.keep = true;
 }
 
+QByteArray PostMarkNoteOnDisk(int mdt, int jahr)
+{
+    const QString path = markPath(mdt, jahr);
+    if (path.isEmpty() || !QV_STD::FileExists(path)) return QByteArray();
+    QFile f(QV_STD::FileNative(path));
+    if (!f.open(QIODevice::ReadOnly) || f.size() <= NoteAt || !f.seek(NoteAt)) return QByteArray();
+    return f.read(64 * 1024);
+}
+
 std::vector<int> PostMarkPeriods(int mdt, int jahr)
 {
     const auto it = held().find({mdt, jahr});

@@ -9,9 +9,11 @@
 // nothing moves twice; the note goes once the header is written.
 //
 // The journal window's delete, entry and change of a person's entry move the person
-// accounts as well: after the header, and under the same note, which holds each
-// account's figure before and after. The repair books the step when the account still holds the figure before:
-// a step already written is not booked again.
+// accounts as well, after the header: the note holds each account's step, and before it
+// goes each step passes to a mark of its own beside the person books (JrnPersonMarks),
+// through which it is then booked. Other copies move the same accounts meanwhile, so no
+// repair decides from an account's figure: a note still there means no step was booked
+// (the repair makes the marks), and a step's mark says how far its booking got.
 #include "FIBU_F.h"
 #include "FIBU_F_check.h"
 #include "FIBU_F_move.h"
@@ -34,9 +36,12 @@ namespace {
 
 constexpr int JrnLen = rt::recordSize<JrnRecord>();
 // A note holds the steps of at most two person accounts: a changed entry takes back the
-// step of the entry as it was and books the step of the entry as it is. Notes of one
-// step (tag JMOVE2) are read as well.
-constexpr char Tag[] = "JMOVE3";
+// step of the entry as it was and books the step of the entry as it is. A note of tag
+// JMOVE4 hands its steps to marks of their own before it goes (JrnPersonMarks); notes of
+// the same layout with tag JMOVE3, and of one step (JMOVE2), booked them before it went,
+// and their repair books a step while the account holds the figure before it.
+constexpr char Tag[] = "JMOVE4";
+constexpr char TagBookedFirst[] = "JMOVE3";
 constexpr char TagOne[] = "JMOVE2";
 constexpr int TagLen = 6;
 // A person's step: book group, address, date, the figure before and after in cents.
@@ -56,6 +61,8 @@ struct Note {
     int mdt = 0, jahr = 0, per = 0, n = 0, before = 0, after = 0;
     QByteArray entries;   // places n.. as the move leaves them
     std::array<Person, Persons> persons;
+    qsizetype size = 0;   // the note's length as read, up to its check sum
+    bool marked = false;  // the steps go to marks of their own (JMOVE4)
 };
 
 qint64 cents(double amount) { return qRound64(amount * 100.0); }
@@ -114,7 +121,8 @@ QByteArray encode(const Note& m)
 bool decode(const QByteArray& bytes, Note& m)
 {
     const bool one = bytes.startsWith(QByteArray(TagOne, TagLen));
-    if (!one && !bytes.startsWith(QByteArray(Tag, TagLen))) return false;
+    const bool marked = bytes.startsWith(QByteArray(Tag, TagLen));
+    if (!one && !marked && !bytes.startsWith(QByteArray(TagBookedFirst, TagLen))) return false;
     const int persons = one ? 1 : Persons;
     const int head = headLen(persons);
     if (bytes.size() < head + 2) return false;
@@ -127,7 +135,7 @@ bool decode(const QByteArray& bytes, Note& m)
     const qint32 len = qFromLittleEndian<qint32>(q + persons * PersonLen);
     if (len < 0 || len % JrnLen != 0 || len > qint64(JrnMax + 1) * JrnLen || bytes.size() < head + len + 2) return false;
     if (qFromLittleEndian<quint16>(p + head + len) != qChecksum(QByteArrayView(p, head + len))) return false;
-    m = Note{v[0], v[1], v[2], v[3], v[4], v[5], bytes.mid(head, len), read};
+    m = Note{v[0], v[1], v[2], v[3], v[4], v[5], bytes.mid(head, len), read, head + len + 2, marked};
     return m.per >= 0 && m.per < SldPeriods && m.n >= 1 && m.before >= 0 && m.after >= 0 && m.before <= JrnMax
         && m.after <= JrnMax && m.n + len / JrnLen - 1 == std::max(m.before, m.after);
 }
@@ -176,7 +184,8 @@ int move(int mdt, int jahr, int per, int n, int before, int after, const std::ve
         person.before = personFigure(step.grp, step.n, step.date);
         person.after = person.before + cents(step.amount);
     }
-    const NoteWrite noted = PostMarkNoteWrite(mdt, jahr, encode(Note{mdt, jahr, per, n, before, after, bytes, persons}));
+    const QByteArray note = encode(Note{mdt, jahr, per, n, before, after, bytes, persons});
+    const NoteWrite noted = PostMarkNoteWrite(mdt, jahr, note);
     if (noted == NoteWrite::Failed) return 0;
     int write = 0;
     auto written = [&write] {
@@ -203,8 +212,19 @@ int move(int mdt, int jahr, int per, int n, int before, int after, const std::ve
     JrnHead.Chg = changed;
     if (!headerWritten) return failed();
     written();
-    for (const JrnPersonStep& step : steps) JrnPersonStepBook(step);
+    // The person steps pass to marks of their own before the note goes, and are booked
+    // through them after it: a copy cut before the note went has the repair make the marks
+    // still missing; one cut after has the marks finished by the person books' repair.
+    // Marks that could not all be made go again, and the steps are booked at once.
+    std::unique_ptr<JrnPersonMarks> marks;
+    if (!steps.empty() && noted == NoteWrite::Written && JrnPersonMarksMake) {
+        marks = JrnPersonMarksMake(mdt, jahr, JrnMoveId(note), steps);
+        if (marks && !marks->ok()) marks.reset();
+    }
     if (noted == NoteWrite::Written) PostMarkNoteClear(mdt, jahr);
+    if (marks) marks->book();
+    else
+        for (const JrnPersonStep& step : steps) JrnPersonStepBook(step);
     return 1;
 }
 
@@ -328,17 +348,47 @@ bool JrnMoveRedo(int mdt, int jahr, const QByteArray& note)
         QV_STD::FileClose(nr);
         if (!ok) return false;
     }
-    // The person accounts' steps come after the header: each booked unless its account
-    // already holds the figure after it.
-    const rt::Fixed<3> grp = ADR_F::AdrHead.Grp;
+    // The person accounts' steps come after the header. A note that hands them to marks
+    // of their own went only after that: with the note still there none was booked. Each
+    // gets its mark (those a copy cut while it made them left stand), and the person
+    // books' repair, which follows this one, books them. An older note's steps were
+    // booked before it went: each is booked unless its account holds the figure after it.
+    struct GroupKeep {
+        rt::Fixed<3> grp = ADR_F::AdrHead.Grp;
+        ~GroupKeep() { ADR_F::AdrHead.Grp = grp; }
+    } keep;
+    std::vector<JrnPersonStep> steps;
     for (const Person& p : m.persons) {
         if (p.n <= 0 || p.before == p.after) continue;
         const QString g = QString::fromLatin1(p.grp);
-        if (personFigure(g, p.n, p.date) == p.before)
-            JrnPersonStepBook(JrnPersonStep{g, p.n, p.date, double(p.after - p.before) / 100.0});
+        if (m.marked || personFigure(g, p.n, p.date) == p.before)
+            steps.push_back(JrnPersonStep{g, p.n, p.date, double(p.after - p.before) / 100.0});
     }
-    ADR_F::AdrHead.Grp = grp;
+    if (steps.empty()) return true;
+    if (m.marked && JrnPersonMarksMake) {
+        const std::unique_ptr<JrnPersonMarks> marks = JrnPersonMarksMake(mdt, jahr, JrnMoveId(note.left(m.size)), steps);
+        return marks && marks->ok();
+    }
+    for (const JrnPersonStep& step : steps) JrnPersonStepBook(step);
     return true;
+}
+
+quint64 JrnMoveId(const QByteArray& note)
+{
+    // FNV-1a, 64 bits: the same bytes give the same id in every copy.
+    quint64 h = 14695981039346656037ull;
+    for (const char c : note) {
+        h ^= quint8(c);
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+bool JrnMoveNoted(int mdt, int jahr, quint64 move)
+{
+    const QByteArray note = PostMarkNoteOnDisk(mdt, jahr);
+    Note m;
+    return decode(note, m) && JrnMoveId(note.left(m.size)) == move;
 }
 
 JrnPersonStep JrnPersonStepOf(int mdt, const JrnRecord& e, int sign)

@@ -7,6 +7,10 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+#include <memory>
+#include <vector>
+
 namespace FIBU_F {
 
 // The move of a person account that an entry makes: the clearing month (of the date's
@@ -23,6 +27,33 @@ struct JrnPersonStep {
 JrnPersonStep JrnPersonStepOf(int mdt, const JrnRecord& e, int sign);
 // Books a step (AdrSaldoPut); nothing for none.
 void JrnPersonStepBook(const JrnPersonStep& step);
+
+// The person-account steps of a noted move, each handed over to a mark of its own before
+// the move's note goes: the person accounts are moved by other copies' bookings too, so
+// a repair cannot tell from an account's figure whether a step was booked; the step's
+// own mark tells, and every movement of that account finishes it first (the person
+// books' marks). The marks belong to the move by its id (JrnMoveId). Made by the person
+// books (RBX_F::InstallFibuRepairs); without them the steps are booked at once.
+class JrnPersonMarks {
+public:
+    virtual ~JrnPersonMarks() = default;
+    // Every step of the move has its mark on disk (made now, or left by a copy before).
+    virtual bool ok() const = 0;
+    // Books each step whose mark was made now through that mark, which then goes. Marks
+    // not booked stay for the repair when this goes; when not all could be made, those
+    // made go with it.
+    virtual void book() = 0;
+};
+// Makes the marks of the steps of move that have none yet (a copy cut while it made
+// them left the others).
+inline std::function<std::unique_ptr<JrnPersonMarks>(int mdt, int jahr, quint64 move,
+                                                     const std::vector<JrnPersonStep>& steps)>
+    JrnPersonMarksMake;
+// The id of a move: a hash of its note's bytes.
+quint64 JrnMoveId(const QByteArray& note);
+// Whether the posting mark of the year holds the note of move now, as a copy cut in the
+// move left it (read only): its repair hands the person steps over first.
+bool JrnMoveNoted(int mdt, int jahr, quint64 move);
 
 // JrnEntryRemove that also books the person account's step of the entry taken out, after
 // the header: the note holds the step with the figure the account has before and will
@@ -50,6 +81,9 @@ NoteWrite PostMarkNoteWrite(int mdt, int jahr, const QByteArray& note);
 void PostMarkNoteClear(int mdt, int jahr);
 // A write of a noted move failed: the mark stays for the repair when it ends.
 void PostMarkNoteKeep(int mdt, int jahr);
+// The note in the posting mark of the year as it stands on disk now ("" none), read
+// without taking the mark.
+QByteArray PostMarkNoteOnDisk(int mdt, int jahr);
 
 // Finishes the move a left mark's note describes, from the entries the note holds: each
 // place from the one that left or took the entry to the end gets its entry, then the

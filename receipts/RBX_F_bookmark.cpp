@@ -19,6 +19,7 @@
 #include "ADR_U.h"
 #include "Dialogs.h"
 #include "FIBU_F.h"
+#include "FIBU_F_move.h"
 #include "FIBU_U.h"
 #include "MDT_F.h"
 #include "Paths.h"
@@ -35,6 +36,8 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
+#include <set>
 #include <tuple>
 
 #include <sys/stat.h>
@@ -91,7 +94,8 @@ bool markParse(const QByteArray& bytes, MarkData& m)
     const QList<QByteArray> parts = lines[0].trimmed().split(';');
     if (parts.size() < 6) return false;
     m.kind = QString::fromLatin1(parts[0]);
-    if (m.kind != "RB" && m.kind != "ZB" && m.kind != "SR" && m.kind != "SZ" && m.kind != "VC") return false;
+    if (m.kind != "RB" && m.kind != "ZB" && m.kind != "SR" && m.kind != "SZ" && m.kind != "VC" && m.kind != "JP")
+        return false;
     bool ok[4] = {};
     m.group = QString::fromLatin1(parts[1]).trimmed();
     m.mdt = parts[2].toInt(&ok[0]);
@@ -331,6 +335,9 @@ bool repairing = false;
 // The guard of every person-account movement (ADR_U::SaldoBefore, SaldoAfter), below.
 bool personBefore(int n, const rt::PackedDate& date, double& vrr, double& turnover, const ADR_U::SaldoAdd& add);
 void personAfter();
+// The marks of a journal move's person steps (FIBU_F::JrnPersonMarksMake), below.
+std::unique_ptr<FIBU_F::JrnPersonMarks> journalPersonMarks(int mdt, int jahr, quint64 move,
+                                                           const std::vector<FIBU_F::JrnPersonStep>& steps);
 
 } // namespace
 
@@ -381,6 +388,8 @@ void InstallFibuRepairs()
     // Every movement of a person account finishes the notes left on it first.
     ADR_U::SaldoBefore = personBefore;
     ADR_U::SaldoAfter = personAfter;
+    // The journal's person steps are booked through marks of their own.
+    FIBU_F::JrnPersonMarksMake = journalPersonMarks;
 }
 
 void RepairTell(const QString& text)
@@ -770,6 +779,102 @@ void RbBookingTail(const QString& g, int mdt, int /*y*/, int n, int posted, int 
     RbHead.Gruppe = g;
 }
 
+// ---- The person steps of a journal move ---------------------------------------------------
+//
+// A move of journal entries that moves person accounts (the journal window's entry,
+// change and delete of a person's entry) hands each step to a mark of kind "JP" before
+// its note in the year's posting mark goes, and books the step through that mark after
+// it: the mark names the step before its write under the account's lock (PersonMove), so
+// every movement of the account finishes it first, and its repair books what is missing.
+
+namespace {
+
+// The steps of a journal person mark, and its figures.
+enum JpStep { JpStepMade = 0, JpStepBooked = 1 };
+enum JpMarkFigure { JpMarkAddress = 0, JpMarkDate = 1, JpMarkCents = 2, JpMarkMove = 3, JpMarkIndex = 4 };
+
+qint64 packedValue(const rt::PackedDate& d) { return qint64(d.b[0]) << 16 | qint64(d.b[1]) << 8 | d.b[2]; }
+rt::PackedDate packedOf(qint64 v) { return rt::PackedDate(int(v >> 16 & 0xFF), int(v >> 8 & 0xFF), int(v & 0xFF)); }
+
+class JournalPersonMarks : public FIBU_F::JrnPersonMarks {
+public:
+    bool ok() const override { return ok_; }
+    void book() override
+    {
+        for (auto& [mark, step] : made_) {
+            PersonMove(mark.get(), nullptr, JpStepBooked, step.grp, step.n, step.date, QString(), step.amount, 0);
+            mark.reset();
+        }
+        made_.clear();
+    }
+    ~JournalPersonMarks() override
+    {
+        if (ok_)
+            for (auto& [mark, step] : made_) mark->keep();
+    }
+
+    bool ok_ = true;
+    std::vector<std::pair<std::unique_ptr<BookingMark>, FIBU_F::JrnPersonStep>> made_;
+};
+
+// The indices of the steps of move whose marks stand already (left by a copy cut while it
+// made them, or by the repair of its note).
+std::set<qint64> journalPersonMarksLeft(int mdt, int jahr, quint64 move)
+{
+    std::set<qint64> left;
+    const QString dir = markDir(mdt, jahr);
+    if (dir.isEmpty()) return left;
+    const QString pattern = "JPMK*" + num(((jahr % 100) + 100) % 100, 2) + "_*." + num(mdt % 1000, 3);
+    for (const QString& name : QDir(dir).entryList({pattern}, QDir::Files)) {
+        QFile f(QDir(dir).filePath(name));
+        MarkData m;
+        if (f.open(QIODevice::ReadOnly) && markParse(f.readAll(), m) && m.kind == "JP" && m.value(JpMarkAddress) > 0
+            && m.value(JpMarkMove) == qint64(move))
+            left.insert(m.value(JpMarkIndex));
+    }
+    return left;
+}
+
+std::unique_ptr<FIBU_F::JrnPersonMarks> journalPersonMarks(int mdt, int jahr, quint64 move,
+                                                           const std::vector<FIBU_F::JrnPersonStep>& steps)
+{
+    auto marks = std::make_unique<JournalPersonMarks>();
+    const std::set<qint64> left = journalPersonMarksLeft(mdt, jahr, move);
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        if (left.count(qint64(i))) continue;
+        const FIBU_F::JrnPersonStep& step = steps[i];
+        auto mark = std::make_unique<BookingMark>(step.grp, mdt, jahr, QStringLiteral("JP"));
+        if (!mark->ok()) {
+            marks->ok_ = false;
+            break;
+        }
+        // The whole step in one write of the mark.
+        mark->stage(JpMarkAddress, step.n);
+        mark->stage(JpMarkDate, packedValue(step.date));
+        mark->stage(JpMarkCents, cents(step.amount));
+        mark->stage(JpMarkMove, qint64(move));
+        mark->value(JpMarkIndex, qint64(i));
+        marks->made_.emplace_back(std::move(mark), step);
+    }
+    return marks;
+}
+
+// A journal person mark an ended copy left: the step is booked as far as the mark says
+// it is missing. While its move's note still stands in the year's posting mark, that
+// note's repair goes first (it makes the marks still missing); a mark that names no step
+// yet was left before its move handed anything over.
+int repairJournalPerson(const MarkData& m, BookingMark* progress)
+{
+    const qint64 n = m.value(JpMarkAddress);
+    if (n <= 0 || m.step >= JpStepBooked) return 0;
+    if (FIBU_F::JrnMoveNoted(m.mdt, m.year, quint64(m.value(JpMarkMove)))) return Later;
+    PersonMove(progress, &m, JpStepBooked, m.group, int(n), packedOf(m.value(JpMarkDate)), QString(),
+               double(m.value(JpMarkCents)) / 100.0, 0);
+    return 0;
+}
+
+} // namespace
+
 int RbRepairBookings(const QString& group, int mdt, int year, bool journalHeld)
 {
     static bool running = false;
@@ -816,6 +921,7 @@ int RbRepairBookings(const QString& group, int mdt, int year, bool journalHeld)
         BookingMark progress(std::move(f), m, path);
         if (named && m.kind == "RB") r = repairOne(m, &progress);
         else if (named && m.kind == "ZB") r = RepairPaymentMark(m, &progress);
+        else if (named && m.kind == "JP") r = repairJournalPerson(m, &progress);
         // A cancellation deletes journal entries and a clearing posts them: not inside
         // the Fibu's repair, nor while a journal window holds its month.
         else if (named && insideFibuRepair) r = Later;

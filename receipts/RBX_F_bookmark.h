@@ -26,7 +26,8 @@ namespace RBX_F {
 //
 // Kinds: "RB" receipt booking, "ZB" payment booking, "SR" cancellation of a receipt,
 // "SZ" cancellation of a payment, "VC" credit clearing (its payments are payment
-// bookings with marks of their own, repaired before it).
+// bookings with marks of their own, repaired before it), "JP" the person-account step of
+// a journal move (FIBU_F::JrnPersonMarks), booked without a box.
 
 // The steps of a receipt booking, in their order; the mark holds the last one finished.
 enum RbBookingStep {

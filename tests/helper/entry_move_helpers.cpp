@@ -9,6 +9,7 @@
 #include "MDT_F.h"
 #include "Paths.h"
 #include "QV_Sys.h"
+#include "RBX_F_bookmark.h"
 #include "TestSupport.h"
 
 #include <QLineEdit>
@@ -17,9 +18,9 @@
 namespace {
 
 // Stops the copy once the delete or insert has made write `at`, counted from 0 over
-// the writes of the move (the mark's note, each entry, the header) and of a person
-// account, in the order they come: READY, and the copy waits for a line (the test kills
-// it meanwhile).
+// the writes of the move (the mark's note, each entry, the header), of the marks of its
+// person steps (each named, then its step noted) and of a person account, in the order
+// they come: READY, and the copy waits for a line (the test kills it meanwhile).
 // The writes made so far.
 int made = 0;
 
@@ -34,6 +35,8 @@ void stopAtMoveWrite(rt::test::HelperContext& ctx, int at)
     };
     FIBU_F::OnJrnMoveWritten = [written](int) { written(); };
     ADR_U::OnSaldoWritten = written;
+    // A person step's own mark: named, then the step about to be booked noted.
+    RBX_F::OnBookingNoted = [written](int) { written(); };
 }
 
 // A move that ran to its end without the stop: READY all the same, then every line
@@ -42,6 +45,7 @@ int answerCount(rt::test::HelperContext& ctx, int count)
 {
     FIBU_F::OnJrnMoveWritten = nullptr;
     ADR_U::OnSaldoWritten = nullptr;
+    RBX_F::OnBookingNoted = nullptr;
     ctx.ready();
     QString line;
     while (ctx.readLine(line)) ctx.reply(QString::number(count));

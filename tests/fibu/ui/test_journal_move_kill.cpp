@@ -93,8 +93,9 @@ TEST_P(JournalMoveKilled, EveryWriteOfTheMoveIsFinishedByTheNextOpen)
     ASSERT_GE(count, 5);
     const int n = c.person ? count - 1 : c.where == 1 ? 1 : c.where == 0 ? count / 2 : count;
     const bool insert = QByteArray(c.op) == "insert";
-    // The note, each place from n to the end, the header; the tenant's account.
-    const int writes = 1 + (insert ? count + 1 : count) - n + 1 + 1 + (c.person ? 1 : 0);
+    // The note, each place from n to the end, the header; the tenant's step: its mark
+    // named, the step noted in it, the account.
+    const int writes = 1 + (insert ? count + 1 : count) - n + 1 + 1 + (c.person ? 3 : 0);
     if (c.person) {
         bookscheck::expectPersonAgrees('M', Tenant, 3);
         ASSERT_NE(bookscheck::personRecount('M', Tenant, 3), 0.0);
@@ -181,7 +182,8 @@ TEST_P(JournalEntryKilled, EveryWriteIsFinishedByTheNextOpenWithTheTenantsAccoun
     ASSERT_EQ(before.size(), count);
 
     // The table of writes: each move's note, its places from the first it changes to the
-    // end, its header; then each tenant's account the entry moves.
+    // end, its header; then the mark of each tenant's step the entry makes (named), and
+    // for each step in turn the step noted in its mark and the tenant's account.
     QList<QByteArray> sorted = before;
     std::stable_sort(sorted.begin(), sorted.end(), byDate);
     int first = 0;
@@ -192,9 +194,9 @@ TEST_P(JournalEntryKilled, EveryWriteIsFinishedByTheNextOpenWithTheTenantsAccoun
     // empty entry goes again and nothing of the typed one is in the books.
     const int emptyMoved = op == "insert" ? 1 + (count + 1 - n + 1) + 1 : 0;
     const int writes = op == "sort" ? 1 + (count - first) + 1
-        : op == "new"               ? 1 + 1 + 1 + 1
-        : op == "insert"            ? emptyMoved + (1 + (count + 1 - n + 1) + 1 + 1)
-                                    : 1 + (count - n + 1) + 1 + 2;
+        : op == "new"               ? 1 + 1 + 1 + 3
+        : op == "insert"            ? emptyMoved + (1 + (count + 1 - n + 1) + 1 + 3)
+                                    : 1 + (count - n + 1) + 1 + 6;
     const auto pristine = snapshot(b.dir.data());
 
     auto expectTenantsAgree = [](double tenant3, double tenant5) {
@@ -240,3 +242,67 @@ INSTANTIATE_TEST_SUITE_P(Entries, JournalEntryKilled,
                                            EntryCase{"InsertedPersonEntry", "insert", 530.0, 0.0},
                                            EntryCase{"ChangedPersonEntry", "change", -120.0, 300.0}),
                          [](const ::testing::TestParamInfo<EntryCase>& i) { return std::string(i.param.name); });
+
+namespace {
+
+struct LateCase {
+    const char* name;
+    const char* op;        // "new", "change"
+    int write;             // the copy is killed after this write of the entry's step
+    double tenant3, tenant5;   // what March books on tenants 3 and 5 after the step, before the late booking
+};
+
+class JournalPersonEntryKilled : public ::testing::TestWithParam<LateCase> {};
+
+} // namespace
+
+// Another copy's booking on tenant 3 had written its journal entry and moves the tenant's
+// account only after the window's copy was killed inside its person entry, before the
+// repair: the account's figure then no longer stands where the killed entry left it, and
+// still the repair books the entry's step, once, beside the other booking's.
+TEST_P(JournalPersonEntryKilled, TheStepIsBookedOnceThoughAnotherBookingMovedTheAccountMeanwhile)
+{
+    const LateCase c = GetParam();
+    JournalBooks b;   // booking month March
+    // The other booking's entry, the 10th of March, posted before the window's step.
+    FIBU_F::KplFile("load", 1, Year);
+    setEntry(3, 10, 40.0, FIBU_U::FbkKonto("VRRM"), FIBU_U::FbkKonto("BANK"), 0, 'M', Tenant, Year,
+             QStringLiteral("Nebenkosten"));
+    b.marchCount += FIBU_U::JrnPostRec(1);
+    FIBU_F::KplFile("clear", 0, 0);
+    addTenantEntries(b);
+    bookscheck::expectPersonAgrees('M', Tenant, 3);
+    // The other booking's move of the tenant's account is still to come.
+    const rt::PackedDate march10(Year, 3, 10);
+    ADR_F::AdrHead.Grp = "MTR";
+    ADR_U::AdrSaldoPut(Tenant, march10, QString(), -40.0, 0);
+
+    auto copy = rt::test::spawnHelper("journal-person-and-stop", b.dir, QStringList{c.op, QString::number(c.write)});
+    ASSERT_TRUE(copy->ready());
+    copy->kill();
+    // The other copy's booking moves the account now, as its booking goes on after its
+    // journal entry: under the account's lock, without the year's posting mark.
+    ADR_F::AdrHead.Grp = "MTR";
+    ADR_U::AdrSaldoPut(Tenant, march10, QString(), 40.0, 0);
+
+    reopenRepaired(b);
+    EXPECT_NEAR(bookscheck::personRecount('M', Tenant, 3), c.tenant3 + 40.0, 1e-6);
+    EXPECT_NEAR(bookscheck::personRecount('M', 5, 3), c.tenant5, 1e-6);
+    bookscheck::expectPersonAgrees('M', Tenant, 3);
+    bookscheck::expectPersonAgrees('M', 5, 3);
+    expectBooksAgree(FIBU_F::KplMax);
+}
+
+// The writes of "new": note 0, entry 1, header 2, the step's mark named 3, the step noted
+// 4, tenant 3's account 5; of "change" (the entry before the last): note 0, the last two
+// entries 1 and 2, header 3, the marks of the steps named 4 and 5, then tenant 3's step
+// noted 6 and booked 7, tenant 5's noted 8 and booked 9.
+INSTANTIATE_TEST_SUITE_P(Entries, JournalPersonEntryKilled,
+                         ::testing::Values(LateCase{"NewEntryBeforeItsStep", "new", 2, 530.0, 0.0},
+                                           LateCase{"NewEntryWithItsStepsMarkMade", "new", 3, 530.0, 0.0},
+                                           LateCase{"NewEntryWithItsStepNoted", "new", 4, 530.0, 0.0},
+                                           LateCase{"NewEntryAfterItsStep", "new", 5, 530.0, 0.0},
+                                           LateCase{"ChangedEntryBeforeItsSteps", "change", 3, -120.0, 300.0},
+                                           LateCase{"ChangedEntryWithOneMarkMade", "change", 4, -120.0, 300.0},
+                                           LateCase{"ChangedEntryBetweenItsSteps", "change", 7, -120.0, 300.0}),
+                         [](const ::testing::TestParamInfo<LateCase>& i) { return std::string(i.param.name); });
