@@ -579,13 +579,21 @@ struct Copy {
     }
 
     // Chooses the window's entry with the text as a user scrolls to it; false when the
-    // window does not list it.
+    // window does not list it. The window reads each row from the file as it is scrolled
+    // to, without a lock: another copy's sort or removal in the month may carry the entry
+    // past the rows scrolled meanwhile, and the user who missed it scrolls again.
     static bool chooseEntry(FBJOURNL* w, const QString& text)
     {
-        for (int i = w->vscListe->minimum(); i <= w->vscListe->maximum(); ++i) {
-            w->vscListe->setValue(i);
-            if (w->txtData[2]->text().trimmed() == text) return true;
-        }
+        for (int pass = 0; pass < 3; ++pass)
+            for (int i = w->vscListe->minimum(); i <= w->vscListe->maximum(); ++i) {
+                w->vscListe->setValue(i);
+                if (w->txtData[2]->text().trimmed() != text) continue;
+                if (pass > 0) {
+                    std::printf("WINDOW FOUND %s on pass %d\n", qPrintable(text), pass + 1);
+                    std::fflush(stdout);
+                }
+                return true;
+            }
         return false;
     }
 
