@@ -231,6 +231,8 @@ int ZbStorno(int mdt, int n, BookingMark* mark)
         RbFile("put", mdt, y, idx);
         if (mark != nullptr && OnBookingWritten) OnBookingWritten(SzStepReceipt);
         finished(SzStepReceipt);
+        // The header's lock is held since the start (locks.rb(0) above): no other copy can
+        // hold it now, so the move reaches the header without a box.
         HeaderMove(mark, nullptr, SzStepHeader, g, mdt, y, dn, pay.Betrag);
         finished(SzStepHeader);
     }
