@@ -53,14 +53,28 @@ inline void paymentPrepared(int n, const rt::PackedDate& date)
 
 // Cancels receipt n (kind "SR") or payment n (kind "SZ") as the lists do; the
 // cancellation's result.
+// The cancellation of the receipt or payment a list showed at row n (the record as the
+// list read it), as the list gives it: the cancellation finds the record again by who it is.
+inline int cancelAsTheListsDo(const RBX_F::RbRecord& shown, int n)
+{
+    RBX_F::Rb = shown;
+    return RbLists::RbCancel(1, n);
+}
+
+inline int cancelAsTheListsDo(const RBX_F::ZbRecord& shown, int n)
+{
+    RBX_F::Zb = shown;
+    return RbLists::ZbCancel(1, n);
+}
+
 inline int cancelAsTheListsDo(const QString& kind, int n)
 {
     if (kind == QLatin1String("SR")) {
         RBX_F::RbFile("get", 1, 124, n);
-        return RbLists::RbCancel(1, n);
+        return cancelAsTheListsDo(RBX_F::Rb, n);
     }
     RBX_F::ZbFile("get", 1, 124, n);
-    return RbLists::ZbCancel(1, n);
+    return cancelAsTheListsDo(RBX_F::Zb, n);
 }
 
 } // namespace helpertest

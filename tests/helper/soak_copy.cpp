@@ -308,6 +308,8 @@ struct Copy {
 
     // The place at which the receipt book's list shows a receipt of this copy (0 none):
     // read without a lock, as a list is read; the command given on it comes later.
+    // The place of the receipt numbered nr as a list reads it, the receipt read there left
+    // in RBX_F::Rb; 0 when the book holds none.
     static int receiptPlace(const QString& nr)
     {
         RBX_F::RbHead.Gruppe = "DBT";
@@ -320,11 +322,15 @@ struct Copy {
         return 0;
     }
 
-    static int paymentPlace(const QString& nr)
+    // The place of a payment on the receipt numbered nr as a list reads it, and the
+    // payment read there (shown); 0 when the book holds none.
+    static int paymentPlace(const QString& nr, RBX_F::ZbRecord& shown)
     {
         const int count = paytest::paymentCount("DBT");
-        for (int n = count; n >= 1; --n)
-            if (paytest::payment("DBT", n).BelNr.str().trimmed() == nr) return n;
+        for (int n = count; n >= 1; --n) {
+            shown = paytest::payment("DBT", n);
+            if (shown.BelNr.str().trimmed() == nr) return n;
+        }
         return 0;
     }
 
@@ -401,13 +407,14 @@ struct Copy {
         if (!o) return receipt();
         say("BEGIN", "SR", o->nr);
         helpertest::personBooks("DBT");
+        // The receipt as the list read it: by the time the user gives the command another
+        // copy may have moved another receipt into its place.
         const int n = receiptPlace(o->nr);
+        const RBX_F::RbRecord rb = RBX_F::Rb;
         int rc = 0;
         if (n > 0 && fibuLock()) {
-            rc = helpertest::cancelAsTheListsDo("SR", n);
+            rc = helpertest::cancelAsTheListsDo(rb, n);
         } else if (n > 0) {
-            RBX_F::RbFile("get", 1, Year, n);
-            const RBX_F::RbRecord rb = RBX_F::Rb;
             rc = withoutFibuLock([&] {
                 RBX_F::Rb = rb;
                 return RbLists::RbCancelMarked(1, n, false, [&] { return RbLists::RbJournalDelete(1, rb); });
@@ -423,14 +430,14 @@ struct Copy {
         if (!o) return payment();
         say("BEGIN", "SZ", o->nr);
         helpertest::personBooks("DBT");
-        const int n = paymentPlace(o->nr);
-        const double shown = n > 0 ? RBX_F::Zb.Betrag : 0.0;
+        // The payment as the list read it (see cancelReceipt).
+        RBX_F::ZbRecord zb;
+        const int n = paymentPlace(o->nr, zb);
+        const double shown = n > 0 ? zb.Betrag : 0.0;
         int rc = 0;
         if (n > 0 && fibuLock()) {
-            rc = helpertest::cancelAsTheListsDo("SZ", n);
+            rc = helpertest::cancelAsTheListsDo(zb, n);
         } else if (n > 0) {
-            RBX_F::ZbFile("get", 1, Year, n);
-            const RBX_F::ZbRecord zb = RBX_F::Zb;
             rc = withoutFibuLock([&] {
                 RBX_F::Zb = zb;
                 const int entry = FIBU_U::JrnFindPayment(1, zb);
