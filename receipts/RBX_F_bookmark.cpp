@@ -49,6 +49,13 @@ namespace {
 
 QString num(int v, int width) { return QString::number(v).rightJustified(width, QChar('0')); }
 
+// The file-name pattern of the booking marks of kind (two letters, "??" any), group ("*"
+// any), client company and year.
+QString markPattern(const QString& kind, const QString& group, int mdt, int year)
+{
+    return kind + "MK" + group + num(((year % 100) + 100) % 100, 2) + "_*." + num(mdt % 1000, 3);
+}
+
 QString markDir(int mdt, int year)
 {
     const QString dir = QV_FIL::FibuYearDir(mdt, year);
@@ -571,7 +578,7 @@ bool finishLeftNotes(const QString& g, int mdt, int year, qint64 subject, const 
 {
     const QString dir = markDir(mdt, year);
     if (dir.isEmpty() || g.isEmpty()) return true;
-    const QString pattern = "??MK" + g + num(((year % 100) + 100) % 100, 2) + "_*." + num(mdt % 1000, 3);
+    const QString pattern = markPattern(QStringLiteral("??"), g, mdt, year);
     for (const QString& name : QDir(dir).entryList({pattern}, QDir::Files)) {
         const QString path = QDir(dir).filePath(name);
         if (path == own) continue;
@@ -824,7 +831,7 @@ std::set<qint64> journalPersonMarksLeft(int mdt, int jahr, quint64 move)
     std::set<qint64> left;
     const QString dir = markDir(mdt, jahr);
     if (dir.isEmpty()) return left;
-    const QString pattern = "JPMK*" + num(((jahr % 100) + 100) % 100, 2) + "_*." + num(mdt % 1000, 3);
+    const QString pattern = markPattern(QStringLiteral("JP"), QStringLiteral("*"), mdt, jahr);
     for (const QString& name : QDir(dir).entryList({pattern}, QDir::Files)) {
         QFile f(QDir(dir).filePath(name));
         MarkData m;
@@ -882,8 +889,7 @@ int RbRepairBookings(const QString& group, int mdt, int year, bool journalHeld)
     const QString dir = markDir(mdt, year);
     if (dir.isEmpty()) return 0;
     const QString g = group.trimmed();
-    const QString pattern = "??MK" + (g.isEmpty() ? QStringLiteral("*") : g) + num(((year % 100) + 100) % 100, 2) + "_*."
-        + num(mdt % 1000, 3);
+    const QString pattern = markPattern(QStringLiteral("??"), g.isEmpty() ? QStringLiteral("*") : g, mdt, year);
     // Held books are looked at again: what this run cannot finish holds them anew.
     for (auto it = heldBooks.begin(); it != heldBooks.end();) {
         const auto& [hg, hm, hy] = it->first;
