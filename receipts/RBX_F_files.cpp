@@ -1031,7 +1031,8 @@ int unlockRec(K& k, int mdt, int year, int n)
     return 1;
 }
 
-// A lock for the time of one command; taken tells whether it was not held before.
+// A lock for the time of one command, or from the "lock" command to its "unlock"; taken
+// tells whether it was not held before.
 template <class K>
 int take(K& k, int mdt, int year, int n, bool& taken, bool quiet)
 {
@@ -1338,7 +1339,12 @@ int command(K& k, const QString& cmd, int mdt, int year, int n)
     if (cmd == "newdat") return newdat(k, mdt, year);
     if (cmd == "deldat") return k.prefix[0] == 'O' ? 1 : deldat(k, mdt, year, n);   // open counts: none
     if (cmd == "kill") return kill(k, mdt, year);
-    if (cmd == "lock") return lockRec(k, mdt, year, n);
+    if (cmd == "lock") {
+        // The header or the whole book is taken as each command here takes it, and held
+        // until "unlock": a move or a header note an ended copy left is finished first.
+        bool taken = false;
+        return n <= 0 ? take(k, mdt, year, n, taken) : lockRec(k, mdt, year, n);
+    }
     if (cmd == "unlock") return unlockRec(k, mdt, year, n);
     return rt::UnknownCommand(k.isRb() ? "RBX_F::RbFile" : k.prefix[0] == 'Z' ? "RBX_F::ZbFile" : "RBX_F::OpFile",
                               cmd, 1);
