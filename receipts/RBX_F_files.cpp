@@ -1075,6 +1075,9 @@ bool headerNotesFinished(K& k, int mdt, int year)
         return true;
     } else {
         if (!k.isRb()) return true;
+        // A book held back for a repair that could not finish opens for that repair
+        // alone: its notes stay for it, as no command here reads or writes the header.
+        if (!RbBooksHeldBack(k.head.Gruppe.str(), mdt, year).isEmpty()) return true;
         const RbHeadRecord kept = RbHead;
         const bool done = RbHeadNotesFinished(mdt, year, [mdt, year](int dn, double db) { headAdd(mdt, year, 0, dn, db); });
         RbHead = kept;
