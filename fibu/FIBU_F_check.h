@@ -32,6 +32,8 @@ extern void (*SettlePause)(int us);
 // Called with the file's path after each read of a month journal that is checked
 // without a lock; empty unless a test holds a reader there.
 inline void (*OnMonthRead)(const QString& path) = nullptr;
+// The same after each read of a balance file that is checked without a lock.
+inline void (*OnBalancesRead)(const QString& path) = nullptr;
 
 // The whole file at path ("" for a missing or empty one) and its check by kind.
 enum class Kind { Journal, Chart, Balances, CostCentres };

@@ -46,7 +46,12 @@ int sldCheck(int mdt, int jahr)
     // Read without a lock: another copy may be posting into the year meanwhile.
     QByteArray bytes;
     const QString reason = check::settled(
-        bytes, [] { return QV_STD::FileGetWhole(sld.nr, qint64(SldRecNo(KplMax, SldPeriods - 1)) * SldRecLen); },
+        bytes,
+        [] {
+            QByteArray b = QV_STD::FileGetWhole(sld.nr, qint64(SldRecNo(KplMax, SldPeriods - 1)) * SldRecLen);
+            if (check::OnBalancesRead) check::OnBalancesRead(sld.path);
+            return b;
+        },
         [&](const QByteArray& b) {
             const qint64 len = b.size();
             QString why = len > 0 ? check::balances(b) : QString();
