@@ -76,10 +76,14 @@ bool FBJOURNL::MonthMark()
         ListRefresh();
         shownAgain_ = true;
         // After an entry the window has just written, as it goes on to the next new one,
-        // what the user typed is in the journal: repeating it would book it twice.
-        rt::MsgBox(QStringLiteral("Der Buchungsmonat wurde inzwischen an einem anderen Arbeitsplatz gebucht.\r\n")
-                       + (entrySaved_ ? QStringLiteral("Ihre Buchung wurde gespeichert. Das Journal wird so gezeigt, wie es jetzt ist.")
-                                      : QStringLiteral("Das Journal wird so gezeigt, wie es jetzt ist. Bitte wiederholen Sie die Eingabe.")),
+        // what the user typed is in the journal: repeating it would book it twice. A new
+        // entry left empty is gone with its place: there is nothing to repeat.
+        QString what = QStringLiteral("Das Journal wird so gezeigt, wie es jetzt ist. Bitte wiederholen Sie die Eingabe.");
+        if (again_ == Again::Saved)
+            what = QStringLiteral("Ihre Buchung wurde gespeichert. Das Journal wird so gezeigt, wie es jetzt ist.");
+        else if (again_ == Again::Left)
+            what = QStringLiteral("Das Journal wird so gezeigt, wie es jetzt ist.");
+        rt::MsgBox(QStringLiteral("Der Buchungsmonat wurde inzwischen an einem anderen Arbeitsplatz gebucht.\r\n") + what,
                    rt::OkOnly | rt::Information, QStringLiteral("Journal"));
         return false;
     }
@@ -88,8 +92,9 @@ bool FBJOURNL::MonthMark()
     // may be another copy's by now.
     if (!taken)
         rt::MsgBox(QStringLiteral("Der Buchungsmonat kann gerade nicht gebucht werden.\r\n")
-                       + (entrySaved_ ? QStringLiteral("Ihre Buchung wurde gespeichert, eine neue wurde nicht begonnen.")
-                                      : QStringLiteral("Die Buchung wurde nicht gespeichert.")),
+                       + (again_ == Again::Saved
+                              ? QStringLiteral("Ihre Buchung wurde gespeichert, eine neue wurde nicht begonnen.")
+                              : QStringLiteral("Die Buchung wurde nicht gespeichert.")),
                    rt::OkOnly | rt::Exclamation, QStringLiteral("Journal"));
     return taken;
 }

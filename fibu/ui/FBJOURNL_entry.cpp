@@ -500,7 +500,11 @@ void FBJOURNL::EntryEdit(const QString& step)
     ListRefresh();
     if (EditMode == 9 && ContEntry != 0) {
         ContEntry = 0;
+        // The new entry left empty goes; a month shown again meanwhile takes its place
+        // out with it.
+        again_ = Again::Left;
         EntryDelete();
+        again_ = Again::Repeat;
         EditMode = 0;
     }
     // The write's movement and counts are saved, and the mark goes.
@@ -518,9 +522,9 @@ void FBJOURNL::EntryEdit(const QString& step)
         QApplication::processEvents();
         // The next new entry takes the mark anew: a month another copy changed since this
         // write is shown again then, and the entry just written is said to be saved.
-        entrySaved_ = saved;
+        again_ = saved ? Again::Saved : Again::Repeat;
         if (state_ == JState::List) EntryNew();
-        entrySaved_ = false;
+        again_ = Again::Repeat;
     }
 }
 
@@ -629,7 +633,7 @@ void FBJOURNL::EntryNew()
         EditMode = 0;
         ContEntry = 0;
         vscListe->show();
-        refusedTell(entrySaved_);
+        refusedTell(again_ == Again::Saved);
         return ListFocus();
     }
     ownPlace_ = true;

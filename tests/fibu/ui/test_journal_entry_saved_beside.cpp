@@ -42,6 +42,24 @@ int typedCount(const QList<QByteArray>& entries)
     return n;
 }
 
+// The window opened on March, a new entry begun and typed, not yet finished.
+FBJOURNL* typedIntoNewEntry(JournalBooks& b)
+{
+    FBJOURNL* w = b.open();
+    if (w->State() != JState::List) return w;
+    w->CmdExec(2, 1);
+    fill(w, "02.03.26", Typed, "119,00", "4530", "1200");
+    return w;
+}
+
+// The window closed, its month saved: the balances are those of every entry.
+void closedBooksAgree(FBJOURNL* w)
+{
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    expectBooksAgree(FIBU_F::KplMax);
+}
+
 } // namespace
 
 TEST_P(JournalEntrySavedBeside, TheEntryWrittenIsToldSavedAndStandsOnce)
@@ -50,11 +68,8 @@ TEST_P(JournalEntrySavedBeside, TheEntryWrittenIsToldSavedAndStandsOnce)
     const QString other = QString::fromLatin1(c.other);
     JournalBooks b;
     const QString journal = b.year(1, Year, FIBU_F::JrnFileName(1, Year, 3));
-    FBJOURNL* w = b.open();
-    ASSERT_EQ(w->State(), JState::List);
-    w->CmdExec(2, 1);
+    FBJOURNL* w = typedIntoNewEntry(b);
     ASSERT_EQ(w->State(), JState::Entry);
-    fill(w, "02.03.26", Typed, "119,00", "4530", "1200");
 
     // The other copy acts when the window lets its month go to take the mark for the next
     // entry, once the typed entry is in the file: the window holds no mark then.
@@ -112,9 +127,7 @@ TEST_P(JournalEntrySavedBeside, TheEntryWrittenIsToldSavedAndStandsOnce)
     EXPECT_TRUE(monthEntries(journal) == theirs) << "the other copy's entries and the typed one, nothing else";
     expectListIsFile(w, 3);
 
-    w->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    expectBooksAgree(FIBU_F::KplMax);
+    closedBooksAgree(w);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -128,3 +141,73 @@ INSTANTIATE_TEST_SUITE_P(
                   {"FPOST26.001", "kann gerade nicht gebucht werden.\r\nIhre Buchung wurde gespeichert"}},
         SavedCase{"EntriesAppended", "post", {}}),
     [](const ::testing::TestParamInfo<SavedCase>& i) { return std::string(i.param.name); });
+
+namespace {
+
+struct LeftCase {
+    const char* name;
+    // What another copy did to the month while the next new entry stood open and empty:
+    // "remove" took entry 3 out; "killed" ended inside that removal, which the window's
+    // next mark repairs (and takes the empty place out as one left behind).
+    const char* other;
+    std::vector<const char*> boxes;
+};
+
+class JournalEntryLeftBeside : public ::testing::TestWithParam<LeftCase> {};
+
+} // namespace
+
+// The user finished an entry, the next new one opened, and the user leaves it empty
+// ("Abbruch") after another copy changed the month. The month is shown again and the
+// empty place is gone: there is nothing to type again, and the window does not ask for it.
+TEST_P(JournalEntryLeftBeside, TheMonthShownAgainAsksNothingToBeTypedAgain)
+{
+    const LeftCase c = GetParam();
+    const QString other = QString::fromLatin1(c.other);
+    JournalBooks b;
+    const QString journal = b.year(1, Year, FIBU_F::JrnFileName(1, Year, 3));
+    FBJOURNL* w = typedIntoNewEntry(b);
+    ASSERT_EQ(w->State(), JState::Entry);
+    w->cmdKeys[1]->click();   // "Ok": written, the next new entry opens at the end
+    ASSERT_EQ(w->State(), JState::Entry);
+    const QList<QByteArray> before = monthEntries(journal);
+    ASSERT_EQ(typedCount(before), 1);
+
+    // The other copy acts when the window lets its month go to take the mark for the
+    // cancel, the empty place still in the file.
+    std::unique_ptr<rt::test::Helper> copy;
+    FIBU_F::OnMonthClosing = [&] {
+        if (copy) return;
+        copy = rt::test::spawnHelper("entry-remove-and-stop", b.dir, QStringList{"3", "3", other == "remove" ? "99" : "2"});
+        ASSERT_TRUE(copy->ready());
+        if (other == "killed") copy->kill();
+    };
+    {
+        rt::test::MsgScript boxes;
+        for (const char* box : c.boxes) boxes.add({QString::fromUtf8(box)});
+        w->cmdKeys[0]->click();   // "Abbruch"
+        FIBU_F::OnMonthClosing = nullptr;
+        ASSERT_TRUE(copy) << "the other copy acted while the empty entry stood open";
+        for (const rt::DialogRequest& r : boxes.seen())
+            EXPECT_FALSE(r.text.contains("wiederholen")) << "nothing is to be typed again: " << qPrintable(r.text);
+    }
+    copy.reset();
+
+    // Entry 3 out, the empty place gone, the typed entry once.
+    QList<QByteArray> expected = before;
+    expected.removeAt(2);
+    expected.removeLast();
+    EXPECT_EQ(w->State(), JState::List);
+    EXPECT_TRUE(monthEntries(journal) == expected);
+    expectListIsFile(w, 3);
+
+    closedBooksAgree(w);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EmptyEntryLeft, JournalEntryLeftBeside,
+    ::testing::Values(
+        LeftCase{"AnEntryTakenOut", "remove", {"inzwischen an einem anderen Arbeitsplatz gebucht.\r\nDas Journal wird so gezeigt"}},
+        LeftCase{"ARemovalCutAndRepaired", "killed",
+                 {"Leere Buchungen wurden entfernt", "inzwischen an einem anderen Arbeitsplatz gebucht.\r\nDas Journal wird so gezeigt"}}),
+    [](const ::testing::TestParamInfo<LeftCase>& i) { return std::string(i.param.name); });
