@@ -315,6 +315,11 @@ private:
     std::unique_ptr<FIBU_F::PostMark> monthMark_;
     QByteArray shown_;   // the month's count and entries as the window last read them
     bool shownAgain_ = false;   // the last MonthMark showed the month again
+    // What a month shown again says of the command the user gave: not carried out, to be
+    // given again; the entry the user finished was saved and the window went on to the
+    // next new one, which was not begun; the new entry the user left empty is gone.
+    enum class Again { Repeat, Saved, Left };
+    Again again_ = Again::Repeat;
     // The empty place of a new or inserted entry that the window wrote and the user has
     // not filled yet.
     bool ownPlace_ = false;

@@ -75,8 +75,15 @@ bool FBJOURNL::MonthMark()
         vscListe->setValue(std::clamp(at, 1, std::max(1, int(JrnHead.Anz))));
         ListRefresh();
         shownAgain_ = true;
-        rt::MsgBox(QStringLiteral("Der Buchungsmonat wurde inzwischen an einem anderen Arbeitsplatz gebucht.\r\n"
-                                  "Das Journal wird so gezeigt, wie es jetzt ist. Bitte wiederholen Sie die Eingabe."),
+        // After an entry the window has just written, as it goes on to the next new one,
+        // what the user typed is in the journal: repeating it would book it twice. A new
+        // entry left empty is gone with its place: there is nothing to repeat.
+        QString what = QStringLiteral("Das Journal wird so gezeigt, wie es jetzt ist. Bitte wiederholen Sie die Eingabe.");
+        if (again_ == Again::Saved)
+            what = QStringLiteral("Ihre Buchung wurde gespeichert. Das Journal wird so gezeigt, wie es jetzt ist.");
+        else if (again_ == Again::Left)
+            what = QStringLiteral("Das Journal wird so gezeigt, wie es jetzt ist.");
+        rt::MsgBox(QStringLiteral("Der Buchungsmonat wurde inzwischen an einem anderen Arbeitsplatz gebucht.\r\n") + what,
                    rt::OkOnly | rt::Information, QStringLiteral("Journal"));
         return false;
     }
@@ -84,8 +91,10 @@ bool FBJOURNL::MonthMark()
     // repair could not mend) nothing is written: the place and count the window holds
     // may be another copy's by now.
     if (!taken)
-        rt::MsgBox(QStringLiteral("Der Buchungsmonat kann gerade nicht gebucht werden.\r\n"
-                                  "Die Buchung wurde nicht gespeichert."),
+        rt::MsgBox(QStringLiteral("Der Buchungsmonat kann gerade nicht gebucht werden.\r\n")
+                       + (again_ == Again::Saved
+                              ? QStringLiteral("Ihre Buchung wurde gespeichert, eine neue wurde nicht begonnen.")
+                              : QStringLiteral("Die Buchung wurde nicht gespeichert.")),
                    rt::OkOnly | rt::Exclamation, QStringLiteral("Journal"));
     return taken;
 }

@@ -52,11 +52,13 @@ int entryPut(int n, const JrnRecord& e)
     return JrnFile("put", MDT_F::MdtNr, FbJahr, FbMonat, n);
 }
 
-// A write the journal refused is told; nothing is shown as entered.
-void refusedTell()
+// A write the journal refused is told; nothing is shown as entered. lastSaved: the
+// refused write is the next new entry's place, after the entry before it was saved.
+void refusedTell(bool lastSaved = false)
 {
-    rt::MsgBox(QStringLiteral("Die Buchung konnte nicht in das Journal geschrieben werden.\r\n"
-                              "Die Buchung wurde nicht gespeichert."),
+    rt::MsgBox(QStringLiteral("Die Buchung konnte nicht in das Journal geschrieben werden.\r\n")
+                   + (lastSaved ? QStringLiteral("Ihre Buchung davor wurde gespeichert, eine neue wurde nicht begonnen.")
+                                : QStringLiteral("Die Buchung wurde nicht gespeichert.")),
                rt::OkOnly | rt::Exclamation, QStringLiteral("Journal"));
 }
 
@@ -434,6 +436,7 @@ void FBJOURNL::EntryEdit(const QString& step)
     if (step != "exit") return;
 
     JrnRecord& e = JrnEntry[2];
+    bool saved = false;
     if (JrnHead.Chg != 0) {
         rt::HourGlass wait;
         // The amount is checked before anything is booked, and only a payment that the
@@ -483,6 +486,7 @@ void FBJOURNL::EntryEdit(const QString& step)
         JrnEntry[3] = e;
         JrnHead.Chg = 0;
         ownPlace_ = false;
+        saved = true;
     } else {
         e = JrnEntry[3];
     }
@@ -496,7 +500,11 @@ void FBJOURNL::EntryEdit(const QString& step)
     ListRefresh();
     if (EditMode == 9 && ContEntry != 0) {
         ContEntry = 0;
+        // The new entry left empty goes; a month shown again meanwhile takes its place
+        // out with it.
+        again_ = Again::Left;
         EntryDelete();
+        again_ = Again::Repeat;
         EditMode = 0;
     }
     // The write's movement and counts are saved, and the mark goes.
@@ -512,7 +520,11 @@ void FBJOURNL::EntryEdit(const QString& step)
     CheckRunning = 0;
     if (ContEntry != 0) {
         QApplication::processEvents();
+        // The next new entry takes the mark anew: a month another copy changed since this
+        // write is shown again then, and the entry just written is said to be saved.
+        again_ = saved ? Again::Saved : Again::Repeat;
         if (state_ == JState::List) EntryNew();
+        again_ = Again::Repeat;
     }
 }
 
@@ -621,7 +633,7 @@ void FBJOURNL::EntryNew()
         EditMode = 0;
         ContEntry = 0;
         vscListe->show();
-        refusedTell();
+        refusedTell(again_ == Again::Saved);
         return ListFocus();
     }
     ownPlace_ = true;
