@@ -220,6 +220,7 @@ void report(Kind kind, const QString& path, const QString& reason)
     const QString key = fi.absoluteFilePath() + "|" + QString::number(fi.size()) + "|"
         + QString::number(fi.lastModified().toMSecsSinceEpoch());
     if (!reported().insert(key).second) return;
+    if (OnReport) OnReport(kind, path, reason);
     const QString line = text(kind) + rt::slashes(path);
     if (QV_STD::ErrLogOn == -1)
         QV_STD::ErrLog("add", line + " (" + reason + ")");

@@ -45,6 +45,10 @@ bool damagedOnDisk(Kind kind, const QString& path, int mdt = -1, int jahr = -1, 
 // and stays as it is. The same file in the same state is reported once while a Fibu
 // lock is held, and once between two changes of the lock when none is.
 void report(Kind kind, const QString& path, const QString& reason);
+// Called with the file's path and the reason of each report as it is made; empty unless
+// a test or a soak's reader wants to know which check the file failed (the box names
+// only the file).
+inline void (*OnReport)(Kind kind, const QString& path, const QString& reason) = nullptr;
 // Forgets which files were reported (the Fibu lock was taken or given back).
 void forgetReports();
 

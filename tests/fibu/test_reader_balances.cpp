@@ -6,6 +6,7 @@
 #include "ExportTestSupport.h"
 
 #include "File.h"
+#include "FIBU_F_check.h"
 #include "FileWriteHook.h"
 
 #include <QFileInfo>
@@ -132,4 +133,21 @@ TEST(ReaderBalances, ABalanceFileCutBeforeACountedAccountIsReported)
     EXPECT_TRUE(answer.startsWith("1|Saldendatei beschädigt: ")) << answer.toStdString();
     EXPECT_TRUE(answer.contains(FIBU_F::SldFileName(1, Year), Qt::CaseInsensitive)) << answer.toStdString();
     EXPECT_EQ(rt::test::readFile(sld), whole.left(keep)) << "the reader wrote nothing";
+
+    // The report names the check the file failed to whoever listens for it (the soak's
+    // readers print it beside the box).
+    static QString told;
+    told.clear();
+    FIBU_F::check::OnReport = [](FIBU_F::check::Kind kind, const QString& path, const QString& reason) {
+        if (kind == FIBU_F::check::Kind::Balances) told = reason + "|" + path;
+    };
+    FIBU_F::check::forgetReports();
+    {
+        rt::test::MsgScript boxes{{"Saldendatei beschädigt: "}};
+        FIBU_F::SldFile("open", 1, Year, 0, 0);
+        FIBU_F::SldFile("close", 1, Year, 0, 0);
+    }
+    FIBU_F::check::OnReport = nullptr;
+    EXPECT_TRUE(told.startsWith(QStringLiteral("gekürzt|")) && told.endsWith(FIBU_F::SldFileName(1, Year), Qt::CaseInsensitive))
+        << told.toStdString();
 }

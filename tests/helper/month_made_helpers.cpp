@@ -6,6 +6,7 @@
 #include "FBABRBTR_data.h"
 #include "FBKONTO_sheet.h"
 #include "FIBU_F.h"
+#include "FIBU_F_check.h"
 #include "FIBU_U.h"
 #include "FIBU_U_export.h"
 #include "FileWhole.h"
@@ -117,13 +118,18 @@ ZEPH_HELPER("month-header-held", monthHeaderHeld)
 // the tenant 1's person account, the settlement's account sums and the journal export,
 // each over the year the file "round-year" in the data folder names, FIRST..LAST (its
 // month "round-month" for the export), until the file "readers-stop" is there. The next line is
-// answered with the rounds read and the boxes shown, joined by "|".
+// answered with the rounds read and the boxes shown, joined by "|"; before the box of a
+// damaged file stands the check it failed.
 ZEPH_HELPER("month-readers", monthReaders)
 {
     const int mdt = ctx.args.value(0).toInt(), first = ctx.args.value(1).toInt(), last = ctx.args.value(2).toInt();
     start(mdt);
     const QDir data(rt::dataDirOverride());
     auto number = [&](const QString& file) { return rt::test::readAll(data.filePath(file)).trimmed().toInt(); };
+    // The box of a damaged file names only the file: the check it failed goes beside it.
+    FIBU_F::check::OnReport = [](FIBU_F::check::Kind, const QString& path, const QString& reason) {
+        boxes() << QStringLiteral("check failed: ") + reason + QStringLiteral(" (") + path + QStringLiteral(")");
+    };
     ctx.ready();
     QString line;
     if (!ctx.readLine(line)) return 3;
