@@ -494,6 +494,34 @@ bool booksOpen(const BookingMarkData& m, const QString& what)
     return false;
 }
 
+// The header lock of one of the group's books, held while a repair judges what a
+// cancellation left in that book and acts on it. A copy that ended in the middle of its
+// removal leaves the move of records noted beside the book; a plain read leaves that move
+// to the copy holding the header and may read the book as it stood before it. Whoever
+// holds the header finishes the left move at its next read: under this lock the repair
+// finds the record where the move left it, and no other move shifts it meanwhile. Taken
+// after the year's posting mark and let go before the journal is touched (QV_FIL.h).
+class HeaderHeld {
+public:
+    using Book = int (*)(const QString&, int, int, int);
+    HeaderHeld(Book book, int mdt, int year)
+        : book_(book), mdt_(mdt), year_(year), held_(book(QStringLiteral("lock"), mdt, year, 0) == 1)
+    {
+    }
+    ~HeaderHeld()
+    {
+        if (held_) book_(QStringLiteral("unlock"), mdt_, year_, 0);
+    }
+    HeaderHeld(const HeaderHeld&) = delete;
+    HeaderHeld& operator=(const HeaderHeld&) = delete;
+    bool ok() const { return held_; }
+
+private:
+    Book book_;
+    int mdt_, year_;
+    bool held_;
+};
+
 // Finishes the cancellation of a receipt that left its book; one that is still there
 // was not begun and stays.
 int repairReceiptCancel(const BookingMarkData& m, BookingMark* progress)
@@ -505,9 +533,12 @@ int repairReceiptCancel(const BookingMarkData& m, BookingMark* progress)
     if (m.step < SrStepRemoved) {
         // A mark without a place was cut before the removal began: the receipt stays. So
         // does one still in its book, found by who it is under its lock wherever other
-        // copies' removals and close-ups have moved it since the mark named its place.
+        // copies' removals and close-ups have moved it since the mark named its place,
+        // and once the removal's own move, if it was noted, is finished.
         bool there = n < 1;
         if (!there) {
+            const HeaderHeld head(RbFile, mdt, year);
+            if (!head.ok()) return -1;
             const int at = RbLockKept(mdt, year, rb, n);
             if (at < 0) return -1;
             if (at > 0) RbFile("unlock", mdt, year, at);
@@ -580,9 +611,13 @@ int repairPaymentCancel(const BookingMarkData& m, BookingMark* progress)
             if (at(i)) found = i;
         return found;
     };
-    if (m.step < SzStepMarked && markedAt() == 0) {
-        RepairTell(what + QStringLiteral(" wurde zurückgenommen: die Zahlung bleibt gebucht."));
-        return 1;
+    if (m.step < SzStepMarked) {
+        const HeaderHeld head(ZbFile, mdt, year);
+        if (!head.ok()) return -1;
+        if (markedAt() == 0) {
+            RepairTell(what + QStringLiteral(" wurde zurückgenommen: die Zahlung bleibt gebucht."));
+            return 1;
+        }
     }
     if (m.step < SzStepMarked) progress->step(n, SzStepMarked);
     // The receipt's paid amount, once: it still holds the amount it had before.
@@ -622,6 +657,10 @@ int repairPaymentCancel(const BookingMarkData& m, BookingMark* progress)
     }
     // The marked payment leaves its book, wherever it stands now.
     if (m.step < SzStepRemoved) {
+        // Its place is judged and removed under the header: the removal's own move, left
+        // noted, is finished first and not taken for a payment still to remove.
+        const HeaderHeld head(ZbFile, mdt, year);
+        if (!head.ok()) return -1;
         const int found = markedAt();
         if (found > 0) {
             Zb = marked;
