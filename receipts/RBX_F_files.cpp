@@ -1633,9 +1633,10 @@ bool sameAs(const K&, const R& a, const R& b)
 // The place of record who in the book as it stands now: the whole book is compared, so
 // that a record is found only when no other answers to who as well (ambiguous then, and
 // none chosen). NotThere when the book holds none; Damaged or Held when it could not be
-// read. The record buffer holds the record found.
+// read. The record buffer holds the record found. noted (above 0): a repair's own note
+// names that place, which decides between records alike when it holds one of them.
 template <class K, class R>
-QV_STD::Placed placeOf(K& k, int mdt, int year, const R& who)
+QV_STD::Placed placeOf(K& k, int mdt, int year, const R& who, int noted = 0)
 {
     using QV_STD::Read;
     if (get(k, mdt, year, 0) != 1) return {refusal};
@@ -1654,6 +1655,7 @@ QV_STD::Placed placeOf(K& k, int mdt, int year, const R& who)
     static const int nrAt = rt::fieldOffset<R>("BelNr"), dateAt = rt::fieldOffset<R>("BelDatum");
     const QByteArray w = rt::encodeRecord(who);
     int found = 0, matches = 0;
+    bool atNoted = false;
     const char* p = all.constData();
     for (int i = 1; i <= count; ++i, p += K::recLen) {
         if (std::memcmp(p + nrAt, w.constData() + nrAt, 10) != 0 || std::memcmp(p + dateAt, w.constData() + dateAt, 3) != 0)
@@ -1664,9 +1666,11 @@ QV_STD::Placed placeOf(K& k, int mdt, int year, const R& who)
         if (!sameAs(k, r, who)) continue;
         found = i;
         ++matches;
+        if (i == noted) atNoted = true;
     }
     if (matches == 0) return {Read::NotThere};
-    if (matches > 1) return {Read::Found, 0, true};
+    if (matches > 1 && atNoted) found = noted;
+    else if (matches > 1) return {Read::Found, 0, true};
     if (get(k, mdt, year, found) != 1) return {refusal};
     return {Read::Found, found};
 }
@@ -1714,8 +1718,9 @@ QV_STD::Read finishNoted(K& k, int mdt, int year)
     return r;
 }
 
+// noted: the hint is the place a repair's own note names (placeOf).
 template <class K, class R>
-QV_STD::Placed lockKept(K& k, int mdt, int year, const R& who, int hint)
+QV_STD::Placed lockKept(K& k, int mdt, int year, const R& who, int hint, bool noted = false)
 {
     using QV_STD::Read;
     const auto head = k.head;
@@ -1733,11 +1738,10 @@ QV_STD::Placed lockKept(K& k, int mdt, int year, const R& who, int hint)
     }
     // The place a caller kept tells nothing once the whole book is compared: the receipt is
     // looked for first and locked where it stands.
-    (void)hint;
     int n = 0;
     for (;;) {
         if (n < 1) {
-            const QV_STD::Placed at = placeOf(k, mdt, year, who);
+            const QV_STD::Placed at = placeOf(k, mdt, year, who, noted ? hint : 0);
             if (!at.found()) return end(at);
             n = at.place;
         }
@@ -1754,7 +1758,7 @@ QV_STD::Placed lockKept(K& k, int mdt, int year, const R& who, int hint)
         }
         // Under the lock no move shifts the place any more: the receipt is found there,
         // and nowhere else.
-        const QV_STD::Placed at = placeOf(k, mdt, year, who);
+        const QV_STD::Placed at = placeOf(k, mdt, year, who, noted ? hint : 0);
         if (at.found() && at.place == n) return end(at);
         unlockRec(k, mdt, year, n);
         if (!at.found()) return end(at);
@@ -1768,6 +1772,11 @@ QV_STD::Placed lockKept(K& k, int mdt, int year, const R& who, int hint)
 QV_STD::Placed RbFindKept(int mdt, int year, const RbRecord& who, int hint) { return findKept(kRb, mdt, year, who, hint); }
 
 QV_STD::Placed RbLockKept(int mdt, int year, const RbRecord& who, int hint) { return lockKept(kRb, mdt, year, who, hint); }
+
+QV_STD::Placed RbLockNoted(int mdt, int year, const RbRecord& who, int place)
+{
+    return lockKept(kRb, mdt, year, who, place, true);
+}
 
 QV_STD::Placed ZbFindKept(int mdt, int year, const ZbRecord& who, int hint) { return findKept(kZb, mdt, year, who, hint); }
 

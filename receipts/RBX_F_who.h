@@ -16,5 +16,9 @@ inline constexpr double RbAnyGross = __builtin_nan("");
 RbRecord RbWho(const rt::Fixed<10>& nr, const rt::PackedDate& date, int person, double gross = RbAnyGross);
 // The receipt payment z names: its number, date and person.
 RbRecord RbWhoPaid(const ZbRecord& z);
+// As RbLockKept, for a repair that decides from its own note: where receipts alike in
+// all that tells them apart stand in the book, the one at place (where the note's
+// booking put it) is taken when it is one of them.
+QV_STD::Placed RbLockNoted(int mdt, int year, const RbRecord& who, int place);
 
 } // namespace RBX_F
