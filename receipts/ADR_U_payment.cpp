@@ -14,6 +14,7 @@
 #include "FIBU_U.h"
 #include "QV_STD.h"
 #include "RBX_F.h"
+#include "RBX_F_who.h"
 #include "RBX_F_bookmark.h"
 #include "RBX_U.h"
 
@@ -100,9 +101,8 @@ int receiptLocked(int mdt, int year, RbRecord& stored)
     if (ZbFile("lock", mdt, year, 0) != 1) return 0;
     const RbHeadRecord head = RbHead;
     const RbRecord rb = Rb;
-    RbRecord who;
-    who.BelNr = Zb.BelNr;
-    who.BelDatum = Zb.BelDatum;
+    // The receipt as the payment names it: number, date and person.
+    const RbRecord who = RbWhoPaid(Zb);
     const QV_STD::Placed found = RbLockKept(mdt, year, who, Zb.BelIdx);
     const int n = found.found() ? found.place : 0;
     if (n > 0) {
@@ -375,10 +375,7 @@ int repairPayment(const RBX_F::BookingMarkData& m, BookingMark* progress)
             ZbHead.Gruppe = g;
             if (ZbFile("lock", mdt, year, 0) != 1) return -1;
             RbHead.Gruppe = g;
-            RbRecord who;
-            who.BelNr = pay.BelNr;
-            who.BelDatum = pay.BelDatum;
-            const QV_STD::Placed found = RbLockKept(mdt, year, who, n);
+            const QV_STD::Placed found = RbLockKept(mdt, year, before, n);
             const int at = found.found() ? found.place : 0;
             Zb = pay;
             if (at > 0) Zb.BelIdx = qint16(at);
@@ -398,9 +395,8 @@ int repairPayment(const RBX_F::BookingMarkData& m, BookingMark* progress)
     const RbRecord after = paidReceipt(mine, pay, outcome, quint16(m.value(ZbMarkClearStatus)));
     bool gone = false;
     if (m.step < ZbStepHeader) {
-        RbRecord who;
-        who.BelNr = pay.BelNr;
-        who.BelDatum = pay.BelDatum;
+        // The receipt as it stood when the payment began: its person, number, date and gross.
+        const RbRecord& who = before;
         const QV_STD::Placed found = RbLockKept(mdt, year, who, n);
         // Only a book read whole says the receipt left it: a damaged book, a wait given
         // up or two receipts answering to it leave the mark for the next open.

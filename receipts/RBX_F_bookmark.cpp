@@ -14,6 +14,7 @@
 // still to be written.
 #include "RBX_F.h"
 #include "RBX_F_bookmark.h"
+#include "RBX_F_who.h"
 
 #include "ADR_F.h"
 #include "ADR_U.h"
@@ -201,7 +202,7 @@ int repairOne(const MarkData& named, BookingMark* progress)
     // closed up receipts before it since the mark noted its place.
     if (!m.records.isEmpty()) {
         const RbRecord entered = rt::decodeRecord<RbRecord>(m.records[0]);
-        const QV_STD::Placed found = RbLockKept(m.mdt, m.year, entered, m.n);
+        const QV_STD::Placed found = RbLockNoted(m.mdt, m.year, entered, m.n);
         const int at = found.found() ? found.place : 0;
         // Only a book read whole says the receipt left it: a damaged book, a wait given up
         // or two receipts answering to it leave the mark for the next open.
@@ -261,7 +262,7 @@ int repairOne(const MarkData& named, BookingMark* progress)
         int at = -1;
         if (m.records.isEmpty()) {
             if (RbFile("lock", m.mdt, m.year, m.n) == 1) at = m.n;
-        } else if (const QV_STD::Placed p = RbLockKept(m.mdt, m.year, rec, m.n); p.found()) {
+        } else if (const QV_STD::Placed p = RbLockNoted(m.mdt, m.year, rec, m.n); p.found()) {
             at = p.place;
         }
         if (at <= 0) {

@@ -10,6 +10,7 @@
 #include "QV_FIL.h"
 #include "QV_STD.h"
 #include "RBX_F_bookmark.h"
+#include "RBX_F_who.h"
 #include "RBX_U.h"
 
 #include <array>
@@ -632,9 +633,7 @@ int repairPaymentCancel(const BookingMarkData& m, BookingMark* progress)
     if (idx > 0 && m.step < SzStepHeader) {
         // The payment's receipt, found by its number and date under its lock: another
         // copy may have moved it since the mark noted its place.
-        RbRecord who;
-        who.BelNr = pay.BelNr;
-        who.BelDatum = pay.BelDatum;
+        const RbRecord who = RbWhoPaid(pay);
         const QV_STD::Placed found = RbLockKept(mdt, year, who, idx);
         if (!found.found() && !found.notThere()) {
             if (found.ambiguous)
