@@ -235,9 +235,14 @@ int ZbBookPayment(int mdt, quint16 clearStatus)
     }
     // A booking of this book that a copy left unfinished is finished first.
     RbRepairBookings(g, mdt, year);
-    // So is the year's chart, which the journal entry reads and counts in: taken before
-    // the books' locks and held to the entry's end. A chart that cannot be held is left to
-    // the posting, which reads and tells it itself.
+    // A year without receipt book holds no receipt to pay: nothing is taken or made.
+    if (RbFile("exist", mdt, year, 0) != 1) {
+        tellNotInBook(year);
+        return 0;
+    }
+    // The year's chart, which the journal entry reads and counts in, is taken before the
+    // books' locks and held to the entry's end. A chart that cannot be held is left to the
+    // posting, which reads and tells it itself.
     struct ChartHold {
         int mdt, year;
         std::optional<FIBU_F::PostMark>& mark;

@@ -32,7 +32,7 @@ void clientOne()
 // rb-pay-dialog-hold GROUP: opens the receipt window of the group on its last receipt and
 // gives its payment command; once the payment dialog shows, READY comes from there and the
 // dialog stays open, as while a user types, until a line comes: then it is cancelled, and
-// every line after is answered "closed".
+// that line and every one after is answered "closed".
 ZEPH_HELPER("rb-pay-dialog-hold", rbPayDialogHold)
 {
     clientOne();
@@ -58,6 +58,8 @@ ZEPH_HELPER("rb-pay-dialog-hold", rbPayDialogHold)
     watch.start();
     w.cmdKeys[3]->click();   // "&Zahlung"
     if (!shown) return 3;
+    // The line that ended the dialog, and every one after.
+    ctx.reply(QStringLiteral("closed"));
     QString line;
     while (ctx.readLine(line)) ctx.reply(QStringLiteral("closed"));
     w.close();

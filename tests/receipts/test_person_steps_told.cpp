@@ -104,8 +104,8 @@ TEST(PaymentOverADamagedPaymentBook, WritesNothingAndNamesTheFile)
         ASSERT_TRUE(rt::test::writeAll(zbPath, bytes));
         const auto before = filesOf(d);
 
-        paytest::prepare("DBT", 2, rt::PackedDate(Y, 3, 21));
         Boxes told;
+        paytest::prepare("DBT", 2, rt::PackedDate(Y, 3, 21));
         EXPECT_EQ(paytest::bookPayment("DBT"), 0);
         paytest::closeBooks();
         const QString native = QFileInfo(QV_STD::FileNative(zbPath)).absoluteFilePath();
@@ -190,20 +190,20 @@ const ValuesDamage Damages[] = {
 
 const PersonBooking Bookings[] = {
     {"Receipt", [](Customer& d) { return paytest::book("DBT", paytest::receipt("R-4", d.kd, 1000, 190)) == 4 ? 1 : 0; }, 1,
-     "(Beleg \"R-4\", 1.190,00)", 4},
+     "(Beleg \"R-4\", 1.190,00 EUR)", 4},
     {"Payment",
      [](Customer&) {
          paytest::prepare("DBT", 2, rt::PackedDate(Y, 3, 21));
          return paytest::bookPayment("DBT");
      },
-     ADR_U::ZbBookedLeft, "(Beleg \"\", -238,00)", 3},
+     ADR_U::ZbBookedLeft, "(Beleg \"\", -238,00 EUR)", 3},
     {"PaymentRemoval",
      [](Customer&) {
          RBX_F::Zb = paytest::payment("DBT", 1);
          paytest::closeBooks();
          return RbLists::ZbCancel(1, 1);
      },
-     1, "(Beleg \"\", 50,00)", 3},
+     1, "(Beleg \"\", 50,00 EUR)", 3},
 };
 
 INSTANTIATE_TEST_SUITE_P(Bookings, PersonStepOverDamagedValues,
