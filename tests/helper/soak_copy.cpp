@@ -379,8 +379,10 @@ struct Copy {
             // another number, gives no "Buchen".
             if (RBX_F::Zb.BelNr.str().trimmed() == o->nr) rc = paytest::bookPayment("DBT");
         }
-        say(rc == 1 ? "ACK" : "NACK", "ZB", o->nr, rc, QString("amt=%1").arg(amt(paying)));
-        if (rc == 1) o->paid = true;
+        // A payment with a step left is booked: its mark finishes it with the next booking.
+        const bool booked = rc == 1 || rc == ADR_U::ZbBookedLeft;
+        say(booked ? "ACK" : "NACK", "ZB", o->nr, rc, QString("amt=%1").arg(amt(paying)));
+        if (booked) o->paid = true;
     }
 
     // The odd copies cancel as the lists do, under the Fibu lock; the even ones as a
