@@ -17,6 +17,7 @@
 #include "OpenRetry.h"
 #include "Paths.h"
 #include "FileStamp.h"
+#include "FIBU_F.h"
 #include "FileWhole.h"
 #include "MoveNote.h"
 #include "QV_FIL.h"
@@ -732,6 +733,83 @@ bool soundAsItStands(int nr, QV_STD::FileStampInfo& stamp, std::vector<qint16>* 
     }
 }
 
+// The bytes of another book of the year (the other kind of the same group), read as the
+// file stands without opening it as a book: nothing is made, moved or checked.
+QByteArray siblingBytes(const char* prefix, const QString& group, int mdt, int year)
+{
+    const QString dir = QV_FIL::FibuYearDir(mdt, year);
+    if (dir.isEmpty()) return QByteArray();
+    const QString path = dir + BookFileName(QLatin1String(prefix), group, mdt, year);
+    if (!QV_STD::FileExists(path)) return QByteArray();
+    QFile f(QV_STD::FileNative(path));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The year's month journals hold an entry of a receipt (payments: of a payment) of a
+// person of the group, read as the files stand.
+bool journalBooks(const QString& group, int mdt, int year, bool payments)
+{
+    static const std::set<int> receiptCodes{10, 20, 21, 40, 41, 42, 49, 80, 81}, paymentCodes{50, 60, 61, 70, 89};
+    const std::set<int>& codes = payments ? paymentCodes : receiptCodes;
+    // A receipt's entries name the person by the first letter of its group ("A" for the
+    // addresses the books keep as "KRD").
+    std::set<int> letters{group.isEmpty() ? 0 : int(group[0].unicode())};
+    if (group == QLatin1String("KRD")) letters.insert('A');
+    const QString dir = QV_FIL::FibuYearDir(mdt, year);
+    if (dir.isEmpty()) return false;
+    constexpr int len = rt::recordSize<FIBU_F::JrnRecord>();
+    static const int anz = rt::fieldOffset<FIBU_F::JrnHeader>("Anz");
+    static const int code = rt::fieldOffset<FIBU_F::JrnRecord>("BuchCode"), type = rt::fieldOffset<FIBU_F::JrnRecord>("UTyp");
+    for (int per = 0; per < FIBU_F::SldPeriods; ++per) {
+        const QString path = dir + FIBU_F::JrnFileName(mdt, year, per);
+        if (!QV_STD::FileExists(path)) continue;
+        QFile f(QV_STD::FileNative(path));
+        if (!f.open(QIODevice::ReadOnly)) continue;
+        const QByteArray bytes = f.readAll();
+        if (bytes.size() < len) continue;
+        qint16 count = 0;
+        std::memcpy(&count, bytes.constData() + anz, sizeof count);
+        for (qsizetype at = len; count > 0 && at + len <= bytes.size(); at += len, --count) {
+            qint16 c = 0, t = 0;
+            std::memcpy(&c, bytes.constData() + at + code, sizeof c);
+            std::memcpy(&t, bytes.constData() + at + type, sizeof t);
+            if (codes.count(c) && letters.count(t)) return true;
+        }
+    }
+    return false;
+}
+
+// A book of 0 bytes is new only when nothing of its year shows that it held records:
+// a receipt book whose payment book holds payments, or whose journal holds entries of
+// its receipts; a payment book whose receipt book holds receipts with paid amounts, or
+// whose journal holds entries of its payments. Such a book was cut and lost what those
+// name.
+template <class K>
+bool emptiedWithRecords(K& k, int mdt, int year)
+{
+    const QString group = BookGroup(k.head.Gruppe.str());
+    if (k.isRb() || K::isZb) {
+        if (journalBooks(group, mdt, year, K::isZb)) return true;
+    }
+    if constexpr (K::isZb) {
+        constexpr int len = rt::recordSize<RbRecord>();
+        static const int paid = rt::fieldOffset<RbRecord>("Bezahlt");
+        const QByteArray rb = siblingBytes("RB", group, mdt, year);
+        for (qsizetype at = len; at + len <= rb.size(); at += len) {
+            double v = 0;
+            std::memcpy(&v, rb.constData() + at + paid, sizeof v);
+            if (v != 0) return true;
+        }
+        return false;
+    } else {
+        if (!k.isRb()) return false;
+        constexpr int len = rt::recordSize<ZbHeadRecord>();
+        const QByteArray zb = siblingBytes("ZB", group, mdt, year);
+        // Its header counts payments, or records stand behind it.
+        return zb.size() > len || (zb.size() == len && countOf<decltype(kZb)>(zb) > 0);
+    }
+}
+
 template <class K>
 int openBook(K& k, int mdt, int year)
 {
@@ -790,6 +868,13 @@ int openBook(K& k, int mdt, int year)
         bool taken = false;
         take(k, mdt, year, 0, taken);
         k.st.len = -1;
+        if (bookLen(k) == 0 && emptiedWithRecords(k, mdt, year)) {
+            // Cut to nothing: told with its path and left as it is, never written over.
+            give(k, mdt, year, 0, taken);
+            closeForGood(k, path);
+            reportDamaged(k, path);
+            return 0;
+        }
         if (bookLen(k) == 0) {
             create(k, mdt, year);
             // Every new book is made with its header: one of 0 bytes was cut and may have
