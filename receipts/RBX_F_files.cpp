@@ -8,6 +8,7 @@
 #include "RBX_F_bookmark.h"
 #include "RBX_F_held.h"
 #include "RBX_F_person.h"
+#include "RBX_F_recreate.h"
 
 #include "ADR_F.h"
 #include "Clock.h"
@@ -1360,12 +1361,38 @@ int deldat(K& k, int mdt, int year, int n)
     return end(1);
 }
 
+RecreateFound recreateFound;
+
+// The payments of the group's payment book that link receipts from..to, read as the file
+// stands.
+int paymentsLinking(const QString& group, int mdt, int year, int from, int to)
+{
+    constexpr int len = rt::recordSize<ZbRecord>();
+    static const int link = rt::fieldOffset<ZbRecord>("BelIdx");
+    const QByteArray zb = siblingBytes("ZB", group, mdt, year);
+    if (zb.size() < len) return 0;
+    const int count = countOf<decltype(kZb)>(zb.left(len));
+    int linking = 0;
+    for (int i = 1; i <= count && qsizetype(i + 1) * len <= zb.size(); ++i) {
+        qint16 n = 0;
+        std::memcpy(&n, zb.constData() + qsizetype(i) * len + link, sizeof n);
+        if (n >= from && n <= to) ++linking;
+    }
+    return linking;
+}
+
 // Repair of the receipt book header: the count is raised to the last receipt the
 // file holds (records freed by removals are cut or zeroed and do not count), and the
-// open items and open balance are recounted from the receipts kept.
+// open items and open balance are recounted from the receipts kept. A count beyond the
+// records the file holds (a book cut at or inside its last record) is lowered to them
+// when no payment links the receipts it loses; when one does, the book is left as it is.
+// What was written is read back and checked as every open checks the book.
 int recreate(int mdt, int year)
 {
     auto& k = kRb;
+    recreateFound = {};
+    const QString path = bookPath(k, mdt, year);
+    recreateFound.path = path;
     countRepair = true;
     const int opened = ot(k, mdt, year);
     countRepair = false;
@@ -1374,8 +1401,20 @@ int recreate(int mdt, int year)
     k.st.len = -1;
     k.st.adr.clear();
     k.st.adrKnown = false;
-    qint64 last = qMin<qint64>(fileRecords(k) - 1, 32767);
+    const qint64 records = fileRecords(k) - 1;
     int count = qMax(0, int(k.head.AnzDat));
+    if (count > records) {
+        recreateFound.droppedFrom = int(records) + 1;
+        recreateFound.droppedTo = count;
+        recreateFound.linking = paymentsLinking(k.head.Gruppe.str(), mdt, year, int(records) + 1, count);
+        if (recreateFound.linking > 0) {
+            // Lowered, the count would give their places to the next receipts.
+            ct(k, mdt, year);
+            return 0;
+        }
+        count = int(records);
+    }
+    const qint64 last = qMin<qint64>(records, 32767);
     for (qint64 i = last; i > count; --i) {
         if (!allZero(QV_STD::FileGet(k.st.fileNr, i + 1))) {
             count = int(i);
@@ -1386,7 +1425,21 @@ int recreate(int mdt, int year)
     k.head.AnzSatz = qint16(count);
     countOpen(k.st.fileNr, k.head);
     writeHead(k, year);
+    const QByteArray written = rt::encodeRecord(k.head);
+    recreateFound.written = true;
     ct(k, mdt, year);
+    // Read back through an open of its own, as another copy would find the file.
+    const int nr = QV_STD::FileOpen("rs", path, decltype(kRb)::recLen);
+    if (nr == 0) return 0;
+    const qint64 len = QV_STD::FileLof(nr);
+    const QByteArray head = QV_STD::FileGetBytes(nr, 1, decltype(kRb)::recLen);
+    recreateFound.readBack = head == written && bookSound<decltype(kRb)>(nr, len, nullptr);
+    QV_STD::FileClose(nr);
+    if (!recreateFound.readBack) return 0;
+    const RbHeadRecord h = rt::decodeRecord<RbHeadRecord>(head);
+    recreateFound.count = h.AnzDat;
+    recreateFound.open = h.AnzOP;
+    recreateFound.saldo = h.SaldoOP;
     return 1;
 }
 
@@ -1461,6 +1514,8 @@ QString BookLockName(const QString& kind, const QString& group, int year)
     const int yy = ((year % 100) + 100) % 100;
     return kind + BookGroup(group) + QStringLiteral("%1").arg(yy, 2, 10, QChar('0')) + ".FLR";
 }
+
+RecreateFound RbRecreateFound() { return recreateFound; }
 
 int RbFile(const QString& cmd, int mdt, int year, int n)
 {
