@@ -178,7 +178,7 @@ QString placePath(int mdt, int jahr)
 // This copy's notes, by client company and year: the open note whose lock it holds.
 struct Place {
     rt::File file;
-    QString native;
+    QString stored, native;
     std::set<int> periods;
 };
 std::map<std::pair<int, int>, Place>& places()
@@ -467,7 +467,10 @@ bool PlaceNoteSet(int mdt, int jahr, int per)
     const QString stored = placePath(mdt, jahr);
     if (stored.isEmpty() || per < 0 || per >= SldPeriods) return false;
     Place& p = places()[{mdt, jahr}];
+    // A note of the year of another data directory is let go, still naming its months.
+    if (p.file.isOpen() && p.stored != stored) p.file.close();
     if (!p.file.isOpen()) {
+        p.stored = stored;
         qint64 size = 0;
         if (markTake(stored, true, p.file, p.native, size) != Take::Held) {
             places().erase({mdt, jahr});
@@ -477,7 +480,7 @@ bool PlaceNoteSet(int mdt, int jahr, int per)
     }
     p.periods.insert(per);
     // Written before the place: a copy that ends in between leaves a note of nothing.
-    if (markWrite(p.file, p.periods) && p.file.flush()) return true;
+    if (markWrite(p.file, p.periods)) return true;
     PlaceNoteClear(mdt, jahr);
     return false;
 }
@@ -487,7 +490,7 @@ void PlaceNoteClear(int mdt, int jahr)
     const auto it = places().find({mdt, jahr});
     if (it == places().end()) return;
     // Removed while it is still held: no other copy takes it for one left behind.
-    if (it->second.file.isOpen()) ::unlink(QFile::encodeName(it->second.native).constData());
+    if (it->second.file.isOpen() && it->second.stored == placePath(mdt, jahr)) ::unlink(QFile::encodeName(it->second.native).constData());
     it->second.file.close();
     places().erase(it);
 }
