@@ -154,18 +154,20 @@ TEST(JournalShowsTheFiles, PostingsOfAnotherCopyShowWhenTheUserComesBack)
 
 TEST(JournalShowsTheFiles, AComebackInsideACommandWaitsForItsEnd)
 {
-    // The user confirms the delete of the entry shown while another copy appended behind
-    // it; coming back to the window between the question and the delete moves nothing:
-    // the entry confirmed is the one taken out.
+    // The delete of the month's last entry is asked; while the question stands another
+    // copy appends behind it and the user comes back to the window: the list, shown at
+    // its end, would follow to the new last entry. It waits for the command's end: the
+    // entry confirmed is the one taken out.
     JournalBooks b(3);
     FBJOURNL* w = b.open();
     const int shownBefore = FIBU_F::JrnHead.Anz;
+    ASSERT_EQ(FIBU_F::JrnHead.Akt, shownBefore);
     const QByteArray meant = rt::encodeRecord(storedEntry(3, shownBefore));
-    otherCopyPosts(b, 3, 2, 500);
     QStringList told;
     {
         rt::test::ScopedDialogHandler h([&](const rt::DialogRequest& r) {
             told << r.text;
+            otherCopyPosts(b, 3, 2, 500);
             comeBackTo(w);
             return rt::DialogReply{rt::Answer::Yes, {}, {}};
         });
