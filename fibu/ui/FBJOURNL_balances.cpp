@@ -223,9 +223,10 @@ void FBJOURNL::monthRead()
     JrnFile("init", mdt, FIBU_U::FbJahr, FIBU_U::FbMonat, 0);
     if (JrnFile("open", mdt, FIBU_U::FbJahr, FIBU_U::FbMonat, 0) != 0)
         JrnFile("get", mdt, FIBU_U::FbJahr, FIBU_U::FbMonat, 0);
-    // The entry current stays; a list shown at its end follows the entries appended.
+    // The entry current stays; a list shown at its end (or empty) follows the entries
+    // appended.
     const int count = std::max(0, int(JrnHead.Anz));
-    const int cur = std::clamp(at == was ? count : at, 1, std::max(1, count));
+    const int cur = std::clamp(at >= was ? count : at, 1, std::max(1, count));
     JrnHead.Akt = qint16(cur);
     setListEnabled(false);
     vscListe->setMaximum(std::max(1, count));
