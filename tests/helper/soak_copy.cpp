@@ -841,14 +841,14 @@ struct Copy {
     }
 
     // What a window or dialog holds while its user types, held for a user's while (0.2 to
-    // 5 s, longer than a copy waits quietly for a lock, so that the others meet it with a
+    // 4 s, at times longer than a copy waits quietly for a lock, so that the others meet it with a
     // lock box): a customer's address record as the payment dialog holds it, the receipt
     // book's header as its window's reorganisation does, or the journal month with a new
     // entry begun in the journal window. Said as "HOLD WHAT MS GOT".
     void holdAsATypingUser()
     {
         const int what = pick(3);
-        const int ms = 200 + pick(4800);
+        const int ms = 200 + pick(3800);
         bool got = false;
         const char* kind = what == 0 ? "address" : what == 1 ? "header" : "month";
         if (what == 0) {
