@@ -20,8 +20,8 @@ inline constexpr int Year = 124;
 inline constexpr int Customers = 3;
 inline constexpr int WindowMonth = 3;   // the client company's booking month
 
-// A lock box (Retry or Cancel) is answered Retry a few times in a row, then Cancel; a
-// copy whose user gives up (cancelChance()) answers any lock box Cancel at once with that
+// A lock box (Retry or Cancel) is answered Retry a few times in a row, then Cancel (said
+// as "LOCKBOX cancel after retries"); a copy whose user gives up (cancelChance()) answers any lock box Cancel at once with that
 // chance, said as "LOCKBOX cancel". The question the copy expects (yesTo(), set just
 // before it asks) is answered Yes; every other box is printed as "BOX <title>: <text>"
 // (one line) and answered Cancel. The soak script judges the printed boxes.
@@ -94,6 +94,13 @@ inline rt::DialogReply answer(const rt::DialogRequest& r)
         std::printf("LOCKBOX retry %s\n", qPrintable(QString(r.text).replace('\n', ' ').replace('\r', ' ')));
         std::fflush(stdout);
         return rt::DialogReply{rt::Answer::Retry, {}, {}};
+    }
+    // A lock box that stays after the retries: the user gives up, as after a Cancel.
+    if ((r.style & 7) == rt::RetryCancel) {
+        retries() = 0;
+        std::printf("LOCKBOX cancel after retries %s\n", qPrintable(QString(r.text).replace('\n', ' ').replace('\r', ' ')));
+        std::fflush(stdout);
+        return rt::DialogReply{rt::Answer::Cancel, {}, {}};
     }
     retries() = 0;
     if (!yesTo().isEmpty() && r.text.contains(yesTo())) return rt::DialogReply{rt::Answer::Yes, {}, {}};
