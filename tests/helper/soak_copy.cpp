@@ -776,8 +776,16 @@ struct Copy {
         for (Own& o : own)
             if (!o.gone && !o.paid) open.push_back(&o);
         if (open.empty()) return receipt();
-        std::shuffle(open.begin(), open.end(), rng);
-        open.resize(std::min<std::size_t>(open.size(), std::size_t(1 + pick(3))));
+        // A user marks a few rows at random, or, as often, a run of rows one below the
+        // other (receipts booked one after the other stand side by side in the book).
+        const std::size_t rows = std::min<std::size_t>(open.size(), std::size_t(1 + pick(3)));
+        if (pick(2) == 0) {
+            std::shuffle(open.begin(), open.end(), rng);
+        } else {
+            const std::size_t from = std::size_t(pick(int(open.size() - rows + 1)));
+            open.erase(open.begin(), open.begin() + std::ptrdiff_t(from));
+        }
+        open.resize(rows);
         helpertest::personBooks("DBT");
         OfpPay::Run run;
         run.mdt = 1;
