@@ -778,14 +778,14 @@ struct Copy {
         if (open.empty()) return receipt();
         // A user marks a few rows at random, or, as often, a run of rows one below the
         // other (receipts booked one after the other stand side by side in the book).
-        const std::size_t rows = std::min<std::size_t>(open.size(), std::size_t(1 + pick(3)));
+        const std::size_t marks = std::min<std::size_t>(open.size(), std::size_t(1 + pick(3)));
         if (pick(2) == 0) {
             std::shuffle(open.begin(), open.end(), rng);
         } else {
-            const std::size_t from = std::size_t(pick(int(open.size() - rows + 1)));
+            const std::size_t from = std::size_t(pick(int(open.size() - marks + 1)));
             open.erase(open.begin(), open.begin() + std::ptrdiff_t(from));
         }
-        open.resize(rows);
+        open.resize(marks);
         helpertest::personBooks("DBT");
         OfpPay::Run run;
         run.mdt = 1;
