@@ -327,6 +327,15 @@ std::vector<Way> waysOf(const Said& s, const char* op)
     return ways;
 }
 
+// The ways of a figure's cut operations, as a failure names them ("" none).
+QString ways(const QStringList& names)
+{
+    QStringList named;
+    for (const QString& n : names)
+        if (!n.isEmpty()) named << n;
+    return named.join(", ");
+}
+
 // The month number of a month's name as the journal repair box writes it (0: none).
 int monthOfName(const QString& name)
 {
@@ -430,7 +439,8 @@ void checkRound(const Round& round)
                 for (const Way& del : waysOf(s, "WDEL")) {
                     const int expected = s.ack("WIN") - s.ack("WDEL") + typed.count + del.count;
                     fits = fits || e == expected;
-                    tried << QString::number(expected) + (typed.name.isEmpty() && del.name.isEmpty() ? "" : " (" + QStringList({typed.name, del.name}).join(' ').trimmed() + ")");
+                    const QString how = ways({typed.name, del.name});
+                    tried << QString::number(expected) + (how.isEmpty() ? QString() : " (" + how + ")");
                 }
             EXPECT_TRUE(fits) << "entry " << qPrintable(k) << ": " << e << " in the journal; typed " << s.ack("WIN")
                               << ", deleted " << s.ack("WDEL") << (s.refusedAny("WIN") ? ", typing refused" : "")
@@ -473,9 +483,9 @@ void checkRound(const Round& round)
                 const int wantPosted = s.ack("RB") ? (rc == 1 ? 1 : 0) : booking.posted;
                 const bool ok = there == expected && (there == 0 || wantPosted < 0 || isPosted == wantPosted);
                 fits = fits || ok;
-                const QString how = QStringList({booking.name, cancel.name}).join(", ");
+                const QString how = ways({booking.name, cancel.name});
                 tried << QString("%1%2%3").arg(expected).arg(wantPosted >= 0 && expected > 0 ? (wantPosted ? " posted" : " unposted") : "")
-                             .arg(how.size() > 2 ? " (" + how + ")" : QString());
+                             .arg(how.isEmpty() ? QString() : " (" + how + ")");
             }
         EXPECT_TRUE(fits) << "receipt " << qPrintable(k) << ": " << there << " in its book"
                           << (there ? (isPosted ? " posted" : " unposted") : "") << "; booked " << s.ack("RB")
@@ -522,9 +532,9 @@ void checkRound(const Round& round)
                 const int expected = s.ack("ZB") - s.ack("SZ") + pay.count + cancel.count;
                 const double amount = s.sum("ZB", "amt") - s.sum("SZ", "amt") + pay.amount + cancel.amount;
                 fits = fits || (p == expected && money(paidIn[k]) == money(amount));
-                const QString how = QStringList({pay.name, cancel.name}).join(", ");
+                const QString how = ways({pay.name, cancel.name});
                 tried << QString("%1 over %2%3").arg(expected).arg(QString::fromStdString(money(amount)))
-                             .arg(how.size() > 2 ? " (" + how + ")" : QString());
+                             .arg(how.isEmpty() ? QString() : " (" + how + ")");
             }
         EXPECT_TRUE(fits) << "receipt " << qPrintable(k) << ": the payment book holds " << p << " payments over "
                           << money(paidIn[k]) << "; paid " << s.ack("ZB") << " (" << money(s.sum("ZB", "amt"))
