@@ -9,6 +9,7 @@
 #include "RBX_F_bookmark.h"
 #include "RBX_F_held.h"
 #include "RBX_F_person.h"
+#include "RBX_F_recreate.h"
 
 #include "ADR_F.h"
 #include "Clock.h"
@@ -18,6 +19,7 @@
 #include "OpenRetry.h"
 #include "Paths.h"
 #include "FileStamp.h"
+#include "FIBU_F.h"
 #include "FileWhole.h"
 #include "MoveNote.h"
 #include "QV_FIL.h"
@@ -756,6 +758,83 @@ bool soundAsItStands(int nr, QV_STD::FileStampInfo& stamp, std::vector<qint16>* 
     }
 }
 
+// The bytes of another book of the year (the other kind of the same group), read as the
+// file stands without opening it as a book: nothing is made, moved or checked.
+QByteArray siblingBytes(const char* prefix, const QString& group, int mdt, int year)
+{
+    const QString dir = QV_FIL::FibuYearDir(mdt, year);
+    if (dir.isEmpty()) return QByteArray();
+    const QString path = dir + BookFileName(QLatin1String(prefix), group, mdt, year);
+    if (!QV_STD::FileExists(path)) return QByteArray();
+    QFile f(QV_STD::FileNative(path));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The year's month journals hold an entry of a receipt (payments: of a payment) of a
+// person of the group, read as the files stand.
+bool journalBooks(const QString& group, int mdt, int year, bool payments)
+{
+    static const std::set<int> receiptCodes{10, 20, 21, 40, 41, 42, 49, 80, 81}, paymentCodes{50, 60, 61, 70, 89};
+    const std::set<int>& codes = payments ? paymentCodes : receiptCodes;
+    // A receipt's entries name the person by the first letter of its group ("A" for the
+    // addresses the books keep as "KRD").
+    std::set<int> letters{group.isEmpty() ? 0 : int(group[0].unicode())};
+    if (group == QLatin1String("KRD")) letters.insert('A');
+    const QString dir = QV_FIL::FibuYearDir(mdt, year);
+    if (dir.isEmpty()) return false;
+    constexpr int len = rt::recordSize<FIBU_F::JrnRecord>();
+    static const int anz = rt::fieldOffset<FIBU_F::JrnHeader>("Anz");
+    static const int code = rt::fieldOffset<FIBU_F::JrnRecord>("BuchCode"), type = rt::fieldOffset<FIBU_F::JrnRecord>("UTyp");
+    for (int per = 0; per < FIBU_F::SldPeriods; ++per) {
+        const QString path = dir + FIBU_F::JrnFileName(mdt, year, per);
+        if (!QV_STD::FileExists(path)) continue;
+        QFile f(QV_STD::FileNative(path));
+        if (!f.open(QIODevice::ReadOnly)) continue;
+        const QByteArray bytes = f.readAll();
+        if (bytes.size() < len) continue;
+        qint16 count = 0;
+        std::memcpy(&count, bytes.constData() + anz, sizeof count);
+        for (qsizetype at = len; count > 0 && at + len <= bytes.size(); at += len, --count) {
+            qint16 c = 0, t = 0;
+            std::memcpy(&c, bytes.constData() + at + code, sizeof c);
+            std::memcpy(&t, bytes.constData() + at + type, sizeof t);
+            if (codes.count(c) && letters.count(t)) return true;
+        }
+    }
+    return false;
+}
+
+// A book of 0 bytes is new only when nothing of its year shows that it held records:
+// a receipt book whose payment book holds payments, or whose journal holds entries of
+// its receipts; a payment book whose receipt book holds receipts with paid amounts, or
+// whose journal holds entries of its payments. Such a book was cut and lost what those
+// name.
+template <class K>
+bool emptiedWithRecords(K& k, int mdt, int year)
+{
+    const QString group = BookGroup(k.head.Gruppe.str());
+    if (k.isRb() || K::isZb) {
+        if (journalBooks(group, mdt, year, K::isZb)) return true;
+    }
+    if constexpr (K::isZb) {
+        constexpr int len = rt::recordSize<RbRecord>();
+        static const int paid = rt::fieldOffset<RbRecord>("Bezahlt");
+        const QByteArray rb = siblingBytes("RB", group, mdt, year);
+        for (qsizetype at = len; at + len <= rb.size(); at += len) {
+            double v = 0;
+            std::memcpy(&v, rb.constData() + at + paid, sizeof v);
+            if (v != 0) return true;
+        }
+        return false;
+    } else {
+        if (!k.isRb()) return false;
+        constexpr int len = rt::recordSize<ZbHeadRecord>();
+        const QByteArray zb = siblingBytes("ZB", group, mdt, year);
+        // Its header counts payments, or records stand behind it.
+        return zb.size() > len || (zb.size() == len && countOf<decltype(kZb)>(zb) > 0);
+    }
+}
+
 // Why the last open or read of a book gave 0: the book (or a move noted beside it) did
 // not pass its check, or is held back for a repair (both told with the path), or a box
 // was cancelled.
@@ -826,6 +905,13 @@ int openBook(K& k, int mdt, int year)
         bool taken = false;
         take(k, mdt, year, 0, taken);
         k.st.len = -1;
+        if (bookLen(k) == 0 && emptiedWithRecords(k, mdt, year)) {
+            // Cut to nothing: told with its path and left as it is, never written over.
+            give(k, mdt, year, 0, taken);
+            closeForGood(k, path);
+            reportDamaged(k, path);
+            return 0;
+        }
         if (bookLen(k) == 0) {
             create(k, mdt, year);
             // Every new book is made with its header: one of 0 bytes was cut and may have
@@ -1320,12 +1406,38 @@ int deldat(K& k, int mdt, int year, int n)
     return end(1);
 }
 
+RecreateFound recreateFound;
+
+// The payments of the group's payment book that link receipts from..to, read as the file
+// stands.
+int paymentsLinking(const QString& group, int mdt, int year, int from, int to)
+{
+    constexpr int len = rt::recordSize<ZbRecord>();
+    static const int link = rt::fieldOffset<ZbRecord>("BelIdx");
+    const QByteArray zb = siblingBytes("ZB", group, mdt, year);
+    if (zb.size() < len) return 0;
+    const int count = countOf<decltype(kZb)>(zb.left(len));
+    int linking = 0;
+    for (int i = 1; i <= count && qsizetype(i + 1) * len <= zb.size(); ++i) {
+        qint16 n = 0;
+        std::memcpy(&n, zb.constData() + qsizetype(i) * len + link, sizeof n);
+        if (n >= from && n <= to) ++linking;
+    }
+    return linking;
+}
+
 // Repair of the receipt book header: the count is raised to the last receipt the
 // file holds (records freed by removals are cut or zeroed and do not count), and the
-// open items and open balance are recounted from the receipts kept.
+// open items and open balance are recounted from the receipts kept. A count beyond the
+// records the file holds (a book cut at or inside its last record) is lowered to them
+// when no payment links the receipts it loses; when one does, the book is left as it is.
+// What was written is read back and checked as every open checks the book.
 int recreate(int mdt, int year)
 {
     auto& k = kRb;
+    recreateFound = {};
+    const QString path = bookPath(k, mdt, year);
+    recreateFound.path = path;
     countRepair = true;
     const int opened = ot(k, mdt, year);
     countRepair = false;
@@ -1334,8 +1446,20 @@ int recreate(int mdt, int year)
     k.st.len = -1;
     k.st.adr.clear();
     k.st.adrKnown = false;
-    qint64 last = qMin<qint64>(fileRecords(k) - 1, 32767);
+    const qint64 records = fileRecords(k) - 1;
     int count = qMax(0, int(k.head.AnzDat));
+    if (count > records) {
+        recreateFound.droppedFrom = int(records) + 1;
+        recreateFound.droppedTo = count;
+        recreateFound.linking = paymentsLinking(k.head.Gruppe.str(), mdt, year, int(records) + 1, count);
+        if (recreateFound.linking > 0) {
+            // Lowered, the count would give their places to the next receipts.
+            ct(k, mdt, year);
+            return 0;
+        }
+        count = int(records);
+    }
+    const qint64 last = qMin<qint64>(records, 32767);
     for (qint64 i = last; i > count; --i) {
         if (!allZero(QV_STD::FileGet(k.st.fileNr, i + 1))) {
             count = int(i);
@@ -1346,7 +1470,21 @@ int recreate(int mdt, int year)
     k.head.AnzSatz = qint16(count);
     countOpen(k.st.fileNr, k.head);
     writeHead(k, year);
+    const QByteArray written = rt::encodeRecord(k.head);
+    recreateFound.written = true;
     ct(k, mdt, year);
+    // Read back through an open of its own, as another copy would find the file.
+    const int nr = QV_STD::FileOpen("rs", path, decltype(kRb)::recLen);
+    if (nr == 0) return 0;
+    const qint64 len = QV_STD::FileLof(nr);
+    const QByteArray head = QV_STD::FileGetBytes(nr, 1, decltype(kRb)::recLen);
+    recreateFound.readBack = head == written && bookSound<decltype(kRb)>(nr, len, nullptr);
+    QV_STD::FileClose(nr);
+    if (!recreateFound.readBack) return 0;
+    const RbHeadRecord h = rt::decodeRecord<RbHeadRecord>(head);
+    recreateFound.count = h.AnzDat;
+    recreateFound.open = h.AnzOP;
+    recreateFound.saldo = h.SaldoOP;
     return 1;
 }
 
@@ -1421,6 +1559,8 @@ QString BookLockName(const QString& kind, const QString& group, int year)
     const int yy = ((year % 100) + 100) % 100;
     return kind + BookGroup(group) + QStringLiteral("%1").arg(yy, 2, 10, QChar('0')) + ".FLR";
 }
+
+RecreateFound RbRecreateFound() { return recreateFound; }
 
 int RbFile(const QString& cmd, int mdt, int year, int n)
 {

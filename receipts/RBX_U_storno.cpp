@@ -138,8 +138,10 @@ int RbStorno(int mdt, int n, BookingMark* mark)
     // Receipts of simple bookkeeping went to the person account unposted; that movement
     // goes with them. An unposted receipt of a posting client company (its posting
     // failed) never reached the person account.
-    if (kept.AdrIdx >= 1 && RbSimpleBooks(g) && QV_STD::BitTest(kept.Status, RbPosted) == 0)
-        PersonMove(mark, nullptr, SrStepSimple, g, kept.AdrIdx, kept.BelDatum, QString(), -kept.Brutto, -kept.Netto);
+    // Not written: the mark stays (left) for the next booking, which finishes the removal.
+    if (kept.AdrIdx >= 1 && RbSimpleBooks(g) && QV_STD::BitTest(kept.Status, RbPosted) == 0
+        && !PersonMove(mark, nullptr, SrStepSimple, g, kept.AdrIdx, kept.BelDatum, QString(), -kept.Brutto, -kept.Netto))
+        return 1;
     finished(SrStepSimple);
     return 1;
 }
