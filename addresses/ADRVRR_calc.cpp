@@ -358,7 +358,8 @@ int VrrClearing::VrrBuchen(const rt::PackedDate& date, const QString& key)
         // The row's receipt by its number and date: another copy may have moved it, or
         // another receipt into its place, since the window loaded the rows.
         RBX_F::RbHead.Gruppe = AdrTyp;
-        const RBX_F::RbRecord who = RBX_F::RbWho(v.BelNr, v.BelDatum, AdrIdx);
+        // Its person, number, date and gross, as the window read it.
+        const RBX_F::RbRecord who = RBX_F::RbWho(v.BelNr, v.BelDatum, AdrIdx, VrrSoll[std::size_t(i)].Brutto);
         const QV_STD::Placed found = RBX_F::RbFindKept(VrrMdt, VrrJahr, who, v.ReIdx);
         if (!found.found()) {
             const QString why = found.notThere()   ? QStringLiteral("steht nicht mehr im Belegbuch")

@@ -103,8 +103,11 @@ int receiptLocked(int mdt, int year, RbRecord& stored)
     if (ZbFile("lock", mdt, year, 0) != 1) return 0;
     const RbHeadRecord head = RbHead;
     const RbRecord rb = Rb;
-    // The receipt as the payment names it: number, date and person.
-    const RbRecord who = RbWhoPaid(Zb);
+    // The receipt as the payment names it: number, date and person, and the gross of the
+    // receipt the caller prepared it from, when that is the receipt it names.
+    RbRecord who = RbWhoPaid(Zb);
+    if (rb.BelNr == who.BelNr && rb.BelDatum == who.BelDatum && rb.AdrIdx == who.AdrIdx)
+        who = RbWho(who.BelNr, who.BelDatum, who.AdrIdx, rb.Netto + rb.USt);
     const QV_STD::Placed found = RbLockKept(mdt, year, who, Zb.BelIdx);
     const int n = found.found() ? found.place : 0;
     if (n > 0) {
