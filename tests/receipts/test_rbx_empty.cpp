@@ -8,6 +8,7 @@
 
 #include "FIBU_F.h"
 #include "QV_FIL.h"
+#include "QV_STD.h"
 
 #include <QFileInfo>
 
