@@ -10,6 +10,7 @@
 #include "QV_STD.h"
 #include "QV_Sys.h"
 #include "RBX_F.h"
+#include "RBX_F_who.h"
 #include "RBX_F_bookmark.h"
 #include "RBX_F_person.h"
 #include "RBX_U.h"
@@ -239,12 +240,10 @@ bool payOne(ClearingRun& c)
     ADR_F::AdrHead.Grp = c.group;
     // The receipt the payment names by number and date: the place the window loaded may
     // hold another receipt by now. The booking finds it again under its lock.
-    RBX_F::RbRecord who;
-    who.BelNr = RBX_F::Zb.BelNr;
-    who.BelDatum = RBX_F::Zb.BelDatum;
+    const RBX_F::RbRecord who = RBX_F::RbWhoPaid(RBX_F::Zb);
     RBX_F::RbHead.Gruppe = c.group;
-    const int at = RBX_F::RbFindKept(c.mdt, c.year, who, RBX_F::Zb.BelIdx);
-    if (at > 0) RBX_F::Zb.BelIdx = qint16(at);
+    const QV_STD::Placed found = RBX_F::RbFindKept(c.mdt, c.year, who, RBX_F::Zb.BelIdx);
+    if (found.found()) RBX_F::Zb.BelIdx = qint16(found.place);
     if (ADR_U::ZbBookPayment(c.mdt) > 0) return true;
     c.refused << QStringLiteral("Beleg %1 vom %2: %3")
                      .arg(QV_STD::RTrim(RBX_F::Zb.BelNr.str()), QV_STD::PackedToText(RBX_F::Zb.BelDatum),
@@ -359,15 +358,17 @@ int VrrClearing::VrrBuchen(const rt::PackedDate& date, const QString& key)
         // The row's receipt by its number and date: another copy may have moved it, or
         // another receipt into its place, since the window loaded the rows.
         RBX_F::RbHead.Gruppe = AdrTyp;
-        RBX_F::RbRecord who;
-        who.BelNr = v.BelNr;
-        who.BelDatum = v.BelDatum;
-        const int at = RBX_F::RbFindKept(VrrMdt, VrrJahr, who, v.ReIdx);
-        if (at <= 0) {
-            c.refused << QStringLiteral("Beleg %1 vom %2: steht nicht mehr im Belegbuch")
-                        .arg(QV_STD::RTrim(v.BelNr.str()), QV_STD::PackedToText(v.BelDatum));
+        const RBX_F::RbRecord who = RBX_F::RbWho(v.BelNr, v.BelDatum, AdrIdx);
+        const QV_STD::Placed found = RBX_F::RbFindKept(VrrMdt, VrrJahr, who, v.ReIdx);
+        if (!found.found()) {
+            const QString why = found.notThere()   ? QStringLiteral("steht nicht mehr im Belegbuch")
+                                : found.ambiguous ? QStringLiteral("steht mehrfach im Belegbuch")
+                                                   : QStringLiteral("Belegbuch ") + QV_STD::ReadWords(found.read);
+            c.refused << QStringLiteral("Beleg %1 vom %2: %3")
+                        .arg(QV_STD::RTrim(v.BelNr.str()), QV_STD::PackedToText(v.BelDatum), why);
             continue;
         }
+        const int at = found.place;
         RBX_U::ZbInitFromBeleg(date, key, at);
         RBX_F::Zb.Betrag = v.Brutto;
         const VrrRow& s = VrrSoll[std::size_t(i)];

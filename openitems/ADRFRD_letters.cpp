@@ -14,6 +14,7 @@
 #include "QV_STD.h"
 #include "QV_Sys.h"
 #include "RBX_F.h"
+#include "RBX_F_who.h"
 
 #include <QCoreApplication>
 
@@ -389,17 +390,18 @@ bool oneLetter(FrdData& d, int i, int level, const DunPrinter& printer, bool& fa
     for (const auto& [m, amount] : l.handled) {
         OfpItem& item = d.OfpLst[size_t(m)];
         RBX_F::RbHead.Gruppe = d.AdrTyp;
-        RBX_F::RbRecord who;
-        who.BelNr = item.BelNr;
-        who.BelDatum = item.BelDatum;
-        const int n = RBX_F::RbLockKept(MDT_F::MdtNr, d.OfpJahr, who, item.BelIdx);
+        const RBX_F::RbRecord who = RBX_F::RbWho(item.BelNr, item.BelDatum, item.AdrIdx);
+        const QV_STD::Placed found = RBX_F::RbLockKept(MDT_F::MdtNr, d.OfpJahr, who, item.BelIdx);
+        const int n = found.found() ? found.place : 0;
         if (n > 0) {
             locked.push_back(n);
             item.BelIdx = n;
             CalcOpBtg(d);
         }
         if (n <= 0 || QV_STD::AmtRound(d.OpBetrag) != amount) {
-            if (n >= 0)
+            // A damaged book was told by its check, a cancelled wait by the user's answer.
+            if (found.ambiguous) RBX_F::RbTellAmbiguous(who, QStringLiteral("Ausdruck Mahnungen"));
+            else if (found.found() || found.notThere())
                 OfpShared::TellNotWritten({OfpShared::ReceiptName(item.BelNr, item.BelDatum)},
                                           QStringLiteral("Ausdruck Mahnungen"));
             ok = false;

@@ -9,6 +9,7 @@
 #include "OfpShared.h"
 #include "QV_STD.h"
 #include "RBX_F.h"
+#include "RBX_F_who.h"
 #include "RBX_F_person.h"
 #include "SLL_F.h"
 
@@ -119,12 +120,12 @@ bool PayablesList::ReadItem(int i)
 {
     if (i < 1 || i > OfpCount()) return false;
     RBX_F::RbHead.Gruppe = Krd;
-    RBX_F::RbRecord who;
-    who.BelNr = OfpNumbers[std::size_t(i)];
-    who.BelDatum = OfpDates[std::size_t(i)];
-    const int at = RBX_F::RbFindKept(MDT_F::MdtNr, OfpJahr, who, OfpRec(i));
+    const RBX_F::RbRecord who = RBX_F::RbWho(OfpNumbers[std::size_t(i)], OfpDates[std::size_t(i)], RBX_F::RbAnyPerson);
+    const QV_STD::Placed found = RBX_F::RbFindKept(MDT_F::MdtNr, OfpJahr, who, OfpRec(i));
+    const int at = found.found() ? found.place : 0;
     if (at == 0) {
-        // The receipt left the book: nothing of it is shown, nothing is open.
+        // The receipt left the book, or cannot be told (a damaged book, told by its check,
+        // or two receipts answering to it): nothing of it is shown as open.
         RBX_F::Rb = RBX_F::RbRecord();
         CalcOpBtg();
         OpBtg = 0;
@@ -153,11 +154,11 @@ bool PayablesList::keptWrite(int i, const std::function<int(int rec)>& write)
 {
     const int mdt = MDT_F::MdtNr;
     RBX_F::RbHead.Gruppe = Krd;
-    RBX_F::RbRecord who;
-    who.BelNr = OfpNumbers[std::size_t(i)];
-    who.BelDatum = OfpDates[std::size_t(i)];
-    const int at = RBX_F::RbLockKept(mdt, OfpJahr, who, OfpRec(i));
-    if (at <= 0) return false;
+    const RBX_F::RbRecord who = RBX_F::RbWho(OfpNumbers[std::size_t(i)], OfpDates[std::size_t(i)], RBX_F::RbAnyPerson);
+    const QV_STD::Placed found = RBX_F::RbLockKept(mdt, OfpJahr, who, OfpRec(i));
+    if (found.ambiguous) RBX_F::RbTellAmbiguous(who, QStringLiteral("Verbindlichkeiten"));
+    if (!found.found()) return false;
+    const int at = found.place;
     followItem(i, at);
     const bool done = write(at) == 1;
     RBX_F::RbHead.Gruppe = Krd;

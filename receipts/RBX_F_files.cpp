@@ -5,6 +5,7 @@
 // for another book than the open one closes that one first, so that a caller never
 // reads from or writes into a book of another client company, year or group.
 #include "RBX_F.h"
+#include "RBX_F_who.h"
 #include "RBX_F_bookmark.h"
 #include "RBX_F_held.h"
 #include "RBX_F_person.h"
@@ -527,6 +528,7 @@ void stopAt(int point)
 // The payments of the group's payment book follow the receipts of the receipt book open
 // as nr (receipts 1..count), found by number and date; a payment whose receipt is not
 // there keeps its link. The links changed; -1 when the payment book did not open.
+// A receipt is its person's as well: a payment follows only a receipt of its address.
 int relinkPayments(int nr, int mdt, int year, int count)
 {
     constexpr int RbLen = rt::recordSize<RbRecord>();
@@ -542,7 +544,10 @@ int relinkPayments(int nr, int mdt, int year, int count)
             const char* p = rb.constData() + qsizetype(r - 1) * RbLen;
             const QByteArray zb = rt::encodeRecord(z);
             static const int zbNr = rt::fieldOffset<ZbRecord>("BelNr"), zbDat = rt::fieldOffset<ZbRecord>("BelDatum");
-            return std::memcmp(p + rbNr, zb.constData() + zbNr, 10) == 0 && std::memcmp(p + rbDat, zb.constData() + zbDat, 3) == 0;
+            static const int rbAdr = rt::fieldOffset<RbRecord>("AdrIdx"), zbAdr = rt::fieldOffset<ZbRecord>("AdrIdx");
+            // Its own person's receipt: another's may carry the same typed number and date.
+            return std::memcmp(p + rbNr, zb.constData() + zbNr, 10) == 0 && std::memcmp(p + rbDat, zb.constData() + zbDat, 3) == 0
+                   && std::memcmp(p + rbAdr, zb.constData() + zbAdr, 2) == 0;
         };
         if (rb.size() != qsizetype(count) * RbLen || get(kZb, mdt, year, 0) != 1) {
             fixed = -1;
@@ -609,11 +614,18 @@ bool carryOut(int nr, const Move& m, int mdt, int year)
     return true;
 }
 
-// Carries out the move a copy that ended left beside the book open as nr. 1 nothing
-// left or carried out, or a living copy is writing it (it finishes it itself); 0 the
-// mark is damaged or does not fit the book (told, both left as they are).
 template <class K>
-int finishLeft(K& k, int mdt, int year, int nr)
+class MovingRecords;
+
+// Carries out the move a copy that ended left beside the book open as nr, under the locks
+// a living move takes: the book's header (tried quietly: a copy that holds it may be the
+// living mover, which finishes its move itself) and the range of records the move
+// shifts (wait: awaited with the "Daten in Bearbeitung!" box; else tried once), so that
+// no record another copy holds is written under it. 1 nothing left, carried out, or the
+// header held by another copy; -1 the range is held (nothing written); 0 the mark is
+// damaged or does not fit the book (told, both left as they are).
+template <class K>
+int finishLeft(K& k, int mdt, int year, int nr, bool wait = false)
 {
     const QString mark = movePath(nr);
     if (moving || !rt::fileExists(mark)) return 1;
@@ -626,6 +638,15 @@ int finishLeft(K& k, int mdt, int year, int nr)
         reportDamaged(k, bookPath(k, mdt, year));
         return 0;
     }
+    std::optional<MovingRecords<K>> range;
+    if (Move noted; MoveNote::read(mark, K::recLen, noted) == MoveNote::Found::Whole) {
+        range.emplace(k, mdt, year, noted.first, qMax(qMax(noted.before, noted.after()), noted.first), !wait);
+        if (!range->ok()) {
+            range.reset();
+            give(k, mdt, year, 0, taken);
+            return -1;
+        }
+    }
     const QByteArray head = QV_STD::FileGetBytes(nr, 1, K::recLen);
     const int now = head.size() == K::recLen ? countOf<K>(head) : -1;
     // The book is still the one the mark was made of: its count the one before, or the
@@ -636,6 +657,7 @@ int finishLeft(K& k, int mdt, int year, int nr)
     };
     const MoveNote::Finish f = MoveNote::finish(mark, K::recLen, fits, [&](const Move& m) { return carryOut<K>(nr, m, mdt, year); });
     if (f == MoveNote::Finish::Refused) QV_STD::FileDamaged(bookKind(k), mark);
+    range.reset();
     give(k, mdt, year, 0, taken);
     return f == MoveNote::Finish::Refused ? 0 : 1;
 }
@@ -644,9 +666,10 @@ int finishLeft(K& k, int mdt, int year, int nr)
 // left beside it since is finished now, before anything is read from it or written into
 // it (the header lock is taken for it, quietly: a living copy that holds it finishes its
 // move itself), and what this copy knows of the book is learnt anew. false when the left
-// mark is damaged or does not fit: told, and the book is closed for good.
+// mark is damaged or does not fit: told, and the book is closed for good. wait: the range
+// the move shifts is awaited (finishLeft).
 template <class K>
-bool finishLeftHeld(K& k, int mdt, int year)
+bool finishLeftHeld(K& k, int mdt, int year, bool wait = false)
 {
     // The finish takes the header lock, which would look again.
     static bool finishing = false;
@@ -658,11 +681,12 @@ bool finishLeftHeld(K& k, int mdt, int year)
     const QString path = k.st.path;
     if (!samePath(path, bookPath(k, mdt, year))) return true;
     const int nr = k.st.fileNr;
-    if (finishLeft(k, mdt, year, nr) != 1) {
+    if (finishLeft(k, mdt, year, nr, wait) == 0) {
         closeForGood(k, path);
         return false;
     }
-    // Still there: a living copy is writing its move and finishes it itself.
+    // Still there: a living copy is writing its move and finishes it itself, or another
+    // copy holds a record it shifts.
     if (rt::fileExists(movePath(nr))) return true;
     // The records moved: the length and the address numbers are looked up again.
     k.st.len = -1;
@@ -811,9 +835,15 @@ bool emptiedWithRecords(K& k, int mdt, int year)
     }
 }
 
+// Why the last open or read of a book gave 0: the book (or a move noted beside it) did
+// not pass its check, or is held back for a repair (both told with the path), or a box
+// was cancelled.
+QV_STD::Read refusal = QV_STD::Read::Damaged;
+
 template <class K>
 int openBook(K& k, int mdt, int year)
 {
+    refusal = QV_STD::Read::Damaged;
     const QString path = bookPath(k, mdt, year);
     if (path.isEmpty()) return 0;
     // A booking left unfinished still has to change what this book's header counts: it
@@ -831,12 +861,18 @@ int openBook(K& k, int mdt, int year)
         if (!finishLeftHeld(k, mdt, year)) return 0;
     } else if (k.st.fileNr == 0) {
         takeOverOld(k, mdt, year, path);
-        if (!QV_STD::FileExists(path) && !makeBook(k, mdt, year, path)) return 0;
+        if (!QV_STD::FileExists(path) && !makeBook(k, mdt, year, path)) {
+            refusal = QV_STD::Read::Held;
+            return 0;
+        }
         // A cancelled open leaves the kind closed; the command then does nothing.
         const int nr = QV_STD::FileOpen("rs", path, k.recLen);
-        if (nr == 0) return 0;
+        if (nr == 0) {
+            refusal = QV_STD::Read::Held;
+            return 0;
+        }
         // A move of records a copy left unfinished is finished before the book is used.
-        if (finishLeft(k, mdt, year, nr) != 1) {
+        if (finishLeft(k, mdt, year, nr) == 0) {
             QV_STD::FileClose(nr);
             return 0;
         }
@@ -1000,10 +1036,12 @@ int get(K& k, int mdt, int year, int n)
     }
     if (n == 0) {
         // The header names the places read next: a move left since the open goes first.
+        refusal = QV_STD::Read::Damaged;
         if (!finishLeftHeld(k, mdt, year)) return 0;
         readHead(k);
         if (!heldGrowth(k, k.head.AnzDat)) return 0;
     } else if (!heldReach(k, n)) {
+        refusal = QV_STD::Read::Damaged;
         return 0;
     } else if (n + 1 > fileRecords(k)) {
         k.rec = {};   // beyond the end: a blank record
@@ -1129,12 +1167,16 @@ int take(K& k, int mdt, int year, int n, bool& taken, bool quiet)
     }
     for (int waits = 0;; ++waits) {
         taken = lockRec(k, mdt, year, n, quiet) == 1;
-        if (!taken) return 0;
+        if (!taken) {
+            refusal = QV_STD::Read::Held;
+            return 0;
+        }
         // Whoever takes the header or whole-file lock of a book it keeps open finishes a move
         // left beside it at once, before it reads a place.
         if (n <= 0 && !finishLeftHeld(k, mdt, year)) {
             give(k, mdt, year, n, taken);
             taken = false;
+            refusal = QV_STD::Read::Damaged;
             return 0;
         }
         if (n > 0 || headerNotesFinished(k, mdt, year)) return 1;
@@ -1144,8 +1186,10 @@ int take(K& k, int mdt, int year, int n, bool& taken, bool quiet)
         taken = false;
         if (waits >= HeaderWaits) {
             if (quiet || rt::MsgBox(LockText, rt::RetryCancel | rt::Exclamation, QStringLiteral("Datenzugriff.."))
-                             != rt::Answer::Retry)
+                             != rt::Answer::Retry) {
+                refusal = QV_STD::Read::Held;
                 return 0;
+            }
             waits = 0;
         }
         QThread::msleep(20);
@@ -1184,7 +1228,8 @@ void give(K& k, int mdt, int year, int n, bool taken)
 template <class K>
 class MovingRecords {
 public:
-    MovingRecords(K& k, int mdt, int year, int first, int last)
+    // quiet: tried once, without the box.
+    MovingRecords(K& k, int mdt, int year, int first, int last, bool quiet = false)
         : k_(k), key_(lockKey(lockPath(k, mdt, year)))
     {
         LockFile* lf = openLockFile(k, mdt, year);
@@ -1197,7 +1242,7 @@ public:
         lo_ = lockByte(first);
         hi_ = lockByte(last);
         nr_ = lf->nr;
-        ok_ = QV_FIL::RecLockRange(1, nr_, lo_, hi_ - lo_ + 1, LockText) == 1;
+        ok_ = QV_FIL::RecLockRange(1, nr_, quiet ? -lo_ : lo_, hi_ - lo_ + 1, LockText) == 1;
         if (!ok_ && lf->held.empty() && holdDepth <= 0) closeLockFile(k, key_);
     }
     ~MovingRecords()
@@ -1315,7 +1360,7 @@ int deldat(K& k, int mdt, int year, int n)
         return result;
     };
     // Under the header lock: a move another copy left is finished before this one.
-    if (finishLeft(k, mdt, year, k.st.fileNr) != 1) return end(0);
+    if (finishLeft(k, mdt, year, k.st.fileNr, true) != 1) return end(0);
     readHead(k);
     const int count = k.head.AnzDat;
     if (n < 1 || n > count) return end(0);
@@ -1580,7 +1625,7 @@ bool RbMoveRecords(int mdt, int year, int first, const QByteArray& records, cons
         give(k, mdt, year, 0, taken);
         return false;
     }
-    bool done = finishLeft(k, mdt, year, k.st.fileNr) == 1;
+    bool done = finishLeft(k, mdt, year, k.st.fileNr, true) == 1;
     // A receipt another copy holds (a payment or booking at its place) is not moved
     // under it: the move waits for it, as a removal does.
     std::optional<MovingRecords<decltype(kRb)>> held;
@@ -1700,7 +1745,13 @@ int RbStatusSet(int mdt, int year, int n, int bit, int on)
 
 namespace {
 
-bool sameReceipt(const RbRecord& a, const RbRecord& b) { return a.BelNr == b.BelNr && a.BelDatum == b.BelDatum; }
+// Receipt a answers to who: the same person, number, date and gross, where who knows them
+// (RBX_F.h). The gross is compared to the cent, as net + VAT, which every read makes it.
+bool sameReceipt(const RbRecord& a, const RbRecord& who)
+{
+    return a.BelNr == who.BelNr && a.BelDatum == who.BelDatum && (who.AdrIdx < 0 || a.AdrIdx == who.AdrIdx)
+           && (std::isnan(who.Brutto) || qRound64((a.Netto + a.USt) * 100) == qRound64((who.Netto + who.USt) * 100));
+}
 
 // A payment is its receipt's number and date with what tells payments of one receipt
 // apart: when, how much, on which key, from whom and with which text. Its place and
@@ -1719,18 +1770,49 @@ bool sameAs(const K&, const R& a, const R& b)
     else return sameReceipt(a, b);
 }
 
-// The place of record who in the book as it stands now, place hint first; 0 when the
-// book holds none. The record buffer holds the record found.
+// The place of record who in the book as it stands now: the whole book is compared, so
+// that a record is found only when no other answers to who as well (ambiguous then, and
+// none chosen). NotThere when the book holds none; Damaged or Held when it could not be
+// read. The record buffer holds the record found. noted (above 0): a repair's own note
+// names that place, which decides between records alike when it holds one of them.
 template <class K, class R>
-int placeOf(K& k, int mdt, int year, const R& who, int hint)
+QV_STD::Placed placeOf(K& k, int mdt, int year, const R& who, int noted = 0)
 {
-    if (get(k, mdt, year, 0) != 1) return 0;
+    using QV_STD::Read;
+    if (get(k, mdt, year, 0) != 1) return {refusal};
     const int count = k.head.AnzDat;
-    auto isWho = [&](int i) { return get(k, mdt, year, i) == 1 && sameAs(k, k.rec, who); };
-    if (hint >= 1 && hint <= count && isWho(hint)) return hint;
-    for (int i = 1; i <= count; ++i)
-        if (i != hint && isWho(i)) return i;
-    return 0;
+    // The records in one read; only those of who's number and date are decoded.
+    static QByteArray all;
+    all.resize(0);
+    if (count > 0) QV_STD::FileGetInto(k.st.fileNr, qint64(K::recLen) + 1, qint64(count) * K::recLen, all);
+    if (all.size() < qsizetype(count) * K::recLen) {
+        // Cut since it was checked: told, and nothing is taken from it.
+        const QString path = k.st.path;
+        closeForGood(k, path);
+        reportDamaged(k, path);
+        return {Read::Damaged};
+    }
+    static const int nrAt = rt::fieldOffset<R>("BelNr"), dateAt = rt::fieldOffset<R>("BelDatum");
+    const QByteArray w = rt::encodeRecord(who);
+    int found = 0, matches = 0;
+    bool atNoted = false;
+    const char* p = all.constData();
+    for (int i = 1; i <= count; ++i, p += K::recLen) {
+        if (std::memcmp(p + nrAt, w.constData() + nrAt, 10) != 0 || std::memcmp(p + dateAt, w.constData() + dateAt, 3) != 0)
+            continue;
+        R r;
+        rt::decodeRecordAt(p, r);
+        computeGross(r);
+        if (!sameAs(k, r, who)) continue;
+        found = i;
+        ++matches;
+        if (i == noted) atNoted = true;
+    }
+    if (matches == 0) return {Read::NotThere};
+    if (matches > 1 && atNoted) found = noted;
+    else if (matches > 1) return {Read::Found, 0, true};
+    if (get(k, mdt, year, found) != 1) return {refusal};
+    return {Read::Found, found};
 }
 
 template <class K>
@@ -1741,54 +1823,131 @@ bool bookThere(K& k, int mdt, int year)
 }
 
 template <class K, class R>
-int findKept(K& k, int mdt, int year, const R& who, int hint)
+QV_STD::Placed findKept(K& k, int mdt, int year, const R& who, int hint)
 {
     const auto head = k.head;
     const R callers = k.rec;
+    (void)hint;   // the whole book is compared (placeOf)
     // No book of that year: no record, and none is made by looking.
-    if (!bookThere(k, mdt, year) || command(k, "ot", mdt, year, 0) != 1) return 0;
-    const int n = placeOf(k, mdt, year, who, hint);
+    if (!bookThere(k, mdt, year)) return {QV_STD::Read::NotThere};
+    if (command(k, "ot", mdt, year, 0) != 1) {
+        k.head = head;
+        return {refusal};
+    }
+    const QV_STD::Placed at = placeOf(k, mdt, year, who);
     command(k, "ct", mdt, year, 0);
     k.head = head;
-    if (n == 0) k.rec = callers;
-    return n;
+    if (!at.found()) k.rec = callers;
+    return at;
 }
 
-template <class K, class R>
-int lockKept(K& k, int mdt, int year, const R& who, int hint)
+// A move noted beside the open book while a record lock was about to be read under: the
+// book's header is awaited (a living mover holds it until its move is done) and a move an
+// ended copy left is carried out under the header and the range it shifts. Found when
+// the book stands as the move left it; Held when a wait was given up (nothing written);
+// Damaged when the note or the book fails its check (told).
+template <class K>
+QV_STD::Read finishNoted(K& k, int mdt, int year)
 {
+    bool taken = false;
+    if (take(k, mdt, year, 0, taken) != 1) return refusal;
+    QV_STD::Read r = QV_STD::Read::Found;
+    if (k.st.fileNr == 0 || !finishLeftHeld(k, mdt, year, true)) r = QV_STD::Read::Damaged;
+    else if (!moving && rt::fileExists(movePath(k.st.fileNr))) r = QV_STD::Read::Held;
+    give(k, mdt, year, 0, taken);
+    return r;
+}
+
+// noted: the hint is the place a repair's own note names (placeOf).
+template <class K, class R>
+QV_STD::Placed lockKept(K& k, int mdt, int year, const R& who, int hint, bool noted = false)
+{
+    using QV_STD::Read;
     const auto head = k.head;
     const R callers = k.rec;
-    auto end = [&](int result) {
+    auto end = [&](QV_STD::Placed result) {
         command(k, "ct", mdt, year, 0);
         k.head = head;
-        if (result <= 0) k.rec = callers;
+        if (!result.found()) k.rec = callers;
         return result;
     };
-    if (!bookThere(k, mdt, year) || command(k, "ot", mdt, year, 0) != 1) return 0;
+    if (!bookThere(k, mdt, year)) return {Read::NotThere};
+    if (command(k, "ot", mdt, year, 0) != 1) {
+        k.head = head;
+        return {refusal};
+    }
+    // The place a caller kept tells nothing once the whole book is compared: the receipt is
+    // looked for first and locked where it stands.
+    int n = 0;
     for (;;) {
-        const int n = placeOf(k, mdt, year, who, hint);
-        if (n == 0) return end(0);
-        if (lockRec(k, mdt, year, n) != 1) return end(-1);
-        // Under the lock no move shifts the place any more; the header is read first, so
-        // that a move another copy left half done is finished before the place is read.
-        if (get(k, mdt, year, 0) == 1 && n <= k.head.AnzDat && get(k, mdt, year, n) == 1 && sameAs(k, k.rec, who))
-            return end(n);
-        // Moved between the search and the lock: looked for again from where it was.
+        if (n < 1) {
+            const QV_STD::Placed at = placeOf(k, mdt, year, who, noted ? hint : 0);
+            if (!at.found()) return end(at);
+            n = at.place;
+        }
+        if (lockRec(k, mdt, year, n) != 1) return end({Read::Held});
+        // Nothing is read under the lock while a move of the book stands noted: the lock is
+        // let go for the header, under which the move is finished, and the place is
+        // looked for again.
+        if (!moving && k.st.fileNr != 0 && rt::fileExists(movePath(k.st.fileNr))) {
+            unlockRec(k, mdt, year, n);
+            const Read r = finishNoted(k, mdt, year);
+            if (r != Read::Found) return end({r});
+            n = 0;
+            continue;
+        }
+        // Under the lock no move shifts the place any more: the receipt is found there,
+        // and nowhere else.
+        const QV_STD::Placed at = placeOf(k, mdt, year, who, noted ? hint : 0);
+        if (at.found() && at.place == n) return end(at);
         unlockRec(k, mdt, year, n);
-        hint = n;
+        if (!at.found()) return end(at);
+        // Moved between the search and the lock: locked where it stands now.
+        n = at.place;
     }
 }
 
 } // namespace
 
-int RbFindKept(int mdt, int year, const RbRecord& who, int hint) { return findKept(kRb, mdt, year, who, hint); }
+QV_STD::Placed RbFindKept(int mdt, int year, const RbRecord& who, int hint) { return findKept(kRb, mdt, year, who, hint); }
 
-int RbLockKept(int mdt, int year, const RbRecord& who, int hint) { return lockKept(kRb, mdt, year, who, hint); }
+QV_STD::Placed RbLockKept(int mdt, int year, const RbRecord& who, int hint) { return lockKept(kRb, mdt, year, who, hint); }
 
-int ZbFindKept(int mdt, int year, const ZbRecord& who, int hint) { return findKept(kZb, mdt, year, who, hint); }
+QV_STD::Placed RbLockNoted(int mdt, int year, const RbRecord& who, int place)
+{
+    return lockKept(kRb, mdt, year, who, place, true);
+}
 
-int ZbLockKept(int mdt, int year, const ZbRecord& who, int hint) { return lockKept(kZb, mdt, year, who, hint); }
+QV_STD::Placed ZbFindKept(int mdt, int year, const ZbRecord& who, int hint) { return findKept(kZb, mdt, year, who, hint); }
+
+QV_STD::Placed ZbLockKept(int mdt, int year, const ZbRecord& who, int hint) { return lockKept(kZb, mdt, year, who, hint); }
+
+RbRecord RbWho(const rt::Fixed<10>& nr, const rt::PackedDate& date, int person, double gross)
+{
+    RbRecord who;
+    who.BelNr = nr;
+    who.BelDatum = date;
+    who.AdrIdx = qint16(person);
+    who.Netto = std::isnan(gross) ? 0.0 : gross;
+    who.Brutto = gross;
+    return who;
+}
+
+RbRecord RbWhoPaid(const ZbRecord& z) { return RbWho(z.BelNr, z.BelDatum, z.AdrIdx); }
+
+QString RbAmbiguousText(const RbRecord& who)
+{
+    return QStringLiteral("der Beleg %1 vom %2 steht mehrfach im Belegbuch")
+        .arg(QV_STD::RTrim(who.BelNr.str()), QV_STD::PackedToText(who.BelDatum));
+}
+
+void RbTellAmbiguous(const RbRecord& who, const QString& title)
+{
+    QString text = RbAmbiguousText(who) + QStringLiteral("; es wurde nichts geschrieben.");
+    text[0] = text[0].toUpper();
+    if (QV_STD::ErrLogOn == -1) QV_STD::ErrLog(QStringLiteral("add"), text);
+    else rt::MsgBox(text, rt::OkOnly | rt::Exclamation, title);
+}
 
 // ---- holding the books for one operation ---------------------------------------------
 

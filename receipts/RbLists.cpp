@@ -10,6 +10,7 @@
 #include "QV_FIL.h"
 #include "QV_STD.h"
 #include "RBX_F_bookmark.h"
+#include "RBX_F_who.h"
 #include "RBX_U.h"
 
 #include <array>
@@ -387,7 +388,9 @@ int RbCancelMarked(int mdt, int n, bool entryKnown, const std::function<int()>& 
         mark.finished(n, SrStepJournal);
         if (deleted > 0 && rb.AdrIdx > 0) {
             const int s = correctionSign();
-            PersonMove(&mark, nullptr, SrStepClearing, g, rb.AdrIdx, rb.BelDatum, QString(), s * rb.Brutto, s * rb.Netto);
+            // Not written: the mark stays for the next booking (told).
+            if (!PersonMove(&mark, nullptr, SrStepClearing, g, rb.AdrIdx, rb.BelDatum, QString(), s * rb.Brutto, s * rb.Netto))
+                return done;
         }
         mark.finished(n, SrStepClearing);
     }
@@ -450,8 +453,10 @@ int ZbCancelMarked(int mdt, int n, int entry, const std::function<int()>& journa
         const bool deleted = result > 0;
         mark.value(3, deleted ? 1 : 0);
         mark.finished(n, SzStepJournal);
-        if (deleted && zb.AdrIdx > 0)
-            PersonMove(&mark, nullptr, SzStepClearing, g, zb.AdrIdx, zb.ZahlDatum, QString(), -correctionSign() * zb.Betrag, 0);
+        // Not written: the mark stays for the next booking (told).
+        if (deleted && zb.AdrIdx > 0
+            && !PersonMove(&mark, nullptr, SzStepClearing, g, zb.AdrIdx, zb.ZahlDatum, QString(), -correctionSign() * zb.Betrag, 0))
+            return done;
         mark.finished(n, SzStepClearing);
     }
     return done;
@@ -539,10 +544,17 @@ int repairReceiptCancel(const BookingMarkData& m, BookingMark* progress)
         if (!there) {
             const HeaderHeld head(RbFile, mdt, year);
             if (!head.ok()) return -1;
-            const int at = RbLockKept(mdt, year, rb, n);
-            if (at < 0) return -1;
-            if (at > 0) RbFile("unlock", mdt, year, at);
-            there = at > 0;
+            const QV_STD::Placed found = RbLockKept(mdt, year, rb, n);
+            // Only a book read whole says the receipt left it: a damaged book, a wait given
+            // up or two receipts answering to it leave the mark for the next open.
+            if (!found.found() && !found.notThere()) {
+                if (found.ambiguous)
+                    RepairTell(what + QStringLiteral(" konnte nicht abgeschlossen werden: ") + RbAmbiguousText(rb)
+                               + QStringLiteral(". Es wurde nichts geändert; sie bleibt vermerkt."));
+                return -1;
+            }
+            if (found.found()) RbFile("unlock", mdt, year, found.place);
+            there = found.found();
         }
         if (there) {
             RepairTell(what + QStringLiteral(" wurde zurückgenommen: der Beleg bleibt im Belegbuch."));
@@ -556,8 +568,9 @@ int repairReceiptCancel(const BookingMarkData& m, BookingMark* progress)
         progress->step(n, SrStepRelinked);
     }
     if (m.step < SrStepSimple) {
-        if (rb.AdrIdx >= 1 && RbSimpleBooks(m.group) && QV_STD::BitTest(rb.Status, RbPosted) == 0)
-            PersonMove(progress, &m, SrStepSimple, m.group, rb.AdrIdx, rb.BelDatum, QString(), -rb.Brutto, -rb.Netto);
+        if (rb.AdrIdx >= 1 && RbSimpleBooks(m.group) && QV_STD::BitTest(rb.Status, RbPosted) == 0
+            && !PersonMove(progress, &m, SrStepSimple, m.group, rb.AdrIdx, rb.BelDatum, QString(), -rb.Brutto, -rb.Netto))
+            return -1;
         progress->step(n, SrStepSimple);
     }
     if ((QV_STD::BitTest(rb.Status, RbPosted) != 0 || m.value(0) > 0) && m.step < SrStepClearing) {
@@ -577,7 +590,8 @@ int repairReceiptCancel(const BookingMarkData& m, BookingMark* progress)
         }
         if (deleted && rb.AdrIdx > 0) {
             const int s = correctionSign();
-            PersonMove(progress, &m, SrStepClearing, m.group, rb.AdrIdx, rb.BelDatum, QString(), s * rb.Brutto, s * rb.Netto);
+            if (!PersonMove(progress, &m, SrStepClearing, m.group, rb.AdrIdx, rb.BelDatum, QString(), s * rb.Brutto, s * rb.Netto))
+                return -1;
         }
         progress->step(n, SrStepClearing);
     }
@@ -625,11 +639,15 @@ int repairPaymentCancel(const BookingMarkData& m, BookingMark* progress)
     if (idx > 0 && m.step < SzStepHeader) {
         // The payment's receipt, found by its number and date under its lock: another
         // copy may have moved it since the mark noted its place.
-        RbRecord who;
-        who.BelNr = pay.BelNr;
-        who.BelDatum = pay.BelDatum;
-        idx = RbLockKept(mdt, year, who, idx);
-        if (idx < 0) return -1;
+        const RbRecord who = RbWhoPaid(pay);
+        const QV_STD::Placed found = RbLockKept(mdt, year, who, idx);
+        if (!found.found() && !found.notThere()) {
+            if (found.ambiguous)
+                RepairTell(what + QStringLiteral(" konnte nicht abgeschlossen werden: ") + RbAmbiguousText(who)
+                           + QStringLiteral(". Es wurde nichts geändert; die Löschung bleibt vermerkt."));
+            return -1;
+        }
+        idx = found.found() ? found.place : 0;
         if (idx == 0) {
             RepairTell(what + QStringLiteral(" konnte nicht abgeschlossen werden: der Beleg \"%1\" steht nicht mehr im "
                                              "Belegbuch. Es wurde nichts geändert; die Löschung bleibt vermerkt.")
@@ -682,8 +700,9 @@ int repairPaymentCancel(const BookingMarkData& m, BookingMark* progress)
             progress->value(3, deleted ? 1 : 0);
             progress->step(n, SzStepJournal);
         }
-        if (deleted && pay.AdrIdx > 0)
-            PersonMove(progress, &m, SzStepClearing, m.group, pay.AdrIdx, pay.ZahlDatum, QString(), -correctionSign() * pay.Betrag, 0);
+        if (deleted && pay.AdrIdx > 0
+            && !PersonMove(progress, &m, SzStepClearing, m.group, pay.AdrIdx, pay.ZahlDatum, QString(), -correctionSign() * pay.Betrag, 0))
+            return -1;
         progress->step(n, SzStepClearing);
     }
     RepairTell(what + QStringLiteral(" wurde abgeschlossen."));
