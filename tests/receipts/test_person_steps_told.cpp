@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 
 using namespace RBX_F;
 using rbxtest::BookYear;
@@ -118,15 +119,16 @@ TEST(PaymentOverADamagedPaymentBook, WritesNothingAndNamesTheFile)
     }
 }
 
-// The customer's values file cut inside a record or emptied while a receipt of 1.190,00,
-// a payment of R-2 or the removal of R-1's payment is booked: the journal holds the
-// booking, the person account is not moved, the user is told which movement was not
-// written and that it stays noted, and the booking's mark stays. A repair over the file
-// still damaged says nothing is finished. With the file put back, the next booking's
-// repair moves the person account once: it agrees with the journal, and the books agree.
+// The customer's values file cut inside a record or emptied, or the customer's record held
+// by another copy past every Retry, while a receipt of 1.190,00, a payment of R-2 or the
+// removal of R-1's payment is booked: the journal holds the booking, the person account is
+// not moved, the user is told which movement was not written and that it stays noted, and
+// the booking's mark stays. A repair meanwhile says nothing is finished. With the file put
+// back (the record let go), the next booking's repair moves the person account once: it
+// agrees with the journal, and the books agree.
 struct ValuesDamage {
     const char* name;
-    std::function<void(QByteArray&)> damage;
+    std::function<void(QByteArray&)> damage;   // none: another copy holds the record
 };
 struct PersonBooking {
     const char* name;
@@ -136,9 +138,9 @@ struct PersonBooking {
     int receipts;           // the receipts in the book after it
 };
 
-class PersonStepOverDamagedValues : public ::testing::TestWithParam<std::tuple<ValuesDamage, PersonBooking>> {};
+class PersonStepNotWritten : public ::testing::TestWithParam<std::tuple<ValuesDamage, PersonBooking>> {};
 
-TEST_P(PersonStepOverDamagedValues, KeepsItsMarkUntilTheFileIsWhole)
+TEST_P(PersonStepNotWritten, KeepsItsMarkForTheNextBooking)
 {
     const auto& [damage, booking] = GetParam();
     Customer d;
@@ -146,14 +148,22 @@ TEST_P(PersonStepOverDamagedValues, KeepsItsMarkUntilTheFileIsWhole)
     const QString valPath = d.valuesPath();
     const QByteArray whole = rt::test::readAll(valPath);
     QByteArray bytes = whole;
-    damage.damage(bytes);
-    ASSERT_TRUE(rt::test::writeAll(valPath, bytes));
+    std::unique_ptr<rt::test::Helper> other;
+    if (damage.damage) {
+        damage.damage(bytes);
+        ASSERT_TRUE(rt::test::writeAll(valPath, bytes));
+    } else {
+        other = rt::test::spawnHelper("adr", d.dir, QStringList{"DBT"});
+        ASSERT_TRUE(other->ready());
+        ASSERT_EQ(other->send(QString("lock %1").arg(d.kd)), "1");
+    }
+    const QString why = damage.damage ? "die Datei " + valPath + " ist beschädigt." : QStringLiteral("der Datensatz ist gesperrt!");
     {
         Boxes told;
         EXPECT_EQ(booking.book(d), booking.result);
         paytest::closeBooks();
-        EXPECT_TRUE(told.all().contains(QString::fromUtf8(booking.movement) + " wurde nicht in das Personenkonto geschrieben: die Datei "
-                                        + valPath + " ist beschädigt. Sie bleibt vermerkt"))
+        EXPECT_TRUE(told.all().contains(QString::fromUtf8(booking.movement) + " wurde nicht in das Personenkonto geschrieben: " + why
+                                        + " Sie bleibt vermerkt"))
             << qPrintable(told.all());
     }
     EXPECT_EQ(marks(d).size(), 1) << "the booking's mark stays";
@@ -169,7 +179,12 @@ TEST_P(PersonStepOverDamagedValues, KeepsItsMarkUntilTheFileIsWhole)
     EXPECT_EQ(marks(d).size(), 1);
     EXPECT_EQ(rt::test::readAll(valPath), bytes);
 
-    ASSERT_TRUE(rt::test::writeAll(valPath, whole));
+    if (other) {
+        EXPECT_EQ(other->send("unlock"), "1");
+        EXPECT_EQ(other->finish(), 0);
+    } else {
+        ASSERT_TRUE(rt::test::writeAll(valPath, whole));
+    }
     {
         Boxes told;
         EXPECT_EQ(paytest::book("DBT", paytest::receipt("R-9", d.kd, 10, 1.9)), booking.receipts + 1)
@@ -186,6 +201,7 @@ TEST_P(PersonStepOverDamagedValues, KeepsItsMarkUntilTheFileIsWhole)
 const ValuesDamage Damages[] = {
     {"Cut", [](QByteArray& b) { b.truncate(b.size() - 100); }},
     {"Emptied", [](QByteArray& b) { b.clear(); }},
+    {"HeldByAnotherCopy", {}},
 };
 
 const PersonBooking Bookings[] = {
@@ -206,7 +222,7 @@ const PersonBooking Bookings[] = {
      1, "(Beleg \"\", 50,00 EUR)", 3},
 };
 
-INSTANTIATE_TEST_SUITE_P(Bookings, PersonStepOverDamagedValues,
+INSTANTIATE_TEST_SUITE_P(Bookings, PersonStepNotWritten,
                          ::testing::Combine(::testing::ValuesIn(Damages), ::testing::ValuesIn(Bookings)),
                          [](const auto& i) {
                              return std::string(std::get<0>(i.param).name) + std::get<1>(i.param).name;
