@@ -72,10 +72,19 @@ void TrmLastschrift(FrdData& d, int mdt)
     RBX_F::RbHead.Gruppe = d.AdrTyp;
     RBX_F::RbFile("ot", mdt, d.OfpJahr, 0);
     for (int i = 1; i <= d.OfpAnzahl && i < int(d.OfpLst.size()); ++i) {
-        const OfpItem& item = d.OfpLst[size_t(i)];
-        if (item.LsFlag != -1) continue;
-        RBX_F::RbFile("get", mdt, d.OfpJahr, item.BelIdx);
-        if (item.BelDatum.isNull() || QV_STD::BitTest(RBX_F::Rb.Status, RBX_F::RbDebitIssued)) continue;
+        OfpItem& item = d.OfpLst[size_t(i)];
+        if (item.LsFlag != -1 || item.BelDatum.isNull()) continue;
+        // Another copy may have removed or closed up receipts since the list was made: the
+        // item's receipt is found by who it is, and a receipt that has left the book is
+        // no debit due.
+        RBX_F::RbRecord who;
+        who.BelNr = item.BelNr;
+        who.BelDatum = item.BelDatum;
+        who.AdrIdx = qint16(item.AdrIdx);
+        const int at = RBX_F::RbFindKept(mdt, d.OfpJahr, who, item.BelIdx);
+        if (at <= 0) continue;
+        item.BelIdx = at;
+        if (QV_STD::BitTest(RBX_F::Rb.Status, RBX_F::RbDebitIssued)) continue;
         if (earliest.isNull() || later(earliest, item.BelDatum)) earliest = item.BelDatum;
     }
     RBX_F::RbFile("ct", mdt, d.OfpJahr, 0);
