@@ -89,6 +89,7 @@ int RbStorno(int mdt, int n, BookingMark* mark)
     // number and date, at its place first), and the mark names where it is removed.
     const QV_STD::Placed found = RbLockKept(mdt, y, kept, n);
     const int at = found.found() ? found.place : 0;
+    const RbRecord stands = Rb;   // the receipt as it stands under its lock, when found
     Rb = kept;
     if (found.ambiguous) RbTellAmbiguous(kept, DeleteTitle);
     // A damaged book was told by its check, a cancelled wait by the user's own answer.
@@ -106,7 +107,7 @@ int RbStorno(int mdt, int n, BookingMark* mark)
     // the caller ran first: a payment another copy left half booked is finished by those
     // repairs, and no payment reaches the receipt while these locks hold. A receipt with a
     // payment stays, and so do its payments.
-    if (AmtRound(Rb.Bezahlt) != 0 || ZbFindForBeleg(mdt, y, at) > 0) {
+    if (AmtRound(stands.Bezahlt) != 0 || ZbFindForBeleg(mdt, y, at) > 0) {
         Rb = kept;
         RbFile("unlock", mdt, y, at);
         RbFile("ct", mdt, y, 0);

@@ -72,17 +72,6 @@ QStringList standing()
     return nrs;
 }
 
-// A note of the pattern stands in dir with its first line written (a note cut before it
-// names nothing, and its repair only removes it).
-bool noteWritten(const QString& dir, const char* pattern)
-{
-    for (const QString& name : QDir(dir).entryList({QString::fromLatin1(pattern)}, QDir::Files)) {
-        const QByteArray bytes = rt::test::readAll(QDir(dir).filePath(name));
-        if (!bytes.isEmpty() && bytes[0] != '\0') return true;
-    }
-    return false;
-}
-
 enum class Order { OpenThenRun, RunAtOnce };
 
 class DebitRunCut : public ::testing::TestWithParam<Order> {};

@@ -59,17 +59,6 @@ QStringList rePostings()
     return out;
 }
 
-// A note of the pattern stands in dir with its first line written (a note cut before it
-// names nothing, and its repair only removes it).
-bool noteWritten(const QString& dir, const char* pattern)
-{
-    for (const QString& name : QDir(dir).entryList({QString::fromLatin1(pattern)}, QDir::Files)) {
-        const QByteArray bytes = rt::test::readAll(QDir(dir).filePath(name));
-        if (!bytes.isEmpty() && bytes[0] != '\0') return true;
-    }
-    return false;
-}
-
 } // namespace
 
 TEST(RePostingCut, TheNextOpenFinishesItAndRunAgainPostsEachLineOnce)
@@ -100,7 +89,7 @@ TEST(RePostingCut, TheNextOpenFinishesItAndRunAgainPostsEachLineOnce)
             break;
         }
         ++points;
-        const bool noteLeft = noteWritten(m.year(1, BookYear), "UBMK*");
+        const bool noteLeft = rbxtest::noteWritten(m.year(1, BookYear), "UBMK*");
 
         // The next open: whoever takes the Fibu lock repairs first.
         QStringList boxes;
