@@ -8,6 +8,7 @@
 #include "ADR_F.h"
 #include "QV_STD.h"
 #include "RBX_F.h"
+#include "ReadAnswer.h"
 
 #include <QThread>
 
@@ -40,27 +41,46 @@ constexpr int GuardWaits = 50;
 
 } // namespace
 
-void AdrSaldoPut(int n, const rt::PackedDate& date, const QString& docNo, double vrrAmount, double turnoverAmount)
+QV_STD::Read AdrSaldoPut(int n, const rt::PackedDate& date, const QString& docNo, double vrrAmount, double turnoverAmount)
 {
-    if (AdrHead.Grp.str().trimmed().isEmpty() || n <= 0) return;
+    using QV_STD::Read;
+    if (AdrHead.Grp.str().trimmed().isEmpty() || n <= 0) return Read::NotThere;
 
-    // The record lock is taken over a fresh open of the book, so the movement is
-    // written into the file as it stands now.
-    ADR_F::AdrFile("close");
-    ADR_F::AdrFile("get", 0);
-    // A number the book does not hold is no address: writing it would grow the master
-    // file by a record that the header does not count.
-    if (n > AdrHead.RecMax) return;
     // The movement is not written: the user must know, so the person account can be
     // corrected (the journal holds the entry).
-    auto notWritten = [&] {
+    auto notWritten = [&](const QString& why) {
         const QString text = QStringLiteral("Die Bewegung zur Adresse Nr. %1 (Beleg \"%2\", %3) wurde nicht in das "
-                                            "Personenkonto geschrieben: der Datensatz ist gesperrt!")
+                                            "Personenkonto geschrieben: ")
                                  .arg(n)
-                                 .arg(QV_STD::RTrim(docNo), QV_STD::AmtFormat(0, 2, vrrAmount));
+                                 .arg(QV_STD::RTrim(docNo), QV_STD::AmtFormat(0, 2, vrrAmount))
+            + why + (SaldoNotWrittenNote.isEmpty() ? QString() : " " + SaldoNotWrittenNote);
         if (QV_STD::ErrLogOn == -1) QV_STD::ErrLog(QStringLiteral("add"), text);
         else rt::MsgBox(text, rt::OkOnly | rt::Exclamation, QStringLiteral("Datenzugriff.."));
     };
+    // The book's files that did not open: damaged (told by the open, named here) or
+    // held by another copy past the user's patience.
+    auto refused = [&]() {
+        const QString bad = ADR_F::AdrRefusedPath();
+        if (bad.isEmpty()) {
+            notWritten(QStringLiteral("die Adressdatei ist gesperrt!"));
+            return Read::Held;
+        }
+        notWritten(QStringLiteral("die Datei ") + QV_STD::FileNative(bad) + QStringLiteral(" ist beschädigt."));
+        return Read::Damaged;
+    };
+
+    // The book is opened afresh and held open for the whole movement, so the movement is
+    // written into the files as they stand now, checked once: no write of it meets a file
+    // refused after another was written.
+    ADR_F::AdrFile("close");
+    if (ADR_F::AdrFile("ot") != 1) return refused();
+    struct Use {
+        ~Use() { ADR_F::AdrFile("ct"); }
+    } use;
+    if (ADR_F::AdrFile("get", 0) != 1) return refused();
+    // A number the book does not hold is no address: writing it would grow the master
+    // file by a record that the header does not count.
+    if (n > AdrHead.RecMax) return Read::NotThere;
     // Adds one movement to the record read under the lock and to its clearing month.
     const SaldoAdd add = [n](const rt::PackedDate& d, const QString& no, double vrr, double turnover) {
         const int y = d.year();
@@ -87,17 +107,20 @@ void AdrSaldoPut(int n, const rt::PackedDate& date, const QString& docNo, double
     for (;;) {
         if (ADR_F::AdrFile("lock", n) == 0) {
             if (++tries < LockTries) continue;
-            notWritten();
-            return;
+            notWritten(QStringLiteral("der Datensatz ist gesperrt!"));
+            return Read::Held;
         }
-        ADR_F::AdrFile("get", n);
+        if (ADR_F::AdrFile("get", n) != 1) {
+            ADR_F::AdrFile("unlock", n);
+            return refused();
+        }
         if (!SaldoBefore || SaldoBefore(n, date, vrrAmount, turnoverAmount, add)) break;
         // Another copy's repair still has to write a movement it noted: it does so under
         // this lock, which is let go for it.
         ADR_F::AdrFile("unlock", n);
         if (++waits >= GuardWaits) {
-            notWritten();
-            return;
+            notWritten(QStringLiteral("der Datensatz ist gesperrt!"));
+            return Read::Held;
         }
         QThread::msleep(20);
     }
@@ -105,6 +128,7 @@ void AdrSaldoPut(int n, const rt::PackedDate& date, const QString& docNo, double
     if (SaldoAfter) SaldoAfter();
     ADR_F::AdrFile("unlock", n);
     if (OnSaldoWritten) OnSaldoWritten();
+    return Read::Found;
 }
 
 double AdrClearingMonth(int n, const rt::PackedDate& date)

@@ -4,6 +4,7 @@
 #include "MDT_F.h"
 #include "QV_STD.h"
 #include "RBX_F.h"
+#include "RBX_F_who.h"
 #include "SLL_F.h"
 
 #include <algorithm>
@@ -80,10 +81,7 @@ void TrmLastschrift(FrdData& d, int mdt)
         // Another copy may have removed or closed up receipts since the list was made: the
         // item's receipt is found by who it is, and a receipt that has left the book is
         // no debit due.
-        RBX_F::RbRecord who;
-        who.BelNr = item.BelNr;
-        who.BelDatum = item.BelDatum;
-        who.AdrIdx = qint16(item.AdrIdx);
+        const RBX_F::RbRecord who = RBX_F::RbWho(item.BelNr, item.BelDatum, item.AdrIdx);
         const QV_STD::Placed at = RBX_F::RbFindKept(mdt, d.OfpJahr, who, item.BelIdx);
         if (at.notThere()) continue;
         if (!at.found()) {

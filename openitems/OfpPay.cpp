@@ -6,6 +6,7 @@
 #include "FIBU_F.h"
 #include "QV_STD.h"
 #include "RBX_F.h"
+#include "RBX_F_who.h"
 #include "RBX_F_bookmark.h"
 #include "RBX_U.h"
 
@@ -78,10 +79,9 @@ int Book(const Run& run, const std::vector<Row>& rows, std::vector<int>* booked)
         int rec = row.rec;
         QV_STD::Placed found{QV_STD::Read::Found, row.rec};
         if (kept) {
-            RBX_F::RbRecord who;
-            who.BelNr = row.BelNr;
-            who.BelDatum = row.BelDatum;
-            found = RBX_F::RbLockKept(run.mdt, run.year, who, row.rec);
+            // The row names its receipt by number and date: two that answer to it are refused.
+            found = RBX_F::RbLockKept(run.mdt, run.year, RBX_F::RbWho(row.BelNr, row.BelDatum, RBX_F::RbAnyPerson),
+                                      row.rec);
             rec = found.found() ? found.place : 0;
         } else if (RBX_F::RbFile("get", run.mdt, run.year, row.rec) != 1) {
             rec = 0;

@@ -15,6 +15,7 @@
 #include "RBX_F.h"
 #include "RBX_F_bookmark.h"
 #include "RBX_F_run.h"
+#include "RBX_F_who.h"
 
 #include "ADR_F.h"
 #include "ADR_U.h"
@@ -203,7 +204,7 @@ int repairOne(const MarkData& named, BookingMark* progress)
     // closed up receipts before it since the mark noted its place.
     if (!m.records.isEmpty()) {
         const RbRecord entered = rt::decodeRecord<RbRecord>(m.records[0]);
-        const QV_STD::Placed found = RbLockKept(m.mdt, m.year, entered, m.n);
+        const QV_STD::Placed found = RbLockNoted(m.mdt, m.year, entered, m.n);
         const int at = found.found() ? found.place : 0;
         // Only a book read whole says the receipt left it: a damaged book, a wait given up
         // or two receipts answering to it leave the mark for the next open.
@@ -263,7 +264,7 @@ int repairOne(const MarkData& named, BookingMark* progress)
         int at = -1;
         if (m.records.isEmpty()) {
             if (RbFile("lock", m.mdt, m.year, m.n) == 1) at = m.n;
-        } else if (const QV_STD::Placed p = RbLockKept(m.mdt, m.year, rec, m.n); p.found()) {
+        } else if (const QV_STD::Placed p = RbLockNoted(m.mdt, m.year, rec, m.n); p.found()) {
             at = p.place;
         }
         if (at <= 0) {
@@ -281,8 +282,10 @@ int repairOne(const MarkData& named, BookingMark* progress)
     // From here on the receipt's bit 6 tells whether it is posted.
     if (m.step < RbStepPosted) progress->step(m.n, RbStepPosted);
     Rb = rec;
-    RbBookingTail(g, m.mdt, m.year, m.n, posted, qMax(m.step, int(RbStepPosted)), progress, &m);
+    const bool tail = RbBookingTail(g, m.mdt, m.year, m.n, posted, qMax(m.step, int(RbStepPosted)), progress, &m);
     RbFile("ct", m.mdt, m.year, 0);
+    // A step left unwritten: the mark stays, and nothing is said to be finished.
+    if (!tail) return -1;
 
     const QString nr = QV_STD::RTrim(rec.BelNr.str());
     if (posted != 0 || RbSimpleBooks(g))
@@ -482,7 +485,14 @@ BookingMark::~BookingMark()
 
 void BookingMark::write()
 {
-    if (file_.isOpen()) file_.writeAt(0, markLine(kind_, group_, mdt_, year_, n_, step_, extra_));
+    // A mark whose step was left keeps what it held then: the repair goes on from there.
+    if (file_.isOpen() && !left_) file_.writeAt(0, markLine(kind_, group_, mdt_, year_, n_, step_, extra_));
+}
+
+void BookingMark::left()
+{
+    left_ = true;
+    kept_ = true;
 }
 
 void BookingMark::step(int n, int step)
@@ -662,17 +672,35 @@ void personAfter() { stepWritten(personWrite); }
 
 } // namespace
 
-void PersonMove(BookingMark* mark, const BookingMarkData* left, int step, const QString& g, int n,
+bool PersonMove(BookingMark* mark, const BookingMarkData* left, int step, const QString& g, int n,
                 const rt::PackedDate& date, const QString& doc, double vrr, double turnover)
 {
     StepWrite w{mark, left, step, mark != nullptr ? mark->mdt() : left != nullptr ? left->mdt : MDT_F::MdtNr};
     StepWrite* const outer = personWrite;
     personWrite = &w;
     ADR_F::AdrHead.Grp = g;
-    ADR_U::AdrSaldoPut(n, date, doc, vrr, turnover);
+    // A movement a booking could not write stays in its mark.
+    const QString note = ADR_U::SaldoNotWrittenNote;
+    if (mark != nullptr)
+        ADR_U::SaldoNotWrittenNote = QStringLiteral("Sie bleibt vermerkt und wird bei der nächsten Buchung nachgetragen.");
+    const QV_STD::Read r = ADR_U::AdrSaldoPut(n, date, doc, vrr, turnover);
+    ADR_U::SaldoNotWrittenNote = note;
     personWrite = outer;
-    // An account the movement could not reach (no such address) leaves the step as made.
-    if (mark != nullptr && !w.written && OnBookingWritten) OnBookingWritten(step);
+    switch (r) {
+    case QV_STD::Read::Found:
+        return true;
+    case QV_STD::Read::NotThere:
+        // An account the movement cannot reach (no such address) leaves the step as made.
+        if (mark != nullptr && !w.written && OnBookingWritten) OnBookingWritten(step);
+        return true;
+    case QV_STD::Read::Damaged:
+    case QV_STD::Read::Held:
+        break;
+    }
+    // Nothing was written (the user has been told which movement): the step stays to be
+    // made, from the mark, by the next booking's repair.
+    if (mark != nullptr) mark->left();
+    return false;
 }
 
 namespace {
@@ -767,7 +795,7 @@ void BookingMark::stage(int i, qint64 v)
     extra_[i] = v;
 }
 
-void RbBookingTail(const QString& g, int mdt, int /*y*/, int n, int posted, int done, BookingMark* mark,
+bool RbBookingTail(const QString& g, int mdt, int /*y*/, int n, int posted, int done, BookingMark* mark,
                    const BookingMarkData* left)
 {
     auto finished = [&](int step) {
@@ -779,12 +807,19 @@ void RbBookingTail(const QString& g, int mdt, int /*y*/, int n, int posted, int 
     const QString nr = Rb.BelNr.str();
     if (done < RbStepClearing) {
         const RbRecord rb = Rb;
+        bool moved = true;
         if (g == "KRD") {
-            if (posted > 0) PersonMove(mark, left, RbStepClearing, g, rb.AdrIdx, rb.BelDatum, nr, -rb.Brutto, -rb.Netto);
+            if (posted > 0) moved = PersonMove(mark, left, RbStepClearing, g, rb.AdrIdx, rb.BelDatum, nr, -rb.Brutto, -rb.Netto);
         } else if (posted > 0 || ((g == "MTR" || g == "EGT") && RbSimpleBooks(g))) {
-            PersonMove(mark, left, RbStepClearing, g, rb.AdrIdx, rb.BelDatum, nr, rb.Brutto, rb.Netto);
+            moved = PersonMove(mark, left, RbStepClearing, g, rb.AdrIdx, rb.BelDatum, nr, rb.Brutto, rb.Netto);
         }
         Rb = rb;
+        // The steps after it wait with it for the next booking's repair.
+        if (!moved) {
+            ADR_F::AdrHead.Grp = g;
+            RbHead.Gruppe = g;
+            return false;
+        }
         finished(RbStepClearing);
     }
     if (done < RbStepLastReceipt) {
@@ -802,6 +837,7 @@ void RbBookingTail(const QString& g, int mdt, int /*y*/, int n, int posted, int 
     }
     ADR_F::AdrHead.Grp = g;
     RbHead.Gruppe = g;
+    return true;
 }
 
 // ---- The person steps of a journal move ---------------------------------------------------
@@ -826,9 +862,11 @@ public:
     bool ok() const override { return ok_; }
     void book() override
     {
+        // A step not booked keeps its mark (left) for the repair, which books it once the
+        // account's files can be written.
         for (auto& [mark, step] : made_) {
-            PersonMove(mark.get(), nullptr, JpStepBooked, step.grp, step.n, step.date, QString(), step.amount, 0);
-            mark.reset();
+            if (PersonMove(mark.get(), nullptr, JpStepBooked, step.grp, step.n, step.date, QString(), step.amount, 0))
+                mark.reset();
         }
         made_.clear();
     }
@@ -893,8 +931,9 @@ int repairJournalPerson(const MarkData& m, BookingMark* progress)
     const qint64 n = m.value(JpMarkAddress);
     if (n <= 0 || m.step >= JpStepBooked) return 0;
     if (FIBU_F::JrnMoveNoted(m.mdt, m.year, quint64(m.value(JpMarkMove)))) return Later;
-    PersonMove(progress, &m, JpStepBooked, m.group, int(n), packedOf(m.value(JpMarkDate)), QString(),
-               double(m.value(JpMarkCents)) / 100.0, 0);
+    if (!PersonMove(progress, &m, JpStepBooked, m.group, int(n), packedOf(m.value(JpMarkDate)), QString(),
+                    double(m.value(JpMarkCents)) / 100.0, 0))
+        return -1;
     return 0;
 }
 
@@ -957,12 +996,22 @@ int RbRepairBookings(const QString& group, int mdt, int year, bool journalHeld)
         else if (named && m.kind == "VC") r = RepairClearingMark(m, &progress);
         else if (named && m.kind == "UB") r = RepairRePostingMark(m, &progress);
         else if (named) r = RepairCancelMark(m, &progress);
-        if (r == Later || r < 0) leftGroups.insert(m.group);
-        if (r == Later) continue;
+        if (r == Later) {
+            leftGroups.insert(m.group);
+            continue;
+        }
+        // A step the repair could not write (PersonMove) is never recorded as made,
+        // whatever the kind's repair went on to say.
+        if (progress.isLeft()) r = -1;
+        if (r < 0) leftGroups.insert(m.group);
         if (r < 0) {
             // Left as it was (a book that did not open, a lock given up): the user learns
             // which booking waits, once, and its books are held back until it is finished.
-            if (toldCount == toldBefore)
+            if (progress.isLeft())
+                RepairTell(leftWhat(m) + QStringLiteral(" konnte nicht abgeschlossen werden: ein Schritt ließ sich nicht "
+                                                        "schreiben. Sie bleibt vermerkt und wird bei der nächsten Buchung "
+                                                        "fortgesetzt."));
+            else if (toldCount == toldBefore)
                 RepairTell(leftWhat(m) + QStringLiteral(" konnte nicht abgeschlossen werden. Es wurde nichts geändert; sie "
                                                         "bleibt vermerkt und wird bei der nächsten Buchung fortgesetzt."));
             heldBooks[{m.group, mdt, year}] = Held{leftWhat(m), path};

@@ -22,6 +22,7 @@
 // (Target::IMPORT, parameter AdrBookTyp, modal) and the person account (Target::ADRKTO,
 // parameter the group code, a TAB and the address code, SubCall 1, modal); the pick list
 // through ADR_U::AdrLstShow.
+#include "ADR_F.h"
 #include "Form.h"
 
 #include <QString>
@@ -185,6 +186,17 @@ public:
     void cmdWebCall_Click();
     // True while this window holds the record lock of the current address.
     bool LockHeld = false;
+    // The address as the form showed it when the entry began, and the store of what the
+    // user typed over it (after DataVals): under the address's lock, over the address as
+    // stored then, only the fields the user changed.
+    struct Entry {
+        ADR_F::AdrRecord adr;
+        ADR_F::AdrValRecord val;
+        ADR_F::VrrRecord vrr;
+        ADR_F::AdrAgexRecord agex;
+    };
+    Entry EntryShown;
+    void DataStore();
 
     // ---- turnover grid and information text ------------------------------------------------
     void ListDef();

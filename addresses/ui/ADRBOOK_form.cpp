@@ -484,12 +484,7 @@ void ADRBOOK::DataVals()
 void ADRBOOK::DataSave()
 {
     DataVals();
-    const int rec = AdrHead.AktRec;
-    AdrFile("put", rec);
-    VrrFile("put", VrrYear, rec);
-    if (AgexInUse()) AgexFile("put", rec);
-    InfoSave(rec);
-    AdrHead.Changed = 0;
+    DataStore();
 }
 
 int ADRBOOK::EditTyp(int index)

@@ -81,7 +81,7 @@ TEST(AdrBookEntry, EnterStoreCancelAndTheExternalAccount)
     EXPECT_FALSE(w->cmdKnnInf->isEnabled());
     EXPECT_FALSE(w->menuArray(2)->menu()->menuAction()->isEnabled());
     EXPECT_FALSE(w->vscData->isEnabled());
-    EXPECT_TRUE(w->LockHeld);
+    EXPECT_FALSE(w->LockHeld) << "no lock is held while the user types";
     EXPECT_EQ(w->lblFeld[8]->toolTip(), "Setzt Tagesdatum");
     EXPECT_EQ(w->txtData[3]->focusPolicy(), Qt::StrongFocus);
     EXPECT_EQ(w->txtData[19]->focusPolicy(), Qt::ClickFocus) << "client number has no tab stop";
