@@ -14,6 +14,7 @@
 // still to be written.
 #include "RBX_F.h"
 #include "RBX_F_bookmark.h"
+#include "RBX_F_run.h"
 #include "RBX_F_who.h"
 
 #include "ADR_F.h"
@@ -102,7 +103,8 @@ bool markParse(const QByteArray& bytes, MarkData& m)
     const QList<QByteArray> parts = lines[0].trimmed().split(';');
     if (parts.size() < 6) return false;
     m.kind = QString::fromLatin1(parts[0]);
-    if (m.kind != "RB" && m.kind != "ZB" && m.kind != "SR" && m.kind != "SZ" && m.kind != "VC" && m.kind != "JP")
+    if (m.kind != "RB" && m.kind != "ZB" && m.kind != "SR" && m.kind != "SZ" && m.kind != "VC" && m.kind != "JP"
+        && m.kind != "RR" && m.kind != "UB")
         return false;
     bool ok[4] = {};
     m.group = QString::fromLatin1(parts[1]).trimmed();
@@ -328,6 +330,8 @@ QString leftWhat(const MarkData& m)
     if (m.kind == "VC")
         return QStringLiteral("Die unterbrochene Guthabenverrechnung der Adresse %1 (%2)").arg(m.value(VcMarkAddress)).arg(g);
     if (m.records.isEmpty()) return QStringLiteral("Eine unterbrochene Buchung (%1)").arg(g);
+    if (m.kind == "RR") return QString::fromUtf8(m.records[0]) + QStringLiteral(" (%1)").arg(g);
+    if (m.kind == "UB") return RePostingWhat(m);
     if (m.kind == "RB" || m.kind == "SR") {
         const QString nr = QV_STD::RTrim(rt::decodeRecord<RbRecord>(m.records[0]).BelNr.str());
         return (m.kind == "RB" ? QStringLiteral("Die unterbrochene Buchung des Belegs \"%1\" (%2)")
@@ -604,6 +608,8 @@ bool finishLeftNotes(const QString& g, int mdt, int year, qint64 subject, const 
     for (const QString& name : QDir(dir).entryList({pattern}, QDir::Files)) {
         const QString path = QDir(dir).filePath(name);
         if (path == own) continue;
+        // A run's note and a re-posting's note never note a write of these figures.
+        if (name.startsWith(QStringLiteral("RR")) || name.startsWith(QStringLiteral("UB"))) continue;
         auto noted = [&](const rt::File& f, MarkData& m) {
             m = MarkData{};
             return markParse(readAll(f), m) && m.intended() >= 0 && m.value(SubjectAt) == subject;
@@ -950,8 +956,12 @@ int RbRepairBookings(const QString& group, int mdt, int year, bool journalHeld)
     QStringList names = QDir(dir).entryList({pattern}, QDir::Files);
     if (names.isEmpty()) return 0;
     // A credit clearing goes on from the payments it booked: the payment bookings it
-    // left are finished or taken back before it.
+    // left are finished or taken back before it. A run's note tells what its receipt
+    // bookings left once they are repaired: it comes last.
     std::stable_partition(names.begin(), names.end(), [](const QString& n) { return !n.startsWith("VC"); });
+    std::stable_partition(names.begin(), names.end(), [](const QString& n) { return !n.startsWith("RR"); });
+    // Groups with a booking left unrepaired in this pass: a run's note waits for them.
+    std::set<QString> leftGroups;
     running = true;
     const bool wasRepairing = repairing;
     repairing = true;
@@ -979,15 +989,21 @@ int RbRepairBookings(const QString& group, int mdt, int year, bool journalHeld)
         if (named && m.kind == "RB") r = repairOne(m, &progress);
         else if (named && m.kind == "ZB") r = RepairPaymentMark(m, &progress);
         else if (named && m.kind == "JP") r = repairJournalPerson(m, &progress);
+        else if (named && m.kind == "RR") r = leftGroups.count(m.group) ? Later : RepairRunMark(m, &progress);
         // A cancellation deletes journal entries and a clearing posts them: not inside
         // the Fibu's repair, nor while a journal window holds its month.
         else if (named && insideFibuRepair) r = Later;
         else if (named && m.kind == "VC") r = RepairClearingMark(m, &progress);
+        else if (named && m.kind == "UB") r = RepairRePostingMark(m, &progress);
         else if (named) r = RepairCancelMark(m, &progress);
-        if (r == Later) continue;
+        if (r == Later) {
+            leftGroups.insert(m.group);
+            continue;
+        }
         // A step the repair could not write (PersonMove) is never recorded as made,
         // whatever the kind's repair went on to say.
         if (progress.isLeft()) r = -1;
+        if (r < 0) leftGroups.insert(m.group);
         if (r < 0) {
             // Left as it was (a book that did not open, a lock given up): the user learns
             // which booking waits, once, and its books are held back until it is finished.

@@ -27,7 +27,9 @@ namespace RBX_F {
 // Kinds: "RB" receipt booking, "ZB" payment booking, "SR" cancellation of a receipt,
 // "SZ" cancellation of a payment, "VC" credit clearing (its payments are payment
 // bookings with marks of their own, repaired before it), "JP" the person-account step of
-// a journal move (FIBU_F::JrnPersonMarks), booked without a box.
+// a journal move (FIBU_F::JrnPersonMarks), booked without a box, "RR" a run of receipt
+// bookings (RBX_F_run.h; its receipts' marks are repaired before it), "UB" the
+// settlement's SOLL/IST re-posting of a month (ADRABR_post.cpp).
 
 // The steps of a receipt booking, in their order; the mark holds the last one finished.
 enum RbBookingStep {
@@ -208,6 +210,10 @@ int RepairCancelMark(const BookingMarkData& m, BookingMark* progress);
 // The credit clearing's repair (ADRVRR_calc.cpp); the payment bookings' marks of the
 // year are repaired before it.
 int RepairClearingMark(const BookingMarkData& m, BookingMark* progress);
+// The settlement's SOLL/IST re-posting (ADRABR_post.cpp): finished from its note under
+// the Fibu lock; what it was doing, as a repair names it.
+int RepairRePostingMark(const BookingMarkData& m, BookingMark* progress);
+QString RePostingWhat(const BookingMarkData& m);
 // A repair's message, or a booking's refusal: a line in the error log while a batch run
 // keeps one, else a box.
 void RepairTell(const QString& text);

@@ -26,6 +26,7 @@ QString addressGroup() { return ADR_F::AdrHead.Grp.trimmed(); }
 
 const QString StornoPrefix = QStringLiteral("*Storno:");
 const QString DeleteTitle = QStringLiteral("Löschung Beleg");
+const QString PaidText = QStringLiteral("Für den Beleg wurden bereits Zahlungen gebucht!\r\nStornieren Sie zunächst die Zahlungen.");
 
 QString cut(const QString& s, int len) { return s.left(len); }
 
@@ -35,13 +36,16 @@ bool isPaid(const RbRecord& r) { return std::fabs(r.Brutto - r.Bezahlt - r.Skont
 class Locks {
 public:
     Locks(int mdt, int year) : mdt_(mdt), year_(year) {}
-    ~Locks()
+    ~Locks() { release(); }
+    bool rb(int n) { return take(true, n); }
+    bool zb(int n) { return take(false, n); }
+    // Gives every lock back now (before a box, which no lock waits on).
+    void release()
     {
         for (auto it = held_.rbegin(); it != held_.rend(); ++it)
             (it->first ? RbFile : ZbFile)("unlock", mdt_, year_, it->second);
+        held_.clear();
     }
-    bool rb(int n) { return take(true, n); }
-    bool zb(int n) { return take(false, n); }
 
 private:
     bool take(bool rb, int n)
@@ -86,6 +90,7 @@ int RbStorno(int mdt, int n, BookingMark* mark)
     // number and date, at its place first), and the mark names where it is removed.
     const QV_STD::Placed found = RbLockKept(mdt, y, kept, n);
     const int at = found.found() ? found.place : 0;
+    const RbRecord stands = Rb;   // the receipt as it stands under its lock, when found
     Rb = kept;
     if (found.ambiguous) RbTellAmbiguous(kept, DeleteTitle);
     // A damaged book was told by its check, a cancelled wait by the user's own answer.
@@ -97,6 +102,18 @@ int RbStorno(int mdt, int n, BookingMark* mark)
         RbFile("ct", mdt, y, 0);
         rt::MsgBox("Der Beleg Nr. " + QV_STD::RTrim(kept.BelNr.str()) + QStringLiteral(" steht nicht mehr im Belegbuch. Es wurde nichts gelöscht."),
                    rt::OkOnly | rt::Exclamation, DeleteTitle);
+        return 0;
+    }
+    // Payments are looked for here, under the locks of the removal and after the repairs
+    // the caller ran first: a payment another copy left half booked is finished by those
+    // repairs, and no payment reaches the receipt while these locks hold. A receipt with a
+    // payment stays, and so do its payments.
+    if (AmtRound(stands.Bezahlt) != 0 || ZbFindForBeleg(mdt, y, at) > 0) {
+        Rb = kept;
+        RbFile("unlock", mdt, y, at);
+        RbFile("ct", mdt, y, 0);
+        locks.release();
+        rt::MsgBox(PaidText, rt::OkOnly | rt::Exclamation, DeleteTitle);
         return 0;
     }
     if (at != n) {
@@ -354,8 +371,7 @@ int RbCanDelete(int mdt, int year, int n)
     const bool paid = AmtRound(rb.Bezahlt) != 0 || ZbFindForBeleg(mdt, year, n) > 0;
     Rb = rb;
     if (paid) {
-        rt::MsgBox("Für den Beleg wurden bereits Zahlungen gebucht!\r\nStornieren Sie zunächst die Zahlungen.",
-                   rt::OkOnly | rt::Exclamation, DeleteTitle);
+        rt::MsgBox(PaidText, rt::OkOnly | rt::Exclamation, DeleteTitle);
         return 0;
     }
     return 1;
