@@ -186,9 +186,9 @@ public:
     void cmdWebCall_Click();
     // True while this window holds the record lock of the current address.
     bool LockHeld = false;
-    // The address as the form showed it when the entry began, and the store of what the
-    // user typed over it (after DataVals): under the address's lock, over the address as
-    // stored then, only the fields the user changed.
+    // The address as the form last showed it (AdrShow) or stored it, and the store of what
+    // the user typed over it (after DataVals): under the address's lock, over the address
+    // as stored then, only the fields the user changed.
     struct Entry {
         ADR_F::AdrRecord adr;
         ADR_F::AdrValRecord val;

@@ -71,10 +71,11 @@ VrrRecord changeOver(const VrrRecord& shown, const VrrRecord& typed, const VrrRe
 }
 
 // The address a save writes is the one the entry began with: its number may have been
-// freed and given to another address meanwhile.
+// freed and given to another address meanwhile, which has a code and a date since of its
+// own (a name another copy changed is still the same address).
 bool sameAddress(const AdrRecord& a, const AdrValRecord& av, const AdrRecord& b, const AdrValRecord& bv)
 {
-    return a.Code == b.Code && a.Name == b.Name && a.Vorname == b.Vorname && av.Seit == bv.Seit;
+    return a.Code == b.Code && av.Seit == bv.Seit;
 }
 
 // Runs fn for every member of a control array (onEach would keep fn for members
@@ -188,7 +189,6 @@ void ADRBOOK::DataEdit(const QString& action)
             // its writes and finds the address again then (DataStore).
             each(cmdKeys, [](QPushButton* b, int) { b->setEnabled(true); });
             AdrShow();
-            EntryShown = {Adr, AdrVal, Vrr, AdrAgex};
             setTabStops(true);
             lblFeld[8]->setToolTip(QStringLiteral("Setzt Tagesdatum"));
             lblFeld[9]->setToolTip(QStringLiteral("Setzt Tagesdatum"));
@@ -200,7 +200,14 @@ void ADRBOOK::DataEdit(const QString& action)
     }
     if (action == "exit") {
         EditState = 0;
-        if (AdrHead.Changed != 0) DataSave();
+        if (AdrHead.Changed != 0) {
+            DataSave();
+            // Not stored (told): what was typed stays in the entry.
+            if (AdrHead.Changed != 0) {
+                EditState = 1;
+                return;
+            }
+        }
         AdrShow();
         setTabStops(false);
         lblFeld[8]->setToolTip(QString());
@@ -250,6 +257,7 @@ void ADRBOOK::DataStore()
     AdrFile("unlock", rec);
     InfoSave(rec);
     AdrHead.Changed = 0;
+    EntryShown = {Adr, AdrVal, Vrr, AdrAgex};
 }
 
 // ---- field events ------------------------------------------------------------------------------

@@ -309,6 +309,8 @@ void ADRBOOK::AdrShow()
     if (FirstUnsorted > 0) p2 += QStringLiteral(" Neu:%1").arg(AdrHead.anzd - FirstUnsorted + 1);
     stbStatus->setPanelText(2, p2);
     DataShow();
+    // What a store of the form's entry compares the typed values with (DataStore).
+    EntryShown = {Adr, AdrVal, Vrr, AdrAgex};
 }
 
 void ADRBOOK::DataShow()
