@@ -41,8 +41,7 @@ std::vector<OfpPay::Row> PayRows(const FrdData& d, const std::vector<QString>& s
     return rows;
 }
 
-int PayBook(FrdData& d, int mdt, const rt::PackedDate& date, const QString& key, const std::vector<OfpPay::Row>& rows,
-            const std::function<void(const QString& belNr)>& progress)
+OfpPay::Run PayRun(const FrdData& d, int mdt, const rt::PackedDate& date, const QString& key)
 {
     OfpPay::Run run;
     run.mdt = mdt;
@@ -52,6 +51,13 @@ int PayBook(FrdData& d, int mdt, const rt::PackedDate& date, const QString& key,
     run.key = key;
     run.groupShares = true;
     run.clearBits = {RBX_F::RbDebitIssued, RBX_F::RbPayReceived};
+    return run;
+}
+
+int PayBook(FrdData& d, int mdt, const rt::PackedDate& date, const QString& key, const std::vector<OfpPay::Row>& rows,
+            const std::function<void(const QString& belNr)>& progress)
+{
+    OfpPay::Run run = PayRun(d, mdt, date, key);
     run.progress = progress;
     std::vector<int> booked;
     const int n = OfpPay::Book(run, rows, &booked);
