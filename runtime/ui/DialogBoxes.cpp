@@ -9,10 +9,15 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpacerItem>
 #include <QStyle>
 
@@ -159,6 +164,28 @@ DialogReply showMessage(const DialogRequest& r)
         const QMargins m = grid->contentsMargins();
         grid->addItem(new QSpacerItem(title - m.left() - m.right(), 0, QSizePolicy::Fixed, QSizePolicy::Minimum),
                       grid->rowCount(), 0, 1, grid->columnCount());
+    }
+    // A text taller than half the screen (a long error log) scrolls inside the box, so
+    // that the box and its buttons stay on the screen.
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int tallest = screen ? screen->availableGeometry().height() / 2 : 0;
+    if (label && grid && tallest > 0 && label->sizeHint().height() > tallest) {
+        int row = 0, col = 0, rows = 1, cols = 1;
+        const int at = grid->indexOf(label);
+        if (at >= 0) {
+            grid->getItemPosition(at, &row, &col, &rows, &cols);
+            grid->removeWidget(label);
+            auto* scroll = new QScrollArea(&box);
+            scroll->setFrameShape(QFrame::NoFrame);
+            scroll->setWidgetResizable(true);
+            scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            scroll->setWidget(label);
+            scroll->setMinimumWidth(label->sizeHint().width() + scroll->verticalScrollBar()->sizeHint().width());
+            scroll->setFixedHeight(tallest);
+            grid->addWidget(scroll, row, col, rows, cols);
+        }
     }
     std::optional<HoldBack> hold;
     if (waiting()) hold.emplace(&box);
