@@ -490,7 +490,7 @@ int ZbJournalLine(int mdt, int unit, int address, int year)
             FIBU_F::JrnFile("ot", mdt, year, period, 0);
             if (FIBU_F::JrnOpenName() == FIBU_F::JrnFileName(mdt, year, period) && !FIBU_F::JrnDamaged()
                 && FIBU_F::JrnFile("get", mdt, year, period, 0) == 1 && FIBU_F::JrnHead.Anz >= FIBU_F::JrnMax)
-                why = QStringLiteral("Journal voll, %1 von %1 Buchungen belegt").arg(FIBU_F::JrnMax);
+                why = QStringLiteral("voll, %1 von %1 Buchungen belegt").arg(FIBU_F::JrnMax);
             FIBU_F::JrnFile("ct", mdt, year, period, 0);
         }
         refused(why);

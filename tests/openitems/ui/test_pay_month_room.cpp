@@ -142,7 +142,7 @@ TEST(PayMonthRoom, AskedBeforeBookingStopOrGoOnWithTheRowsThatFit)
         for (int i = 0; i < 2; ++i) {
             const QString nr = QString("E-%1").arg(4 + i);
             EXPECT_TRUE(log[i].startsWith("Beleg " + nr + ", Zahlung 15.06.24 119,00 ")) << log[i].toStdString();
-            EXPECT_TRUE(log[i].endsWith("ins Journal JUNI 2024: Journal voll, 90 von 90 Buchungen belegt - nicht gebucht"))
+            EXPECT_TRUE(log[i].endsWith("ins Journal JUNI 2024: voll, 90 von 90 Buchungen belegt - nicht gebucht"))
                 << log[i].toStdString();
         }
         EXPECT_EQ(boxes.seen()[2].text, "4 Zahlungen gebucht\r\n2 Zahlungen nicht gebucht (im Fehler-Log genannt)");
