@@ -61,8 +61,9 @@ int PayBook(FrdData& d, int mdt, const rt::PackedDate& date, const QString& key,
     run.progress = progress;
     std::vector<int> booked;
     const int n = OfpPay::Book(run, rows, &booked);
+    std::sort(booked.begin(), booked.end());
     for (OfpItem& item : d.OfpLst)
-        if (std::find(booked.begin(), booked.end(), item.BelIdx) != booked.end()) item.Zahl = OfpImport::Payment();
+        if (std::binary_search(booked.begin(), booked.end(), item.BelIdx)) item.Zahl = OfpImport::Payment();
     return n;
 }
 

@@ -136,6 +136,7 @@ int Book(const Run& run, const std::vector<Row>& rows, std::vector<int>* booked)
     quint16 clearStatus = 0;
     for (int b : run.clearBits)
         if (b >= 0 && b <= 15) clearStatus |= quint16(1u << b);
+    QHash<QString, bool> keysPost;
     for (const Row& row : rows) {
         ADR_F::AdrHead.Grp = run.group;
         RBX_F::RbHead.Gruppe = run.group;
@@ -248,10 +249,12 @@ int Book(const Run& run, const std::vector<Row>& rows, std::vector<int>* booked)
         }
         RBX_U::ZbSplitShares(QStringLiteral("calcgf"), Zb.Betrag, shares);
 
-        QString per, an;
-        RBX_U::ZbAccounts(run.mdt, per, an);
-        const bool noAccounts = per.trimmed().isEmpty() || an.trimmed().isEmpty();
+        // Whether the key posts is looked up once a run (each lookup reads the lists
+        // again): it only words the run's note on a payment recorded without entry.
         const QString key = QV_STD::RTrim(Zb.ZahlKonto.str());
+        auto known = keysPost.find(key);
+        if (known == keysPost.end()) known = keysPost.insert(key, keyPosts(run, key));
+        const bool noAccounts = !known.value();
 
         ADR_F::AdrHead.Grp = run.group;
         const qsizetype logged = QV_STD::ErrLogTxt.size();

@@ -98,7 +98,12 @@ int Locked(int mdt, int year, const QString& caption, const std::function<int(co
         info->Refresh();
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         QV_STD::ErrLog(QStringLiteral("open"));
-        count = book([info](const QString& belNr) {
+        // The receipt at hand, shown as often as an eye can follow: a paint of the box at
+        // every row would cost the run more than many of its bookings.
+        QElapsedTimer shown;
+        count = book([info, &shown](const QString& belNr) {
+            if (shown.isValid() && shown.elapsed() < 100) return;
+            shown.start();
             info->lblInfo->setText(QStringLiteral("Zahlungsbuchung zu Beleg-Nr.: ") + "\n" + belNr);
             info->Refresh();
         });
