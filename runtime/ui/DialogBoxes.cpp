@@ -157,10 +157,13 @@ DialogReply showMessage(const DialogRequest& r)
     if (def < int(buttons.size())) box.setDefaultButton(buttons[def].b);
     if (r.style & HelpButton) box.addButton(QMessageBox::Help);
     // At least as wide as its title in the title bar, beside the window's icon and
-    // buttons there: a short note under a long title shows the title whole.
+    // buttons there: a short note under a long title shows the title whole. Window
+    // managers draw the title bold, with an icon, three buttons and their margins beside it.
     if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
-        const int title = QFontMetrics(QApplication::font()).horizontalAdvance(box.windowTitle())
-                          + 3 * box.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &box);
+        QFont bold = QApplication::font();
+        bold.setBold(true);
+        const int title = QFontMetrics(bold).horizontalAdvance(box.windowTitle())
+                          + 7 * box.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &box);
         const QMargins m = grid->contentsMargins();
         grid->addItem(new QSpacerItem(title - m.left() - m.right(), 0, QSizePolicy::Fixed, QSizePolicy::Minimum),
                       grid->rowCount(), 0, 1, grid->columnCount());
