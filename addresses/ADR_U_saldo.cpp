@@ -8,9 +8,13 @@
 #include "ADR_F.h"
 #include "QV_STD.h"
 #include "RBX_F.h"
+#include "RBX_F_person.h"
 #include "ReadAnswer.h"
 
 #include <QThread>
+
+#include <array>
+#include <cstring>
 
 #include <algorithm>
 #include <tuple>
@@ -38,6 +42,26 @@ constexpr int LockTries = 20;
 // (20 ms each, a second in all, as long as a refused lock is tried quietly) before it is
 // given up.
 constexpr int GuardWaits = 50;
+
+// What AdrSaldo reads of a receipt or payment: a date, the person and the shares,
+// taken from the record's stored bytes.
+struct Picked {
+    rt::PackedDate date;
+    qint16 adr = 0;
+    std::array<double, 16> shares{};
+};
+template <class R>
+Picked picked(const char* bytes, const char* dateField)
+{
+    static const int shareAt = rt::fieldOffset<R>("GrpBtg");
+    static const int adrAt = rt::fieldOffset<R>("AdrIdx");
+    const int dateAt = rt::fieldOffset<R>(dateField);
+    Picked p;
+    std::memcpy(p.date.b.data(), bytes + dateAt, p.date.b.size());
+    std::memcpy(&p.adr, bytes + adrAt, sizeof p.adr);
+    std::memcpy(p.shares.data(), bytes + shareAt, sizeof p.shares);
+    return p;
+}
 
 } // namespace
 
@@ -170,26 +194,24 @@ double AdrSaldo(int clientNo, int n, int month, int year, std::array<double, 16>
     for (int i = 0; i < 16; ++i) shares[i] = QV_STD::AmtRound(ADR_F::Vtrg[i]);
 
     const QString group = AdrHead.Grp.str();
-    // Only the person's own receipts and payments are read: the hold knows where they
-    // stand from its one read of each book.
-    std::vector<int> records;
+    // Only the person's own receipts and payments are read, in as few reads as they
+    // stand in runs (the hold knows where they are from its one read of each book), and
+    // of each only its date, person and shares: a person with a large book costs little
+    // more than one with a few receipts.
     RBX_F::RbHead.Gruppe = group;
-    if (RBX_F::HeldRecordsOf(QStringLiteral("RB"), clientNo, year, n, records)) {
-        for (int i : records) {
-            RBX_F::RbFile("get", clientNo, year, i);
-            const rt::PackedDate& d = RBX_F::Rb.BelDatum;
-            if (d.year() != year || RBX_F::Rb.AdrIdx != n || d.month() > month) continue;
-            for (int k = 0; k < 16; ++k) shares[k] += QV_STD::AmtRound(RBX_F::Rb.GrpBtg[k]);
-        }
+    const RBX_F::PersonRecords<RBX_F::RbRecord> receipts(QStringLiteral("RB"), clientNo, year, n);
+    for (std::size_t r = 0; r < receipts.numbers().size(); ++r) {
+        const Picked p = picked<RBX_F::RbRecord>(receipts.bytes(r), "BelDatum");
+        if (p.date.year() != year || p.adr != n || p.date.month() > month) continue;
+        for (int k = 0; k < 16; ++k) shares[k] += QV_STD::AmtRound(p.shares[k]);
     }
 
     RBX_F::ZbHead.Gruppe = group;
-    if (RBX_F::HeldRecordsOf(QStringLiteral("ZB"), clientNo, year, n, records)) {
-        for (int i : records) {
-            RBX_F::ZbFile("get", clientNo, year, i);
-            if (RBX_F::Zb.AdrIdx != n || RBX_F::Zb.ZahlDatum.month() > month) continue;
-            for (int k = 0; k < 16; ++k) shares[k] -= QV_STD::AmtRound(RBX_F::Zb.GrpBtg[k]);
-        }
+    const RBX_F::PersonRecords<RBX_F::ZbRecord> payments(QStringLiteral("ZB"), clientNo, year, n);
+    for (std::size_t r = 0; r < payments.numbers().size(); ++r) {
+        const Picked p = picked<RBX_F::ZbRecord>(payments.bytes(r), "ZahlDatum");
+        if (p.adr != n || p.date.month() > month) continue;
+        for (int k = 0; k < 16; ++k) shares[k] -= QV_STD::AmtRound(p.shares[k]);
     }
 
     RBX_F::RbHead = rbHead;

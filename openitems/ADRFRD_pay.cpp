@@ -42,8 +42,7 @@ std::vector<OfpPay::Row> PayRows(const FrdData& d, const std::vector<QString>& s
     return rows;
 }
 
-int PayBook(FrdData& d, int mdt, const rt::PackedDate& date, const QString& key, const std::vector<OfpPay::Row>& rows,
-            const std::function<void(const QString& belNr)>& progress)
+OfpPay::Run PayRun(const FrdData& d, int mdt, const rt::PackedDate& date, const QString& key)
 {
     OfpPay::Run run;
     run.mdt = mdt;
@@ -53,11 +52,19 @@ int PayBook(FrdData& d, int mdt, const rt::PackedDate& date, const QString& key,
     run.key = key;
     run.groupShares = true;
     run.clearBits = {RBX_F::RbDebitIssued, RBX_F::RbPayReceived};
+    return run;
+}
+
+int PayBook(FrdData& d, int mdt, const rt::PackedDate& date, const QString& key, const std::vector<OfpPay::Row>& rows,
+            const std::function<void(const QString& belNr)>& progress)
+{
+    OfpPay::Run run = PayRun(d, mdt, date, key);
     run.progress = progress;
     std::vector<int> booked;
     const int n = OfpPay::Book(run, rows, &booked);
+    std::sort(booked.begin(), booked.end());
     for (OfpItem& item : d.OfpLst)
-        if (std::find(booked.begin(), booked.end(), item.BelIdx) != booked.end()) item.Zahl = OfpImport::Payment();
+        if (std::binary_search(booked.begin(), booked.end(), item.BelIdx)) item.Zahl = OfpImport::Payment();
     return n;
 }
 

@@ -540,11 +540,26 @@ int ZbJournalLine(int mdt, int unit, int address, int year)
     QString per, an;
     RBX_U::ZbAccounts(mdt, per, an);
     if (per.trimmed().isEmpty() || an.trimmed().isEmpty()) return -1;
+    // A refused entry names its receipt and why: a batch run's log keeps one line per
+    // receipt, and a line already there is not added again.
+    const int period = Zb.ZahlDatum.month();
+    auto refused = [&](const QString& why) {
+        const QString month = QV_STD::MonthName(period) + " " + QString::number(year + 1900);
+        const QString nr = RTrim(Zb.BelNr.str());
+        report(QStringLiteral("Die Zahlung konnte nicht in das Journal %1 gebucht werden.").arg(month) + CrLf
+                   + (why.isEmpty() ? QString() : why + "." + CrLf) + QStringLiteral(" - Buchung in Fibu nicht möglich - "),
+               QStringLiteral("Beleg ") + (nr.isEmpty() ? QStringLiteral("vom ") + QV_STD::PackedToText(Zb.BelDatum) : nr)
+                   + ", " + paymentName() + QStringLiteral(" ins Journal ") + month
+                   + (why.isEmpty() ? QString() : ": " + why) + QStringLiteral(" - nicht gebucht"));
+    };
     int perKey = 0, anKey = 0;
-    if (FIBU_U::KtoCheck(mdt, year, per, an, perKey, anKey) != 3) return 0;
+    if (FIBU_U::KtoCheck(mdt, year, per, an, perKey, anKey) != 3) {
+        // KtoCheck has told the account's fault; a batch run's log names the receipt too.
+        if (QV_STD::ErrLogOn == -1) refused(FIBU_U::RefusalText(FIBU_U::Refusal::Account));
+        return 0;
+    }
 
     using FIBU_F::Jrn;
-    const int period = Zb.ZahlDatum.month();
     FIBU_F::JrnFile("init", mdt, year, period, 0);
     Jrn.Datum = Zb.ZahlDatum;
     Jrn.Betrag = Zb.Betrag;
@@ -565,10 +580,16 @@ int ZbJournalLine(int mdt, int unit, int address, int year)
     }
     const int posted = FIBU_U::JrnPostRec(mdt);
     if (posted != 1) {
-        const QString month = QV_STD::MonthName(period) + " " + QString::number(year + 1900);
-        report(QStringLiteral("Die Zahlung konnte nicht in das Journal %1 gebucht werden.").arg(month) + CrLf
-                   + QStringLiteral(" - Buchung in Fibu nicht möglich - "),
-               paymentName() + QStringLiteral(": Journal ") + month + QStringLiteral(" - nicht gebucht"));
+        // A month without room refuses as a file that takes no entry: its count tells.
+        QString why = FIBU_U::RefusalText(FIBU_U::JrnRefused);
+        if (FIBU_U::JrnRefused == FIBU_U::Refusal::Files) {
+            FIBU_F::JrnFile("ot", mdt, year, period, 0);
+            if (FIBU_F::JrnOpenName() == FIBU_F::JrnFileName(mdt, year, period) && !FIBU_F::JrnDamaged()
+                && FIBU_F::JrnFile("get", mdt, year, period, 0) == 1 && FIBU_F::JrnHead.Anz >= FIBU_F::JrnMax)
+                why = QStringLiteral("voll, %1 von %1 Buchungen belegt").arg(FIBU_F::JrnMax);
+            FIBU_F::JrnFile("ct", mdt, year, period, 0);
+        }
+        refused(why);
     }
     return posted;
 }
