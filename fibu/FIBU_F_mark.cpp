@@ -445,13 +445,18 @@ int postRepair(int mdt, int jahr)
         }
         return 0;
     }
-    const std::set<int> periods = markPeriods(markRead(f, size));
+    std::set<int> periods = markPeriods(markRead(f, size));
+    // A window's place that nobody holds is repaired with it.
+    rt::File place;
+    QString placeNative;
+    for (int p : placeLeft(mdt, jahr, place, placeNative)) periods.insert(p);
     if (periods.empty()) {
         ::unlink(QFile::encodeName(native).constData());
         return 0;
     }
     if (!repair(mdt, jahr, periods, f, size)) return -1;
     ::unlink(QFile::encodeName(native).constData());
+    if (place.isOpen()) ::unlink(QFile::encodeName(placeNative).constData());
     return 1;
 }
 
