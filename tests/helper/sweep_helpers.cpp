@@ -10,7 +10,9 @@
 #include "PersonBookCopy.h"
 #include "PaymentTestSupport.h"
 #include "RunTestSupport.h"
+#include "AbrTestSupport.h"
 
+#include "ADRABR_post.h"
 #include "ADRVRR_calc.h"
 #include "ADR_F.h"
 #include "ADR_U.h"
@@ -261,6 +263,63 @@ int runRent(const QString& op)
     return -1;
 }
 
+// The settlement's books: invoices of March of group DBT re-posted once, then one more
+// invoice, so that the re-posting of March is due again.
+const rt::PackedDate Mar1{124, 3, 1}, Mar5{124, 3, 5}, Mar31{124, 3, 31};
+
+// The re-posting lines of March's journal, sorted.
+QStringList rePostings()
+{
+    QStringList out;
+    for (const QString& e : rbxtest::journal(3))
+        if (e.contains("*Umsatz")) out << e;
+    out.sort();
+    return out;
+}
+
+// The re-posting of March as the automatic run books it.
+void repost(const abrtest::AbrDir& d)
+{
+    AbrPost a;
+    a.AdrTyp = d.group;
+    d.prepare(a, Mar1, Mar31);
+    if (a.CalcAbr() != 0) return;
+    a.AutoIstFlag = -1;
+    a.BookUmbuchung();
+}
+
+int runSettlement(const QString& op)
+{
+    if (op == "again") {
+        const auto it = rt::test::helperCommands().find("abr-repost");
+        rt::test::HelperContext inner;
+        inner.args = QStringList{"DBT"};
+        return it->second(inner) == 0 ? 1 : 0;
+    }
+    if (op == "cancel" || op == "pay") {
+        // The invoice that made the re-posting due: the last of the book.
+        helpertest::personBooks("DBT");
+        RBX_F::RbFile("get", 1, Year, 0);
+        const int n = RBX_F::RbHead.AnzDat;
+        RBX_F::RbFile("get", 1, Year, n);
+        const RBX_F::RbRecord shown = RBX_F::Rb;
+        RBX_F::RbFile("close", 1, Year, 0);
+        int rc = 0;
+        if (op == "cancel") {
+            rc = helpertest::cancelAsTheListsDo(shown, n);
+        } else {
+            paytest::prepare("DBT", n, rt::PackedDate(Year, 3, 28));
+            RBX_F::RbFile("close", 1, Year, 0);
+            rc = paytest::bookPayment("DBT");
+        }
+        std::printf("%s %d place %d\n", op == "cancel" ? "CANCEL" : "PAY", rc, n);
+        return rc;
+    }
+    if (op == "restore") return restoreBook("DBT");
+    if (op == "open") return (nextOpen("DBT"), 1);
+    return -1;
+}
+
 // Every failed expectation of a check, printed as one "FAIL" line.
 class FailLines : public ::testing::EmptyTestEventListener {
 public:
@@ -354,6 +413,22 @@ bool clearingWhole(double credit)
 ZEPH_HELPER("sweep-books", sweepBooks)
 {
     const QString target = rt::dataDirOverride();
+    if (ctx.args.value(0) == "abr") {
+        // The re-postings before and after the re-posting due, beside the data folder.
+        abrtest::AbrDir d("DBT");
+        d.writeList("FBK", rbxtest::fbkRows(true));
+        d.writeList("UMSK", {{"ERL", "Erlöse 19%", "8400", "8400", "1", "1"}});
+        d.receipts(Year, {abrtest::beleg(Mar5, "ERL", 100, 19)});
+        repost(d);
+        d.receipts(Year, {abrtest::beleg(Mar5, "ERL", 50, 9.5)});
+        const QStringList earlier = rePostings();
+        if (!copyInto(d.dir.data(), target)) return 3;
+        repost(d);
+        QFile ref(QFileInfo(target).absolutePath() + "/re-postings");
+        if (!ref.open(QIODevice::WriteOnly)) return 3;
+        ref.write(("EARLIER\n" + earlier.join("\n") + "\nNOW\n" + rePostings().join("\n") + "\n").toUtf8());
+        return 0;
+    }
     if (ctx.args.value(0) == "mtr") {
         rbxtest::RunDir d;
         const int t1 = rbxtest::RunDir::tenant("M1", Rent[0]);
@@ -411,12 +486,12 @@ ZEPH_HELPER("sweep-files", sweepFiles)
 // restore, open. Ends with "DONE".
 ZEPH_HELPER("sweep-op", sweepOp)
 {
-    const bool rent = ctx.args.value(0) == "mtr";
-    books(rent ? "MTR" : "DBT");
+    const QString world = ctx.args.value(0);
+    books(world == "mtr" ? "MTR" : "DBT");
     for (const QString& op : ctx.args.mid(1)) {
         std::printf("OP 1 %s\n", qPrintable(op));
         std::fflush(stdout);
-        if ((rent ? runRent(op) : run(op)) < 0) return 2;
+        if ((world == "mtr" ? runRent(op) : world == "abr" ? runSettlement(op) : run(op)) < 0) return 2;
     }
     std::printf("DONE\n");
     return soak::endCopy();
@@ -428,6 +503,34 @@ ZEPH_HELPER("sweep-op", sweepOp)
 // ends 1 when there was one.
 ZEPH_HELPER("sweep-check", sweepCheck)
 {
+    if (ctx.args.value(0) == "abr") {
+        // The re-postings of March whole: the earlier ones or the new ones (the new ones
+        // with want "now"), each line once; the books agree.
+        books("DBT");
+        auto* lines = new FailLines;
+        ::testing::UnitTest::GetInstance()->listeners().Append(lines);
+        nextOpen("DBT");
+        QFile ref(QFileInfo(rt::dataDirOverride()).absolutePath() + "/re-postings");
+        ref.open(QIODevice::ReadOnly);
+        const QString text = QString::fromUtf8(ref.readAll());
+        const QStringList earlier = text.section("NOW\n", 0, 0).mid(8).split('\n', Qt::SkipEmptyParts);
+        const QStringList now = text.section("NOW\n", 1).split('\n', Qt::SkipEmptyParts);
+        const QStringList got = rePostings();
+        if (ctx.args.value(1) == "now")
+            EXPECT_EQ(got.join(" | "), now.join(" | ")) << "the re-postings after the run again";
+        else
+            EXPECT_TRUE(got == now || got == earlier) << "the re-postings neither the earlier nor the new ones: "
+                                                      << qPrintable(got.join(" | "));
+        const QString year = rt::dataDirOverride() + QString("/MDT001/FIBU%1").arg(Year + 1900);
+        const QStringList marks = QDir(year).entryList({"??MK*", "*.MOV"}, QDir::Files);
+        EXPECT_TRUE(marks.isEmpty()) << "marks left after the next open: " << qPrintable(marks.join(' '));
+        paytest::expectReceiptsAgree("DBT");
+        RBX_F::RbFile("close", 1, Year, 0);
+        RBX_F::ZbFile("close", 1, Year, 0);
+        paytest::expectBooksAgree();
+        soak::endCopy();
+        return lines->failed ? 1 : 0;
+    }
     if (ctx.args.value(0) != "mtr") {
         rt::test::HelperContext inner;
         inner.args = ctx.args.mid(1);
