@@ -11,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QRegularExpression>
 
 using namespace RBX_F;
@@ -93,7 +92,7 @@ TEST_P(ClearingCut, WaitsForItsPaymentLeftOverADamagedValuesFile)
 
     rt::test::writeFile(values, whole);
     const QStringList second = nextOpen();
-    EXPECT_TRUE(QDir(p.year(1, Y)).entryList({"??MK*"}, QDir::Files).isEmpty()) << qPrintable(second.join("\n"));
+    EXPECT_TRUE(rbxtest::marks(p).isEmpty()) << qPrintable(second.join("\n"));
     EXPECT_TRUE(second.join("\n").contains("Die unterbrochene Guthabenverrechnung der Adresse 1 (DBT) wurde abgeschlossen."))
         << qPrintable(second.join("\n"));
 
