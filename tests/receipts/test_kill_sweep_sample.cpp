@@ -61,7 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Sample{"CreditClearingOverDamagedValues", "damage", "clear", 9, "values"},
                       Sample{"RentRunOverDamagedBooks", "damage", "run", 7, "receipts,values"},
                       Sample{"CreditClearingThenAnotherBooking", "then", "clear", 13},
-                      Sample{"RentRunThenAnotherBooking", "then", "run", 13}),
+                      Sample{"RentRunThenAnotherBooking", "then", "run", 13},
+                      Sample{"RePostingThenAnotherBooking", "then", "repost", 7}),
     [](const ::testing::TestParamInfo<Sample>& i) { return std::string(i.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
