@@ -251,11 +251,40 @@ bool payOne(ClearingRun& c)
     return false;
 }
 
+// The group's receipt and payment books read whole. A clearing goes on over neither: a
+// count read from a book that does not read is no count of zero, and a payment refused
+// by such a book is no payment refused for good. What does not read is named in why.
+bool booksRead(const ClearingRun& c, QString& why)
+{
+    RBX_F::RbHead.Gruppe = c.group;
+    if (RBX_F::RbFile("get", c.mdt, c.year, 0) != 1) {
+        why = QStringLiteral("das Belegbuch ließ sich nicht lesen");
+        return false;
+    }
+    RBX_F::ZbHead.Gruppe = c.group;
+    if (RBX_F::ZbFile("get", c.mdt, c.year, 0) != 1) {
+        why = QStringLiteral("das Zahlungsbuch ließ sich nicht lesen");
+        return false;
+    }
+    return true;
+}
+
 // The clearing from payment `from` of the first set on (t booked so far), then the second
 // set from credit receipt `credit` on, paying what the first set booked. Before each
-// payment the mark names it with the payment book's count, after it the sum.
-void clearingRun(ClearingRun& c, int from, double t, int credit)
+// payment the mark names it with the payment book's count, after it the sum. Where a
+// book does not read, the clearing stops before its next payment and the mark stays at
+// the last step made (BookingMark::left): the next booking's repair goes on from there
+// once the book reads again; false then, with the reason among the refusals.
+bool clearingRun(ClearingRun& c, int from, double t, int credit)
 {
+    auto stopped = [&] {
+        QString why;
+        if (booksRead(c, why)) return false;
+        c.refused << QStringLiteral("Die Verrechnung wurde angehalten, weil ") + why
+                         + QStringLiteral("; sie bleibt vermerkt und wird bei der nächsten Buchung fortgesetzt.");
+        c.mark->left();
+        return true;
+    };
     auto begin = [&](int n, int step) {
         c.mark->stage(RBX_F::VcMarkSpent, cents(t));
         c.mark->stage(RBX_F::VcMarkPayments, paymentCount(c));
@@ -267,19 +296,24 @@ void clearingRun(ClearingRun& c, int from, double t, int credit)
     };
     for (int i = from; i <= int(c.first.size()); ++i) {
         const RBX_F::ZbRecord pay = c.first[std::size_t(i - 1)];
+        if (stopped()) return false;
         begin(i, RBX_F::VcStepPaying);
         RBX_F::RbHead.Gruppe = c.group;
         RBX_F::RbFile("get", c.mdt, c.year, pay.BelIdx);
         RBX_F::Zb = pay;
         if (payOne(c)) t = AmtRound(t + RBX_F::Zb.Betrag);
+        else if (stopped()) return false;
         end(i, RBX_F::VcStepPaid);
     }
     // Only what was booked on the open receipts is paid for by the credit receipts.
-    RBX_F::RbHead.Gruppe = c.group;
-    const int count = RBX_F::RbFile("get", c.mdt, c.year, 0) == 1 ? int(RBX_F::RbHead.AnzDat) : 0;
+    if (t > 0 && stopped()) return false;
+    const int count = int(RBX_F::RbHead.AnzDat);
     for (int n = credit; t > 0 && n <= count; ++n) {
         RBX_F::RbHead.Gruppe = c.group;
-        if (RBX_F::RbFile("get", c.mdt, c.year, n) != 1) continue;
+        if (RBX_F::RbFile("get", c.mdt, c.year, n) != 1) {
+            if (stopped()) return false;
+            continue;
+        }
         if (RBX_F::Rb.AdrIdx != c.adr) continue;
         const double x = openOf(RBX_F::Rb);
         if (x >= 0) continue;
@@ -293,8 +327,10 @@ void clearingRun(ClearingRun& c, int from, double t, int credit)
         ADR_U::AdrSaldo(c.mdt, c.adr, month, c.year, balances);
         RBX_U::ZbSplitShares(QStringLiteral("calcgf"), RBX_F::Zb.Betrag, balances);
         if (payOne(c)) t = AmtRound(t + RBX_F::Zb.Betrag);
+        else if (stopped()) return false;
         end(n, RBX_F::VcStepCredited);
     }
+    return true;
 }
 
 // The amount of the clearing's payment appended behind the payment book's count `after`:
@@ -425,6 +461,12 @@ int RBX_F::RepairClearingMark(const BookingMarkData& m, BookingMark* progress)
     RbHead.Gruppe = c.group;
     ZbHead.Gruppe = c.group;
     const QString what = QStringLiteral("Die unterbrochene Guthabenverrechnung der Adresse %1 (%2)").arg(c.adr).arg(c.group);
+    // Where it stood is read from the books: over a book that does not read nothing is
+    // decided, and the mark stays for the next booking.
+    {
+        QString why;
+        if (!booksRead(c, why)) return -1;
+    }
 
     // Where the clearing stood: the payment it was booking (whose own booking was
     // finished or taken back before) counts when it stands in the payment book.
@@ -458,13 +500,17 @@ int RBX_F::RepairClearingMark(const BookingMarkData& m, BookingMark* progress)
         RepairTell(what + QStringLiteral(" wurde zurückgenommen: es wurde nichts gebucht."));
         return 1;
     }
+    bool whole = false;
     {
         ReceiptBook book(c.group, c.mdt, c.year);
         ZbHead.Gruppe = c.group;
         ZbFile("ot", c.mdt, c.year, 0);
-        clearingRun(c, from, t, credit);
+        whole = clearingRun(c, from, t, credit);
         ZbFile("ct", c.mdt, c.year, 0);
     }
+    // Stopped over a book that does not read: the mark stays where the clearing got to,
+    // and the repair's caller says that it could not be finished.
+    if (!whole) return -1;
     QString text = what + QStringLiteral(" wurde abgeschlossen.");
     if (!c.refused.isEmpty())
         text += QStringLiteral(" Nicht gebucht: ") + c.refused.join(QStringLiteral("; ")) + ".";

@@ -48,9 +48,8 @@ TEST_P(KillSweepSample, EveryOutcomeAgreesWithTheBooks)
     EXPECT_EQ(total.captured(3).toInt(), 0) << qPrintable(out);
 }
 
-// The address side files are read as zeros where cut or emptied, and the credit clearing's
-// repair over a damaged receipt or payment book finishes in part: those samples stand
-// apart (disabled) until those reads tell the damage.
+// The address side files are read as zeros where cut or emptied: that sample stands apart
+// (disabled) until those reads tell the damage.
 INSTANTIATE_TEST_SUITE_P(
     Bookings, KillSweepSample,
     ::testing::Values(Sample{"PaymentOverDamagedBooks", "damage", "pay", 5, "receipts,payments,values"},
@@ -58,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Sample{"ReceiptCancellationOverDamagedBooks", "damage", "cancel-receipt", 7, "receipts,payments,values"},
                       Sample{"PaymentCancellationOverDamagedBooks", "damage", "cancel-payment", 5, "receipts,payments,values"},
                       Sample{"PaymentRemovalOverDamagedBooks", "damage", "remove-payment", 7, "receipts,payments,values"},
-                      Sample{"CreditClearingOverDamagedValues", "damage", "clear", 9, "values"},
+                      Sample{"CreditClearingOverDamagedBooks", "damage", "clear", 9, "receipts,payments,values"},
                       Sample{"RentRunOverDamagedBooks", "damage", "run", 7, "receipts,values"},
                       Sample{"CreditClearingThenAnotherBooking", "then", "clear", 13},
                       Sample{"RentRunThenAnotherBooking", "then", "run", 13},
@@ -67,6 +66,5 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     DISABLED_Told, KillSweepSample,
-    ::testing::Values(Sample{"PaymentOverDamagedClearingYearFile", "damage", "pay", 5, "clearing"},
-                      Sample{"CreditClearingOverDamagedBooks", "damage", "clear", 9, "receipts,payments"}),
+    ::testing::Values(Sample{"PaymentOverDamagedClearingYearFile", "damage", "pay", 5, "clearing"}),
     [](const ::testing::TestParamInfo<Sample>& i) { return std::string(i.param.name); });
