@@ -815,6 +815,13 @@ void Form::fitOnceFramed()
     if (frame.isNull()) return;
     framedFit_ = true;
     lastFrame() = frame;
+    // Qt takes its own copy of the frame (QWidget::frameGeometry) at each report of the
+    // window's place or size: a report read before the manager framed the window leaves
+    // it without one, until the next report. It is taken again now.
+    if (QWidget::frameGeometry() != geometry().marginsAdded(frame) && h->geometry() == geometry()) {
+        QMoveEvent again(h->position(), h->position());
+        QCoreApplication::sendEvent(windowHandle(), &again);
+    }
     // Placed while its frame was unknown: the frame goes where it was meant to be.
     const QVariant placed = property(PlacedAt);
     setProperty(PlacedAt, QVariant());

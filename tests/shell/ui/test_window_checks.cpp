@@ -461,3 +461,61 @@ TEST(WindowStates, ThePaymentDialogFromTheReceiptBookShowsThePayment)
     EXPECT_TRUE(seen.faults.isEmpty()) << seen.faults.toStdString();
     EXPECT_TRUE(seen.booked);
 }
+
+// A work window places itself over the main window twice before the window manager has
+// framed it (as it is made, and as it is shown): framed, it lies where it was placed,
+// frame and all, and the program's copy of its frame says so. The main window covers the
+// whole screen area here, as a window handed back at that size leaves it: a window
+// shifted by its frame would stand off the screen.
+TEST(WindowChecks, AWindowPlacedBeforeItIsFramedLiesWhereItWasPlaced)
+{
+    if (!rt::test::x::running()) GTEST_SKIP() << noServer();
+    const QRect screen(0, 0, 1024, 768);
+    rt::test::ScopedScreenArea area(screen);
+    ShellEnv env;
+    env.makeTable(1);
+    QVZep w;
+    ASSERT_TRUE(w.Load());
+    settle();
+    const struct {
+        Windows::Target target;
+        const char* name;
+    } cases[] = {
+        {Windows::Target::FBABRBTR, "FBABRBTR"},
+        {Windows::Target::FBJOURNL, "FBJOURNL"},
+        {Windows::Target::FBKONTO, "FBKONTO"},
+    };
+    QString faults;
+    for (const auto& c : cases) {
+        if (!Windows::Has(c.target)) continue;
+        // The reports of the window system and the framing race each other: each window
+        // is opened several times.
+        for (int round = 0; round < 4; ++round) {
+            rt::moveWindow(&w, 0, 0, rt::toTwips(screen.width()), rt::toTwips(screen.height()));
+            settle();
+            ASSERT_EQ(shownAt(w.frameGeometry()).toStdString(), shownAt(screen).toStdString());
+            WindowWatch watch;
+            watch.keep(&w);
+            CallerForm = &w;
+            SubCall = 0;
+            Windows::Open(c.target, Windows::Name(c.target));
+            settle();
+            QWidget* opened = nullptr;
+            for (QWidget* t : QApplication::topLevelWidgets())
+                if (t->isVisible() && QLatin1String(t->metaObject()->className()) == QLatin1String(c.name)) opened = t;
+            if (!opened) {
+                faults += QStringLiteral("%1 did not open\n").arg(c.name);
+                break;
+            }
+            const QRect outer = rt::outerGeometry(opened), copy = opened->frameGeometry();
+            if (outer != screen || copy != screen)
+                faults += QStringLiteral("%1 at %2, its frame as the program sees it at %3\n")
+                              .arg(c.name, shownAt(outer), shownAt(copy));
+            watch.sweep();
+            settle();
+            CallerForm = nullptr;
+        }
+    }
+    EXPECT_TRUE(faults.isEmpty()) << faults.toStdString();
+    w.close();
+}
