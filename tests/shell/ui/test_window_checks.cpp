@@ -126,19 +126,33 @@ TEST(WindowChecks, EveryRegisteredWindowFitsItsTextsAndHasOneActionPerAltLetter)
 // nothing cut.
 // The main window keeps its place and size from start to start: each start puts it, frame
 // and all, where the last one left it, without creeping across the screen by its frame.
+// Each start is the program's first window, whose frame it does not know yet; the first
+// lies where the settings put it.
 TEST(WindowChecks, TheMainWindowStartsWhereTheLastStartLeftIt)
 {
     if (!rt::test::x::running()) GTEST_SKIP() << noServer();
     ShellEnv env;
     env.makeTable(1);
+    const QRect area = rt::screenArea();
+    const QRect stored(area.x() + 10, area.y() + 10, area.width() - 40, area.height() - 60);
+    rt::SaveSetting("Settings", "MainLeft", QString::number(rt::toTwips(stored.x())));
+    rt::SaveSetting("Settings", "MainTop", QString::number(rt::toTwips(stored.y())));
+    rt::SaveSetting("Settings", "MainWidth", QString::number(rt::toTwips(stored.width())));
+    rt::SaveSetting("Settings", "MainHeight", QString::number(rt::toTwips(stored.height())));
     QRect first;
     for (int start = 1; start <= 3; ++start) {
+        rt::forgetFrames();
         QVZep w;
         ASSERT_TRUE(w.Load());
         settle();
         const QRect outer = w.frameGeometry();
-        if (start == 1) first = outer;
-        else EXPECT_EQ(outer, first) << "start " << start;
+        EXPECT_EQ(shownAt(rt::outerGeometry(&w)).toStdString(), shownAt(outer).toStdString()) << "start " << start;
+        if (start == 1) {
+            first = outer;
+            EXPECT_EQ(shownAt(outer).toStdString(), shownAt(stored).toStdString());
+        } else {
+            EXPECT_EQ(shownAt(outer).toStdString(), shownAt(first).toStdString()) << "start " << start;
+        }
         w.close();   // keeps its place for the next start
         settle();
     }
@@ -470,7 +484,8 @@ TEST(WindowStates, ThePaymentDialogFromTheReceiptBookShowsThePayment)
 TEST(WindowChecks, AWindowPlacedBeforeItIsFramedLiesWhereItWasPlaced)
 {
     if (!rt::test::x::running()) GTEST_SKIP() << noServer();
-    const QRect screen(0, 0, 1024, 768);
+    // Within what the window manager leaves free (a task bar of its own).
+    const QRect screen = QRect(0, 0, 1024, 768) & rt::screenArea();
     rt::test::ScopedScreenArea area(screen);
     ShellEnv env;
     env.makeTable(1);
