@@ -122,6 +122,44 @@ TEST(WindowChecks, EveryRegisteredWindowFitsItsTextsAndHasOneActionPerAltLetter)
     w.close();
 }
 
+// Every function entry the main window's menus offer in this edition opens its part:
+// none answers that the part is not there.
+TEST(WindowChecks, EveryMenuEntryOfferedOpensItsPart)
+{
+    if (!rt::test::x::running()) GTEST_SKIP() << noServer();
+    ShellEnv env;
+    env.makeTable(1);
+    QVZep w;
+    ASSERT_TRUE(w.Load());
+    settle();
+    WindowWatch watch;
+    watch.keep(&w);
+    QStringList chosen;
+    // The function menus; Software and Hilfe hold the commands (end, web pages).
+    for (int g : {QVZep::GMv, QVZep::GWeg, QVZep::GVk, QVZep::GAge, QVZep::GEk, QVZep::GFibu, QVZep::GExtra}) {
+        rt::MenuArray* m = w.menuArray(g);
+        if (!m || !m->menu()->menuAction()->isVisible()) continue;
+        for (int i = 0; i <= m->ubound(); ++i) {
+            QAction* a = m->item(i);
+            if (!a || a->isSeparator() || !a->isVisible() || !a->isEnabled()) continue;
+            const int before = int(watch.messages.size());
+            m->trigger(i);
+            settle();
+            watch.sweep();
+            settle();
+            w.show();
+            chosen << a->text();
+            for (int k = before; k < watch.messages.size(); ++k) {
+                const QString& said = watch.messages[k];
+                if (said.startsWith(QStringLiteral("Der aufgerufen Programmteil")) || said.contains(QStringLiteral("noch nicht verfügbar")))
+                    ADD_FAILURE() << a->text().toStdString() << ": " << said.toStdString();
+            }
+        }
+    }
+    EXPECT_FALSE(chosen.isEmpty());
+    w.close();
+}
+
 // The same windows kept to a smaller part of the screen: each fitted into it, and still
 // nothing cut.
 // The main window keeps its place and size from start to start: each start puts it, frame
