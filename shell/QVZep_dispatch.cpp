@@ -35,6 +35,7 @@ struct Item {
     const char* title;       // nullptr: the title stays as it is
     const char* code;
     Act act;
+    bool offered = true;     // false: disabled in the menu whatever the build holds
 };
 
 struct Menu {
@@ -53,7 +54,7 @@ const std::vector<Menu>& menus()
         {QVZep::GSoftware, "mnuSoftware", "&Software",
          {{"mnuSwParms", "&Parameter, Einstellungen", "Software Einstellungen", "SWPARM", Act::Func},
           Sep,
-          {"mnuMdtChange", "&Mandantwahl..", "Mandant auswählen", "MDTWAHL", Act::Func},
+          {"mnuMdtChange", "&Mandantwahl..", "Mandant auswählen", "MDTWAHL", Act::Func, false},
           {"mnuReset", "&Usersperre auflösen..", "", "RESET", Act::Cmd},
           Sep,
           {"mnuSwDatapath", "Daten&verzeichnis..", "Datenverzeichnis wählen", "DATAPATH", Act::Cmd},
@@ -131,6 +132,28 @@ const Menu* menuOf(int group)
     return nullptr;
 }
 
+// Whether this build can run a function code: a window of its own that the registry
+// holds, or else a sibling program of that name beside it.
+bool partPresent(const QString& code)
+{
+    for (A_SW::RowKind kind : {A_SW::Map, A_SW::Own})
+        if (const A_SW::WindowRow* row = A_SW::FindRow(code, kind)) return Windows::Has(row->window);
+    return A_SW::SiblingExists(code);
+}
+
+// A function entry whose part this build lacks is disabled: chosen, it could only say
+// that the part is missing.
+void offerPresentParts(QVZep& w)
+{
+    for (const Menu& m : menus()) {
+        rt::MenuArray* arr = w.menuArray(m.group);
+        for (int i = 0; i < int(m.items.size()); ++i) {
+            const Item& it = m.items[i];
+            if (it.act == Act::Func) arr->setEnabled(i, it.offered && partPresent(QString::fromLatin1(it.code)));
+        }
+    }
+}
+
 } // namespace
 
 void QVZep::buildMenus()
@@ -144,8 +167,8 @@ void QVZep::buildMenus()
             if (*it.control) arr->item(i)->setObjectName(QString::fromLatin1(it.control));
         }
     }
-    // The client-company choice is reached through the panel and the keys M and O.
-    menuArray(GSoftware)->setEnabled(2, false);
+    // The client-company choice is reached through the panel and the keys M and O: its
+    // entry is not offered (offerPresentParts).
     menuArray(GHilfe)->item(1)->setShortcut(QKeySequence(Qt::Key_F1));
     menuArray(GHilfe)->item(1)->setShortcutContext(Qt::WindowShortcut);
     xswFirst_ = int(menuOf(GExtra)->items.size());
@@ -154,6 +177,8 @@ void QVZep::buildMenus()
 
 void QVZep::addSiblingEntries()
 {
+    // Which sibling programs lie beside this one decides which entries can run.
+    offerPresentParts(*this);
     rt::MenuArray* extra = menuArray(GExtra);
     extra->unloadFrom(xswFirst_);
     extra->setVisible(xswFirst_ - 1, false);

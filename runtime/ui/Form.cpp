@@ -11,6 +11,8 @@
 #include <QTextEdit>
 #include <QScreen>
 #include <QTimer>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
@@ -139,12 +141,33 @@ QRect& areaOverride()
     return area;
 }
 
+// The frame the window manager gives a window, asked of it before any window of the
+// program is framed (empty where it does not say).
+QMargins estimatedFrame();
+
+struct FrameKnown {
+    QMargins last;
+    bool estimated = false;
+};
+
+FrameKnown& frameKnown()
+{
+    static FrameKnown k;
+    return k;
+}
+
 // The frame the window manager gave the last window whose frame was known: a window not
-// shown yet will most likely get the same.
+// shown yet will most likely get the same. Before the first, the one the manager says it
+// will give: a first window placed without it would come out larger by its frame, and a
+// manager that keeps windows on the screen moves and shrinks it in its own way.
 QMargins& lastFrame()
 {
-    static QMargins m;
-    return m;
+    FrameKnown& k = frameKnown();
+    if (!k.estimated && k.last.isNull()) {
+        k.estimated = true;
+        k.last = estimatedFrame();
+    }
+    return k.last;
 }
 
 QMargins frameOf(const QWidget* w) { return windowFrame(w); }
@@ -182,15 +205,27 @@ public:
     {
         due_.push_back({f, ++serial_});
         f->setProperty(Due, serial_);
-        xcb_client_message_event_t m;
-        std::memset(&m, 0, sizeof m);
-        m.response_type = XCB_CLIENT_MESSAGE;
-        m.format = 32;
-        m.window = probe_;
-        m.type = request_;
-        xcb_send_event(conn_, 0, root_, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                       reinterpret_cast<const char*>(&m));
-        xcb_flush(conn_);
+        sendRequest();
+    }
+
+    // The frame the manager gives a window of the program: it is asked for the frame of
+    // the probe (_NET_REQUEST_FRAME_EXTENTS), where it says it handles such requests, and
+    // its answer is read as soon as it is there, for half a second at most.
+    QMargins estimate()
+    {
+        if (!supported(request_)) return {};
+        QMargins m;
+        if (readExtents(m)) return m;
+        // The answer's notice arrives at the filter as any answer's: it takes a turn.
+        due_.push_back({nullptr, ++serial_});
+        sendRequest();
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 500) {
+            if (readExtents(m)) return m;
+            QThread::msleep(2);
+        }
+        return {};
     }
 
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
@@ -212,6 +247,47 @@ public:
     }
 
 private:
+    void sendRequest()
+    {
+        xcb_client_message_event_t m;
+        std::memset(&m, 0, sizeof m);
+        m.response_type = XCB_CLIENT_MESSAGE;
+        m.format = 32;
+        m.window = probe_;
+        m.type = request_;
+        xcb_send_event(conn_, 0, root_, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&m));
+        xcb_flush(conn_);
+    }
+
+    bool readExtents(QMargins& out)
+    {
+        xcb_get_property_reply_t* r =
+            xcb_get_property_reply(conn_, xcb_get_property(conn_, 0, probe_, extents_, XCB_ATOM_CARDINAL, 0, 4), nullptr);
+        const bool got = r && r->format == 32 && xcb_get_property_value_length(r) == 16;
+        if (got) {
+            const auto* v = static_cast<const quint32*>(xcb_get_property_value(r));
+            out = QMargins(int(v[0]), int(v[2]), int(v[1]), int(v[3]));   // left, right, top, bottom
+        }
+        std::free(r);
+        return got;
+    }
+
+    // Whether the window manager names the message among those it handles.
+    bool supported(xcb_atom_t what)
+    {
+        const xcb_atom_t list = atom("_NET_SUPPORTED");
+        xcb_get_property_reply_t* r =
+            xcb_get_property_reply(conn_, xcb_get_property(conn_, 0, root_, list, XCB_ATOM_ATOM, 0, 4096), nullptr);
+        bool found = false;
+        if (r && r->format == 32) {
+            const auto* v = static_cast<const xcb_atom_t*>(xcb_get_property_value(r));
+            for (int i = 0, n = xcb_get_property_value_length(r) / 4; i < n && !found; ++i) found = v[i] == what;
+        }
+        std::free(r);
+        return found;
+    }
+
     static constexpr const char* Due = "rtAnswerDue";
 
     explicit AnswerWatch(xcb_connection_t* c) : conn_(c)
@@ -247,6 +323,12 @@ void noteWhenAnswered(Form* f)
     if (AnswerWatch* w = AnswerWatch::get()) w->ask(f);
 }
 
+QMargins estimatedFrame()
+{
+    AnswerWatch* w = AnswerWatch::get();
+    return w ? w->estimate() : QMargins();
+}
+
 // Puts a window's frame at an outer position, with an inner size, in one request: a move
 // alone would repeat Qt's copy of the size, a resize alone its copy of the place, either
 // of which may be an outdated report. Qt places a window never shown by its frame; one
@@ -279,6 +361,8 @@ QRect screenArea(const QPoint& at)
 }
 
 void setScreenArea(const QRect& area) { areaOverride() = area; }
+
+void forgetFrames() { frameKnown() = FrameKnown{}; }
 
 TwipsRect fitToScreen(TwipsRect r, const QMargins& frame)
 {
@@ -815,6 +899,13 @@ void Form::fitOnceFramed()
     if (frame.isNull()) return;
     framedFit_ = true;
     lastFrame() = frame;
+    // Qt takes its own copy of the frame (QWidget::frameGeometry) at each report of the
+    // window's place or size: a report read before the manager framed the window leaves
+    // it without one, until the next report. It is taken again now.
+    if (QWidget::frameGeometry() != geometry().marginsAdded(frame) && h->geometry() == geometry()) {
+        QMoveEvent again(h->position(), h->position());
+        QCoreApplication::sendEvent(windowHandle(), &again);
+    }
     // Placed while its frame was unknown: the frame goes where it was meant to be.
     const QVariant placed = property(PlacedAt);
     setProperty(PlacedAt, QVariant());

@@ -11,4 +11,8 @@ namespace rt {
 // it gives that place back to the window it covered.
 QRect placedGeometry(const QWidget* w);
 
+// Forgets the frames windows were given, as the program knows none as it starts (for
+// tests of a start).
+void forgetFrames();
+
 } // namespace rt

@@ -13,6 +13,7 @@
 #include "dlgDrParm.h"
 #include "dlgMdtChg.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QListWidget>
@@ -261,6 +262,51 @@ TEST(ShellDispatch, SiblingProgramsJoinTheExtraMenuAndStartOnlyByPlainName)
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(UsrSlot, 0);
     EXPECT_EQ(env.session()[0], 0);
+}
+
+// A function entry of the menus whose part this build lacks (no window in the registry,
+// no sibling program of its name beside this one) is disabled: chosen, it could only say
+// that the part is missing. An entry whose part is there is offered, and the entry the
+// menu keeps disabled stays so.
+TEST(ShellDispatch, MenuEntriesOfPartsTheBuildLacksAreDisabled)
+{
+    ShellEnv env;
+    makeProgram(env, "ZepWEG");
+    // The settlement window taken out of the registry, as in a build without it.
+    struct Without {
+        Windows::Opener saved = Windows::Register(Windows::Target::FBABRBTR, nullptr);
+        ~Without() { Windows::Register(Windows::Target::FBABRBTR, saved); }
+    } without;
+    QVZep w;
+    ASSERT_TRUE(w.Load());
+    const struct {
+        int group, item;
+        bool offered;
+        const char* what;
+    } cases[] = {
+        {QVZep::GFibu, 4, false, "Betriebsabrechnung, whose window the build lacks"},
+        {QVZep::GFibu, 1, true, "the journal"},
+        {QVZep::GFibu, 5, true, "the scheduled entries"},
+        {QVZep::GMv, 0, false, "a sibling program that is not there"},
+        {QVZep::GMv, 2, true, "the scheduled entries of the rent menu"},
+        {QVZep::GWeg, 0, true, "a sibling program beside this one"},
+        {QVZep::GExtra, 3, true, "the address book"},
+        {QVZep::GSoftware, 0, true, "the software parameters"},
+        {QVZep::GSoftware, 2, false, "the client-company choice, reached through the panel"},
+    };
+    for (const auto& c : cases) {
+        const QAction* a = w.menuArray(c.group)->item(c.item);
+        ASSERT_NE(a, nullptr) << c.what;
+        EXPECT_EQ(a->isEnabled(), c.offered) << c.what;
+    }
+    // Chosen by a letter or a script all the same, the entries say nothing.
+    {
+        MsgScript none;
+        w.menuArray(QVZep::GMv)->trigger(0);
+        w.menuArray(QVZep::GFibu)->trigger(4);
+    }
+    EXPECT_TRUE(w.isVisible());
+    w.close();
 }
 
 TEST(ShellDispatch, HelpMenuOpensPagesHelpAndInformation)

@@ -122,23 +122,75 @@ TEST(WindowChecks, EveryRegisteredWindowFitsItsTextsAndHasOneActionPerAltLetter)
     w.close();
 }
 
+// Every function entry the main window's menus offer in this edition opens its part:
+// none answers that the part is not there.
+TEST(WindowChecks, EveryMenuEntryOfferedOpensItsPart)
+{
+    if (!rt::test::x::running()) GTEST_SKIP() << noServer();
+    ShellEnv env;
+    env.makeTable(1);
+    QVZep w;
+    ASSERT_TRUE(w.Load());
+    settle();
+    WindowWatch watch;
+    watch.keep(&w);
+    QStringList chosen;
+    // The function menus; Software and Hilfe hold the commands (end, web pages).
+    for (int g : {QVZep::GMv, QVZep::GWeg, QVZep::GVk, QVZep::GAge, QVZep::GEk, QVZep::GFibu, QVZep::GExtra}) {
+        rt::MenuArray* m = w.menuArray(g);
+        if (!m || !m->menu()->menuAction()->isVisible()) continue;
+        for (int i = 0; i <= m->ubound(); ++i) {
+            QAction* a = m->item(i);
+            if (!a || a->isSeparator() || !a->isVisible() || !a->isEnabled()) continue;
+            const int before = int(watch.messages.size());
+            m->trigger(i);
+            settle();
+            watch.sweep();
+            settle();
+            w.show();
+            chosen << a->text();
+            for (int k = before; k < watch.messages.size(); ++k) {
+                const QString& said = watch.messages[k];
+                if (said.startsWith(QStringLiteral("Der aufgerufen Programmteil")) || said.contains(QStringLiteral("noch nicht verfügbar")))
+                    ADD_FAILURE() << a->text().toStdString() << ": " << said.toStdString();
+            }
+        }
+    }
+    EXPECT_FALSE(chosen.isEmpty());
+    w.close();
+}
+
 // The same windows kept to a smaller part of the screen: each fitted into it, and still
 // nothing cut.
 // The main window keeps its place and size from start to start: each start puts it, frame
 // and all, where the last one left it, without creeping across the screen by its frame.
+// Each start is the program's first window, whose frame it does not know yet; the first
+// lies where the settings put it.
 TEST(WindowChecks, TheMainWindowStartsWhereTheLastStartLeftIt)
 {
     if (!rt::test::x::running()) GTEST_SKIP() << noServer();
     ShellEnv env;
     env.makeTable(1);
+    const QRect area = rt::screenArea();
+    const QRect stored(area.x() + 10, area.y() + 10, area.width() - 40, area.height() - 60);
+    rt::SaveSetting("Settings", "MainLeft", QString::number(rt::toTwips(stored.x())));
+    rt::SaveSetting("Settings", "MainTop", QString::number(rt::toTwips(stored.y())));
+    rt::SaveSetting("Settings", "MainWidth", QString::number(rt::toTwips(stored.width())));
+    rt::SaveSetting("Settings", "MainHeight", QString::number(rt::toTwips(stored.height())));
     QRect first;
     for (int start = 1; start <= 3; ++start) {
+        rt::forgetFrames();
         QVZep w;
         ASSERT_TRUE(w.Load());
         settle();
         const QRect outer = w.frameGeometry();
-        if (start == 1) first = outer;
-        else EXPECT_EQ(outer, first) << "start " << start;
+        EXPECT_EQ(shownAt(rt::outerGeometry(&w)).toStdString(), shownAt(outer).toStdString()) << "start " << start;
+        if (start == 1) {
+            first = outer;
+            EXPECT_EQ(shownAt(outer).toStdString(), shownAt(stored).toStdString());
+        } else {
+            EXPECT_EQ(shownAt(outer).toStdString(), shownAt(first).toStdString()) << "start " << start;
+        }
         w.close();   // keeps its place for the next start
         settle();
     }
@@ -460,4 +512,63 @@ TEST(WindowStates, ThePaymentDialogFromTheReceiptBookShowsThePayment)
     ASSERT_TRUE(driven);
     EXPECT_TRUE(seen.faults.isEmpty()) << seen.faults.toStdString();
     EXPECT_TRUE(seen.booked);
+}
+
+// A work window places itself over the main window twice before the window manager has
+// framed it (as it is made, and as it is shown): framed, it lies where it was placed,
+// frame and all, and the program's copy of its frame says so. The main window covers the
+// whole screen area here, as a window handed back at that size leaves it: a window
+// shifted by its frame would stand off the screen.
+TEST(WindowChecks, AWindowPlacedBeforeItIsFramedLiesWhereItWasPlaced)
+{
+    if (!rt::test::x::running()) GTEST_SKIP() << noServer();
+    // Within what the window manager leaves free (a task bar of its own).
+    const QRect screen = QRect(0, 0, 1024, 768) & rt::screenArea();
+    rt::test::ScopedScreenArea area(screen);
+    ShellEnv env;
+    env.makeTable(1);
+    QVZep w;
+    ASSERT_TRUE(w.Load());
+    settle();
+    const struct {
+        Windows::Target target;
+        const char* name;
+    } cases[] = {
+        {Windows::Target::FBABRBTR, "FBABRBTR"},
+        {Windows::Target::FBJOURNL, "FBJOURNL"},
+        {Windows::Target::FBKONTO, "FBKONTO"},
+    };
+    QString faults;
+    for (const auto& c : cases) {
+        if (!Windows::Has(c.target)) continue;
+        // The reports of the window system and the framing race each other: each window
+        // is opened several times.
+        for (int round = 0; round < 4; ++round) {
+            rt::moveWindow(&w, 0, 0, rt::toTwips(screen.width()), rt::toTwips(screen.height()));
+            settle();
+            ASSERT_EQ(shownAt(w.frameGeometry()).toStdString(), shownAt(screen).toStdString());
+            WindowWatch watch;
+            watch.keep(&w);
+            CallerForm = &w;
+            SubCall = 0;
+            Windows::Open(c.target, Windows::Name(c.target));
+            settle();
+            QWidget* opened = nullptr;
+            for (QWidget* t : QApplication::topLevelWidgets())
+                if (t->isVisible() && QLatin1String(t->metaObject()->className()) == QLatin1String(c.name)) opened = t;
+            if (!opened) {
+                faults += QStringLiteral("%1 did not open\n").arg(c.name);
+                break;
+            }
+            const QRect outer = rt::outerGeometry(opened), copy = opened->frameGeometry();
+            if (outer != screen || copy != screen)
+                faults += QStringLiteral("%1 at %2, its frame as the program sees it at %3\n")
+                              .arg(c.name, shownAt(outer), shownAt(copy));
+            watch.sweep();
+            settle();
+            CallerForm = nullptr;
+        }
+    }
+    EXPECT_TRUE(faults.isEmpty()) << faults.toStdString();
+    w.close();
 }
