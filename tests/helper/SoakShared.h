@@ -18,6 +18,7 @@ namespace soak {
 
 inline constexpr int Year = 124;
 inline constexpr int Customers = 3;
+inline constexpr int Tenants = 3;       // one in each unit of the rental object
 inline constexpr int WindowMonth = 3;   // the client company's booking month
 
 // A lock box (Retry or Cancel) is answered Retry a few times in a row, then Cancel (said

@@ -5,6 +5,11 @@
 
 #include "PaymentTestSupport.h"
 #include "PersonBookCopy.h"
+#include "RunTestSupport.h"
+
+#include "ADRABR_post.h"
+#include "SLL_F.h"
+#include "SLL_U.h"
 
 #include "FBJOURNL.h"
 #include "File.h"
@@ -29,9 +34,11 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QThread>
+#include <QUrl>
 
 #include <csignal>
 #include <cstdio>
+#include <cmath>
 #include <cstring>
 #include <algorithm>
 #include <map>
@@ -289,6 +296,7 @@ struct Own {
     int month = 1;
     bool paid = false;
     bool gone = false;
+    bool payCut = false;   // a payment or its cancellation was cut: paid or not, as its repair decides
 };
 
 struct Copy {
@@ -383,11 +391,76 @@ struct Copy {
         return 0;
     }
 
+    // A copy started in the place of one that was killed goes on with the receipts its
+    // user booked before, as the list shows them: those the earlier copies of its place
+    // were told were booked and not cancelled, and the one whose booking was cut. A
+    // receipt whose payment or payment's cancellation was cut is neither paid nor its
+    // payment cancelled again (the user does not know which stands), but the user may
+    // still try to cancel the receipt; one whose cancellation was cut is left alone.
+    void takeOver()
+    {
+        const QDir root(QFileInfo(rt::dataDirOverride()).absolutePath());
+        for (int before = id % 10 == 0 ? 10 : id % 10; before < id; before += 10) {
+            QFile f(root.filePath(QString("copy%1.out").arg(before)));
+            if (!f.open(QIODevice::ReadOnly)) continue;
+            std::map<QString, QString> begun;
+            auto find = [&](const QString& nr) -> Own* {
+                for (Own& o : own)
+                    if (o.nr == nr) return &o;
+                return nullptr;
+            };
+            while (!f.atEnd()) {
+                const QStringList w = QString::fromUtf8(f.readLine()).trimmed().split(' ');
+                if (w.size() < 4) continue;
+                if (w[0] == "BEGIN") begun[w[2]] = w[1];
+                if (w[0] != "ACK" && w[0] != "NACK") continue;
+                begun.erase(w[2]);
+                if (w[0] == "NACK") continue;
+                Own* o = find(w[2]);
+                if (w[1] == "RB" && !o) {
+                    Own n;
+                    n.nr = w[2];
+                    for (const QString& word : w)
+                        if (word.startsWith("month=")) n.month = word.mid(6).toInt();
+                    own.push_back(n);
+                } else if (o && w[1] == "SR") {
+                    o->gone = true;
+                } else if (o && w[1] == "ZB") {
+                    o->paid = true;
+                } else if (o && w[1] == "SZ") {
+                    o->paid = false;
+                }
+            }
+            for (const auto& [nr, op] : begun) {
+                Own* o = find(nr);
+                if (op == "RB" && !o) {
+                    Own n;
+                    n.nr = nr;
+                    own.push_back(n);
+                } else if (o && (op == "ZB" || op == "SZ")) {
+                    o->paid = true;
+                    o->payCut = true;
+                } else if (o && op == "SR") {
+                    o->gone = true;
+                }
+            }
+        }
+    }
+
+    // A receipt to cancel: one not paid, or one whose payment was cut.
+    Own* ownToCancel()
+    {
+        std::vector<Own*> l;
+        for (Own& o : own)
+            if (!o.gone && (!o.paid || o.payCut)) l.push_back(&o);
+        return l.empty() ? nullptr : l[std::size_t(pick(int(l.size())))];
+    }
+
     Own* ownWhere(bool paid)
     {
         std::vector<Own*> l;
         for (Own& o : own)
-            if (!o.gone && o.paid == paid) l.push_back(&o);
+            if (!o.gone && !o.payCut && o.paid == paid) l.push_back(&o);
         return l.empty() ? nullptr : l[std::size_t(pick(int(l.size())))];
     }
 
@@ -455,7 +528,7 @@ struct Copy {
 
     void cancelReceipt()
     {
-        Own* o = ownWhere(false);
+        Own* o = ownToCancel();
         if (!o) return receipt();
         say("BEGIN", "SR", o->nr, 0, QString("month=%1").arg(o->month));
         helpertest::personBooks("DBT");
@@ -890,6 +963,73 @@ struct Copy {
         std::fflush(stdout);
     }
 
+    // The rent debit run as the due-date window offers it: under the due-date file's lock
+    // the month its rent date names is booked, and the date moves on to the next month
+    // once the run said it was done. A run cut on the way leaves the date as it was: the
+    // next run offered is of the same month again, and books only what is missing.
+    void rentRun()
+    {
+        const int kind = SLL_F::SllKindNo("MTE");
+        if (SLL_F::SllFile("lock", 1) != 1) {
+            say("BEGIN", "RENT", "rent-0");
+            say("NACK", "RENT", "rent-0", 0);
+            return;
+        }
+        SLL_F::SllFile("get", 1, 0);
+        const rt::PackedDate due = SLL_F::SllHead.SllDue[std::size_t(kind)];
+        const int m = due.isNull() || due.year() != Year ? 0 : due.month();
+        const QString key = QString("rent-%1").arg(m);
+        say("BEGIN", "RENT", key, 0, QString("month=%1").arg(m));
+        int rc = 0, moved = 0;
+        if (m > 0) {
+            soak::monthNow() = m;
+            rc = SLL_U::MieteSoll(1, m, Year);
+            const rt::PackedDate next = m >= 12 ? rt::PackedDate(Year + 1, 1, 1) : rt::PackedDate(Year, m + 1, 1);
+            if (rc > 0) moved = SLL_F::SllDueWrite(1, kind, next);
+        }
+        SLL_F::SllFile("unlock", 1);
+        say(rc > 0 ? "ACK" : "NACK", "RENT", key, rc, QString("month=%1 moved=%2").arg(m).arg(moved));
+    }
+
+    // The settlement's SOLL/IST re-posting of a month, as its automatic run books it: the
+    // month's earlier re-postings deleted and the new lines posted. Said with the lines it
+    // means to post (text and amount, percent-encoded as one word).
+    void rePosting()
+    {
+        const int m = month();
+        const QString key = QString("repost-%1").arg(m);
+        say("BEGIN", "UMB", key, 0, QString("month=%1").arg(m));
+        soak::monthNow() = m;
+        RBX_F::RbHead.Gruppe = "DBT";
+        RBX_F::ZbHead.Gruppe = "DBT";
+        AbrPost a;
+        a.AdrTyp = "DBT";
+        a.InitVars();
+        a.AbrVon = rt::PackedDate(Year, m, 1);
+        a.AbrBis = rt::PackedDate(Year, m, QV_STD::DaysInMonth(m, Year));
+        a.AbrJahr = Year;
+        a.CalcAbrArt();
+        if (a.CalcAbr() != 0) {
+            say("NACK", "UMB", key, 0);
+            return;
+        }
+        QStringList lines;
+        for (const AbrPost::Line& l : a.AbrLines(3)) lines << l.text.trimmed() + "|" + amt(std::fabs(l.amount));
+        const QString told = QString("month=%1 lines=%2").arg(m).arg(QString::fromLatin1(QUrl::toPercentEncoding(lines.join('\n'))));
+        say("MEANS", "UMB", key, 0, told);
+        a.AutoIstFlag = -1;
+        const int boxes = int(soak::boxTexts().size());
+        a.BookUmbuchung();
+        // Done unless a box said it was not: a repair box of another copy's booking, shown
+        // as the run took the Fibu lock, says nothing of this run.
+        bool done = true;
+        for (const QString& box : soak::boxTexts().mid(boxes))
+            for (const char* refusal : {"nicht gebucht", "nichts gebucht", "bereits Umbuchungen", "Buchhaltung wird bearbeitet",
+                                        "abgewiesen", "nichts geändert"})
+                done = done && !box.contains(QString::fromUtf8(refusal));
+        say(done ? "ACK" : "NACK", "UMB", key, done ? 1 : 0, told);
+    }
+
     // The receipt book's reorganisation from its window's menu.
     void reorganise()
     {
@@ -908,11 +1048,30 @@ ZEPH_HELPER("soak-setup", soakSetup)
     const QString target = rt::dataDirOverride();
     QStringList customers;
     {
-        rbxtest::PostDir d;
+        rbxtest::RunDir d;
         for (int i = 1; i <= soak::Customers; ++i)
             customers << QString::number(rbxtest::PostDir::address("DBT", QString("KD%1").arg(i, 3, 10, QChar('0')),
                                                                   QString("Kunde %1").arg(i)));
         ADR_F::AdrReset();
+        // The rental object: a tenant with rent data of their own in each unit, the rent
+        // debit due from January on.
+        rbxtest::RunDir::object(soak::Tenants);
+        for (int u = 1; u <= soak::Tenants; ++u) {
+            const int t = rbxtest::RunDir::tenant(QString("M%1").arg(u), 400 + 50 * u, 60, 40);
+            rbxtest::RunDir::unit(u, [&](auto& unit, auto&) { unit.MtrNr[0] = qint16(t); });
+        }
+        rbxtest::RunDir::clear();
+        // The invoices' key belongs to the settlement's first group, so that a month's
+        // SOLL/IST re-posting has lines to post.
+        d.writeList("UMSK", {{"ERL", "Erlöse 19%", "8400", "8400", "1", "1"}, {"MTE", "Miete", "8105", "8105", "0", "0"},
+                             {"BKV", "BK-Voraus", "8110", "8110", "0", "0"}, {"HKV", "HK-Voraus", "8115", "8115", "0", "0"}});
+        {
+            // Amounts in EUR: record 8, fourth Integer of the global parameter file.
+            QByteArray cfg(128, '\0');
+            const qint16 mode = 2;
+            std::memcpy(cfg.data() + 7 * 8 + 3 * 2, &mode, 2);
+            rt::test::writeAll(d.dir.data() + "/FBSYS.CFG", cfg);
+        }
         // The client company's booking month, which the journal window opens on.
         MDT_F::MdtNr = MDT_F::MdtLast();
         MDT_F::MdtFile("get", 1);
@@ -922,6 +1081,7 @@ ZEPH_HELPER("soak-setup", soakSetup)
         MDT_F::Mdt.BuchJahr = Year;
         MDT_F::MdtFile("put", 1);
         MDT_F::MdtNr = 1;
+        if (SLL_F::SllKindSet(1, SLL_F::SllKindNo("MTE"), rt::PackedDate(Year, 1, 1)) != 1) return 4;
         int keep = -1, k2 = -1, k3 = -1, k4 = -1, k5 = -1, k6 = -1;
         QVWSW::CfgParm("get", keep, k2, k3, k4, k5, k6);   // makes the parameter files
         keep = k2 = k3 = k4 = k5 = k6 = -1;
@@ -960,6 +1120,7 @@ ZEPH_HELPER("soak-copy", soakCopy)
     const int ops = ctx.args.value(2).toInt();
     for (int i = 1; i <= soak::Customers; ++i) c.customers.push_back(i);
     paceFrom(c.id);
+    c.takeOver();
     // The chance that this copy's user answers a lock box Cancel.
     soak::cancelChance() = ctx.args.value(7, QStringLiteral("0")).toDouble();
     soak::lockDraws().seed(seed ^ 0xca9ce1u);
@@ -987,6 +1148,8 @@ ZEPH_HELPER("soak-copy", soakCopy)
         case 'O': c.reorganise(); break;
         case 'M': c.receiptRun(); break;
         case 'H': c.holdAsATypingUser(); break;
+        case 'L': c.rentRun(); break;
+        case 'A': c.rePosting(); break;
         default: c.journalEntry(); break;
         }
     }
