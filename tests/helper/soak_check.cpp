@@ -148,6 +148,20 @@ struct Round {
     QStringList boxes;
 };
 
+// The key of the receipt a repair box names by its number: of the receipts of that number
+// (one customer's or two), the one an operation of the kind was cut in; the number itself
+// for a rent of the debit run.
+QString keyOfNumber(const std::map<QString, Said>& said, const QString& nr, const QString& op)
+{
+    QString any;
+    for (const auto& [k, s] : said) {
+        if (k.section('/', 0, 0) != nr || !k.contains('/')) continue;
+        if (s.killed.count(op)) return k;
+        if (any.isEmpty()) any = k;
+    }
+    return any.isEmpty() ? nr : any;
+}
+
 // Reads the copies' output files: BEGIN OP KEY 0 MEANT..., MEANS OP KEY 0 MEANT..., then
 // ACK OP KEY RC WHAT... or NACK OP KEY RC. A copy may begin several keys before it
 // answers them (a batch booking); a key begun and never answered (the copy was killed) is
@@ -236,7 +250,7 @@ Round readCopies(const QStringList& files, const QStringList& ownBoxes)
             if (!r) continue;
             // A repair that could not finish yet leaves the decision to a later one.
             if (r->outcome == "left") continue;
-            said[r->key].repaired[r->op] = *r;
+            said[keyOfNumber(said, r->key, r->op)].repaired[r->op] = *r;
         }
     }
     return round;
@@ -376,6 +390,10 @@ int monthOfName(const QString& name)
     return -1;
 }
 
+// The key of a customer's receipt as the copies say it: its number and customer, as two
+// receipts may carry one number and date.
+QString receiptKey(const rt::Fixed<10>& nr, int adr) { return nr.str().trimmed() + "/" + QString::number(adr); }
+
 // The number of a rent receipt of the debit run: "M", the year and month, the unit.
 bool rentNumber(const QString& nr)
 {
@@ -486,7 +504,7 @@ void checkRound(const Round& round)
     std::vector<QString> numberOf(std::size_t(receipts) + 1);
     for (int n = 1; n <= receipts; ++n) {
         const RBX_F::RbRecord r = paytest::stored("DBT", n);
-        const QString nr = r.BelNr.str().trimmed();
+        const QString nr = receiptKey(r.BelNr, r.AdrIdx);
         numberOf[std::size_t(n)] = nr;
         ++inBook[nr];
         record[nr] = r;
@@ -496,7 +514,7 @@ void checkRound(const Round& round)
     const int paid = paytest::paymentCount("DBT");
     for (int n = 1; n <= paid; ++n) {
         const RBX_F::ZbRecord z = paytest::payment("DBT", n);
-        const QString nr = z.BelNr.str().trimmed();
+        const QString nr = receiptKey(z.BelNr, z.AdrIdx);
         ++payments[nr];
         paidIn[nr] += z.Betrag;
         EXPECT_TRUE(z.BelIdx >= 1 && z.BelIdx <= receipts && numberOf[std::size_t(z.BelIdx)] == nr)
@@ -518,7 +536,11 @@ void checkRound(const Round& round)
             const FIBU_F::JrnRecord j = fibutest::entryAt(per, i, 1, Year);
             // A tenant's entry is a rent of the debit run, whose texts name the month and
             // tenant but not the receipt: its number is the month's and the tenant's unit.
-            const QString key = j.UTyp == 'M' ? rentEntryKey(j, per) : entryKey(j.Text.str());
+            QString key = j.UTyp == 'M' ? rentEntryKey(j, per) : entryKey(j.Text.str());
+            // A customer's receipt, its further entries and payments: the receipt's key is
+            // its number and customer.
+            if (j.UTyp == 'D' && (key.startsWith("RB ") || key.startsWith("ZB ") || key.startsWith("> ")))
+                key += "/" + QString::number(j.UIdx);
             if (key.isEmpty()) {
                 ADD_FAILURE() << "an entry without a booking's text stands in period " << per << " at place " << i << " of "
                               << count << ": text \"" << qPrintable(j.Text.str().trimmed()) << "\", amount "
@@ -718,7 +740,7 @@ void checkRepairs(const Round& round)
             RBX_F::RbFile("get", 1, Year, 0);
             for (int n = 1; n <= RBX_F::RbHead.AnzDat; ++n) {
                 const RBX_F::RbRecord rec = paytest::stored(group, n);
-                if (rec.BelNr.str().trimmed() != k) continue;
+                if ((group == "MTR" ? rec.BelNr.str().trimmed() : receiptKey(rec.BelNr, rec.AdrIdx)) != k) continue;
                 ++there;
                 if (QV_STD::BitTest(rec.Status, RBX_F::RbPosted)) ++isPosted;
             }

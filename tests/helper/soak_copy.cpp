@@ -293,10 +293,14 @@ void closeLog()
 // One receipt of this copy as the copy knows it.
 struct Own {
     QString nr;
+    int adr = 0;     // the customer: receipts of one number and date may be of two customers
     int month = 1;
+    int day = 1;
     bool paid = false;
     bool gone = false;
     bool payCut = false;   // a payment or its cancellation was cut: paid or not, as its repair decides
+    // The receipt's key in what the copy says: its number and customer.
+    QString key() const { return nr + "/" + QString::number(adr); }
 };
 
 struct Copy {
@@ -333,17 +337,39 @@ struct Copy {
         Own o;
         o.nr = QString("S%1-%2").arg(id).arg(++seq);
         o.month = month();
+        o.day = 1 + pick(28);
+        o.adr = customers[std::size_t(pick(int(customers.size())))];
+        // Now and then an invoice of another customer carries the number and date of one
+        // booked before (typed numbers repeat, incoming invoices carry the supplier's):
+        // two receipts alike but for their person and gross.
+        if (pick(6) == 0) {
+            std::vector<const Own*> twins;
+            for (const Own& t : own)
+                if (!t.gone) twins.push_back(&t);
+            if (!twins.empty()) {
+                const Own* t = twins[std::size_t(pick(int(twins.size())))];
+                bool taken = false;
+                const int other = customers[std::size_t(pick(int(customers.size())))];
+                for (const Own& u : own) taken = taken || (u.nr == t->nr && u.adr == other);
+                if (!taken) {
+                    --seq;
+                    o.nr = t->nr;
+                    o.month = t->month;
+                    o.day = t->day;
+                    o.adr = other;
+                }
+            }
+        }
         const double net = amount();
         const double vat = pick(2) ? QV_STD::Round2(net * 0.19) : 0.0;
-        RBX_F::RbRecord r = paytest::receipt(o.nr, customers[std::size_t(pick(int(customers.size())))], net, vat, o.month,
-                                             1 + pick(28));
-        say("BEGIN", "RB", o.nr, 0, receiptTold(r));
+        RBX_F::RbRecord r = paytest::receipt(o.nr, o.adr, net, vat, o.month, o.day);
+        say("BEGIN", "RB", o.key(), 0, receiptTold(r));
         // Typed into the receipt window, which was activated first (not in a debit run).
         if (!inRun) reorganiseAsTheWindowDoes(false);
         RBX_F::Rb = r;
         int key = r.UStKey;
         const int rc = RBX_F::RbNewBeleg("DBT", 1, key);
-        say(rc >= 1 ? "ACK" : "NACK", "RB", o.nr, rc, receiptTold(r));
+        say(rc >= 1 ? "ACK" : "NACK", "RB", o.key(), rc, receiptTold(r));
         if (rc >= 1) own.push_back(o);
     }
 
@@ -365,28 +391,28 @@ struct Copy {
 
     // The place at which the receipt book's list shows a receipt of this copy (0 none):
     // read without a lock, as a list is read; the command given on it comes later.
-    // The place of the receipt numbered nr as a list reads it, the receipt read there left
-    // in RBX_F::Rb; 0 when the book holds none.
-    static int receiptPlace(const QString& nr)
+    // The place of the receipt numbered nr of customer adr as a list reads it, the receipt
+    // read there left in RBX_F::Rb; 0 when the book holds none.
+    static int receiptPlace(const QString& nr, int adr)
     {
         RBX_F::RbHead.Gruppe = "DBT";
         RBX_F::RbFile("get", 1, Year, 0);
         const int count = RBX_F::RbHead.AnzDat;
         for (int n = 1; n <= count; ++n) {
             RBX_F::RbFile("get", 1, Year, n);
-            if (RBX_F::Rb.BelNr.str().trimmed() == nr) return n;
+            if (RBX_F::Rb.BelNr.str().trimmed() == nr && RBX_F::Rb.AdrIdx == adr) return n;
         }
         return 0;
     }
 
     // The place of a payment on the receipt numbered nr as a list reads it, and the
     // payment read there (shown); 0 when the book holds none.
-    static int paymentPlace(const QString& nr, RBX_F::ZbRecord& shown)
+    static int paymentPlace(const QString& nr, int adr, RBX_F::ZbRecord& shown)
     {
         const int count = paytest::paymentCount("DBT");
         for (int n = count; n >= 1; --n) {
             shown = paytest::payment("DBT", n);
-            if (shown.BelNr.str().trimmed() == nr) return n;
+            if (shown.BelNr.str().trimmed() == nr && shown.AdrIdx == adr) return n;
         }
         return 0;
     }
@@ -404,25 +430,35 @@ struct Copy {
             QFile f(root.filePath(QString("copy%1.out").arg(before)));
             if (!f.open(QIODevice::ReadOnly)) continue;
             std::map<QString, QString> begun;
-            auto find = [&](const QString& nr) -> Own* {
+            auto find = [&](const QString& key) -> Own* {
                 for (Own& o : own)
-                    if (o.nr == nr) return &o;
+                    if (o.key() == key) return &o;
                 return nullptr;
             };
+            auto taken = [&](const QString& key, const QStringList& words) {
+                Own n;
+                n.nr = key.section('/', 0, 0);
+                n.adr = key.section('/', 1).toInt();
+                for (const QString& word : words) {
+                    if (word.startsWith("month=")) n.month = word.mid(6).toInt();
+                    if (word.startsWith("day=")) n.day = word.mid(4).toInt();
+                }
+                own.push_back(n);
+            };
+            std::map<QString, QStringList> begunWords;
             while (!f.atEnd()) {
                 const QStringList w = QString::fromUtf8(f.readLine()).trimmed().split(' ');
                 if (w.size() < 4) continue;
-                if (w[0] == "BEGIN") begun[w[2]] = w[1];
+                if (w[0] == "BEGIN") {
+                    begun[w[2]] = w[1];
+                    begunWords[w[2]] = w;
+                }
                 if (w[0] != "ACK" && w[0] != "NACK") continue;
                 begun.erase(w[2]);
                 if (w[0] == "NACK") continue;
                 Own* o = find(w[2]);
                 if (w[1] == "RB" && !o) {
-                    Own n;
-                    n.nr = w[2];
-                    for (const QString& word : w)
-                        if (word.startsWith("month=")) n.month = word.mid(6).toInt();
-                    own.push_back(n);
+                    taken(w[2], w);
                 } else if (o && w[1] == "SR") {
                     o->gone = true;
                 } else if (o && w[1] == "ZB") {
@@ -434,9 +470,7 @@ struct Copy {
             for (const auto& [nr, op] : begun) {
                 Own* o = find(nr);
                 if (op == "RB" && !o) {
-                    Own n;
-                    n.nr = nr;
-                    own.push_back(n);
+                    taken(nr, begunWords[nr]);
                 } else if (o && (op == "ZB" || op == "SZ")) {
                     o->paid = true;
                     o->payCut = true;
@@ -486,25 +520,25 @@ struct Copy {
         if (!o) return receipt();
         // The receipt window is activated, then shows the receipt.
         reorganiseAsTheWindowDoes(false);
-        say("BEGIN", "ZB", o->nr, 0, QString("month=%1").arg(o->month));
+        say("BEGIN", "ZB", o->key(), 0, QString("month=%1").arg(o->month));
         // The receipt window shows the receipt and its payment as entered; the user
         // pauses; then "Buchen".
-        const int n = receiptPlace(o->nr);
+        const int n = receiptPlace(o->nr, o->adr);
         int rc = 0;
         double paying = 0;
         if (n > 0) {
             paytest::prepare("DBT", n, rt::PackedDate(Year, o->month, 28));
             paying = RBX_F::Zb.Betrag;
-            say("MEANS", "ZB", o->nr, 0, QString("amt=%1 month=%2").arg(amt(paying)).arg(o->month));
+            say("MEANS", "ZB", o->key(), 0, QString("amt=%1 month=%2").arg(amt(paying)).arg(o->month));
             userPause();
             // The window shows the receipt it read: another copy may have moved a
             // neighbour into the place since the list was read; then the user, seeing
             // another number, gives no "Buchen".
-            if (RBX_F::Zb.BelNr.str().trimmed() == o->nr) rc = paytest::bookPayment("DBT");
+            if (RBX_F::Zb.BelNr.str().trimmed() == o->nr && RBX_F::Zb.AdrIdx == o->adr) rc = paytest::bookPayment("DBT");
         }
         // A payment with a step left is booked: its mark finishes it with the next booking.
         const bool booked = rc == 1 || rc == ADR_U::ZbBookedLeft;
-        say(booked ? "ACK" : "NACK", "ZB", o->nr, rc, QString("amt=%1").arg(amt(paying)));
+        say(booked ? "ACK" : "NACK", "ZB", o->key(), rc, QString("amt=%1").arg(amt(paying)));
         if (booked) o->paid = true;
     }
 
@@ -530,11 +564,11 @@ struct Copy {
     {
         Own* o = ownToCancel();
         if (!o) return receipt();
-        say("BEGIN", "SR", o->nr, 0, QString("month=%1").arg(o->month));
+        say("BEGIN", "SR", o->key(), 0, QString("month=%1").arg(o->month));
         helpertest::personBooks("DBT");
         // The receipt as the list read it: by the time the user gives the command another
         // copy may have moved another receipt into its place.
-        const int n = receiptPlace(o->nr);
+        const int n = receiptPlace(o->nr, o->adr);
         const RBX_F::RbRecord rb = RBX_F::Rb;
         int rc = 0;
         if (n > 0 && fibuLock()) {
@@ -545,7 +579,7 @@ struct Copy {
                 return RbLists::RbCancelMarked(1, n, false, [&] { return RbLists::RbJournalDelete(1, rb); });
             });
         }
-        say(rc == 1 ? "ACK" : "NACK", "SR", o->nr, rc);
+        say(rc == 1 ? "ACK" : "NACK", "SR", o->key(), rc);
         if (rc == 1) o->gone = true;
     }
 
@@ -553,13 +587,13 @@ struct Copy {
     {
         Own* o = ownWhere(true);
         if (!o) return payment();
-        say("BEGIN", "SZ", o->nr);
+        say("BEGIN", "SZ", o->key());
         helpertest::personBooks("DBT");
         // The payment as the list read it (see cancelReceipt).
         RBX_F::ZbRecord zb;
-        const int n = paymentPlace(o->nr, zb);
+        const int n = paymentPlace(o->nr, o->adr, zb);
         const double shown = n > 0 ? zb.Betrag : 0.0;
-        say("MEANS", "SZ", o->nr, 0, QString("amt=%1 month=%2").arg(amt(shown)).arg(n > 0 ? zb.ZahlDatum.month() : o->month));
+        say("MEANS", "SZ", o->key(), 0, QString("amt=%1 month=%2").arg(amt(shown)).arg(n > 0 ? zb.ZahlDatum.month() : o->month));
         int rc = 0;
         if (n > 0 && fibuLock()) {
             rc = helpertest::cancelAsTheListsDo(zb, n);
@@ -570,7 +604,7 @@ struct Copy {
                 return RbLists::ZbCancelMarked(1, n, entry, [&] { return RbLists::ZbJournalDelete(1, zb); });
             });
         }
-        say(rc == 1 ? "ACK" : "NACK", "SZ", o->nr, rc, QString("amt=%1").arg(amt(shown)));
+        say(rc == 1 ? "ACK" : "NACK", "SZ", o->key(), rc, QString("amt=%1").arg(amt(shown)));
         if (rc == 1) o->paid = false;
     }
 
@@ -873,8 +907,8 @@ struct Copy {
         std::map<int, Own*> at;
         std::map<Own*, double> shown;
         for (Own* o : open) {
-            say("BEGIN", "ZB", o->nr, 0, "month=12");
-            const int listed = receiptPlace(o->nr);
+            say("BEGIN", "ZB", o->key(), 0, "month=12");
+            const int listed = receiptPlace(o->nr, o->adr);
             // The list shows the receipt (its number, date and open amount) and marks
             // its payment received as the list marks it: the receipt found by who it is
             // under its lock; the user pauses; then the marked rows are booked, each
@@ -895,9 +929,9 @@ struct Copy {
             RBX_F::RbFile("unlock", 1, Year, n);
             if (!marked) continue;
             const RBX_F::RbRecord r = paytest::stored("DBT", n);
-            if (r.BelNr.str().trimmed() != o->nr) continue;   // moved meanwhile: the row is left out
+            if (r.BelNr.str().trimmed() != o->nr || r.AdrIdx != o->adr) continue;   // moved meanwhile: the row is left out
             shown[o] = QV_STD::Round2(r.Brutto - r.Bezahlt - r.Skonto);
-            say("MEANS", "ZB", o->nr, 0, QString("amt=%1 month=12").arg(amt(shown[o])));
+            say("MEANS", "ZB", o->key(), 0, QString("amt=%1 month=12").arg(amt(shown[o])));
             rows.push_back({n, {}, {}, {}, {}, r.BelNr, r.BelDatum, shown[o]});
             at[n] = o;
         }
@@ -912,7 +946,7 @@ struct Copy {
         for (Own* o : open) {
             bool paid = false;
             for (int n : booked) paid = paid || (at.count(n) && at[n] == o);
-            say(paid ? "ACK" : "NACK", "ZB", o->nr, paid ? 1 : 0, QString("amt=%1").arg(amt(shown[o])));
+            say(paid ? "ACK" : "NACK", "ZB", o->key(), paid ? 1 : 0, QString("amt=%1").arg(amt(shown[o])));
             if (paid) o->paid = true;
         }
     }
