@@ -1155,6 +1155,16 @@ ZEPH_HELPER("soak-copy", soakCopy)
     for (int i = 1; i <= soak::Customers; ++i) c.customers.push_back(i);
     paceFrom(c.id);
     c.takeOver();
+    // A user who starts the program again after it was killed opens the receipt book
+    // first, whose open repairs what the killed copy left, at once, beside the copies
+    // still working.
+    if (c.id > 10) {
+        atGate();
+        helpertest::personBooks("DBT");
+        RBX_F::RbRepairBookings("DBT", 1, Year);
+        RBX_F::RbFile("close", 1, Year, 0);
+        RBX_F::ZbFile("close", 1, Year, 0);
+    }
     // The chance that this copy's user answers a lock box Cancel.
     soak::cancelChance() = ctx.args.value(7, QStringLiteral("0")).toDouble();
     soak::lockDraws().seed(seed ^ 0xca9ce1u);
