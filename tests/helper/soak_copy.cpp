@@ -1054,13 +1054,15 @@ struct Copy {
         a.AutoIstFlag = -1;
         const int boxes = int(soak::boxTexts().size());
         a.BookUmbuchung();
-        // Done unless a box said it was not: a repair box of another copy's booking, shown
-        // as the run took the Fibu lock, says nothing of this run.
+        // Done unless a box of the run said it was not: a repair box of another copy's
+        // booking, shown as the run took the Fibu lock, says nothing of this run.
         bool done = true;
-        for (const QString& box : soak::boxTexts().mid(boxes))
-            for (const char* refusal : {"nicht gebucht", "nichts gebucht", "bereits Umbuchungen", "Buchhaltung wird bearbeitet",
-                                        "abgewiesen", "nichts geändert"})
+        for (const QString& box : soak::boxTexts().mid(boxes)) {
+            if (box.startsWith(QStringLiteral("Die unterbrochene")) || box.startsWith(QStringLiteral("Eine Buchung wurde unterbrochen")))
+                continue;
+            for (const char* refusal : {"Umbuchung", "Buchhaltung wird bearbeitet", "nichts gebucht", "abgewiesen"})
                 done = done && !box.contains(QString::fromUtf8(refusal));
+        }
         say(done ? "ACK" : "NACK", "UMB", key, done ? 1 : 0, told);
     }
 
