@@ -44,6 +44,13 @@ inline std::mt19937& lockDraws()
     return rng;
 }
 
+// The lock boxes this copy's user answered Cancel so far.
+inline int& lockCancels()
+{
+    static int n = 0;
+    return n;
+}
+
 inline QString& yesTo()
 {
     static QString text;
@@ -86,6 +93,7 @@ inline rt::DialogReply answer(const rt::DialogRequest& r)
     if ((r.style & 7) == rt::RetryCancel && cancelChance() > 0
         && std::uniform_real_distribution<double>(0, 1)(lockDraws()) < cancelChance()) {
         retries() = 0;
+        ++lockCancels();
         std::printf("LOCKBOX cancel %s\n", qPrintable(QString(r.text).replace('\n', ' ').replace('\r', ' ')));
         std::fflush(stdout);
         return rt::DialogReply{rt::Answer::Cancel, {}, {}};
@@ -99,6 +107,7 @@ inline rt::DialogReply answer(const rt::DialogRequest& r)
     // A lock box that stays after the retries: the user gives up, as after a Cancel.
     if ((r.style & 7) == rt::RetryCancel) {
         retries() = 0;
+        ++lockCancels();
         std::printf("LOCKBOX cancel after retries %s\n", qPrintable(QString(r.text).replace('\n', ' ').replace('\r', ' ')));
         std::fflush(stdout);
         return rt::DialogReply{rt::Answer::Cancel, {}, {}};

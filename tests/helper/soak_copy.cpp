@@ -1053,10 +1053,13 @@ struct Copy {
         say("MEANS", "UMB", key, 0, told);
         a.AutoIstFlag = -1;
         const int boxes = int(soak::boxTexts().size());
+        const int cancels = soak::lockCancels();
         a.BookUmbuchung();
-        // Done unless a box of the run said it was not: a repair box of another copy's
-        // booking, shown as the run took the Fibu lock, says nothing of this run.
-        bool done = true;
+        // Done unless the user cancelled the wait for the Fibu lock (the run then posts
+        // nothing, and with no earlier lines says no more) or a box of the run said it was
+        // not: a repair box of another copy's booking, shown as the run took the Fibu
+        // lock, says nothing of this run.
+        bool done = soak::lockCancels() == cancels;
         for (const QString& box : soak::boxTexts().mid(boxes)) {
             if (box.startsWith(QStringLiteral("Die unterbrochene")) || box.startsWith(QStringLiteral("Eine Buchung wurde unterbrochen")))
                 continue;
