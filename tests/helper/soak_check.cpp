@@ -153,13 +153,17 @@ struct Round {
 // for a rent of the debit run.
 QString keyOfNumber(const std::map<QString, Said>& said, const QString& nr, const QString& op)
 {
-    QString any;
+    QStringList all, cut;
     for (const auto& [k, s] : said) {
         if (k.section('/', 0, 0) != nr || !k.contains('/')) continue;
-        if (s.killed.count(op)) return k;
-        if (any.isEmpty()) any = k;
+        all << k;
+        if (s.killed.count(op)) cut << k;
     }
-    return any.isEmpty() ? nr : any;
+    if (all.isEmpty()) return nr;
+    if (all.size() == 1) return all.front();
+    // Two customers' receipts of the number: the box tells which only where one was cut
+    // (else it is held against neither; the books are checked whole all the same).
+    return cut.size() == 1 ? cut.front() : QString();
 }
 
 // Reads the copies' output files: BEGIN OP KEY 0 MEANT..., MEANS OP KEY 0 MEANT..., then
@@ -250,7 +254,8 @@ Round readCopies(const QStringList& files, const QStringList& ownBoxes)
             if (!r) continue;
             // A repair that could not finish yet leaves the decision to a later one.
             if (r->outcome == "left") continue;
-            said[keyOfNumber(said, r->key, r->op)].repaired[r->op] = *r;
+            const QString key = keyOfNumber(said, r->key, r->op);
+            if (!key.isEmpty()) said[key].repaired[r->op] = *r;
         }
     }
     return round;
