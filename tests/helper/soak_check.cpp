@@ -262,7 +262,7 @@ Round readCopies(const QStringList& files, const QStringList& ownBoxes)
 }
 
 // The word of an entry's text that names its booking: a receipt's number first, a
-// payment's after "ZE/R#", a receipt's further entry its number after "> ", an entry by
+// payment's after its key ("ZE/R#", a credit clearing's "VRR/R#"), a receipt's further entry its number after "> ", an entry by
 // hand its whole text.
 QString entryKey(const QString& text)
 {
@@ -270,7 +270,7 @@ QString entryKey(const QString& text)
     if (w.isEmpty()) return QString();
     // A line of the settlement's SOLL/IST re-posting: "*Umsatzausfall ...", its VAT "*>UstC/...".
     if (w[0].startsWith('*')) return "UMB " + text.trimmed();
-    if (w[0].startsWith("ZE/")) return w.size() > 1 ? "ZB " + w[1] : QString();
+    if (w[0].startsWith("ZE/") || w[0].endsWith("/R#")) return w.size() > 1 ? "ZB " + w[1] : QString();
     if (w[0].startsWith('>')) {
         // ">USt19%,NR ..." (its tax) or ">KEY NR/ADR" (a group's share).
         if (w[0].contains(',')) return "> " + w[0].section(',', 1);
