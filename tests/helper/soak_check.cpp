@@ -151,7 +151,7 @@ struct Round {
 // The key of the receipt a repair box names by its number: of the receipts of that number
 // (one customer's or two), the one an operation of the kind was cut in; the number itself
 // for a rent of the debit run.
-QString keyOfNumber(const std::map<QString, Said>& said, const QString& nr, const QString& op)
+QString keyOfNumber(const std::map<QString, Said>& said, const QString& nr, const QString& op, const QString& box)
 {
     QStringList all, cut;
     for (const auto& [k, s] : said) {
@@ -162,8 +162,16 @@ QString keyOfNumber(const std::map<QString, Said>& said, const QString& nr, cons
     if (all.isEmpty()) return nr;
     if (all.size() == 1) return all.front();
     // Two customers' receipts of the number: the box tells which only where one was cut
-    // (else it is held against neither; the books are checked whole all the same).
-    return cut.size() == 1 ? cut.front() : QString();
+    // and the amount the box names (a payment's) is the one that cut operation meant;
+    // else it is held against neither (the books are checked whole all the same).
+    if (cut.size() != 1) return QString();
+    static const QRegularExpression over(QStringLiteral("über ([0-9.]+,[0-9]{2})"));
+    const QRegularExpressionMatch m = over.match(box);
+    const auto meant = said.at(cut.front()).meant.find(op);
+    if (m.hasMatch() && meant != said.at(cut.front()).meant.end() && meant->second.count("amt")
+        && m.captured(1).remove('.').replace(',', '.') != meant->second.at("amt"))
+        return QString();
+    return cut.front();
 }
 
 // Reads the copies' output files: BEGIN OP KEY 0 MEANT..., MEANS OP KEY 0 MEANT..., then
@@ -254,7 +262,7 @@ Round readCopies(const QStringList& files, const QStringList& ownBoxes)
             if (!r) continue;
             // A repair that could not finish yet leaves the decision to a later one.
             if (r->outcome == "left") continue;
-            const QString key = keyOfNumber(said, r->key, r->op);
+            const QString key = keyOfNumber(said, r->key, r->op, r->box);
             if (!key.isEmpty()) said[key].repaired[r->op] = *r;
         }
     }
