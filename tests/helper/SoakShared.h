@@ -18,6 +18,7 @@ namespace soak {
 
 inline constexpr int Year = 124;
 inline constexpr int Customers = 3;
+inline constexpr int Tenants = 3;       // one in each unit of the rental object
 inline constexpr int WindowMonth = 3;   // the client company's booking month
 
 // A lock box (Retry or Cancel) is answered Retry a few times in a row, then Cancel (said
@@ -41,6 +42,13 @@ inline std::mt19937& lockDraws()
 {
     static std::mt19937 rng;
     return rng;
+}
+
+// The lock boxes this copy's user answered Cancel so far.
+inline int& lockCancels()
+{
+    static int n = 0;
+    return n;
 }
 
 inline QString& yesTo()
@@ -85,6 +93,7 @@ inline rt::DialogReply answer(const rt::DialogRequest& r)
     if ((r.style & 7) == rt::RetryCancel && cancelChance() > 0
         && std::uniform_real_distribution<double>(0, 1)(lockDraws()) < cancelChance()) {
         retries() = 0;
+        ++lockCancels();
         std::printf("LOCKBOX cancel %s\n", qPrintable(QString(r.text).replace('\n', ' ').replace('\r', ' ')));
         std::fflush(stdout);
         return rt::DialogReply{rt::Answer::Cancel, {}, {}};
@@ -98,6 +107,7 @@ inline rt::DialogReply answer(const rt::DialogRequest& r)
     // A lock box that stays after the retries: the user gives up, as after a Cancel.
     if ((r.style & 7) == rt::RetryCancel) {
         retries() = 0;
+        ++lockCancels();
         std::printf("LOCKBOX cancel after retries %s\n", qPrintable(QString(r.text).replace('\n', ' ').replace('\r', ' ')));
         std::fflush(stdout);
         return rt::DialogReply{rt::Answer::Cancel, {}, {}};

@@ -6,6 +6,7 @@
 
 #include "FIBU_F.h"
 #include "RBX_F_bookmark.h"
+#include "SLL_F.h"
 
 #include <QDir>
 #include <QFile>
@@ -85,11 +86,14 @@ struct Said {
     // What each acknowledged operation was told it booked, in the order told (with its
     // answer as "rc").
     std::vector<std::pair<QString, Fields>> told;
-    // What the last operation of each kind begun on the key meant to book (its BEGIN and
-    // MEANS lines): for an operation cut, what it may have booked.
+    // What the last operation of each kind cut on the key meant to book (its BEGIN and
+    // MEANS lines): what it may have booked.
     std::map<QString, Fields> meant;
     // What the repair boxes said of a cut operation of the key, the last that decided.
     std::map<QString, Repair> repaired;
+    // What each run on the key that was acknowledged or cut meant to book (its BEGIN and
+    // MEANS lines), one entry per run: the runs a refusal ended are left out.
+    std::vector<Fields> runs;
     int ack(const char* op) const
     {
         auto it = acked.find(QString::fromLatin1(op));
@@ -144,6 +148,32 @@ struct Round {
     QStringList boxes;
 };
 
+// The key of the receipt a repair box names by its number: of the receipts of that number
+// (one customer's or two), the one an operation of the kind was cut in; the number itself
+// for a rent of the debit run.
+QString keyOfNumber(const std::map<QString, Said>& said, const QString& nr, const QString& op, const QString& box)
+{
+    QStringList all, cut;
+    for (const auto& [k, s] : said) {
+        if (k.section('/', 0, 0) != nr || !k.contains('/')) continue;
+        all << k;
+        if (s.killed.count(op)) cut << k;
+    }
+    if (all.isEmpty()) return nr;
+    if (all.size() == 1) return all.front();
+    // Two customers' receipts of the number: the box tells which only where one was cut
+    // and the amount the box names (a payment's) is the one that cut operation meant;
+    // else it is held against neither (the books are checked whole all the same).
+    if (cut.size() != 1) return QString();
+    static const QRegularExpression over(QStringLiteral("über ([0-9.]+,[0-9]{2})"));
+    const QRegularExpressionMatch m = over.match(box);
+    const auto meant = said.at(cut.front()).meant.find(op);
+    if (m.hasMatch() && meant != said.at(cut.front()).meant.end() && meant->second.count("amt")
+        && m.captured(1).remove('.').replace(',', '.') != meant->second.at("amt"))
+        return QString();
+    return cut.front();
+}
+
 // Reads the copies' output files: BEGIN OP KEY 0 MEANT..., MEANS OP KEY 0 MEANT..., then
 // ACK OP KEY RC WHAT... or NACK OP KEY RC. A copy may begin several keys before it
 // answers them (a batch booking); a key begun and never answered (the copy was killed) is
@@ -157,6 +187,7 @@ Round readCopies(const QStringList& files, const QStringList& ownBoxes)
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly)) continue;
         std::map<QString, QString> begun;   // key -> operation
+        std::map<QString, Fields> running;  // key -> what its run begun means to book
         QChar letter;                       // the letter of the operation running
         std::set<int> opMonths;             // the months its bookings named
         bool killed = false;
@@ -177,12 +208,18 @@ Round readCopies(const QStringList& files, const QStringList& ownBoxes)
             const Fields fields = fieldsOf(w, 3);
             if (fields.count("month")) opMonths.insert(fields.at("month").toInt());
             if (w[0] == "BEGIN") {
-                if (begun.count(w[2])) said[w[2]].killed.insert(begun[w[2]]);
+                if (begun.count(w[2])) {
+                    said[w[2]].killed.insert(begun[w[2]]);
+                    said[w[2]].meant[begun[w[2]]] = running[w[2]];
+                }
+                if (running.count(w[2])) said[w[2]].runs.push_back(running[w[2]]);
                 begun[w[2]] = w[1];
-                said[w[2]].meant[w[1]] = fields;
+                running[w[2]] = fields;
             } else if (w[0] == "MEANS") {
-                for (const auto& [k, v] : fields) said[w[2]].meant[w[1]][k] = v;
+                for (const auto& [k, v] : fields) running[w[2]][k] = v;
             } else if (w[0] == "ACK") {
+                if (running.count(w[2])) said[w[2]].runs.push_back(running[w[2]]);
+                running.erase(w[2]);
                 ++said[w[2]].acked[w[1]];
                 Fields told = fields;
                 told["rc"] = w[3];
@@ -191,9 +228,16 @@ Round readCopies(const QStringList& files, const QStringList& ownBoxes)
             } else if (w[0] == "NACK") {
                 said[w[2]].refused.insert(w[1]);
                 begun.erase(w[2]);
+                running.erase(w[2]);
             }
         }
-        for (const auto& [key, op] : begun) said[key].killed.insert(op);
+        // What the operation cut meant: a later operation of another copy on the same key
+        // (a copy taking over the receipts of one killed) does not change it.
+        for (const auto& [key, op] : begun) {
+            said[key].killed.insert(op);
+            said[key].meant[op] = running[key];
+        }
+        for (const auto& [key, fields] : running) said[key].runs.push_back(fields);
         if (killed) {
             // A journal repair after this kill may name the months of the operation cut: the
             // window's own month for its commands, any month for a reorganisation or the chart.
@@ -205,17 +249,22 @@ Round readCopies(const QStringList& files, const QStringList& ownBoxes)
     for (const QString& b : ownBoxes) boxes.push_back("BOX check: " + b);
     static const QRegularExpression journal(
         QStringLiteral("Eine Buchung wurde unterbrochen. Salden und Buchungszähler von (.*) \\d{4} wurden"));
-    for (const QString& box : boxes) {
-        round.boxes << box;
-        if (const QRegularExpressionMatch m = journal.match(box); m.hasMatch()) {
-            round.journalRepairs.push_back({box, m.captured(1)});
-            continue;
+    for (const QString& whole : boxes) {
+        round.boxes << whole;
+        // A run's error log shows its lines in one box, each line a finding of its own
+        // (the copies print a line break as a blank, so two blanks part the lines).
+        for (const QString& box : whole.split(QStringLiteral("  "), Qt::SkipEmptyParts)) {
+            if (const QRegularExpressionMatch m = journal.match(box); m.hasMatch()) {
+                round.journalRepairs.push_back({box, m.captured(1)});
+                continue;
+            }
+            const std::optional<Repair> r = repairOf(box);
+            if (!r) continue;
+            // A repair that could not finish yet leaves the decision to a later one.
+            if (r->outcome == "left") continue;
+            const QString key = keyOfNumber(said, r->key, r->op, r->box);
+            if (!key.isEmpty()) said[key].repaired[r->op] = *r;
         }
-        const std::optional<Repair> r = repairOf(box);
-        if (!r) continue;
-        // A repair that could not finish yet leaves the decision to a later one.
-        if (r->outcome == "left") continue;
-        said[r->key].repaired[r->op] = *r;
     }
     return round;
 }
@@ -227,6 +276,8 @@ QString entryKey(const QString& text)
 {
     const QStringList w = text.trimmed().split(' ', Qt::SkipEmptyParts);
     if (w.isEmpty()) return QString();
+    // A line of the settlement's SOLL/IST re-posting: "*Umsatzausfall ...", its VAT "*>UstC/...".
+    if (w[0].startsWith('*')) return "UMB " + text.trimmed();
     if (w[0].startsWith("ZE/") || w[0].endsWith("/R#")) return w.size() > 1 ? "ZB " + w[1] : QString();
     if (w[0].startsWith('>')) {
         // ">USt19%,NR ..." (its tax) or ">KEY NR/ADR" (a group's share).
@@ -235,6 +286,14 @@ QString entryKey(const QString& text)
     }
     if (w[0].startsWith('W')) return "WIN " + w[0];
     return w[0].startsWith('J') || w[0].startsWith('I') ? "JRN " + w[0] : "RB " + w[0];
+}
+
+// The key of a tenant's entry: "RB" and the rent's number for its main entry, ">" for a
+// further one (the tenant of unit u is the u-th tenant).
+QString rentEntryKey(const FIBU_F::JrnRecord& j, int per)
+{
+    const QString nr = QString("M%1%2%3").arg(Year % 100, 2, 10, QChar('0')).arg(per, 2, 10, QChar('0')).arg(j.UIdx, 3, 10, QChar('0'));
+    return (j.Text.str().trimmed().startsWith('>') ? "> " : "RB ") + nr;
 }
 
 // One journal entry as the check compares it.
@@ -344,6 +403,106 @@ int monthOfName(const QString& name)
     return -1;
 }
 
+// The key of a customer's receipt as the copies say it: its number and customer, as two
+// receipts may carry one number and date.
+QString receiptKey(const rt::Fixed<10>& nr, int adr) { return nr.str().trimmed() + "/" + QString::number(adr); }
+
+// The number of a rent receipt of the debit run: "M", the year and month, the unit.
+bool rentNumber(const QString& nr)
+{
+    static const QRegularExpression re(QStringLiteral("^M\\d{7}$"));
+    return re.match(nr).hasMatch();
+}
+
+// The rent debit runs: each tenant's rent of a month stands in the tenants' book once at
+// most; a month whose run said it was done, and every month the due date has passed,
+// holds each tenant's rent; a month no run began holds none; a rent stands posted with
+// its journal entries and its person account, as every receipt of a book.
+void checkRent(const Round& round, const std::map<QString, int>& entries)
+{
+    std::map<QString, int> inBook, posted;
+    RBX_F::RbHead.Gruppe = "MTR";
+    RBX_F::RbFile("get", 1, Year, 0);
+    const int receipts = RBX_F::RbHead.AnzDat;
+    for (int n = 1; n <= receipts; ++n) {
+        const RBX_F::RbRecord r = paytest::stored("MTR", n);
+        const QString nr = r.BelNr.str().trimmed();
+        ++inBook[nr];
+        if (QV_STD::BitTest(r.Status, RBX_F::RbPosted)) ++posted[nr];
+        EXPECT_TRUE(rentNumber(nr)) << "a receipt " << qPrintable(nr) << " in the tenants' book at place " << n
+                                    << ", which no debit run books";
+    }
+    RBX_F::RbFile("close", 1, Year, 0);
+    SLL_F::SllFile("get", 1, 0);
+    const rt::PackedDate due = SLL_F::SllHead.SllDue[std::size_t(SLL_F::SllKindNo("MTE"))];
+    SLL_F::SllFile("close", 1, 0);
+    const int dueMonth = due.isNull() ? 0 : due.year() > Year ? 13 : due.month();
+    std::printf("RENT receipts %d, due month %d\n", receipts, dueMonth);
+    for (int m = 1; m <= 12; ++m) {
+        const QString key = QString("rent-%1").arg(m);
+        const Said none;
+        const Said& s = round.keys.count(key) ? round.keys.at(key) : none;
+        const int done = s.ack("RENT");
+        const int cut = s.open("RENT") ? 1 : 0;
+        int moved = 0;
+        for (const auto& [op, f] : s.told)
+            if (op == "RENT" && f.count("moved") && f.at("moved") == "1") ++moved;
+        EXPECT_EQ(m < dueMonth, moved > 0) << "rent of month " << m << ": the due date stands at month " << dueMonth
+                                           << ", the runs of the month moved it " << moved << " times";
+        for (int u = 1; u <= soak::Tenants; ++u) {
+            const QString nr = QString("M%1%2%3").arg(Year % 100, 2, 10, QChar('0')).arg(m, 2, 10, QChar('0')).arg(u, 3, 10, QChar('0'));
+            const int there = inBook.count(nr) ? inBook.at(nr) : 0;
+            const int want = done > 0 || m < dueMonth ? 1 : -1;   // -1: none, or one where a run was cut
+            EXPECT_TRUE(want == 1 ? there == 1 : (there == 0 || (cut && there == 1)))
+                << "rent " << qPrintable(nr) << " of tenant " << u << ", month " << m << ": " << there
+                << " in the tenants' book; the month's runs were done " << done << " times"
+                << (cut ? ", one was cut" : "") << (s.refusedAny("RENT") ? ", one refused" : "") << ", the due date is month "
+                << dueMonth;
+            const int e = entries.count("RB " + nr) ? entries.at("RB " + nr) : 0;
+            const int p = posted.count(nr) ? posted.at(nr) : 0;
+            EXPECT_EQ(e, p) << "rent " << qPrintable(nr) << ": main entries in the journal against the receipt posted in its book";
+            if (entries.count("> " + nr))
+                EXPECT_EQ(p, 1) << "rent " << qPrintable(nr) << ": " << entries.at("> " + nr)
+                                << " further entries without the receipt posted";
+        }
+    }
+    paytest::expectReceiptsAgree("MTR");
+    RBX_F::RbFile("close", 1, Year, 0);
+    RBX_F::ZbFile("close", 1, Year, 0);
+    for (int t = 1; t <= soak::Tenants; ++t)
+        for (int per = 1; per <= 12; ++per) bookscheck::expectPersonAgrees('M', t, per, 1, Year);
+}
+
+// The settlement's re-postings: a month holds the lines of one whole run of its re-posting
+// (text and amount), one that was done or one that was cut, never two runs' lines, nor
+// some lines of one; none only where no run was done or a done run had none to post.
+void checkRePostings(const Round& round, const std::map<int, QStringList>& lines)
+{
+    for (int m = 1; m <= 12; ++m) {
+        const QString key = QString("repost-%1").arg(m);
+        const Said none;
+        const Said& s = round.keys.count(key) ? round.keys.at(key) : none;
+        QStringList stands = lines.count(m) ? lines.at(m) : QStringList();
+        stands.sort();
+        std::vector<QStringList> allowed;
+        if (s.ack("UMB") == 0) allowed.push_back({});
+        for (const Fields& f : s.runs) {
+            if (!f.count("lines")) continue;
+            const QString text = QString::fromUtf8(QByteArray::fromPercentEncoding(f.at("lines").toLatin1()));
+            QStringList l = text.isEmpty() ? QStringList() : text.split('\n');
+            l.sort();
+            allowed.push_back(l);
+        }
+        bool fits = false;
+        for (const QStringList& l : allowed) fits = fits || l == stands;
+        QStringList tried;
+        for (const QStringList& l : allowed) tried << "[" + l.join("; ") + "]";
+        EXPECT_TRUE(fits) << "re-postings of month " << m << ": the journal holds [" << qPrintable(stands.join("; "))
+                          << "]; done " << s.ack("UMB") << " times" << (s.open("UMB") ? ", cut" : "")
+                          << (s.refusedAny("UMB") ? ", refused" : "") << "; the runs allow " << qPrintable(tried.join(" or "));
+    }
+}
+
 void checkRound(const Round& round)
 {
     const std::map<QString, Said>& said = round.keys;
@@ -358,7 +517,7 @@ void checkRound(const Round& round)
     std::vector<QString> numberOf(std::size_t(receipts) + 1);
     for (int n = 1; n <= receipts; ++n) {
         const RBX_F::RbRecord r = paytest::stored("DBT", n);
-        const QString nr = r.BelNr.str().trimmed();
+        const QString nr = receiptKey(r.BelNr, r.AdrIdx);
         numberOf[std::size_t(n)] = nr;
         ++inBook[nr];
         record[nr] = r;
@@ -368,7 +527,7 @@ void checkRound(const Round& round)
     const int paid = paytest::paymentCount("DBT");
     for (int n = 1; n <= paid; ++n) {
         const RBX_F::ZbRecord z = paytest::payment("DBT", n);
-        const QString nr = z.BelNr.str().trimmed();
+        const QString nr = receiptKey(z.BelNr, z.AdrIdx);
         ++payments[nr];
         paidIn[nr] += z.Betrag;
         EXPECT_TRUE(z.BelIdx >= 1 && z.BelIdx <= receipts && numberOf[std::size_t(z.BelIdx)] == nr)
@@ -383,11 +542,18 @@ void checkRound(const Round& round)
     // any copy: a place written and never filled.
     std::map<QString, int> entries;
     std::map<QString, std::vector<Entry>> entryOf;
+    std::map<int, QStringList> rePosted;   // the re-posting lines of each period
     for (int per = 0; per <= 13; ++per) {
         const int count = fibutest::entryCount(per, 1, Year);
         for (int i = 1; i <= count; ++i) {
             const FIBU_F::JrnRecord j = fibutest::entryAt(per, i, 1, Year);
-            const QString key = entryKey(j.Text.str());
+            // A tenant's entry is a rent of the debit run, whose texts name the month and
+            // tenant but not the receipt: its number is the month's and the tenant's unit.
+            QString key = j.UTyp == 'M' ? rentEntryKey(j, per) : entryKey(j.Text.str());
+            // A customer's receipt, its further entries and payments: the receipt's key is
+            // its number and customer.
+            if (j.UTyp == 'D' && (key.startsWith("RB ") || key.startsWith("ZB ") || key.startsWith("> ")))
+                key += "/" + QString::number(j.UIdx);
             if (key.isEmpty()) {
                 ADD_FAILURE() << "an entry without a booking's text stands in period " << per << " at place " << i << " of "
                               << count << ": text \"" << qPrintable(j.Text.str().trimmed()) << "\", amount "
@@ -397,6 +563,7 @@ void checkRound(const Round& round)
             }
             ++entries[key];
             entryOf[key].push_back({per, j.Betrag, j.Per, j.An, j.UTyp, j.UIdx});
+            if (key.startsWith("UMB ")) rePosted[per] << key.mid(4) + "|" + QString::fromStdString(money(std::fabs(j.Betrag)));
         }
     }
 
@@ -404,13 +571,16 @@ void checkRound(const Round& round)
     for (const auto& [k, s] : said) keys.insert(k);
     for (const auto& [k, n] : inBook) keys.insert(k);
     for (const auto& [k, n] : payments) keys.insert(k);
-    for (const auto& [k, n] : entries) keys.insert(k.section(' ', 1));
+    for (const auto& [k, n] : entries)
+        if (!k.startsWith("UMB ")) keys.insert(k.section(' ', 1));
     std::printf("BOOKS receipts %d payments %d entries %d\n", receipts, paid, int(entries.size()));
     const Said none;
     const auto count = [](const std::map<QString, int>& m, const QString& key) { return m.count(key) ? m.at(key) : 0; };
     for (const QString& k : keys) {
         const Said& s = said.count(k) ? said.at(k) : none;
         if (k == "book" || k == "month" || k == "year" || k == "chart") continue;
+        // The rent debit runs and the re-postings are held to the books below.
+        if (k.startsWith("rent-") || k.startsWith("repost-") || rentNumber(k)) continue;
         if (k.startsWith('J') || k.startsWith('I')) {
             // An entry by hand or imported: once when acknowledged, not at all when
             // refused; cut, once or not at all, as it meant.
@@ -556,6 +726,9 @@ void checkRound(const Round& round)
         }
     }
 
+    checkRent(round, entries);
+    checkRePostings(round, rePosted);
+
     // Header counts, paid amounts, balances and person accounts against recounts.
     paytest::expectReceiptsAgree("DBT");
     RBX_F::RbFile("close", 1, Year, 0);
@@ -574,11 +747,13 @@ void checkRepairs(const Round& round)
         for (const auto& [op, r] : s.repaired) {
             if (op != "RB" && op != "SR") continue;
             int there = 0, isPosted = 0;
-            RBX_F::RbHead.Gruppe = "DBT";
+            // A rent of the debit run stands in the tenants' book.
+            const QString group = rentNumber(k) ? "MTR" : "DBT";
+            RBX_F::RbHead.Gruppe = group;
             RBX_F::RbFile("get", 1, Year, 0);
             for (int n = 1; n <= RBX_F::RbHead.AnzDat; ++n) {
-                const RBX_F::RbRecord rec = paytest::stored("DBT", n);
-                if (rec.BelNr.str().trimmed() != k) continue;
+                const RBX_F::RbRecord rec = paytest::stored(group, n);
+                if ((group == "MTR" ? rec.BelNr.str().trimmed() : receiptKey(rec.BelNr, rec.AdrIdx)) != k) continue;
                 ++there;
                 if (QV_STD::BitTest(rec.Status, RBX_F::RbPosted)) ++isPosted;
             }

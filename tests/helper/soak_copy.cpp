@@ -5,6 +5,11 @@
 
 #include "PaymentTestSupport.h"
 #include "PersonBookCopy.h"
+#include "RunTestSupport.h"
+
+#include "ADRABR_post.h"
+#include "SLL_F.h"
+#include "SLL_U.h"
 
 #include "FBJOURNL.h"
 #include "File.h"
@@ -29,9 +34,11 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QThread>
+#include <QUrl>
 
 #include <csignal>
 #include <cstdio>
+#include <cmath>
 #include <cstring>
 #include <algorithm>
 #include <map>
@@ -286,9 +293,14 @@ void closeLog()
 // One receipt of this copy as the copy knows it.
 struct Own {
     QString nr;
+    int adr = 0;     // the customer: receipts of one number and date may be of two customers
     int month = 1;
+    int day = 1;
     bool paid = false;
     bool gone = false;
+    bool payCut = false;   // a payment or its cancellation was cut: paid or not, as its repair decides
+    // The receipt's key in what the copy says: its number and customer.
+    QString key() const { return nr + "/" + QString::number(adr); }
 };
 
 struct Copy {
@@ -325,17 +337,39 @@ struct Copy {
         Own o;
         o.nr = QString("S%1-%2").arg(id).arg(++seq);
         o.month = month();
+        o.day = 1 + pick(28);
+        o.adr = customers[std::size_t(pick(int(customers.size())))];
+        // Now and then an invoice of another customer carries the number and date of one
+        // booked before (typed numbers repeat, incoming invoices carry the supplier's):
+        // two receipts alike but for their person and gross.
+        if (pick(6) == 0) {
+            std::vector<const Own*> twins;
+            for (const Own& t : own)
+                if (!t.gone) twins.push_back(&t);
+            if (!twins.empty()) {
+                const Own* t = twins[std::size_t(pick(int(twins.size())))];
+                bool taken = false;
+                const int other = customers[std::size_t(pick(int(customers.size())))];
+                for (const Own& u : own) taken = taken || (u.nr == t->nr && u.adr == other);
+                if (!taken) {
+                    --seq;
+                    o.nr = t->nr;
+                    o.month = t->month;
+                    o.day = t->day;
+                    o.adr = other;
+                }
+            }
+        }
         const double net = amount();
         const double vat = pick(2) ? QV_STD::Round2(net * 0.19) : 0.0;
-        RBX_F::RbRecord r = paytest::receipt(o.nr, customers[std::size_t(pick(int(customers.size())))], net, vat, o.month,
-                                             1 + pick(28));
-        say("BEGIN", "RB", o.nr, 0, receiptTold(r));
+        RBX_F::RbRecord r = paytest::receipt(o.nr, o.adr, net, vat, o.month, o.day);
+        say("BEGIN", "RB", o.key(), 0, receiptTold(r));
         // Typed into the receipt window, which was activated first (not in a debit run).
         if (!inRun) reorganiseAsTheWindowDoes(false);
         RBX_F::Rb = r;
         int key = r.UStKey;
         const int rc = RBX_F::RbNewBeleg("DBT", 1, key);
-        say(rc >= 1 ? "ACK" : "NACK", "RB", o.nr, rc, receiptTold(r));
+        say(rc >= 1 ? "ACK" : "NACK", "RB", o.key(), rc, receiptTold(r));
         if (rc >= 1) own.push_back(o);
     }
 
@@ -357,37 +391,110 @@ struct Copy {
 
     // The place at which the receipt book's list shows a receipt of this copy (0 none):
     // read without a lock, as a list is read; the command given on it comes later.
-    // The place of the receipt numbered nr as a list reads it, the receipt read there left
-    // in RBX_F::Rb; 0 when the book holds none.
-    static int receiptPlace(const QString& nr)
+    // The place of the receipt numbered nr of customer adr as a list reads it, the receipt
+    // read there left in RBX_F::Rb; 0 when the book holds none.
+    static int receiptPlace(const QString& nr, int adr)
     {
         RBX_F::RbHead.Gruppe = "DBT";
         RBX_F::RbFile("get", 1, Year, 0);
         const int count = RBX_F::RbHead.AnzDat;
         for (int n = 1; n <= count; ++n) {
             RBX_F::RbFile("get", 1, Year, n);
-            if (RBX_F::Rb.BelNr.str().trimmed() == nr) return n;
+            if (RBX_F::Rb.BelNr.str().trimmed() == nr && RBX_F::Rb.AdrIdx == adr) return n;
         }
         return 0;
     }
 
     // The place of a payment on the receipt numbered nr as a list reads it, and the
     // payment read there (shown); 0 when the book holds none.
-    static int paymentPlace(const QString& nr, RBX_F::ZbRecord& shown)
+    static int paymentPlace(const QString& nr, int adr, RBX_F::ZbRecord& shown)
     {
         const int count = paytest::paymentCount("DBT");
         for (int n = count; n >= 1; --n) {
             shown = paytest::payment("DBT", n);
-            if (shown.BelNr.str().trimmed() == nr) return n;
+            if (shown.BelNr.str().trimmed() == nr && shown.AdrIdx == adr) return n;
         }
         return 0;
+    }
+
+    // A copy started in the place of one that was killed goes on with the receipts its
+    // user booked before, as the list shows them: those the earlier copies of its place
+    // were told were booked and not cancelled, and the one whose booking was cut. A
+    // receipt whose payment or payment's cancellation was cut is neither paid nor its
+    // payment cancelled again (the user does not know which stands), but the user may
+    // still try to cancel the receipt; one whose cancellation was cut is left alone.
+    void takeOver()
+    {
+        const QDir root(QFileInfo(rt::dataDirOverride()).absolutePath());
+        for (int before = id % 10 == 0 ? 10 : id % 10; before < id; before += 10) {
+            QFile f(root.filePath(QString("copy%1.out").arg(before)));
+            if (!f.open(QIODevice::ReadOnly)) continue;
+            std::map<QString, QString> begun;
+            auto find = [&](const QString& key) -> Own* {
+                for (Own& o : own)
+                    if (o.key() == key) return &o;
+                return nullptr;
+            };
+            auto taken = [&](const QString& key, const QStringList& words) {
+                Own n;
+                n.nr = key.section('/', 0, 0);
+                n.adr = key.section('/', 1).toInt();
+                for (const QString& word : words) {
+                    if (word.startsWith("month=")) n.month = word.mid(6).toInt();
+                    if (word.startsWith("day=")) n.day = word.mid(4).toInt();
+                }
+                own.push_back(n);
+            };
+            std::map<QString, QStringList> begunWords;
+            while (!f.atEnd()) {
+                const QStringList w = QString::fromUtf8(f.readLine()).trimmed().split(' ');
+                if (w.size() < 4) continue;
+                if (w[0] == "BEGIN") {
+                    begun[w[2]] = w[1];
+                    begunWords[w[2]] = w;
+                }
+                if (w[0] != "ACK" && w[0] != "NACK") continue;
+                begun.erase(w[2]);
+                if (w[0] == "NACK") continue;
+                Own* o = find(w[2]);
+                if (w[1] == "RB" && !o) {
+                    taken(w[2], w);
+                } else if (o && w[1] == "SR") {
+                    o->gone = true;
+                } else if (o && w[1] == "ZB") {
+                    o->paid = true;
+                } else if (o && w[1] == "SZ") {
+                    o->paid = false;
+                }
+            }
+            for (const auto& [nr, op] : begun) {
+                Own* o = find(nr);
+                if (op == "RB" && !o) {
+                    taken(nr, begunWords[nr]);
+                } else if (o && (op == "ZB" || op == "SZ")) {
+                    o->paid = true;
+                    o->payCut = true;
+                } else if (o && op == "SR") {
+                    o->gone = true;
+                }
+            }
+        }
+    }
+
+    // A receipt to cancel: one not paid, or one whose payment was cut.
+    Own* ownToCancel()
+    {
+        std::vector<Own*> l;
+        for (Own& o : own)
+            if (!o.gone && (!o.paid || o.payCut)) l.push_back(&o);
+        return l.empty() ? nullptr : l[std::size_t(pick(int(l.size())))];
     }
 
     Own* ownWhere(bool paid)
     {
         std::vector<Own*> l;
         for (Own& o : own)
-            if (!o.gone && o.paid == paid) l.push_back(&o);
+            if (!o.gone && !o.payCut && o.paid == paid) l.push_back(&o);
         return l.empty() ? nullptr : l[std::size_t(pick(int(l.size())))];
     }
 
@@ -413,25 +520,25 @@ struct Copy {
         if (!o) return receipt();
         // The receipt window is activated, then shows the receipt.
         reorganiseAsTheWindowDoes(false);
-        say("BEGIN", "ZB", o->nr, 0, QString("month=%1").arg(o->month));
+        say("BEGIN", "ZB", o->key(), 0, QString("month=%1").arg(o->month));
         // The receipt window shows the receipt and its payment as entered; the user
         // pauses; then "Buchen".
-        const int n = receiptPlace(o->nr);
+        const int n = receiptPlace(o->nr, o->adr);
         int rc = 0;
         double paying = 0;
         if (n > 0) {
             paytest::prepare("DBT", n, rt::PackedDate(Year, o->month, 28));
             paying = RBX_F::Zb.Betrag;
-            say("MEANS", "ZB", o->nr, 0, QString("amt=%1 month=%2").arg(amt(paying)).arg(o->month));
+            say("MEANS", "ZB", o->key(), 0, QString("amt=%1 month=%2").arg(amt(paying)).arg(o->month));
             userPause();
             // The window shows the receipt it read: another copy may have moved a
             // neighbour into the place since the list was read; then the user, seeing
             // another number, gives no "Buchen".
-            if (RBX_F::Zb.BelNr.str().trimmed() == o->nr) rc = paytest::bookPayment("DBT");
+            if (RBX_F::Zb.BelNr.str().trimmed() == o->nr && RBX_F::Zb.AdrIdx == o->adr) rc = paytest::bookPayment("DBT");
         }
         // A payment with a step left is booked: its mark finishes it with the next booking.
         const bool booked = rc == 1 || rc == ADR_U::ZbBookedLeft;
-        say(booked ? "ACK" : "NACK", "ZB", o->nr, rc, QString("amt=%1").arg(amt(paying)));
+        say(booked ? "ACK" : "NACK", "ZB", o->key(), rc, QString("amt=%1").arg(amt(paying)));
         if (booked) o->paid = true;
     }
 
@@ -455,13 +562,13 @@ struct Copy {
 
     void cancelReceipt()
     {
-        Own* o = ownWhere(false);
+        Own* o = ownToCancel();
         if (!o) return receipt();
-        say("BEGIN", "SR", o->nr, 0, QString("month=%1").arg(o->month));
+        say("BEGIN", "SR", o->key(), 0, QString("month=%1").arg(o->month));
         helpertest::personBooks("DBT");
         // The receipt as the list read it: by the time the user gives the command another
         // copy may have moved another receipt into its place.
-        const int n = receiptPlace(o->nr);
+        const int n = receiptPlace(o->nr, o->adr);
         const RBX_F::RbRecord rb = RBX_F::Rb;
         int rc = 0;
         if (n > 0 && fibuLock()) {
@@ -472,7 +579,7 @@ struct Copy {
                 return RbLists::RbCancelMarked(1, n, false, [&] { return RbLists::RbJournalDelete(1, rb); });
             });
         }
-        say(rc == 1 ? "ACK" : "NACK", "SR", o->nr, rc);
+        say(rc == 1 ? "ACK" : "NACK", "SR", o->key(), rc);
         if (rc == 1) o->gone = true;
     }
 
@@ -480,13 +587,13 @@ struct Copy {
     {
         Own* o = ownWhere(true);
         if (!o) return payment();
-        say("BEGIN", "SZ", o->nr);
+        say("BEGIN", "SZ", o->key());
         helpertest::personBooks("DBT");
         // The payment as the list read it (see cancelReceipt).
         RBX_F::ZbRecord zb;
-        const int n = paymentPlace(o->nr, zb);
+        const int n = paymentPlace(o->nr, o->adr, zb);
         const double shown = n > 0 ? zb.Betrag : 0.0;
-        say("MEANS", "SZ", o->nr, 0, QString("amt=%1 month=%2").arg(amt(shown)).arg(n > 0 ? zb.ZahlDatum.month() : o->month));
+        say("MEANS", "SZ", o->key(), 0, QString("amt=%1 month=%2").arg(amt(shown)).arg(n > 0 ? zb.ZahlDatum.month() : o->month));
         int rc = 0;
         if (n > 0 && fibuLock()) {
             rc = helpertest::cancelAsTheListsDo(zb, n);
@@ -497,7 +604,7 @@ struct Copy {
                 return RbLists::ZbCancelMarked(1, n, entry, [&] { return RbLists::ZbJournalDelete(1, zb); });
             });
         }
-        say(rc == 1 ? "ACK" : "NACK", "SZ", o->nr, rc, QString("amt=%1").arg(amt(shown)));
+        say(rc == 1 ? "ACK" : "NACK", "SZ", o->key(), rc, QString("amt=%1").arg(amt(shown)));
         if (rc == 1) o->paid = false;
     }
 
@@ -800,8 +907,8 @@ struct Copy {
         std::map<int, Own*> at;
         std::map<Own*, double> shown;
         for (Own* o : open) {
-            say("BEGIN", "ZB", o->nr, 0, "month=12");
-            const int listed = receiptPlace(o->nr);
+            say("BEGIN", "ZB", o->key(), 0, "month=12");
+            const int listed = receiptPlace(o->nr, o->adr);
             // The list shows the receipt (its number, date and open amount) and marks
             // its payment received as the list marks it: the receipt found by who it is
             // under its lock; the user pauses; then the marked rows are booked, each
@@ -822,9 +929,9 @@ struct Copy {
             RBX_F::RbFile("unlock", 1, Year, n);
             if (!marked) continue;
             const RBX_F::RbRecord r = paytest::stored("DBT", n);
-            if (r.BelNr.str().trimmed() != o->nr) continue;   // moved meanwhile: the row is left out
+            if (r.BelNr.str().trimmed() != o->nr || r.AdrIdx != o->adr) continue;   // moved meanwhile: the row is left out
             shown[o] = QV_STD::Round2(r.Brutto - r.Bezahlt - r.Skonto);
-            say("MEANS", "ZB", o->nr, 0, QString("amt=%1 month=12").arg(amt(shown[o])));
+            say("MEANS", "ZB", o->key(), 0, QString("amt=%1 month=12").arg(amt(shown[o])));
             rows.push_back({n, {}, {}, {}, {}, r.BelNr, r.BelDatum, shown[o]});
             at[n] = o;
         }
@@ -839,7 +946,7 @@ struct Copy {
         for (Own* o : open) {
             bool paid = false;
             for (int n : booked) paid = paid || (at.count(n) && at[n] == o);
-            say(paid ? "ACK" : "NACK", "ZB", o->nr, paid ? 1 : 0, QString("amt=%1").arg(amt(shown[o])));
+            say(paid ? "ACK" : "NACK", "ZB", o->key(), paid ? 1 : 0, QString("amt=%1").arg(amt(shown[o])));
             if (paid) o->paid = true;
         }
     }
@@ -890,6 +997,78 @@ struct Copy {
         std::fflush(stdout);
     }
 
+    // The rent debit run as the due-date window offers it: under the due-date file's lock
+    // the month its rent date names is booked, and the date moves on to the next month
+    // once the run said it was done. A run cut on the way leaves the date as it was: the
+    // next run offered is of the same month again, and books only what is missing.
+    void rentRun()
+    {
+        const int kind = SLL_F::SllKindNo("MTE");
+        if (SLL_F::SllFile("lock", 1) != 1) {
+            say("BEGIN", "RENT", "rent-0");
+            say("NACK", "RENT", "rent-0", 0);
+            return;
+        }
+        SLL_F::SllFile("get", 1, 0);
+        const rt::PackedDate due = SLL_F::SllHead.SllDue[std::size_t(kind)];
+        const int m = due.isNull() || due.year() != Year ? 0 : due.month();
+        const QString key = QString("rent-%1").arg(m);
+        say("BEGIN", "RENT", key, 0, QString("month=%1").arg(m));
+        int rc = 0, moved = 0;
+        if (m > 0) {
+            soak::monthNow() = m;
+            rc = SLL_U::MieteSoll(1, m, Year);
+            const rt::PackedDate next = m >= 12 ? rt::PackedDate(Year + 1, 1, 1) : rt::PackedDate(Year, m + 1, 1);
+            if (rc > 0) moved = SLL_F::SllDueWrite(1, kind, next);
+        }
+        SLL_F::SllFile("unlock", 1);
+        say(rc > 0 ? "ACK" : "NACK", "RENT", key, rc, QString("month=%1 moved=%2").arg(m).arg(moved));
+    }
+
+    // The settlement's SOLL/IST re-posting of a month, as its automatic run books it: the
+    // month's earlier re-postings deleted and the new lines posted. Said with the lines it
+    // means to post (text and amount, percent-encoded as one word).
+    void rePosting()
+    {
+        const int m = month();
+        const QString key = QString("repost-%1").arg(m);
+        say("BEGIN", "UMB", key, 0, QString("month=%1").arg(m));
+        soak::monthNow() = m;
+        RBX_F::RbHead.Gruppe = "DBT";
+        RBX_F::ZbHead.Gruppe = "DBT";
+        AbrPost a;
+        a.AdrTyp = "DBT";
+        a.InitVars();
+        a.AbrVon = rt::PackedDate(Year, m, 1);
+        a.AbrBis = rt::PackedDate(Year, m, QV_STD::DaysInMonth(m, Year));
+        a.AbrJahr = Year;
+        a.CalcAbrArt();
+        if (a.CalcAbr() != 0) {
+            say("NACK", "UMB", key, 0);
+            return;
+        }
+        QStringList lines;
+        for (const AbrPost::Line& l : a.AbrLines(3)) lines << l.text.trimmed() + "|" + amt(std::fabs(l.amount));
+        const QString told = QString("month=%1 lines=%2").arg(m).arg(QString::fromLatin1(QUrl::toPercentEncoding(lines.join('\n'))));
+        say("MEANS", "UMB", key, 0, told);
+        a.AutoIstFlag = -1;
+        const int boxes = int(soak::boxTexts().size());
+        const int cancels = soak::lockCancels();
+        a.BookUmbuchung();
+        // Done unless the user cancelled the wait for the Fibu lock (the run then posts
+        // nothing, and with no earlier lines says no more) or a box of the run said it was
+        // not: a repair box of another copy's booking, shown as the run took the Fibu
+        // lock, says nothing of this run.
+        bool done = soak::lockCancels() == cancels;
+        for (const QString& box : soak::boxTexts().mid(boxes)) {
+            if (box.startsWith(QStringLiteral("Die unterbrochene")) || box.startsWith(QStringLiteral("Eine Buchung wurde unterbrochen")))
+                continue;
+            for (const char* refusal : {"Umbuchung", "Buchhaltung wird bearbeitet", "nichts gebucht", "abgewiesen"})
+                done = done && !box.contains(QString::fromUtf8(refusal));
+        }
+        say(done ? "ACK" : "NACK", "UMB", key, done ? 1 : 0, told);
+    }
+
     // The receipt book's reorganisation from its window's menu.
     void reorganise()
     {
@@ -908,11 +1087,30 @@ ZEPH_HELPER("soak-setup", soakSetup)
     const QString target = rt::dataDirOverride();
     QStringList customers;
     {
-        rbxtest::PostDir d;
+        rbxtest::RunDir d;
         for (int i = 1; i <= soak::Customers; ++i)
             customers << QString::number(rbxtest::PostDir::address("DBT", QString("KD%1").arg(i, 3, 10, QChar('0')),
                                                                   QString("Kunde %1").arg(i)));
         ADR_F::AdrReset();
+        // The rental object: a tenant with rent data of their own in each unit, the rent
+        // debit due from January on.
+        rbxtest::RunDir::object(soak::Tenants);
+        for (int u = 1; u <= soak::Tenants; ++u) {
+            const int t = rbxtest::RunDir::tenant(QString("M%1").arg(u), 400 + 50 * u, 60, 40);
+            rbxtest::RunDir::unit(u, [&](auto& unit, auto&) { unit.MtrNr[0] = qint16(t); });
+        }
+        rbxtest::RunDir::clear();
+        // The invoices' key belongs to the settlement's first group, so that a month's
+        // SOLL/IST re-posting has lines to post.
+        d.writeList("UMSK", {{"ERL", "Erlöse 19%", "8400", "8400", "1", "1"}, {"MTE", "Miete", "8105", "8105", "0", "0"},
+                             {"BKV", "BK-Voraus", "8110", "8110", "0", "0"}, {"HKV", "HK-Voraus", "8115", "8115", "0", "0"}});
+        {
+            // Amounts in EUR: record 8, fourth Integer of the global parameter file.
+            QByteArray cfg(128, '\0');
+            const qint16 mode = 2;
+            std::memcpy(cfg.data() + 7 * 8 + 3 * 2, &mode, 2);
+            rt::test::writeAll(d.dir.data() + "/FBSYS.CFG", cfg);
+        }
         // The client company's booking month, which the journal window opens on.
         MDT_F::MdtNr = MDT_F::MdtLast();
         MDT_F::MdtFile("get", 1);
@@ -922,6 +1120,7 @@ ZEPH_HELPER("soak-setup", soakSetup)
         MDT_F::Mdt.BuchJahr = Year;
         MDT_F::MdtFile("put", 1);
         MDT_F::MdtNr = 1;
+        if (SLL_F::SllKindSet(1, SLL_F::SllKindNo("MTE"), rt::PackedDate(Year, 1, 1)) != 1) return 4;
         int keep = -1, k2 = -1, k3 = -1, k4 = -1, k5 = -1, k6 = -1;
         QVWSW::CfgParm("get", keep, k2, k3, k4, k5, k6);   // makes the parameter files
         keep = k2 = k3 = k4 = k5 = k6 = -1;
@@ -960,6 +1159,17 @@ ZEPH_HELPER("soak-copy", soakCopy)
     const int ops = ctx.args.value(2).toInt();
     for (int i = 1; i <= soak::Customers; ++i) c.customers.push_back(i);
     paceFrom(c.id);
+    c.takeOver();
+    // A user who starts the program again after it was killed opens the receipt book
+    // first, whose open repairs what the killed copy left, at once, beside the copies
+    // still working.
+    if (c.id > 10) {
+        atGate();
+        helpertest::personBooks("DBT");
+        RBX_F::RbRepairBookings("DBT", 1, Year);
+        RBX_F::RbFile("close", 1, Year, 0);
+        RBX_F::ZbFile("close", 1, Year, 0);
+    }
     // The chance that this copy's user answers a lock box Cancel.
     soak::cancelChance() = ctx.args.value(7, QStringLiteral("0")).toDouble();
     soak::lockDraws().seed(seed ^ 0xca9ce1u);
@@ -987,6 +1197,8 @@ ZEPH_HELPER("soak-copy", soakCopy)
         case 'O': c.reorganise(); break;
         case 'M': c.receiptRun(); break;
         case 'H': c.holdAsATypingUser(); break;
+        case 'L': c.rentRun(); break;
+        case 'A': c.rePosting(); break;
         default: c.journalEntry(); break;
         }
     }
