@@ -371,8 +371,9 @@ void BM_ReceiptBookedFloor(benchmark::State& state)
 BENCHMARK(BM_ReceiptBookedFloor)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(Receipts);
 
 // The batch booking of rows receipts (every other one from the first) of group g in a
-// book of 20,000 receipts: kind 0 receivables (DBT), 1 payables (KRD); posted 1 pays by
-// the bank, dated over the twelve months, 0 by a key without accounts (no journal entry).
+// book of 2,000 or 20,000 receipts (the fourth argument): kind 0 receivables (DBT), 1
+// payables (KRD); posted 1 pays by the bank, dated over the twelve months, 0 by a key
+// without accounts (no journal entry).
 const char* batchGroup(int kind) { return kind == 0 ? "DBT" : "KRD"; }
 
 void BM_BatchBooking(benchmark::State& state)
@@ -380,7 +381,7 @@ void BM_BatchBooking(benchmark::State& state)
     const QString g = batchGroup(int(state.range(0)));
     const int rows = int(state.range(1));
     const bool posted = state.range(2) != 0;
-    Books books(g, 20000);
+    Books books(g, int(state.range(3)));
     OfpPay::Run run;
     run.mdt = Mdt;
     run.year = Year;
@@ -404,13 +405,19 @@ void BM_BatchBooking(benchmark::State& state)
     ADR_F::AdrReset();
     state.counters["rows/s"] = benchmark::Counter(double(rows), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_BatchBooking)->Args({0, 500, 1})->Args({1, 900, 1})->Args({0, 2000, 0})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_BatchBooking)
+    ->Args({0, 500, 1, 2000})
+    ->Args({0, 500, 1, 20000})
+    ->Args({1, 900, 1, 20000})
+    ->Args({0, 2000, 0, 20000})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 void BM_BatchBookingFloor(benchmark::State& state)
 {
     const QString g = batchGroup(int(state.range(0)));
     const int rows = int(state.range(1));
-    Books books(g, 20000);
+    Books books(g, int(state.range(3)));
     bool ok = true;
     for (auto _ : state) {
         BookingFloor floor(books, true, state.range(2) != 0);
@@ -419,10 +426,17 @@ void BM_BatchBookingFloor(benchmark::State& state)
     if (!ok) state.SkipWithError("floor not written");
     state.counters["rows/s"] = benchmark::Counter(double(rows), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_BatchBookingFloor)->Args({0, 500, 1})->Args({1, 900, 1})->Args({0, 2000, 0})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_BatchBookingFloor)
+    ->Args({0, 500, 1, 2000})
+    ->Args({0, 500, 1, 20000})
+    ->Args({1, 900, 1, 20000})
+    ->Args({0, 2000, 0, 20000})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // The same batch as the receivables window books it, from "&Buchen.." to the list shown
-// again: rows receipts of the 20,000 (every other one from the first) marked as paid in,
+// again: rows receipts of a book of 2,000 or 20,000 (every other one from the first)
+// marked as paid in,
 // their payment dates over the twelve months as the bank import leaves them; the prompt
 // started as it stands, the months' room read, the progress box at each row, the books,
 // the end box and the evaluation afresh.
@@ -439,7 +453,8 @@ protected:
 void BM_BatchWindow(benchmark::State& state)
 {
     const int rows = int(state.range(0));
-    Books books("DBT", 20000, [rows](int i) { return i % 2 == 1 && i < 2 * rows; });
+    const int size = int(state.range(1));
+    Books books("DBT", size, [rows](int i) { return i % 2 == 1 && i < 2 * rows; });
     Heute = QStringLiteral("31.12.2026");
     // The window reads the client company from the client table.
     MDT_F::MdtNr = MDT_F::MdtLast();
@@ -474,7 +489,7 @@ void BM_BatchWindow(benchmark::State& state)
     qApp->installEventFilter(&starter);
     for (auto _ : state) w->cmdKeys[4]->click();   // "&Buchen.."
     qApp->removeEventFilter(&starter);
-    if (ended != 1 || w->OfpAnzahl != 20000 - rows) {
+    if (ended != 1 || w->OfpAnzahl != size - rows) {
         std::fprintf(stderr, "end boxes %d, %d items left\n", ended, w->OfpAnzahl);
         state.SkipWithError("the rows were not booked");
     }
@@ -485,7 +500,7 @@ void BM_BatchWindow(benchmark::State& state)
     ADR_F::AdrReset();
     state.counters["rows/s"] = benchmark::Counter(double(rows), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_BatchWindow)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_BatchWindow)->Args({500, 2000})->Args({500, 20000})->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Its floor: the data tier's floor of the rows, and the list shown again by a minimal
 // reader: the receipt book read once, each receipt decoded, and the open ones in a plain
@@ -493,7 +508,7 @@ BENCHMARK(BM_BatchWindow)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(1
 void BM_BatchWindowFloor(benchmark::State& state)
 {
     const int rows = int(state.range(0));
-    Books books("DBT", 20000, [rows](int i) { return i % 2 == 1 && i < 2 * rows; });
+    Books books("DBT", int(state.range(1)), [rows](int i) { return i % 2 == 1 && i < 2 * rows; });
     bool ok = true;
     for (auto _ : state) {
         {
@@ -520,7 +535,7 @@ void BM_BatchWindowFloor(benchmark::State& state)
     if (!ok) state.SkipWithError("floor not written");
     state.counters["rows/s"] = benchmark::Counter(double(rows), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_BatchWindowFloor)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_BatchWindowFloor)->Args({500, 2000})->Args({500, 20000})->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

@@ -127,7 +127,14 @@ bool EntryRow(KtbSheet& s, int i, double& r, Row& out)
         set(out, 4, Amount(e.Betrag));
         r = QV_STD::Round2(r - QV_STD::AmtToView(e.Betrag));
     }
-    set(out, 5, designation(counter));
+    // The counter account's whole name: what its column cannot take goes on below it.
+    const QStringList name = QV_STD::WordWrap(designation(counter), kWidth[5]).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    set(out, 5, name.value(0));
+    for (qsizetype k = 1; k < name.size(); ++k) {
+        QString line;
+        for (int col = 0; col < 5; ++col) line += Cell(col, QString());
+        out.more.push_back(line + name[k]);
+    }
     if (e.UIdx > 0) {
         QString letter, code;
         FIBU_U::SubAcctText(e.UTyp, e.UIdx, letter, code);

@@ -29,11 +29,14 @@ QString Cell(int col, const QString& text);
 // for the column is filled with "*" instead of losing its leading digits.
 QString Amount(double stored);
 
-// One printed row: the formatted cells up to the last the row has.
+// One printed row: the formatted cells up to the last the row has, and where a counter
+// account's name is wider than its column, the lines below that carry the rest of it in
+// that column (broken at blanks or dashes), so that no name is cut.
 struct Row {
     std::array<QString, Cols> cells;
     int count = Cols;
-    QString text() const;
+    std::vector<QString> more;
+    QString text() const;   // the first line
 };
 
 // "Konto: " + designation + "|" + periods "von-bis/year", and behind a line feed the

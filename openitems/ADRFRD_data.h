@@ -148,6 +148,9 @@ inline void ReadLists(FrdData& d, int mdt, const rt::PackedDate& keyDate)
 // The texts of columns 0..8 of the open-item row of item `row`, read afresh from the
 // book (OpBetrag and the other receipt values are left for the caller).
 std::array<QString, 9> OfpRowTexts(FrdData& d, int row);
+// The texts of every open-item row, as OfpRowTexts gives them row by row, with the book
+// read once for all of them; Rb and the receipt values end as the last row leaves them.
+std::vector<std::array<QString, 9>> OfpListTexts(FrdData& d);
 // The mark letter of an item: " " unmarked, else "L"/"M" for an amount of 0 or more,
 // "Z" below 0.
 QString MarkLetter(int markiert, int lsFlag, double amount);

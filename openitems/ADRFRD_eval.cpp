@@ -60,11 +60,13 @@ void CloseBook(FrdData& d)
     d.BookOpen = false;
 }
 
-bool ReadItem(FrdData& d, OfpItem& item, int mdt)
+namespace {
+
+RBX_F::RbRecord whoOf(const OfpItem& item) { return RBX_F::RbWho(item.BelNr, item.BelDatum, item.AdrIdx); }
+
+// The item's receipt as found (Rb holds it), or none: its open amount, BelIdx following it.
+bool itemAt(FrdData& d, OfpItem& item, const QV_STD::Placed& found)
 {
-    RBX_F::RbHead.Gruppe = d.AdrTyp;
-    const RBX_F::RbRecord who = RBX_F::RbWho(item.BelNr, item.BelDatum, item.AdrIdx);
-    const QV_STD::Placed found = RBX_F::RbFindKept(mdt, d.OfpJahr, who, item.BelIdx);
     const int at = found.found() ? found.place : 0;
     if (at == 0) RBX_F::Rb = RBX_F::RbRecord();
     else item.BelIdx = at;
@@ -72,6 +74,40 @@ bool ReadItem(FrdData& d, OfpItem& item, int mdt)
     if (at == 0) d.OpBetrag = 0;
     item.Offen = QV_STD::AmtRound(d.OpBetrag);
     return at != 0;
+}
+
+// The row texts of item from its receipt in Rb and the values CalcOpBtg gave it.
+std::array<QString, 9> rowTexts(const FrdData& d, const OfpItem& item)
+{
+    std::array<QString, 9> t;
+    const RBX_F::RbRecord& rb = RBX_F::Rb;
+    t[1] = QV_STD::RTrim(rb.BelNr.str());
+    t[2] = QV_STD::PackedToText(rb.BelDatum);
+    t[3] = QV_STD::RTrim(rb.Name.str()) + " * " + QV_STD::RTrim(rb.Betreff.str());
+    t[4] = QV_STD::RTrim(rb.AdrCode.str());
+    t[5] = QV_STD::AmtFormat(0, 0, d.OpBetrag);
+    t[6] = d.StatusWort[d.OpArt];
+    t[0] = MarkLetter(item.Markiert, item.LsFlag, d.OpBetrag);
+    if (QV_STD::BitTest(rb.Status, RBX_F::RbPayReceived)) {
+        t[7] = d.StatusWort[6];
+    } else if (item.LsFlag != 0) {
+        t[7] = QV_STD::BitTest(rb.Status, RBX_F::RbDebitIssued) ? d.StatusWort[5] : QString();
+    } else if (d.OpBetrag < 0 && QV_STD::BitTest(rb.Status, RBX_F::RbDebitIssued)) {
+        // A credit paid out by transfer is no dunning case.
+        t[7] = d.StatusWort[5];
+    } else {
+        t[7] = d.OpMahnStufe == 0 ? QString() : d.StatusWort[d.OpMahnStufe + 1];
+    }
+    t[8] = item.LsFlag != 0 ? QStringLiteral("BE") : QString();
+    return t;
+}
+
+} // namespace
+
+bool ReadItem(FrdData& d, OfpItem& item, int mdt)
+{
+    RBX_F::RbHead.Gruppe = d.AdrTyp;
+    return itemAt(d, item, RBX_F::RbFindKept(mdt, d.OfpJahr, whoOf(item), item.BelIdx));
 }
 
 int KeptWrite(FrdData& d, OfpItem& item, int mdt, const std::function<int(int)>& write)
@@ -243,30 +279,28 @@ QString MarkLetter(int markiert, int lsFlag, double amount)
 
 std::array<QString, 9> OfpRowTexts(FrdData& d, int row)
 {
-    std::array<QString, 9> t;
-    if (row < 1 || row > d.OfpAnzahl) return t;
+    if (row < 1 || row > d.OfpAnzahl) return {};
     OfpItem& item = d.OfpLst[row];
     ReadItem(d, item, MDT_F::MdtNr);
-    const RBX_F::RbRecord& rb = RBX_F::Rb;
-    t[1] = QV_STD::RTrim(rb.BelNr.str());
-    t[2] = QV_STD::PackedToText(rb.BelDatum);
-    t[3] = QV_STD::RTrim(rb.Name.str()) + " * " + QV_STD::RTrim(rb.Betreff.str());
-    t[4] = QV_STD::RTrim(rb.AdrCode.str());
-    t[5] = QV_STD::AmtFormat(0, 0, d.OpBetrag);
-    t[6] = d.StatusWort[d.OpArt];
-    t[0] = MarkLetter(item.Markiert, item.LsFlag, d.OpBetrag);
-    if (QV_STD::BitTest(rb.Status, RBX_F::RbPayReceived)) {
-        t[7] = d.StatusWort[6];
-    } else if (item.LsFlag != 0) {
-        t[7] = QV_STD::BitTest(rb.Status, RBX_F::RbDebitIssued) ? d.StatusWort[5] : QString();
-    } else if (d.OpBetrag < 0 && QV_STD::BitTest(rb.Status, RBX_F::RbDebitIssued)) {
-        // A credit paid out by transfer is no dunning case.
-        t[7] = d.StatusWort[5];
-    } else {
-        t[7] = d.OpMahnStufe == 0 ? QString() : d.StatusWort[d.OpMahnStufe + 1];
+    return rowTexts(d, item);
+}
+
+std::vector<std::array<QString, 9>> OfpListTexts(FrdData& d)
+{
+    std::vector<std::array<QString, 9>> texts;
+    if (d.OfpAnzahl < 1) return texts;
+    std::vector<RBX_F::RbRecord> whos, receipts;
+    whos.reserve(std::size_t(d.OfpAnzahl));
+    for (int row = 1; row <= d.OfpAnzahl; ++row) whos.push_back(whoOf(d.OfpLst[row]));
+    RBX_F::RbHead.Gruppe = d.AdrTyp;
+    const std::vector<QV_STD::Placed> found = RBX_F::RbFindKeptAll(MDT_F::MdtNr, d.OfpJahr, whos, receipts);
+    texts.reserve(whos.size());
+    for (int row = 1; row <= d.OfpAnzahl; ++row) {
+        RBX_F::Rb = receipts[std::size_t(row - 1)];
+        itemAt(d, d.OfpLst[row], found[std::size_t(row - 1)]);
+        texts.push_back(rowTexts(d, d.OfpLst[row]));
     }
-    t[8] = item.LsFlag != 0 ? QStringLiteral("BE") : QString();
-    return t;
+    return texts;
 }
 
 StepResult OfpStep(FrdData& d, const QString& cmd, int row)

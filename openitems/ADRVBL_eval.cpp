@@ -120,8 +120,16 @@ bool PayablesList::ReadItem(int i)
 {
     if (i < 1 || i > OfpCount()) return false;
     RBX_F::RbHead.Gruppe = Krd;
-    const RBX_F::RbRecord who = RBX_F::RbWho(OfpNumbers[std::size_t(i)], OfpDates[std::size_t(i)], RBX_F::RbAnyPerson);
-    const QV_STD::Placed found = RBX_F::RbFindKept(MDT_F::MdtNr, OfpJahr, who, OfpRec(i));
+    return itemAt(i, RBX_F::RbFindKept(MDT_F::MdtNr, OfpJahr, whoOf(i), OfpRec(i)));
+}
+
+RBX_F::RbRecord PayablesList::whoOf(int i) const
+{
+    return RBX_F::RbWho(OfpNumbers[std::size_t(i)], OfpDates[std::size_t(i)], RBX_F::RbAnyPerson);
+}
+
+bool PayablesList::itemAt(int i, const QV_STD::Placed& found)
+{
     const int at = found.found() ? found.place : 0;
     if (at == 0) {
         // The receipt left the book, or cannot be told (a damaged book, told by its check,
@@ -249,8 +257,31 @@ void PayablesList::TrmZahlung(int mdt)
 
 std::array<QString, 9> PayablesList::OfpRowTexts(int i)
 {
+    if (!ReadItem(i)) return {};
+    return rowTexts(i);
+}
+
+std::vector<std::array<QString, 9>> PayablesList::OfpListTexts()
+{
+    std::vector<std::array<QString, 9>> texts;
+    const int n = OfpCount();
+    if (n < 1) return texts;
+    std::vector<RBX_F::RbRecord> whos, receipts;
+    whos.reserve(std::size_t(n));
+    for (int i = 1; i <= n; ++i) whos.push_back(whoOf(i));
+    RBX_F::RbHead.Gruppe = Krd;
+    const std::vector<QV_STD::Placed> found = RBX_F::RbFindKeptAll(MDT_F::MdtNr, OfpJahr, whos, receipts);
+    texts.reserve(whos.size());
+    for (int i = 1; i <= n; ++i) {
+        RBX_F::Rb = receipts[std::size_t(i - 1)];
+        texts.push_back(itemAt(i, found[std::size_t(i - 1)]) ? rowTexts(i) : std::array<QString, 9>{});
+    }
+    return texts;
+}
+
+std::array<QString, 9> PayablesList::rowTexts(int i) const
+{
     std::array<QString, 9> t;
-    if (!ReadItem(i)) return t;
     const RBX_F::RbRecord& rb = RBX_F::Rb;
     t[0] = OfpMarked(i) ? QStringLiteral("Z") : QStringLiteral(" ");
     t[1] = QV_STD::RTrim(rb.BelNr.str());

@@ -81,6 +81,10 @@ public:
     bool ReadItem(int i);
     // The texts of columns 0..8 of item i's row, read afresh from the book.
     std::array<QString, 9> OfpRowTexts(int i);
+    // The texts of every item's row, as OfpRowTexts gives them item by item, with the
+    // book read once for all of them; Rb and the receipt values end as the last item
+    // leaves them.
+    std::vector<std::array<QString, 9>> OfpListTexts();
 
     // A status step "set", "next", "back" or "ze" on item i, written into the stored
     // receipt at once under its record lock. What the list must do afterwards:
@@ -153,6 +157,13 @@ private:
     void markTo(int i, bool marked);
     // Item i's receipt now stands at record rec: the item and its matched turnover follow.
     void followItem(int i, int rec);
+    // Who item i's receipt is, for a search of the book.
+    RBX_F::RbRecord whoOf(int i) const;
+    // Item i's receipt as found (Rb holds it), or none: its open amount, the item
+    // following it; false for none.
+    bool itemAt(int i, const QV_STD::Placed& found);
+    // The row texts of item i from its receipt in Rb and its computed amounts.
+    std::array<QString, 9> rowTexts(int i) const;
     // Writes into item i's receipt, found again by its number and date under its record
     // lock just before write(rec) runs; true when written.
     bool keptWrite(int i, const std::function<int(int rec)>& write);

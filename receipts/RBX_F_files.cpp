@@ -27,6 +27,7 @@
 #include "QV_Sys.h"
 
 #include <QDate>
+#include <QHash>
 #include <QFile>
 #include <QSaveFile>
 #include <QThread>
@@ -1775,14 +1776,13 @@ bool sameAs(const K&, const R& a, const R& b)
 // none chosen). NotThere when the book holds none; Damaged or Held when it could not be
 // read. The record buffer holds the record found. noted (above 0): a repair's own note
 // names that place, which decides between records alike when it holds one of them.
-template <class K, class R>
-QV_STD::Placed placeOf(K& k, int mdt, int year, const R& who, int noted = 0)
+// The records of the open book as it stands now, in one read into all (header in the
+// header buffer): Found, else why they could not be read.
+template <class K>
+QV_STD::Read recordsNow(K& k, int mdt, int year, QByteArray& all)
 {
-    using QV_STD::Read;
-    if (get(k, mdt, year, 0) != 1) return {refusal};
+    if (get(k, mdt, year, 0) != 1) return refusal;
     const int count = k.head.AnzDat;
-    // The records in one read; only those of who's number and date are decoded.
-    static QByteArray all;
     all.resize(0);
     if (count > 0) QV_STD::FileGetInto(k.st.fileNr, qint64(K::recLen) + 1, qint64(count) * K::recLen, all);
     if (all.size() < qsizetype(count) * K::recLen) {
@@ -1790,8 +1790,19 @@ QV_STD::Placed placeOf(K& k, int mdt, int year, const R& who, int noted = 0)
         const QString path = k.st.path;
         closeForGood(k, path);
         reportDamaged(k, path);
-        return {Read::Damaged};
+        return QV_STD::Read::Damaged;
     }
+    return QV_STD::Read::Found;
+}
+
+template <class K, class R>
+QV_STD::Placed placeOf(K& k, int mdt, int year, const R& who, int noted = 0)
+{
+    using QV_STD::Read;
+    // The records in one read; only those of who's number and date are decoded.
+    static QByteArray all;
+    if (const Read read = recordsNow(k, mdt, year, all); read != Read::Found) return {read};
+    const int count = k.head.AnzDat;
     static const int nrAt = rt::fieldOffset<R>("BelNr"), dateAt = rt::fieldOffset<R>("BelDatum");
     const QByteArray w = rt::encodeRecord(who);
     int found = 0, matches = 0;
@@ -1910,6 +1921,65 @@ QV_STD::Placed lockKept(K& k, int mdt, int year, const R& who, int hint, bool no
 } // namespace
 
 QV_STD::Placed RbFindKept(int mdt, int year, const RbRecord& who, int hint) { return findKept(kRb, mdt, year, who, hint); }
+
+std::vector<QV_STD::Placed> RbFindKeptAll(int mdt, int year, const std::vector<RbRecord>& whos,
+                                          std::vector<RbRecord>& found)
+{
+    auto& k = kRb;
+    using QV_STD::Read;
+    found.assign(whos.size(), RbRecord());
+    std::vector<QV_STD::Placed> out(whos.size(), QV_STD::Placed{Read::NotThere});
+    if (whos.empty() || !bookThere(k, mdt, year)) return out;
+    const auto head = k.head;
+    QByteArray all;
+    Read read = refusal;
+    if (command(k, "ot", mdt, year, 0) == 1) {
+        read = recordsNow(k, mdt, year, all);
+        command(k, "ct", mdt, year, 0);
+    }
+    const int count = k.head.AnzDat;
+    k.head = head;
+    if (read != Read::Found) {
+        out.assign(whos.size(), QV_STD::Placed{read});
+        return out;
+    }
+    // The places of each number and date in the book, from one pass over its bytes; only
+    // the records of a wanted number and date are decoded, each once.
+    static const int nrAt = rt::fieldOffset<RbRecord>("BelNr"), dateAt = rt::fieldOffset<RbRecord>("BelDatum");
+    auto keyAt = [](const char* p) { return QByteArray(p + nrAt, 10) + QByteArray(p + dateAt, 3); };
+    QHash<QByteArray, std::vector<int>> places;
+    std::vector<QByteArray> keys;
+    keys.reserve(whos.size());
+    for (const RbRecord& who : whos) {
+        keys.push_back(keyAt(rt::encodeRecord(who).constData()));
+        places.insert(keys.back(), {});
+    }
+    const char* p = all.constData();
+    for (int i = 1; i <= count; ++i, p += decltype(kRb)::recLen)
+        if (auto at = places.find(keyAt(p)); at != places.end()) at->push_back(i);
+    std::map<int, RbRecord> decoded;
+    for (std::size_t w = 0; w < whos.size(); ++w) {
+        int place = 0, matches = 0;
+        for (int i : places.value(keys[w])) {
+            auto r = decoded.find(i);
+            if (r == decoded.end()) {
+                r = decoded.emplace(i, RbRecord()).first;
+                rt::decodeRecordAt(all.constData() + qsizetype(i - 1) * decltype(kRb)::recLen, r->second);
+                computeGross(r->second);
+            }
+            if (!sameReceipt(r->second, whos[w])) continue;
+            place = i;
+            ++matches;
+        }
+        if (matches == 1) {
+            out[w] = {Read::Found, place};
+            found[w] = decoded[place];
+        } else if (matches > 1) {
+            out[w] = {Read::Found, 0, true};
+        }
+    }
+    return out;
+}
 
 QV_STD::Placed RbLockKept(int mdt, int year, const RbRecord& who, int hint) { return lockKept(kRb, mdt, year, who, hint); }
 

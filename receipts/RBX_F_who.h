@@ -8,6 +8,8 @@
 // finds only one receipt or none, never one of two that answer alike.
 #include "RBX_F.h"
 
+#include <vector>
+
 namespace RBX_F {
 
 inline constexpr int RbAnyPerson = -1;
@@ -16,6 +18,12 @@ inline constexpr double RbAnyGross = __builtin_nan("");
 RbRecord RbWho(const rt::Fixed<10>& nr, const rt::PackedDate& date, int person, double gross = RbAnyGross);
 // The receipt payment z names: its number, date and person.
 RbRecord RbWhoPaid(const ZbRecord& z);
+// RbFindKept for many receipts at once, as a list shown whole finds its rows: the book
+// is read once, and each of whos is answered as RbFindKept would answer it at that
+// moment, in their order; found gets each receipt found (a blank record for the rest).
+// Rb and RbHead keep the caller's contents.
+std::vector<QV_STD::Placed> RbFindKeptAll(int mdt, int year, const std::vector<RbRecord>& whos,
+                                          std::vector<RbRecord>& found);
 // As RbLockKept, for a repair that decides from its own note: where receipts alike in
 // all that tells them apart stand in the book, the one at place (where the note's
 // booking put it) is taken when it is one of them.

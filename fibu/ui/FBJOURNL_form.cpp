@@ -1,6 +1,7 @@
 // The journal window: controls, menus, furnishing for the client company, button
 // states by the state word, layout and the form events.
 #include "FBJOURNL.h"
+#include "FibuWindow.h"
 #include "Fit.h"
 
 #include "Dialogs.h"
@@ -509,6 +510,16 @@ void FBJOURNL::GridDef()
         widths[col] = rt::columnTwips(flxgLst, QString::fromUtf8(titles[col]), designed);
         grown += widths[col] - designed;
     }
+    // The account columns fit the longest name of the chart: on one line where the booking
+    // text keeps three quarters of its width, else on the two lines a row has.
+    const double text = widths[2] - grown;
+    double names = FibuWindow::AccountNameTwips(flxgLst);
+    if (text - 2 * std::max(0.0, names - std::min(widths[6], widths[7])) < 0.75 * widths[2])
+        names = FibuWindow::AccountNameTwips(flxgLst, true);
+    for (int col : {6, 7}) {
+        grown += std::max(0.0, names - widths[col]);
+        widths[col] = std::max(widths[col], names);
+    }
     widths[2] = std::max(rt::titleTwips(flxgLst, QString::fromUtf8(titles[2])), widths[2] - grown);
     for (int col = 0; col <= 8; ++col) {
         const QString title = QString::fromUtf8(titles[col]);
@@ -516,7 +527,11 @@ void FBJOURNL::GridDef()
         flxgLst->setText(0, col, title);
         flxgLst->setColAlignment(col, (col == 5 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop);
     }
-    flxgLst->setColWidth(8, scaleW);
+    // The cost centres take what the other columns leave of the list's width.
+    double taken = 0;
+    for (int col = 0; col < 8; ++col) taken += flxgLst->colWidth(col);
+    flxgLst->setColWidth(8, std::max(rt::titleTwips(flxgLst, QString::fromUtf8(titles[8])),
+                                     width - rt::toTwips(frame) - taken));
     flxgLst->setRedraw(true);
 
     flxgSum->clearTexts();
@@ -526,8 +541,9 @@ void FBJOURNL::GridDef()
     flxgSum->setFixedCols(1);
     flxgSum->setFontBold(false);
     for (int r = 0; r < 3; ++r) flxgSum->setRowHeight(r, 225);
+    // The balance panel's accounts show whole on their one line.
     for (int col = 0; col < 3; ++col) {
-        flxgSum->setColWidth(col, 2200);
+        flxgSum->setColWidth(col, col == 0 ? std::max(2200.0, FibuWindow::AccountNameTwips(flxgSum)) : 2200);
         flxgSum->setColAlignment(col, (col == 1 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop);
     }
 }

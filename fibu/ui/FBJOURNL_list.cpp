@@ -4,6 +4,7 @@
 
 #include "ADR_F.h"
 #include "FIBU_U.h"
+#include "FibuWindow.h"
 #include "Grid.h"
 #include "JoinFilled.h"
 #include "MDT_F.h"
@@ -43,8 +44,8 @@ void FBJOURNL::RowFill(int k)
     flxgLst->setText(d, 3, letter);
     flxgLst->setText(d, 4, code + "\r\n" + name);
     flxgLst->setText(d, 5, QV_STD::AmtFormat(0, 2, Jrn.Betrag));
-    flxgLst->setText(d, 6, acct(Jrn.Per));
-    flxgLst->setText(d, 7, acct(Jrn.An));
+    for (const auto& [col, key] : {std::pair{6, int(Jrn.Per)}, std::pair{7, int(Jrn.An)}})
+        flxgLst->setText(d, col, FibuWindow::AccountNameShown(flxgLst, acct(key), flxgLst->colWidth(col)));
     flxgLst->setText(d, 8, kstCode);
 }
 

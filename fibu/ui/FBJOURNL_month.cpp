@@ -121,6 +121,8 @@ void FBJOURNL::JrnShow()
     // The balances shown belong to the month shown before.
     flxgSum->clearTexts();
     BalLoad();
+    // The lists' account columns take the widths of the chart now loaded.
+    GridDef();
     // The rates of the year shown, whatever another window loaded last.
     QV_FIL::FbParmFile("load", MDT_F::MdtNr, FbJahr);
     VatTextsBuild();

@@ -347,8 +347,12 @@ void FBKONTO::FormArrange()
     const int entryRows = flxgLst->isVisible() ? flxgLst->viewport()->height() / rowPx
                                                : int((gridH - tw(chrome)) / RowHeight) - KopfZeilen;
     SichtZeilen = KopfZeilen + qMax(1, entryRows);
+    // The counter account's column fits the longest name of the chart; the list scrolls
+    // sideways to the columns it pushes out of sight.
+    const double names = FibuWindow::AccountNameTwips(flxgLst);
     for (int col = 0; col < KtbView::Cols; ++col) {
-        const double width = col == KtbView::Cols - 1 ? gridW : std::round(KtbView::ColPart(col) * (gridW - 60));
+        double width = col == KtbView::Cols - 1 ? gridW : std::round(KtbView::ColPart(col) * (gridW - 60));
+        if (col == 5) width = std::max(width, names);
         if (col < flxgLst->cols()) flxgLst->setColWidth(col, width);
         if (col < flxgSum->cols()) flxgSum->setColWidth(col, width);
     }

@@ -31,6 +31,7 @@ void printRow(const KtbPrint::Row& r)
 {
     for (int col = 0; col < r.count; ++col)
         QV_PRN::PrnText(col == 0 ? kRowCode : 0, r.cells[std::size_t(col)], col == r.count - 1 ? 1 : 0, Text::Literal);
+    for (const QString& line : r.more) QV_PRN::PrnText(kRowCode, line, 1, Text::Literal);
 }
 
 void spacer() { QV_PRN::PrnText(kSpacerCode, QStringLiteral(" "), 1); }

@@ -1,5 +1,9 @@
 #include "FibuWindow.h"
 
+#include "FIBU_F.h"
+#include "Fit.h"
+#include "QV_STD.h"
+
 #include <QFont>
 #include <QFontMetrics>
 #include <QLineEdit>
@@ -38,6 +42,46 @@ bool KeepMinimum(QWidget* w, double minWidth, double minHeight, bool& busy)
         busy = false;
     }
     return true;
+}
+
+namespace {
+
+// The designation on the two lines that are narrowest at the list's font, broken at a
+// blank (which goes) or after a dash (which stays); on one where it has neither.
+QString onTwoLines(const QWidget* list, const QString& designation)
+{
+    QString best = designation;
+    double narrowest = rt::titleTwips(list, designation);
+    for (qsizetype at = 1; at + 1 < designation.size(); ++at) {
+        const QChar c = designation[at];
+        if (c != QChar(' ') && c != QChar('-')) continue;
+        const qsizetype end = c == QChar('-') ? at + 1 : at;
+        const QString two = designation.left(end) + QStringLiteral("\r\n") + designation.mid(at + 1);
+        const double w = rt::titleTwips(list, two);
+        if (w < narrowest) {
+            best = two;
+            narrowest = w;
+        }
+    }
+    return best;
+}
+
+} // namespace
+
+double AccountNameTwips(const QWidget* list, bool twoLines)
+{
+    double need = 0;
+    const int count = std::min(int(FIBU_F::KplHead.Anz), int(FIBU_F::KplLst.size()) - 1);
+    for (int i = 1; i <= count; ++i) {
+        const QString d = QV_STD::RTrim(FIBU_F::KplLst[std::size_t(i)].KtoBez.str()).trimmed();
+        if (!d.isEmpty()) need = std::max(need, rt::titleTwips(list, twoLines ? onTwoLines(list, d) : d));
+    }
+    return need;
+}
+
+QString AccountNameShown(const QWidget* list, const QString& designation, double twips)
+{
+    return rt::titleTwips(list, designation) <= twips ? designation : onTwoLines(list, designation);
 }
 
 } // namespace FibuWindow

@@ -116,5 +116,7 @@ private:
     void cmdPaymentOrders(int item);
     void cmdTemplate(int item);
     void cmdPerson(int item);
+    // Columns 0..8 of open-item row `row`.
+    void rowShow(int row, const std::array<QString, 9>& texts);
     bool loaded_ = false;
 };

@@ -15,28 +15,33 @@
 
 void ADRFRD::ListOfp()
 {
-    // Each row reads its receipt afresh: held, a read is one record read.
+    // Every row's receipt as the book stands now, found with one read of the book.
     RBX_F::BookHold hold;
     picListe->setVisible(false);
     InitGrids(OfpAnzahl);
     flxgLst->setRedraw(false);
-    for (int i = 1; i <= OfpAnzahl; ++i) {
-        OfpRow(QStringLiteral("get"), i);
+    const std::vector<std::array<QString, 9>> texts = ADRFRD_F::OfpListTexts(*this);
+    for (int i = 1; i <= OfpAnzahl && i <= int(texts.size()); ++i) {
+        rowShow(i, texts[size_t(i - 1)]);
         // A matched turnover stays with its item until booked or taken back.
         showPayment(i, OfpLst[size_t(i)].Zahl);
     }
     listShown(OfpSumme);
 }
 
+void ADRFRD::rowShow(int row, const std::array<QString, 9>& t)
+{
+    for (int c = 1; c <= 6; ++c) flxgLst->setText(row, c, t[c]);
+    flxgLst->setText(row, 0, t[0]);
+    flxgLst->setText(row, 7, t[7]);
+    flxgLst->setText(row, 8, t[8]);
+}
+
 void ADRFRD::OfpRow(const QString& cmd, int row)
 {
     if (row < 1 || row > OfpAnzahl) return;
     if (cmd == "get") {
-        const std::array<QString, 9> t = ADRFRD_F::OfpRowTexts(*this, row);
-        for (int c = 1; c <= 6; ++c) flxgLst->setText(row, c, t[c]);
-        flxgLst->setText(row, 0, t[0]);
-        flxgLst->setText(row, 7, t[7]);
-        flxgLst->setText(row, 8, t[8]);
+        rowShow(row, ADRFRD_F::OfpRowTexts(*this, row));
     } else if (cmd == "put") {
         // The row's receipt as it stands now is written back under its record lock, found
         // by its number and date: never into a receipt that moved into the row's place.

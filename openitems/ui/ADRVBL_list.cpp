@@ -46,15 +46,16 @@ void ADRVBL::InitGrids(int n)
 
 void ADRVBL::ListOfp()
 {
-    // Each row reads its receipt afresh: held, a read is one record read.
+    // Every row's receipt as the book stands now, found with one read of the book.
     RBX_F::BookHold hold;
     const int n = OfpCount();
     picListe->setVisible(false);
     ListeLeer = n <= 0;
     InitGrids(n);
     flxgLst->setRedraw(false);
-    for (int i = 1; i <= n; ++i) {
-        OfpRow(QStringLiteral("get"), i);
+    const std::vector<std::array<QString, 9>> texts = OfpListTexts();
+    for (int i = 1; i <= n && i <= int(texts.size()); ++i) {
+        for (int c = 0; c <= 8; ++c) flxgLst->setText(i, c, texts[std::size_t(i - 1)][std::size_t(c)]);
         // A matched turnover stays with its receipt until booked or taken back.
         const auto z = OfpZahl.find(OfpRec(i));
         showPayment(i, z != OfpZahl.end() ? z->second : OfpImport::Payment());

@@ -173,6 +173,54 @@ TEST(FrdEval, HouseBanksAreRecognisedByBankCodeAndAccount)
     EXPECT_EQ(ADR_F::AdrHead.Grp.str(), "DBT");
 }
 
+// The list shown whole (one read of the book for all rows) shows each row as the row
+// read alone shows it, after the book changed under the list: receipts moved, gone, paid,
+// one now standing twice, one beside a namesake of another person.
+TEST(FrdEval, TheWholeListShowsEachRowAsItsOwnRead)
+{
+    struct Case {
+        const char* nr;
+        const char* shownNr;    // column 1 after the change ("" nothing shown)
+        double open;            // column 5
+    };
+    const std::vector<Case> cases = {
+        {"stays", "stays", 100}, {"moved", "moved", 200}, {"gone", "", 0},
+        {"paid", "paid", 250},   {"twice", "", 0},        {"beside", "beside", 500},
+    };
+    EvalDir f;
+    writeBook("DBT", {{"stays", day(1, 1), 2, 100},
+                      {"moved", day(1, 1), 2, 200},
+                      {"gone", day(1, 1), 2, 300},
+                      {"paid", day(1, 1), 2, 400},
+                      {"twice", day(1, 1), 2, 450},
+                      {"beside", day(1, 1), 1, 500}});
+    f.evaluate(0);
+    ASSERT_EQ(f.d.OfpAnzahl, int(cases.size()));
+    writeBook("DBT", {{"stays", day(1, 1), 2, 100},
+                      {"twice", day(1, 1), 2, 450},
+                      {"beside", day(1, 1), 2, 500},
+                      {"paid", day(1, 1), 2, 400, 150, 0, day(1, 2)},
+                      {"beside", day(1, 1), 1, 500},
+                      {"twice", day(1, 1), 2, 450},
+                      {"moved", day(1, 1), 2, 200}});
+    FrdData alone = f.d;
+    const std::vector<std::array<QString, 9>> whole = ADRFRD_F::OfpListTexts(f.d);
+    ASSERT_EQ(whole.size(), cases.size());
+    for (int row = 1; row <= f.d.OfpAnzahl; ++row) {
+        const Case& c = cases[std::size_t(row - 1)];
+        const std::array<QString, 9> own = ADRFRD_F::OfpRowTexts(alone, row);
+        const std::array<QString, 9>& listed = whole[std::size_t(row - 1)];
+        for (int col = 0; col < 9; ++col) EXPECT_EQ(listed[col], own[col]) << c.nr << " column " << col;
+        EXPECT_EQ(listed[1], c.shownNr) << c.nr;
+        EXPECT_EQ(listed[5], QV_STD::AmtFormat(0, 0, c.open)) << c.nr;
+        EXPECT_EQ(f.d.OfpLst[row].BelIdx, alone.OfpLst[row].BelIdx) << c.nr;
+        EXPECT_EQ(f.d.OfpLst[row].Offen, alone.OfpLst[row].Offen) << c.nr;
+    }
+    // The receipt buffer ends with the last row's receipt, as row by row.
+    EXPECT_EQ(RBX_F::Rb.BelNr.str().trimmed(), "beside");
+    EXPECT_EQ(f.d.OfpLst[2].BelIdx, 7);
+}
+
 // ---- status steps --------------------------------------------------------------------------
 
 struct StepDir : EvalDir {

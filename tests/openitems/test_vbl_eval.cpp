@@ -130,6 +130,55 @@ TEST(VblEval, ManyReceiptsKeepTheBookOrderAndSumThePositiveOnes)
     EXPECT_EQ(f.p.OfpListe[5], 0);
 }
 
+// The list shown whole (one read of the book for all items) shows each item as the item
+// read alone shows it, after the book changed under the list: receipts moved, gone, paid,
+// one now standing twice; the items and their matched turnovers follow the moved ones.
+TEST(VblEval, TheWholeListShowsEachItemAsItsOwnRead)
+{
+    struct Case {
+        const char* nr;
+        const char* shownNr;   // column 1 after the change ("" nothing shown)
+        double open;           // column 5
+        int rec;               // where the item's receipt stands after the change
+    };
+    const std::vector<Case> cases = {
+        {"stays", "stays", 100, 1}, {"moved", "moved", 200, 5}, {"gone", "", 0, 3},
+        {"paid", "paid", 250, 3},   {"twice", "", 0, 5},
+    };
+    EvalDir f;
+    writeBook({{"stays", day(1, 3), 2, 100},
+               {"moved", day(1, 3), 2, 200},
+               {"gone", day(1, 3), 2, 300},
+               {"paid", day(1, 3), 2, 400},
+               {"twice", day(1, 3), 2, 450}});
+    f.evaluate(day(15, 3));
+    ASSERT_EQ(f.p.OfpCount(), int(cases.size()));
+    f.p.OfpZahl[2].ZBetrag = "200,00";   // a turnover matched to "moved"
+    writeBook({{"stays", day(1, 3), 2, 100},
+               {"twice", day(1, 3), 2, 450},
+               {"paid", day(1, 3), 2, 400, 150, 0, day(1, 3)},
+               {"twice", day(1, 3), 2, 450},
+               {"moved", day(1, 3), 2, 200}});
+    PayablesList alone = f.p;
+    const std::vector<std::array<QString, 9>> whole = f.p.OfpListTexts();
+    ASSERT_EQ(whole.size(), cases.size());
+    for (int i = 1; i <= f.p.OfpCount(); ++i) {
+        const Case& c = cases[std::size_t(i - 1)];
+        const std::array<QString, 9> own = alone.OfpRowTexts(i);
+        const std::array<QString, 9>& listed = whole[std::size_t(i - 1)];
+        for (int col = 0; col < 9; ++col) EXPECT_EQ(listed[col], own[col]) << c.nr << " column " << col;
+        EXPECT_EQ(listed[1], c.shownNr) << c.nr;
+        if (!QString(c.shownNr).isEmpty()) {
+            EXPECT_EQ(listed[5], QV_STD::AmtFormat(0, 0, c.open)) << c.nr;
+        }
+        EXPECT_EQ(f.p.OfpRec(i), c.rec) << c.nr;
+        EXPECT_EQ(f.p.OfpRec(i), alone.OfpRec(i)) << c.nr;
+        EXPECT_EQ(f.p.OfpShown[std::size_t(i)], alone.OfpShown[std::size_t(i)]) << c.nr;
+    }
+    EXPECT_EQ(f.p.OfpZahl.count(5), 1u);
+    EXPECT_EQ(f.p.OfpZahl.count(2), 0u);
+}
+
 TEST(VblEval, AFullListIsToldOnceAndKeepsTheFirstTwentyThousand)
 {
     for (int n : {20000, 20001}) {

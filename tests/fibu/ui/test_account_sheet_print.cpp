@@ -539,3 +539,55 @@ TEST_F(AccountSheetPrintWindow, BatchSaysSoAndGoesOnWhenAnEntryCannotBeReadAfter
     january.write(kept);
     january.close();
 }
+
+// A counter account whose name is wider than its column: the name goes on in that column
+// on the lines below its entry, whole, within the line's width.
+TEST_F(AccountSheetPrintWindow, ALongCounterAccountNameIsPrintedWhole)
+{
+    PrintSheetBooks b;
+    const QString longName = QStringLiteral("8400 Erlöse Warenverkäufe Inland");
+    ASSERT_EQ(longName.size(), 32);
+    FIBU_F::KplFile("load", 1, Year);
+    FIBU_F::KplLst[std::size_t(posOf(b.k8400))].KtoBez = longName;
+    ASSERT_EQ(FIBU_F::KplFile("save", 1, Year), 1);
+    FIBU_F::KplFile("clear", 0, 0);
+    // The bank's entries against the revenue account over the sheet's months 1 to 4.
+    int against = 0;
+    FIBU_F::JrnFile("close", 0, 0, 0, 0);
+    for (int m = 1; m <= 4; ++m)
+        for (int i = 1; i <= entryCount(m); ++i) {
+            const FIBU_F::JrnRecord e = entryAt(m, i);
+            against += (e.Per == b.k1200 && e.An == b.k8400) || (e.Per == b.k8400 && e.An == b.k1200) ? 1 : 0;
+        }
+    ASSERT_GT(against, 0);
+    FBKONTO* w = b.openFromMenu();
+    ASSERT_NE(w, nullptr);
+    chooseAccount(w, "1200");
+
+    // The lines the sheet prints: the name's parts in the counter account's column.
+    KtbPrint::Sheet p;
+    ASSERT_TRUE(KtbPrint::Build(w->Sheet, p));
+    const int at = 5 + 1 + 8 + 1 + 42 + 1 + 12 + 1 + 12 + 1;   // where the column starts
+    int whole = 0;
+    for (const KtbPrint::Row& r : p.entries) {
+        QStringList parts{r.text().mid(at, 16).trimmed()};
+        EXPECT_LE(r.text().size(), KtbPrint::LineWidth);
+        for (const QString& line : r.more) {
+            EXPECT_LE(line.size(), KtbPrint::LineWidth);
+            EXPECT_EQ(line.left(at).trimmed(), "") << line.toStdString();
+            parts << line.mid(at).trimmed();
+        }
+        whole += parts.join(' ') == longName ? 1 : 0;
+    }
+    EXPECT_EQ(whole, against);
+
+    // And on paper: the rest of each name on lines of their own.
+    {
+        PrintDialogScript d{direct()};
+        w->cmdKeys[6]->click();
+        ASSERT_EQ(d.shown(), 1);
+    }
+    const QString t = all(out());
+    EXPECT_EQ(lines(t, "Warenverkäufe"), against) << t.toStdString();
+    EXPECT_EQ(lines(t, "Inland"), against) << t.toStdString();
+}
