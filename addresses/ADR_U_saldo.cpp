@@ -6,6 +6,7 @@
 #include "Dialogs.h"
 
 #include "ADR_F.h"
+#include "DamageWatch.h"
 #include "QV_STD.h"
 #include "RBX_F.h"
 
@@ -53,23 +54,38 @@ void AdrSaldoPut(int n, const rt::PackedDate& date, const QString& docNo, double
     if (n > AdrHead.RecMax) return;
     // The movement is not written: the user must know, so the person account can be
     // corrected (the journal holds the entry).
-    auto notWritten = [&] {
+    auto notWritten = [&](const QString& why = QStringLiteral("der Datensatz ist gesperrt!")) {
         const QString text = QStringLiteral("Die Bewegung zur Adresse Nr. %1 (Beleg \"%2\", %3) wurde nicht in das "
-                                            "Personenkonto geschrieben: der Datensatz ist gesperrt!")
+                                            "Personenkonto geschrieben: %4")
                                  .arg(n)
-                                 .arg(QV_STD::RTrim(docNo), QV_STD::AmtFormat(0, 2, vrrAmount));
+                                 .arg(QV_STD::RTrim(docNo), QV_STD::AmtFormat(0, 2, vrrAmount), why);
         if (QV_STD::ErrLogOn == -1) QV_STD::ErrLog(QStringLiteral("add"), text);
         else rt::MsgBox(text, rt::OkOnly | rt::Exclamation, QStringLiteral("Datenzugriff.."));
     };
+    // The clearing account of the date's year as it reads under the lock: a file that is
+    // damaged or held takes no movement, and nothing of it is written.
+    QV_STD::DamageWatch damaged;
+    QV_STD::Read clearing = QV_STD::Read::Found;
+    auto clearingWhy = [&] {
+        return clearing == QV_STD::Read::Damaged ? damaged.path() + QStringLiteral(" ist beschädigt.")
+                                                 : QStringLiteral("die Personenkonten sind in Bearbeitung.");
+    };
+    auto clearingRead = [&](int y) {
+        ADR_F::VrrFile("close", y);
+        clearing = ADR_F::VrrRead(y, n);
+        return clearing != QV_STD::Read::Damaged && clearing != QV_STD::Read::Held;
+    };
     // Adds one movement to the record read under the lock and to its clearing month.
-    const SaldoAdd add = [n](const rt::PackedDate& d, const QString& no, double vrr, double turnover) {
+    const SaldoAdd add = [&, n](const rt::PackedDate& d, const QString& no, double vrr, double turnover) {
         const int y = d.year();
         const int mon = d.month();
         if (mon >= 0 && mon <= 12) {
-            ADR_F::VrrFile("close", y);
-            ADR_F::VrrFile("get", y, n);
+            if (!clearingRead(y)) return;
             ADR_F::Vrr[mon] += QV_STD::AmtRound(vrr);
-            ADR_F::VrrFile("put", y, n);
+            if (ADR_F::VrrFile("put", y, n) != 1) {
+                clearing = damaged.path().isEmpty() ? QV_STD::Read::Held : QV_STD::Read::Damaged;
+                return;
+            }
         }
         const QString doc = QV_STD::RTrim(no);
         if (!doc.isEmpty() && !earlier(d, AdrVal.LtzBew)) {
@@ -91,6 +107,11 @@ void AdrSaldoPut(int n, const rt::PackedDate& date, const QString& docNo, double
             return;
         }
         ADR_F::AdrFile("get", n);
+        if (date.month() >= 0 && date.month() <= 12 && !clearingRead(date.year())) {
+            ADR_F::AdrFile("unlock", n);
+            notWritten(clearingWhy());
+            return;
+        }
         if (!SaldoBefore || SaldoBefore(n, date, vrrAmount, turnoverAmount, add)) break;
         // Another copy's repair still has to write a movement it noted: it does so under
         // this lock, which is let go for it.
@@ -102,6 +123,12 @@ void AdrSaldoPut(int n, const rt::PackedDate& date, const QString& docNo, double
         QThread::msleep(20);
     }
     add(date, docNo, vrrAmount, turnoverAmount);
+    if (clearing == QV_STD::Read::Damaged || clearing == QV_STD::Read::Held) {
+        // Not written: the step stays unmade, for a booking once the file is whole again.
+        ADR_F::AdrFile("unlock", n);
+        notWritten(clearingWhy());
+        return;
+    }
     if (SaldoAfter) SaldoAfter();
     ADR_F::AdrFile("unlock", n);
     if (OnSaldoWritten) OnSaldoWritten();

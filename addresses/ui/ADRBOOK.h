@@ -185,6 +185,9 @@ public:
     void cmdWebCall_Click();
     // True while this window holds the record lock of the current address.
     bool LockHeld = false;
+    // The shown address's clearing record read (or the file holds none for it yet): only
+    // then is it written back; a damaged or held file keeps what it holds.
+    bool VrrReadable = true;
 
     // ---- turnover grid and information text ------------------------------------------------
     void ListDef();

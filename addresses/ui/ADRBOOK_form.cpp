@@ -290,11 +290,12 @@ void ADRBOOK::AdrShow()
         IDX_F::IdxRec("get", AdrHead.aktpos, AdrHead.aktsm, rec);
         AdrHead.AktRec = qint16(rec);
         AdrFile("get", rec);
-        VrrFile("get", VrrYear, rec);
+        VrrReadable = VrrFile("get", VrrYear, rec) == 1;
         if (AgexInUse()) AgexFile("get", rec);
     } else {
         AdrFile("init");
         VrrFile("init", VrrYear);
+        VrrReadable = true;
         if (AgexInUse()) AgexFile("init");
         AdrHead.AktRec = 0;
         stbStatus->setPanelText(1, QStringLiteral("Datensatz - keine Daten!"));
@@ -342,9 +343,9 @@ void ADRBOOK::DataShow()
         if (held || AdrFile("lock", rec) == 1) {
             if (!held) {
                 AdrFile("get", rec);
-                VrrFile("get", VrrYear, rec);
+                VrrReadable = VrrFile("get", VrrYear, rec) == 1;
             }
-            if (QV_STD::AmtRound(AdrVal.VrrAlt) != 0) {
+            if (VrrReadable && QV_STD::AmtRound(AdrVal.VrrAlt) != 0) {
                 Vrr[0] += AdrVal.VrrAlt;
                 VrrFile("vrr", VrrYear);
                 AdrVal.VrrAlt = 0;
@@ -486,7 +487,7 @@ void ADRBOOK::DataSave()
     DataVals();
     const int rec = AdrHead.AktRec;
     AdrFile("put", rec);
-    VrrFile("put", VrrYear, rec);
+    if (VrrReadable) VrrFile("put", VrrYear, rec);
     if (AgexInUse()) AgexFile("put", rec);
     InfoSave(rec);
     AdrHead.Changed = 0;

@@ -113,7 +113,7 @@ void ADRBOOK::ListEdit(const QString& methode)
             g->setText(g->row(), g->col(), amount(QV_STD::AmtParse(txtEdit->text())));
             ListVals();
             AdrFile("put", AdrHead.AktRec);
-            VrrFile("put", VrrYear, AdrHead.AktRec);
+            if (VrrReadable) VrrFile("put", VrrYear, AdrHead.AktRec);
             AdrHead.Changed = 0;
         }
         AdrFile("unlock", AdrHead.AktRec);
