@@ -49,7 +49,7 @@ void KtoCalc::reorgAdrKto(int BuJhr, int AdrIdx)
                 RBX_F::RbRecord who;
                 who.BelNr = r.BelNr;
                 who.BelDatum = r.Datum;
-                counts[std::size_t(i)] = RBX_F::RbFindKept(KtoMdt, BuJhr, who, r.SatzNr) > 0
+                counts[std::size_t(i)] = RBX_F::RbFindKept(KtoMdt, BuJhr, who, r.SatzNr).found()
                                          && QV_STD::BitTest(RBX_F::Rb.Status, RBX_F::RbPosted) != 0;
             } else if (r.Art.str() == QLatin1String("Z")) {
                 // The journal knows the payment by what the row loaded of it, not by its place.

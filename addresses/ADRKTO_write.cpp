@@ -22,13 +22,15 @@ void KtoCalc::calcMtrBel(int MdtIdx, int BuJhr, int AdrIdx, int P)
         RBX_F::RbRecord who;
         who.BelNr = r.BelNr;
         who.BelDatum = r.Datum;
-        const int at = RBX_F::RbLockKept(MdtIdx, BuJhr, who, r.SatzNr);
-        if (at == 0)
+        const QV_STD::Placed found = RBX_F::RbLockKept(MdtIdx, BuJhr, who, r.SatzNr);
+        // A damaged book was told by its check, a cancelled wait by the user's own answer.
+        if (found.ambiguous) RBX_F::RbTellAmbiguous(who, QStringLiteral("Personenkonto"));
+        else if (found.notThere())
             rt::MsgBox(QStringLiteral("Der Beleg %1 vom %2 steht nicht mehr im Belegbuch; seine Anteile wurden nicht geändert.")
                            .arg(QV_STD::RTrim(r.BelNr.str()), QV_STD::PackedToText(r.Datum)),
                        rt::OkOnly | rt::Exclamation, QStringLiteral("Personenkonto"));
-        if (at <= 0) return;
-        r.SatzNr = at;
+        if (!found.found()) return;
+        r.SatzNr = found.place;
         RBX_F::RbRecord& rb = RBX_F::Rb;
         rb.GrpBtg[1] = sign * r.Grp2;
         rb.GrpBtg[2] = sign * r.Grp3;
@@ -50,15 +52,17 @@ void KtoCalc::calcMtrBel(int MdtIdx, int BuJhr, int AdrIdx, int P)
         // The row's payment, found by who it is under its lock: another copy may have
         // moved it, or another payment into its place, since the list was loaded.
         const RBX_F::ZbRecord who = rt::decodeRecord<RBX_F::ZbRecord>(r.Zahlung);
-        const int at = RBX_F::ZbLockKept(MdtIdx, BuJhr, who, r.SatzNr);
-        if (at == 0)
+        const QV_STD::Placed found = RBX_F::ZbLockKept(MdtIdx, BuJhr, who, r.SatzNr);
+        // A damaged book was told by its check, a cancelled wait by the user's own answer;
+        // two payments alike in all that tells them apart are one as much as the other.
+        if (found.notThere() || found.ambiguous)
             rt::MsgBox(QStringLiteral("Die Zahlung vom %1 über %2 zum Beleg %3 steht nicht mehr so im Zahlungsbuch; "
                                       "ihre Anteile wurden nicht geändert.")
                            .arg(QV_STD::PackedToText(who.ZahlDatum), QV_STD::AmtFormat(0, 0, who.Betrag),
                                 QV_STD::RTrim(who.BelNr.str())),
                        rt::OkOnly | rt::Exclamation, QStringLiteral("Personenkonto"));
-        if (at <= 0) return;
-        r.SatzNr = at;
+        if (!found.found()) return;
+        r.SatzNr = found.place;
         RBX_F::ZbRecord& zb = RBX_F::Zb;
         zb.GrpBtg[0] = -sign * r.Grp1;
         zb.GrpBtg[1] = -sign * r.Grp2;

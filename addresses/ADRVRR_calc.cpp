@@ -243,8 +243,8 @@ bool payOne(ClearingRun& c)
     who.BelNr = RBX_F::Zb.BelNr;
     who.BelDatum = RBX_F::Zb.BelDatum;
     RBX_F::RbHead.Gruppe = c.group;
-    const int at = RBX_F::RbFindKept(c.mdt, c.year, who, RBX_F::Zb.BelIdx);
-    if (at > 0) RBX_F::Zb.BelIdx = qint16(at);
+    const QV_STD::Placed found = RBX_F::RbFindKept(c.mdt, c.year, who, RBX_F::Zb.BelIdx);
+    if (found.found()) RBX_F::Zb.BelIdx = qint16(found.place);
     if (ADR_U::ZbBookPayment(c.mdt) > 0) return true;
     c.refused << QStringLiteral("Beleg %1 vom %2: %3")
                      .arg(QV_STD::RTrim(RBX_F::Zb.BelNr.str()), QV_STD::PackedToText(RBX_F::Zb.BelDatum),
@@ -362,12 +362,16 @@ int VrrClearing::VrrBuchen(const rt::PackedDate& date, const QString& key)
         RBX_F::RbRecord who;
         who.BelNr = v.BelNr;
         who.BelDatum = v.BelDatum;
-        const int at = RBX_F::RbFindKept(VrrMdt, VrrJahr, who, v.ReIdx);
-        if (at <= 0) {
-            c.refused << QStringLiteral("Beleg %1 vom %2: steht nicht mehr im Belegbuch")
-                        .arg(QV_STD::RTrim(v.BelNr.str()), QV_STD::PackedToText(v.BelDatum));
+        const QV_STD::Placed found = RBX_F::RbFindKept(VrrMdt, VrrJahr, who, v.ReIdx);
+        if (!found.found()) {
+            const QString why = found.notThere()   ? QStringLiteral("steht nicht mehr im Belegbuch")
+                                : found.ambiguous ? QStringLiteral("steht mehrfach im Belegbuch")
+                                                   : QStringLiteral("Belegbuch ") + QV_STD::ReadWords(found.read);
+            c.refused << QStringLiteral("Beleg %1 vom %2: %3")
+                        .arg(QV_STD::RTrim(v.BelNr.str()), QV_STD::PackedToText(v.BelDatum), why);
             continue;
         }
+        const int at = found.place;
         RBX_U::ZbInitFromBeleg(date, key, at);
         RBX_F::Zb.Betrag = v.Brutto;
         const VrrRow& s = VrrSoll[std::size_t(i)];

@@ -65,7 +65,8 @@ bool ReadItem(FrdData& d, OfpItem& item, int mdt)
     RBX_F::RbRecord who;
     who.BelNr = item.BelNr;
     who.BelDatum = item.BelDatum;
-    const int at = RBX_F::RbFindKept(mdt, d.OfpJahr, who, item.BelIdx);
+    const QV_STD::Placed found = RBX_F::RbFindKept(mdt, d.OfpJahr, who, item.BelIdx);
+    const int at = found.found() ? found.place : 0;
     if (at == 0) RBX_F::Rb = RBX_F::RbRecord();
     else item.BelIdx = at;
     CalcOpBtg(d);
@@ -80,8 +81,10 @@ int KeptWrite(FrdData& d, OfpItem& item, int mdt, const std::function<int(int)>&
     RBX_F::RbRecord who;
     who.BelNr = item.BelNr;
     who.BelDatum = item.BelDatum;
-    const int at = RBX_F::RbLockKept(mdt, d.OfpJahr, who, item.BelIdx);
-    if (at <= 0) return 0;
+    const QV_STD::Placed found = RBX_F::RbLockKept(mdt, d.OfpJahr, who, item.BelIdx);
+    if (found.ambiguous) RBX_F::RbTellAmbiguous(who, QStringLiteral("Offene Posten"));
+    if (!found.found()) return 0;
+    const int at = found.place;
     item.BelIdx = at;
     const int done = write(at);
     RBX_F::RbHead.Gruppe = d.AdrTyp;

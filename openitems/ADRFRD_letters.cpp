@@ -392,14 +392,17 @@ bool oneLetter(FrdData& d, int i, int level, const DunPrinter& printer, bool& fa
         RBX_F::RbRecord who;
         who.BelNr = item.BelNr;
         who.BelDatum = item.BelDatum;
-        const int n = RBX_F::RbLockKept(MDT_F::MdtNr, d.OfpJahr, who, item.BelIdx);
+        const QV_STD::Placed found = RBX_F::RbLockKept(MDT_F::MdtNr, d.OfpJahr, who, item.BelIdx);
+        const int n = found.found() ? found.place : 0;
         if (n > 0) {
             locked.push_back(n);
             item.BelIdx = n;
             CalcOpBtg(d);
         }
         if (n <= 0 || QV_STD::AmtRound(d.OpBetrag) != amount) {
-            if (n >= 0)
+            // A damaged book was told by its check, a cancelled wait by the user's answer.
+            if (found.ambiguous) RBX_F::RbTellAmbiguous(who, QStringLiteral("Ausdruck Mahnungen"));
+            else if (found.found() || found.notThere())
                 OfpShared::TellNotWritten({OfpShared::ReceiptName(item.BelNr, item.BelDatum)},
                                           QStringLiteral("Ausdruck Mahnungen"));
             ok = false;

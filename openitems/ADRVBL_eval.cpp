@@ -122,9 +122,11 @@ bool PayablesList::ReadItem(int i)
     RBX_F::RbRecord who;
     who.BelNr = OfpNumbers[std::size_t(i)];
     who.BelDatum = OfpDates[std::size_t(i)];
-    const int at = RBX_F::RbFindKept(MDT_F::MdtNr, OfpJahr, who, OfpRec(i));
+    const QV_STD::Placed found = RBX_F::RbFindKept(MDT_F::MdtNr, OfpJahr, who, OfpRec(i));
+    const int at = found.found() ? found.place : 0;
     if (at == 0) {
-        // The receipt left the book: nothing of it is shown, nothing is open.
+        // The receipt left the book, or cannot be told (a damaged book, told by its check,
+        // or two receipts answering to it): nothing of it is shown as open.
         RBX_F::Rb = RBX_F::RbRecord();
         CalcOpBtg();
         OpBtg = 0;
@@ -156,8 +158,10 @@ bool PayablesList::keptWrite(int i, const std::function<int(int rec)>& write)
     RBX_F::RbRecord who;
     who.BelNr = OfpNumbers[std::size_t(i)];
     who.BelDatum = OfpDates[std::size_t(i)];
-    const int at = RBX_F::RbLockKept(mdt, OfpJahr, who, OfpRec(i));
-    if (at <= 0) return false;
+    const QV_STD::Placed found = RBX_F::RbLockKept(mdt, OfpJahr, who, OfpRec(i));
+    if (found.ambiguous) RBX_F::RbTellAmbiguous(who, QStringLiteral("Verbindlichkeiten"));
+    if (!found.found()) return false;
+    const int at = found.place;
     followItem(i, at);
     const bool done = write(at) == 1;
     RBX_F::RbHead.Gruppe = Krd;

@@ -76,11 +76,13 @@ int Book(const Run& run, const std::vector<Row>& rows, std::vector<int>* booked)
             continue;
         }
         int rec = row.rec;
+        QV_STD::Placed found{QV_STD::Read::Found, row.rec};
         if (kept) {
             RBX_F::RbRecord who;
             who.BelNr = row.BelNr;
             who.BelDatum = row.BelDatum;
-            rec = RBX_F::RbLockKept(run.mdt, run.year, who, row.rec);
+            found = RBX_F::RbLockKept(run.mdt, run.year, who, row.rec);
+            rec = found.found() ? found.place : 0;
         } else if (RBX_F::RbFile("get", run.mdt, run.year, row.rec) != 1) {
             rec = 0;
         }
@@ -97,9 +99,14 @@ int Book(const Run& run, const std::vector<Row>& rows, std::vector<int>* booked)
             if (!kept)
                 QV_STD::ErrLog(QStringLiteral("add"),
                                QStringLiteral("Beleg-Satz %1 nicht lesbar - Zahlung nicht gebucht").arg(row.rec));
-            else if (rec == 0)
+            else if (found.notThere())
                 logLine(shownNr, QStringLiteral("vom %1 steht nicht mehr im Belegbuch - nicht gebucht")
                                      .arg(QV_STD::PackedToText(row.BelDatum)));
+            else if (found.ambiguous)
+                logLine(shownNr, QStringLiteral("vom %1 steht mehrfach im Belegbuch - nicht gebucht")
+                                     .arg(QV_STD::PackedToText(row.BelDatum)));
+            else if (found.read == QV_STD::Read::Damaged)
+                logLine(shownNr, QStringLiteral("Belegbuch beschädigt - nicht gebucht"));
             else
                 logLine(shownNr, QStringLiteral("in Bearbeitung - nicht gebucht"));
             continue;

@@ -103,7 +103,8 @@ int receiptLocked(int mdt, int year, RbRecord& stored)
     RbRecord who;
     who.BelNr = Zb.BelNr;
     who.BelDatum = Zb.BelDatum;
-    const int n = RbLockKept(mdt, year, who, Zb.BelIdx);
+    const QV_STD::Placed found = RbLockKept(mdt, year, who, Zb.BelIdx);
+    const int n = found.found() ? found.place : 0;
     if (n > 0) {
         stored = Rb;
         Zb.BelIdx = qint16(n);
@@ -111,8 +112,10 @@ int receiptLocked(int mdt, int year, RbRecord& stored)
     RbHead = head;
     Rb = rb;
     if (n <= 0) ZbFile("unlock", mdt, year, 0);
-    if (n == 0) tellNotInBook(year);
-    return qMax(0, n);
+    // A damaged book was told by its check, a cancelled wait by the user's own answer.
+    if (found.notThere()) tellNotInBook(year);
+    else if (found.ambiguous) RbTellAmbiguous(who, QStringLiteral("Zahlungsbuchung"));
+    return n;
 }
 
 // The receipt a payment adds to: the receipt as stored (read under its lock), with what
@@ -375,10 +378,12 @@ int repairPayment(const RBX_F::BookingMarkData& m, BookingMark* progress)
             RbRecord who;
             who.BelNr = pay.BelNr;
             who.BelDatum = pay.BelDatum;
-            const int at = RbLockKept(mdt, year, who, n);
+            const QV_STD::Placed found = RbLockKept(mdt, year, who, n);
+            const int at = found.found() ? found.place : 0;
             Zb = pay;
             if (at > 0) Zb.BelIdx = qint16(at);
-            const bool appended = at >= 0 && ZbFile("newdat", mdt, year, 0) == 1;
+            // A receipt that left a book read whole keeps the payment's link as it was.
+            const bool appended = (found.found() || found.notThere()) && ZbFile("newdat", mdt, year, 0) == 1;
             RbHead.Gruppe = g;
             if (at > 0) RbFile("unlock", mdt, year, at);
             ZbHead.Gruppe = g;
@@ -396,8 +401,16 @@ int repairPayment(const RBX_F::BookingMarkData& m, BookingMark* progress)
         RbRecord who;
         who.BelNr = pay.BelNr;
         who.BelDatum = pay.BelDatum;
-        const int at = RbLockKept(mdt, year, who, n);
-        if (at < 0) return -1;
+        const QV_STD::Placed found = RbLockKept(mdt, year, who, n);
+        // Only a book read whole says the receipt left it: a damaged book, a wait given
+        // up or two receipts answering to it leave the mark for the next open.
+        if (!found.found() && !found.notThere()) {
+            if (found.ambiguous)
+                RBX_F::RepairTell(what + QStringLiteral(" konnte nicht abgeschlossen werden: ") + RbAmbiguousText(who)
+                                  + QStringLiteral(". Es wurde nichts geändert; sie bleibt vermerkt."));
+            return -1;
+        }
+        const int at = found.found() ? found.place : 0;
         gone = at == 0;
         if (!gone) {
             if (m.step < ZbStepReceipt && rt::encodeRecord(Rb) != rt::encodeRecord(after)) {

@@ -16,6 +16,7 @@
 //           BelArt = BelTyp, Anteil = GrpBtg
 //   Zb:     BelRec = BelIdx, BelDat = BelDatum, ZahlDat = ZahlDatum, ZaK = ZahlKonto,
 //           Anteil = GrpBtg, AdrNr = AdrIdx, BuCode = BuArt, WNr = WhgNr, Status = ZbStatus
+#include "ReadAnswer.h"
 #include "Record.h"
 
 #include <QString>
@@ -257,26 +258,34 @@ int RbDunLevel(int mdt, int year, int n, int direction);
 int RbStatusSet(int mdt, int year, int n, int bit, int on);
 // Finds receipt who (its BelNr and BelDatum) in the receipt book of client mdt and year
 // (group in RbHead), at place hint first, and takes its record lock; the receipt is
-// checked again under the lock, since a move of another copy may have shifted it between
-// the search and the lock. Returns its place, locked (given back with RbFile("unlock",
-// place)), with Rb holding the receipt as it stands now; 0 when the book holds no such
-// receipt (nothing locked), -1 when the "Daten in Bearbeitung!" box was cancelled
-// (nothing locked). RbHead keeps the caller's contents; Rb too, unless found.
+// checked again under the lock, since a move of another copy may have shifted it
+// between the search and the lock.
+// Found: its place, locked (given back with RbFile("unlock", place)), with Rb holding the
+// receipt as it stands now. NotThere: the book was read whole and holds no such receipt
+// (or the year has no book). Damaged: the book, or a move noted beside it, does not pass
+// its check (told with its path). Held: a "Daten in Bearbeitung!" box was cancelled.
+// ambiguous: more than one receipt answers to who, and none is chosen. Nothing is locked
+// unless found. RbHead keeps the caller's contents; Rb too, unless found.
 // Whoever writes a receipt that a list, a window or a mark named by its place finds it
 // here, just before the write.
-int RbLockKept(int mdt, int year, const RbRecord& who, int hint);
+QV_STD::Placed RbLockKept(int mdt, int year, const RbRecord& who, int hint);
 // The place of receipt who in that book as it stands now, place hint first, without a
 // lock, for a list or a window that shows it (a write finds it again with RbLockKept);
-// 0 when the book holds no such receipt. Rb holds it when found, else the caller's
-// receipt; RbHead keeps the caller's contents.
-int RbFindKept(int mdt, int year, const RbRecord& who, int hint);
+// answers as RbLockKept. Rb holds it when found, else the caller's receipt; RbHead keeps
+// the caller's contents.
+QV_STD::Placed RbFindKept(int mdt, int year, const RbRecord& who, int hint);
 // The same for payment who in the payment book of client mdt and year (group in ZbHead):
 // a payment is its receipt's number and date together with its payment date, amount,
 // key, address, booking code, unit and text (not its places, which moves shift, nor its
-// split). Returns and leaves ZbHead and Zb as RbLockKept and RbFindKept do RbHead and
+// split). Answers and leaves ZbHead and Zb as RbLockKept and RbFindKept do RbHead and
 // Rb; the lock is given back with ZbFile("unlock", place).
-int ZbLockKept(int mdt, int year, const ZbRecord& who, int hint);
-int ZbFindKept(int mdt, int year, const ZbRecord& who, int hint);
+QV_STD::Placed ZbLockKept(int mdt, int year, const ZbRecord& who, int hint);
+QV_STD::Placed ZbFindKept(int mdt, int year, const ZbRecord& who, int hint);
+// Tells that more than one receipt answers to who, so nothing was written to any of
+// them: a box titled title, or a line of the error log while a batch run collects one.
+// RbAmbiguousText is its reason alone ("der Beleg ... steht mehrfach im Belegbuch").
+void RbTellAmbiguous(const RbRecord& who, const QString& title);
+QString RbAmbiguousText(const RbRecord& who);
 // Moves receipt, payment and open-item files (groups from the three header buffers)
 // from the client directory into the year directory, with a copy in "FIBUBackUp";
 // true when at least one file was moved.

@@ -202,9 +202,17 @@ int repairOne(const MarkData& named, BookingMark* progress)
     // closed up receipts before it since the mark noted its place.
     if (!m.records.isEmpty()) {
         const RbRecord entered = rt::decodeRecord<RbRecord>(m.records[0]);
-        const int at = RbLockKept(m.mdt, m.year, entered, m.n);
-        if (at < 0) {
+        const QV_STD::Placed found = RbLockKept(m.mdt, m.year, entered, m.n);
+        const int at = found.found() ? found.place : 0;
+        // Only a book read whole says the receipt left it: a damaged book, a wait given up
+        // or two receipts answering to it leave the mark for the next open.
+        if (!found.found() && !found.notThere()) {
             RbFile("ct", m.mdt, m.year, 0);
+            if (found.ambiguous)
+                RepairTell(QStringLiteral("Die unterbrochene Buchung des Belegs \"%1\" (%2) konnte nicht abgeschlossen werden: ")
+                               .arg(QV_STD::RTrim(entered.BelNr.str()), g)
+                           + RbAmbiguousText(entered)
+                           + QStringLiteral(". Es wurde nichts geändert; sie bleibt vermerkt."));
             return -1;
         }
         if (at == 0) {
@@ -251,8 +259,12 @@ int repairOne(const MarkData& named, BookingMark* progress)
     }
     if (posted != 0 && QV_STD::BitTest(rec.Status, RbPosted) == 0) {
         // Found again under its lock, just before its bit is written.
-        const int at = m.records.isEmpty() ? (RbFile("lock", m.mdt, m.year, m.n) == 1 ? m.n : -1)
-                                           : RbLockKept(m.mdt, m.year, rec, m.n);
+        int at = -1;
+        if (m.records.isEmpty()) {
+            if (RbFile("lock", m.mdt, m.year, m.n) == 1) at = m.n;
+        } else if (const QV_STD::Placed p = RbLockKept(m.mdt, m.year, rec, m.n); p.found()) {
+            at = p.place;
+        }
         if (at <= 0) {
             RbFile("ct", m.mdt, m.year, 0);
             return -1;

@@ -732,9 +732,15 @@ bool soundAsItStands(int nr, QV_STD::FileStampInfo& stamp, std::vector<qint16>* 
     }
 }
 
+// Why the last open or read of a book gave 0: the book (or a move noted beside it) did
+// not pass its check, or is held back for a repair (both told with the path), or a box
+// was cancelled.
+QV_STD::Read refusal = QV_STD::Read::Damaged;
+
 template <class K>
 int openBook(K& k, int mdt, int year)
 {
+    refusal = QV_STD::Read::Damaged;
     const QString path = bookPath(k, mdt, year);
     if (path.isEmpty()) return 0;
     // A booking left unfinished still has to change what this book's header counts: it
@@ -752,10 +758,16 @@ int openBook(K& k, int mdt, int year)
         if (!finishLeftHeld(k, mdt, year)) return 0;
     } else if (k.st.fileNr == 0) {
         takeOverOld(k, mdt, year, path);
-        if (!QV_STD::FileExists(path) && !makeBook(k, mdt, year, path)) return 0;
+        if (!QV_STD::FileExists(path) && !makeBook(k, mdt, year, path)) {
+            refusal = QV_STD::Read::Held;
+            return 0;
+        }
         // A cancelled open leaves the kind closed; the command then does nothing.
         const int nr = QV_STD::FileOpen("rs", path, k.recLen);
-        if (nr == 0) return 0;
+        if (nr == 0) {
+            refusal = QV_STD::Read::Held;
+            return 0;
+        }
         // A move of records a copy left unfinished is finished before the book is used.
         if (finishLeft(k, mdt, year, nr) != 1) {
             QV_STD::FileClose(nr);
@@ -914,10 +926,12 @@ int get(K& k, int mdt, int year, int n)
     }
     if (n == 0) {
         // The header names the places read next: a move left since the open goes first.
+        refusal = QV_STD::Read::Damaged;
         if (!finishLeftHeld(k, mdt, year)) return 0;
         readHead(k);
         if (!heldGrowth(k, k.head.AnzDat)) return 0;
     } else if (!heldReach(k, n)) {
+        refusal = QV_STD::Read::Damaged;
         return 0;
     } else if (n + 1 > fileRecords(k)) {
         k.rec = {};   // beyond the end: a blank record
@@ -1579,18 +1593,28 @@ bool sameAs(const K&, const R& a, const R& b)
     else return sameReceipt(a, b);
 }
 
-// The place of record who in the book as it stands now, place hint first; 0 when the
-// book holds none. The record buffer holds the record found.
+// The place of record who in the book as it stands now, place hint first: NotThere when
+// the book holds none, Damaged or Held when it could not be read. The record buffer
+// holds the record found.
 template <class K, class R>
-int placeOf(K& k, int mdt, int year, const R& who, int hint)
+QV_STD::Placed placeOf(K& k, int mdt, int year, const R& who, int hint)
 {
-    if (get(k, mdt, year, 0) != 1) return 0;
+    using QV_STD::Read;
+    if (get(k, mdt, year, 0) != 1) return {refusal};
     const int count = k.head.AnzDat;
-    auto isWho = [&](int i) { return get(k, mdt, year, i) == 1 && sameAs(k, k.rec, who); };
-    if (hint >= 1 && hint <= count && isWho(hint)) return hint;
-    for (int i = 1; i <= count; ++i)
-        if (i != hint && isWho(i)) return i;
-    return 0;
+    bool unread = false;
+    auto isWho = [&](int i) {
+        if (get(k, mdt, year, i) != 1) {
+            unread = true;
+            return false;
+        }
+        return sameAs(k, k.rec, who);
+    };
+    if (hint >= 1 && hint <= count && isWho(hint)) return {Read::Found, hint};
+    for (int i = 1; i <= count && !unread; ++i)
+        if (i != hint && isWho(i)) return {Read::Found, i};
+    if (unread) return {refusal};
+    return {Read::NotThere};
 }
 
 template <class K>
@@ -1601,39 +1625,58 @@ bool bookThere(K& k, int mdt, int year)
 }
 
 template <class K, class R>
-int findKept(K& k, int mdt, int year, const R& who, int hint)
+QV_STD::Placed findKept(K& k, int mdt, int year, const R& who, int hint)
 {
     const auto head = k.head;
     const R callers = k.rec;
     // No book of that year: no record, and none is made by looking.
-    if (!bookThere(k, mdt, year) || command(k, "ot", mdt, year, 0) != 1) return 0;
-    const int n = placeOf(k, mdt, year, who, hint);
+    if (!bookThere(k, mdt, year)) return {QV_STD::Read::NotThere};
+    if (command(k, "ot", mdt, year, 0) != 1) {
+        k.head = head;
+        return {refusal};
+    }
+    const QV_STD::Placed at = placeOf(k, mdt, year, who, hint);
     command(k, "ct", mdt, year, 0);
     k.head = head;
-    if (n == 0) k.rec = callers;
-    return n;
+    if (!at.found()) k.rec = callers;
+    return at;
 }
 
 template <class K, class R>
-int lockKept(K& k, int mdt, int year, const R& who, int hint)
+QV_STD::Placed lockKept(K& k, int mdt, int year, const R& who, int hint)
 {
+    using QV_STD::Read;
     const auto head = k.head;
     const R callers = k.rec;
-    auto end = [&](int result) {
+    auto end = [&](QV_STD::Placed result) {
         command(k, "ct", mdt, year, 0);
         k.head = head;
-        if (result <= 0) k.rec = callers;
+        if (!result.found()) k.rec = callers;
         return result;
     };
-    if (!bookThere(k, mdt, year) || command(k, "ot", mdt, year, 0) != 1) return 0;
+    if (!bookThere(k, mdt, year)) return {Read::NotThere};
+    if (command(k, "ot", mdt, year, 0) != 1) {
+        k.head = head;
+        return {refusal};
+    }
     for (;;) {
-        const int n = placeOf(k, mdt, year, who, hint);
-        if (n == 0) return end(0);
-        if (lockRec(k, mdt, year, n) != 1) return end(-1);
+        const QV_STD::Placed at = placeOf(k, mdt, year, who, hint);
+        if (!at.found()) return end(at);
+        const int n = at.place;
+        if (lockRec(k, mdt, year, n) != 1) return end({Read::Held});
         // Under the lock no move shifts the place any more; the header is read first, so
         // that a move another copy left half done is finished before the place is read.
-        if (get(k, mdt, year, 0) == 1 && n <= k.head.AnzDat && get(k, mdt, year, n) == 1 && sameAs(k, k.rec, who))
-            return end(n);
+        if (get(k, mdt, year, 0) != 1) {
+            unlockRec(k, mdt, year, n);
+            return end({refusal});
+        }
+        if (n <= k.head.AnzDat) {
+            if (get(k, mdt, year, n) != 1) {
+                unlockRec(k, mdt, year, n);
+                return end({refusal});
+            }
+            if (sameAs(k, k.rec, who)) return end(at);
+        }
         // Moved between the search and the lock: looked for again from where it was.
         unlockRec(k, mdt, year, n);
         hint = n;
@@ -1642,13 +1685,27 @@ int lockKept(K& k, int mdt, int year, const R& who, int hint)
 
 } // namespace
 
-int RbFindKept(int mdt, int year, const RbRecord& who, int hint) { return findKept(kRb, mdt, year, who, hint); }
+QV_STD::Placed RbFindKept(int mdt, int year, const RbRecord& who, int hint) { return findKept(kRb, mdt, year, who, hint); }
 
-int RbLockKept(int mdt, int year, const RbRecord& who, int hint) { return lockKept(kRb, mdt, year, who, hint); }
+QV_STD::Placed RbLockKept(int mdt, int year, const RbRecord& who, int hint) { return lockKept(kRb, mdt, year, who, hint); }
 
-int ZbFindKept(int mdt, int year, const ZbRecord& who, int hint) { return findKept(kZb, mdt, year, who, hint); }
+QV_STD::Placed ZbFindKept(int mdt, int year, const ZbRecord& who, int hint) { return findKept(kZb, mdt, year, who, hint); }
 
-int ZbLockKept(int mdt, int year, const ZbRecord& who, int hint) { return lockKept(kZb, mdt, year, who, hint); }
+QV_STD::Placed ZbLockKept(int mdt, int year, const ZbRecord& who, int hint) { return lockKept(kZb, mdt, year, who, hint); }
+
+QString RbAmbiguousText(const RbRecord& who)
+{
+    return QStringLiteral("der Beleg %1 vom %2 steht mehrfach im Belegbuch")
+        .arg(QV_STD::RTrim(who.BelNr.str()), QV_STD::PackedToText(who.BelDatum));
+}
+
+void RbTellAmbiguous(const RbRecord& who, const QString& title)
+{
+    QString text = RbAmbiguousText(who) + QStringLiteral("; es wurde nichts geschrieben.");
+    text[0] = text[0].toUpper();
+    if (QV_STD::ErrLogOn == -1) QV_STD::ErrLog(QStringLiteral("add"), text);
+    else rt::MsgBox(text, rt::OkOnly | rt::Exclamation, title);
+}
 
 // ---- holding the books for one operation ---------------------------------------------
 

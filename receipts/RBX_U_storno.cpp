@@ -83,9 +83,12 @@ int RbStorno(int mdt, int n, BookingMark* mark)
     RbFile("ot", mdt, y, 0);
     // The place was found before the lock: under it the receipt is looked for again (by
     // number and date, at its place first), and the mark names where it is removed.
-    const int at = RbLockKept(mdt, y, kept, n);
+    const QV_STD::Placed found = RbLockKept(mdt, y, kept, n);
+    const int at = found.found() ? found.place : 0;
     Rb = kept;
-    if (at < 0) {
+    if (found.ambiguous) RbTellAmbiguous(kept, DeleteTitle);
+    // A damaged book was told by its check, a cancelled wait by the user's own answer.
+    if (!found.found() && !found.notThere()) {
         RbFile("ct", mdt, y, 0);
         return 0;
     }

@@ -539,10 +539,17 @@ int repairReceiptCancel(const BookingMarkData& m, BookingMark* progress)
         if (!there) {
             const HeaderHeld head(RbFile, mdt, year);
             if (!head.ok()) return -1;
-            const int at = RbLockKept(mdt, year, rb, n);
-            if (at < 0) return -1;
-            if (at > 0) RbFile("unlock", mdt, year, at);
-            there = at > 0;
+            const QV_STD::Placed found = RbLockKept(mdt, year, rb, n);
+            // Only a book read whole says the receipt left it: a damaged book, a wait given
+            // up or two receipts answering to it leave the mark for the next open.
+            if (!found.found() && !found.notThere()) {
+                if (found.ambiguous)
+                    RepairTell(what + QStringLiteral(" konnte nicht abgeschlossen werden: ") + RbAmbiguousText(rb)
+                               + QStringLiteral(". Es wurde nichts geändert; sie bleibt vermerkt."));
+                return -1;
+            }
+            if (found.found()) RbFile("unlock", mdt, year, found.place);
+            there = found.found();
         }
         if (there) {
             RepairTell(what + QStringLiteral(" wurde zurückgenommen: der Beleg bleibt im Belegbuch."));
@@ -628,8 +635,14 @@ int repairPaymentCancel(const BookingMarkData& m, BookingMark* progress)
         RbRecord who;
         who.BelNr = pay.BelNr;
         who.BelDatum = pay.BelDatum;
-        idx = RbLockKept(mdt, year, who, idx);
-        if (idx < 0) return -1;
+        const QV_STD::Placed found = RbLockKept(mdt, year, who, idx);
+        if (!found.found() && !found.notThere()) {
+            if (found.ambiguous)
+                RepairTell(what + QStringLiteral(" konnte nicht abgeschlossen werden: ") + RbAmbiguousText(who)
+                           + QStringLiteral(". Es wurde nichts geändert; die Löschung bleibt vermerkt."));
+            return -1;
+        }
+        idx = found.found() ? found.place : 0;
         if (idx == 0) {
             RepairTell(what + QStringLiteral(" konnte nicht abgeschlossen werden: der Beleg \"%1\" steht nicht mehr im "
                                              "Belegbuch. Es wurde nichts geändert; die Löschung bleibt vermerkt.")

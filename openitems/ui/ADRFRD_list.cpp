@@ -44,8 +44,9 @@ void ADRFRD::OfpRow(const QString& cmd, int row)
         RBX_F::RbRecord who;
         who.BelNr = item.BelNr;
         who.BelDatum = item.BelDatum;
-        const int at = RBX_F::RbLockKept(MDT_F::MdtNr, OfpJahr, who, item.BelIdx);
-        if (at > 0) {
+        const QV_STD::Placed found = RBX_F::RbLockKept(MDT_F::MdtNr, OfpJahr, who, item.BelIdx);
+        if (found.ambiguous) RBX_F::RbTellAmbiguous(who, QStringLiteral("Offene Posten"));
+        if (const int at = found.found() ? found.place : 0; at > 0) {
             item.BelIdx = at;
             RBX_F::RbFile("put", MDT_F::MdtNr, OfpJahr, at);
             RBX_F::RbFile("unlock", MDT_F::MdtNr, OfpJahr, at);

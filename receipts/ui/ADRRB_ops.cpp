@@ -137,12 +137,16 @@ void ADRRB::RbPay()
     // number and date. Its lock is not kept across the payment dialog; the booking finds
     // it again under its lock.
     RbHead.Gruppe = AdrTyp;
-    const int at = RBX_F::RbLockKept(mdt(), year(), shown, RbHead.AktPos);
+    const QV_STD::Placed kept = RBX_F::RbLockKept(mdt(), year(), shown, RbHead.AktPos);
+    const int at = kept.found() ? kept.place : 0;
     if (at > 0) RBX_F::RbFile("unlock", mdt(), year(), at);
     if (at <= 0) {
-        if (at == 0)
+        // A damaged book was told by its check, a cancelled wait by the user's own answer.
+        if (kept.notThere())
             rt::MsgBox(QStringLiteral("Der Beleg %1 steht nicht mehr im Belegbuch.").arg(QV_STD::RTrim(shown.BelNr.str())),
                        rt::OkOnly | rt::Exclamation, QStringLiteral("Zahlungsbuchung"));
+        else if (kept.ambiguous)
+            RBX_F::RbTellAmbiguous(shown, QStringLiteral("Zahlungsbuchung"));
         FIBU_F::FibuLock(0, mdt(), year());
         RbHead.Gruppe = AdrTyp;
         RBX_F::RbFile("get", mdt(), year(), 0);

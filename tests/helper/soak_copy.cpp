@@ -738,7 +738,8 @@ struct Copy {
             // under its lock; the user pauses; then the marked rows are booked, each
             // carrying who its receipt is and the amount shown.
             const RBX_F::RbRecord who = listed > 0 ? RBX_F::Rb : RBX_F::RbRecord();
-            const int n = listed > 0 ? RBX_F::RbLockKept(1, Year, who, listed) : 0;
+            const QV_STD::Placed found = listed > 0 ? RBX_F::RbLockKept(1, Year, who, listed) : QV_STD::Placed{};
+            const int n = found.found() ? found.place : 0;
             if (n <= 0) continue;
             // A receipt moved meanwhile into the place of one marked before it: the list
             // shows one receipt per place, so it is left out.

@@ -59,8 +59,10 @@ TEST(RbLockKept, FindsTheReceiptByNumberAndDateAndLocksItThere)
         RbHead.Gruppe = "DBT";
         RbHead.AktPos = 7;   // the caller's header buffer
         Rb = who("caller's");
-        const int at = RbLockKept(1, Y, c.who, c.hint);
+        const QV_STD::Placed found = RbLockKept(1, Y, c.who, c.hint);
+        const int at = found.found() ? found.place : 0;
         EXPECT_EQ(at, c.found);
+        EXPECT_EQ(found.notThere(), c.found == 0) << "a book read whole that holds no such receipt";
         EXPECT_EQ(RbHead.AktPos, 7);
         EXPECT_EQ(RbHead.Gruppe.trimmed(), "DBT");
         if (c.found > 0) {
@@ -98,8 +100,10 @@ TEST(RbLockKept, AReceiptMovedWhileItsLockWasAwaitedIsFoundAgainUnderTheLock)
         return rt::DialogReply{rt::Answer::Retry, {}, {}};
     });
     RbHead.Gruppe = "DBT";
-    const int at = RbLockKept(1, Y, who("R-3"), 3);
+    const QV_STD::Placed found = RbLockKept(1, Y, who("R-3"), 3);
     EXPECT_EQ(boxes, QStringList{"Daten in Bearbeitung!"});
+    ASSERT_TRUE(found.found());
+    const int at = found.place;
     EXPECT_EQ(at, 2);
     EXPECT_EQ(Rb.BelNr.trimmed(), "R-3");
     EXPECT_EQ(holder->send("try 2"), "0") << "the receipt's new place is held";
