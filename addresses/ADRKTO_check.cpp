@@ -9,6 +9,7 @@
 #include "MDT_F.h"
 #include "QV_STD.h"
 #include "RBX_F.h"
+#include "RBX_F_who.h"
 
 #include <array>
 #include <vector>
@@ -46,9 +47,7 @@ void KtoCalc::reorgAdrKto(int BuJhr, int AdrIdx)
             if (r.Art.str() == QLatin1String("R") && !simple) {
                 if (!rbHeld) rbHeld = RBX_F::RbFile("ot", KtoMdt, BuJhr, 0) == 1;
                 // The row's receipt wherever it stands now; one gone moves nothing.
-                RBX_F::RbRecord who;
-                who.BelNr = r.BelNr;
-                who.BelDatum = r.Datum;
+                const RBX_F::RbRecord who = RBX_F::RbWho(r.BelNr, r.Datum, AdrIdx);
                 counts[std::size_t(i)] = RBX_F::RbFindKept(KtoMdt, BuJhr, who, r.SatzNr).found()
                                          && QV_STD::BitTest(RBX_F::Rb.Status, RBX_F::RbPosted) != 0;
             } else if (r.Art.str() == QLatin1String("Z")) {

@@ -7,6 +7,7 @@
 #include "Dialogs.h"
 #include "QV_STD.h"
 #include "RBX_F.h"
+#include "RBX_F_who.h"
 
 void KtoCalc::calcMtrBel(int MdtIdx, int BuJhr, int AdrIdx, int P)
 {
@@ -19,9 +20,7 @@ void KtoCalc::calcMtrBel(int MdtIdx, int BuJhr, int AdrIdx, int P)
         RBX_F::RbHead.Gruppe = ADR_F::AdrHead.Grp.str();
         // The row's receipt, found by its number and date under its lock: another copy
         // may have moved it, or another receipt into its place, since the list was loaded.
-        RBX_F::RbRecord who;
-        who.BelNr = r.BelNr;
-        who.BelDatum = r.Datum;
+        const RBX_F::RbRecord who = RBX_F::RbWho(r.BelNr, r.Datum, AdrIdx);
         const QV_STD::Placed found = RBX_F::RbLockKept(MdtIdx, BuJhr, who, r.SatzNr);
         // A damaged book was told by its check, a cancelled wait by the user's own answer.
         if (found.ambiguous) RBX_F::RbTellAmbiguous(who, QStringLiteral("Personenkonto"));

@@ -10,6 +10,7 @@
 #include "QV_STD.h"
 #include "QV_Sys.h"
 #include "RBX_F.h"
+#include "RBX_F_who.h"
 #include "RBX_F_bookmark.h"
 #include "RBX_F_person.h"
 #include "RBX_U.h"
@@ -239,9 +240,7 @@ bool payOne(ClearingRun& c)
     ADR_F::AdrHead.Grp = c.group;
     // The receipt the payment names by number and date: the place the window loaded may
     // hold another receipt by now. The booking finds it again under its lock.
-    RBX_F::RbRecord who;
-    who.BelNr = RBX_F::Zb.BelNr;
-    who.BelDatum = RBX_F::Zb.BelDatum;
+    const RBX_F::RbRecord who = RBX_F::RbWhoPaid(RBX_F::Zb);
     RBX_F::RbHead.Gruppe = c.group;
     const QV_STD::Placed found = RBX_F::RbFindKept(c.mdt, c.year, who, RBX_F::Zb.BelIdx);
     if (found.found()) RBX_F::Zb.BelIdx = qint16(found.place);
@@ -359,9 +358,8 @@ int VrrClearing::VrrBuchen(const rt::PackedDate& date, const QString& key)
         // The row's receipt by its number and date: another copy may have moved it, or
         // another receipt into its place, since the window loaded the rows.
         RBX_F::RbHead.Gruppe = AdrTyp;
-        RBX_F::RbRecord who;
-        who.BelNr = v.BelNr;
-        who.BelDatum = v.BelDatum;
+        // Its person, number, date and gross, as the window read it.
+        const RBX_F::RbRecord who = RBX_F::RbWho(v.BelNr, v.BelDatum, AdrIdx, VrrSoll[std::size_t(i)].Brutto);
         const QV_STD::Placed found = RBX_F::RbFindKept(VrrMdt, VrrJahr, who, v.ReIdx);
         if (!found.found()) {
             const QString why = found.notThere()   ? QStringLiteral("steht nicht mehr im Belegbuch")

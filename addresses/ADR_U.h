@@ -9,7 +9,8 @@
 //
 //   int pos = 0;
 //   const int n = ADR_U::AdrSearch("DBT", "+mül", -1, 0, pos);   // 0: none found or chosen
-//   ADR_U::AdrSaldoPut(n, rb.BelDatum, "R-17", rb.Brutto, rb.Netto);
+//   if (ADR_U::AdrSaldoPut(n, rb.BelDatum, "R-17", rb.Brutto, rb.Netto) != QV_STD::Read::Found) ...
+#include "ReadAnswer.h"
 #include "Record.h"
 
 #include <QString>
@@ -95,9 +96,17 @@ bool AdrImport(const QStringList& names, const QStringList& values);
 // into the clearing account of the date's year and month, turnoverAmount into the
 // monthly turnover of the working year or the year before (subtracted for suppliers),
 // and date and document number as the last movement when docNo is not blank and the
-// date is not before the last one. Works under the record lock of the address; the
-// book is closed before (a caller's nested use of it is dropped).
-void AdrSaldoPut(int n, const rt::PackedDate& date, const QString& docNo, double vrrAmount, double turnoverAmount);
+// date is not before the last one. Works under the record lock of the address, taken
+// for the write alone; the book is closed before (a caller's nested use of it is
+// dropped). Found: written; NotThere: no such address (no group, a number the book does
+// not hold), nothing to write; Damaged: the book's files did not open as whole (told
+// with the file); Held: the record or the book stayed locked by another copy past the
+// user's patience. For the last two nothing was written and the user is told which
+// movement was not.
+QV_STD::Read AdrSaldoPut(int n, const rt::PackedDate& date, const QString& docNo, double vrrAmount, double turnoverAmount);
+// While not empty, the box of a movement AdrSaldoPut could not write ends with it: what
+// becomes of the movement (a booking's mark keeps it for the next booking).
+inline QString SaldoNotWrittenNote;
 // Called after AdrSaldoPut wrote a movement; empty unless a test stops a copy there.
 inline std::function<void()> OnSaldoWritten;
 // A movement as AdrSaldoPut writes it, under the record lock already held.
@@ -137,10 +146,15 @@ QString AdrName(int n);
 // amount, status and payment date of the receipt, the receipt written back, the book
 // header's open count and balance (under its lock; RbHead holds the header then). 1 when
 // the payment record was written (a payment key without accounts is recorded without
-// journal entry, and the user told so); 0 when nothing was booked. RBX_U::RbArg gets
-// the change of the open-item count applied to the header (-1 settled, +1 open again,
-// else 0). A booking of the book that a copy left unfinished is finished first; the
-// booking keeps its own mark while it writes (RBX_F::BookingMark).
+// journal entry, and the user told so); 0 when nothing was booked (also when the
+// payment book does not read: told with its file, before the first write); ZbBookedLeft
+// when the journal holds the payment but a later step (person account, payment record,
+// receipt, book header) could not be written: the user is told which, and the booking's
+// mark stays, so the next booking of the book finishes it. RBX_U::RbArg gets the change
+// of the open-item count applied to the header (-1 settled, +1 open again, else 0). A
+// booking of the book that a copy left unfinished is finished first; the booking keeps
+// its own mark while it writes (RBX_F::BookingMark).
+inline constexpr int ZbBookedLeft = 2;
 int ZbBookPayment(int mdt);
 // The same, where the payment also ends a mark the receipt carries (a batch list's
 // "payment received"): the status bits of clearStatus (a mask of bits 0..15) are cleared

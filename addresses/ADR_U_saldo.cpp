@@ -9,8 +9,13 @@
 #include "DamageWatch.h"
 #include "QV_STD.h"
 #include "RBX_F.h"
+#include "RBX_F_person.h"
+#include "ReadAnswer.h"
 
 #include <QThread>
+
+#include <array>
+#include <cstring>
 
 #include <algorithm>
 #include <tuple>
@@ -39,51 +44,93 @@ constexpr int LockTries = 20;
 // given up.
 constexpr int GuardWaits = 50;
 
+// What AdrSaldo reads of a receipt or payment: a date, the person and the shares,
+// taken from the record's stored bytes.
+struct Picked {
+    rt::PackedDate date;
+    qint16 adr = 0;
+    std::array<double, 16> shares{};
+};
+template <class R>
+Picked picked(const char* bytes, const char* dateField)
+{
+    static const int shareAt = rt::fieldOffset<R>("GrpBtg");
+    static const int adrAt = rt::fieldOffset<R>("AdrIdx");
+    const int dateAt = rt::fieldOffset<R>(dateField);
+    Picked p;
+    std::memcpy(p.date.b.data(), bytes + dateAt, p.date.b.size());
+    std::memcpy(&p.adr, bytes + adrAt, sizeof p.adr);
+    std::memcpy(p.shares.data(), bytes + shareAt, sizeof p.shares);
+    return p;
+}
+
 } // namespace
 
-void AdrSaldoPut(int n, const rt::PackedDate& date, const QString& docNo, double vrrAmount, double turnoverAmount)
+QV_STD::Read AdrSaldoPut(int n, const rt::PackedDate& date, const QString& docNo, double vrrAmount, double turnoverAmount)
 {
-    if (AdrHead.Grp.str().trimmed().isEmpty() || n <= 0) return;
+    using QV_STD::Read;
+    if (AdrHead.Grp.str().trimmed().isEmpty() || n <= 0) return Read::NotThere;
 
-    // The record lock is taken over a fresh open of the book, so the movement is
-    // written into the file as it stands now.
-    ADR_F::AdrFile("close");
-    ADR_F::AdrFile("get", 0);
-    // A number the book does not hold is no address: writing it would grow the master
-    // file by a record that the header does not count.
-    if (n > AdrHead.RecMax) return;
     // The movement is not written: the user must know, so the person account can be
     // corrected (the journal holds the entry).
-    auto notWritten = [&](const QString& why = QStringLiteral("der Datensatz ist gesperrt!")) {
+    auto notWritten = [&](const QString& why) {
         const QString text = QStringLiteral("Die Bewegung zur Adresse Nr. %1 (Beleg \"%2\", %3) wurde nicht in das "
-                                            "Personenkonto geschrieben: %4")
+                                            "Personenkonto geschrieben: ")
                                  .arg(n)
-                                 .arg(QV_STD::RTrim(docNo), QV_STD::AmtFormat(0, 2, vrrAmount), why);
+                                 .arg(QV_STD::RTrim(docNo), QV_STD::AmtFormat(0, 2, vrrAmount))
+            + why + (SaldoNotWrittenNote.isEmpty() ? QString() : " " + SaldoNotWrittenNote);
         if (QV_STD::ErrLogOn == -1) QV_STD::ErrLog(QStringLiteral("add"), text);
         else rt::MsgBox(text, rt::OkOnly | rt::Exclamation, QStringLiteral("Datenzugriff.."));
     };
+    // The book's files that did not open: damaged (told by the open, named here) or
+    // held by another copy past the user's patience.
+    auto refused = [&]() {
+        const QString bad = ADR_F::AdrRefusedPath();
+        if (bad.isEmpty()) {
+            notWritten(QStringLiteral("die Adressdatei ist gesperrt!"));
+            return Read::Held;
+        }
+        notWritten(QStringLiteral("die Datei ") + QV_STD::FileNative(bad) + QStringLiteral(" ist beschädigt."));
+        return Read::Damaged;
+    };
+
+    // The book is opened afresh and held open for the whole movement, so the movement is
+    // written into the files as they stand now, checked once: no write of it meets a file
+    // refused after another was written.
+    ADR_F::AdrFile("close");
+    if (ADR_F::AdrFile("ot") != 1) return refused();
+    struct Use {
+        ~Use() { ADR_F::AdrFile("ct"); }
+    } use;
+    if (ADR_F::AdrFile("get", 0) != 1) return refused();
+    // A number the book does not hold is no address: writing it would grow the master
+    // file by a record that the header does not count.
+    if (n > AdrHead.RecMax) return Read::NotThere;
     // The clearing account of the date's year as it reads under the lock: a file that is
     // damaged or held takes no movement, and nothing of it is written.
     QV_STD::DamageWatch damaged;
-    QV_STD::Read clearing = QV_STD::Read::Found;
-    auto clearingWhy = [&] {
-        return clearing == QV_STD::Read::Damaged ? damaged.path() + QStringLiteral(" ist beschädigt.")
-                                                 : QStringLiteral("die Personenkonten sind in Bearbeitung.");
+    Read clearing = Read::Found;
+    auto clearingRefused = [&] {
+        if (clearing == Read::Damaged)
+            notWritten(QStringLiteral("die Datei ") + damaged.path() + QStringLiteral(" ist beschädigt."));
+        else notWritten(QStringLiteral("die Personenkonten sind in Bearbeitung."));
+        return clearing;
     };
     auto clearingRead = [&](int y) {
         ADR_F::VrrFile("close", y);
         clearing = ADR_F::VrrRead(y, n);
-        return clearing != QV_STD::Read::Damaged && clearing != QV_STD::Read::Held;
+        return clearing != Read::Damaged && clearing != Read::Held;
     };
     // Adds one movement to the record read under the lock and to its clearing month.
     const SaldoAdd add = [&, n](const rt::PackedDate& d, const QString& no, double vrr, double turnover) {
         const int y = d.year();
         const int mon = d.month();
         if (mon >= 0 && mon <= 12) {
-            if (!clearingRead(y)) return;
+            // Once refused, no later movement of this call is written either.
+            if (clearing == Read::Damaged || clearing == Read::Held || !clearingRead(y)) return;
             ADR_F::Vrr[mon] += QV_STD::AmtRound(vrr);
             if (ADR_F::VrrFile("put", y, n) != 1) {
-                clearing = damaged.path().isEmpty() ? QV_STD::Read::Held : QV_STD::Read::Damaged;
+                clearing = damaged.path().isEmpty() ? Read::Held : Read::Damaged;
                 return;
             }
         }
@@ -103,35 +150,37 @@ void AdrSaldoPut(int n, const rt::PackedDate& date, const QString& docNo, double
     for (;;) {
         if (ADR_F::AdrFile("lock", n) == 0) {
             if (++tries < LockTries) continue;
-            notWritten();
-            return;
+            notWritten(QStringLiteral("der Datensatz ist gesperrt!"));
+            return Read::Held;
         }
-        ADR_F::AdrFile("get", n);
+        if (ADR_F::AdrFile("get", n) != 1) {
+            ADR_F::AdrFile("unlock", n);
+            return refused();
+        }
         if (date.month() >= 0 && date.month() <= 12 && !clearingRead(date.year())) {
             ADR_F::AdrFile("unlock", n);
-            notWritten(clearingWhy());
-            return;
+            return clearingRefused();
         }
         if (!SaldoBefore || SaldoBefore(n, date, vrrAmount, turnoverAmount, add)) break;
         // Another copy's repair still has to write a movement it noted: it does so under
         // this lock, which is let go for it.
         ADR_F::AdrFile("unlock", n);
         if (++waits >= GuardWaits) {
-            notWritten();
-            return;
+            notWritten(QStringLiteral("der Datensatz ist gesperrt!"));
+            return Read::Held;
         }
         QThread::msleep(20);
     }
     add(date, docNo, vrrAmount, turnoverAmount);
-    if (clearing == QV_STD::Read::Damaged || clearing == QV_STD::Read::Held) {
+    if (clearing == Read::Damaged || clearing == Read::Held) {
         // Not written: the step stays unmade, for a booking once the file is whole again.
         ADR_F::AdrFile("unlock", n);
-        notWritten(clearingWhy());
-        return;
+        return clearingRefused();
     }
     if (SaldoAfter) SaldoAfter();
     ADR_F::AdrFile("unlock", n);
     if (OnSaldoWritten) OnSaldoWritten();
+    return Read::Found;
 }
 
 double AdrClearingMonth(int n, const rt::PackedDate& date)
@@ -173,26 +222,24 @@ double AdrSaldo(int clientNo, int n, int month, int year, std::array<double, 16>
     for (int i = 0; i < 16; ++i) shares[i] = QV_STD::AmtRound(ADR_F::Vtrg[i]);
 
     const QString group = AdrHead.Grp.str();
-    // Only the person's own receipts and payments are read: the hold knows where they
-    // stand from its one read of each book.
-    std::vector<int> records;
+    // Only the person's own receipts and payments are read, in as few reads as they
+    // stand in runs (the hold knows where they are from its one read of each book), and
+    // of each only its date, person and shares: a person with a large book costs little
+    // more than one with a few receipts.
     RBX_F::RbHead.Gruppe = group;
-    if (RBX_F::HeldRecordsOf(QStringLiteral("RB"), clientNo, year, n, records)) {
-        for (int i : records) {
-            RBX_F::RbFile("get", clientNo, year, i);
-            const rt::PackedDate& d = RBX_F::Rb.BelDatum;
-            if (d.year() != year || RBX_F::Rb.AdrIdx != n || d.month() > month) continue;
-            for (int k = 0; k < 16; ++k) shares[k] += QV_STD::AmtRound(RBX_F::Rb.GrpBtg[k]);
-        }
+    const RBX_F::PersonRecords<RBX_F::RbRecord> receipts(QStringLiteral("RB"), clientNo, year, n);
+    for (std::size_t r = 0; r < receipts.numbers().size(); ++r) {
+        const Picked p = picked<RBX_F::RbRecord>(receipts.bytes(r), "BelDatum");
+        if (p.date.year() != year || p.adr != n || p.date.month() > month) continue;
+        for (int k = 0; k < 16; ++k) shares[k] += QV_STD::AmtRound(p.shares[k]);
     }
 
     RBX_F::ZbHead.Gruppe = group;
-    if (RBX_F::HeldRecordsOf(QStringLiteral("ZB"), clientNo, year, n, records)) {
-        for (int i : records) {
-            RBX_F::ZbFile("get", clientNo, year, i);
-            if (RBX_F::Zb.AdrIdx != n || RBX_F::Zb.ZahlDatum.month() > month) continue;
-            for (int k = 0; k < 16; ++k) shares[k] -= QV_STD::AmtRound(RBX_F::Zb.GrpBtg[k]);
-        }
+    const RBX_F::PersonRecords<RBX_F::ZbRecord> payments(QStringLiteral("ZB"), clientNo, year, n);
+    for (std::size_t r = 0; r < payments.numbers().size(); ++r) {
+        const Picked p = picked<RBX_F::ZbRecord>(payments.bytes(r), "ZahlDatum");
+        if (p.adr != n || p.date.month() > month) continue;
+        for (int k = 0; k < 16; ++k) shares[k] -= QV_STD::AmtRound(p.shares[k]);
     }
 
     RBX_F::RbHead = rbHead;

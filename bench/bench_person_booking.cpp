@@ -9,6 +9,7 @@
 // appended, the receipt and the headers written, the journal entry and its balances,
 // the person's clearing record), each file opened once per booking (once per run for
 // the batch), plain pread/pwrite, no locks.
+#include "ADRFRD.h"
 #include "ADR_F.h"
 #include "ADR_U.h"
 #include "BenchBooks.h"
@@ -16,6 +17,8 @@
 #include "FBKNN_F.h"
 #include "FIBU_F.h"
 #include "FloorReporter.h"
+#include "Globals.h"
+#include "Grid.h"
 #include "MDT_F.h"
 #include "OfpPay.h"
 #include "QV_FIL.h"
@@ -23,17 +26,23 @@
 #include "QV_Sys.h"
 #include "RBX_F.h"
 #include "RBX_U.h"
+#include "Windows.h"
+#include "dlgFrdZe.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include <fcntl.h>
@@ -68,13 +77,16 @@ QByteArray list(const std::vector<std::array<const char*, 4>>& rows)
 }
 
 // A client company whose receipts and payments post: chart, identifier lists, VAT rate.
-// The receipt book of group g holds n receipts of n / 10 persons (each open), the
-// payment book n / 2 payments.
+// The receipt book of group g holds n receipts of n / 10 persons (each open; of the
+// persons given instead), the payment book n / 2 payments.
 struct Books {
     QTemporaryDir tmp;
     QString group;
     int n;
-    Books(const QString& g, int receipts) : group(g), n(receipts)
+    int persons;
+    // marked(i): receipt i is marked as paid in (every receipt when not given).
+    Books(const QString& g, int receipts, const std::function<bool(int)>& marked = {}, int personsGiven = 0)
+        : group(g), n(receipts), persons(personsGiven > 0 ? personsGiven : receipts / 10)
     {
         bench::useDataDir(tmp, Mdt);
         MDT_F::Mdt = MDT_F::MdtRecord();
@@ -91,7 +103,7 @@ struct Books {
         QV_FIL::FbParmRecord parm;
         parm.Ust[1] = 19.0;
         bench::writeFile(QV_STD::FileNative(QV_FIL::FibuYearDir(Mdt, Year) + "FbParm.qvd"), rt::encodeRecord(parm));
-        const int persons = n / 10;
+        const int persons = this->persons;
         bench::writeAddressBook(g, persons, [](int i, ADR_F::AdrRecord& a, ADR_F::AdrValRecord&) {
             a.Code = QString::number(i).rightJustified(5, '0');
             a.Name = QStringLiteral("Person %1").arg(i);
@@ -99,7 +111,7 @@ struct Books {
         RBX_F::RbHead.Gruppe = g;
         RBX_F::RbFile("open", Mdt, Year, 0);
         RBX_F::RbFile("close", Mdt, Year, 0);
-        bench::writeReceiptBook(g, Mdt, Year, n, [persons](int i, RBX_F::RbRecord& r) {
+        bench::writeReceiptBook(g, Mdt, Year, n, [persons, &marked](int i, RBX_F::RbRecord& r) {
             r.BelNr = QString::number(i);
             r.BelDatum = rt::PackedDate(Year, 1 + i % 12, 1 + i % 28);
             r.UmsCode = "ERL";
@@ -113,7 +125,7 @@ struct Books {
             r.GrpBtg[1] = 60;
             r.GrpBtg[2] = 40;
             r.UStKey = 1;
-            r.Status = 1 << RBX_F::RbPayReceived;
+            r.Status = !marked || marked(i) ? qint16(1 << RBX_F::RbPayReceived) : qint16(0);
         });
         // The header counts every receipt open, as a recount would.
         RBX_F::RbHead.Gruppe = g;
@@ -199,7 +211,7 @@ public:
         if (!held_) openAll();
         char rb[384], head[384], zb[256], zhead[256];
         bool ok = ::pread(fd_[0], head, 384, 0) == 384 && ::pread(fd_[0], rb, 384, off_t(i) * 384) == 384;
-        const int persons = books_.n / 10;
+        const int persons = books_.persons;
         double shares = 0;
         for (int r = 1 + (i % persons + persons - 1) % persons; r <= books_.n; r += persons) {
             char p[384];
@@ -239,7 +251,7 @@ public:
         ok = ok && ::pwrite(fd_[0], rb, 384, off_t(count) * 384) == 384 && ::pwrite(fd_[0], head, 384, 0) == 384;
         const int month = 1 + i % 12;
         ok = ok && posting_.post(month, ++entries_, 2, 4, 119.0) && posting_.post(month, ++entries_, 2, 5, 19.0);
-        ok = ok && person(i % (books_.n / 10) + 1);
+        ok = ok && person(i % books_.persons + 1);
         if (!held_) closeAll();
         return ok;
     }
@@ -285,6 +297,37 @@ void BM_PaymentBookedFloor(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PaymentBookedFloor)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(Payments);
+
+// The payment of a customer who holds the whole book (2,000 or 20,000 receipts), as the
+// receipt book window books it.
+void BM_PaymentOneCustomer(benchmark::State& state)
+{
+    Books books("DBT", int(state.range(0)), {}, 1);
+    int i = 1, booked = 0;
+    RBX_F::RbHead.Gruppe = "DBT";
+    for (auto _ : state) {
+        booked += payReceipt(i) > 0 ? 1 : 0;
+        i += 2;
+    }
+    if (booked != int(state.iterations())) state.SkipWithError("a payment was not booked");
+    FIBU_F::JrnFile("close", 0, 0, 0, 0);
+    ADR_F::AdrReset();
+}
+constexpr int CustomerPayments = 100;
+BENCHMARK(BM_PaymentOneCustomer)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(CustomerPayments);
+
+// Its floor reads the customer's receipts for the open shares, as the floor above.
+void BM_PaymentOneCustomerFloor(benchmark::State& state)
+{
+    Books books("DBT", int(state.range(0)), {}, 1);
+    BookingFloor floor(books, false);
+    int i = 1;
+    for (auto _ : state) {
+        if (!floor.payment(i)) state.SkipWithError("floor not written");
+        i += 2;
+    }
+}
+BENCHMARK(BM_PaymentOneCustomerFloor)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(CustomerPayments);
 
 void BM_ReceiptBooked(benchmark::State& state)
 {
@@ -378,11 +421,115 @@ void BM_BatchBookingFloor(benchmark::State& state)
 }
 BENCHMARK(BM_BatchBookingFloor)->Args({0, 500, 1})->Args({1, 900, 1})->Args({0, 2000, 0})->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The same batch as the receivables window books it, from "&Buchen.." to the list shown
+// again: rows receipts of the 20,000 (every other one from the first) marked as paid in,
+// their payment dates over the twelve months as the bank import leaves them; the prompt
+// started as it stands, the months' room read, the progress box at each row, the books,
+// the end box and the evaluation afresh.
+class PromptStarted : public QObject {
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() != QEvent::Show) return false;
+        if (auto* d = qobject_cast<dlgFrdZe*>(o)) QTimer::singleShot(0, d, [d] { d->cmdKeys[1]->click(); });
+        return false;
+    }
+};
+
+void BM_BatchWindow(benchmark::State& state)
+{
+    const int rows = int(state.range(0));
+    Books books("DBT", 20000, [rows](int i) { return i % 2 == 1 && i < 2 * rows; });
+    Heute = QStringLiteral("31.12.2026");
+    // The window reads the client company from the client table.
+    MDT_F::MdtNr = MDT_F::MdtLast();
+    MDT_F::MdtFile("get", 1);
+    MDT_F::Mdt.Name = "Muster GmbH";
+    MDT_F::Mdt.AktJahr = Year;
+    MDT_F::Mdt.AktMonat = 12;
+    MDT_F::Mdt.BuchJahr = Year;
+    MDT_F::Mdt.BuchMonat = 12;
+    MDT_F::MdtFile("put", 1);
+    MDT_F::MdtNr = Mdt;
+    int ended = 0;
+    rt::setDialogHandler([&ended](const rt::DialogRequest& r) {
+        if (r.text.endsWith(QStringLiteral("Zahlungen gebucht"))) ++ended;
+        else std::fprintf(stderr, "unexpected dialog: %s\n", qPrintable(r.text));
+        return rt::DialogReply{rt::Answer::Ok, {}, {}};
+    });
+    auto* w = new ADRFRD;
+    w->AdrTyp = QStringLiteral("DBT");
+    w->show();
+    w->activateWindow();
+    for (int i = 0; i < 50 && w->OfpAnzahl == 0; ++i) QApplication::processEvents();
+    // The bank import's dates, over the months so that no month journal runs full.
+    int marked = 0;
+    for (int i = 1; i <= w->OfpAnzahl && i < int(w->OfpLst.size()); ++i) {
+        OfpItem& item = w->OfpLst[std::size_t(i)];
+        if (!w->flxgLst->text(i, 7).contains(QChar('Z'))) continue;
+        item.Zahl.ZDatum = QStringLiteral("28.%1.%2").arg(1 + marked++ % 12, 2, 10, QChar('0')).arg(1900 + Year);
+    }
+    if (marked != rows) state.SkipWithError("the list does not show the marked rows");
+    PromptStarted starter;
+    qApp->installEventFilter(&starter);
+    for (auto _ : state) w->cmdKeys[4]->click();   // "&Buchen.."
+    qApp->removeEventFilter(&starter);
+    if (ended != 1 || w->OfpAnzahl != 20000 - rows) {
+        std::fprintf(stderr, "end boxes %d, %d items left\n", ended, w->OfpAnzahl);
+        state.SkipWithError("the rows were not booked");
+    }
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    w->close();
+    delete w;
+    FIBU_F::JrnFile("close", 0, 0, 0, 0);
+    ADR_F::AdrReset();
+    state.counters["rows/s"] = benchmark::Counter(double(rows), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_BatchWindow)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Its floor: the data tier's floor of the rows, and the list shown again by a minimal
+// reader: the receipt book read once, each receipt decoded, and the open ones in a plain
+// table of the list's 13 columns.
+void BM_BatchWindowFloor(benchmark::State& state)
+{
+    const int rows = int(state.range(0));
+    Books books("DBT", 20000, [rows](int i) { return i % 2 == 1 && i < 2 * rows; });
+    bool ok = true;
+    for (auto _ : state) {
+        {
+            BookingFloor floor(books, true, true);
+            for (int r = 0; r < rows; ++r) ok = floor.payment(1 + 2 * r) && ok;
+        }
+        QFile f(books.native("RB"));
+        ok = f.open(QIODevice::ReadOnly) && ok;
+        const QByteArray bytes = f.readAll();
+        constexpr int len = rt::recordSize<RBX_F::RbRecord>();
+        QTableWidget list(0, 13);
+        list.setRowCount(books.n);
+        int shown = 0;
+        for (qsizetype at = len; at + len <= bytes.size(); at += len) {
+            const RBX_F::RbRecord r = rt::decodeRecord<RBX_F::RbRecord>(bytes.mid(at, len));
+            if (r.Brutto - r.Bezahlt == 0) continue;
+            const QString cells[] = {QString(), r.BelNr.str(), QV_STD::PackedToText(r.BelDatum), r.AdrCode.str(), r.Name.str(),
+                                     QV_STD::AmtFormat(0, 2, r.Brutto - r.Bezahlt)};
+            for (int c = 0; c < 6; ++c) list.setItem(shown, c, new QTableWidgetItem(cells[c]));
+            ++shown;
+        }
+        list.setRowCount(shown);
+    }
+    if (!ok) state.SkipWithError("floor not written");
+    state.counters["rows/s"] = benchmark::Counter(double(rows), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_BatchWindowFloor)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // The window benchmark shows its windows on no screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Windows::Install();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     bench::FloorReporter reporter;

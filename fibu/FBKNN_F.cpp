@@ -303,7 +303,7 @@ int KtoChoose(const QString& text)
     const int key = FIBU_U::KtoFind(mode, t);
     if (key > 0) return key;
     if (!KplChooser) return 0;
-    KplChooser(QStringLiteral("Kontenplan"), 2, FIBU_F::KplHead.Mdt, FIBU_F::KplHead.Jahr);
+    if (!KplChooser(QStringLiteral("Kontenplan"), 2, FIBU_F::KplHead.Mdt, FIBU_F::KplHead.Jahr)) return 0;
     const int pos = FIBU_F::KplHead.Pos;
     if (pos < 1 || pos >= int(FIBU_F::KplLst.size()) || pos > FIBU_F::KplHead.Anz) return 0;
     return FIBU_F::KplLst[pos].Index;

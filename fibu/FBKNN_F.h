@@ -83,12 +83,14 @@ int KnnIndex(int count, const std::vector<KnnRecord>& lst, const QString& key);
 QString GrpKenner(const QString& adrGroup, int group, int variant);
 
 // The chart chooser that KtoChoose opens (title, mode, client company, year); the window
-// tier installs the chart editor (KplDialog, FBKNN_F_dialog.h), tests their own.
-inline std::function<void(const QString& title, int mode, int mdt, int jahr)> KplChooser;
+// tier installs the chart editor (KplDialog, FBKNN_F_dialog.h), tests their own. true
+// when the user took the account selected (its position is then in KplHead), false when
+// the chooser was closed without a choice.
+inline std::function<bool(const QString& title, int mode, int mdt, int jahr)> KplChooser;
 
 // Account key of an account text in the loaded chart: by number or name part, else
-// chosen by the user in the chart chooser (0 when the chart is empty or there is no
-// chooser).
+// chosen by the user in the chart chooser (0 when the chart is empty, there is no
+// chooser, or the user closed it without taking an account).
 int KtoChoose(const QString& text);
 
 } // namespace FBKNN_F

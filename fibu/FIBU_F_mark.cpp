@@ -14,6 +14,7 @@
 // notes itself while it writes (FIBU_F_move.cpp); the repair finishes it first.
 #include "FIBU_F.h"
 #include "FIBU_F_move.h"
+#include "FIBU_F_place.h"
 #include "FIBU_F_rebuild.h"
 
 #include "Busy.h"
@@ -159,6 +160,60 @@ Take markTake(const QString& stored, bool create, rt::File& f, QString& native, 
     return Take::Failed;
 }
 
+// ---- the place a journal window keeps for its user ----------------------------------
+//
+// A window that writes the empty place of a new or inserted entry before its user fills
+// it lets the year's mark go while the user types. It notes the place's month in a file
+// beside the mark whose first byte it holds locked until the place is filled or gone, as
+// a posting holds its mark. A note that nobody holds was left by a copy that ended while
+// its user typed: whoever takes the year's mark next repairs the months it names as
+// those of a mark left behind, which takes their empty entries out.
+
+QString placePath(int mdt, int jahr)
+{
+    const QString dir = QV_FIL::FibuYearDir(mdt, jahr);
+    return dir.isEmpty() ? QString() : dir + PlaceNoteName(mdt, jahr);
+}
+
+// This copy's notes, by client company and year: the open note whose lock it holds.
+struct Place {
+    rt::File file;
+    QString stored, native;
+    std::set<int> periods;
+};
+std::map<std::pair<int, int>, Place>& places()
+{
+    static std::map<std::pair<int, int>, Place> p;
+    return p;
+}
+
+// The months of a note of the year that nobody holds, taken (locked) into f; none when
+// there is no note or a living copy holds it.
+std::set<int> placeLeft(int mdt, int jahr, rt::File& f, QString& native)
+{
+    const QString stored = placePath(mdt, jahr);
+    qint64 size = 0;
+    if (stored.isEmpty() || !QV_STD::FileExists(stored)) return {};
+    if (markTake(stored, false, f, native, size) != Take::Held) return {};
+    std::set<int> periods = markPeriods(markRead(f, size));
+    if (periods.empty()) {
+        // Made and not filled: it names no place.
+        ::unlink(QFile::encodeName(native).constData());
+        f.close();
+    }
+    return periods;
+}
+
+// The note of the year is there and nobody holds it.
+bool placeLeftThere(int mdt, int jahr)
+{
+    const QString stored = placePath(mdt, jahr);
+    if (stored.isEmpty() || !QV_STD::FileExists(stored)) return false;
+    rt::File f;
+    if (!f.open(QV_STD::FileNative(stored), rt::File::ReadWrite)) return false;
+    return !f.isLockedByOther(0, 1);
+}
+
 // The caller's buffers, kept across the repair: the chart, and the entry a posting is
 // about to write.
 struct BuffersKeep {
@@ -277,7 +332,11 @@ PostMark::PostMark(int mdt, int jahr, const std::vector<int>& periods) : mdt_(md
         }
         // A mark that names periods and that nobody held was left by an interrupted
         // posting: the year is repaired before anything else is written into it.
-        const std::set<int> left = markPeriods(markRead(h.file, size));
+        std::set<int> left = markPeriods(markRead(h.file, size));
+        // So was a place a window kept for its user that nobody holds.
+        rt::File place;
+        QString placeNative;
+        for (int p : placeLeft(mdt, jahr, place, placeNative)) left.insert(p);
         if (!left.empty()) {
             if (!repair(mdt, jahr, left, h.file, size) || !h.file.resize(0)) {
                 h.file.close();
@@ -285,6 +344,7 @@ PostMark::PostMark(int mdt, int jahr, const std::vector<int>& periods) : mdt_(md
                 return;
             }
         }
+        if (place.isOpen()) ::unlink(QFile::encodeName(placeNative).constData());
     }
     bool added = false;
     for (int per : periods)
@@ -375,19 +435,70 @@ int postRepair(int mdt, int jahr)
     rt::File f;
     QString native;
     qint64 size = 0;
-    // No mark, or one that a posting of another copy holds right now: nothing to repair.
-    if (markTake(path, false, f, native, size) != Take::Held) return 0;
-    const std::set<int> periods = markPeriods(markRead(f, size));
+    // No mark, or one that a posting of another copy holds right now: nothing to repair
+    // but a window's place that nobody holds, which a mark of its own repairs.
+    if (markTake(path, false, f, native, size) != Take::Held) {
+        if (!QV_STD::FileExists(path) && placeLeftThere(mdt, jahr)) {
+            f.close();
+            const PostMark mark(mdt, jahr, std::vector<int>{});
+            return mark.ok() ? 1 : -1;
+        }
+        return 0;
+    }
+    std::set<int> periods = markPeriods(markRead(f, size));
+    // A window's place that nobody holds is repaired with it.
+    rt::File place;
+    QString placeNative;
+    for (int p : placeLeft(mdt, jahr, place, placeNative)) periods.insert(p);
     if (periods.empty()) {
         ::unlink(QFile::encodeName(native).constData());
         return 0;
     }
     if (!repair(mdt, jahr, periods, f, size)) return -1;
     ::unlink(QFile::encodeName(native).constData());
+    if (place.isOpen()) ::unlink(QFile::encodeName(placeNative).constData());
     return 1;
 }
 
 } // namespace
+
+QString PlaceNoteName(int mdt, int jahr)
+{
+    return "FPLAC" + num(((jahr % 100) + 100) % 100, 2) + "." + num(mdt % 1000, 3);
+}
+
+bool PlaceNoteSet(int mdt, int jahr, int per)
+{
+    const QString stored = placePath(mdt, jahr);
+    if (stored.isEmpty() || per < 0 || per >= SldPeriods) return false;
+    Place& p = places()[{mdt, jahr}];
+    // A note of the year of another data directory is let go, still naming its months.
+    if (p.file.isOpen() && p.stored != stored) p.file.close();
+    if (!p.file.isOpen()) {
+        p.stored = stored;
+        qint64 size = 0;
+        if (markTake(stored, true, p.file, p.native, size) != Take::Held) {
+            places().erase({mdt, jahr});
+            return false;
+        }
+        p.periods.clear();
+    }
+    p.periods.insert(per);
+    // Written before the place: a copy that ends in between leaves a note of nothing.
+    if (markWrite(p.file, p.periods)) return true;
+    PlaceNoteClear(mdt, jahr);
+    return false;
+}
+
+void PlaceNoteClear(int mdt, int jahr)
+{
+    const auto it = places().find({mdt, jahr});
+    if (it == places().end()) return;
+    // Removed while it is still held: no other copy takes it for one left behind.
+    if (it->second.file.isOpen() && it->second.stored == placePath(mdt, jahr)) ::unlink(QFile::encodeName(it->second.native).constData());
+    it->second.file.close();
+    places().erase(it);
+}
 
 int PostRepair(int mdt, int jahr)
 {

@@ -410,7 +410,8 @@ void JrnPersonStepBook(const JrnPersonStep& step)
 {
     if (step.n <= 0 || step.grp.trimmed().isEmpty()) return;
     ADR_F::AdrHead.Grp = step.grp;
-    ADR_U::AdrSaldoPut(step.n, step.date, QString(), step.amount, 0);
+    // Without a mark to keep it, a movement not written is told (by AdrSaldoPut) and no more.
+    static_cast<void>(ADR_U::AdrSaldoPut(step.n, step.date, QString(), step.amount, 0));
 }
 
 } // namespace FIBU_F

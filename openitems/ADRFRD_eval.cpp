@@ -11,6 +11,7 @@
 #include "OfpShared.h"
 #include "QV_STD.h"
 #include "RBX_F.h"
+#include "RBX_F_who.h"
 #include "RBX_F_person.h"
 
 #include <unordered_map>
@@ -62,9 +63,7 @@ void CloseBook(FrdData& d)
 bool ReadItem(FrdData& d, OfpItem& item, int mdt)
 {
     RBX_F::RbHead.Gruppe = d.AdrTyp;
-    RBX_F::RbRecord who;
-    who.BelNr = item.BelNr;
-    who.BelDatum = item.BelDatum;
+    const RBX_F::RbRecord who = RBX_F::RbWho(item.BelNr, item.BelDatum, item.AdrIdx);
     const QV_STD::Placed found = RBX_F::RbFindKept(mdt, d.OfpJahr, who, item.BelIdx);
     const int at = found.found() ? found.place : 0;
     if (at == 0) RBX_F::Rb = RBX_F::RbRecord();
@@ -78,9 +77,7 @@ bool ReadItem(FrdData& d, OfpItem& item, int mdt)
 int KeptWrite(FrdData& d, OfpItem& item, int mdt, const std::function<int(int)>& write)
 {
     RBX_F::RbHead.Gruppe = d.AdrTyp;
-    RBX_F::RbRecord who;
-    who.BelNr = item.BelNr;
-    who.BelDatum = item.BelDatum;
+    const RBX_F::RbRecord who = RBX_F::RbWho(item.BelNr, item.BelDatum, item.AdrIdx);
     const QV_STD::Placed found = RBX_F::RbLockKept(mdt, d.OfpJahr, who, item.BelIdx);
     if (found.ambiguous) RBX_F::RbTellAmbiguous(who, QStringLiteral("Offene Posten"));
     if (!found.found()) return 0;

@@ -14,6 +14,7 @@
 #include "QV_STD.h"
 #include "QV_Sys.h"
 #include "RBX_F.h"
+#include "RBX_F_who.h"
 
 #include <QCoreApplication>
 
@@ -389,9 +390,7 @@ bool oneLetter(FrdData& d, int i, int level, const DunPrinter& printer, bool& fa
     for (const auto& [m, amount] : l.handled) {
         OfpItem& item = d.OfpLst[size_t(m)];
         RBX_F::RbHead.Gruppe = d.AdrTyp;
-        RBX_F::RbRecord who;
-        who.BelNr = item.BelNr;
-        who.BelDatum = item.BelDatum;
+        const RBX_F::RbRecord who = RBX_F::RbWho(item.BelNr, item.BelDatum, item.AdrIdx);
         const QV_STD::Placed found = RBX_F::RbLockKept(MDT_F::MdtNr, d.OfpJahr, who, item.BelIdx);
         const int n = found.found() ? found.place : 0;
         if (n > 0) {

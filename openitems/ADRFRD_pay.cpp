@@ -4,6 +4,7 @@
 #include "MDT_F.h"
 #include "QV_STD.h"
 #include "RBX_F.h"
+#include "RBX_F_who.h"
 #include "SLL_F.h"
 
 #include <algorithm>
@@ -41,8 +42,7 @@ std::vector<OfpPay::Row> PayRows(const FrdData& d, const std::vector<QString>& s
     return rows;
 }
 
-int PayBook(FrdData& d, int mdt, const rt::PackedDate& date, const QString& key, const std::vector<OfpPay::Row>& rows,
-            const std::function<void(const QString& belNr)>& progress)
+OfpPay::Run PayRun(const FrdData& d, int mdt, const rt::PackedDate& date, const QString& key)
 {
     OfpPay::Run run;
     run.mdt = mdt;
@@ -52,11 +52,19 @@ int PayBook(FrdData& d, int mdt, const rt::PackedDate& date, const QString& key,
     run.key = key;
     run.groupShares = true;
     run.clearBits = {RBX_F::RbDebitIssued, RBX_F::RbPayReceived};
+    return run;
+}
+
+int PayBook(FrdData& d, int mdt, const rt::PackedDate& date, const QString& key, const std::vector<OfpPay::Row>& rows,
+            const std::function<void(const QString& belNr)>& progress)
+{
+    OfpPay::Run run = PayRun(d, mdt, date, key);
     run.progress = progress;
     std::vector<int> booked;
     const int n = OfpPay::Book(run, rows, &booked);
+    std::sort(booked.begin(), booked.end());
     for (OfpItem& item : d.OfpLst)
-        if (std::find(booked.begin(), booked.end(), item.BelIdx) != booked.end()) item.Zahl = OfpImport::Payment();
+        if (std::binary_search(booked.begin(), booked.end(), item.BelIdx)) item.Zahl = OfpImport::Payment();
     return n;
 }
 
@@ -71,14 +79,29 @@ void TrmLastschrift(FrdData& d, int mdt)
     rt::PackedDate earliest;
     RBX_F::RbHead.Gruppe = d.AdrTyp;
     RBX_F::RbFile("ot", mdt, d.OfpJahr, 0);
-    for (int i = 1; i <= d.OfpAnzahl && i < int(d.OfpLst.size()); ++i) {
-        const OfpItem& item = d.OfpLst[size_t(i)];
-        if (item.LsFlag != -1) continue;
-        RBX_F::RbFile("get", mdt, d.OfpJahr, item.BelIdx);
-        if (item.BelDatum.isNull() || QV_STD::BitTest(RBX_F::Rb.Status, RBX_F::RbDebitIssued)) continue;
+    // A receipt that cannot be read (its book damaged, held, or two receipts answering
+    // to it) leaves the appointment as it is: the earliest date is not known.
+    bool known = true;
+    for (int i = 1; i <= d.OfpAnzahl && i < int(d.OfpLst.size()) && known; ++i) {
+        OfpItem& item = d.OfpLst[size_t(i)];
+        if (item.LsFlag != -1 || item.BelDatum.isNull()) continue;
+        // Another copy may have removed or closed up receipts since the list was made: the
+        // item's receipt is found by who it is, and a receipt that has left the book is
+        // no debit due.
+        const RBX_F::RbRecord who = RBX_F::RbWho(item.BelNr, item.BelDatum, item.AdrIdx);
+        const QV_STD::Placed at = RBX_F::RbFindKept(mdt, d.OfpJahr, who, item.BelIdx);
+        if (at.notThere()) continue;
+        if (!at.found()) {
+            if (at.ambiguous) RBX_F::RbTellAmbiguous(who, QStringLiteral("Lastschrifttermin"));
+            known = false;
+            break;
+        }
+        item.BelIdx = at.place;
+        if (QV_STD::BitTest(RBX_F::Rb.Status, RBX_F::RbDebitIssued)) continue;
         if (earliest.isNull() || later(earliest, item.BelDatum)) earliest = item.BelDatum;
     }
     RBX_F::RbFile("ct", mdt, d.OfpJahr, 0);
+    if (!known) return;
     if (SLL_F::SllFile(QStringLiteral("lock"), mdt) != 1) return;
     if (!earliest.isNull() && d.TrmModus == -1) {
         int days = d.ZIEL;

@@ -18,6 +18,8 @@ QString PayKeyProposed(const FrdData& d, int mdt);
 // The rows of items 1..OfpAnzahl whose list shows "Z" (by the status texts given,
 // entry i - 1 for item i), each with the turnover matched to it.
 std::vector<OfpPay::Row> PayRows(const FrdData& d, const std::vector<QString>& statusTexts);
+// The run of the group's batch booking on date with key into the books of OfpJahr.
+OfpPay::Run PayRun(const FrdData& d, int mdt, const rt::PackedDate& date, const QString& key);
 // Books the rows on date with key into the group's books of OfpJahr; the number of
 // payments booked. A booked item's matched turnover is done with.
 int PayBook(FrdData& d, int mdt, const rt::PackedDate& date, const QString& key, const std::vector<OfpPay::Row>& rows,

@@ -3,8 +3,7 @@
 
 #include "RBX_F.h"
 
-int PayablesList::BookRows(int mdt, const rt::PackedDate& date, const QString& key,
-                           const std::vector<OfpPay::Row>& rows, const std::function<void(const QString&)>& progress)
+OfpPay::Run PayablesList::BatchRun(int mdt, const rt::PackedDate& date, const QString& key) const
 {
     OfpPay::Run run;
     run.mdt = mdt;
@@ -13,6 +12,13 @@ int PayablesList::BookRows(int mdt, const rt::PackedDate& date, const QString& k
     run.date = date;
     run.key = key;
     run.clearBits = {RBX_F::RbDun1, RBX_F::RbDebitIssued, RBX_F::RbPayReceived};
+    return run;
+}
+
+int PayablesList::BookRows(int mdt, const rt::PackedDate& date, const QString& key,
+                           const std::vector<OfpPay::Row>& rows, const std::function<void(const QString&)>& progress)
+{
+    OfpPay::Run run = BatchRun(mdt, date, key);
     run.progress = progress;
     std::vector<int> booked;
     const int n = OfpPay::Book(run, rows, &booked);

@@ -9,6 +9,7 @@
 #include "OfpShared.h"
 #include "QV_STD.h"
 #include "RBX_F.h"
+#include "RBX_F_who.h"
 #include "RBX_F_person.h"
 #include "SLL_F.h"
 
@@ -119,9 +120,7 @@ bool PayablesList::ReadItem(int i)
 {
     if (i < 1 || i > OfpCount()) return false;
     RBX_F::RbHead.Gruppe = Krd;
-    RBX_F::RbRecord who;
-    who.BelNr = OfpNumbers[std::size_t(i)];
-    who.BelDatum = OfpDates[std::size_t(i)];
+    const RBX_F::RbRecord who = RBX_F::RbWho(OfpNumbers[std::size_t(i)], OfpDates[std::size_t(i)], RBX_F::RbAnyPerson);
     const QV_STD::Placed found = RBX_F::RbFindKept(MDT_F::MdtNr, OfpJahr, who, OfpRec(i));
     const int at = found.found() ? found.place : 0;
     if (at == 0) {
@@ -155,9 +154,7 @@ bool PayablesList::keptWrite(int i, const std::function<int(int rec)>& write)
 {
     const int mdt = MDT_F::MdtNr;
     RBX_F::RbHead.Gruppe = Krd;
-    RBX_F::RbRecord who;
-    who.BelNr = OfpNumbers[std::size_t(i)];
-    who.BelDatum = OfpDates[std::size_t(i)];
+    const RBX_F::RbRecord who = RBX_F::RbWho(OfpNumbers[std::size_t(i)], OfpDates[std::size_t(i)], RBX_F::RbAnyPerson);
     const QV_STD::Placed found = RBX_F::RbLockKept(mdt, OfpJahr, who, OfpRec(i));
     if (found.ambiguous) RBX_F::RbTellAmbiguous(who, QStringLiteral("Verbindlichkeiten"));
     if (!found.found()) return false;

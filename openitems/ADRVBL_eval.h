@@ -115,6 +115,8 @@ public:
     // Fibu lock and keeps the error log open; progress gets each receipt number.
     int BookRows(int mdt, const rt::PackedDate& date, const QString& key, const std::vector<OfpPay::Row>& rows,
                  const std::function<void(const QString& belNr)>& progress);
+    // The run BookRows books: the KRD books of OfpJahr, on date with key.
+    OfpPay::Run BatchRun(int mdt, const rt::PackedDate& date, const QString& key) const;
     // ---- Payment orders (ADRVBL_pay.cpp) -------------------------------------------------
     // One payment of the run: the payee, the purpose lines and the amount, the first
     // receipt (the current one of the forms) and the items merged into it.

@@ -6,10 +6,15 @@
 #include "FIBU_F.h"
 #include "QV_STD.h"
 #include "RBX_F.h"
+#include "RBX_F_who.h"
 #include "RBX_F_bookmark.h"
 #include "RBX_U.h"
 
+#include <QHash>
+
+#include <algorithm>
 #include <array>
+#include <map>
 #include <optional>
 
 namespace OfpPay {
@@ -35,7 +40,87 @@ bool amountShape(const QString& text, double& shown)
     return QV_STD::AmtReadGerman(t, shown);
 }
 
+// Whether payments of the group on key post a journal entry: the key and the group's
+// clearing account both have accounts.
+bool keyPosts(const Run& run, const QString& key)
+{
+    const RBX_F::ZbRecord callers = RBX_F::Zb;
+    ADR_F::AdrHead.Grp = run.group;
+    RBX_F::Zb.ZahlKonto = key;
+    QString per, an;
+    RBX_U::ZbAccounts(run.mdt, per, an);
+    RBX_F::Zb = callers;
+    return !per.trimmed().isEmpty() && !an.trimmed().isEmpty();
+}
+
+// The month journal's entries now, read as a reader reads: NotThere for a month without
+// entries yet, Damaged for one that failed its check (it was reported and is never
+// written). false when another month is held open here, which would be read instead.
+bool monthHeld(int mdt, int year, int month, QV_STD::Read& read, int& held)
+{
+    using namespace FIBU_F;
+    JrnFile(QStringLiteral("ot"), mdt, year, month, 0);
+    const bool mine = JrnIsOpen() && JrnOpenName() == JrnFileName(mdt, year, month);
+    held = 0;
+    if (mine && JrnDamaged()) {
+        read = QV_STD::Read::Damaged;
+    } else if (mine && JrnFile(QStringLiteral("get"), mdt, year, month, 0) == 1) {
+        read = QV_STD::Read::Found;
+        held = JrnHead.Anz;
+    } else {
+        read = QV_STD::Read::NotThere;
+    }
+    JrnFile(QStringLiteral("ct"), mdt, year, month, 0);
+    return mine;
+}
+
 } // namespace
+
+int MonthRoom::room() const
+{
+    return read == QV_STD::Read::Damaged ? 0 : std::max(0, FIBU_F::JrnMax - held);
+}
+
+int MonthRoom::fitting() const { return std::min(rows, room()); }
+
+std::vector<MonthRoom> Room(const Run& run, const std::vector<Row>& rows)
+{
+    // The month a row posts into (its payment date's, within the run's year, with a key
+    // that has accounts), 0 for a row that posts nothing.
+    QHash<QString, bool> posts;
+    auto monthOf = [&](const Row& row) {
+        const rt::PackedDate date = row.ZDatum.trimmed().isEmpty() ? run.date : QV_STD::DateToPackedDate(row.ZDatum);
+        if (date.isNull() || date.year() != run.year || date.month() < 1 || date.month() > 12) return 0;
+        const QString key = row.BankCode.trimmed().isEmpty() ? run.key : row.BankCode.trimmed();
+        auto known = posts.find(key);
+        if (known == posts.end()) known = posts.insert(key, keyPosts(run, key));
+        return known.value() ? int(date.month()) : 0;
+    };
+    std::map<int, MonthRoom> months;
+    std::vector<int> monthOfRow;
+    monthOfRow.reserve(rows.size());
+    for (const Row& row : rows) {
+        const int month = monthOf(row);
+        monthOfRow.push_back(month);
+        if (month == 0) continue;
+        MonthRoom& m = months[month];
+        m.month = month;
+        ++m.rows;
+    }
+    std::vector<MonthRoom> out;
+    for (auto& [month, m] : months) {
+        if (!monthHeld(run.mdt, run.year, month, m.read, m.held)) continue;
+        // The receipt of the month's first row beyond its room, in list order.
+        int seen = 0;
+        for (std::size_t i = 0; i < rows.size() && m.fitting() < m.rows; ++i) {
+            if (monthOfRow[i] != month || seen++ != m.room()) continue;
+            m.firstOver = QV_STD::RTrim(rows[i].BelNr.str());
+            break;
+        }
+        out.push_back(m);
+    }
+    return out;
+}
 
 int Book(const Run& run, const std::vector<Row>& rows, std::vector<int>* booked)
 {
@@ -52,6 +137,7 @@ int Book(const Run& run, const std::vector<Row>& rows, std::vector<int>* booked)
     quint16 clearStatus = 0;
     for (int b : run.clearBits)
         if (b >= 0 && b <= 15) clearStatus |= quint16(1u << b);
+    QHash<QString, bool> keysPost;
     for (const Row& row : rows) {
         ADR_F::AdrHead.Grp = run.group;
         RBX_F::RbHead.Gruppe = run.group;
@@ -78,10 +164,9 @@ int Book(const Run& run, const std::vector<Row>& rows, std::vector<int>* booked)
         int rec = row.rec;
         QV_STD::Placed found{QV_STD::Read::Found, row.rec};
         if (kept) {
-            RBX_F::RbRecord who;
-            who.BelNr = row.BelNr;
-            who.BelDatum = row.BelDatum;
-            found = RBX_F::RbLockKept(run.mdt, run.year, who, row.rec);
+            // The row names its receipt by number and date: two that answer to it are refused.
+            found = RBX_F::RbLockKept(run.mdt, run.year, RBX_F::RbWho(row.BelNr, row.BelDatum, RBX_F::RbAnyPerson),
+                                      row.rec);
             rec = found.found() ? found.place : 0;
         } else if (RBX_F::RbFile("get", run.mdt, run.year, row.rec) != 1) {
             rec = 0;
@@ -171,15 +256,24 @@ int Book(const Run& run, const std::vector<Row>& rows, std::vector<int>* booked)
         }
         RBX_U::ZbSplitShares(QStringLiteral("calcgf"), Zb.Betrag, shares);
 
-        QString per, an;
-        RBX_U::ZbAccounts(run.mdt, per, an);
-        const bool noAccounts = per.trimmed().isEmpty() || an.trimmed().isEmpty();
+        // Whether the key posts is looked up once a run (each lookup reads the lists
+        // again): it only words the run's note on a payment recorded without entry.
         const QString key = QV_STD::RTrim(Zb.ZahlKonto.str());
+        auto known = keysPost.find(key);
+        if (known == keysPost.end()) known = keysPost.insert(key, keyPosts(run, key));
+        const bool noAccounts = !known.value();
 
         ADR_F::AdrHead.Grp = run.group;
+        const qsizetype logged = QV_STD::ErrLogTxt.size();
         const int paid = ADR_U::ZbBookPayment(run.mdt, clearStatus);
         letGo();
-        if (paid <= 0) continue;
+        if (paid <= 0) {
+            // The booking names the receipt in what it refuses; where it said nothing of
+            // it (a wait given up), the row still gets its own line.
+            if (!QV_STD::ErrLogTxt.mid(logged).contains(QStringLiteral("Beleg ") + belNr))
+                logLine(belNr, QStringLiteral("Zahlung nicht gebucht"));
+            continue;
+        }
         if (noAccounts)
             logLine(belNr, QStringLiteral("Zahlungskenner '%1' ohne Konten - Zahlung ohne Fibu-Buchung erfasst").arg(key));
         ++count;

@@ -12,6 +12,7 @@
 //   run.date = today;  run.key = "BANK";  run.clearBits = {1, 11, 12};
 //   int n = OfpPay::Book(run, rows);
 #include "Record.h"
+#include "ReadAnswer.h"
 
 #include <QString>
 
@@ -47,7 +48,25 @@ struct Run {
 };
 
 // Books the rows in order; the number of payments booked. booked (when given) gets the
-// record numbers of the receipts booked.
+// record numbers of the receipts booked. Every row not booked leaves a line in the error
+// log that names its receipt.
 int Book(const Run& run, const std::vector<Row>& rows, std::vector<int>* booked = nullptr);
+
+// A month journal of the run's year as the rows would fill it: a month journal holds
+// 90 entries, and each row whose key has accounts posts one entry into the month of its
+// payment date (its own, else the run's).
+struct MonthRoom {
+    int month = 0;
+    int rows = 0;                 // rows that would post into the month, in list order
+    int held = 0;                 // entries the month holds now
+    QV_STD::Read read = QV_STD::Read::NotThere;   // the month's journal: Found, NotThere (no
+                                                  // entry yet) or Damaged (never written)
+    QString firstOver;            // the receipt of the first row beyond the room, if any
+    int room() const;             // entries the month can still take
+    int fitting() const;          // rows of the month that can still be booked
+};
+// The months into which the rows post, in month order, read without a lock: what a
+// user is told before the run, which finds its places again as it books.
+std::vector<MonthRoom> Room(const Run& run, const std::vector<Row>& rows);
 
 } // namespace OfpPay

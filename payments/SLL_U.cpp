@@ -9,7 +9,12 @@
 #include "QV_FIL.h"
 #include "QV_STD.h"
 #include "RBX_F.h"
+#include "RBX_F_run.h"
 #include "SLL_F.h"
+
+#include <QStringList>
+
+#include <vector>
 
 namespace SLL_U {
 
@@ -34,7 +39,95 @@ QString receiptNo(const QString& letter, int month, int year, int unit, int slot
     return nr;
 }
 
+// One receipt the run is to book, and the unit it is for.
+struct Planned {
+    RBX_F::RbRecord receipt;
+    int unit = 0;
+};
+
+QString numbers(const QStringList& nrs) { return nrs.join(QStringLiteral(", ")); }
+
+// Books the receipts of the plan that the book does not hold yet, in order, under the
+// run's note; says in the log what it found. The number of receipts not booked.
+int bookPlan(const QString& g, int mdt, int year, bool owners, const QString& monthText, const std::vector<Planned>& plan)
+{
+    const QString title = (owners ? QStringLiteral("Die Sollstellung Wohngeld ") : QStringLiteral("Die Sollstellung Miete "))
+                          + monthText;
+    // The bookings of this book that a copy left unfinished are finished first (a cut run's
+    // receipt among them), so that the book is looked at as they leave it.
+    RBX_F::RbRepairBookings(g, mdt, year);
+    ADR_F::AdrHead.Grp = g;
+    RBX_F::RbHead.Gruppe = g;
+    std::vector<RBX_F::RbRecord> receipts;
+    for (const Planned& p : plan) receipts.push_back(p.receipt);
+    std::vector<RBX_F::RunFind> found;
+    if (RBX_F::RbRunLook(mdt, year, receipts, found) != QV_STD::Read::Found) {
+        QV_STD::ErrLog(QStringLiteral("add"), title + QStringLiteral(" wurde nicht gebucht: das Belegbuch ließ sich nicht lesen."));
+        return int(plan.size());
+    }
+    RBX_F::RunNote note(g, mdt, year, title, receipts);
+    if (!note.ok()) {
+        QV_STD::ErrLog(QStringLiteral("add"),
+                       title + QStringLiteral(" wurde nicht gebucht: ihr Vermerk ließ sich nicht anlegen."));
+        return int(plan.size());
+    }
+    int notDone = 0;
+    QStringList stood, taken;
+    for (std::size_t i = 0; i < plan.size(); ++i) {
+        const int at = int(i) + 1;
+        const QString nr = QV_STD::RTrim(plan[i].receipt.BelNr.str());
+        if (found[i] == RBX_F::RunFind::Stands || found[i] == RBX_F::RunFind::StandsUnposted) {
+            stood << nr;
+            // A receipt whose posting a cut booking took back stands without its entries.
+            if (found[i] == RBX_F::RunFind::StandsUnposted && !RBX_F::RbSimpleBooks(g)) {
+                ++notDone;
+                QV_STD::ErrLog(QStringLiteral("add"),
+                               QStringLiteral("Der Beleg \"%1\" steht im Belegbuch, aber nicht im Journal.").arg(nr));
+            }
+            continue;
+        }
+        if (found[i] == RBX_F::RunFind::OtherPerson) {
+            taken << nr;
+            ++notDone;
+            continue;
+        }
+        progress(QStringLiteral("Sollstellungen Wohnung ") + QString::number(plan[i].unit).rightJustified(3, QChar('0'))
+                 + QStringLiteral(" - VRR-Konten"));
+        note.booking(at);
+        RBX_F::Rb = plan[i].receipt;
+        int vat = RBX_F::Rb.UStKey;
+        const int booked = RBX_F::RbNewBeleg(g, mdt, vat);
+        note.booked(at);
+        if (booked == 1) continue;
+        ++notDone;
+        // Named once: the posting that refused it may have named it already.
+        if (!QV_STD::ErrLogTxt.contains(nr))
+            QV_STD::ErrLog(QStringLiteral("add"),
+                           booked == 2 ? QStringLiteral("Der Beleg \"%1\" steht im Belegbuch, aber nicht im Journal.").arg(nr)
+                                       : QStringLiteral("Der Beleg \"%1\" wurde nicht gebucht.").arg(nr));
+    }
+    if (!stood.isEmpty())
+        QV_STD::ErrLog(QStringLiteral("add"),
+                       title + (stood.size() == int(plan.size()) ? QStringLiteral(" war schon gebucht: ")
+                                                                  : QStringLiteral(" war schon zum Teil gebucht: "))
+                           + QStringLiteral("%1 von %2 Belegen standen schon im Belegbuch und wurden nicht noch einmal "
+                                            "gebucht (%3).")
+                                   .arg(stood.size())
+                                   .arg(plan.size())
+                                   .arg(numbers(stood)));
+    if (!taken.isEmpty())
+        QV_STD::ErrLog(QStringLiteral("add"),
+                       QStringLiteral("Nicht gebucht: die Belegnummern %1 vom %2 stehen im Belegbuch schon für eine andere Person.")
+                           .arg(numbers(taken), QV_STD::PackedToText(plan.front().receipt.BelDatum)));
+    return notDone;
+}
+
 // One debit run; owners: house money of the owners, else rent of the tenants.
+//
+// The run first works out every receipt of the month, then books those the book does not
+// hold yet: a run cut on the way and started again books only what is missing and says
+// what it found. From its first booking to its end it keeps a note (RBX_F::RunNote), so
+// that the next open tells of a run that a copy left unfinished.
 int debitRun(int mdt, int month, int year, bool owners)
 {
     const QString g = owners ? QStringLiteral("EGT") : QStringLiteral("MTR");
@@ -44,6 +137,7 @@ int debitRun(int mdt, int month, int year, bool owners)
     RBX_F::RbHead.Gruppe = g;
     const rt::PackedDate start(year, month, 1);
     const rt::PackedDate end(year, month, QV_STD::DaysInMonth(month, year));
+    const QString monthText = QStringLiteral("%1/%2").arg(month, 2, 10, QChar('0')).arg(year + 1900);
 
     // The files stay open for the whole run, so that booking a receipt finds them open.
     ADR_F::AdrFile(QStringLiteral("ot"));
@@ -71,6 +165,7 @@ int debitRun(int mdt, int month, int year, bool owners)
         const QStringList lost = owners || refused ? QStringList() : MTR_U::RentDataRefused(mdt, units, Slots, start, end);
         for (const QString& line : lost) QV_STD::ErrLog(QStringLiteral("add"), line);
         if (!lost.isEmpty()) ++notDone;
+        std::vector<Planned> plan;
         for (int u = 1; u <= units && !refused && lost.isEmpty(); ++u) {
             progress(QStringLiteral("Sollstellungen Wohnung ") + QString::number(u));
             OBJ_F::ObjFile(QStringLiteral("get"), mdt, u);
@@ -111,19 +206,10 @@ int debitRun(int mdt, int month, int year, bool owners)
                     QV_STD::ErrLog(QStringLiteral("add"), QStringLiteral("Der Beleg \"%1\" wurde nicht gebucht.").arg(nr));
                     continue;
                 }
-                progress(QStringLiteral("Sollstellungen Wohnung ") + QString::number(u).rightJustified(3, QChar('0'))
-                         + QStringLiteral(" - VRR-Konten"));
-                int vat = RBX_F::Rb.UStKey;
-                const int booked = RBX_F::RbNewBeleg(g, mdt, vat);
-                if (booked == 1) continue;
-                ++notDone;
-                // Named once: the posting that refused it may have named it already.
-                if (!QV_STD::ErrLogTxt.contains(nr))
-                    QV_STD::ErrLog(QStringLiteral("add"),
-                                   booked == 2 ? QStringLiteral("Der Beleg \"%1\" steht im Belegbuch, aber nicht im Journal.").arg(nr)
-                                               : QStringLiteral("Der Beleg \"%1\" wurde nicht gebucht.").arg(nr));
+                plan.push_back({RBX_F::Rb, u});
             }
         }
+        if (!refused && !plan.empty()) notDone += bookPlan(g, mdt, year, owners, monthText, plan);
     }
     ADR_F::AdrHead.Grp = g;
     RBX_F::RbHead.Gruppe = g;

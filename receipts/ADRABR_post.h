@@ -71,7 +71,10 @@ protected:
 private:
     bool lockFibu(bool& taken);
     void releaseFibu(bool taken);
-    bool checkLines(const std::vector<Line>& lines);
+    // freed: the entries of the month that go before the lines come.
+    bool checkLines(const std::vector<Line>& lines, int freed = 0);
+    // The earlier re-postings may be deleted (asked, but not in the automatic run).
+    bool earlierMayGo() const;
     QString grossText(int g, double diff) const;
     QString clearingKey() const;
     QString vatKey(const QString& g) const;

@@ -9,11 +9,14 @@
 
 #include "ADR_F.h"
 #include "Busy.h"
+#include "DamageWatch.h"
 #include "Dialogs.h"
 #include "FIBU_F.h"
 #include "FIBU_U.h"
+#include "QV_FIL.h"
 #include "QV_STD.h"
 #include "RBX_F.h"
+#include "RBX_F_who.h"
 #include "RBX_F_bookmark.h"
 #include "RBX_U.h"
 
@@ -100,9 +103,11 @@ int receiptLocked(int mdt, int year, RbRecord& stored)
     if (ZbFile("lock", mdt, year, 0) != 1) return 0;
     const RbHeadRecord head = RbHead;
     const RbRecord rb = Rb;
-    RbRecord who;
-    who.BelNr = Zb.BelNr;
-    who.BelDatum = Zb.BelDatum;
+    // The receipt as the payment names it: number, date and person, and the gross of the
+    // receipt the caller prepared it from, when that is the receipt it names.
+    RbRecord who = RbWhoPaid(Zb);
+    if (rb.BelNr == who.BelNr && rb.BelDatum == who.BelDatum && rb.AdrIdx == who.AdrIdx)
+        who = RbWho(who.BelNr, who.BelDatum, who.AdrIdx, rb.Netto + rb.USt);
     const QV_STD::Placed found = RbLockKept(mdt, year, who, Zb.BelIdx);
     const int n = found.found() ? found.place : 0;
     if (n > 0) {
@@ -169,13 +174,26 @@ RbRecord paidReceipt(const RbRecord& mine, const ZbRecord& z, int outcome, quint
     return r;
 }
 
-// The person account moved by the payment z of group g, once (see RBX_F::PersonMove).
-void paymentClearing(const QString& g, const ZbRecord& z, BookingMark* mark, const BookingMarkData* left)
+// The person account moved by the payment z of group g, once (see RBX_F::PersonMove);
+// false when it could not be written (the mark is left there).
+bool paymentClearing(const QString& g, const ZbRecord& z, BookingMark* mark, const BookingMarkData* left)
 {
     ADR_F::AdrHead.Grp = g;
-    if (g == "KRD") PersonMove(mark, left, ZbStepClearing, g, z.AdrIdx, z.ZahlDatum, QString(), z.Betrag, 0);
-    else if (g == "MTR" || g == "EGT" || g == "DBT" || g == "VSA")
-        PersonMove(mark, left, ZbStepClearing, g, z.AdrIdx, z.ZahlDatum, QString(), -z.Betrag, 0);
+    if (g == "KRD") return PersonMove(mark, left, ZbStepClearing, g, z.AdrIdx, z.ZahlDatum, QString(), z.Betrag, 0);
+    if (g == "MTR" || g == "EGT" || g == "DBT" || g == "VSA")
+        return PersonMove(mark, left, ZbStepClearing, g, z.AdrIdx, z.ZahlDatum, QString(), -z.Betrag, 0);
+    return true;
+}
+
+// The payment booking stopped after its journal entry: what it has not written yet stays
+// in its mark, and the next booking of the book finishes it from there.
+void tellLeft(const QString& done, const QString& left)
+{
+    const QString nr = RTrim(Zb.BelNr.str());
+    report(QStringLiteral("Die Zahlung zum Beleg \"%1\" über %2 %3; %4. Das bleibt vermerkt und wird bei der nächsten "
+                          "Buchung des Belegbuchs nachgeholt.")
+               .arg(nr, QV_STD::AmtFormat(0, 0, Zb.Betrag), done, left),
+           paymentName() + QStringLiteral(": Beleg ") + nr + " - " + left + QStringLiteral(" - bleibt vermerkt"));
 }
 
 // The header's open count and balance follow the receipt from before to after, once.
@@ -223,6 +241,27 @@ int ZbBookPayment(int mdt, quint16 clearStatus)
     }
     // A booking of this book that a copy left unfinished is finished first.
     RbRepairBookings(g, mdt, year);
+    // A year without receipt book holds no receipt to pay: nothing is taken or made.
+    if (RbFile("exist", mdt, year, 0) != 1) {
+        tellNotInBook(year);
+        return 0;
+    }
+    // The year's chart, which the journal entry reads and counts in, is taken before the
+    // books' locks and held to the entry's end. A chart that cannot be held is left to the
+    // posting, which reads and tells it itself.
+    struct ChartHold {
+        int mdt, year;
+        std::optional<FIBU_F::PostMark>& mark;
+        bool held = FIBU_F::KplFile(QStringLiteral("ot"), mdt, year) == 1;
+        void release()
+        {
+            // The counts the entry added are written now; a write that fails keeps the
+            // year's mark, whose repair counts them again.
+            if (held && FIBU_F::KplFile(QStringLiteral("ct"), mdt, year) == 0 && mark) mark->keep();
+            held = false;
+        }
+        ~ChartHold() { release(); }
+    } chart{mdt, year, yearMark};
     // The receipt stays locked from here to its write, so that no removal or
     // reorganisation moves it meanwhile; the payment book is let go once the payment
     // record is in.
@@ -230,11 +269,16 @@ int ZbBookPayment(int mdt, quint16 clearStatus)
     RbRecord before;
     const int n = receiptLocked(mdt, year, before);
     if (n == 0) return 0;
+    bool payBookHeld = true, receiptHeld = true;
     auto payBookFree = [&] {
+        if (!payBookHeld) return;
+        payBookHeld = false;
         ZbHead.Gruppe = g;
         ZbFile("unlock", mdt, year, 0);
     };
     auto receiptFree = [&] {
+        if (!receiptHeld) return;
+        receiptHeld = false;
         RbHead.Gruppe = g;
         RbFile("unlock", mdt, year, n);
     };
@@ -246,7 +290,28 @@ int ZbBookPayment(int mdt, quint16 clearStatus)
 
     rt::HourGlass wait;
     const ZbRecord pay = Zb;
-    const int payments = ZbFile("get", mdt, year, 0) == 1 ? int(ZbHead.AnzDat) : 0;
+    // The payment book, read under its header lock before the first write: one that does
+    // not read (damaged, or held by another copy) takes no payment, and nothing is written.
+    {
+        QV_STD::DamageWatch damaged;
+        ZbHead.Gruppe = g;
+        if (ZbFile("get", mdt, year, 0) != 1) {
+            payBookFree();
+            receiptFree();
+            Zb = pay;
+            const QString path = damaged.path().isEmpty()
+                ? QV_STD::FileNative(QV_FIL::FibuYearDir(mdt, year) + BookFileName("ZB", g, mdt, year))
+                : damaged.path();
+            const QString nr = RTrim(Zb.BelNr.str());
+            report(QStringLiteral("Die Zahlung zum Beleg %1 wurde nicht gebucht: das Zahlungsbuch %2 %3.")
+                       .arg(nr, path,
+                            damaged.path().isEmpty() ? QStringLiteral("ließ sich nicht öffnen")
+                                                     : QStringLiteral("ist beschädigt")),
+                   paymentName() + QStringLiteral(": Zahlungsbuch ") + path + QStringLiteral(" - nicht gebucht"));
+            return 0;
+        }
+    }
+    const int payments = ZbHead.AnzDat;
     ZbHead.Gruppe = g;
     Zb = pay;
     // The mark holds the payment, the receipt it adds to and the receipt as stored, so
@@ -259,15 +324,27 @@ int ZbBookPayment(int mdt, quint16 clearStatus)
 
     Rb = mine;
     int result = ZbJournalLine(mdt, Zb.WhgNr, Zb.AdrIdx, year);
-    // The posting is written whole: the year is free for the next copy's.
+    // The posting is written whole: the chart and the year are free for the next copy's.
+    chart.release();
     yearMark.reset();
     const int outcome = result;
     mark.value(ZbMarkOutcome, outcome);
     mark.finished(n, ZbStepJournal);
+    // A later step that is not written stops the booking there: its locks go, and its mark
+    // stays for the next booking, which goes on from the last step recorded.
+    auto stopped = [&](const QString& left) {
+        payBookFree();
+        receiptFree();
+        Zb = pay;
+        Rb = mine;
+        tellLeft(QStringLiteral("ist im Journal gebucht"), left);
+        return ZbBookedLeft;
+    };
     if (result > 0) {
         const ZbRecord booked = Zb;
-        paymentClearing(g, booked, &mark, nullptr);
+        const bool moved = paymentClearing(g, booked, &mark, nullptr);
         Zb = booked;
+        if (!moved) return stopped(QStringLiteral("das Personenkonto, der Zahlungssatz und der Beleg sind noch nicht geschrieben"));
     } else if (result < 0) {
         // No accounts to post to: the payment still counts, without journal entry.
         result = 1;
@@ -282,10 +359,11 @@ int ZbBookPayment(int mdt, quint16 clearStatus)
     if (result > 0) {
         ZbHead.Gruppe = g;
         Zb = pay;
-        if (ZbFile("newdat", mdt, year, 0) != 1)
-            report(QStringLiteral("Der Zahlungssatz konnte nicht in das Zahlungsbuch geschrieben werden.") + CrLf
-                       + QStringLiteral("Die Zahlung ist im Beleg erfasst."),
-                   paymentName() + QStringLiteral(": Zahlungssatz nicht geschrieben"));
+        if (ZbFile("newdat", mdt, year, 0) != 1) {
+            mark.left();
+            return stopped(QStringLiteral("der Zahlungssatz konnte nicht in das Zahlungsbuch geschrieben werden, der Beleg ist "
+                                          "noch nicht geschrieben"));
+        }
     }
     payBookFree();
     mark.finished(n, ZbStepRecord);
@@ -294,8 +372,12 @@ int ZbBookPayment(int mdt, quint16 clearStatus)
     const RbRecord after = Rb;
     RbHead.Gruppe = g;
     RbFile("ot", mdt, year, 0);
-    RbFile("put", mdt, year, n);
+    const int written = RbFile("put", mdt, year, n);
     RbFile("ct", mdt, year, 0);
+    if (written != 1) {
+        mark.left();
+        return stopped(QStringLiteral("der Beleg konnte nicht in das Belegbuch geschrieben werden"));
+    }
     receiptFree();
     if (OnBookingWritten) OnBookingWritten(ZbStepReceipt);
     mark.finished(n, ZbStepReceipt);
@@ -303,15 +385,20 @@ int ZbBookPayment(int mdt, quint16 clearStatus)
     // The header takes off the amount paid and a discount granted with it, and counts
     // the receipt open or settled as a recount would.
     RbHead.Gruppe = g;
-    if (headerFollows(mdt, year, before, after, &mark, nullptr)) {
-        mark.finished(n, ZbStepHeader);
-    } else {
+    const bool headerMoved = headerFollows(mdt, year, before, after, &mark, nullptr);
+    Rb = after;
+    RbHead.Changed = 1;
+    if (!headerMoved) {
         // The header's lock was given up: the payment stands, and its mark stays for the
         // next booking of the book, whose repair moves the header from it.
         mark.keep();
+        Zb = pay;
+        tellLeft(result > 0 ? QStringLiteral("ist gebucht") : QStringLiteral("wurde nicht gebucht"),
+                 QStringLiteral("der Kopf des Belegbuchs (offene Posten und Saldo) ist noch nicht nachgeführt, weil er an "
+                                "einem anderen Arbeitsplatz gesperrt war"));
+        return result > 0 ? ZbBookedLeft : result;
     }
-    Rb = after;
-    RbHead.Changed = 1;
+    mark.finished(n, ZbStepHeader);
     return result;
 }
 
@@ -348,7 +435,7 @@ int repairPayment(const RBX_F::BookingMarkData& m, BookingMark* progress)
         progress->step(n, ZbStepJournal);
     }
     if (outcome > 0 && m.step < ZbStepClearing) {
-        paymentClearing(g, pay, progress, &m);
+        if (!paymentClearing(g, pay, progress, &m)) return -1;
         progress->step(n, ZbStepClearing);
     }
 
@@ -375,10 +462,7 @@ int repairPayment(const RBX_F::BookingMarkData& m, BookingMark* progress)
             ZbHead.Gruppe = g;
             if (ZbFile("lock", mdt, year, 0) != 1) return -1;
             RbHead.Gruppe = g;
-            RbRecord who;
-            who.BelNr = pay.BelNr;
-            who.BelDatum = pay.BelDatum;
-            const QV_STD::Placed found = RbLockKept(mdt, year, who, n);
+            const QV_STD::Placed found = RbLockKept(mdt, year, before, n);
             const int at = found.found() ? found.place : 0;
             Zb = pay;
             if (at > 0) Zb.BelIdx = qint16(at);
@@ -398,9 +482,8 @@ int repairPayment(const RBX_F::BookingMarkData& m, BookingMark* progress)
     const RbRecord after = paidReceipt(mine, pay, outcome, quint16(m.value(ZbMarkClearStatus)));
     bool gone = false;
     if (m.step < ZbStepHeader) {
-        RbRecord who;
-        who.BelNr = pay.BelNr;
-        who.BelDatum = pay.BelDatum;
+        // The receipt as it stood when the payment began: its person, number, date and gross.
+        const RbRecord& who = before;
         const QV_STD::Placed found = RbLockKept(mdt, year, who, n);
         // Only a book read whole says the receipt left it: a damaged book, a wait given
         // up or two receipts answering to it leave the mark for the next open.
@@ -457,11 +540,26 @@ int ZbJournalLine(int mdt, int unit, int address, int year)
     QString per, an;
     RBX_U::ZbAccounts(mdt, per, an);
     if (per.trimmed().isEmpty() || an.trimmed().isEmpty()) return -1;
+    // A refused entry names its receipt and why: a batch run's log keeps one line per
+    // receipt, and a line already there is not added again.
+    const int period = Zb.ZahlDatum.month();
+    auto refused = [&](const QString& why) {
+        const QString month = QV_STD::MonthName(period) + " " + QString::number(year + 1900);
+        const QString nr = RTrim(Zb.BelNr.str());
+        report(QStringLiteral("Die Zahlung konnte nicht in das Journal %1 gebucht werden.").arg(month) + CrLf
+                   + (why.isEmpty() ? QString() : why + "." + CrLf) + QStringLiteral(" - Buchung in Fibu nicht möglich - "),
+               QStringLiteral("Beleg ") + (nr.isEmpty() ? QStringLiteral("vom ") + QV_STD::PackedToText(Zb.BelDatum) : nr)
+                   + ", " + paymentName() + QStringLiteral(" ins Journal ") + month
+                   + (why.isEmpty() ? QString() : ": " + why) + QStringLiteral(" - nicht gebucht"));
+    };
     int perKey = 0, anKey = 0;
-    if (FIBU_U::KtoCheck(mdt, year, per, an, perKey, anKey) != 3) return 0;
+    if (FIBU_U::KtoCheck(mdt, year, per, an, perKey, anKey) != 3) {
+        // KtoCheck has told the account's fault; a batch run's log names the receipt too.
+        if (QV_STD::ErrLogOn == -1) refused(FIBU_U::RefusalText(FIBU_U::Refusal::Account));
+        return 0;
+    }
 
     using FIBU_F::Jrn;
-    const int period = Zb.ZahlDatum.month();
     FIBU_F::JrnFile("init", mdt, year, period, 0);
     Jrn.Datum = Zb.ZahlDatum;
     Jrn.Betrag = Zb.Betrag;
@@ -482,10 +580,16 @@ int ZbJournalLine(int mdt, int unit, int address, int year)
     }
     const int posted = FIBU_U::JrnPostRec(mdt);
     if (posted != 1) {
-        const QString month = QV_STD::MonthName(period) + " " + QString::number(year + 1900);
-        report(QStringLiteral("Die Zahlung konnte nicht in das Journal %1 gebucht werden.").arg(month) + CrLf
-                   + QStringLiteral(" - Buchung in Fibu nicht möglich - "),
-               paymentName() + QStringLiteral(": Journal ") + month + QStringLiteral(" - nicht gebucht"));
+        // A month without room refuses as a file that takes no entry: its count tells.
+        QString why = FIBU_U::RefusalText(FIBU_U::JrnRefused);
+        if (FIBU_U::JrnRefused == FIBU_U::Refusal::Files) {
+            FIBU_F::JrnFile("ot", mdt, year, period, 0);
+            if (FIBU_F::JrnOpenName() == FIBU_F::JrnFileName(mdt, year, period) && !FIBU_F::JrnDamaged()
+                && FIBU_F::JrnFile("get", mdt, year, period, 0) == 1 && FIBU_F::JrnHead.Anz >= FIBU_F::JrnMax)
+                why = QStringLiteral("voll, %1 von %1 Buchungen belegt").arg(FIBU_F::JrnMax);
+            FIBU_F::JrnFile("ct", mdt, year, period, 0);
+        }
+        refused(why);
     }
     return posted;
 }

@@ -256,10 +256,10 @@ int RbDunLevel(int mdt, int year, int n, int direction);
 // Sets (on != 0) or clears one status bit of receipt n under its record lock. 1 done,
 // 0 when the lock was cancelled.
 int RbStatusSet(int mdt, int year, int n, int bit, int on);
-// Finds receipt who (its BelNr and BelDatum) in the receipt book of client mdt and year
-// (group in RbHead), at place hint first, and takes its record lock; the receipt is
-// checked again under the lock, since a move of another copy may have shifted it
-// between the search and the lock.
+// Finds receipt who (RBX_F_who.h) in the receipt book of client mdt and year (group in
+// RbHead) and takes its record lock, found again under the lock, never one of two alike;
+// nothing is read under it while a move an ended copy noted stands: that is carried out
+// first, under the header and the range it shifts, as a living move takes them.
 // Found: its place, locked (given back with RbFile("unlock", place)), with Rb holding the
 // receipt as it stands now. NotThere: the book was read whole and holds no such receipt
 // (or the year has no book). Damaged: the book, or a move noted beside it, does not pass

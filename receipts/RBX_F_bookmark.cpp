@@ -14,6 +14,8 @@
 // still to be written.
 #include "RBX_F.h"
 #include "RBX_F_bookmark.h"
+#include "RBX_F_run.h"
+#include "RBX_F_who.h"
 
 #include "ADR_F.h"
 #include "ADR_U.h"
@@ -102,7 +104,8 @@ bool markParse(const QByteArray& bytes, MarkData& m)
     const QList<QByteArray> parts = lines[0].trimmed().split(';');
     if (parts.size() < 6) return false;
     m.kind = QString::fromLatin1(parts[0]);
-    if (m.kind != "RB" && m.kind != "ZB" && m.kind != "SR" && m.kind != "SZ" && m.kind != "VC" && m.kind != "JP")
+    if (m.kind != "RB" && m.kind != "ZB" && m.kind != "SR" && m.kind != "SZ" && m.kind != "VC" && m.kind != "JP"
+        && m.kind != "RR" && m.kind != "UB")
         return false;
     bool ok[4] = {};
     m.group = QString::fromLatin1(parts[1]).trimmed();
@@ -202,7 +205,7 @@ int repairOne(const MarkData& named, BookingMark* progress)
     // closed up receipts before it since the mark noted its place.
     if (!m.records.isEmpty()) {
         const RbRecord entered = rt::decodeRecord<RbRecord>(m.records[0]);
-        const QV_STD::Placed found = RbLockKept(m.mdt, m.year, entered, m.n);
+        const QV_STD::Placed found = RbLockNoted(m.mdt, m.year, entered, m.n);
         const int at = found.found() ? found.place : 0;
         // Only a book read whole says the receipt left it: a damaged book, a wait given up
         // or two receipts answering to it leave the mark for the next open.
@@ -262,7 +265,7 @@ int repairOne(const MarkData& named, BookingMark* progress)
         int at = -1;
         if (m.records.isEmpty()) {
             if (RbFile("lock", m.mdt, m.year, m.n) == 1) at = m.n;
-        } else if (const QV_STD::Placed p = RbLockKept(m.mdt, m.year, rec, m.n); p.found()) {
+        } else if (const QV_STD::Placed p = RbLockNoted(m.mdt, m.year, rec, m.n); p.found()) {
             at = p.place;
         }
         if (at <= 0) {
@@ -280,8 +283,10 @@ int repairOne(const MarkData& named, BookingMark* progress)
     // From here on the receipt's bit 6 tells whether it is posted.
     if (m.step < RbStepPosted) progress->step(m.n, RbStepPosted);
     Rb = rec;
-    RbBookingTail(g, m.mdt, m.year, m.n, posted, qMax(m.step, int(RbStepPosted)), progress, &m);
+    const bool tail = RbBookingTail(g, m.mdt, m.year, m.n, posted, qMax(m.step, int(RbStepPosted)), progress, &m);
     RbFile("ct", m.mdt, m.year, 0);
+    // A step left unwritten: the mark stays, and nothing is said to be finished.
+    if (!tail) return -1;
 
     const QString nr = QV_STD::RTrim(rec.BelNr.str());
     if (posted != 0 || RbSimpleBooks(g))
@@ -326,6 +331,8 @@ QString leftWhat(const MarkData& m)
     if (m.kind == "VC")
         return QStringLiteral("Die unterbrochene Guthabenverrechnung der Adresse %1 (%2)").arg(m.value(VcMarkAddress)).arg(g);
     if (m.records.isEmpty()) return QStringLiteral("Eine unterbrochene Buchung (%1)").arg(g);
+    if (m.kind == "RR") return QString::fromUtf8(m.records[0]) + QStringLiteral(" (%1)").arg(g);
+    if (m.kind == "UB") return RePostingWhat(m);
     if (m.kind == "RB" || m.kind == "SR") {
         const QString nr = QV_STD::RTrim(rt::decodeRecord<RbRecord>(m.records[0]).BelNr.str());
         return (m.kind == "RB" ? QStringLiteral("Die unterbrochene Buchung des Belegs \"%1\" (%2)")
@@ -479,7 +486,14 @@ BookingMark::~BookingMark()
 
 void BookingMark::write()
 {
-    if (file_.isOpen()) file_.writeAt(0, markLine(kind_, group_, mdt_, year_, n_, step_, extra_));
+    // A mark whose step was left keeps what it held then: the repair goes on from there.
+    if (file_.isOpen() && !left_) file_.writeAt(0, markLine(kind_, group_, mdt_, year_, n_, step_, extra_));
+}
+
+void BookingMark::left()
+{
+    left_ = true;
+    kept_ = true;
 }
 
 void BookingMark::step(int n, int step)
@@ -595,6 +609,8 @@ bool finishLeftNotes(const QString& g, int mdt, int year, qint64 subject, const 
     for (const QString& name : QDir(dir).entryList({pattern}, QDir::Files)) {
         const QString path = QDir(dir).filePath(name);
         if (path == own) continue;
+        // A run's note and a re-posting's note never note a write of these figures.
+        if (name.startsWith(QStringLiteral("RR")) || name.startsWith(QStringLiteral("UB"))) continue;
         auto noted = [&](const rt::File& f, MarkData& m) {
             m = MarkData{};
             return markParse(readAll(f), m) && m.intended() >= 0 && m.value(SubjectAt) == subject;
@@ -657,17 +673,35 @@ void personAfter() { stepWritten(personWrite); }
 
 } // namespace
 
-void PersonMove(BookingMark* mark, const BookingMarkData* left, int step, const QString& g, int n,
+bool PersonMove(BookingMark* mark, const BookingMarkData* left, int step, const QString& g, int n,
                 const rt::PackedDate& date, const QString& doc, double vrr, double turnover)
 {
     StepWrite w{mark, left, step, mark != nullptr ? mark->mdt() : left != nullptr ? left->mdt : MDT_F::MdtNr};
     StepWrite* const outer = personWrite;
     personWrite = &w;
     ADR_F::AdrHead.Grp = g;
-    ADR_U::AdrSaldoPut(n, date, doc, vrr, turnover);
+    // A movement a booking could not write stays in its mark.
+    const QString note = ADR_U::SaldoNotWrittenNote;
+    if (mark != nullptr)
+        ADR_U::SaldoNotWrittenNote = QStringLiteral("Sie bleibt vermerkt und wird bei der nächsten Buchung nachgetragen.");
+    const QV_STD::Read r = ADR_U::AdrSaldoPut(n, date, doc, vrr, turnover);
+    ADR_U::SaldoNotWrittenNote = note;
     personWrite = outer;
-    // An account the movement could not reach (no such address) leaves the step as made.
-    if (mark != nullptr && !w.written && OnBookingWritten) OnBookingWritten(step);
+    switch (r) {
+    case QV_STD::Read::Found:
+        return true;
+    case QV_STD::Read::NotThere:
+        // An account the movement cannot reach (no such address) leaves the step as made.
+        if (mark != nullptr && !w.written && OnBookingWritten) OnBookingWritten(step);
+        return true;
+    case QV_STD::Read::Damaged:
+    case QV_STD::Read::Held:
+        break;
+    }
+    // Nothing was written (the user has been told which movement): the step stays to be
+    // made, from the mark, by the next booking's repair.
+    if (mark != nullptr) mark->left();
+    return false;
 }
 
 namespace {
@@ -762,7 +796,7 @@ void BookingMark::stage(int i, qint64 v)
     extra_[i] = v;
 }
 
-void RbBookingTail(const QString& g, int mdt, int /*y*/, int n, int posted, int done, BookingMark* mark,
+bool RbBookingTail(const QString& g, int mdt, int /*y*/, int n, int posted, int done, BookingMark* mark,
                    const BookingMarkData* left)
 {
     auto finished = [&](int step) {
@@ -784,12 +818,19 @@ void RbBookingTail(const QString& g, int mdt, int /*y*/, int n, int posted, int 
     }
     if (done < RbStepClearing) {
         const RbRecord rb = Rb;
+        bool moved = true;
         if (g == "KRD") {
-            if (posted > 0) PersonMove(mark, left, RbStepClearing, g, rb.AdrIdx, rb.BelDatum, nr, -rb.Brutto, -rb.Netto);
+            if (posted > 0) moved = PersonMove(mark, left, RbStepClearing, g, rb.AdrIdx, rb.BelDatum, nr, -rb.Brutto, -rb.Netto);
         } else if (posted > 0 || ((g == "MTR" || g == "EGT") && RbSimpleBooks(g))) {
-            PersonMove(mark, left, RbStepClearing, g, rb.AdrIdx, rb.BelDatum, nr, rb.Brutto, rb.Netto);
+            moved = PersonMove(mark, left, RbStepClearing, g, rb.AdrIdx, rb.BelDatum, nr, rb.Brutto, rb.Netto);
         }
         Rb = rb;
+        // The steps after it wait with it for the next booking's repair.
+        if (!moved) {
+            ADR_F::AdrHead.Grp = g;
+            RbHead.Gruppe = g;
+            return false;
+        }
         finished(RbStepClearing);
     }
     if (done < RbStepLastReceipt) {
@@ -819,6 +860,7 @@ void RbBookingTail(const QString& g, int mdt, int /*y*/, int n, int posted, int 
     }
     ADR_F::AdrHead.Grp = g;
     RbHead.Gruppe = g;
+    return true;
 }
 
 // ---- The person steps of a journal move ---------------------------------------------------
@@ -843,9 +885,11 @@ public:
     bool ok() const override { return ok_; }
     void book() override
     {
+        // A step not booked keeps its mark (left) for the repair, which books it once the
+        // account's files can be written.
         for (auto& [mark, step] : made_) {
-            PersonMove(mark.get(), nullptr, JpStepBooked, step.grp, step.n, step.date, QString(), step.amount, 0);
-            mark.reset();
+            if (PersonMove(mark.get(), nullptr, JpStepBooked, step.grp, step.n, step.date, QString(), step.amount, 0))
+                mark.reset();
         }
         made_.clear();
     }
@@ -910,8 +954,9 @@ int repairJournalPerson(const MarkData& m, BookingMark* progress)
     const qint64 n = m.value(JpMarkAddress);
     if (n <= 0 || m.step >= JpStepBooked) return 0;
     if (FIBU_F::JrnMoveNoted(m.mdt, m.year, quint64(m.value(JpMarkMove)))) return Later;
-    PersonMove(progress, &m, JpStepBooked, m.group, int(n), packedOf(m.value(JpMarkDate)), QString(),
-               double(m.value(JpMarkCents)) / 100.0, 0);
+    if (!PersonMove(progress, &m, JpStepBooked, m.group, int(n), packedOf(m.value(JpMarkDate)), QString(),
+                    double(m.value(JpMarkCents)) / 100.0, 0))
+        return -1;
     return 0;
 }
 
@@ -934,8 +979,12 @@ int RbRepairBookings(const QString& group, int mdt, int year, bool journalHeld)
     QStringList names = QDir(dir).entryList({pattern}, QDir::Files);
     if (names.isEmpty()) return 0;
     // A credit clearing goes on from the payments it booked: the payment bookings it
-    // left are finished or taken back before it.
+    // left are finished or taken back before it. A run's note tells what its receipt
+    // bookings left once they are repaired: it comes last.
     std::stable_partition(names.begin(), names.end(), [](const QString& n) { return !n.startsWith("VC"); });
+    std::stable_partition(names.begin(), names.end(), [](const QString& n) { return !n.startsWith("RR"); });
+    // Groups with a booking left unrepaired in this pass: a run's note waits for them.
+    std::set<QString> leftGroups;
     running = true;
     const bool wasRepairing = repairing;
     repairing = true;
@@ -963,16 +1012,29 @@ int RbRepairBookings(const QString& group, int mdt, int year, bool journalHeld)
         if (named && m.kind == "RB") r = repairOne(m, &progress);
         else if (named && m.kind == "ZB") r = RepairPaymentMark(m, &progress);
         else if (named && m.kind == "JP") r = repairJournalPerson(m, &progress);
+        else if (named && m.kind == "RR") r = leftGroups.count(m.group) ? Later : RepairRunMark(m, &progress);
         // A cancellation deletes journal entries and a clearing posts them: not inside
         // the Fibu's repair, nor while a journal window holds its month.
         else if (named && insideFibuRepair) r = Later;
         else if (named && m.kind == "VC") r = RepairClearingMark(m, &progress);
+        else if (named && m.kind == "UB") r = RepairRePostingMark(m, &progress);
         else if (named) r = RepairCancelMark(m, &progress);
-        if (r == Later) continue;
+        if (r == Later) {
+            leftGroups.insert(m.group);
+            continue;
+        }
+        // A step the repair could not write (PersonMove) is never recorded as made,
+        // whatever the kind's repair went on to say.
+        if (progress.isLeft()) r = -1;
+        if (r < 0) leftGroups.insert(m.group);
         if (r < 0) {
             // Left as it was (a book that did not open, a lock given up): the user learns
             // which booking waits, once, and its books are held back until it is finished.
-            if (toldCount == toldBefore)
+            if (progress.isLeft())
+                RepairTell(leftWhat(m) + QStringLiteral(" konnte nicht abgeschlossen werden: ein Schritt ließ sich nicht "
+                                                        "schreiben. Sie bleibt vermerkt und wird bei der nächsten Buchung "
+                                                        "fortgesetzt."));
+            else if (toldCount == toldBefore)
                 RepairTell(leftWhat(m) + QStringLiteral(" konnte nicht abgeschlossen werden. Es wurde nichts geändert; sie "
                                                         "bleibt vermerkt und wird bei der nächsten Buchung fortgesetzt."));
             heldBooks[{m.group, mdt, year}] = Held{leftWhat(m), path};

@@ -27,7 +27,9 @@ namespace RBX_F {
 // Kinds: "RB" receipt booking, "ZB" payment booking, "SR" cancellation of a receipt,
 // "SZ" cancellation of a payment, "VC" credit clearing (its payments are payment
 // bookings with marks of their own, repaired before it), "JP" the person-account step of
-// a journal move (FIBU_F::JrnPersonMarks), booked without a box.
+// a journal move (FIBU_F::JrnPersonMarks), booked without a box, "RR" a run of receipt
+// bookings (RBX_F_run.h; its receipts' marks are repaired before it), "UB" the
+// settlement's SOLL/IST re-posting of a month (ADRABR_post.cpp).
 
 // The steps of a receipt booking, in their order; the mark holds the last one finished.
 enum RbBookingStep {
@@ -162,6 +164,11 @@ public:
     bool ok() const { return file_.isOpen(); }
     // The booking could not end: the mark stays for the repair when this goes.
     void keep() { kept_ = true; }
+    // A step of the booking was not written (a file damaged or held): the mark keeps
+    // the last step recorded before it and stays for the next booking's repair, which
+    // goes on from there; nothing the booking records later is written into it.
+    void left();
+    bool isLeft() const { return left_; }
     void step(int n, int step);
     // Records step and calls OnBookingStep.
     void finished(int n, int step);
@@ -189,6 +196,7 @@ private:
     rt::File file_;
     bool adopted_ = false;   // a repair's: neither counted as a booking nor removed
     bool kept_ = false;
+    bool left_ = false;
 };
 
 // The repairs of the other kinds (the payment booking's in ADR_U_payment.cpp, the
@@ -202,6 +210,10 @@ int RepairCancelMark(const BookingMarkData& m, BookingMark* progress);
 // The credit clearing's repair (ADRVRR_calc.cpp); the payment bookings' marks of the
 // year are repaired before it.
 int RepairClearingMark(const BookingMarkData& m, BookingMark* progress);
+// The settlement's SOLL/IST re-posting (ADRABR_post.cpp): finished from its note under
+// the Fibu lock; what it was doing, as a repair names it.
+int RepairRePostingMark(const BookingMarkData& m, BookingMark* progress);
+QString RePostingWhat(const BookingMarkData& m);
 // A repair's message, or a booking's refusal: a line in the error log while a batch run
 // keeps one, else a box.
 void RepairTell(const QString& text);
@@ -224,8 +236,12 @@ void RepairTell(const QString& text);
 // clearing month of date, turnover into the month's turnover) as step of a booking. mark
 // (may be null) names the step first; left (the mark a repair reads, may be null): the
 // ended booking had begun this step, so only the part not yet written is written.
-void PersonMove(BookingMark* mark, const BookingMarkData* left, int step, const QString& g, int n,
-                const rt::PackedDate& date, const QString& doc, double vrr, double turnover);
+// true: written, or no such address to write to. false: the address's files were
+// damaged or held and nothing was written (the user is told which movement); the mark is
+// left (BookingMark::left) so the step is never recorded as made, and the caller stops
+// the booking there: the next booking's repair goes on from the step before.
+[[nodiscard]] bool PersonMove(BookingMark* mark, const BookingMarkData* left, int step, const QString& g, int n,
+                              const rt::PackedDate& date, const QString& doc, double vrr, double turnover);
 // The book header's open count and open balance of group g follow by dn and db
 // (RbHeadAdjust) as step of a booking; mark and left as for PersonMove. As for the person
 // account, the note is made under the book's header lock (RbHeadNote) and the step
@@ -250,7 +266,9 @@ void RbHeadRecorded();
 // person account (posted != 0: the receipt's entries are in the journal), last-receipt
 // mark, scheduled entry; each step after done. mark (may be null) records each step.
 // left: the mark of the ended booking a repair finishes (null in the booking itself).
-void RbBookingTail(const QString& g, int mdt, int y, int n, int posted, int done, BookingMark* mark,
+// false: the person account could not be written; the mark is left there (PersonMove) and
+// the steps after it wait with it for the next booking's repair.
+bool RbBookingTail(const QString& g, int mdt, int y, int n, int posted, int done, BookingMark* mark,
                    const BookingMarkData* left = nullptr);
 
 } // namespace RBX_F

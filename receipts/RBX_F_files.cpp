@@ -5,9 +5,11 @@
 // for another book than the open one closes that one first, so that a caller never
 // reads from or writes into a book of another client company, year or group.
 #include "RBX_F.h"
+#include "RBX_F_who.h"
 #include "RBX_F_bookmark.h"
 #include "RBX_F_held.h"
 #include "RBX_F_person.h"
+#include "RBX_F_recreate.h"
 
 #include "ADR_F.h"
 #include "Clock.h"
@@ -17,6 +19,7 @@
 #include "OpenRetry.h"
 #include "Paths.h"
 #include "FileStamp.h"
+#include "FIBU_F.h"
 #include "FileWhole.h"
 #include "MoveNote.h"
 #include "QV_FIL.h"
@@ -525,6 +528,7 @@ void stopAt(int point)
 // The payments of the group's payment book follow the receipts of the receipt book open
 // as nr (receipts 1..count), found by number and date; a payment whose receipt is not
 // there keeps its link. The links changed; -1 when the payment book did not open.
+// A receipt is its person's as well: a payment follows only a receipt of its address.
 int relinkPayments(int nr, int mdt, int year, int count)
 {
     constexpr int RbLen = rt::recordSize<RbRecord>();
@@ -540,7 +544,10 @@ int relinkPayments(int nr, int mdt, int year, int count)
             const char* p = rb.constData() + qsizetype(r - 1) * RbLen;
             const QByteArray zb = rt::encodeRecord(z);
             static const int zbNr = rt::fieldOffset<ZbRecord>("BelNr"), zbDat = rt::fieldOffset<ZbRecord>("BelDatum");
-            return std::memcmp(p + rbNr, zb.constData() + zbNr, 10) == 0 && std::memcmp(p + rbDat, zb.constData() + zbDat, 3) == 0;
+            static const int rbAdr = rt::fieldOffset<RbRecord>("AdrIdx"), zbAdr = rt::fieldOffset<ZbRecord>("AdrIdx");
+            // Its own person's receipt: another's may carry the same typed number and date.
+            return std::memcmp(p + rbNr, zb.constData() + zbNr, 10) == 0 && std::memcmp(p + rbDat, zb.constData() + zbDat, 3) == 0
+                   && std::memcmp(p + rbAdr, zb.constData() + zbAdr, 2) == 0;
         };
         if (rb.size() != qsizetype(count) * RbLen || get(kZb, mdt, year, 0) != 1) {
             fixed = -1;
@@ -607,11 +614,18 @@ bool carryOut(int nr, const Move& m, int mdt, int year)
     return true;
 }
 
-// Carries out the move a copy that ended left beside the book open as nr. 1 nothing
-// left or carried out, or a living copy is writing it (it finishes it itself); 0 the
-// mark is damaged or does not fit the book (told, both left as they are).
 template <class K>
-int finishLeft(K& k, int mdt, int year, int nr)
+class MovingRecords;
+
+// Carries out the move a copy that ended left beside the book open as nr, under the locks
+// a living move takes: the book's header (tried quietly: a copy that holds it may be the
+// living mover, which finishes its move itself) and the range of records the move
+// shifts (wait: awaited with the "Daten in Bearbeitung!" box; else tried once), so that
+// no record another copy holds is written under it. 1 nothing left, carried out, or the
+// header held by another copy; -1 the range is held (nothing written); 0 the mark is
+// damaged or does not fit the book (told, both left as they are).
+template <class K>
+int finishLeft(K& k, int mdt, int year, int nr, bool wait = false)
 {
     const QString mark = movePath(nr);
     if (moving || !rt::fileExists(mark)) return 1;
@@ -624,6 +638,15 @@ int finishLeft(K& k, int mdt, int year, int nr)
         reportDamaged(k, bookPath(k, mdt, year));
         return 0;
     }
+    std::optional<MovingRecords<K>> range;
+    if (Move noted; MoveNote::read(mark, K::recLen, noted) == MoveNote::Found::Whole) {
+        range.emplace(k, mdt, year, noted.first, qMax(qMax(noted.before, noted.after()), noted.first), !wait);
+        if (!range->ok()) {
+            range.reset();
+            give(k, mdt, year, 0, taken);
+            return -1;
+        }
+    }
     const QByteArray head = QV_STD::FileGetBytes(nr, 1, K::recLen);
     const int now = head.size() == K::recLen ? countOf<K>(head) : -1;
     // The book is still the one the mark was made of: its count the one before, or the
@@ -634,6 +657,7 @@ int finishLeft(K& k, int mdt, int year, int nr)
     };
     const MoveNote::Finish f = MoveNote::finish(mark, K::recLen, fits, [&](const Move& m) { return carryOut<K>(nr, m, mdt, year); });
     if (f == MoveNote::Finish::Refused) QV_STD::FileDamaged(bookKind(k), mark);
+    range.reset();
     give(k, mdt, year, 0, taken);
     return f == MoveNote::Finish::Refused ? 0 : 1;
 }
@@ -642,9 +666,10 @@ int finishLeft(K& k, int mdt, int year, int nr)
 // left beside it since is finished now, before anything is read from it or written into
 // it (the header lock is taken for it, quietly: a living copy that holds it finishes its
 // move itself), and what this copy knows of the book is learnt anew. false when the left
-// mark is damaged or does not fit: told, and the book is closed for good.
+// mark is damaged or does not fit: told, and the book is closed for good. wait: the range
+// the move shifts is awaited (finishLeft).
 template <class K>
-bool finishLeftHeld(K& k, int mdt, int year)
+bool finishLeftHeld(K& k, int mdt, int year, bool wait = false)
 {
     // The finish takes the header lock, which would look again.
     static bool finishing = false;
@@ -656,11 +681,12 @@ bool finishLeftHeld(K& k, int mdt, int year)
     const QString path = k.st.path;
     if (!samePath(path, bookPath(k, mdt, year))) return true;
     const int nr = k.st.fileNr;
-    if (finishLeft(k, mdt, year, nr) != 1) {
+    if (finishLeft(k, mdt, year, nr, wait) == 0) {
         closeForGood(k, path);
         return false;
     }
-    // Still there: a living copy is writing its move and finishes it itself.
+    // Still there: a living copy is writing its move and finishes it itself, or another
+    // copy holds a record it shifts.
     if (rt::fileExists(movePath(nr))) return true;
     // The records moved: the length and the address numbers are looked up again.
     k.st.len = -1;
@@ -732,6 +758,83 @@ bool soundAsItStands(int nr, QV_STD::FileStampInfo& stamp, std::vector<qint16>* 
     }
 }
 
+// The bytes of another book of the year (the other kind of the same group), read as the
+// file stands without opening it as a book: nothing is made, moved or checked.
+QByteArray siblingBytes(const char* prefix, const QString& group, int mdt, int year)
+{
+    const QString dir = QV_FIL::FibuYearDir(mdt, year);
+    if (dir.isEmpty()) return QByteArray();
+    const QString path = dir + BookFileName(QLatin1String(prefix), group, mdt, year);
+    if (!QV_STD::FileExists(path)) return QByteArray();
+    QFile f(QV_STD::FileNative(path));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The year's month journals hold an entry of a receipt (payments: of a payment) of a
+// person of the group, read as the files stand.
+bool journalBooks(const QString& group, int mdt, int year, bool payments)
+{
+    static const std::set<int> receiptCodes{10, 20, 21, 40, 41, 42, 49, 80, 81}, paymentCodes{50, 60, 61, 70, 89};
+    const std::set<int>& codes = payments ? paymentCodes : receiptCodes;
+    // A receipt's entries name the person by the first letter of its group ("A" for the
+    // addresses the books keep as "KRD").
+    std::set<int> letters{group.isEmpty() ? 0 : int(group[0].unicode())};
+    if (group == QLatin1String("KRD")) letters.insert('A');
+    const QString dir = QV_FIL::FibuYearDir(mdt, year);
+    if (dir.isEmpty()) return false;
+    constexpr int len = rt::recordSize<FIBU_F::JrnRecord>();
+    static const int anz = rt::fieldOffset<FIBU_F::JrnHeader>("Anz");
+    static const int code = rt::fieldOffset<FIBU_F::JrnRecord>("BuchCode"), type = rt::fieldOffset<FIBU_F::JrnRecord>("UTyp");
+    for (int per = 0; per < FIBU_F::SldPeriods; ++per) {
+        const QString path = dir + FIBU_F::JrnFileName(mdt, year, per);
+        if (!QV_STD::FileExists(path)) continue;
+        QFile f(QV_STD::FileNative(path));
+        if (!f.open(QIODevice::ReadOnly)) continue;
+        const QByteArray bytes = f.readAll();
+        if (bytes.size() < len) continue;
+        qint16 count = 0;
+        std::memcpy(&count, bytes.constData() + anz, sizeof count);
+        for (qsizetype at = len; count > 0 && at + len <= bytes.size(); at += len, --count) {
+            qint16 c = 0, t = 0;
+            std::memcpy(&c, bytes.constData() + at + code, sizeof c);
+            std::memcpy(&t, bytes.constData() + at + type, sizeof t);
+            if (codes.count(c) && letters.count(t)) return true;
+        }
+    }
+    return false;
+}
+
+// A book of 0 bytes is new only when nothing of its year shows that it held records:
+// a receipt book whose payment book holds payments, or whose journal holds entries of
+// its receipts; a payment book whose receipt book holds receipts with paid amounts, or
+// whose journal holds entries of its payments. Such a book was cut and lost what those
+// name.
+template <class K>
+bool emptiedWithRecords(K& k, int mdt, int year)
+{
+    const QString group = BookGroup(k.head.Gruppe.str());
+    if (k.isRb() || K::isZb) {
+        if (journalBooks(group, mdt, year, K::isZb)) return true;
+    }
+    if constexpr (K::isZb) {
+        constexpr int len = rt::recordSize<RbRecord>();
+        static const int paid = rt::fieldOffset<RbRecord>("Bezahlt");
+        const QByteArray rb = siblingBytes("RB", group, mdt, year);
+        for (qsizetype at = len; at + len <= rb.size(); at += len) {
+            double v = 0;
+            std::memcpy(&v, rb.constData() + at + paid, sizeof v);
+            if (v != 0) return true;
+        }
+        return false;
+    } else {
+        if (!k.isRb()) return false;
+        constexpr int len = rt::recordSize<ZbHeadRecord>();
+        const QByteArray zb = siblingBytes("ZB", group, mdt, year);
+        // Its header counts payments, or records stand behind it.
+        return zb.size() > len || (zb.size() == len && countOf<decltype(kZb)>(zb) > 0);
+    }
+}
+
 // Why the last open or read of a book gave 0: the book (or a move noted beside it) did
 // not pass its check, or is held back for a repair (both told with the path), or a box
 // was cancelled.
@@ -769,7 +872,7 @@ int openBook(K& k, int mdt, int year)
             return 0;
         }
         // A move of records a copy left unfinished is finished before the book is used.
-        if (finishLeft(k, mdt, year, nr) != 1) {
+        if (finishLeft(k, mdt, year, nr) == 0) {
             QV_STD::FileClose(nr);
             return 0;
         }
@@ -802,6 +905,13 @@ int openBook(K& k, int mdt, int year)
         bool taken = false;
         take(k, mdt, year, 0, taken);
         k.st.len = -1;
+        if (bookLen(k) == 0 && emptiedWithRecords(k, mdt, year)) {
+            // Cut to nothing: told with its path and left as it is, never written over.
+            give(k, mdt, year, 0, taken);
+            closeForGood(k, path);
+            reportDamaged(k, path);
+            return 0;
+        }
         if (bookLen(k) == 0) {
             create(k, mdt, year);
             // Every new book is made with its header: one of 0 bytes was cut and may have
@@ -1057,12 +1167,16 @@ int take(K& k, int mdt, int year, int n, bool& taken, bool quiet)
     }
     for (int waits = 0;; ++waits) {
         taken = lockRec(k, mdt, year, n, quiet) == 1;
-        if (!taken) return 0;
+        if (!taken) {
+            refusal = QV_STD::Read::Held;
+            return 0;
+        }
         // Whoever takes the header or whole-file lock of a book it keeps open finishes a move
         // left beside it at once, before it reads a place.
         if (n <= 0 && !finishLeftHeld(k, mdt, year)) {
             give(k, mdt, year, n, taken);
             taken = false;
+            refusal = QV_STD::Read::Damaged;
             return 0;
         }
         if (n > 0 || headerNotesFinished(k, mdt, year)) return 1;
@@ -1072,8 +1186,10 @@ int take(K& k, int mdt, int year, int n, bool& taken, bool quiet)
         taken = false;
         if (waits >= HeaderWaits) {
             if (quiet || rt::MsgBox(LockText, rt::RetryCancel | rt::Exclamation, QStringLiteral("Datenzugriff.."))
-                             != rt::Answer::Retry)
+                             != rt::Answer::Retry) {
+                refusal = QV_STD::Read::Held;
                 return 0;
+            }
             waits = 0;
         }
         QThread::msleep(20);
@@ -1112,7 +1228,8 @@ void give(K& k, int mdt, int year, int n, bool taken)
 template <class K>
 class MovingRecords {
 public:
-    MovingRecords(K& k, int mdt, int year, int first, int last)
+    // quiet: tried once, without the box.
+    MovingRecords(K& k, int mdt, int year, int first, int last, bool quiet = false)
         : k_(k), key_(lockKey(lockPath(k, mdt, year)))
     {
         LockFile* lf = openLockFile(k, mdt, year);
@@ -1125,7 +1242,7 @@ public:
         lo_ = lockByte(first);
         hi_ = lockByte(last);
         nr_ = lf->nr;
-        ok_ = QV_FIL::RecLockRange(1, nr_, lo_, hi_ - lo_ + 1, LockText) == 1;
+        ok_ = QV_FIL::RecLockRange(1, nr_, quiet ? -lo_ : lo_, hi_ - lo_ + 1, LockText) == 1;
         if (!ok_ && lf->held.empty() && holdDepth <= 0) closeLockFile(k, key_);
     }
     ~MovingRecords()
@@ -1243,7 +1360,7 @@ int deldat(K& k, int mdt, int year, int n)
         return result;
     };
     // Under the header lock: a move another copy left is finished before this one.
-    if (finishLeft(k, mdt, year, k.st.fileNr) != 1) return end(0);
+    if (finishLeft(k, mdt, year, k.st.fileNr, true) != 1) return end(0);
     readHead(k);
     const int count = k.head.AnzDat;
     if (n < 1 || n > count) return end(0);
@@ -1289,12 +1406,38 @@ int deldat(K& k, int mdt, int year, int n)
     return end(1);
 }
 
+RecreateFound recreateFound;
+
+// The payments of the group's payment book that link receipts from..to, read as the file
+// stands.
+int paymentsLinking(const QString& group, int mdt, int year, int from, int to)
+{
+    constexpr int len = rt::recordSize<ZbRecord>();
+    static const int link = rt::fieldOffset<ZbRecord>("BelIdx");
+    const QByteArray zb = siblingBytes("ZB", group, mdt, year);
+    if (zb.size() < len) return 0;
+    const int count = countOf<decltype(kZb)>(zb.left(len));
+    int linking = 0;
+    for (int i = 1; i <= count && qsizetype(i + 1) * len <= zb.size(); ++i) {
+        qint16 n = 0;
+        std::memcpy(&n, zb.constData() + qsizetype(i) * len + link, sizeof n);
+        if (n >= from && n <= to) ++linking;
+    }
+    return linking;
+}
+
 // Repair of the receipt book header: the count is raised to the last receipt the
 // file holds (records freed by removals are cut or zeroed and do not count), and the
-// open items and open balance are recounted from the receipts kept.
+// open items and open balance are recounted from the receipts kept. A count beyond the
+// records the file holds (a book cut at or inside its last record) is lowered to them
+// when no payment links the receipts it loses; when one does, the book is left as it is.
+// What was written is read back and checked as every open checks the book.
 int recreate(int mdt, int year)
 {
     auto& k = kRb;
+    recreateFound = {};
+    const QString path = bookPath(k, mdt, year);
+    recreateFound.path = path;
     countRepair = true;
     const int opened = ot(k, mdt, year);
     countRepair = false;
@@ -1303,8 +1446,20 @@ int recreate(int mdt, int year)
     k.st.len = -1;
     k.st.adr.clear();
     k.st.adrKnown = false;
-    qint64 last = qMin<qint64>(fileRecords(k) - 1, 32767);
+    const qint64 records = fileRecords(k) - 1;
     int count = qMax(0, int(k.head.AnzDat));
+    if (count > records) {
+        recreateFound.droppedFrom = int(records) + 1;
+        recreateFound.droppedTo = count;
+        recreateFound.linking = paymentsLinking(k.head.Gruppe.str(), mdt, year, int(records) + 1, count);
+        if (recreateFound.linking > 0) {
+            // Lowered, the count would give their places to the next receipts.
+            ct(k, mdt, year);
+            return 0;
+        }
+        count = int(records);
+    }
+    const qint64 last = qMin<qint64>(records, 32767);
     for (qint64 i = last; i > count; --i) {
         if (!allZero(QV_STD::FileGet(k.st.fileNr, i + 1))) {
             count = int(i);
@@ -1315,7 +1470,21 @@ int recreate(int mdt, int year)
     k.head.AnzSatz = qint16(count);
     countOpen(k.st.fileNr, k.head);
     writeHead(k, year);
+    const QByteArray written = rt::encodeRecord(k.head);
+    recreateFound.written = true;
     ct(k, mdt, year);
+    // Read back through an open of its own, as another copy would find the file.
+    const int nr = QV_STD::FileOpen("rs", path, decltype(kRb)::recLen);
+    if (nr == 0) return 0;
+    const qint64 len = QV_STD::FileLof(nr);
+    const QByteArray head = QV_STD::FileGetBytes(nr, 1, decltype(kRb)::recLen);
+    recreateFound.readBack = head == written && bookSound<decltype(kRb)>(nr, len, nullptr);
+    QV_STD::FileClose(nr);
+    if (!recreateFound.readBack) return 0;
+    const RbHeadRecord h = rt::decodeRecord<RbHeadRecord>(head);
+    recreateFound.count = h.AnzDat;
+    recreateFound.open = h.AnzOP;
+    recreateFound.saldo = h.SaldoOP;
     return 1;
 }
 
@@ -1391,6 +1560,8 @@ QString BookLockName(const QString& kind, const QString& group, int year)
     return kind + BookGroup(group) + QStringLiteral("%1").arg(yy, 2, 10, QChar('0')) + ".FLR";
 }
 
+RecreateFound RbRecreateFound() { return recreateFound; }
+
 int RbFile(const QString& cmd, int mdt, int year, int n)
 {
     if (cmd == "exist") {
@@ -1454,7 +1625,7 @@ bool RbMoveRecords(int mdt, int year, int first, const QByteArray& records, cons
         give(k, mdt, year, 0, taken);
         return false;
     }
-    bool done = finishLeft(k, mdt, year, k.st.fileNr) == 1;
+    bool done = finishLeft(k, mdt, year, k.st.fileNr, true) == 1;
     // A receipt another copy holds (a payment or booking at its place) is not moved
     // under it: the move waits for it, as a removal does.
     std::optional<MovingRecords<decltype(kRb)>> held;
@@ -1574,7 +1745,13 @@ int RbStatusSet(int mdt, int year, int n, int bit, int on)
 
 namespace {
 
-bool sameReceipt(const RbRecord& a, const RbRecord& b) { return a.BelNr == b.BelNr && a.BelDatum == b.BelDatum; }
+// Receipt a answers to who: the same person, number, date and gross, where who knows them
+// (RBX_F.h). The gross is compared to the cent, as net + VAT, which every read makes it.
+bool sameReceipt(const RbRecord& a, const RbRecord& who)
+{
+    return a.BelNr == who.BelNr && a.BelDatum == who.BelDatum && (who.AdrIdx < 0 || a.AdrIdx == who.AdrIdx)
+           && (std::isnan(who.Brutto) || qRound64((a.Netto + a.USt) * 100) == qRound64((who.Netto + who.USt) * 100));
+}
 
 // A payment is its receipt's number and date with what tells payments of one receipt
 // apart: when, how much, on which key, from whom and with which text. Its place and
@@ -1593,28 +1770,49 @@ bool sameAs(const K&, const R& a, const R& b)
     else return sameReceipt(a, b);
 }
 
-// The place of record who in the book as it stands now, place hint first: NotThere when
-// the book holds none, Damaged or Held when it could not be read. The record buffer
-// holds the record found.
+// The place of record who in the book as it stands now: the whole book is compared, so
+// that a record is found only when no other answers to who as well (ambiguous then, and
+// none chosen). NotThere when the book holds none; Damaged or Held when it could not be
+// read. The record buffer holds the record found. noted (above 0): a repair's own note
+// names that place, which decides between records alike when it holds one of them.
 template <class K, class R>
-QV_STD::Placed placeOf(K& k, int mdt, int year, const R& who, int hint)
+QV_STD::Placed placeOf(K& k, int mdt, int year, const R& who, int noted = 0)
 {
     using QV_STD::Read;
     if (get(k, mdt, year, 0) != 1) return {refusal};
     const int count = k.head.AnzDat;
-    bool unread = false;
-    auto isWho = [&](int i) {
-        if (get(k, mdt, year, i) != 1) {
-            unread = true;
-            return false;
-        }
-        return sameAs(k, k.rec, who);
-    };
-    if (hint >= 1 && hint <= count && isWho(hint)) return {Read::Found, hint};
-    for (int i = 1; i <= count && !unread; ++i)
-        if (i != hint && isWho(i)) return {Read::Found, i};
-    if (unread) return {refusal};
-    return {Read::NotThere};
+    // The records in one read; only those of who's number and date are decoded.
+    static QByteArray all;
+    all.resize(0);
+    if (count > 0) QV_STD::FileGetInto(k.st.fileNr, qint64(K::recLen) + 1, qint64(count) * K::recLen, all);
+    if (all.size() < qsizetype(count) * K::recLen) {
+        // Cut since it was checked: told, and nothing is taken from it.
+        const QString path = k.st.path;
+        closeForGood(k, path);
+        reportDamaged(k, path);
+        return {Read::Damaged};
+    }
+    static const int nrAt = rt::fieldOffset<R>("BelNr"), dateAt = rt::fieldOffset<R>("BelDatum");
+    const QByteArray w = rt::encodeRecord(who);
+    int found = 0, matches = 0;
+    bool atNoted = false;
+    const char* p = all.constData();
+    for (int i = 1; i <= count; ++i, p += K::recLen) {
+        if (std::memcmp(p + nrAt, w.constData() + nrAt, 10) != 0 || std::memcmp(p + dateAt, w.constData() + dateAt, 3) != 0)
+            continue;
+        R r;
+        rt::decodeRecordAt(p, r);
+        computeGross(r);
+        if (!sameAs(k, r, who)) continue;
+        found = i;
+        ++matches;
+        if (i == noted) atNoted = true;
+    }
+    if (matches == 0) return {Read::NotThere};
+    if (matches > 1 && atNoted) found = noted;
+    else if (matches > 1) return {Read::Found, 0, true};
+    if (get(k, mdt, year, found) != 1) return {refusal};
+    return {Read::Found, found};
 }
 
 template <class K>
@@ -1629,21 +1827,40 @@ QV_STD::Placed findKept(K& k, int mdt, int year, const R& who, int hint)
 {
     const auto head = k.head;
     const R callers = k.rec;
+    (void)hint;   // the whole book is compared (placeOf)
     // No book of that year: no record, and none is made by looking.
     if (!bookThere(k, mdt, year)) return {QV_STD::Read::NotThere};
     if (command(k, "ot", mdt, year, 0) != 1) {
         k.head = head;
         return {refusal};
     }
-    const QV_STD::Placed at = placeOf(k, mdt, year, who, hint);
+    const QV_STD::Placed at = placeOf(k, mdt, year, who);
     command(k, "ct", mdt, year, 0);
     k.head = head;
     if (!at.found()) k.rec = callers;
     return at;
 }
 
+// A move noted beside the open book while a record lock was about to be read under: the
+// book's header is awaited (a living mover holds it until its move is done) and a move an
+// ended copy left is carried out under the header and the range it shifts. Found when
+// the book stands as the move left it; Held when a wait was given up (nothing written);
+// Damaged when the note or the book fails its check (told).
+template <class K>
+QV_STD::Read finishNoted(K& k, int mdt, int year)
+{
+    bool taken = false;
+    if (take(k, mdt, year, 0, taken) != 1) return refusal;
+    QV_STD::Read r = QV_STD::Read::Found;
+    if (k.st.fileNr == 0 || !finishLeftHeld(k, mdt, year, true)) r = QV_STD::Read::Damaged;
+    else if (!moving && rt::fileExists(movePath(k.st.fileNr))) r = QV_STD::Read::Held;
+    give(k, mdt, year, 0, taken);
+    return r;
+}
+
+// noted: the hint is the place a repair's own note names (placeOf).
 template <class K, class R>
-QV_STD::Placed lockKept(K& k, int mdt, int year, const R& who, int hint)
+QV_STD::Placed lockKept(K& k, int mdt, int year, const R& who, int hint, bool noted = false)
 {
     using QV_STD::Read;
     const auto head = k.head;
@@ -1659,27 +1876,34 @@ QV_STD::Placed lockKept(K& k, int mdt, int year, const R& who, int hint)
         k.head = head;
         return {refusal};
     }
+    // The place a caller kept tells nothing once the whole book is compared: the receipt is
+    // looked for first and locked where it stands.
+    int n = 0;
     for (;;) {
-        const QV_STD::Placed at = placeOf(k, mdt, year, who, hint);
-        if (!at.found()) return end(at);
-        const int n = at.place;
+        if (n < 1) {
+            const QV_STD::Placed at = placeOf(k, mdt, year, who, noted ? hint : 0);
+            if (!at.found()) return end(at);
+            n = at.place;
+        }
         if (lockRec(k, mdt, year, n) != 1) return end({Read::Held});
-        // Under the lock no move shifts the place any more; the header is read first, so
-        // that a move another copy left half done is finished before the place is read.
-        if (get(k, mdt, year, 0) != 1) {
+        // Nothing is read under the lock while a move of the book stands noted: the lock is
+        // let go for the header, under which the move is finished, and the place is
+        // looked for again.
+        if (!moving && k.st.fileNr != 0 && rt::fileExists(movePath(k.st.fileNr))) {
             unlockRec(k, mdt, year, n);
-            return end({refusal});
+            const Read r = finishNoted(k, mdt, year);
+            if (r != Read::Found) return end({r});
+            n = 0;
+            continue;
         }
-        if (n <= k.head.AnzDat) {
-            if (get(k, mdt, year, n) != 1) {
-                unlockRec(k, mdt, year, n);
-                return end({refusal});
-            }
-            if (sameAs(k, k.rec, who)) return end(at);
-        }
-        // Moved between the search and the lock: looked for again from where it was.
+        // Under the lock no move shifts the place any more: the receipt is found there,
+        // and nowhere else.
+        const QV_STD::Placed at = placeOf(k, mdt, year, who, noted ? hint : 0);
+        if (at.found() && at.place == n) return end(at);
         unlockRec(k, mdt, year, n);
-        hint = n;
+        if (!at.found()) return end(at);
+        // Moved between the search and the lock: locked where it stands now.
+        n = at.place;
     }
 }
 
@@ -1689,9 +1913,27 @@ QV_STD::Placed RbFindKept(int mdt, int year, const RbRecord& who, int hint) { re
 
 QV_STD::Placed RbLockKept(int mdt, int year, const RbRecord& who, int hint) { return lockKept(kRb, mdt, year, who, hint); }
 
+QV_STD::Placed RbLockNoted(int mdt, int year, const RbRecord& who, int place)
+{
+    return lockKept(kRb, mdt, year, who, place, true);
+}
+
 QV_STD::Placed ZbFindKept(int mdt, int year, const ZbRecord& who, int hint) { return findKept(kZb, mdt, year, who, hint); }
 
 QV_STD::Placed ZbLockKept(int mdt, int year, const ZbRecord& who, int hint) { return lockKept(kZb, mdt, year, who, hint); }
+
+RbRecord RbWho(const rt::Fixed<10>& nr, const rt::PackedDate& date, int person, double gross)
+{
+    RbRecord who;
+    who.BelNr = nr;
+    who.BelDatum = date;
+    who.AdrIdx = qint16(person);
+    who.Netto = std::isnan(gross) ? 0.0 : gross;
+    who.Brutto = gross;
+    return who;
+}
+
+RbRecord RbWhoPaid(const ZbRecord& z) { return RbWho(z.BelNr, z.BelDatum, z.AdrIdx); }
 
 QString RbAmbiguousText(const RbRecord& who)
 {

@@ -66,11 +66,17 @@ public:
     {
         std::vector<int> held;
         if (BookHold::active() && HeldRecordsOf(kind, mdt, year, adr, held)) {
-            QByteArray one;
-            for (int n : held) {
-                if (!HeldBytes(kind, mdt, year, n, 1, one) || one.size() != Len) break;
-                numbers_.push_back(n);
-                bytes_ += one;
+            // Records that stand one after another are read together: a person who holds
+            // much of a book costs a few reads, not one a record.
+            QByteArray run;
+            for (std::size_t k = 0; k < held.size();) {
+                std::size_t e = k + 1;
+                while (e < held.size() && held[e] == held[e - 1] + 1) ++e;
+                const int count = int(e - k);
+                if (!HeldBytes(kind, mdt, year, held[k], count, run) || run.size() != qsizetype(count) * Len) break;
+                numbers_.insert(numbers_.end(), held.begin() + qsizetype(k), held.begin() + qsizetype(e));
+                bytes_ += run;
+                k = e;
             }
             return;
         }

@@ -10,6 +10,7 @@
 #include "Dialogs.h"
 #include "QV_STD.h"
 #include "RBX_F.h"
+#include "RBX_F_who.h"
 #include "RBX_F_bookmark.h"
 
 #include <cmath>
@@ -25,6 +26,7 @@ QString addressGroup() { return ADR_F::AdrHead.Grp.trimmed(); }
 
 const QString StornoPrefix = QStringLiteral("*Storno:");
 const QString DeleteTitle = QStringLiteral("Löschung Beleg");
+const QString PaidText = QStringLiteral("Für den Beleg wurden bereits Zahlungen gebucht!\r\nStornieren Sie zunächst die Zahlungen.");
 
 QString cut(const QString& s, int len) { return s.left(len); }
 
@@ -34,13 +36,16 @@ bool isPaid(const RbRecord& r) { return std::fabs(r.Brutto - r.Bezahlt - r.Skont
 class Locks {
 public:
     Locks(int mdt, int year) : mdt_(mdt), year_(year) {}
-    ~Locks()
+    ~Locks() { release(); }
+    bool rb(int n) { return take(true, n); }
+    bool zb(int n) { return take(false, n); }
+    // Gives every lock back now (before a box, which no lock waits on).
+    void release()
     {
         for (auto it = held_.rbegin(); it != held_.rend(); ++it)
             (it->first ? RbFile : ZbFile)("unlock", mdt_, year_, it->second);
+        held_.clear();
     }
-    bool rb(int n) { return take(true, n); }
-    bool zb(int n) { return take(false, n); }
 
 private:
     bool take(bool rb, int n)
@@ -85,6 +90,7 @@ int RbStorno(int mdt, int n, BookingMark* mark)
     // number and date, at its place first), and the mark names where it is removed.
     const QV_STD::Placed found = RbLockKept(mdt, y, kept, n);
     const int at = found.found() ? found.place : 0;
+    const RbRecord stands = Rb;   // the receipt as it stands under its lock, when found
     Rb = kept;
     if (found.ambiguous) RbTellAmbiguous(kept, DeleteTitle);
     // A damaged book was told by its check, a cancelled wait by the user's own answer.
@@ -96,6 +102,18 @@ int RbStorno(int mdt, int n, BookingMark* mark)
         RbFile("ct", mdt, y, 0);
         rt::MsgBox("Der Beleg Nr. " + QV_STD::RTrim(kept.BelNr.str()) + QStringLiteral(" steht nicht mehr im Belegbuch. Es wurde nichts gelöscht."),
                    rt::OkOnly | rt::Exclamation, DeleteTitle);
+        return 0;
+    }
+    // Payments are looked for here, under the locks of the removal and after the repairs
+    // the caller ran first: a payment another copy left half booked is finished by those
+    // repairs, and no payment reaches the receipt while these locks hold. A receipt with a
+    // payment stays, and so do its payments.
+    if (AmtRound(stands.Bezahlt) != 0 || ZbFindForBeleg(mdt, y, at) > 0) {
+        Rb = kept;
+        RbFile("unlock", mdt, y, at);
+        RbFile("ct", mdt, y, 0);
+        locks.release();
+        rt::MsgBox(PaidText, rt::OkOnly | rt::Exclamation, DeleteTitle);
         return 0;
     }
     if (at != n) {
@@ -137,8 +155,10 @@ int RbStorno(int mdt, int n, BookingMark* mark)
     // Receipts of simple bookkeeping went to the person account unposted; that movement
     // goes with them. An unposted receipt of a posting client company (its posting
     // failed) never reached the person account.
-    if (kept.AdrIdx >= 1 && RbSimpleBooks(g) && QV_STD::BitTest(kept.Status, RbPosted) == 0)
-        PersonMove(mark, nullptr, SrStepSimple, g, kept.AdrIdx, kept.BelDatum, QString(), -kept.Brutto, -kept.Netto);
+    // Not written: the mark stays (left) for the next booking, which finishes the removal.
+    if (kept.AdrIdx >= 1 && RbSimpleBooks(g) && QV_STD::BitTest(kept.Status, RbPosted) == 0
+        && !PersonMove(mark, nullptr, SrStepSimple, g, kept.AdrIdx, kept.BelDatum, QString(), -kept.Brutto, -kept.Netto))
+        return 1;
     finished(SrStepSimple);
     return 1;
 }
@@ -158,25 +178,47 @@ int ZbStorno(int mdt, int n, BookingMark* mark)
     Locks locks(mdt, y);
     if (!locks.zb(0) || !locks.rb(0)) return 0;
 
-    RbFile("ot", mdt, y, 0);
-    ZbFile("ot", mdt, y, 0);
+    // Nothing is written unless both books read whole: over a book that does not (told
+    // with its path by its check) the payment keeps its record, its journal entry and its
+    // person-account movement, and the user learns that it stays.
+    const bool rbOpen = RbFile("ot", mdt, y, 0) == 1;
+    const bool zbOpen = rbOpen && ZbFile("ot", mdt, y, 0) == 1;
+    int idx = 0;   // the receipt's place, locked by the search
     auto finish = [&](int result) {
-        ZbFile("ct", mdt, y, 0);
-        RbFile("ct", mdt, y, 0);
+        RbHead.Gruppe = g;
+        ZbHead.Gruppe = g;
+        if (idx > 0) RbFile("unlock", mdt, y, idx);
+        if (zbOpen) ZbFile("ct", mdt, y, 0);
+        if (rbOpen) RbFile("ct", mdt, y, 0);
         if (result == 0) Zb = pay;
         RbHead.AktPos = aktPos;
         return result;
     };
+    auto unread = [&](const QString& book) {
+        rt::MsgBox("Die Zahlung zum Beleg Nr. " + QV_STD::RTrim(pay.BelNr.str())
+                       + QStringLiteral(" wurde nicht gelöscht: das %1 ließ sich nicht lesen. Die Zahlung und ihre Buchung "
+                                        "bleiben unverändert.")
+                             .arg(book),
+                   rt::OkOnly | rt::Exclamation, DeleteTitle);
+        return finish(0);
+    };
+    const QString rbName = QStringLiteral("Belegbuch"), zbName = QStringLiteral("Zahlungsbuch");
+    if (!zbOpen) return unread(rbOpen ? zbName : rbName);
 
     // The place was found before the lock: under it the payment is looked for again (at
     // its place first; another copy may have removed one before it), and the mark names
     // where it is cancelled.
-    ZbFile("get", mdt, y, 0);
+    if (ZbFile("get", mdt, y, 0) != 1) return unread(zbName);
     const int payments = ZbHead.AnzDat;
-    auto isPay = [&](int i) { return ZbFile("get", mdt, y, i) == 1 && ZbSamePayment(Zb, pay); };
+    bool cut = false;
+    auto isPay = [&](int i) {
+        if (ZbFile("get", mdt, y, i) != 1) cut = true;
+        return !cut && ZbSamePayment(Zb, pay);
+    };
     int at = n >= 1 && n <= payments && isPay(n) ? n : 0;
-    for (int i = payments; i >= 1 && at == 0; --i)
+    for (int i = payments; i >= 1 && at == 0 && !cut; --i)
         if (isPay(i)) at = i;
+    if (cut) return unread(zbName);
     if (at == 0) {
         rt::MsgBox("Die Zahlung zum Beleg Nr. " + QV_STD::RTrim(pay.BelNr.str())
                        + QStringLiteral(" steht nicht mehr im Zahlungsbuch. Es wurde nichts gelöscht."),
@@ -191,22 +233,25 @@ int ZbStorno(int mdt, int n, BookingMark* mark)
     const ZbRecord stored = Zb;
     Zb = pay;
 
-    // The receipt: at its link, else by number and date.
-    RbFile("get", mdt, y, 0);
-    const int count = RbHead.AnzDat;
-    auto matches = [&pay] { return Rb.BelDatum == pay.BelDatum && Rb.BelNr == pay.BelNr; };
-    int idx = 0;
-    if (stored.BelIdx > 0 && stored.BelIdx <= count) {
-        RbFile("get", mdt, y, stored.BelIdx);
-        if (matches()) idx = stored.BelIdx;
-    }
-    if (idx == 0 && stored.BelIdx > 0) {
-        for (int i = 1; i <= count && idx == 0; ++i) {
-            RbFile("get", mdt, y, i);
-            if (matches()) idx = i;
+    // The receipt it is linked to, found by who the payment names (number, date, person)
+    // under its lock; one that left a book read whole leaves the payment to go alone.
+    RbRecord receipt;
+    if (stored.BelIdx > 0) {
+        const RbRecord who = RbWhoPaid(stored);
+        RbHead.Gruppe = g;
+        const QV_STD::Placed found = RbLockKept(mdt, y, who, stored.BelIdx);
+        if (found.found()) {
+            idx = found.place;
+            receipt = Rb;
+        } else if (found.ambiguous) {
+            RbTellAmbiguous(who, DeleteTitle);
+            return finish(0);
+        } else if (found.read == QV_STD::Read::Damaged) {
+            return unread(rbName);
+        } else if (!found.notThere()) {
+            return finish(0);   // a wait given up: nothing written
         }
     }
-    if (idx > 0 && !locks.rb(idx)) return finish(0);
 
     // Every lock is held. The payment is marked first: a run broken off after this shows
     // as a payment with the "*Storno:" text still in the book, and its receipt's paid
@@ -214,15 +259,15 @@ int ZbStorno(int mdt, int n, BookingMark* mark)
     Zb = ZbStornoMarked(stored);
     const ZbRecord marked = Zb;
     if (mark != nullptr && idx > 0) {
-        RbFile("get", mdt, y, idx);
         mark->value(1, idx);
-        mark->value(2, qRound64(Rb.Bezahlt * 100));
+        mark->value(2, qRound64(receipt.Bezahlt * 100));
     }
-    ZbFile("put", mdt, y, n);
+    ZbHead.Gruppe = g;
+    if (ZbFile("put", mdt, y, n) != 1) return unread(zbName);
     finished(SzStepMarked);
 
     if (idx > 0) {
-        RbFile("get", mdt, y, idx);
+        Rb = receipt;
         const bool wasPaid = isPaid(Rb);
         Rb.Bezahlt = Rb.Bezahlt - pay.Betrag;
         if (isPaid(Rb))
@@ -231,7 +276,17 @@ int ZbStorno(int mdt, int n, BookingMark* mark)
             QV_STD::BitClear(Rb.Status, RbPaid);
         // The header counts what a recount finds: open items by their open amount.
         const int dn = (wasPaid ? 0 : -1) + (isPaid(Rb) ? 0 : 1);
-        RbFile("put", mdt, y, idx);
+        RbHead.Gruppe = g;
+        if (RbFile("put", mdt, y, idx) != 1) {
+            // The payment stands marked: its mark stays, and the next booking of the book
+            // finishes the removal from it.
+            if (mark != nullptr) mark->keep();
+            rt::MsgBox("Die Löschung der Zahlung zum Beleg Nr. " + QV_STD::RTrim(pay.BelNr.str())
+                           + QStringLiteral(" konnte nicht abgeschlossen werden: der Beleg ließ sich nicht schreiben. Die "
+                                            "Löschung bleibt vermerkt und wird bei der nächsten Buchung fortgesetzt."),
+                       rt::OkOnly | rt::Exclamation, DeleteTitle);
+            return finish(0);
+        }
         if (mark != nullptr && OnBookingWritten) OnBookingWritten(SzStepReceipt);
         finished(SzStepReceipt);
         // The header's lock is held since the start (locks.rb(0) above): no other copy can
@@ -241,6 +296,7 @@ int ZbStorno(int mdt, int n, BookingMark* mark)
     }
 
     Zb = marked;
+    ZbHead.Gruppe = g;
     const int done = ZbFile("deldat", mdt, y, n);
     Zb = marked;
     if (done == 1) finished(SzStepRemoved);
@@ -315,8 +371,7 @@ int RbCanDelete(int mdt, int year, int n)
     const bool paid = AmtRound(rb.Bezahlt) != 0 || ZbFindForBeleg(mdt, year, n) > 0;
     Rb = rb;
     if (paid) {
-        rt::MsgBox("Für den Beleg wurden bereits Zahlungen gebucht!\r\nStornieren Sie zunächst die Zahlungen.",
-                   rt::OkOnly | rt::Exclamation, DeleteTitle);
+        rt::MsgBox(PaidText, rt::OkOnly | rt::Exclamation, DeleteTitle);
         return 0;
     }
     return 1;

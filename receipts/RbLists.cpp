@@ -10,6 +10,7 @@
 #include "QV_FIL.h"
 #include "QV_STD.h"
 #include "RBX_F_bookmark.h"
+#include "RBX_F_who.h"
 #include "RBX_U.h"
 
 #include <array>
@@ -387,7 +388,9 @@ int RbCancelMarked(int mdt, int n, bool entryKnown, const std::function<int()>& 
         mark.finished(n, SrStepJournal);
         if (deleted > 0 && rb.AdrIdx > 0) {
             const int s = correctionSign();
-            PersonMove(&mark, nullptr, SrStepClearing, g, rb.AdrIdx, rb.BelDatum, QString(), s * rb.Brutto, s * rb.Netto);
+            // Not written: the mark stays for the next booking (told).
+            if (!PersonMove(&mark, nullptr, SrStepClearing, g, rb.AdrIdx, rb.BelDatum, QString(), s * rb.Brutto, s * rb.Netto))
+                return done;
         }
         mark.finished(n, SrStepClearing);
     }
@@ -450,8 +453,10 @@ int ZbCancelMarked(int mdt, int n, int entry, const std::function<int()>& journa
         const bool deleted = result > 0;
         mark.value(3, deleted ? 1 : 0);
         mark.finished(n, SzStepJournal);
-        if (deleted && zb.AdrIdx > 0)
-            PersonMove(&mark, nullptr, SzStepClearing, g, zb.AdrIdx, zb.ZahlDatum, QString(), -correctionSign() * zb.Betrag, 0);
+        // Not written: the mark stays for the next booking (told).
+        if (deleted && zb.AdrIdx > 0
+            && !PersonMove(&mark, nullptr, SzStepClearing, g, zb.AdrIdx, zb.ZahlDatum, QString(), -correctionSign() * zb.Betrag, 0))
+            return done;
         mark.finished(n, SzStepClearing);
     }
     return done;
@@ -563,8 +568,9 @@ int repairReceiptCancel(const BookingMarkData& m, BookingMark* progress)
         progress->step(n, SrStepRelinked);
     }
     if (m.step < SrStepSimple) {
-        if (rb.AdrIdx >= 1 && RbSimpleBooks(m.group) && QV_STD::BitTest(rb.Status, RbPosted) == 0)
-            PersonMove(progress, &m, SrStepSimple, m.group, rb.AdrIdx, rb.BelDatum, QString(), -rb.Brutto, -rb.Netto);
+        if (rb.AdrIdx >= 1 && RbSimpleBooks(m.group) && QV_STD::BitTest(rb.Status, RbPosted) == 0
+            && !PersonMove(progress, &m, SrStepSimple, m.group, rb.AdrIdx, rb.BelDatum, QString(), -rb.Brutto, -rb.Netto))
+            return -1;
         progress->step(n, SrStepSimple);
     }
     if ((QV_STD::BitTest(rb.Status, RbPosted) != 0 || m.value(0) > 0) && m.step < SrStepClearing) {
@@ -584,7 +590,8 @@ int repairReceiptCancel(const BookingMarkData& m, BookingMark* progress)
         }
         if (deleted && rb.AdrIdx > 0) {
             const int s = correctionSign();
-            PersonMove(progress, &m, SrStepClearing, m.group, rb.AdrIdx, rb.BelDatum, QString(), s * rb.Brutto, s * rb.Netto);
+            if (!PersonMove(progress, &m, SrStepClearing, m.group, rb.AdrIdx, rb.BelDatum, QString(), s * rb.Brutto, s * rb.Netto))
+                return -1;
         }
         progress->step(n, SrStepClearing);
     }
@@ -632,9 +639,7 @@ int repairPaymentCancel(const BookingMarkData& m, BookingMark* progress)
     if (idx > 0 && m.step < SzStepHeader) {
         // The payment's receipt, found by its number and date under its lock: another
         // copy may have moved it since the mark noted its place.
-        RbRecord who;
-        who.BelNr = pay.BelNr;
-        who.BelDatum = pay.BelDatum;
+        const RbRecord who = RbWhoPaid(pay);
         const QV_STD::Placed found = RbLockKept(mdt, year, who, idx);
         if (!found.found() && !found.notThere()) {
             if (found.ambiguous)
@@ -695,8 +700,9 @@ int repairPaymentCancel(const BookingMarkData& m, BookingMark* progress)
             progress->value(3, deleted ? 1 : 0);
             progress->step(n, SzStepJournal);
         }
-        if (deleted && pay.AdrIdx > 0)
-            PersonMove(progress, &m, SzStepClearing, m.group, pay.AdrIdx, pay.ZahlDatum, QString(), -correctionSign() * pay.Betrag, 0);
+        if (deleted && pay.AdrIdx > 0
+            && !PersonMove(progress, &m, SzStepClearing, m.group, pay.AdrIdx, pay.ZahlDatum, QString(), -correctionSign() * pay.Betrag, 0))
+            return -1;
         progress->step(n, SzStepClearing);
     }
     RepairTell(what + QStringLiteral(" wurde abgeschlossen."));

@@ -24,14 +24,21 @@ namespace QV_FIL {
 //   5. a range of the book's records, for a move that shifts them (a removal, a
 //      reorganisation, a close-up);
 //   6. one record of the book (the receipt being booked, paid or changed);
-//   7. innermost: the lengthening of an address book's side file (a clearing account's
+//   7. one address of an address book (its record lock in the book's "STM.FLR"), held
+//      only for the writes of that address: a person account's movement, which a
+//      booking makes while it holds its book's header or its receipt, and the store of
+//      an address edited in a window, which reads the address again under the lock;
+//   8. innermost: the lengthening of an address book's side file (a clearing account's
 //      year file, the last receipts, ...), held only for the writes that lengthen it.
 // A path that finds it needs a lock higher in the list while it holds a lower one lets
 // the lower go, takes both in order and finds its records again by who they are (a
 // receipt by number and date, an entry by its identity). So a receipt that is posted
 // takes its year's posting mark before its book's header and its own record, and the
 // journal window takes the mark before the cancellation behind an entry takes its
-// book's range. No lock is held while a user types or reads a question.
+// book's range; a payment takes its year's chart before its books' locks and keeps it
+// to the end of its journal entry. No lock is held while a user types or reads a
+// question: a window that pays a receipt or edits an address takes no address lock for
+// it.
 
 // ---- Paths, lock files and record locks ----------------------------------------------
 

@@ -57,7 +57,9 @@ QString FamilyName() { return FamilyNameSet.isEmpty() ? FamilyNameOf(ProductCode
 QString EditionName() { return EditionNameOf(ProductCode); }
 bool HvVariant(int familyDigit, int editionNo) { return familyDigit == 1 || (familyDigit == 5 && editionNo == 60); }
 bool HvVariant() { return HvVariant(FamilyDigit(), EditionNo()); }
-QString ProductName() { return QStringLiteral("ZEPHANY SW LEDRA"); }
+// "ZEPHANY SW LEDRA" for edition 91, "ZEPHANY SW KANTAR" for edition 60: the title of
+// the boxes that name the program.
+QString ProductName() { return QStringLiteral("ZEPHANY SW ") + EditionName(); }
 
 QString FamilyNameOf(const QString& code)
 {

@@ -25,6 +25,8 @@
 #include <QCryptographicHash>
 #include <QDate>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLocale>
@@ -33,6 +35,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QTime>
 
 namespace {
@@ -209,7 +212,9 @@ bool QVZep::Load()
     repaint();
     letEventsRun();
     // The stored size is the outer one; placed before the window had its frame, the
-    // window came out larger by it. Placed again now that the frame is known.
+    // window came out larger by it, by as much at each start. Placed again once the frame
+    // is known: a window manager gives it a moment after the window is mapped.
+    frameAwait();
     if (frameGeometry().size() != size()) WinFormStateGet();
 
     // 9. One copy per machine.
@@ -483,6 +488,19 @@ void QVZep::FormArrange()
     int helpH = picInfoHelp->height() - px(240);
     if (!fraMdtNr->isHidden()) helpH -= fraMdtNr->height();
     txtInfoHelp->setGeometry(px(60), px(60), picInfoHelp->width() - px(120), std::max(0, helpH));
+}
+
+void QVZep::frameAwait()
+{
+    // Only an X server has window managers that frame windows after they appear.
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) return;
+    QElapsedTimer waited;
+    waited.start();
+    while (frameGeometry() == geometry() && waited.elapsed() < 1000) {
+        QEventLoop pause;
+        QTimer::singleShot(20, &pause, &QEventLoop::quit);
+        pause.exec();
+    }
 }
 
 void QVZep::WinFormStateGet()

@@ -41,6 +41,8 @@ public:
     QString SubReturnName;           // code to start again at the next activation
     int MainXStart(const QString& RunFile);   // 99 started, 2 not
     void WinFormStateGet();
+    // Lets events run until the window manager has framed the window (a second at most).
+    void frameAwait();
     void WinFormStateSet();
     void WinFormStatus(const QString& text);
 

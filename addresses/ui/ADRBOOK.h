@@ -22,6 +22,7 @@
 // (Target::IMPORT, parameter AdrBookTyp, modal) and the person account (Target::ADRKTO,
 // parameter the group code, a TAB and the address code, SubCall 1, modal); the pick list
 // through ADR_U::AdrLstShow.
+#include "ADR_F.h"
 #include "Form.h"
 
 #include <QString>
@@ -186,8 +187,19 @@ public:
     // True while this window holds the record lock of the current address.
     bool LockHeld = false;
     // The shown address's clearing record read (or the file holds none for it yet): only
-    // then is it written back; a damaged or held file keeps what it holds.
+    // then is its balance shown or its carried-over balance moved.
     bool VrrReadable = true;
+    // The address as the form last showed it (AdrShow) or stored it, and the store of what
+    // the user typed over it (after DataVals): under the address's lock, over the address
+    // as stored then, only the fields the user changed.
+    struct Entry {
+        ADR_F::AdrRecord adr;
+        ADR_F::AdrValRecord val;
+        ADR_F::VrrRecord vrr;
+        ADR_F::AdrAgexRecord agex;
+    };
+    Entry EntryShown;
+    void DataStore();
 
     // ---- turnover grid and information text ------------------------------------------------
     void ListDef();

@@ -5,6 +5,7 @@
 #include "ADR_F.h"
 #include "Dialogs.h"
 #include "Busy.h"
+#include "DamageWatch.h"
 #include "Globals.h"
 #include "QV_STD.h"
 #include "QV_STD_widgets.h"
@@ -24,11 +25,59 @@
 #include <QTabWidget>
 #include <QTextCursor>
 
+#include <utility>
+#include <vector>
+
 using namespace ADR_F;
 
 namespace {
 
 bool isAgexField(int i) { return i >= 29 && i <= 50; }
+
+// The byte ranges of a record's fields (an array counts as one field).
+struct FieldRanges {
+    std::vector<std::pair<int, int>> r;
+    int pos = 0;
+    template <class T>
+    void operator()(const char*, const T&)
+    {
+        r.emplace_back(pos, rt::FieldSize<T>::value);
+        pos += rt::FieldSize<T>::value;
+    }
+};
+
+// The record as stored holds it now, with each field the user changed from the record as
+// shown when the entry began: what another copy wrote meanwhile into the other fields
+// (a person account's last movement and turnover) stays.
+template <class R>
+R typedOver(const R& shown, const R& typed, const R& stored)
+{
+    FieldRanges f;
+    rtVisit(R{}, f);
+    const QByteArray s = rt::encodeRecord(shown), t = rt::encodeRecord(typed);
+    QByteArray out = rt::encodeRecord(stored);
+    for (const auto& [pos, len] : f.r)
+        if (t.mid(pos, len) != s.mid(pos, len)) out.replace(pos, len, t.mid(pos, len));
+    return rt::decodeRecord<R>(out);
+}
+
+// The figures a save adds to the clearing account: what the user's entry changed (the
+// typed balance moves the carry-forward), over the figures as stored now, so another
+// copy's movement meanwhile is kept.
+VrrRecord changeOver(const VrrRecord& shown, const VrrRecord& typed, const VrrRecord& stored)
+{
+    VrrRecord out = stored;
+    for (int i = 0; i <= 12; ++i) out[i] = QV_STD::Round2(stored[i] + typed[i] - shown[i]);
+    return out;
+}
+
+// The address a save writes is the one the entry began with: its number may have been
+// freed and given to another address meanwhile, which has a code and a date since of its
+// own (a name another copy changed is still the same address).
+bool sameAddress(const AdrRecord& a, const AdrValRecord& av, const AdrRecord& b, const AdrValRecord& bv)
+{
+    return a.Code == b.Code && av.Seit == bv.Seit;
+}
 
 // Runs fn for every member of a control array (onEach would keep fn for members
 // loaded later, which these passing loops must not).
@@ -137,13 +186,8 @@ void ADRBOOK::DataEdit(const QString& action)
             each(cmdKeys, [](QPushButton* b, int) { b->setEnabled(false); });
             stbStatus->setPanelText(1, QStringLiteral("Datenzugriff.. bitte warten!"));
             stbStatus->repaint();
-            if (AdrFile("lock", AdrHead.AktRec) != 1) {
-                each(cmdKeys, [](QPushButton* b, int) { b->setEnabled(true); });
-                ListFocus();
-                starting_ = false;
-                return;
-            }
-            LockHeld = true;
+            // No lock is held while the user types: the save takes the address's lock for
+            // its writes and finds the address again then (DataStore).
             each(cmdKeys, [](QPushButton* b, int) { b->setEnabled(true); });
             AdrShow();
             setTabStops(true);
@@ -157,9 +201,14 @@ void ADRBOOK::DataEdit(const QString& action)
     }
     if (action == "exit") {
         EditState = 0;
-        if (AdrHead.Changed != 0) DataSave();
-        AdrFile("unlock", AdrHead.AktRec);
-        LockHeld = false;
+        if (AdrHead.Changed != 0) {
+            DataSave();
+            // Not stored (told): what was typed stays in the entry.
+            if (AdrHead.Changed != 0) {
+                EditState = 1;
+                return;
+            }
+        }
         AdrShow();
         setTabStops(false);
         lblFeld[8]->setToolTip(QString());
@@ -168,6 +217,58 @@ void ADRBOOK::DataEdit(const QString& action)
         setDefaultButton(cmdKeys[1]);
         ListFocus();
     }
+}
+
+void ADRBOOK::DataStore()
+{
+    const int rec = AdrHead.AktRec;
+    const Entry typed{Adr, AdrVal, Vrr, AdrAgex};
+    const bool agex = AgexInUse();
+    auto notStored = [&](const QString& why) {
+        rt::MsgBox(QStringLiteral("Die Eingaben zur Adresse \"%1\" wurden nicht gespeichert: ").arg(QV_STD::RTrim(typed.adr.Code.str()))
+                       + why,
+                   rt::OkOnly | rt::Exclamation, QStringLiteral("Datenzugriff.."));
+    };
+    // Another copy holds the address only for the moment of a write.
+    if (AdrFile("lock", rec) != 1) {
+        notStored(QStringLiteral("der Datensatz ist gesperrt."));
+        return;
+    }
+    // The address as it stands now, read under its lock just before the write.
+    if (AdrFile("get", rec) != 1) {
+        AdrFile("unlock", rec);
+        notStored(QStringLiteral("die Adressdatei ließ sich nicht lesen."));
+        return;
+    }
+    // A clearing record that does not read (damaged, told; or held) is not written: a
+    // balance typed over it is not stored at all, the other fields are.
+    const QV_STD::DamageWatch damaged;
+    const QV_STD::Read vrrRead = VrrRead(VrrYear, rec);
+    const bool vrrWhole = vrrRead != QV_STD::Read::Damaged && vrrRead != QV_STD::Read::Held;
+    if (agex) AgexFile("get", rec);
+    const Entry stored{Adr, AdrVal, Vrr, AdrAgex};
+    if (!sameAddress(EntryShown.adr, EntryShown.val, stored.adr, stored.val)) {
+        AdrFile("unlock", rec);
+        notStored(QStringLiteral("sie wurde inzwischen an einem anderen Arbeitsplatz geändert oder gelöscht."));
+        return;
+    }
+    if (!vrrWhole && rt::encodeRecord(typed.vrr) != rt::encodeRecord(EntryShown.vrr)) {
+        AdrFile("unlock", rec);
+        notStored(damaged.path().isEmpty() ? QStringLiteral("die Personenkonten sind in Bearbeitung.")
+                                           : QStringLiteral("die Datei ") + damaged.path() + QStringLiteral(" ist beschädigt."));
+        return;
+    }
+    Adr = typedOver(EntryShown.adr, typed.adr, stored.adr);
+    AdrVal = typedOver(EntryShown.val, typed.val, stored.val);
+    Vrr = changeOver(EntryShown.vrr, typed.vrr, stored.vrr);
+    if (agex) AdrAgex = typedOver(EntryShown.agex, typed.agex, stored.agex);
+    AdrFile("put", rec);
+    if (vrrWhole) VrrFile("put", VrrYear, rec);
+    if (agex) AgexFile("put", rec);
+    AdrFile("unlock", rec);
+    InfoSave(rec);
+    AdrHead.Changed = 0;
+    EntryShown = {Adr, AdrVal, Vrr, AdrAgex};
 }
 
 // ---- field events ------------------------------------------------------------------------------

@@ -310,6 +310,8 @@ void ADRBOOK::AdrShow()
     if (FirstUnsorted > 0) p2 += QStringLiteral(" Neu:%1").arg(AdrHead.anzd - FirstUnsorted + 1);
     stbStatus->setPanelText(2, p2);
     DataShow();
+    // What a store of the form's entry compares the typed values with (DataStore).
+    EntryShown = {Adr, AdrVal, Vrr, AdrAgex};
 }
 
 void ADRBOOK::DataShow()
@@ -485,12 +487,7 @@ void ADRBOOK::DataVals()
 void ADRBOOK::DataSave()
 {
     DataVals();
-    const int rec = AdrHead.AktRec;
-    AdrFile("put", rec);
-    if (VrrReadable) VrrFile("put", VrrYear, rec);
-    if (AgexInUse()) AgexFile("put", rec);
-    InfoSave(rec);
-    AdrHead.Changed = 0;
+    DataStore();
 }
 
 int ADRBOOK::EditTyp(int index)

@@ -20,6 +20,7 @@
 #include "Form.h"
 #include "Windows.h"
 
+#include <QPointer>
 #include <QString>
 
 #include <array>
@@ -136,6 +137,17 @@ public:
     void MonthChoose(const QString& step);
     void JrnShow();
     void BalLoad();
+    // The month and its balances as the files hold them now, after other copies posted
+    // into the month or the year (the debit and clearing runs, receipts and payments
+    // booked elsewhere): the list and its entry numbers, the balances brought into the
+    // month, the month's movement and the chart's booking counts, with the window's own
+    // change not yet saved on top. Reads only and takes no lock. It runs in the list
+    // alone: asked for while a command of the window runs, in the entry or under a
+    // modal window, it runs when the window is back in its list.
+    void MonthRead();
+    // The balances alone, read again as MonthRead reads them (for the balances table,
+    // which the journal's command shows); true when the files had changed.
+    bool BalRead();
     void JrnSave();
     void JrnClose();
     bool JrnReorg();
@@ -292,6 +304,30 @@ private:
     bool MonthMark();
     void ownPlaceDrop(const QByteArray& now);
     void MonthMarkEnd();
+    void monthRead();
+    // Entries of the months before the open one, as their journals hold them.
+    int entriesBefore();
+    // A command of the window runs (its depth), and a read of the month waits for its end.
+    int busy_ = 0;
+    bool readWaits_ = false;
+    // Held while a command runs (a button, a menu item, a key): at its end a read of the
+    // month asked for meanwhile runs.
+    class Command {
+    public:
+        explicit Command(FBJOURNL* w) : w_(w) { ++w->busy_; }
+        ~Command()
+        {
+            if (w_) w_->commandEnd();
+        }
+        Command(const Command&) = delete;
+        Command& operator=(const Command&) = delete;
+
+    private:
+        QPointer<FBJOURNL> w_;
+    };
+    void commandEnd();
+    // The balance file and the chart as the balances were last read from them.
+    QByteArray sldSeen_, kplSeen_;
     // The entry fields back to the list's; entryLeft leaves an entry whose month was
     // shown again, nothing written.
     void entryControlsBack();

@@ -1,6 +1,7 @@
 // The month's balances and booking counts in memory, and the person accounts behind the
 // clearing and bank accounts of a changed entry.
 #include "FBJOURNL.h"
+#include "FIBU_F_check.h"
 #include "FIBU_F_move.h"
 #include "FIBU_F_rebuild.h"
 
@@ -9,8 +10,11 @@
 #include "Dialogs.h"
 #include "FIBU_U.h"
 #include "MDT_F.h"
+#include "QV_FIL.h"
 #include "QV_STD.h"
+#include "QV_STD_widgets.h"
 
+#include <QApplication>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -132,6 +136,106 @@ void FBJOURNL::BalKeep()
     savedMon_ = SldMon;
     savedCounts_.clear();
     for (int i = 1; i <= KplHead.Anz && i < int(KplLst.size()); ++i) savedCounts_[KplLst[i].Index] = KplLst[i].AnzBu;
+    // What the files held before this load or save no longer tells whether they changed.
+    sldSeen_.clear();
+    kplSeen_.clear();
+}
+
+bool FBJOURNL::BalRead()
+{
+    const int mdt = MDT_F::MdtNr;
+    const QString dir = QV_FIL::FibuYearDir(mdt, FIBU_U::FbJahr);
+    const QByteArray sld = check::fileBytes(dir + SldFileName(mdt, FIBU_U::FbJahr));
+    const QByteArray kpl = check::fileBytes(dir + KplFileName(mdt, FIBU_U::FbJahr));
+    if (!sldSeen_.isEmpty() && sld == sldSeen_ && kpl == kplSeen_) return false;
+    sldSeen_ = sld;
+    kplSeen_ = kpl;
+    // Each figure is the file's with the window's own change since its last save on top
+    // (savedMon_, savedCounts_ note what the files held then); the files' figures become
+    // those the next save adds its change to.
+    const std::map<int, int> stored = chartCounts();
+    for (int i = 1; i <= KplHead.Anz && i < int(KplLst.size()); ++i) {
+        KplRecord& a = KplLst[i];
+        const auto was = savedCounts_.find(a.Index);
+        const auto now = stored.find(a.Index);
+        if (was == savedCounts_.end() || now == stored.end() || now->second == was->second) continue;
+        a.AnzBu = qint16(now->second + (a.AnzBu - was->second));
+        was->second = now->second;
+    }
+    if (SldFile("open", mdt, FIBU_U::FbJahr, FIBU_U::FbMonat, 0) != 0 && !SldDamaged()) {
+        for (int i = 1; i <= KplHead.Anz && i < int(KplLst.size()); ++i) {
+            const int k = KplLst[i].Index;
+            if (k < 1 || k > KplMax) continue;
+            double vor = 0;
+            for (int p = 0; p < FIBU_U::FbMonat; ++p) {
+                SldFile("get", mdt, FIBU_U::FbJahr, p, k);
+                vor += SldWert;
+            }
+            SldVor[k] = vor;
+            SldFile("get", mdt, FIBU_U::FbJahr, FIBU_U::FbMonat, k);
+            // Kept exactly as the window has it where nobody else moved the balance.
+            if (SldWert == savedMon_[k]) continue;
+            SldMon[k] = SldWert + (SldMon[k] - savedMon_[k]);
+            savedMon_[k] = SldWert;
+        }
+    }
+    SldFile("close", mdt, FIBU_U::FbJahr, FIBU_U::FbMonat, 0);
+    return true;
+}
+
+void FBJOURNL::MonthRead()
+{
+    // A command's places (the entry current, the count) stay as the command found them
+    // until it ends; a modal window of the journal's own is part of its command.
+    if (busy_ > 0 || state_ != JState::List || QApplication::activeModalWidget()) {
+        readWaits_ = readWaits_ || state_ == JState::List || state_ == JState::Entry;
+        return;
+    }
+    monthRead();
+}
+
+void FBJOURNL::commandEnd()
+{
+    if (--busy_ > 0 || !readWaits_ || state_ != JState::List) return;
+    readWaits_ = false;
+    MonthRead();
+}
+
+void FBJOURNL::monthRead()
+{
+    readWaits_ = false;
+    if (state_ != JState::List || !lockHeld_ || monthMark_) return;
+    const int mdt = MDT_F::MdtNr;
+    const QByteArray now = JrnMonthState(mdt, FIBU_U::FbJahr, FIBU_U::FbMonat);
+    const QString dir = QV_FIL::FibuYearDir(mdt, FIBU_U::FbJahr);
+    const bool books = sldSeen_.isEmpty() || check::fileBytes(dir + SldFileName(mdt, FIBU_U::FbJahr)) != sldSeen_
+                       || check::fileBytes(dir + KplFileName(mdt, FIBU_U::FbJahr)) != kplSeen_;
+    if (now == shown_ && !books) return;
+    rt::HourGlass wait;
+    const int at = JrnHead.Akt, was = JrnHead.Anz;
+    // The months before are counted with the window's month shut: one month is open at a time.
+    JrnFile("close", mdt, FIBU_U::FbJahr, FIBU_U::FbMonat, 0);
+    if (books) {
+        BuNrOffset = entriesBefore();
+        BalRead();
+    }
+    shown_ = now;
+    JrnFile("init", mdt, FIBU_U::FbJahr, FIBU_U::FbMonat, 0);
+    if (JrnFile("open", mdt, FIBU_U::FbJahr, FIBU_U::FbMonat, 0) != 0)
+        JrnFile("get", mdt, FIBU_U::FbJahr, FIBU_U::FbMonat, 0);
+    // The entry current stays; a list shown at its end (or empty) follows the entries
+    // appended.
+    const int count = std::max(0, int(JrnHead.Anz));
+    const int cur = std::clamp(at >= was ? count : at, 1, std::max(1, count));
+    JrnHead.Akt = qint16(cur);
+    setListEnabled(false);
+    vscListe->setMaximum(std::max(1, count));
+    vscListe->setValue(cur);
+    if (cur > FirstVisible + rows_ - 2) FirstVisible = cur - rows_ + 2;
+    if (cur < FirstVisible) FirstVisible = cur;
+    FirstVisible = std::max(1, FirstVisible);
+    setListEnabled(true);
+    ListRefresh();
 }
 
 bool FBJOURNL::balUnsaved() const

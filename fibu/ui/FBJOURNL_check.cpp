@@ -102,7 +102,8 @@ int FBJOURNL::FieldCheck(const QString& name)
             key = FBKNN_F::KtoChoose(box->text());
         }
         (per ? e.Per : e.An) = qint16(key);
-        box->setText(designation(key));
+        // A chart closed without a choice leaves the field as the user left it.
+        if (key > 0) box->setText(designation(key));
         if (per && txtData[5]->text().trimmed().isEmpty()) {
             const int contra = KplAcct(key).GgKtoIdx;
             if (key > 0 && contra >= 1) txtData[5]->setText(designation(contra));

@@ -192,6 +192,7 @@ bool FBJOURNL::chartGate(int group, int item)
 
 void FBJOURNL::CmdExec(int group, int item)
 {
+    const Command running(this);
     if (!chartGate(group, item)) return;
     switch (group) {
     case 1: cmdJournal(item); return;
@@ -222,6 +223,8 @@ void FBJOURNL::cmdJournal(int item)
         return;
     case 2:
         if (target(Windows::Target::dlgFbSld)) {
+            // The table shows the balances as the files hold them now.
+            monthRead();
             handOver(Windows::Target::dlgFbSld);
             ListFocus();
         }
@@ -319,6 +322,8 @@ void FBJOURNL::cmdPrint(int item)
     Hand.PrnInfo = item == 0 ? QStringLiteral("Journal") : QStringLiteral("Kontensalden");
     RetKey.clear();
     handOver(Windows::Target::dlgDrCopy);
+    // Printed as the files hold the month now.
+    if (RetKey == ChrCr) monthRead();
     if (RetKey == ChrCr) Routines()[what](*this);
     ListFocus();
 }

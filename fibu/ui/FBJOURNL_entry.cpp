@@ -4,6 +4,7 @@
 // events of the entry fields.
 #include "FBJOURNL.h"
 #include "FIBU_F_move.h"
+#include "FIBU_F_place.h"
 
 #include "ADR_F.h"
 #include "ADR_U.h"
@@ -32,6 +33,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
+
+#include <algorithm>
 
 using namespace FIBU_F;
 using FIBU_U::FbJahr;
@@ -65,6 +68,61 @@ void refusedTell(bool lastSaved = false)
 void entryGet(int n)
 {
     JrnFile("get", MDT_F::MdtNr, FbJahr, FbMonat, n);
+}
+
+// The empty place of a new or inserted entry is noted, under the year's mark and before
+// it is written, for as long as the user fills it: a copy that ends meanwhile leaves the
+// note to the next mark's repair, which takes the place out.
+bool placeNote() { return PlaceNoteSet(MDT_F::MdtNr, FbJahr, FbMonat); }
+void placeLet() { PlaceNoteClear(MDT_F::MdtNr, FbJahr); }
+
+// What the user typed into an entry, kept when the month is shown again before it was
+// written, to be offered again.
+struct Typed {
+    JrnRecord entry;
+    QString texts[8];
+    int kst = 0;
+};
+
+Typed typedOf(FBJOURNL& w)
+{
+    Typed t;
+    t.entry = w.JrnEntry[2];
+    for (int i = 1; i <= 7; ++i) t.texts[i] = w.txtData[i]->text();
+    t.kst = w.cboKstStl->currentIndex();
+    return t;
+}
+
+bool sameEntry(const JrnRecord& a, const JrnRecord& b) { return rt::encodeRecord(a) == rt::encodeRecord(b); }
+
+// A new or inserted entry the user typed and that was not written because the month was
+// shown again: it is opened again in the month as it is now, filled as typed, to be
+// finished or cancelled. An inserted one goes behind the entry it followed (found by what
+// it is; another copy may have moved it), at its old number when that entry is gone; a
+// new one at the end.
+void offerAgain(FBJOURNL& w, const Typed& t, bool inserted, const JrnRecord& base, int at)
+{
+    if (inserted) {
+        const int count = JrnHead.Anz;
+        int place = std::clamp(at, 1, count + 1);
+        if (at > 1) {
+            const std::vector<JrnRecord> now = JrnEntries(count);
+            for (int i = 0; i < int(now.size()); ++i) {
+                if (!sameEntry(now[std::size_t(i)], base)) continue;
+                place = i + 2;
+                break;
+            }
+        }
+        inserted = place <= count;
+        JrnHead.Akt = qint16(place);
+    }
+    if (inserted) w.EntryInsert();
+    else w.EntryNew();
+    if (w.State() != FBJOURNL::JState::Entry) return;
+    w.JrnEntry[2] = t.entry;
+    for (int i = 1; i <= 7; ++i) w.txtData[i]->setText(t.texts[i]);
+    w.cboKstStl->setCurrentIndex(t.kst);
+    JrnHead.Chg = 1;
 }
 
 // The header write resets the window's entry-changed flag in the buffer; the flag
@@ -442,13 +500,25 @@ void FBJOURNL::EntryEdit(const QString& step)
         // The amount is checked before anything is booked, and only a payment that the
         // person booking prepared for this very entry is booked with it.
         FieldCheck(QStringLiteral("btg"));
+        // What a new or inserted entry holds as typed, and where it stands.
+        const bool fresh = ownPlace_ && EditMode == 1 && (PayPending == 0 || PayPrepared == 0);
+        const bool inserted = InsertFlag != 0;
+        const Typed typed = typedOf(*this);
+        const JrnRecord base = JrnEntry[1];
+        const int at = JrnHead.Akt;
         // The entry is one write under the year's mark, taken now and not while the user
         // typed: other copies may have posted meanwhile. A month changed other than by
-        // their entries behind this one is shown again and nothing is written; a mark not
-        // had leaves the entry open as typed, to be saved again or cancelled.
+        // their entries behind this one is shown again and nothing is written: a new or
+        // inserted entry is offered again as typed (one with a payment prepared for it
+        // is not, the payment being gone); a mark not had leaves the entry open as typed,
+        // to be saved again or cancelled.
         if (!MonthMark()) {
-            if (shownAgain_) return entryLeft();
-            QV_STD::FocusSet(txtData[2]);
+            if (!shownAgain_) {
+                QV_STD::FocusSet(txtData[2]);
+                return;
+            }
+            entryLeft();
+            if (fresh) offerAgain(*this, typed, inserted, base, at);
             return;
         }
         const int n = JrnHead.Akt;
@@ -486,6 +556,7 @@ void FBJOURNL::EntryEdit(const QString& step)
         JrnEntry[3] = e;
         JrnHead.Chg = 0;
         ownPlace_ = false;
+        placeLet();
         saved = true;
     } else {
         e = JrnEntry[3];
@@ -509,6 +580,8 @@ void FBJOURNL::EntryEdit(const QString& step)
     }
     // The write's movement and counts are saved, and the mark goes.
     MonthMarkEnd();
+    // The place the window kept is filled or gone.
+    if (!ownPlace_) placeLet();
     if (InsertFlag != 0) {
         InsertFlag = 0;
         ContEntry = 0;
@@ -546,7 +619,9 @@ void FBJOURNL::entryControlsBack()
 
 void FBJOURNL::entryLeft()
 {
-    // The month was shown again as the file holds it: what was typed is not written.
+    // The month was shown again as the file holds it: what was typed is not written, and
+    // the place the window kept for it went with it.
+    if (!ownPlace_) placeLet();
     PayPending = 0;
     PayPrepared = 0;
     PersMode = 0;
@@ -624,9 +699,10 @@ void FBJOURNL::EntryNew()
     JrnHead.Akt = qint16(n);
     JrnEntry[1] = JrnEntry[2];
     EntryInit();
-    const bool written = entryPut(n, JrnEntry[2]) == 1 && headerPut() == 1;
+    const bool written = placeNote() && entryPut(n, JrnEntry[2]) == 1 && headerPut() == 1;
     MonthMarkEnd();
     if (!written) {
+        placeLet();
         // Nothing taken: the month stays as the file holds it.
         JrnHead = head;
         JrnEntry[2] = current;
@@ -665,9 +741,10 @@ void FBJOURNL::EntryInsert()
     EntryInit();
     // The entries from n on move down under the month's mark, which notes the move
     // first: a copy cut in the middle has it finished by the next open.
-    const bool inserted = JrnEntryInsert(MDT_F::MdtNr, FbJahr, FbMonat, n, JrnEntry[2]) == 1;
+    const bool inserted = placeNote() && JrnEntryInsert(MDT_F::MdtNr, FbJahr, FbMonat, n, JrnEntry[2]) == 1;
     MonthMarkEnd();
     if (!inserted) {
+        placeLet();
         EditMode = 0;
         ContEntry = 0;
         InsertFlag = 0;

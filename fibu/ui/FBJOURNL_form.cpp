@@ -589,6 +589,11 @@ void FBJOURNL::Form_Activate()
         MonthChoose("monat");
         return;
     }
+    if (state_ == JState::List || state_ == JState::Entry) {
+        // Other copies may have posted into the month or the year meanwhile.
+        MonthRead();
+        return;
+    }
     if (state_ != JState::Receivables && state_ != JState::Liabilities && state_ != JState::AddressBook) return;
     CallerForm = MainForm;
     update();
@@ -739,6 +744,7 @@ void FBJOURNL::flxgLst_Click(int row)
 
 void FBJOURNL::cmdKeys_Click(int index)
 {
+    const Command running(this);
     if (state_ == JState::MonthChoice) {
         if (index == 0) CmdExec(1, 99);
         else if (index == 1) MonthChoose("monatexit");

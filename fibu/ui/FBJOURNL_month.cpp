@@ -143,12 +143,7 @@ void FBJOURNL::BalLoad()
     rt::HourGlass wait;
     const int mdt = MDT_F::MdtNr;
     KplFile("load", mdt, FbJahr);
-    BuNrOffset = 0;
-    for (int m = 1; m < FbMonat; ++m) {
-        if (JrnFile("open", mdt, FbJahr, m, 0) != 0 && JrnFile("get", mdt, FbJahr, m, 0) != 0)
-            BuNrOffset += JrnHead.Anz;
-        JrnFile("close", mdt, FbJahr, m, 0);
-    }
+    BuNrOffset = entriesBefore();
     if (SldFile("open", mdt, FbJahr, FbMonat, 0) != 0) {
         for (int i = 1; i <= KplHead.Anz && i < int(KplLst.size()); ++i) {
             const int k = KplLst[i].Index;
@@ -170,6 +165,17 @@ void FBJOURNL::BalLoad()
     setDefaultButton(cmdKeys[1]);
 }
 
+int FBJOURNL::entriesBefore()
+{
+    const int mdt = MDT_F::MdtNr;
+    int n = 0;
+    for (int m = 1; m < FbMonat; ++m) {
+        if (JrnFile("open", mdt, FbJahr, m, 0) != 0 && JrnFile("get", mdt, FbJahr, m, 0) != 0) n += JrnHead.Anz;
+        JrnFile("close", mdt, FbJahr, m, 0);
+    }
+    return n;
+}
+
 // Each write of the window saves its movement and booking counts under its own mark
 // (MonthMarkEnd); what is left unsaved here (a balance file that refused it) is tried
 // again under a mark of its own. The chart stays loaded.
@@ -189,24 +195,7 @@ void FBJOURNL::balWrite()
     // counts must not reach the balances and the chart either.
     if (KplHead.Chg == 0 || !balUnsaved() || KplHead.Anz == 0 || JrnDamaged()) return;
     const int mdt = MDT_F::MdtNr;
-    const std::map<int, int> stored = chartCounts();
-    for (int i = 1; i <= KplHead.Anz && i < int(KplLst.size()); ++i) {
-        KplRecord& a = KplLst[i];
-        const auto was = savedCounts_.find(a.Index);
-        const auto now = stored.find(a.Index);
-        if (was != savedCounts_.end() && now != stored.end() && now->second != was->second)
-            a.AnzBu = qint16(now->second + (a.AnzBu - was->second));
-    }
-    if (SldFile("open", mdt, FbJahr, FbMonat, 0) != 0 && !SldDamaged()) {
-        for (int i = 1; i <= KplHead.Anz && i < int(KplLst.size()); ++i) {
-            const int k = KplLst[i].Index;
-            if (k < 1 || k > KplMax) continue;
-            SldFile("get", mdt, FbJahr, FbMonat, k);
-            // Kept exactly as the window has it where nobody else moved the balance.
-            if (SldWert != savedMon_[k]) SldMon[k] = SldWert + (SldMon[k] - savedMon_[k]);
-        }
-    }
-    SldFile("close", mdt, FbJahr, FbMonat, 0);
+    BalRead();
     // Nor the chart's counts alone, when the balance file refuses them.
     if (!FIBU_U::MonthBalancesPut(mdt, FbJahr, FbMonat, JrnHead.Anz, SldMon.data())) return;
     KplHead.Chg = 0;

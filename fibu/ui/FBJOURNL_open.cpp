@@ -32,6 +32,7 @@ std::map<Windows::Target, FBJOURNL::Opener> JournalOpeners()
         {T::dlgFbSld,
          [](FBJOURNL& j) {
              dlgFbSld dlg(SldVor, SldMon, &j);
+             dlg.Reread = [&j] { return j.BalRead(); };
              dlg.showModal();
          }},
         {T::dlgFBParm,

@@ -8,7 +8,7 @@
 
 namespace FBKNN_F {
 
-void KplDialog(const QString& title, int mode, int mdt, int jahr)
+bool KplDialog(const QString& title, int mode, int mdt, int jahr)
 {
     KplHelp.Mdt = qint16(mdt);
     KplHelp.Jahr = qint16(jahr);
@@ -29,6 +29,7 @@ void KplDialog(const QString& title, int mode, int mdt, int jahr)
         dlg.setDefaultButton(dlg.cmdKeys[1]);
     }
     dlg.showModal();
+    return dlg.Taken();
 }
 
 } // namespace FBKNN_F

@@ -76,7 +76,8 @@ void FBKONTO::ParmEdit(const QString& cmd)
         // Nothing found: the chart dialog lets the user choose; a second "&Ok" takes it.
         QV_STD::FocusSet(txtParm[0]);
         Ktb.KtbKonto = qint16(FBKNN_F::KtoChoose(txtParm[0]->text()));
-        txtParm[0]->setText(KtbView::Designation(Ktb.KtbKonto));
+        // A chart closed without a choice leaves the field as the user left it.
+        if (Ktb.KtbKonto != 0) txtParm[0]->setText(KtbView::Designation(Ktb.KtbKonto));
         PruefFlag = 0;
     } else if (cmd == "parmexit") {
         txtParm[0]->setText(KtbView::Designation(Ktb.KtbKonto));
@@ -194,10 +195,12 @@ void FBKONTO::cmdSearch_Click()
         ListFocus();
         return;
     }
-    if (FBKNN_F::KplChooser)
-        FBKNN_F::KplChooser(QStringLiteral("Kontenplanhilfe"), 2, FIBU_F::KplHead.Mdt, Ktb.KtbJahr);
-    const int key = chartChoice();
-    txtParm[0]->setText(key != 0 ? KtbView::Designation(key) : QString());
+    // A chart closed without a choice leaves the field as it was.
+    if (FBKNN_F::KplChooser
+        && FBKNN_F::KplChooser(QStringLiteral("Kontenplanhilfe"), 2, FIBU_F::KplHead.Mdt, Ktb.KtbJahr)) {
+        const int key = chartChoice();
+        txtParm[0]->setText(key != 0 ? KtbView::Designation(key) : QString());
+    }
     QV_STD::FocusSet(txtParm[0]);
 }
 
@@ -243,7 +246,7 @@ void FBKONTO::txtParm_LostFocus(int index)
             QV_STD::FocusSet(txtParm[0]);
             key = FBKNN_F::KtoChoose(txtParm[0]->text());
         }
-        txtParm[0]->setText(KtbView::Designation(key));
+        if (key != 0) txtParm[0]->setText(KtbView::Designation(key));
         PruefFlag = 0;
     } else if (index == 1) {
         EditArt = 0;

@@ -17,6 +17,7 @@
 #include "dlgFBParm.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -100,6 +101,13 @@ dlgFbKpl::dlgFbKpl(QWidget* parent) : ListEditor(parent)
     m.saveAlways = true;
     setup(m);
     setWindowTitle(QV_Sys::FamilyName() + " - Kontenplan");
+    // The account selected is taken only when the close button closes the list (a
+    // click, its letter, Enter as the default button); the close button pressed by
+    // Escape, and the window's close box, close without a choice.
+    connect(cmdKeys[0], &QPushButton::pressed, this, [this] { pressedIn_ = EditState; });
+    connect(cmdKeys[0], &QPushButton::clicked, this, [this] {
+        if (pressedIn_ == StateList && !escaping_) taken_ = true;
+    });
 
     flxgUSt = new rt::Grid(client());
     flxgUSt->setFixedRows(1);
@@ -310,6 +318,15 @@ void dlgFbKpl::KplSave()
 }
 
 void dlgFbKpl::ListSave() { KplSave(); }
+
+void dlgFbKpl::keyPressEvent(QKeyEvent* e)
+{
+    // Escape presses the close button too, and closes the list as it does, but takes
+    // nothing.
+    escaping_ = e->key() == Qt::Key_Escape;
+    ListEditor::keyPressEvent(e);
+    escaping_ = false;
+}
 
 void dlgFbKpl::BeforeClose()
 {

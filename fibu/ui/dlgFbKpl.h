@@ -39,6 +39,9 @@ public:
     int GridKtoFind(const QString& text, QString& number) const;
     void YearListFill();
     void KplImport() { ListImport(); }
+    // As a picker: true when the close button ("Übernehmen") closed it, which hands the
+    // selected account to the caller; Escape and the window's close box hand nothing.
+    bool Taken() const { return taken_; }
 
 protected:
     void ListLoad() override;
@@ -65,8 +68,13 @@ protected:
     QString CloseCaption() const override;
     bool CloseIsDefault() const override { return KplEditFixed == -1; }
 
+    void keyPressEvent(QKeyEvent* e) override;
+
 private:
     int rowIndex(int r) const;   // own account key of grid row r
+    bool taken_ = false;         // the close button closed the list
+    bool escaping_ = false;      // Escape is pressing the close button
+    int pressedIn_ = StateList;  // the state in which the close button went down
 };
 
 // The export line of one designation: number, name and type letter ("1200 Bank" gives

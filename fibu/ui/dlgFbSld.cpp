@@ -16,10 +16,12 @@
 #include "QV_Sys.h"
 #include "QV_Sys_window.h"
 
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
 
 using FIBU_F::KplHead;
 using FIBU_F::KplLst;
@@ -77,6 +79,7 @@ dlgFbSld::dlgFbSld(const Balances& sldVor, const Balances& sldMon, QWidget* pare
     const int h = rt::toPx(flxgLst->rowHeight(0)) * VisibleRows + 2 * flxgLst->frameWidth()
                   + flxgLst->horizontalScrollBar()->sizeHint().height();
     flxgLst->setGeometry(8, 8, w, h);
+    lastColumnFit();
     cmdPrint->setGeometry(8, h + 16, 110, 28);
     cmdClose->setGeometry(8 + w - 110, h + 16, 110, 28);
     client()->setMinimumSize(w + 16, h + 52);
@@ -131,21 +134,60 @@ void dlgFbSld::GridFill()
     GridDef();
     rt::Grid* g = flxgLst;
     g->setRedraw(false);
-    for (int i = 1; i <= KplHead.Anz && std::size_t(i) < KplLst.size(); ++i) {
-        const int key = KplLst[i].Index;
-        const double vor = at(sldVor_, key), mon = at(sldMon_, key);
-        g->setText(i, 0, KplLst[i].KtoBez.str());
-        g->setText(i, 1, QV_STD::AmtFormat(0, 0, vor));
-        g->setText(i, 2, QV_STD::AmtFormat(0, 0, mon));
-        g->setText(i, 3, QV_STD::AmtFormat(0, 0, QV_STD::AmtRound(vor + mon)));
-    }
-    // Each account's name and amount whole.
-    rt::columnsToTexts(g);
+    for (int i = 1; i <= KplHead.Anz && std::size_t(i) < KplLst.size(); ++i) g->setText(i, 0, KplLst[i].KtoBez.str());
+    amountsFill();
     g->setRedraw(true);
 
     SelRow = KplHead.Pos;
     if (SelRow < 1 || SelRow > KplHead.Anz) SelRow = 1;
     selectRow(SelRow);
+}
+
+void dlgFbSld::amountsFill()
+{
+    rt::Grid* g = flxgLst;
+    for (int i = 1; i <= KplHead.Anz && std::size_t(i) < KplLst.size() && i < g->rows(); ++i) {
+        const int key = KplLst[i].Index;
+        const double vor = at(sldVor_, key), mon = at(sldMon_, key);
+        g->setText(i, 1, QV_STD::AmtFormat(0, 0, vor));
+        g->setText(i, 2, QV_STD::AmtFormat(0, 0, mon));
+        g->setText(i, 3, QV_STD::AmtFormat(0, 0, QV_STD::AmtRound(vor + mon)));
+    }
+    // Each account's name and amount whole.
+    g->setColWidth(4, 0);
+    rt::columnsToTexts(g);
+    lastColumnFit();
+}
+
+void dlgFbSld::lastColumnFit()
+{
+    rt::Grid* g = flxgLst;
+    // Before the grid is shown its viewport is not laid out yet: its room is reckoned
+    // (and fitted again as the viewport gets its size).
+    int room = g->viewport()->width();
+    if (!g->isVisible()) {
+        room = g->width() - 2 * g->frameWidth();
+        if (g->rows() > VisibleRows)
+            room -= std::max(g->verticalScrollBar()->sizeHint().width(),
+                             g->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, g->verticalScrollBar()));
+    }
+    for (int c = 0; c < 4; ++c) room -= g->columnWidth(c);
+    // As narrow as that room, also below the least width a column otherwise keeps.
+    g->horizontalHeader()->setMinimumSectionSize(0);
+    g->setColumnWidth(4, std::max(0, room));
+}
+
+void dlgFbSld::onActivate()
+{
+    // Another copy may have posted since the table was filled.
+    if (Reread && Reread()) {
+        const int row = flxgLst->row();
+        flxgLst->setRedraw(false);
+        amountsFill();
+        flxgLst->setRedraw(true);
+        if (row >= 1) selectRow(row);
+    }
+    lastColumnFit();
 }
 
 void dlgFbSld::selectRow(int r)
@@ -249,6 +291,8 @@ bool dlgFbSld::eventFilter(QObject* watched, QEvent* e)
             return true;
         }
     }
+    // The empty last column follows the room the grid's frame and scroll bar leave.
+    if (watched == flxgLst->viewport() && e->type() == QEvent::Resize) lastColumnFit();
     if (watched == flxgLst->viewport() && e->type() == QEvent::MouseButtonPress) {
         auto* m = static_cast<QMouseEvent*>(e);
         if (m->button() == Qt::RightButton) {

@@ -13,6 +13,7 @@
 #include "Form.h"
 
 #include <array>
+#include <functional>
 
 class QPushButton;
 
@@ -37,6 +38,11 @@ public:
     int SelRow = 0;    // selected grid row = chart position of the selected account
     int NoData = 0;    // -1 when the chart holds no account
 
+    // Reads the balances (the arrays given) again as the files hold them now; true when
+    // they changed. Called each time the window is activated: the table then shows the
+    // amounts read. The journal that shows the table sets it.
+    std::function<bool()> Reread;
+
     // Prints the texts of the grid into a new print job; the caller ends the job.
     void PrintData();
     // The print button (and the letter D): asks for copies, prints, ends the job.
@@ -45,12 +51,16 @@ public:
 
 protected:
     void done(int r) override;
+    void onActivate() override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void ListInit();
     void GridDef();
     void GridFill();
+    void amountsFill();
+    // The empty last column fills the grid's width and no more: nothing to scroll to.
+    void lastColumnFit();
     void GridKeyUp(int key, Qt::KeyboardModifiers mods);
     void selectRow(int r);
 

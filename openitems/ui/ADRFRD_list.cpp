@@ -6,6 +6,7 @@
 #include "MDT_F.h"
 #include "QV_STD.h"
 #include "RBX_F.h"
+#include "RBX_F_who.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -41,9 +42,7 @@ void ADRFRD::OfpRow(const QString& cmd, int row)
         // by its number and date: never into a receipt that moved into the row's place.
         OfpItem& item = OfpLst[size_t(row)];
         RBX_F::RbHead.Gruppe = AdrTyp;
-        RBX_F::RbRecord who;
-        who.BelNr = item.BelNr;
-        who.BelDatum = item.BelDatum;
+        const RBX_F::RbRecord who = RBX_F::RbWho(item.BelNr, item.BelDatum, item.AdrIdx);
         const QV_STD::Placed found = RBX_F::RbLockKept(MDT_F::MdtNr, OfpJahr, who, item.BelIdx);
         if (found.ambiguous) RBX_F::RbTellAmbiguous(who, QStringLiteral("Offene Posten"));
         if (const int at = found.found() ? found.place : 0; at > 0) {

@@ -26,9 +26,15 @@ int ADRFRD::ZahlBuchen(int mdt)
     std::vector<QString> status;
     for (int i = 1; i <= OfpAnzahl && i < flxgLst->rows(); ++i) status.push_back(flxgLst->text(i, 7));
     const std::vector<OfpPay::Row> rows = ADRFRD_F::PayRows(*this, status);
-    return PayRunUi::Locked(mdt, OfpJahr, QStringLiteral("Lastschriften"), [&](const PayRunUi::Progress& progress) {
+    if (!PayRunUi::RoomAsked(ADRFRD_F::PayRun(*this, mdt, date, key), rows, paymentsTitle())) return 0;
+    // The progress box says what the run books: the payments received.
+    bool ran = false;
+    const int n = PayRunUi::Locked(mdt, OfpJahr, paymentsTitle(), [&](const PayRunUi::Progress& progress) {
+        ran = true;
         return ADRFRD_F::PayBook(*this, mdt, date, key, rows, progress);
     });
+    PayRefused = ran ? int(rows.size()) - n : 0;
+    return n;
 }
 
 void ADRFRD::TrmLastschrift(int mdt) { ADRFRD_F::TrmLastschrift(*this, mdt); }

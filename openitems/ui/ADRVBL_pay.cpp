@@ -22,7 +22,12 @@ int ADRVBL::ZahlBuchen(int mdt)
         rows.push_back({OfpRec(i), flxgLst->text(i, 9), flxgLst->text(i, 10), flxgLst->text(i, 11), flxgLst->text(i, 12),
                         OfpNumbers[at], OfpDates[at], OfpShown[at]});
     }
-    return PayRunUi::Locked(mdt, OfpJahr, QStringLiteral("Überweisungen"), [&](const PayRunUi::Progress& progress) {
+    if (!PayRunUi::RoomAsked(BatchRun(mdt, date, key), rows, paymentsTitle())) return 0;
+    bool ran = false;
+    const int n = PayRunUi::Locked(mdt, OfpJahr, QStringLiteral("Überweisungen"), [&](const PayRunUi::Progress& progress) {
+        ran = true;
         return BookRows(mdt, date, key, rows, progress);
     });
+    PayRefused = ran ? int(rows.size()) - n : 0;
+    return n;
 }

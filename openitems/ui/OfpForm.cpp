@@ -9,6 +9,7 @@
 #include "Grid.h"
 #include "MDT_F.h"
 #include "OfpWindow.h"
+#include "PayRunUi.h"
 #include "QV_STD.h"
 #include "QV_STD_widgets.h"
 #include "QV_Sys.h"
@@ -85,18 +86,25 @@ bool OfpForm::cmdStatus(int item)
     }
 }
 
+QString OfpForm::paymentsTitle() const
+{
+    return QLatin1String(traits().name) == QLatin1String("ADRVBL") ? QStringLiteral("Zahlungsausgänge")
+                                                                   : QStringLiteral("Zahlungseingänge");
+}
+
 void OfpForm::cmdBookPayments()
 {
+    PayRefused = 0;
     const int n = ZahlBuchen(MDT_F::MdtNr);
-    if (n > 0) {
-        // The payments marked as received (or, in the payables window, as made); a title
-        // short enough for the title bar of the small box.
-        const bool payables = QLatin1String(traits().name) == QLatin1String("ADRVBL");
-        rt::MsgBox(n == 1 ? QStringLiteral("1 Zahlung gebucht") : QString::number(n) + QStringLiteral(" Zahlungen gebucht"),
-                   rt::OkOnly | rt::Information,
-                   payables ? QStringLiteral("Zahlungsausgänge") : QStringLiteral("Zahlungseingänge"));
-        StartAuswertung();
+    if (n > 0 || PayRefused > 0) {
+        // Both counts, the refused rows named in the error log shown before.
+        QString text = PayRunUi::Payments(n) + QStringLiteral(" gebucht");
+        if (PayRefused > 0)
+            text += QStringLiteral("\r\n") + PayRunUi::Payments(PayRefused)
+                    + QStringLiteral(" nicht gebucht (im Fehler-Log genannt)");
+        rt::MsgBox(text, rt::OkOnly | (PayRefused > 0 ? rt::Exclamation : rt::Information), paymentsTitle());
     }
+    if (n > 0) StartAuswertung();
 }
 
 void OfpForm::cmdImportOpen()

@@ -67,8 +67,10 @@ public:
     virtual void StartAuswertung() = 0;
     // A status command "set", "next", "back" or "ze" on a row of the open-item list.
     virtual void OfpStatus(const QString& cmd, int row) = 0;
-    // Books the payments marked as received; how many were booked.
+    // Books the payments marked as received; how many were booked. PayRefused gets how
+    // many of the rows it tried were not booked (each named in the error log).
     virtual int ZahlBuchen(int mdt) = 0;
+    int PayRefused = 0;
     // Opens CMNDLG::ImpDir/ImpFile into the import grid (ImpFile empty when nothing was).
     virtual void ImportOpen() = 0;
     virtual void ImportRun() = 0;
@@ -152,8 +154,12 @@ protected:
     // Status items of "Bearbeiten" on the current row: 0 mark, 1 next, 2 back, 4 paid.
     // False for any other item.
     bool cmdStatus(int item);
-    // The batch booking: how many payments were booked, then the evaluation afresh.
+    // The batch booking: how many payments were booked and how many not, then the
+    // evaluation afresh.
     void cmdBookPayments();
+    // What the batch booking books, as its boxes are titled: the payments received, or
+    // in the payables window the payments made.
+    QString paymentsTitle() const;
     // "Öffnen..": a turnover file into the import grid; the frame names its date and path.
     void cmdImportOpen();
 

@@ -2,6 +2,7 @@
 
 #include "ADR_F.h"
 #include "Busy.h"
+#include "Dialogs.h"
 #include "FIBU_F.h"
 #include "QV_STD.h"
 #include "RBX_F.h"
@@ -9,8 +10,10 @@
 #include "dlgRunInfo.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
+#include <QStringList>
 
 namespace PayRunUi {
 
@@ -35,6 +38,52 @@ bool Prompt(const QString& group, const rt::PackedDate& proposedDate, const QStr
     return ret != 2;
 }
 
+QString Payments(int n)
+{
+    return n == 1 ? QStringLiteral("1 Zahlung") : QString::number(n) + QStringLiteral(" Zahlungen");
+}
+
+bool RoomAsked(const OfpPay::Run& run, const std::vector<OfpPay::Row>& rows, const QString& title)
+{
+    const std::vector<OfpPay::MonthRoom> months = OfpPay::Room(run, rows);
+    QStringList lines;
+    int over = 0;
+    for (const OfpPay::MonthRoom& m : months) {
+        if (m.fitting() == m.rows) continue;
+        over += m.rows - m.fitting();
+        const QString journal = QV_STD::MonthName(m.month) + " " + QString::number(run.year + 1900);
+        const QString from = m.firstOver.isEmpty() ? QString() : QStringLiteral(" (ab Beleg %1)").arg(m.firstOver);
+        if (m.read == QV_STD::Read::Damaged)
+            lines << QStringLiteral("Das Journal %1 ist beschädigt: von den %2 dieses Monats kann keine gebucht werden.")
+                         .arg(journal, Payments(m.rows));
+        else
+            lines << QStringLiteral("Im Journal %1 sind %2 von %3 Buchungen belegt: von den %4 dieses Monats können "
+                                    "noch %5 gebucht werden, %6 nicht%7.")
+                         .arg(journal)
+                         .arg(m.held)
+                         .arg(FIBU_F::JrnMax)
+                         .arg(Payments(m.rows))
+                         .arg(m.fitting())
+                         .arg(m.rows - m.fitting())
+                         .arg(from);
+    }
+    if (over == 0) return true;
+    const int fitting = int(rows.size()) - over;
+    const QString crlf = QStringLiteral("\r\n");
+    if (fitting <= 0) {
+        rt::MsgBox(lines.join(crlf) + crlf + QStringLiteral("Es wurde nichts gebucht."), rt::OkOnly | rt::Exclamation, title);
+        return false;
+    }
+    return rt::MsgBox(lines.join(crlf) + crlf + crlf
+                          + QStringLiteral("Von den %1 markierten Zahlungen können %2 gebucht werden, %3 nicht.")
+                                .arg(rows.size())
+                                .arg(fitting)
+                                .arg(over)
+                          + crlf + QStringLiteral("Die %1 buchen?").arg(Payments(fitting)),
+                      rt::YesNo | rt::Question, title)
+           == rt::Answer::Yes;
+}
+
 int Locked(int mdt, int year, const QString& caption, const std::function<int(const Progress&)>& book)
 {
     if (FIBU_F::FibuLock(1, mdt, year) <= 0) return 0;
@@ -49,7 +98,12 @@ int Locked(int mdt, int year, const QString& caption, const std::function<int(co
         info->Refresh();
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         QV_STD::ErrLog(QStringLiteral("open"));
-        count = book([info](const QString& belNr) {
+        // The receipt at hand, shown as often as an eye can follow: a paint of the box at
+        // every row would cost the run more than many of its bookings.
+        QElapsedTimer shown;
+        count = book([info, &shown](const QString& belNr) {
+            if (shown.isValid() && shown.elapsed() < 100) return;
+            shown.start();
             info->lblInfo->setText(QStringLiteral("Zahlungsbuchung zu Beleg-Nr.: ") + "\n" + belNr);
             info->Refresh();
         });

@@ -8,12 +8,15 @@
 #include "DamageWatch.h"
 #include "Dialogs.h"
 #include "MDT_F.h"
+#include "MasterFile.h"
 #include "PrintDevice.h"
 #include "RBX_F_bookmark.h"
 #include "RBX_F.h"
+#include "RBX_F_recreate.h"
 #include "RBX_U.h"
 #include "dlgDrCopy.h"
 
+#include <QFileInfo>
 #include <QPainter>
 #include <QPixmap>
 #include <QScrollBar>
@@ -91,17 +94,35 @@ void ADRRB::RbRepair()
     ++busy_;
     StatusText(QStringLiteral("Wiederherstellung.."));
     QString why;
+    RBX_F::RecreateFound found;
     {
         rt::HourGlass wait;
         RbClose();
         RbHead.Gruppe = AdrTyp;
         if (RBX_F::RbFile("lock", mdt(), year(), -1) == 1) {
             QV_STD::DamageWatch damaged;
-            if (RBX_F::RbFile("recreate", mdt(), year(), 0) != 1) {
+            if (RBX_F::RbFile("recreate", mdt(), year(), 0) == 1) {
+                found = RBX_F::RbRecreateFound();
+            } else {
                 // The book did not open: damaged (told once, so named here again), held
-                // for the repair of a booking left unfinished, or its open was cancelled.
+                // for the repair of a booking left unfinished, or its open was cancelled;
+                // or it opened and was not mended.
+                const RBX_F::RecreateFound f = RBX_F::RbRecreateFound();
+                const QString native = QFileInfo(QV_STD::FileNative(f.path)).absoluteFilePath();
                 const QString held = RBX_F::RbBooksHeldBack(AdrTyp, mdt(), year());
-                if (!damaged.path().isEmpty())
+                if (f.linking > 0)
+                    why = QStringLiteral("Die Datei ") + native + QStringLiteral(" ist beschädigt: der Kopf zählt ")
+                          + (f.droppedFrom == f.droppedTo
+                                 ? QStringLiteral("den Beleg %1").arg(f.droppedFrom)
+                                 : QStringLiteral("die Belege %1 bis %2").arg(f.droppedFrom).arg(f.droppedTo))
+                          + QStringLiteral(" ohne Datensatz in der Datei, und ")
+                          + (f.linking == 1 ? QStringLiteral("1 Zahlung verweist")
+                                            : QStringLiteral("%1 Zahlungen verweisen").arg(f.linking))
+                          + QStringLiteral(" darauf. Sie bleibt unverändert erhalten.");
+                else if (f.written)
+                    why = QStringLiteral("Die Datei ") + native
+                          + QStringLiteral(" ist nach dem Schreiben nicht so zu lesen, wie sie geschrieben wurde.");
+                else if (!damaged.path().isEmpty())
                     why = QStringLiteral("Die Datei ") + damaged.path()
                           + QStringLiteral(" ist beschädigt. Sie bleibt unverändert erhalten.");
                 else if (!held.isEmpty())
@@ -117,12 +138,23 @@ void ADRRB::RbRepair()
         RbOpen();
     }
     // The user learns what the restore did, or why it did nothing.
-    if (why.isEmpty())
-        rt::MsgBox(QStringLiteral("Das Belegbuch wurde geprüft und wiederhergestellt."), rt::OkOnly | rt::Information,
-                   QStringLiteral("Wiederherstellen"));
-    else
+    if (why.isEmpty()) {
+        // Said from the header as it was read back from the file after the repair.
+        QString text = QStringLiteral("Das Belegbuch wurde geprüft und wiederhergestellt.");
+        if (found.droppedFrom > 0)
+            text += QStringLiteral("\r\n")
+                    + master::DroppedText(QStringLiteral("Belegbuch"),
+                                          QFileInfo(QV_STD::FileNative(found.path)).absoluteFilePath(), found.droppedFrom,
+                                          found.droppedTo);
+        text += QStringLiteral("\r\nEs enthält ")
+                + (found.count == 1 ? QStringLiteral("1 Beleg") : QStringLiteral("%1 Belege").arg(found.count))
+                + QStringLiteral(", davon %1 offen mit ").arg(found.open) + QV_STD::AmtFormat(0, 2, found.saldo)
+                + QStringLiteral(".");
+        rt::MsgBox(text, rt::OkOnly | rt::Information, QStringLiteral("Wiederherstellen"));
+    } else {
         rt::MsgBox(QStringLiteral("Das Belegbuch wurde nicht wiederhergestellt.\r\n") + why, rt::OkOnly | rt::Exclamation,
                    QStringLiteral("Wiederherstellen"));
+    }
     --busy_;
 }
 

@@ -165,42 +165,38 @@ void ADRRB::RbPay()
     RBX_U::RbArg = 0;
     const int address = Rb.AdrIdx;
     int pos = RbHead.AktPos;
-    const bool locked = address <= 0 || ADR_F::AdrFile("lock", address) == 1;
-    if (!locked) {
-        Zb.Betrag = 0;
-    } else {
-        if (RBX_U::ZbKto.trimmed().isEmpty()) RBX_U::ZbKto = QV_STD::RTrim(Rb.ZahlKonto.str());
-        RBX_U::ZbInitFromBeleg(RBX_U::ZbDatum, RBX_U::ZbKto, pos);
-        std::array<double, 16> open{};
-        const int month = Rb.BelDatum.year() == FIBU_U::FbJahr ? Rb.BelDatum.month() : 1;
-        ADR_U::AdrSaldo(mdt(), address, month, year(), open);
-        RBX_U::ZbSplitShares(QStringLiteral("calcgf"), Zb.Betrag, open);
-        FIBU_U::FbMonat = 0;
-        {
-            dlgAdrZe dlg(this);
-            dlg.Tag = QStringLiteral("RB");
-            dlg.PlaceInside(this);
-            dlg.showModal();
-        }
-        rt::doEvents();
-        ADR_F::AdrHead.Grp = AdrTyp;
-        if (address > 0) ADR_F::AdrFile("unlock", address);
-        if (RetKey == ChrCr) {
-            rt::doEvents();
-            RbHead.Gruppe = AdrTyp;
-            RBX_F::ZbHead.Gruppe = AdrTyp;
-            ADR_F::AdrHead.Grp = AdrTyp;
-            RBX_U::ZbFromPaidBeleg(pos, year());
-            if (ADR_U::ZbBookPayment(mdt()) == 0) Zb.Betrag = 0;
-            // The window stays on the receipt paid, where the booking found it.
-            else pos = Zb.BelIdx;
-        } else {
-            Zb.Betrag = 0;
-        }
-        // This payment's account and date are the proposals of the next one.
-        RBX_U::ZbKto = QV_STD::RTrim(Zb.ZahlKonto.str());
-        RBX_U::ZbDatum = Zb.ZahlDatum;
+    // No address lock is held while the payment is typed: the booking takes the
+    // customer's record lock for the movement of the person account alone.
+    if (RBX_U::ZbKto.trimmed().isEmpty()) RBX_U::ZbKto = QV_STD::RTrim(Rb.ZahlKonto.str());
+    RBX_U::ZbInitFromBeleg(RBX_U::ZbDatum, RBX_U::ZbKto, pos);
+    std::array<double, 16> open{};
+    const int month = Rb.BelDatum.year() == FIBU_U::FbJahr ? Rb.BelDatum.month() : 1;
+    ADR_U::AdrSaldo(mdt(), address, month, year(), open);
+    RBX_U::ZbSplitShares(QStringLiteral("calcgf"), Zb.Betrag, open);
+    FIBU_U::FbMonat = 0;
+    {
+        dlgAdrZe dlg(this);
+        dlg.Tag = QStringLiteral("RB");
+        dlg.PlaceInside(this);
+        dlg.showModal();
     }
+    rt::doEvents();
+    ADR_F::AdrHead.Grp = AdrTyp;
+    if (RetKey == ChrCr) {
+        rt::doEvents();
+        RbHead.Gruppe = AdrTyp;
+        RBX_F::ZbHead.Gruppe = AdrTyp;
+        ADR_F::AdrHead.Grp = AdrTyp;
+        RBX_U::ZbFromPaidBeleg(pos, year());
+        if (ADR_U::ZbBookPayment(mdt()) == 0) Zb.Betrag = 0;
+        // The window stays on the receipt paid, where the booking found it.
+        else pos = Zb.BelIdx;
+    } else {
+        Zb.Betrag = 0;
+    }
+    // This payment's account and date are the proposals of the next one.
+    RBX_U::ZbKto = QV_STD::RTrim(Zb.ZahlKonto.str());
+    RBX_U::ZbDatum = Zb.ZahlDatum;
     FIBU_F::FibuLock(0, mdt(), year());
     // The booking has moved the header with the receipt; the window shows it anew.
     RbHead.Gruppe = AdrTyp;

@@ -9,10 +9,15 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpacerItem>
 #include <QStyle>
 
@@ -152,13 +157,38 @@ DialogReply showMessage(const DialogRequest& r)
     if (def < int(buttons.size())) box.setDefaultButton(buttons[def].b);
     if (r.style & HelpButton) box.addButton(QMessageBox::Help);
     // At least as wide as its title in the title bar, beside the window's icon and
-    // buttons there: a short note under a long title shows the title whole.
+    // buttons there: a short note under a long title shows the title whole. Window
+    // managers draw the title bold, with an icon, three buttons and their margins beside it.
     if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
-        const int title = QFontMetrics(QApplication::font()).horizontalAdvance(box.windowTitle())
-                          + 3 * box.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &box);
+        QFont bold = QApplication::font();
+        bold.setBold(true);
+        const int title = QFontMetrics(bold).horizontalAdvance(box.windowTitle())
+                          + 7 * box.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &box);
         const QMargins m = grid->contentsMargins();
         grid->addItem(new QSpacerItem(title - m.left() - m.right(), 0, QSizePolicy::Fixed, QSizePolicy::Minimum),
                       grid->rowCount(), 0, 1, grid->columnCount());
+    }
+    // A text taller than half the screen (a long error log) scrolls inside the box, so
+    // that the box and its buttons stay on the screen.
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int tallest = screen ? screen->availableGeometry().height() / 2 : 0;
+    if (label && grid && tallest > 0 && label->sizeHint().height() > tallest) {
+        int row = 0, col = 0, rows = 1, cols = 1;
+        const int at = grid->indexOf(label);
+        if (at >= 0) {
+            grid->getItemPosition(at, &row, &col, &rows, &cols);
+            grid->removeWidget(label);
+            auto* scroll = new QScrollArea(&box);
+            scroll->setFrameShape(QFrame::NoFrame);
+            scroll->setWidgetResizable(true);
+            scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            scroll->setWidget(label);
+            scroll->setMinimumWidth(label->sizeHint().width() + scroll->verticalScrollBar()->sizeHint().width());
+            scroll->setFixedHeight(tallest);
+            grid->addWidget(scroll, row, col, rows, cols);
+        }
     }
     std::optional<HoldBack> hold;
     if (waiting()) hold.emplace(&box);

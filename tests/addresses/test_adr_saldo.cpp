@@ -76,7 +76,7 @@ TEST(AdrSaldoPut, MovementsByYearDocumentAndDate)
             AdrFile("put", 2);
         }
         const rt::PackedDate date(c.year, 5, 10);
-        ADR_U::AdrSaldoPut(2, date, QString::fromUtf8(c.doc), c.vrr, c.turnover);
+        EXPECT_EQ(ADR_U::AdrSaldoPut(2, date, QString::fromUtf8(c.doc), c.vrr, c.turnover), QV_STD::Read::Found) << c.what;
 
         EXPECT_DOUBLE_EQ(vrr(c.year, 2, 5), QV_STD::AmtRound(c.vrr)) << c.what;
         EXPECT_DOUBLE_EQ(vrr(c.year, 1, 5), 0) << c.what;
@@ -100,15 +100,15 @@ TEST(AdrSaldoPut, AddsUpAndIgnoresNoAddressOrNoGroup)
 {
     SaldoBook b("DBT", 1);
     const rt::PackedDate d(Year, 3, 1);
-    ADR_U::AdrSaldoPut(1, d, "A", 10.5, 10);
-    ADR_U::AdrSaldoPut(1, d, "B", 0.25, 5);
-    ADR_U::AdrSaldoPut(0, d, "C", 99, 99);
+    EXPECT_EQ(ADR_U::AdrSaldoPut(1, d, "A", 10.5, 10), QV_STD::Read::Found);
+    EXPECT_EQ(ADR_U::AdrSaldoPut(1, d, "B", 0.25, 5), QV_STD::Read::Found);
+    EXPECT_EQ(ADR_U::AdrSaldoPut(0, d, "C", 99, 99), QV_STD::Read::NotThere);
     AdrHead.Grp = "   ";
-    ADR_U::AdrSaldoPut(1, d, "D", 99, 99);
+    EXPECT_EQ(ADR_U::AdrSaldoPut(1, d, "D", 99, 99), QV_STD::Read::NotThere);
     AdrHead.Grp = "DBT";
     // A number beyond the book is no address: nothing is written for it.
     const qint64 size = QFileInfo(b.book("DBTSTM.qvd")).size();
-    ADR_U::AdrSaldoPut(2, d, "E", 99, 99);
+    EXPECT_EQ(ADR_U::AdrSaldoPut(2, d, "E", 99, 99), QV_STD::Read::NotThere);
     EXPECT_EQ(QFileInfo(b.book("DBTSTM.qvd")).size(), size);
     EXPECT_DOUBLE_EQ(vrr(Year, 2, 3), 0);
     EXPECT_DOUBLE_EQ(vrr(Year, 1, 3), 10.75);
@@ -257,7 +257,7 @@ TEST(AdrSaldoPut, WaitsForTheRecordLockOfAnotherCopy)
         EXPECT_EQ(other->send("unlock"), "1");
         return rt::DialogReply{rt::Answer::Retry, {}, {}};
     });
-    ADR_U::AdrSaldoPut(2, {Year, 5, 1}, "R-9", 10, 5);
+    EXPECT_EQ(ADR_U::AdrSaldoPut(2, {Year, 5, 1}, "R-9", 10, 5), QV_STD::Read::Found);
     rt::setDialogHandler(previous);
     EXPECT_EQ(boxes, 2);
     EXPECT_DOUBLE_EQ(vrr(Year, 2, 5), 10);
@@ -269,7 +269,7 @@ TEST(AdrSaldoPut, WaitsForTheRecordLockOfAnotherCopy)
         rt::test::MsgScript script;
         for (int i = 0; i < 20; ++i) script.add({"Datensatz ist in Bearbeitung!", rt::Answer::Cancel});
         script.add({"wurde nicht in das Personenkonto geschrieben", rt::Answer::Ok});
-        ADR_U::AdrSaldoPut(2, {Year, 5, 1}, "R-10", 10, 5);
+        EXPECT_EQ(ADR_U::AdrSaldoPut(2, {Year, 5, 1}, "R-10", 10, 5), QV_STD::Read::Held);
         EXPECT_TRUE(script.done());
     }
     EXPECT_DOUBLE_EQ(vrr(Year, 2, 5), 10);

@@ -36,6 +36,8 @@ TEST(FamilyMember, TheProductCodeSettingChoosesTheEditionWhoseButtonsTheJournalS
     // The program's title, which the main window's caption and the dialogs' carry, names
     // this edition.
     EXPECT_EQ(QV_Sys::ProgTitle, QStringLiteral("KANTAR Finanzbuchhaltung"));
+    // So does the product name that titles the boxes naming the program.
+    EXPECT_EQ(QV_Sys::ProductName(), QStringLiteral("ZEPHANY SW KANTAR"));
 
     JournalBooks b;
     FBJOURNL* w = b.open();

@@ -1,6 +1,7 @@
 #pragma once
 // What the copies of a soak round share: client company 1, 2024, the customers of group
 // DBT, and how a copy answers the boxes it is shown.
+#include "FIBU_F.h"
 #include "MDT_F.h"
 #include "Paths.h"
 #include "QV_FIL.h"
@@ -11,6 +12,7 @@
 #include <QStringList>
 
 #include <cstdio>
+#include <random>
 
 namespace soak {
 
@@ -18,14 +20,27 @@ inline constexpr int Year = 124;
 inline constexpr int Customers = 3;
 inline constexpr int WindowMonth = 3;   // the client company's booking month
 
-// A lock box (Retry or Cancel) is answered Retry a few times in a row, then Cancel; the
-// question the copy expects (yesTo(), set just before it asks) is answered Yes; every
-// other box is printed as "BOX <title>: <text>" (one line) and answered Cancel. The
-// soak script judges the printed boxes.
+// A lock box (Retry or Cancel) is answered Retry a few times in a row, then Cancel (said
+// as "LOCKBOX cancel after retries"); a copy whose user gives up (cancelChance()) answers any lock box Cancel at once with that
+// chance, said as "LOCKBOX cancel". The question the copy expects (yesTo(), set just
+// before it asks) is answered Yes; every other box is printed as "BOX <title>: <text>"
+// (one line) and answered Cancel. The soak script judges the printed boxes.
 inline int& retries()
 {
     static int r = 0;
     return r;
+}
+
+// The chance that the copy's user answers a lock box Cancel, and the draws for it.
+inline double& cancelChance()
+{
+    static double c = 0;
+    return c;
+}
+inline std::mt19937& lockDraws()
+{
+    static std::mt19937 rng;
+    return rng;
 }
 
 inline QString& yesTo()
@@ -47,18 +62,51 @@ inline QStringList& boxTexts()
     return texts;
 }
 
+// The month the copy's command books into, for a box that says the month is full.
+inline int& monthNow()
+{
+    static int m = WindowMonth;
+    return m;
+}
+
+// A month that a command found full: said with the count its file holds, so that the
+// round holds the refusal against the file.
+inline void sayMonthFull(const QString& text)
+{
+    if (!text.contains(QStringLiteral("keine weiteren freien Einträge"))) return;
+    const QByteArray month = FIBU_F::JrnMonthState(1, Year, monthNow());
+    const qsizetype at = month.indexOf(':');
+    std::printf("FULL month %d holds %s of %d\n", monthNow(), at >= 0 ? month.left(at).constData() : "-", FIBU_F::JrnMax);
+    std::fflush(stdout);
+}
+
 inline rt::DialogReply answer(const rt::DialogRequest& r)
 {
+    if ((r.style & 7) == rt::RetryCancel && cancelChance() > 0
+        && std::uniform_real_distribution<double>(0, 1)(lockDraws()) < cancelChance()) {
+        retries() = 0;
+        std::printf("LOCKBOX cancel %s\n", qPrintable(QString(r.text).replace('\n', ' ').replace('\r', ' ')));
+        std::fflush(stdout);
+        return rt::DialogReply{rt::Answer::Cancel, {}, {}};
+    }
     if ((r.style & 7) == rt::RetryCancel && retries() < 5) {
         ++retries();
         std::printf("LOCKBOX retry %s\n", qPrintable(QString(r.text).replace('\n', ' ').replace('\r', ' ')));
         std::fflush(stdout);
         return rt::DialogReply{rt::Answer::Retry, {}, {}};
     }
+    // A lock box that stays after the retries: the user gives up, as after a Cancel.
+    if ((r.style & 7) == rt::RetryCancel) {
+        retries() = 0;
+        std::printf("LOCKBOX cancel after retries %s\n", qPrintable(QString(r.text).replace('\n', ' ').replace('\r', ' ')));
+        std::fflush(stdout);
+        return rt::DialogReply{rt::Answer::Cancel, {}, {}};
+    }
     retries() = 0;
     if (!yesTo().isEmpty() && r.text.contains(yesTo())) return rt::DialogReply{rt::Answer::Yes, {}, {}};
     ++boxesShown();
     boxTexts() << r.text;
+    sayMonthFull(r.text);
     std::printf("BOX %s: %s\n", qPrintable(r.title), qPrintable(QString(r.text).replace('\n', ' ').replace('\r', ' ')));
     std::fflush(stdout);
     return rt::DialogReply{rt::Answer::Cancel, {}, {}};

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <set>
 
 namespace {
@@ -36,13 +37,59 @@ public:
     int failed = 0;
 };
 
+// The name=value words of a line from the n-th word on.
+using Fields = std::map<QString, QString>;
+Fields fieldsOf(const QStringList& w, int from)
+{
+    Fields f;
+    for (const QString& word : w.mid(from))
+        if (word.contains('=')) f[word.section('=', 0, 0)] = word.section('=', 1);
+    return f;
+}
+
+// What a repair box says it did to a booking of a receipt: the operation (RB its booking,
+// SR its cancellation, ZB a payment, SZ a payment's cancellation), the receipt's number,
+// and "done", "back" (taken back), "gone" (its receipt no longer stood in the book, nothing
+// done) or "left" (not finished yet: a later repair must finish it).
+struct Repair {
+    QString op, key, outcome, box;
+};
+std::optional<Repair> repairOf(const QString& box)
+{
+    static const std::vector<std::pair<QRegularExpression, QString>> kinds = {
+        {QRegularExpression(QStringLiteral("unterbrochene Buchung des Belegs \"([^\"]+)\"")), "RB"},
+        {QRegularExpression(QStringLiteral("unterbrochene Löschung des Belegs \"([^\"]+)\"")), "SR"},
+        {QRegularExpression(QStringLiteral("unterbrochene Zahlungsbuchung zum Beleg \"([^\"]+)\"")), "ZB"},
+        {QRegularExpression(QStringLiteral("unterbrochene Löschung der Zahlung zum Beleg \"([^\"]+)\"")), "SZ"},
+    };
+    for (const auto& [re, op] : kinds) {
+        const QRegularExpressionMatch m = re.match(box);
+        if (!m.hasMatch()) continue;
+        QString outcome = "left";
+        if (box.contains(QStringLiteral("wurde nicht abgeschlossen: der Beleg steht nicht mehr")))
+            outcome = "gone";
+        else if (box.contains(QStringLiteral("wurde abgeschlossen")))
+            outcome = "done";
+        else if (box.contains(QStringLiteral("wurde zurückgenommen")))
+            outcome = "back";
+        return Repair{op, m.captured(1), outcome, box};
+    }
+    return std::nullopt;
+}
+
 // What the copies said about one key (a receipt number or an entry's text).
 struct Said {
     std::map<QString, int> acked;   // operation -> times acknowledged
     std::set<QString> killed;       // operations begun and never answered (the copy was killed)
     std::set<QString> refused;      // operations the program refused (NACK)
-    // What each acknowledged operation was told it booked, in the order told.
-    std::vector<std::pair<QString, std::map<QString, QString>>> told;
+    // What each acknowledged operation was told it booked, in the order told (with its
+    // answer as "rc").
+    std::vector<std::pair<QString, Fields>> told;
+    // What the last operation of each kind begun on the key meant to book (its BEGIN and
+    // MEANS lines): for an operation cut, what it may have booked.
+    std::map<QString, Fields> meant;
+    // What the repair boxes said of a cut operation of the key, the last that decided.
+    std::map<QString, Repair> repaired;
     int ack(const char* op) const
     {
         auto it = acked.find(QString::fromLatin1(op));
@@ -66,30 +113,80 @@ struct Said {
             if (ops.contains(o) && f.count(field)) v = f.at(field);
         return v;
     }
+    // What a cut operation meant to book ("" where it had not said yet).
+    QString intent(const char* op, const char* field) const
+    {
+        auto it = meant.find(QString::fromLatin1(op));
+        return it == meant.end() || !it->second.count(field) ? QString() : it->second.at(field);
+    }
+    // Whether the cut operation op was booked as far as the books show it: 1 a repair
+    // said it finished it, 0 a repair took it back or found nothing to finish, -1 no
+    // repair decided (killed before its first write or after its last).
+    int decided(const char* op) const
+    {
+        auto it = repaired.find(QString::fromLatin1(op));
+        if (it == repaired.end()) return -1;
+        return it->second.outcome == "done" ? 1 : 0;
+    }
+    QString repairText(const char* op) const
+    {
+        auto it = repaired.find(QString::fromLatin1(op));
+        return it == repaired.end() ? QString("no repair box named it") : "the repair said: " + it->second.box;
+    }
 };
 
-// Reads the copies' output files: BEGIN OP KEY, then ACK OP KEY RC WHAT... or NACK OP
-// KEY RC. A copy may begin several keys before it answers them (a batch booking); a key
-// begun and never answered (the copy was killed) is uncertain.
-std::map<QString, Said> readCopies(const QStringList& files)
+// The round as the copies told it: each key, the journal repairs' months, the months the
+// killed copies' last operations could write (0: any) and the boxes shown.
+struct Round {
+    std::map<QString, Said> keys;
+    std::vector<std::pair<QString, QString>> journalRepairs;   // the box, its months
+    std::set<int> cutMonths;
+    QStringList boxes;
+};
+
+// Reads the copies' output files: BEGIN OP KEY 0 MEANT..., MEANS OP KEY 0 MEANT..., then
+// ACK OP KEY RC WHAT... or NACK OP KEY RC. A copy may begin several keys before it
+// answers them (a batch booking); a key begun and never answered (the copy was killed) is
+// cut. A copy's boxes (BOX title: text) are read for what its repairs said.
+Round readCopies(const QStringList& files, const QStringList& ownBoxes)
 {
-    std::map<QString, Said> said;
+    Round round;
+    auto& said = round.keys;
+    std::vector<QString> boxes;
     for (const QString& path : files) {
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly)) continue;
         std::map<QString, QString> begun;   // key -> operation
+        QChar letter;                       // the letter of the operation running
+        std::set<int> opMonths;             // the months its bookings named
+        bool killed = false;
         while (!f.atEnd()) {
-            const QStringList w = QString::fromUtf8(f.readLine()).trimmed().split(' ');
+            const QString line = QString::fromUtf8(f.readLine()).trimmed();
+            const QStringList w = line.split(' ');
+            if (line.startsWith(QStringLiteral("BOX "))) {
+                boxes.push_back(line);
+                continue;
+            }
+            if (w.size() >= 3 && w[0] == "OP") {
+                letter = w[2].at(0);
+                opMonths.clear();
+                continue;
+            }
+            if (w[0] == "KILLED") killed = true;
             if (w.size() < 3) continue;
+            const Fields fields = fieldsOf(w, 3);
+            if (fields.count("month")) opMonths.insert(fields.at("month").toInt());
             if (w[0] == "BEGIN") {
                 if (begun.count(w[2])) said[w[2]].killed.insert(begun[w[2]]);
                 begun[w[2]] = w[1];
+                said[w[2]].meant[w[1]] = fields;
+            } else if (w[0] == "MEANS") {
+                for (const auto& [k, v] : fields) said[w[2]].meant[w[1]][k] = v;
             } else if (w[0] == "ACK") {
                 ++said[w[2]].acked[w[1]];
-                std::map<QString, QString> fields;
-                for (const QString& word : w.mid(4))
-                    if (word.contains('=')) fields[word.section('=', 0, 0)] = word.section('=', 1);
-                said[w[2]].told.push_back({w[1], fields});
+                Fields told = fields;
+                told["rc"] = w[3];
+                said[w[2]].told.push_back({w[1], told});
                 begun.erase(w[2]);
             } else if (w[0] == "NACK") {
                 said[w[2]].refused.insert(w[1]);
@@ -97,8 +194,30 @@ std::map<QString, Said> readCopies(const QStringList& files)
             }
         }
         for (const auto& [key, op] : begun) said[key].killed.insert(op);
+        if (killed) {
+            // A journal repair after this kill may name the months of the operation cut: the
+            // window's own month for its commands, any month for a reorganisation or the chart.
+            if (QStringLiteral("WECDT").contains(letter)) opMonths.insert(soak::WindowMonth);
+            if (QStringLiteral("FKO").contains(letter) || opMonths.empty()) opMonths.insert(0);
+            round.cutMonths.insert(opMonths.begin(), opMonths.end());
+        }
     }
-    return said;
+    for (const QString& b : ownBoxes) boxes.push_back("BOX check: " + b);
+    static const QRegularExpression journal(
+        QStringLiteral("Eine Buchung wurde unterbrochen. Salden und Buchungszähler von (.*) \\d{4} wurden"));
+    for (const QString& box : boxes) {
+        round.boxes << box;
+        if (const QRegularExpressionMatch m = journal.match(box); m.hasMatch()) {
+            round.journalRepairs.push_back({box, m.captured(1)});
+            continue;
+        }
+        const std::optional<Repair> r = repairOf(box);
+        if (!r) continue;
+        // A repair that could not finish yet leaves the decision to a later one.
+        if (r->outcome == "left") continue;
+        said[r->key].repaired[r->op] = *r;
+    }
+    return round;
 }
 
 // The word of an entry's text that names its booking: a receipt's number first, a
@@ -123,6 +242,7 @@ struct Entry {
     int month = 0;
     double amount = 0;
     int per = 0, an = 0;
+    int utyp = 0, uidx = 0;
 };
 
 // Amounts compared and printed as text with two decimals.
@@ -135,26 +255,98 @@ std::string money(double v)
     return QString::number(cents == 0.0 ? 0.0 : cents / 100.0, 'f', 2).toStdString();
 }
 
-// An entry by hand against what its copy was told it booked (amount, accounts, month).
-void expectEntryAsTold(const QString& k, const Entry& e, const std::map<QString, QString>& t)
+// An entry against what its copy was told it booked (amount, accounts, month, customer):
+// the fields told that the entry must show.
+QStringList entryDiffers(const Entry& e, const Fields& t)
 {
+    QStringList d;
     const auto field = [&](const char* name) { return t.count(name) ? t.at(name) : QString(); };
-    if (!field("amt").isEmpty()) {
-        EXPECT_EQ(money(e.amount), field("amt").toStdString()) << "entry " << qPrintable(k) << ": amount in the journal against the amount booked";
+    if (!field("amt").isEmpty() && money(e.amount) != field("amt").toStdString())
+        d << QString("amount %1 against %2").arg(QString::fromStdString(money(e.amount)), field("amt"));
+    if (!field("month").isEmpty() && e.month != field("month").toInt())
+        d << QString("month %1 against %2").arg(e.month).arg(field("month"));
+    if (!field("per").isEmpty() && e.per != field("per").toInt())
+        d << QString("debit account %1 against %2").arg(e.per).arg(field("per"));
+    if (!field("an").isEmpty() && e.an != field("an").toInt())
+        d << QString("credit account %1 against %2").arg(e.an).arg(field("an"));
+    if (!field("adr").isEmpty()) {
+        const int adr = field("adr").toInt();
+        if (e.utyp != (adr > 0 ? 'D' : 0) || (adr > 0 && e.uidx != adr))
+            d << QString("sub-account %1/%2 against customer %3").arg(e.utyp).arg(e.uidx).arg(adr);
     }
-    if (!field("month").isEmpty()) {
-        EXPECT_EQ(e.month, field("month").toInt()) << "entry " << qPrintable(k) << ": month in the journal against the month booked";
-    }
-    if (!field("per").isEmpty()) {
-        EXPECT_EQ(e.per, field("per").toInt()) << "entry " << qPrintable(k) << ": debit account against the one booked";
-    }
-    if (!field("an").isEmpty()) {
-        EXPECT_EQ(e.an, field("an").toInt()) << "entry " << qPrintable(k) << ": credit account against the one booked";
-    }
+    return d;
 }
 
-void checkRound(const std::map<QString, Said>& said)
+void expectEntryAsTold(const QString& k, const Entry& e, const Fields& t, const QString& how = QString())
 {
+    const QStringList d = entryDiffers(e, t);
+    EXPECT_TRUE(d.isEmpty()) << "entry " << qPrintable(k) << " in the journal against what was booked" << qPrintable(how)
+                             << ": " << qPrintable(d.join(", "));
+}
+
+// The states a cut operation may have left: each with the change it makes, and which the
+// repair boxes allow. A state "as told" is the operation not booked at all.
+struct Way {
+    QString name;
+    int count = 0;        // receipts or payments or entries it adds (negative: removes)
+    double amount = 0;    // the paid amount it adds
+    int posted = -1;      // for a receipt's booking: the receipt posted (1) or not (0)
+};
+
+// The ways a cut operation op of the key may have gone, as far as its repair box says.
+std::vector<Way> waysOf(const Said& s, const char* op)
+{
+    if (!s.open(op)) return {Way{"", 0, 0, -1}};
+    const QString o = QString::fromLatin1(op);
+    const int decided = s.decided(op);
+    const QString outcome = s.repaired.count(o) ? s.repaired.at(o).outcome : QString();
+    const QString amt = s.intent(op, "amt");
+    std::vector<Way> ways;
+    if (o == "RB") {
+        if (decided != 1 && outcome != "back") ways.push_back({"its cut booking not in the book", 0, 0, -1});
+        if (decided != 0) ways.push_back({"its cut booking finished", 1, 0, 1});
+        if (outcome == "back") ways.push_back({"its cut booking taken back, the receipt unposted", 1, 0, 0});
+    } else if (o == "SR") {
+        if (decided != 1) ways.push_back({"its cut cancellation not made", 0, 0, -1});
+        if (decided != 0) ways.push_back({"its cut cancellation made", -1, 0, -1});
+    } else if (o == "ZB") {
+        if (decided != 1) ways.push_back({"its cut payment not booked", 0, 0, -1});
+        if (decided != 0 && !amt.isEmpty()) ways.push_back({"its cut payment of " + amt + " booked", 1, amt.toDouble(), -1});
+    } else if (o == "SZ") {
+        if (decided != 1) ways.push_back({"its cut payment cancellation not made", 0, 0, -1});
+        if (decided != 0 && !amt.isEmpty())
+            ways.push_back({"its cut cancellation of the payment of " + amt + " made", -1, -amt.toDouble(), -1});
+    } else if (o == "WIN" || o == "JRN") {
+        ways.push_back({"its cut entry not written", 0, 0, -1});
+        ways.push_back({"its cut entry written", 1, 0, -1});
+    } else if (o == "WDEL") {
+        ways.push_back({"its cut delete not made", 0, 0, -1});
+        ways.push_back({"its cut delete made", -1, 0, -1});
+    }
+    if (ways.empty()) ways.push_back({"its cut " + o + ", decided by the repair against its own intent", 0, 0, -1});
+    return ways;
+}
+
+// The ways of a figure's cut operations, as a failure names them ("" none).
+QString ways(const QStringList& names)
+{
+    QStringList named;
+    for (const QString& n : names)
+        if (!n.isEmpty()) named << n;
+    return named.join(", ");
+}
+
+// The month number of a month's name as the journal repair box writes it (0: none).
+int monthOfName(const QString& name)
+{
+    for (int p = 0; p <= 13; ++p)
+        if (QV_STD::MonthName(p) == name.trimmed()) return p;
+    return -1;
+}
+
+void checkRound(const Round& round)
+{
+    const std::map<QString, Said>& said = round.keys;
     // The receipt and payment books.
     std::map<QString, int> inBook, posted, payments;
     std::map<QString, RBX_F::RbRecord> record;
@@ -187,7 +379,8 @@ void checkRound(const std::map<QString, Said>& said)
     RBX_F::RbFile("close", 1, Year, 0);
     RBX_F::ZbFile("close", 1, Year, 0);
 
-    // The journal: the entries of each booking.
+    // The journal: the entries of each booking. An entry without a text is no booking of
+    // any copy: a place written and never filled.
     std::map<QString, int> entries;
     std::map<QString, std::vector<Entry>> entryOf;
     for (int per = 0; per <= 13; ++per) {
@@ -195,9 +388,15 @@ void checkRound(const std::map<QString, Said>& said)
         for (int i = 1; i <= count; ++i) {
             const FIBU_F::JrnRecord j = fibutest::entryAt(per, i, 1, Year);
             const QString key = entryKey(j.Text.str());
-            if (key.isEmpty()) continue;
+            if (key.isEmpty()) {
+                ADD_FAILURE() << "an entry without a booking's text stands in period " << per << " at place " << i << " of "
+                              << count << ": text \"" << qPrintable(j.Text.str().trimmed()) << "\", amount "
+                              << money(j.Betrag) << ", accounts " << j.Per << "/" << j.An << ", sub-account " << j.UTyp
+                              << "/" << j.UIdx;
+                continue;
+            }
             ++entries[key];
-            entryOf[key].push_back({per, j.Betrag, j.Per, j.An});
+            entryOf[key].push_back({per, j.Betrag, j.Per, j.An, j.UTyp, j.UIdx});
         }
     }
 
@@ -208,68 +407,117 @@ void checkRound(const std::map<QString, Said>& said)
     for (const auto& [k, n] : entries) keys.insert(k.section(' ', 1));
     std::printf("BOOKS receipts %d payments %d entries %d\n", receipts, paid, int(entries.size()));
     const Said none;
+    const auto count = [](const std::map<QString, int>& m, const QString& key) { return m.count(key) ? m.at(key) : 0; };
     for (const QString& k : keys) {
         const Said& s = said.count(k) ? said.at(k) : none;
-        const auto count = [](const std::map<QString, int>& m, const QString& key) { return m.count(key) ? m.at(key) : 0; };
         if (k == "book" || k == "month" || k == "year" || k == "chart") continue;
         if (k.startsWith('J') || k.startsWith('I')) {
+            // An entry by hand or imported: once when acknowledged, not at all when
+            // refused; cut, once or not at all, as it meant.
             const int e = count(entries, "JRN " + k);
-            if (s.ack("JRN")) {
-                EXPECT_EQ(e, 1) << "entry " << qPrintable(k) << ", acknowledged";
-                if (e == 1) expectEntryAsTold(k, entryOf["JRN " + k][0], s.told.back().second);
-            } else if (s.refusedAny("JRN") && !s.open("JRN")) {
-                EXPECT_EQ(e, 0) << "entry " << qPrintable(k) << ": refused, yet in the journal";
-            } else {
-                EXPECT_LE(e, 1) << "entry " << qPrintable(k);
+            const int told = s.ack("JRN") ? 1 : 0;
+            EXPECT_TRUE(e == told || (s.open("JRN") && e == 1))
+                << "entry " << qPrintable(k) << ": " << e << " in the journal, acknowledged " << s.ack("JRN")
+                << (s.refusedAny("JRN") ? ", refused" : "") << (s.open("JRN") ? ", cut" : "");
+            if (e == 1) {
+                if (s.ack("JRN"))
+                    expectEntryAsTold(k, entryOf["JRN " + k][0], s.told.back().second);
+                else
+                    expectEntryAsTold(k, entryOf["JRN " + k][0], s.meant.count("JRN") ? s.meant.at("JRN") : Fields(),
+                                      " (cut: as it meant)");
             }
             continue;
         }
         if (k.startsWith('W')) {
-            // An entry of the journal window: typed, then perhaps changed or deleted there.
+            // An entry of the journal window: typed, then perhaps changed or deleted there;
+            // a cut typing or delete may have been written or not.
             const int e = count(entries, "WIN " + k);
             EXPECT_LE(e, 1) << "entry " << qPrintable(k);
-            if (!s.open("WIN") && !s.open("WDEL")) {
-                EXPECT_EQ(e, s.ack("WIN") - s.ack("WDEL"))
-                    << "entry " << qPrintable(k) << ": typed " << s.ack("WIN") << ", deleted " << s.ack("WDEL");
-            }
-            // Its amount: as typed, or as its last change said.
-            if (e == 1 && !s.open("WCHG")) {
-                std::map<QString, QString> t;
-                t["amt"] = s.last({"WIN", "WCHG"}, "amt");
-                t["month"] = s.last({"WIN", "WCHG"}, "month");
-                expectEntryAsTold(k, entryOf["WIN " + k][0], t);
+            bool fits = false;
+            QStringList tried;
+            for (const Way& typed : waysOf(s, "WIN"))
+                for (const Way& del : waysOf(s, "WDEL")) {
+                    const int expected = s.ack("WIN") - s.ack("WDEL") + typed.count + del.count;
+                    fits = fits || e == expected;
+                    const QString how = ways({typed.name, del.name});
+                    tried << QString::number(expected) + (how.isEmpty() ? QString() : " (" + how + ")");
+                }
+            EXPECT_TRUE(fits) << "entry " << qPrintable(k) << ": " << e << " in the journal; typed " << s.ack("WIN")
+                              << ", deleted " << s.ack("WDEL") << (s.refusedAny("WIN") ? ", typing refused" : "")
+                              << (s.refusedAny("WDEL") ? ", a delete refused" : "") << "; the copies allow "
+                              << qPrintable(tried.join(" or "));
+            if (e == 1) {
+                // Its amount as typed or as its last change said; a cut change may have
+                // been written or not. Its accounts and customer as typed.
+                Fields typed = s.ack("WIN") ? s.told.front().second : (s.meant.count("WIN") ? s.meant.at("WIN") : Fields());
+                for (const auto& [o, f] : s.told)
+                    if (o == "WIN") typed = f;
+                Fields t = typed;
+                const QString amount = s.last({"WIN", "WCHG"}, "amt");
+                if (!amount.isEmpty()) t["amt"] = amount;
+                t["month"] = QString::number(soak::WindowMonth);
+                const Entry& got = entryOf["WIN " + k][0];
+                QStringList d = entryDiffers(got, t);
+                if (!d.isEmpty() && s.open("WCHG") && !s.intent("WCHG", "amt").isEmpty()) {
+                    t["amt"] = s.intent("WCHG", "amt");
+                    if (entryDiffers(got, t).isEmpty()) d.clear();
+                }
+                EXPECT_TRUE(d.isEmpty()) << "entry " << qPrintable(k) << " in the journal against what was typed"
+                                         << (s.ack("WCHG") ? " and changed" : "") << (s.open("WCHG") ? " (a change cut)" : "")
+                                         << ": " << qPrintable(d.join(", "));
             }
             continue;
         }
-        // A receipt: in its book once from its booking to its cancellation.
+        // A receipt: in its book once from its booking to its cancellation, posted as its
+        // booking answered (1 posted, 2 left unposted), as booked; a cut booking or
+        // cancellation as its repair box said, or, where none said, made or not.
         const int there = count(inBook, k);
+        const int isPosted = count(posted, k);
         EXPECT_LE(there, 1) << "receipt " << qPrintable(k) << " in its book";
-        if (!s.open("RB") && !s.open("SR")) {
-            const int expected = s.ack("RB") - s.ack("SR");
-            EXPECT_EQ(there, expected) << "receipt " << qPrintable(k) << ": booked " << s.ack("RB") << ", cancelled "
-                                       << s.ack("SR") << (s.refusedAny("RB") ? ", refused once" : "")
-                                       << (there ? " (" + state[k].toStdString() + ")" : std::string());
-        }
+        const int rc = s.ack("RB") ? s.last({"RB"}, "rc").toInt() : 0;
+        bool fits = false;
+        QStringList tried;
+        for (const Way& booking : waysOf(s, "RB"))
+            for (const Way& cancel : waysOf(s, "SR")) {
+                int expected = s.ack("RB") - s.ack("SR") + booking.count + cancel.count;
+                const int wantPosted = s.ack("RB") ? (rc == 1 ? 1 : 0) : booking.posted;
+                const bool ok = there == expected && (there == 0 || wantPosted < 0 || isPosted == wantPosted);
+                fits = fits || ok;
+                const QString how = ways({booking.name, cancel.name});
+                tried << QString("%1%2%3").arg(expected).arg(wantPosted >= 0 && expected > 0 ? (wantPosted ? " posted" : " unposted") : "")
+                             .arg(how.isEmpty() ? QString() : " (" + how + ")");
+            }
+        EXPECT_TRUE(fits) << "receipt " << qPrintable(k) << ": " << there << " in its book"
+                          << (there ? (isPosted ? " posted" : " unposted") : "") << "; booked " << s.ack("RB")
+                          << (s.ack("RB") ? QString(" (answer %1)").arg(rc).toStdString() : std::string()) << ", cancelled "
+                          << s.ack("SR") << (s.refusedAny("RB") ? ", a booking refused" : "")
+                          << (s.refusedAny("SR") ? ", a cancellation refused" : "") << "; the copies allow "
+                          << qPrintable(tried.join(" or ")) << (s.open("RB") ? "; " + s.repairText("RB").toStdString() : "")
+                          << (s.open("SR") ? "; " + s.repairText("SR").toStdString() : "")
+                          << (there ? " (" + state[k].toStdString() + ")" : std::string());
         // As booked: amount, date and customer.
-        if (there == 1 && s.ack("RB") && !s.open("RB")) {
+        if (there == 1 && (s.ack("RB") || s.open("RB"))) {
             const RBX_F::RbRecord& r = record[k];
-            EXPECT_EQ(money(r.Brutto), s.last({"RB"}, "amt").toStdString()) << "receipt " << qPrintable(k) << ": amount against the one booked";
-            EXPECT_EQ(r.BelDatum.month(), s.last({"RB"}, "month").toInt()) << "receipt " << qPrintable(k) << ": month";
-            EXPECT_EQ(r.BelDatum.day(), s.last({"RB"}, "day").toInt()) << "receipt " << qPrintable(k) << ": day";
-            EXPECT_EQ(r.AdrIdx, s.last({"RB"}, "adr").toInt()) << "receipt " << qPrintable(k) << ": customer";
+            const auto want = [&](const char* field) { return s.ack("RB") ? s.last({"RB"}, field) : s.intent("RB", field); };
+            const char* how = s.ack("RB") ? "" : " (cut: as it meant)";
+            EXPECT_EQ(money(r.Brutto), want("amt").toStdString()) << "receipt " << qPrintable(k) << ": amount against the one booked" << how;
+            EXPECT_EQ(r.BelDatum.month(), want("month").toInt()) << "receipt " << qPrintable(k) << ": month" << how;
+            EXPECT_EQ(r.BelDatum.day(), want("day").toInt()) << "receipt " << qPrintable(k) << ": day" << how;
+            EXPECT_EQ(r.AdrIdx, want("adr").toInt()) << "receipt " << qPrintable(k) << ": customer" << how;
             for (const Entry& e : entryOf["RB " + k])
                 EXPECT_EQ(e.month, r.BelDatum.month()) << "receipt " << qPrintable(k) << ": main entry in the month of its date";
         }
-        EXPECT_EQ(count(entries, "RB " + k), count(posted, k))
+        EXPECT_EQ(count(entries, "RB " + k), isPosted)
             << "receipt " << qPrintable(k) << ": main entries in the journal against the receipt posted in its book ("
             << qPrintable(state[k]) << ")";
         // Further entries only beside a posted receipt's main entry.
         if (count(entries, "> " + k)) {
-            EXPECT_EQ(count(posted, k), 1) << "receipt " << qPrintable(k) << ": " << count(entries, "> " + k)
-                                           << " further entries without the receipt posted (" << qPrintable(state[k]) << ")";
+            EXPECT_EQ(isPosted, 1) << "receipt " << qPrintable(k) << ": " << count(entries, "> " + k)
+                                   << " further entries without the receipt posted (" << qPrintable(state[k]) << ")";
         }
         // Its payments: each in the payment book and the journal once, on this receipt,
-        // with the amounts its copies paid; the receipt's paid amount is theirs.
+        // with the amounts its copies paid; a cut payment or cancellation as its repair
+        // said, or, where none said, made or not; the receipt's paid amount is theirs.
         const int p = count(payments, k);
         if (there == 1) {
             EXPECT_EQ(money(record[k].Bezahlt), money(paidIn[k]))
@@ -277,14 +525,34 @@ void checkRound(const std::map<QString, Said>& said)
                 << ") against the payments the payment book holds for it";
         }
         EXPECT_EQ(count(entries, "ZB " + k), p) << "receipt " << qPrintable(k) << ": payment entries against payments in the book";
-        if (!s.open("ZB") && !s.open("SZ") && !s.open("SR")) {
-            EXPECT_EQ(p, s.ack("ZB") - s.ack("SZ"))
-                << "receipt " << qPrintable(k) << ": paid " << s.ack("ZB") << ", payments cancelled " << s.ack("SZ")
-                << (s.refusedAny("ZB") ? ", a payment refused" : "") << "; the payment book holds " << p;
-            EXPECT_EQ(money(paidIn[k]), money(s.sum("ZB", "amt") - s.sum("SZ", "amt")))
-                << "receipt " << qPrintable(k) << ": amount of its payments against the amounts paid ("
-                << money(s.sum("ZB", "amt")) << ") less those cancelled (" << money(s.sum("SZ", "amt"))
-                << ")";
+        fits = false;
+        tried.clear();
+        for (const Way& pay : waysOf(s, "ZB"))
+            for (const Way& cancel : waysOf(s, "SZ")) {
+                const int expected = s.ack("ZB") - s.ack("SZ") + pay.count + cancel.count;
+                const double amount = s.sum("ZB", "amt") - s.sum("SZ", "amt") + pay.amount + cancel.amount;
+                fits = fits || (p == expected && money(paidIn[k]) == money(amount));
+                const QString how = ways({pay.name, cancel.name});
+                tried << QString("%1 over %2%3").arg(expected).arg(QString::fromStdString(money(amount)))
+                             .arg(how.isEmpty() ? QString() : " (" + how + ")");
+            }
+        EXPECT_TRUE(fits) << "receipt " << qPrintable(k) << ": the payment book holds " << p << " payments over "
+                          << money(paidIn[k]) << "; paid " << s.ack("ZB") << " (" << money(s.sum("ZB", "amt"))
+                          << "), payments cancelled " << s.ack("SZ") << " (" << money(s.sum("SZ", "amt")) << ")"
+                          << (s.refusedAny("ZB") ? ", a payment refused" : "")
+                          << (s.refusedAny("SZ") ? ", a payment cancellation refused" : "") << "; the copies allow "
+                          << qPrintable(tried.join(" or ")) << (s.open("ZB") ? "; " + s.repairText("ZB").toStdString() : "")
+                          << (s.open("SZ") ? "; " + s.repairText("SZ").toStdString() : "");
+    }
+
+    // Each journal repair box names only months a killed copy's cut operation could write.
+    for (const auto& [box, months] : round.journalRepairs) {
+        if (round.cutMonths.count(0)) break;
+        for (const QString& name : months.split(", ")) {
+            const int p = monthOfName(name);
+            EXPECT_TRUE(round.cutMonths.count(p))
+                << "a journal repair names " << qPrintable(name) << ", where no killed copy's cut operation booked: "
+                << qPrintable(box);
         }
     }
 
@@ -297,50 +565,44 @@ void checkRound(const std::map<QString, Said>& said)
         for (int per = 1; per <= 12; ++per) bookscheck::expectPersonAgrees('D', adr, per, 1, Year);
 }
 
-// What a repair box of a receipt's booking says it did: "done RB NR" (finished) or "back
-// RB NR" (taken back); empty for any other box.
-QString repairSaid(const QString& box)
+// A repair box for a key that no copy was cut in must not have decided it: what it said
+// is held against the books above only where a cut left the outcome open. Here each
+// finished or taken-back booking of a receipt is also held against its book directly.
+void checkRepairs(const Round& round)
 {
-    static const QRegularExpression named(QStringLiteral("Buchung des Belegs \"([^\"]+)\""));
-    const QRegularExpressionMatch m = named.match(box);
-    if (!m.hasMatch()) return QString();
-    if (box.contains(QStringLiteral("abgeschlossen"))) return "done RB " + m.captured(1);
-    if (box.contains(QStringLiteral("zurückgenommen"))) return "back RB " + m.captured(1);
-    return QString();
-}
-
-// What the repair boxes said they finished or took back, against the books: a booking
-// finished has its receipt in its book and posted once; one taken back has it not
-// posted. The lines: those of the round's copies (the script's file), then this check's.
-void checkRepairs(const QString& path, const QStringList& own)
-{
-    QStringList lines;
-    QFile f(path);
-    if (f.open(QIODevice::ReadOnly))
-        while (!f.atEnd()) lines << QString::fromUtf8(f.readLine()).trimmed();
-    for (const QString& box : own)
-        if (!repairSaid(box).isEmpty()) lines << repairSaid(box);
-    for (const QString& line : lines) {
-        const QStringList w = line.split(' ');
-        if (w.size() < 3 || w[1] != "RB") continue;
-        int there = 0, isPosted = 0;
-        RBX_F::RbHead.Gruppe = "DBT";
-        RBX_F::RbFile("get", 1, Year, 0);
-        for (int n = 1; n <= RBX_F::RbHead.AnzDat; ++n) {
-            const RBX_F::RbRecord r = paytest::stored("DBT", n);
-            if (r.BelNr.str().trimmed() != w[2]) continue;
-            ++there;
-            if (QV_STD::BitTest(r.Status, RBX_F::RbPosted)) ++isPosted;
+    for (const auto& [k, s] : round.keys)
+        for (const auto& [op, r] : s.repaired) {
+            if (op != "RB" && op != "SR") continue;
+            int there = 0, isPosted = 0;
+            RBX_F::RbHead.Gruppe = "DBT";
+            RBX_F::RbFile("get", 1, Year, 0);
+            for (int n = 1; n <= RBX_F::RbHead.AnzDat; ++n) {
+                const RBX_F::RbRecord rec = paytest::stored("DBT", n);
+                if (rec.BelNr.str().trimmed() != k) continue;
+                ++there;
+                if (QV_STD::BitTest(rec.Status, RBX_F::RbPosted)) ++isPosted;
+            }
+            RBX_F::RbFile("close", 1, Year, 0);
+            // A receipt booked and cancelled later is gone whatever its booking's repair said.
+            if (op == "RB" && s.ack("SR") == 0 && !s.open("SR")) {
+                if (r.outcome == "done") {
+                    EXPECT_TRUE(there == 1 && isPosted == 1)
+                        << "the repair said the booking of " << qPrintable(k) << " was finished; its book holds it " << there
+                        << " times, posted " << isPosted << ": " << qPrintable(r.box);
+                } else if (r.outcome == "back") {
+                    EXPECT_EQ(isPosted, 0) << "the repair said the booking of " << qPrintable(k)
+                                           << " was taken back; it stands posted: " << qPrintable(r.box);
+                }
+            }
+            if (op == "SR" && r.outcome == "done") {
+                EXPECT_EQ(there, 0) << "the repair said the cancellation of " << qPrintable(k) << " was finished; its book holds it "
+                                    << there << " times: " << qPrintable(r.box);
+            }
+            if (op == "SR" && r.outcome == "back") {
+                EXPECT_EQ(there, 1) << "the repair said the cancellation of " << qPrintable(k)
+                                    << " was taken back; its book holds it " << there << " times: " << qPrintable(r.box);
+            }
         }
-        RBX_F::RbFile("close", 1, Year, 0);
-        if (w[0] == "done") {
-            EXPECT_TRUE(there == 1 && isPosted == 1) << "the repair said the booking of " << qPrintable(w[2])
-                                                     << " was finished; its book holds it " << there << " times, posted "
-                                                     << isPosted;
-        } else {
-            EXPECT_EQ(isPosted, 0) << "the repair said the booking of " << qPrintable(w[2]) << " was taken back; it stands posted";
-        }
-    }
 }
 
 } // namespace
@@ -363,14 +625,11 @@ ZEPH_HELPER("soak-check", soakCheck)
     const QStringList marks = QDir(year).entryList({"??MK*", "*.MOV"}, QDir::Files);
     EXPECT_TRUE(marks.isEmpty()) << "marks left after the repair: " << qPrintable(marks.join(' '));
     QStringList outs = ctx.args;
-    QString repairs;
     const int at = int(outs.indexOf("--repairs"));
-    if (at >= 0 && at + 1 < outs.size()) {
-        repairs = outs[at + 1];
-        outs.remove(at, 2);
-    }
-    checkRound(readCopies(outs));
-    checkRepairs(repairs, soak::boxTexts());
+    if (at >= 0 && at + 1 < outs.size()) outs.remove(at, 2);
+    const Round round = readCopies(outs, soak::boxTexts());
+    checkRound(round);
+    checkRepairs(round);
     soak::endCopy();
     return lines->failed ? 1 : 0;
 }

@@ -19,6 +19,7 @@
 #include "RBX_F_bookmark.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QLineEdit>
@@ -68,6 +69,9 @@ struct Writes {
     bool inside = false;  // inside the step's run rather than before it
     std::map<QChar, int> steps;   // the steps the copy's last operation of each kind made
     QByteArray data;      // the data folder, as the C library sees it
+    int id = 0;           // the copy's id in its round
+    qint64 t0 = 0;        // the round's start (ms since the epoch)
+    std::map<int, qint64> pace;   // a replay: the ms from the round's start each operation began then
 };
 
 Writes& writes()
@@ -77,6 +81,28 @@ Writes& writes()
 }
 
 double draw() { return std::uniform_real_distribution<double>(0, 1)(writes().rng); }
+
+// Between two operations the round may stop every copy (the file "soak-gate" beside the
+// data folder, where no write of the copy is counted), to damage a file or put it back while no copy is inside an operation: the copy
+// says it waits ("soak-at-ID") and goes on once the gate is gone. A file damaged meanwhile
+// is named in "soak-damaged"; each operation says so, so that the round holds what the
+// operation said and wrote against the damage.
+void atGate()
+{
+    const QDir data(QFileInfo(rt::dataDirOverride()).absolutePath());
+    if (QFile::exists(data.filePath("soak-gate"))) {
+        QFile at(data.filePath(QString("soak-at-%1").arg(writes().id)));
+        at.open(QIODevice::WriteOnly);
+        at.close();
+        while (QFile::exists(data.filePath("soak-gate"))) QThread::msleep(5);
+        at.remove();
+    }
+    QFile damaged(data.filePath("soak-damaged"));
+    if (damaged.open(QIODevice::ReadOnly)) {
+        std::printf("DAMAGED %s\n", damaged.readAll().trimmed().constData());
+        std::fflush(stdout);
+    }
+}
 
 // A new operation: the steps of the last one are kept for its kind, and the kill drawn.
 void beginOp(QChar op)
@@ -88,8 +114,16 @@ void beginOp(QChar op)
     w.step = w.inStep = 0;
     w.file.clear();
     w.cutAt = 0;
-    std::printf("OP %d %c\n", w.opNr, char(op.unicode()));
+    // A replay starts each operation when the round replayed started it, as far as the
+    // copy is not behind that time already.
+    if (auto at = w.pace.find(w.opNr); at != w.pace.end() && w.t0 > 0) {
+        const qint64 wait = w.t0 + at->second - QDateTime::currentMSecsSinceEpoch();
+        if (wait > 0) QThread::msleep(unsigned(std::min<qint64>(wait, 60000)));
+    }
+    std::printf("OP %d %c at=%lld\n", w.opNr, char(op.unicode()), QDateTime::currentMSecsSinceEpoch());
     std::fflush(stdout);
+    atGate();
+    soak::monthNow() = soak::WindowMonth;
     if (w.rate <= 0 || (!w.aim.isEmpty() && !w.aim.contains(op)) || draw() >= w.rate) return;
     const int guess = std::max(1, w.steps.count(op) ? w.steps[op] : w.stepsGuess);
     w.cutAt = std::uniform_int_distribution<int>(1, guess)(w.rng);
@@ -143,6 +177,21 @@ void sayMarkRemoved(const char* path)
     if (!m.hasMatch() || m.captured(1).toLongLong() == ::getpid()) return;
     std::printf("MARK REMOVED %s in operation %d (%c)\n", qPrintable(name), w.opNr, char(w.op.unicode()));
     std::fflush(stdout);
+}
+
+// The round's start and, in a replay, the times this copy's operations began in the round
+// replayed (lines "COPY OPNR LETTER MS" of its ops.txt).
+void paceFrom(int id)
+{
+    Writes& w = writes();
+    w.id = id;
+    w.t0 = qgetenv("ZEPH_SOAK_T0").toLongLong();
+    QFile f(QString::fromLocal8Bit(qgetenv("ZEPH_SOAK_PACE")));
+    if (f.fileName().isEmpty() || !f.open(QIODevice::ReadOnly)) return;
+    while (!f.atEnd()) {
+        const QList<QByteArray> w4 = f.readLine().trimmed().split(' ');
+        if (w4.size() == 4 && w4[0].toInt() == id) w.pace[w4[1].toInt()] = w4[3].toLongLong();
+    }
 }
 
 void killInside(double rate, const QString& aim, int stepsGuess, unsigned seed)
@@ -278,11 +327,11 @@ struct Copy {
         o.month = month();
         const double net = amount();
         const double vat = pick(2) ? QV_STD::Round2(net * 0.19) : 0.0;
-        say("BEGIN", "RB", o.nr);
-        // Typed into the receipt window, which was activated first (not in a debit run).
-        if (!inRun) reorganiseAsTheWindowDoes(false);
         RBX_F::RbRecord r = paytest::receipt(o.nr, customers[std::size_t(pick(int(customers.size())))], net, vat, o.month,
                                              1 + pick(28));
+        say("BEGIN", "RB", o.nr, 0, receiptTold(r));
+        // Typed into the receipt window, which was activated first (not in a debit run).
+        if (!inRun) reorganiseAsTheWindowDoes(false);
         RBX_F::Rb = r;
         int key = r.UStKey;
         const int rc = RBX_F::RbNewBeleg("DBT", 1, key);
@@ -364,7 +413,7 @@ struct Copy {
         if (!o) return receipt();
         // The receipt window is activated, then shows the receipt.
         reorganiseAsTheWindowDoes(false);
-        say("BEGIN", "ZB", o->nr);
+        say("BEGIN", "ZB", o->nr, 0, QString("month=%1").arg(o->month));
         // The receipt window shows the receipt and its payment as entered; the user
         // pauses; then "Buchen".
         const int n = receiptPlace(o->nr);
@@ -373,14 +422,17 @@ struct Copy {
         if (n > 0) {
             paytest::prepare("DBT", n, rt::PackedDate(Year, o->month, 28));
             paying = RBX_F::Zb.Betrag;
+            say("MEANS", "ZB", o->nr, 0, QString("amt=%1 month=%2").arg(amt(paying)).arg(o->month));
             userPause();
             // The window shows the receipt it read: another copy may have moved a
             // neighbour into the place since the list was read; then the user, seeing
             // another number, gives no "Buchen".
             if (RBX_F::Zb.BelNr.str().trimmed() == o->nr) rc = paytest::bookPayment("DBT");
         }
-        say(rc == 1 ? "ACK" : "NACK", "ZB", o->nr, rc, QString("amt=%1").arg(amt(paying)));
-        if (rc == 1) o->paid = true;
+        // A payment with a step left is booked: its mark finishes it with the next booking.
+        const bool booked = rc == 1 || rc == ADR_U::ZbBookedLeft;
+        say(booked ? "ACK" : "NACK", "ZB", o->nr, rc, QString("amt=%1").arg(amt(paying)));
+        if (booked) o->paid = true;
     }
 
     // The odd copies cancel as the lists do, under the Fibu lock; the even ones as a
@@ -405,7 +457,7 @@ struct Copy {
     {
         Own* o = ownWhere(false);
         if (!o) return receipt();
-        say("BEGIN", "SR", o->nr);
+        say("BEGIN", "SR", o->nr, 0, QString("month=%1").arg(o->month));
         helpertest::personBooks("DBT");
         // The receipt as the list read it: by the time the user gives the command another
         // copy may have moved another receipt into its place.
@@ -434,6 +486,7 @@ struct Copy {
         RBX_F::ZbRecord zb;
         const int n = paymentPlace(o->nr, zb);
         const double shown = n > 0 ? zb.Betrag : 0.0;
+        say("MEANS", "SZ", o->nr, 0, QString("amt=%1 month=%2").arg(amt(shown)).arg(n > 0 ? zb.ZahlDatum.month() : o->month));
         int rc = 0;
         if (n > 0 && fibuLock()) {
             rc = helpertest::cancelAsTheListsDo(zb, n);
@@ -453,12 +506,13 @@ struct Copy {
     void journalEntry()
     {
         const QString text = QString("J%1-%2").arg(id).arg(++seq);
-        say("BEGIN", "JRN", text);
         int rc = 0;
         const bool fibuLock = this->fibuLock();
         const int m = month();
         const double a = amount();
         const int per = rbxtest::key("1200"), an = rbxtest::key("4900");
+        say("BEGIN", "JRN", text, 0, entryTold(a, per, an, m));
+        soak::monthNow() = m;
         if (!fibuLock || FIBU_F::FibuLock(1, 1, Year) == 1) {
             fibutest::setEntry(m, 1 + pick(28), a, per, an, 0, 0, 0, Year, text);
             rc = FIBU_U::JrnPostRec(1);
@@ -475,10 +529,11 @@ struct Copy {
         FIBU_U::PostRun run(1, Year);
         for (int k = 0; k < entries; ++k) {
             const QString text = QString("J%1-%2").arg(id).arg(++seq);
-            say("BEGIN", "JRN", text);
             const int m = month();
             const double a = amount();
             const int per = rbxtest::key("1200"), an = rbxtest::key("8400");
+            say("BEGIN", "JRN", text, 0, entryTold(a, per, an, m));
+            soak::monthNow() = m;
             fibutest::setEntry(m, 1 + pick(28), a, per, an, 0, 0, 0, Year, text);
             const int rc = run.ok() ? FIBU_U::JrnPostRec(1) : 0;
             say(rc == 1 ? "ACK" : "NACK", "JRN", text, rc, entryTold(a, per, an, m));
@@ -537,21 +592,25 @@ struct Copy {
             // "Ok" button is then "Ändern" of the entry listed.
             if (w->State() != FBJOURNL::JState::Entry) break;
             const QString text = QString("W%1-%2").arg(id).arg(++seq);
-            say("BEGIN", "WIN", text);
             const double a = amount();
             const QStringList t = {QString("%1.%2.24").arg(1 + pick(28), 2, 10, QChar('0')).arg(soak::WindowMonth, 2, 10, QChar('0')),
                                    text, QString::number(a, 'f', 2).replace('.', ','), account, "1200"};
-            for (int i = 0; i < 5; ++i) w->txtData[i + 1]->setText(t[i]);
-            w->txtData[6]->setText(person ? "D" : "");
             // The customer as a user types it: its code, typed into the field (the window
             // looks a typed code up among the addresses).
-            const QString code = person ? QString("KD%1").arg(customers[std::size_t(pick(int(customers.size())))], 3, 10, QChar('0'))
-                                        : QString();
+            const int customer = person ? customers[std::size_t(pick(int(customers.size())))] : 0;
+            const QString code = person ? QString("KD%1").arg(customer, 3, 10, QChar('0')) : QString();
+            // What the entry books: the amount, the month, the debit account typed against
+            // the bank, and the customer (0: none) as the entry's sub-account.
+            const QString what = entryTold(a, rbxtest::key(account), rbxtest::key("1200"), soak::WindowMonth)
+                                 + QString(" adr=%1").arg(customer);
+            say("BEGIN", "WIN", text, 0, what);
+            for (int i = 0; i < 5; ++i) w->txtData[i + 1]->setText(t[i]);
+            w->txtData[6]->setText(person ? "D" : "");
             w->txtData[7]->setText(code);
             if (person) emit w->txtData[7]->textEdited(code);
             FIBU_F::JrnHead.Chg = 1;
             w->cmdKeys[1]->click();   // "Ok": the next new entry opens at once
-            told.push_back({text, QString("amt=%1 month=%2").arg(amt(a)).arg(soak::WindowMonth)});
+            told.push_back({text, what});
         }
         if (w->State() == FBJOURNL::JState::Entry) w->cmdKeys[0]->click();   // the entry opened last is left empty
         // An entry counts as typed when the window lists it, as the user sees it there:
@@ -624,6 +683,7 @@ struct Copy {
                 w->CmdExec(2, 0);
                 if (w->State() == FBJOURNL::JState::Entry) {
                     changedTo = amount();
+                    say("MEANS", op, text, 0, QString("amt=%1 month=%2").arg(amt(changedTo)).arg(soak::WindowMonth));
                     w->txtData[3]->setText(QString::number(changedTo, 'f', 2).replace('.', ','));
                     FIBU_F::JrnHead.Chg = 1;
                     w->cmdKeys[1]->click();   // "Ok"
@@ -659,12 +719,13 @@ struct Copy {
         const bool locked = FIBU_F::FibuLock(1, 1, Year) == 1;
         FIBU_U::FbJahr = Year;
         FIBU_U::FbMonat = m;
+        soak::monthNow() = m;
         QV_STD::ErrLog("open");
         for (int k = 0; k < lines; ++k) {
             const QString text = QString("I%1-%2").arg(id).arg(++seq);
-            say("BEGIN", "JRN", text);
             const QString date = QString("%1.%2.2024").arg(1 + pick(28), 2, 10, QChar('0')).arg(m, 2, 10, QChar('0'));
             const double a = amount();
+            say("BEGIN", "JRN", text, 0, entryTold(a, rbxtest::key("1200"), rbxtest::key("8400"), m));
             const int rc = locked ? FIBU_U::JrnImportLine(
                                         titles, {date, text, QString::number(a, 'f', 2).replace('.', ','), "1200", "8400"})
                                   : 0;
@@ -717,8 +778,16 @@ struct Copy {
         for (Own& o : own)
             if (!o.gone && !o.paid) open.push_back(&o);
         if (open.empty()) return receipt();
-        std::shuffle(open.begin(), open.end(), rng);
-        open.resize(std::min<std::size_t>(open.size(), std::size_t(1 + pick(3))));
+        // A user marks a few rows at random, or, as often, a run of rows one below the
+        // other (receipts booked one after the other stand side by side in the book).
+        const std::size_t marks = std::min<std::size_t>(open.size(), std::size_t(1 + pick(3)));
+        if (pick(2) == 0) {
+            std::shuffle(open.begin(), open.end(), rng);
+        } else {
+            const std::size_t from = std::size_t(pick(int(open.size() - marks + 1)));
+            open.erase(open.begin(), open.begin() + std::ptrdiff_t(from));
+        }
+        open.resize(marks);
         helpertest::personBooks("DBT");
         OfpPay::Run run;
         run.mdt = 1;
@@ -731,7 +800,7 @@ struct Copy {
         std::map<int, Own*> at;
         std::map<Own*, double> shown;
         for (Own* o : open) {
-            say("BEGIN", "ZB", o->nr);
+            say("BEGIN", "ZB", o->nr, 0, "month=12");
             const int listed = receiptPlace(o->nr);
             // The list shows the receipt (its number, date and open amount) and marks
             // its payment received as the list marks it: the receipt found by who it is
@@ -755,6 +824,7 @@ struct Copy {
             const RBX_F::RbRecord r = paytest::stored("DBT", n);
             if (r.BelNr.str().trimmed() != o->nr) continue;   // moved meanwhile: the row is left out
             shown[o] = QV_STD::Round2(r.Brutto - r.Bezahlt - r.Skonto);
+            say("MEANS", "ZB", o->nr, 0, QString("amt=%1 month=12").arg(amt(shown[o])));
             rows.push_back({n, {}, {}, {}, {}, r.BelNr, r.BelDatum, shown[o]});
             at[n] = o;
         }
@@ -779,6 +849,45 @@ struct Copy {
     {
         w->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // What a window or dialog holds while its user types, held for a user's while (0.2 to
+    // 4 s, at times longer than a copy waits quietly for a lock, so that the others meet it with a
+    // lock box): a customer's address record as the payment dialog holds it, the receipt
+    // book's header as its window's reorganisation does, or the journal month with a new
+    // entry begun in the journal window. Said as "HOLD WHAT MS GOT".
+    void holdAsATypingUser()
+    {
+        const int what = pick(3);
+        const int ms = 200 + pick(3800);
+        bool got = false;
+        const char* kind = what == 0 ? "address" : what == 1 ? "header" : "month";
+        if (what == 0) {
+            const int adr = customers[std::size_t(pick(int(customers.size())))];
+            helpertest::personBooks("DBT");
+            ADR_F::AdrHead.Grp = "DBT";
+            got = ADR_F::AdrFile("lock", adr) == 1;
+            if (got) QThread::msleep(unsigned(ms));
+            ADR_F::AdrHead.Grp = "DBT";
+            if (got) ADR_F::AdrFile("unlock", adr);
+        } else if (what == 1) {
+            helpertest::personBooks("DBT");
+            got = RBX_F::RbFile("lock", 1, Year, 0) == 1;
+            if (got) QThread::msleep(unsigned(ms));
+            RBX_F::RbHead.Gruppe = "DBT";
+            if (got) RBX_F::RbFile("unlock", 1, Year, 0);
+        } else if (FBJOURNL* w = openWindow()) {
+            w->CmdExec(2, 1);
+            got = w->State() == FBJOURNL::JState::Entry;
+            if (got) {
+                w->txtData[2]->setText(QString("H%1-%2").arg(id).arg(++seq));
+                QThread::msleep(unsigned(ms));
+                w->cmdKeys[0]->click();   // the user leaves the entry without "Ok"
+            }
+            closeWindow(w);
+        }
+        std::printf("HOLD %s %d %d\n", kind, ms, got ? 1 : 0);
+        std::fflush(stdout);
     }
 
     // The receipt book's reorganisation from its window's menu.
@@ -830,14 +939,14 @@ ZEPH_HELPER("soak-setup", soakSetup)
     return 0;
 }
 
-// soak-copy ID SEED OPS KILLRATE [MIX [AIM [STEPS]]]: makes OPS writes chosen at random
+// soak-copy ID SEED OPS KILLRATE [MIX [AIM [STEPS [CANCEL]]]]: makes OPS writes chosen at random
 // from SEED out of MIX (see scripts/soak --mix), each one announced by "OP N LETTER",
 // each booking in it by "BEGIN OP KEY" and, once the program returned, answered "ACK OP
 // KEY RC WHAT" when it said done (WHAT: what it was told it booked) or "NACK ..." when it
 // refused. Each operation (of the letters AIM names, when given) is cut with the chance
 // KILLRATE: the copy dies at one of its steps (see killInside; STEPS: the steps guessed
-// for a kind the copy has not run yet). A copy that takes the place of a killed one is
-// started with an ID of its own.
+// for a kind the copy has not run yet; CANCEL: the chance that its user answers a lock box
+// Cancel). A copy that takes the place of a killed one is started with an ID of its own.
 ZEPH_HELPER("soak-copy", soakCopy)
 {
     soak::startCopy();
@@ -850,6 +959,10 @@ ZEPH_HELPER("soak-copy", soakCopy)
     c.rng.seed(seed);
     const int ops = ctx.args.value(2).toInt();
     for (int i = 1; i <= soak::Customers; ++i) c.customers.push_back(i);
+    paceFrom(c.id);
+    // The chance that this copy's user answers a lock box Cancel.
+    soak::cancelChance() = ctx.args.value(7, QStringLiteral("0")).toDouble();
+    soak::lockDraws().seed(seed ^ 0xca9ce1u);
     killInside(ctx.args.value(3).toDouble(), ctx.args.value(5), ctx.args.value(6, QStringLiteral("20")).toInt(),
                seed ^ 0x5eed5eedu);
     // The mix: a letter per kind of write, as often as it should come.
@@ -873,6 +986,7 @@ ZEPH_HELPER("soak-copy", soakCopy)
         case 'B': c.batchBooking(); break;
         case 'O': c.reorganise(); break;
         case 'M': c.receiptRun(); break;
+        case 'H': c.holdAsATypingUser(); break;
         default: c.journalEntry(); break;
         }
     }

@@ -33,6 +33,8 @@ struct Appointment : slltest::SllDir {
             OfpItem it;
             it.BelIdx = int(i) + 1;
             it.BelDatum = rs[i].first;
+            it.BelNr = QStringLiteral("R");
+            it.AdrIdx = 1;
             it.LsFlag = lsFlag;
             d.OfpLst.push_back(it);
         }
@@ -90,6 +92,32 @@ TEST(FrdAppointment, WhenItStaysAndWhenItIsCleared)
         EXPECT_EQ(a.due(), c.kept ? before : rt::PackedDate()) << c.what;
         EXPECT_EQ(a.kindBit(), c.kept) << c.what;
     }
+}
+
+// The list shows three direct debits; another copy removes the first receipt before the
+// window closes, so that the others close up. Each item's "debit issued" bit is read from
+// its own receipt, found by who it is: R-2 of 05.02. is the earliest not issued, and the
+// removed receipt counts for nothing.
+TEST(FrdAppointment, AReceiptRemovedByAnotherCopyLeavesTheOthersReadAsThemselves)
+{
+    Appointment a;
+    const qint16 issued = qint16(1 << 11);
+    a.items({{frdtest::day(10, 3), issued}, {frdtest::day(5, 2), 0}, {frdtest::day(20, 2), issued}});
+    // Told apart by their numbers, as the receipts of a book are.
+    std::vector<frdtest::Receipt> book{{"R-1", frdtest::day(10, 3), 1, 10, 0, 0, {}, issued},
+                                       {"R-2", frdtest::day(5, 2), 1, 10, 0, 0, {}, 0},
+                                       {"R-3", frdtest::day(20, 2), 1, 10, 0, 0, {}, issued}};
+    frdtest::writeBook("DBT", book);
+    for (int i = 1; i <= 3; ++i) a.d.OfpLst[size_t(i)].BelNr = QString::fromLatin1(book[size_t(i - 1)].nr);
+
+    auto copy = rt::test::spawnHelper("rb-deldat", a.dir, QStringList{"DBT", "1", QString::number(frdtest::Year), "1"});
+    ASSERT_TRUE(copy->ready());
+    ASSERT_EQ(copy->send("remove"), "1");
+    copy->finish();
+
+    ADRFRD_F::TrmLastschrift(a.d, 1);
+    EXPECT_EQ(a.due(), frdtest::day(5, 3)) << "R-2 not issued, 05.02. + 30 days";
+    EXPECT_TRUE(a.kindBit());
 }
 
 } // namespace

@@ -118,7 +118,7 @@ inline int payReceipt(const QString& g, int n, double amount, int month = 3, int
     RbFile("put", 1, Y, n);
     RbHeadAdjust(1, Y, 0, RBX_U::RbArg, -amount);
     const int sign = g == "KRD" ? 1 : -1;
-    ADR_U::AdrSaldoPut(Zb.AdrIdx, Zb.ZahlDatum, QString(), sign * amount, 0);
+    EXPECT_EQ(ADR_U::AdrSaldoPut(Zb.AdrIdx, Zb.ZahlDatum, QString(), sign * amount, 0), QV_STD::Read::Found);
     setGroup(g);
     ZbFile("get", 1, Y, 0);
     return ZbHead.AnzDat;

@@ -86,4 +86,15 @@ inline QStringList numbers(int count)
     return l;
 }
 
+// A note of the pattern ("RRMK*") stands in dir with its first line written (a note cut
+// before its line names nothing, and its repair only removes it).
+inline bool noteWritten(const QString& dir, const char* pattern)
+{
+    for (const QString& name : QDir(dir).entryList({QString::fromLatin1(pattern)}, QDir::Files)) {
+        const QByteArray bytes = rt::test::readAll(QDir(dir).filePath(name));
+        if (!bytes.isEmpty() && bytes[0] != '\0') return true;
+    }
+    return false;
+}
+
 } // namespace rbxtest

@@ -342,9 +342,10 @@ TEST(ZbBookNoJournal, TheHeaderChangesUnderItsLockInTheFile)
     other->finish();
 }
 
-// The header's lock given up at the payment's last step: the payment stands, and its mark
-// stays, so that the next booking of the book moves the header; the header never stays
-// counting the receipt open.
+// The header's lock given up at the payment's last step: the payment stands, the user is
+// told that the header step is left, the answer is not plain success, and its mark stays,
+// so that the next booking of the book moves the header; the header never stays counting
+// the receipt open.
 TEST(ZbBookPayment, AHeaderLockGivenUpLeavesTheHeaderToTheNextBooking)
 {
     CustomerInvoice d;
@@ -354,15 +355,23 @@ TEST(ZbBookPayment, AHeaderLockGivenUpLeavesTheHeaderToTheNextBooking)
     {
         rt::test::Restore<int> patience(QV_FIL::RecLockPatienceMs, 0);
         int asked = 0;
+        QStringList told;
         rt::test::ScopedDialogHandler h([&](const rt::DialogRequest& r) {
-            EXPECT_TRUE(r.text.contains("Daten in Bearbeitung!")) << r.text.toStdString();
-            ++asked;
             rt::DialogReply reply;
-            reply.answer = rt::Answer::Cancel;
+            if (r.text.contains("Daten in Bearbeitung!")) {
+                ++asked;
+                reply.answer = rt::Answer::Cancel;
+            } else {
+                told << r.text;
+                reply.answer = rt::Answer::Ok;
+            }
             return reply;
         });
-        EXPECT_EQ(ADR_U::ZbBookPayment(1), 1) << "the payment is booked";
+        EXPECT_EQ(ADR_U::ZbBookPayment(1), ADR_U::ZbBookedLeft) << "the payment is booked, its header step left";
         EXPECT_EQ(asked, 1) << "the header's lock box, given up";
+        ASSERT_EQ(told.size(), 1);
+        EXPECT_TRUE(told[0].contains("Kopf des Belegbuchs (offene Posten und Saldo) ist noch nicht nachgeführt"))
+            << told[0].toStdString();
     }
     EXPECT_EQ(other->send("release"), "released");
     EXPECT_EQ(other->finish(), 0);

@@ -147,7 +147,8 @@ QString cutMove(const PostDir& d)
 const Unopenable Unopenables[] = {
     {"ReceiptWithItsBookDamaged", "SR", 2, SrStepBegun, damageHeader},
     {"ReceiptWithACutMoveBesideItsBook", "SR", 2, SrStepBegun, cutMove},
-    {"ReceiptRemovedWithItsBookDamaged", "SR", 2, SrStepSimple, damageHeader},
+    // R-2 is paid, and a paid receipt is not removed.
+    {"ReceiptRemovedWithItsBookDamaged", "SR", 3, SrStepSimple, damageHeader},
     {"PaymentWithItsBookDamaged", "SZ", 1, SzStepBegun, damageHeader},
     {"PaymentMarkedWithACutMoveBesideItsBook", "SZ", 1, SzStepMarked, cutMove},
 };

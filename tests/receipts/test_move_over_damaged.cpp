@@ -29,7 +29,8 @@ struct Cut {
 const Cut Cuts[] = {
     {"ReceiptBookCutInsideItsHeaderBeforeTheMove", "SR", 2, MoveMarked, 100, "Belegbuch"},
     {"ReceiptBookCutInsideItsHeaderAfterTheRecords", "SR", 2, MoveRecordsWritten, 100, "Belegbuch"},
-    {"ReceiptBookCutInsideAReceipt", "SR", 1, MoveMarked, 3 * 384 + 50, "Belegbuch"},
+    // R-2: R-1 and R-3 are paid, and a paid receipt is not removed.
+    {"ReceiptBookCutInsideAReceipt", "SR", 2, MoveMarked, 3 * 384 + 50, "Belegbuch"},
     {"PaymentBookCutInsideItsHeader", "SZ", 1, MoveMarked, 60, "Zahlungsbuch"},
 };
 

@@ -1,10 +1,15 @@
-// A receipt found by who it is (number and date) and locked where it stands now: at
-// the place a caller kept first, elsewhere when it moved, and again after a wait for
-// its lock when another copy moved it meanwhile.
+// A receipt found by who it is (person, number, date and gross) and locked where it
+// stands now: at the place a caller kept, elsewhere when it moved, and again after a
+// wait for its lock when another copy moved it meanwhile. The answer tells a receipt
+// not in a book read whole from a damaged book, a wait given up and two receipts that
+// answer alike, of which none is chosen.
 #include "PaymentTestSupport.h"
 #include "RBX_F_bookmark.h"
+#include "RBX_F_who.h"
 
 #include <gtest/gtest.h>
+
+#include <QDir>
 
 using namespace RBX_F;
 using paytest::BookYear;
@@ -14,28 +19,30 @@ namespace {
 
 constexpr int Y = BookYear;
 
-// R-1 .. R-4, appended only.
+// R-1 .. R-4 (R-k of 119,00 * k, no address), appended only; with a namesake, a fifth
+// receipt alike to R-2 in all that tells receipts apart.
 struct Book : PostDir {
     rt::test::Restore<int> mdt{MDT_F::MdtNr, 1};
-    Book()
+    explicit Book(bool namesake = false)
     {
         for (int i = 1; i <= 4; ++i)
             EXPECT_EQ(paytest::append("DBT", paytest::receipt(QString("R-%1").arg(i), 0, 100.0 * i, 19.0 * i)), i);
+        if (namesake) {
+            EXPECT_EQ(paytest::append("DBT", paytest::receipt("R-2", 0, 200.0, 38.0)), 5);
+        }
         paytest::closeBooks();
     }
 };
 
+// Receipt R-k of the book as a caller knows it: no address, 119,00 * k.
 RbRecord who(const QString& nr, int day = 1)
 {
-    RbRecord r;
-    r.BelNr = nr;
-    r.BelDatum = rt::PackedDate(Y, 3, day);
-    return r;
+    return RbWho(nr, rt::PackedDate(Y, 3, day), 0, 119.0 * nr.mid(2).toInt());
 }
 
 } // namespace
 
-TEST(RbLockKept, FindsTheReceiptByNumberAndDateAndLocksItThere)
+TEST(RbLockKept, FindsTheReceiptByWhoItIsAndLocksItThere)
 {
     struct Case {
         const char* name;
@@ -115,4 +122,75 @@ TEST(RbLockKept, AReceiptMovedWhileItsLockWasAwaitedIsFoundAgainUnderTheLock)
     EXPECT_EQ(remover->finish(), 0);
     holder->finish();
     EXPECT_EQ(paytest::receiptNumbers(), (QStringList{"R-2", "R-3", "R-4"}));
+}
+
+TEST(RbLockKept, AnswersWhatTheBookHoldsAndNeverChoosesOneOfTwo)
+{
+    using QV_STD::Read;
+    enum class BookIs { Plain, Namesake, Cut, HeldByAnother };
+    struct Case {
+        const char* name;
+        BookIs book;
+        RbRecord who;
+        Read read;
+        int place;
+        bool ambiguous;
+        const char* box;   // the box shown (start of its text), "" none
+    };
+    const rt::PackedDate d1(Y, 3, 1);
+    const Case cases[] = {
+        {"its person, number, date and gross", BookIs::Plain, RbWho("R-3", d1, 0, 357), Read::Found, 3, false, ""},
+        {"as its payment names it", BookIs::Plain, RbWho("R-3", d1, 0), Read::Found, 3, false, ""},
+        {"another person's receipt of that number and date", BookIs::Plain, RbWho("R-3", d1, 7, 357), Read::NotThere, 0,
+         false, ""},
+        {"another gross", BookIs::Plain, RbWho("R-3", d1, 0, 357.01), Read::NotThere, 0, false, ""},
+        {"two alike", BookIs::Namesake, RbWho("R-2", d1, 0, 238), Read::Found, 0, true, ""},
+        {"two alike, as a list names them", BookIs::Namesake, RbWho("R-2", d1, RbAnyPerson), Read::Found, 0, true, ""},
+        {"beside two alike", BookIs::Namesake, RbWho("R-4", d1, 0, 476), Read::Found, 4, false, ""},
+        {"a book cut by its last record", BookIs::Cut, RbWho("R-3", d1, 0, 357), Read::Damaged, 0, false,
+         "Belegbuch beschädigt"},
+        {"its lock held and the wait given up", BookIs::HeldByAnother, RbWho("R-3", d1, 0, 357), Read::Held, 0, false,
+         "Daten in Bearbeitung!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Book b(c.book == BookIs::Namesake);
+        rt::test::NoLockPatience quick;
+        const QString path = QDir(b.year(1, Y)).filePath(BookFileName("RB", "DBT", 1, Y));
+        if (c.book == BookIs::Cut) {
+            QByteArray bytes = rt::test::readAll(path);
+            bytes.chop(rt::recordSize<RbRecord>());
+            ASSERT_TRUE(rt::test::writeAll(path, bytes));
+        }
+        const QByteArray before = rt::test::readAll(path);
+        std::unique_ptr<rt::test::Helper> holder;
+        if (c.book == BookIs::HeldByAnother) {
+            holder = rt::test::spawnHelper("rbx-lock", b.dir, QStringList{"RB", "DBT", "1", "124", "3"});
+            ASSERT_TRUE(holder->ready());
+        }
+        QStringList boxes;
+        rt::test::ScopedDialogHandler h([&](const rt::DialogRequest& r) {
+            boxes << r.text;
+            return rt::DialogReply{rt::Answer::Cancel, {}, {}};
+        });
+        RbHead.Gruppe = "DBT";
+        Rb = who("caller's");
+        const QV_STD::Placed found = RbLockKept(1, Y, c.who, 3);
+        EXPECT_EQ(found.read, c.read);
+        EXPECT_EQ(found.ambiguous, c.ambiguous);
+        EXPECT_EQ(found.found() ? found.place : 0, c.place);
+        if (found.found()) {
+            EXPECT_EQ(Rb.BelNr, c.who.BelNr);
+            RbFile("unlock", 1, Y, found.place);
+        } else {
+            EXPECT_EQ(Rb.BelNr.trimmed(), "caller's");
+        }
+        ASSERT_EQ(boxes.size(), QString(c.box).isEmpty() ? 0 : 1) << boxes.join('|').toStdString();
+        if (!boxes.isEmpty()) {
+            EXPECT_TRUE(boxes[0].startsWith(c.box)) << boxes[0].toStdString();
+        }
+        paytest::closeBooks();
+        if (holder) holder->finish();
+        EXPECT_EQ(rt::test::readAll(path), before) << "the search writes nothing";
+    }
 }

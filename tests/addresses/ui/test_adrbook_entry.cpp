@@ -81,7 +81,7 @@ TEST(AdrBookEntry, EnterStoreCancelAndTheExternalAccount)
     EXPECT_FALSE(w->cmdKnnInf->isEnabled());
     EXPECT_FALSE(w->menuArray(2)->menu()->menuAction()->isEnabled());
     EXPECT_FALSE(w->vscData->isEnabled());
-    EXPECT_TRUE(w->LockHeld);
+    EXPECT_FALSE(w->LockHeld) << "no lock is held while the user types";
     EXPECT_EQ(w->lblFeld[8]->toolTip(), "Setzt Tagesdatum");
     EXPECT_EQ(w->txtData[3]->focusPolicy(), Qt::StrongFocus);
     EXPECT_EQ(w->txtData[19]->focusPolicy(), Qt::ClickFocus) << "client number has no tab stop";
@@ -150,8 +150,10 @@ TEST(AdrBookEntry, EnterStoreCancelAndTheExternalAccount)
     closeBook(w);
 }
 
-// While another copy edits an address this window cannot start an entry on it; after
-// the other copy stored it, this window's entry starts from the stored values.
+// Another copy's lock on an address (held for its write) does not keep this window from
+// starting an entry on it: no lock is held while the user types. The store takes the
+// lock; refused, it says so and the entry stays with what was typed; given, what the other
+// copy wrote stays beside what this window's user typed.
 TEST(AdrBookEntry, AnotherCopysEntryHoldsTheAddress)
 {
     rt::test::NoLockPatience quick;   // the other copy holds on until told
@@ -162,23 +164,23 @@ TEST(AdrBookEntry, AnotherCopysEntryHoldsTheAddress)
     auto other = rt::test::spawnHelper("adr", env.dir, QStringList{"KRD"});
     ASSERT_TRUE(other->ready());
     ASSERT_EQ(other->send("lock 2"), "1");
+    w->cmdKeys[1]->click();
+    EXPECT_EQ(w->EditState, 1) << "the entry starts";
+    EXPECT_FALSE(w->LockHeld);
+    EXPECT_EQ(other->send("name 2 Von drüben"), "1");
+    w->txtData[8]->setText("0711 4711");
     {
-        MsgScript boxes{{"Datensatz ist in Bearbeitung!", Answer::Cancel}};
-        w->cmdKeys[1]->click();
+        MsgScript boxes{{"Datensatz ist in Bearbeitung!", Answer::Cancel},
+                        {"wurden nicht gespeichert: der Datensatz ist gesperrt.", Answer::Ok}};
+        w->cmdKeys[1]->click();   // "&Ok"
         EXPECT_TRUE(boxes.done());
     }
-    EXPECT_EQ(w->EditState, 0);
-    EXPECT_FALSE(w->LockHeld);
-    for (int i = 0; i <= 6; ++i) EXPECT_TRUE(w->cmdKeys[i]->isEnabled()) << i;
-    EXPECT_EQ(panel(w, 1), "Datenzugriff.. bitte warten!");
-    EXPECT_EQ(w->cmdKeys[1]->text(), "&Eingabe");
-
-    EXPECT_EQ(other->send("name 2 Von drüben"), "1");
+    EXPECT_EQ(w->EditState, 1) << "what was typed stays in the entry";
     other->send("unlock");
     w->cmdKeys[1]->click();
-    EXPECT_EQ(w->EditState, 1);
-    EXPECT_EQ(w->txtData[3]->text(), "Von drüben");
-    w->cmdKeys[0]->click();
+    EXPECT_EQ(w->EditState, 0);
+    EXPECT_EQ(w->txtData[3]->text(), "Von drüben") << "the other copy's name stays";
+    EXPECT_EQ(w->txtData[8]->text(), "0711 4711");
     EXPECT_EQ(other->finish(), 0);
     closeBook(w);
 }

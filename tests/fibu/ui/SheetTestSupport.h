@@ -18,7 +18,7 @@
 
 namespace fibutest {
 
-using Chooser = std::function<void(const QString&, int, int, int)>;
+using Chooser = std::function<bool(const QString&, int, int, int)>;
 
 // The books of the journal tests in a client company whose current month is April of the
 // booking year, with a main window to cover.

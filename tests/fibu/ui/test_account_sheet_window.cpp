@@ -224,6 +224,7 @@ TEST(AccountSheetWindow, AnUnknownAccountOpensTheChartAndTheInputStaysOpen)
         title = t;
         EXPECT_EQ(mode, 2);
         FIBU_F::KplHead.Pos = qint16(chosen);
+        return true;
     });
     w->MenuCmd(1, 0);
     w->txtParm[0]->setText("Gibt es nicht");

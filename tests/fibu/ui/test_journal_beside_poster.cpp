@@ -216,9 +216,10 @@ TEST(JournalBesideChartHolder, CountsTheChartDidNotTakeAreCountedAtTheNextHold)
 
 // The user has a new entry open (its empty place written to the month) when another copy
 // takes an earlier entry out without the Fibu lock; then the user gives "Ok" or cancels.
-// The window shows the month again and writes nothing typed; its empty place goes too,
-// wherever the move put it, so that no empty entry stays in the month and the next open
-// has no interrupted booking to report.
+// The window shows the month again and writes nothing typed (after "Ok" it offers the
+// typed entry again, and the user cancels it); its empty place goes too, wherever the
+// move put it, so that no empty entry stays in the month and the next open has no
+// interrupted booking to report.
 struct OwnPlaceCase {
     const char* name;
     bool ok;   // "Ok" on the typed entry, or "Abbruch"
@@ -251,6 +252,12 @@ TEST_P(JournalNewEntryBesideRemoval, TheNewEntrysEmptyPlaceGoesWhenTheMonthIsSho
     {
         rt::test::MsgScript boxes{{"inzwischen an einem anderen Arbeitsplatz gebucht"}};
         w->cmdKeys[GetParam().ok ? 1 : 0]->click();
+    }
+    if (GetParam().ok) {
+        // What was typed is offered again in a new place, and left there.
+        ASSERT_EQ(w->State(), JState::Entry);
+        EXPECT_EQ(w->txtData[2]->text(), "Tankstelle");
+        w->cmdKeys[0]->click();
     }
     EXPECT_EQ(w->State(), JState::List);
     EXPECT_TRUE(monthEntries(journal) == theirs) << "the other copy's entries, and no empty place";

@@ -162,6 +162,70 @@ TEST(JournalCheck, AccountsAreFoundByNumberOrNamePart)
     EXPECT_EQ(stored.An, keyOf("8400"));
 }
 
+namespace {
+
+// How the user leaves the chart window without taking an account.
+enum class Leave { EscapeInList, EscapeOnButton, CloseBox };
+
+void leaveChart(Leave how)
+{
+    QTimer::singleShot(0, [how] {
+        auto* dlg = qobject_cast<dlgFbKpl*>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        ASSERT_EQ(dlg->cmdKeys[0]->text(), "Übernehmen");
+        dlg->selectPos(2);   // the row the user moved to before leaving
+        if (how == Leave::EscapeInList) QTest::keyClick(dlg->flxgLst, Qt::Key_Escape);
+        else if (how == Leave::EscapeOnButton) QTest::keyClick(dlg->cmdKeys[0], Qt::Key_Escape);
+        else dlg->close();
+        if (QApplication::activeModalWidget() == dlg) {
+            ADD_FAILURE() << "the chart window stays open";
+            dlg->cmdKeys[0]->click();
+        }
+    });
+}
+
+} // namespace
+
+TEST(JournalCheck, TheChartLeftWithoutAChoiceLeavesTheFieldAsItWas)
+{
+    EntryOpen o;
+    struct LeaveCase {
+        Leave how;
+        int field;           // 4 Per, 5 An
+        const char* typed;   // what the field held
+    } cases[] = {
+        {Leave::EscapeInList, 4, ""},   {Leave::EscapeOnButton, 4, ""}, {Leave::CloseBox, 4, ""},
+        {Leave::EscapeInList, 5, ""},   {Leave::EscapeOnButton, 5, ""}, {Leave::CloseBox, 5, ""},
+        {Leave::EscapeInList, 4, "Tankwart"}, {Leave::CloseBox, 5, "Tankwart"},
+    };
+    for (const LeaveCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.how) << " field " << c.field << " '" << c.typed << "'");
+        o.e().Per = o.e().An = 0;
+        o.f(4)->clear();
+        o.f(5)->clear();
+        leaveChart(c.how);
+        run(o, c.field == 4 ? "per" : "an", c.field, {c.typed, 0, "", c.typed});
+        EXPECT_EQ(c.field == 4 ? o.e().Per : o.e().An, 0) << "no account was chosen";
+    }
+
+    // "Ok" on the fields left so finds no account again and books nothing.
+    const int before = storedCount(3);
+    o.f(1)->setText("21.03.26");
+    o.f(2)->setText("Tankstelle");
+    o.f(3)->setText("10,00");
+    o.f(4)->clear();
+    o.f(5)->setText("1200");
+    {
+        rt::test::MsgScript boxes{{Msg5}};
+        leaveChart(Leave::EscapeInList);
+        o.w->EntryFinish();
+        EXPECT_TRUE(boxes.done());
+    }
+    EXPECT_EQ(o.w->State(), JState::Entry);
+    EXPECT_EQ(o.f(4)->text(), "");
+    EXPECT_EQ(storedCount(3), before) << "nothing booked";
+}
+
 TEST(JournalCheck, PairAmountAndOrderAtOk)
 {
     EntryOpen o;

@@ -53,7 +53,8 @@ int addTenantEntries(JournalBooks& b)
     b.marchCount += FIBU_U::JrnPostRec(1);
     FIBU_F::KplFile("clear", 0, 0);
     ADR_F::AdrHead.Grp = "MTR";
-    ADR_U::AdrSaldoPut(Tenant, rt::PackedDate(Year, 3, 25), QString(), bookscheck::personRecount('M', Tenant, 3), 0);
+    EXPECT_EQ(ADR_U::AdrSaldoPut(Tenant, rt::PackedDate(Year, 3, 25), QString(), bookscheck::personRecount('M', Tenant, 3), 0),
+              QV_STD::Read::Found);
     return b.marchCount;
 }
 
@@ -275,7 +276,7 @@ TEST_P(JournalPersonEntryKilled, TheStepIsBookedOnceThoughAnotherBookingMovedThe
     // The other booking's move of the tenant's account is still to come.
     const rt::PackedDate march10(Year, 3, 10);
     ADR_F::AdrHead.Grp = "MTR";
-    ADR_U::AdrSaldoPut(Tenant, march10, QString(), -40.0, 0);
+    ASSERT_EQ(ADR_U::AdrSaldoPut(Tenant, march10, QString(), -40.0, 0), QV_STD::Read::Found);
 
     auto copy = rt::test::spawnHelper("journal-person-and-stop", b.dir, QStringList{c.op, QString::number(c.write)});
     ASSERT_TRUE(copy->ready());
@@ -283,7 +284,7 @@ TEST_P(JournalPersonEntryKilled, TheStepIsBookedOnceThoughAnotherBookingMovedThe
     // The other copy's booking moves the account now, as its booking goes on after its
     // journal entry: under the account's lock, without the year's posting mark.
     ADR_F::AdrHead.Grp = "MTR";
-    ADR_U::AdrSaldoPut(Tenant, march10, QString(), 40.0, 0);
+    ASSERT_EQ(ADR_U::AdrSaldoPut(Tenant, march10, QString(), 40.0, 0), QV_STD::Read::Found);
 
     reopenRepaired(b);
     EXPECT_NEAR(bookscheck::personRecount('M', Tenant, 3), c.tenant3 + 40.0, 1e-6);

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 
 #include <memory>
@@ -324,4 +325,29 @@ TEST_F(SldTable, LongAccountNamesShowWhole)
     const QStringList faults = rt::test::layoutFaults(d.get());
     EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
     EXPECT_TRUE(rt::screenArea().contains(rt::outerGeometry(d.get())));
+}
+
+TEST_F(SldTable, NothingToScrollSidewaysWhenTheAmountsGrow)
+{
+    // The table as it opens and after its amounts grew (another copy's postings read
+    // when the user comes back to it): its columns fit the grid, the empty last one
+    // fills what is left.
+    book(2);
+    auto d = open();
+    QApplication::processEvents();
+    EXPECT_EQ(d->flxgLst->horizontalScrollBar()->maximum(), 0);
+    EXPECT_GE(d->flxgLst->columnWidth(4), 0);
+    books->SldMon[books->key("1200")] = 98765.43;
+    d->Reread = [] { return true; };
+    QWidget elsewhere;
+    elsewhere.show();
+    QApplication::setActiveWindow(&elsewhere);
+    QApplication::setActiveWindow(d.get());
+    QApplication::processEvents();
+    const int r = rowOf(*d, "1200");
+    ASSERT_GT(r, 0);
+    EXPECT_EQ(d->flxgLst->text(r, 2), "98.765,43");
+    EXPECT_EQ(d->flxgLst->horizontalScrollBar()->maximum(), 0);
+    const QStringList faults = rt::test::layoutFaults(d.get());
+    EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
 }

@@ -242,7 +242,9 @@ TEST(AdrRbMaint, RestoreRebuildsTheHeader)
 struct RestoreCase {
     const char* name;
     const char* book;   // "sound"; "damaged": its header's tag is gone; "held": another
-                        // copy holds the whole book
+                        // copy holds the whole book; "cut": the file ends before R-2, its
+                        // last receipt; "cutInside": it ends inside R-2; "cutLinked": it
+                        // ends before R-2, which a payment links
     const char* last;   // the text the last box begins with
 };
 
@@ -257,14 +259,21 @@ TEST_P(AdrRbRestoreSays, WhatItDidOrWhyNot)
     RbHead.Gruppe = "DBT";
     receipt("R-1", 2);
     receipt("R-2", 3);
+    if (book == "cutLinked") {
+        ZbHead.Gruppe = "DBT";
+        payment(2, "R-2", 3);
+        ZbFile("close", 1, Y, 0);
+    }
     RbFile("close", 1, Y, 0);
     const QString path = e.year(1, Y, "RBDBT24.001");
     const QString native = QFileInfo(path).absoluteFilePath();
     QByteArray bytes = rt::test::readAll(path);
-    if (book == "damaged") {
-        bytes[0] = 'Z';
-        ASSERT_TRUE(rt::test::writeAll(path, bytes));
-    }
+    ASSERT_EQ(bytes.size(), 3 * 384);
+    if (book == "damaged") bytes[0] = 'Z';
+    if (book == "cut" || book == "cutLinked") bytes.truncate(2 * 384);
+    if (book == "cutInside") bytes.truncate(2 * 384 + 100);
+    if (book != "sound" && book != "held") ASSERT_TRUE(rt::test::writeAll(path, bytes));
+    const bool cut = book.startsWith("cut");
     std::unique_ptr<rt::test::Helper> other;
     if (book == "held") {
         other = rt::test::spawnHelper("rbx-lock", e.dir, QStringList{"RB", "DBT", "1", QString::number(Y), "-1"});
@@ -273,7 +282,7 @@ TEST_P(AdrRbRestoreSays, WhatItDidOrWhyNot)
     {
         // As the menus of the other windows open it.
         MsgScript boxes;
-        if (book == "damaged") boxes.add({"Belegbuch beschädigt: " + native});
+        if (book == "damaged" || cut) boxes.add({"Belegbuch beschädigt: " + native});
         ASSERT_TRUE(Windows::Open(Windows::Target::ADRRB, QStringLiteral("Belegbuch"), QStringLiteral("DBT")));
         EXPECT_TRUE(boxes.done());
     }
@@ -299,9 +308,40 @@ TEST_P(AdrRbRestoreSays, WhatItDidOrWhyNot)
             EXPECT_EQ(told, "Das Belegbuch wurde nicht wiederhergestellt.\r\nDas Belegbuch ist an einem anderen "
                             "Arbeitsplatz in Bearbeitung.");
         }
+        if (book == "cut" || book == "cutInside") {
+            // The count lost R-2, which nothing links: it counts the one receipt the file
+            // holds, and the box says so, with what the book holds as read back.
+            EXPECT_TRUE(told.startsWith("Das Belegbuch wurde geprüft und wiederhergestellt.\r\nBelegbuch " + native
+                                        + ":\r\nDer Kopf zählte die Nummer 2 ohne Datensatz in der Datei. Sie wird "
+                                          "nicht mehr gezählt.\r\nEs enthält 1 Beleg, davon 1 offen mit 20,00"))
+                << qPrintable(told);
+        }
+        if (book == "cutLinked") {
+            EXPECT_EQ(told, "Das Belegbuch wurde nicht wiederhergestellt.\r\nDie Datei " + native
+                                + " ist beschädigt: der Kopf zählt den Beleg 2 ohne Datensatz in der Datei, und 1 "
+                                  "Zahlung verweist darauf. Sie bleibt unverändert erhalten.");
+        }
     }
-    if (book != "sound") {
+    if (book != "sound" && book != "cut" && book != "cutInside") {
         EXPECT_EQ(rt::test::readAll(path), bytes) << "nothing is written";
+    }
+    if (book == "cut" || book == "cutInside") {
+        // Only the header changed, and the book opens as any sound one: its next receipt
+        // takes the place the lost one had.
+        const QByteArray after = rt::test::readAll(path);
+        EXPECT_EQ(after.size(), bytes.size());
+        EXPECT_EQ(after.mid(384), bytes.mid(384));
+        const RbHeadRecord h = rt::decodeRecord<RbHeadRecord>(after.left(384));
+        EXPECT_EQ(h.AnzDat, 1);
+        EXPECT_EQ(h.AnzOP, 1);
+        EXPECT_NEAR(h.SaldoOP, 20.0, 0.001);
+        EXPECT_EQ(e.win->txtInfo[2]->text(), "1");
+        RbHead.Gruppe = "DBT";
+        Rb = RbRecord();
+        Rb.BelNr = "R-3";
+        Rb.BelDatum = rt::PackedDate(Y, 3, 4);
+        Rb.Netto = 40;
+        EXPECT_EQ(RbFile("newdat", 1, Y, 0), 2);
     }
     EXPECT_EQ(e.win->State, 0);
     if (other) other->finish();
@@ -311,7 +351,12 @@ INSTANTIATE_TEST_SUITE_P(
     Window, AdrRbRestoreSays,
     ::testing::Values(RestoreCase{"SoundBook", "sound", "Das Belegbuch wurde geprüft und wiederhergestellt."},
                       RestoreCase{"DamagedBook", "damaged", "Das Belegbuch wurde nicht wiederhergestellt."},
-                      RestoreCase{"HeldByAnotherCopy", "held", "Das Belegbuch wurde nicht wiederhergestellt."}),
+                      RestoreCase{"HeldByAnotherCopy", "held", "Das Belegbuch wurde nicht wiederhergestellt."},
+                      RestoreCase{"CutByItsLastReceipt", "cut", "Das Belegbuch wurde geprüft und wiederhergestellt."},
+                      RestoreCase{"CutInsideItsLastReceipt", "cutInside",
+                                  "Das Belegbuch wurde geprüft und wiederhergestellt."},
+                      RestoreCase{"CutByAReceiptAPaymentLinks", "cutLinked",
+                                  "Das Belegbuch wurde nicht wiederhergestellt."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // No to the carry-forward leaves the window as it was; Yes runs it and ends in state 0.

@@ -170,7 +170,8 @@ TEST(AdrRbOps, CopiedReceiptAndCancelledEntry)
 }
 
 // A payment dialog cancelled books nothing but leaves its date and account as the
-// proposals of the next payment; a refused address lock ends the payment before it.
+// proposals of the next payment; another copy's address lock does not keep the dialog
+// from opening.
 TEST(AdrRbOps, CancelledPaymentKeepsProposalsAndRefusedLockBooksNothing)
 {
     OpsEnv e;
@@ -192,14 +193,14 @@ TEST(AdrRbOps, CancelledPaymentKeepsProposalsAndRefusedLockBooksNothing)
     EXPECT_EQ(w->txtInfo[3]->text(), "1");
     EXPECT_FALSE(w->chkStatus[0]->isChecked());
 
+    // Another copy's lock on the customer does not stand before the payment dialog: the
+    // window takes no lock while the payment is typed. Cancelled, it books nothing.
     auto other = rt::test::spawnHelper("adr", e.dir, QStringList{"DBT"});
     ASSERT_TRUE(other->ready());
     ASSERT_EQ(other->send(QString("lock %1").arg(kd)), "1");
-    {
-        MsgScript boxes{{"in Bearbeitung", Answer::Cancel}};
-        w->MenuCmd(2, 4);   // no payment dialog: a modal one would not be answered
-        EXPECT_TRUE(boxes.done());
-    }
+    auto drive7 = whenModal<dlgAdrZe>(driven, [](dlgAdrZe* d) { d->cmdKeys[0]->click(); });
+    w->MenuCmd(2, 4);
+    EXPECT_TRUE(driven) << "the payment dialog opens without a box";
     other->send("unlock");
     other->finish();
     EXPECT_EQ(journalSize(), 2);

@@ -124,6 +124,26 @@ TEST(WindowChecks, EveryRegisteredWindowFitsItsTextsAndHasOneActionPerAltLetter)
 
 // The same windows kept to a smaller part of the screen: each fitted into it, and still
 // nothing cut.
+// The main window keeps its place and size from start to start: each start puts it, frame
+// and all, where the last one left it, without creeping across the screen by its frame.
+TEST(WindowChecks, TheMainWindowStartsWhereTheLastStartLeftIt)
+{
+    if (!rt::test::x::running()) GTEST_SKIP() << noServer();
+    ShellEnv env;
+    env.makeTable(1);
+    QRect first;
+    for (int start = 1; start <= 3; ++start) {
+        QVZep w;
+        ASSERT_TRUE(w.Load());
+        settle();
+        const QRect outer = w.frameGeometry();
+        if (start == 1) first = outer;
+        else EXPECT_EQ(outer, first) << "start " << start;
+        w.close();   // keeps its place for the next start
+        settle();
+    }
+}
+
 TEST(WindowChecks, EveryRegisteredWindowFitsASmallScreen)
 {
     if (!rt::test::x::running()) GTEST_SKIP() << noServer();

@@ -1,0 +1,149 @@
+// Runs that book many receipts: what the book holds of a run's receipts, the run's note
+// and its repair.
+#include "RBX_F_run.h"
+
+#include "QV_FIL.h"
+#include "QV_STD.h"
+
+#include <QHash>
+#include <QStringList>
+
+namespace RBX_F {
+
+namespace {
+
+// Who a receipt of a run is: its number, date and person.
+QString whoKey(const RbRecord& r)
+{
+    return QV_STD::RTrim(r.BelNr.str()) + QChar('|') + QString::number(r.BelDatum.b[0]) + '.'
+           + QString::number(r.BelDatum.b[1]) + '.' + QString::number(r.BelDatum.b[2]);
+}
+
+// A receipt in the note: number, date and person, tab-separated.
+QByteArray noteEntry(const RbRecord& r)
+{
+    return (QV_STD::RTrim(r.BelNr.str()) + '\t' + QString::number(r.BelDatum.b[0]) + '\t'
+            + QString::number(r.BelDatum.b[1]) + '\t' + QString::number(r.BelDatum.b[2]) + '\t'
+            + QString::number(r.AdrIdx))
+        .toUtf8();
+}
+
+bool fromNote(const QByteArray& entry, RbRecord& r)
+{
+    const QStringList parts = QString::fromUtf8(entry).split('\t');
+    if (parts.size() != 5) return false;
+    r = RbRecord();
+    r.BelNr = parts[0];
+    r.BelDatum = rt::PackedDate(parts[1].toInt(), parts[2].toInt(), parts[3].toInt());
+    r.AdrIdx = qint16(parts[4].toInt());
+    return true;
+}
+
+// The receipt book of the group in RbHead has been begun: a book never begun holds none
+// of a run's receipts, and is not made by looking.
+bool bookBegun(int mdt, int year)
+{
+    const QString dir = QV_FIL::FibuYearDir(mdt, year);
+    return !dir.isEmpty()
+           && QV_STD::FileExists(dir + BookFileName(QStringLiteral("RB"), RbHead.Gruppe.str(), mdt, year));
+}
+
+QString numbers(const std::vector<RbRecord>& rs)
+{
+    QStringList l;
+    for (const RbRecord& r : rs) l << QV_STD::RTrim(r.BelNr.str());
+    return l.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+QV_STD::Read RbRunLook(int mdt, int year, const std::vector<RbRecord>& receipts, std::vector<RunFind>& found)
+{
+    found.assign(receipts.size(), RunFind::Missing);
+    if (receipts.empty() || !bookBegun(mdt, year)) return QV_STD::Read::Found;
+    QHash<QString, std::size_t> index;
+    for (std::size_t i = 0; i < receipts.size(); ++i) index.insert(whoKey(receipts[i]), i);
+    const RbRecord callers = Rb;
+    const RbHeadRecord head = RbHead;
+    QV_STD::Read read = QV_STD::Read::Found;
+    if (RbFile(QStringLiteral("ot"), mdt, year, 0) != 1) return QV_STD::Read::Damaged;
+    if (RbFile(QStringLiteral("get"), mdt, year, 0) != 1) {
+        read = QV_STD::Read::Damaged;
+    } else {
+        const int count = RbHead.AnzDat;
+        for (int n = 1; n <= count; ++n) {
+            if (RbFile(QStringLiteral("get"), mdt, year, n) != 1) {
+                read = QV_STD::Read::Damaged;
+                break;
+            }
+            const auto it = index.constFind(whoKey(Rb));
+            if (it == index.constEnd()) continue;
+            RunFind& f = found[*it];
+            if (Rb.AdrIdx == receipts[*it].AdrIdx)
+                f = QV_STD::BitTest(Rb.Status, RbPosted) != 0 || f == RunFind::Stands ? RunFind::Stands : RunFind::StandsUnposted;
+            else if (f == RunFind::Missing)
+                f = RunFind::OtherPerson;
+        }
+    }
+    RbFile(QStringLiteral("ct"), mdt, year, 0);
+    Rb = callers;
+    RbHead = head;
+    if (read != QV_STD::Read::Found) found.assign(receipts.size(), RunFind::Missing);
+    return read;
+}
+
+RunNote::RunNote(const QString& group, int mdt, int year, const QString& title, const std::vector<RbRecord>& receipts)
+{
+    QList<QByteArray> records{title.toUtf8()};
+    for (const RbRecord& r : receipts) records << noteEntry(r);
+    mark_ = std::make_unique<BookingMark>(group, mdt, year, QStringLiteral("RR"), records);
+}
+
+RunNote::~RunNote() = default;
+
+bool RunNote::ok() const { return mark_->ok(); }
+
+void RunNote::booking(int i) { mark_->finished(i, RunStepBooking); }
+
+void RunNote::booked(int i) { mark_->finished(i, RunStepBooked); }
+
+int RepairRunMark(const BookingMarkData& m, BookingMark*)
+{
+    if (m.records.isEmpty()) return 0;
+    const QString title = QString::fromUtf8(m.records[0]);
+    std::vector<RbRecord> receipts;
+    for (qsizetype i = 1; i < m.records.size(); ++i) {
+        RbRecord r;
+        if (fromNote(m.records[i], r)) receipts.push_back(r);
+    }
+    const RbHeadRecord head = RbHead;
+    RbHead.Gruppe = m.group;
+    std::vector<RunFind> found;
+    const QV_STD::Read read = RbRunLook(m.mdt, m.year, receipts, found);
+    RbHead = head;
+    if (read != QV_STD::Read::Found) return RepairLater;
+    std::vector<RbRecord> stand, missing, unposted;
+    for (std::size_t i = 0; i < receipts.size(); ++i) {
+        const bool in = found[i] == RunFind::Stands || found[i] == RunFind::StandsUnposted;
+        (in ? stand : missing).push_back(receipts[i]);
+        if (found[i] == RunFind::StandsUnposted && !RbSimpleBooks(m.group)) unposted.push_back(receipts[i]);
+    }
+    // The note decides that the run did not end; the book says which receipts stand.
+    QString text = title + QStringLiteral(" (%1) wurde unterbrochen. ").arg(m.group);
+    if (missing.empty())
+        text += QStringLiteral("Alle %1 Belege stehen im Belegbuch, ihr Abschluss fehlt.").arg(receipts.size());
+    else if (stand.empty())
+        text += QStringLiteral("Keiner ihrer %1 Belege steht im Belegbuch (%2).").arg(receipts.size()).arg(numbers(missing));
+    else
+        text += QStringLiteral("Im Belegbuch stehen %1 von %2 Belegen (%3); es fehlen: %4.")
+                    .arg(stand.size())
+                    .arg(receipts.size())
+                    .arg(numbers(stand), numbers(missing));
+    if (!unposted.empty())
+        text += QStringLiteral(" Ohne Buchung im Journal: %1.").arg(numbers(unposted));
+    text += QStringLiteral(" Sie bleibt fällig; ein neuer Start bucht nur die fehlenden Belege.");
+    RepairTell(text);
+    return 1;
+}
+
+} // namespace RBX_F

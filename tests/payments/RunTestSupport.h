@@ -1,0 +1,90 @@
+#pragma once
+// A rental object for the debit-run tests: client 1, 2024, with the posting chart of the
+// receipt tests, units whose slots a test fills, and tenants with their own rent data.
+#include "../receipts/RbxPostingSupport.h"
+
+#include "ADR_F.h"
+#include "OBJ_F.h"
+#include "SLL_F.h"
+#include "SLL_U.h"
+
+#include <functional>
+
+namespace rbxtest {
+
+struct RunDir : PostDir {
+    RunDir() { clear(); }
+    ~RunDir()
+    {
+        clear();
+        SLL_U::Progress = {};
+    }
+    static void clear()
+    {
+        OBJ_F::ObjReset();
+        OBJ_F::ObjHead = {};
+        OBJ_F::ObjUnit = {};
+        OBJ_F::ObjVal = {};
+        SLL_F::SllFile("unlock", 0);
+        SLL_F::SllFile("close", 0);
+        SLL_F::Sll = {};
+        SLL_F::SllHead = {};
+        ADR_F::AdrHvx = {};
+    }
+    // An object of count empty units.
+    static void object(int count)
+    {
+        OBJ_F::ObjFile("open", 1);
+        OBJ_F::ObjFile("get", 1, 0);
+        OBJ_F::ObjHead.Anzahl = qint16(count);
+        OBJ_F::ObjFile("put", 1, 0);
+        for (int n = 1; n <= count; ++n) {
+            OBJ_F::ObjFile("init", 1);
+            OBJ_F::ObjFile("put", 1, n);
+        }
+        OBJ_F::ObjFile("close", 1);
+    }
+    static void unit(int n, const std::function<void(OBJ_F::ObjUnitRecord&, OBJ_F::ObjValRecord&)>& change)
+    {
+        OBJ_F::ObjFile("open", 1);
+        OBJ_F::ObjFile("get", 1, n);
+        change(OBJ_F::ObjUnit, OBJ_F::ObjVal);
+        OBJ_F::ObjFile("put", 1, n);
+        OBJ_F::ObjFile("close", 1);
+    }
+    static OBJ_F::ObjValRecord values(int n)
+    {
+        OBJ_F::ObjFile("open", 1);
+        OBJ_F::ObjFile("get", 1, n);
+        const OBJ_F::ObjValRecord v = OBJ_F::ObjVal;
+        OBJ_F::ObjFile("close", 1);
+        return v;
+    }
+    // A tenant whose own rent data (taken over) hold basic rent, heating and operating costs.
+    static int tenant(const QString& code, double basic, double heating = 0, double operating = 0, int vatKey = 0)
+    {
+        const int n = address("MTR", code, "Mieter " + code, "Eva");
+        ADR_F::AdrHead.Grp = "MTR";
+        ADR_F::AdrHvx = {};
+        ADR_F::AdrHvx.HvxFlags = 1;
+        ADR_F::AdrHvx.UstIdx = qint16(vatKey);
+        auto& a = ADR_F::AdrHvx.HvxBetrag;
+        a[3] = basic;
+        a[4] = heating;
+        a[7] = operating;
+        a[2] = basic + heating + operating;
+        ADR_F::HvxFile("put", n);
+        ADR_F::AdrReset();
+        return n;
+    }
+    static ADR_F::AdrHvxRecord rentData(int n)
+    {
+        ADR_F::AdrHead.Grp = "MTR";
+        ADR_F::HvxFile("get", n);
+        const ADR_F::AdrHvxRecord r = ADR_F::AdrHvx;
+        ADR_F::AdrReset();
+        return r;
+    }
+};
+
+} // namespace rbxtest

@@ -1,0 +1,180 @@
+// The rent debit run of March, cut at each of its writes in turn by another copy's end,
+// then the next open and the run again (or the run again at once): every tenant's rent
+// stands once in the book, the journal and the person account; the next open tells that
+// the run was cut and which receipts stand, from the run's own note; the run again books
+// only what is missing and says what it found.
+#include "RunTestSupport.h"
+
+#include "FIBU_F.h"
+#include "RBX_F.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+using namespace rbxtest;
+
+namespace {
+
+constexpr int Y = BookYear;   // 2024
+const QStringList Numbers{"M2403001", "M2403002"};
+const double Rent[] = {650, 480};
+
+struct Receipt {
+    QString nr;
+    int address = 0;
+    double gross = 0;
+    bool posted = false;
+};
+
+std::vector<Receipt> mtrBook()
+{
+    using namespace RBX_F;
+    std::vector<Receipt> out;
+    RbHead.Gruppe = "MTR";
+    RbFile("get", 1, Y, 0);
+    const int n = RbHead.AnzDat;
+    for (int i = 1; i <= n; ++i) {
+        RbFile("get", 1, Y, i);
+        out.push_back({Rb.BelNr.str().trimmed(), Rb.AdrIdx, Rb.Brutto, (Rb.Status & 64) != 0});
+    }
+    RbFile("close", 1, Y, 0);
+    return out;
+}
+
+double clearing(int adr)
+{
+    ADR_F::AdrHead.Grp = "MTR";
+    ADR_F::VrrFile("get", Y, adr);
+    const double v = ADR_F::Vrr[3];
+    ADR_F::VrrFile("close", Y);
+    return v;
+}
+
+// Every box this process shows, answered Ok.
+struct Boxes {
+    QStringList texts;
+    rt::test::ScopedDialogHandler handler{[this](const rt::DialogRequest& r) {
+        texts << r.text;
+        return rt::DialogReply{rt::Answer::Ok, {}, {}};
+    }};
+    QString all() const { return texts.join("\n"); }
+};
+
+// The numbers of the run's receipts that the book holds (each once at most, checked).
+QStringList standing()
+{
+    QStringList nrs;
+    for (const Receipt& r : mtrBook()) {
+        EXPECT_FALSE(nrs.contains(r.nr)) << qPrintable(r.nr) << " twice";
+        nrs << r.nr;
+    }
+    return nrs;
+}
+
+enum class Order { OpenThenRun, RunAtOnce };
+
+class DebitRunCut : public ::testing::TestWithParam<Order> {};
+
+} // namespace
+
+// Two tenants in two units, March 2024, bookkeeping with the Fibu.
+TEST_P(DebitRunCut, RunAgainBooksWhatIsMissingAndTheOpenTellsWhatWasLeft)
+{
+    const Order order = GetParam();
+    int points = 0, told = 0, found = 0, unposted = 0;
+    for (int k = 1;; ++k) {
+        SCOPED_TRACE(k);
+        RunDir d;
+        const int t1 = RunDir::tenant("M1", Rent[0]);
+        const int t2 = RunDir::tenant("M2", Rent[1]);
+        RunDir::object(2);
+        RunDir::unit(1, [&](auto& u, auto&) { u.MtrNr[0] = qint16(t1); });
+        RunDir::unit(2, [&](auto& u, auto&) { u.MtrNr[0] = qint16(t2); });
+
+        auto copy = rt::test::spawnHelper("write-kill", d.dir, QStringList{QString::number(k), "sll-run", "3", "0"});
+        ASSERT_TRUE(copy->ready());
+        if (!copy->send("result").isEmpty()) {
+            // Past the run's last write: it ran to its end.
+            copy->finish();
+            EXPECT_EQ(standing(), Numbers);
+            break;
+        }
+        ++points;
+        const bool noteLeft = noteWritten(d.year(1, Y), "RRMK*");
+
+        QString told1;
+        if (order == Order::OpenThenRun) {
+            // The next open: whoever takes the Fibu lock repairs first.
+            Boxes open;
+            ASSERT_EQ(FIBU_F::FibuLock(1, 1, Y), 1);
+            FIBU_F::FibuLock(0, 1, Y);
+            told1 = open.all();
+            const QStringList stand = standing();
+            if (noteLeft) {
+                ++told;
+                EXPECT_TRUE(told1.contains("Die Sollstellung Miete 03/2024 (MTR) wurde unterbrochen.")) << qPrintable(told1);
+                // What the box says stands is what the book holds.
+                if (stand.isEmpty())
+                    EXPECT_TRUE(told1.contains("Keiner ihrer 2 Belege steht im Belegbuch")) << qPrintable(told1);
+                else if (stand.size() == 2)
+                    EXPECT_TRUE(told1.contains("Alle 2 Belege stehen im Belegbuch")) << qPrintable(told1);
+                else
+                    EXPECT_TRUE(told1.contains(QStringLiteral("Im Belegbuch stehen 1 von 2 Belegen (%1); es fehlen: %2.")
+                                                   .arg(stand[0], Numbers[stand[0] == Numbers[0] ? 1 : 0])))
+                        << qPrintable(told1);
+            } else {
+                EXPECT_FALSE(told1.contains("Sollstellung")) << qPrintable(told1);
+            }
+        }
+        const QStringList before = order == Order::OpenThenRun ? standing() : QStringList();
+
+        Boxes again;
+        const int done = SLL_U::MieteSoll(1, 3, Y);
+        const QString log = again.all();
+        if (order == Order::RunAtOnce && noteLeft) {
+            ++told;
+            EXPECT_TRUE(log.contains("Die Sollstellung Miete 03/2024 (MTR) wurde unterbrochen.")) << qPrintable(log);
+        }
+        if (order == Order::OpenThenRun) {
+            if (before.isEmpty())
+                EXPECT_FALSE(log.contains("standen schon")) << qPrintable(log);
+            else
+                EXPECT_TRUE(log.contains(QStringLiteral("%1 von 2 Belegen standen schon im Belegbuch").arg(before.size())))
+                    << qPrintable(log);
+        }
+        if (log.contains("standen schon")) ++found;
+
+        // Each rent once: in the book, and posted with its person account moved, unless the
+        // run says it stands without its journal entries.
+        EXPECT_EQ(standing(), Numbers);
+        const std::vector<Receipt> book = mtrBook();
+        ASSERT_EQ(book.size(), 2u);
+        bool allPosted = true;
+        for (std::size_t i = 0; i < 2; ++i) {
+            EXPECT_EQ(book[i].address, i == 0 ? t1 : t2);
+            EXPECT_DOUBLE_EQ(book[i].gross, Rent[i]);
+            EXPECT_NEAR(clearing(book[i].address), book[i].posted ? Rent[i] : 0.0, 0.001);
+            if (!book[i].posted) {
+                allPosted = false;
+                EXPECT_TRUE(log.contains(QStringLiteral("Der Beleg \"%1\" steht im Belegbuch, aber nicht im Journal.").arg(book[i].nr)))
+                    << qPrintable(log);
+            }
+        }
+        if (!allPosted) ++unposted;
+        EXPECT_EQ(done, allPosted ? 1 : 0) << qPrintable(log);
+        EXPECT_TRUE(QDir(d.year(1, Y)).entryList({"??MK*"}, QDir::Files).isEmpty());
+        bookscheck::expectBooksAgree(int(ChartRows.size()), 1, Y);
+        if (HasFailure()) break;
+    }
+    EXPECT_GT(points, 10);
+    EXPECT_GT(told, 0);
+    EXPECT_GT(found, 0);
+    std::printf("debit run cut at %d writes: %d told by its note, %d run again finding receipts, %d left unposted\n",
+                points, told, found, unposted);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, DebitRunCut, ::testing::Values(Order::OpenThenRun, Order::RunAtOnce),
+                         [](const ::testing::TestParamInfo<Order>& i) {
+                             return std::string(i.param == Order::OpenThenRun ? "OpenThenRun" : "RunAtOnce");
+                         });
