@@ -200,12 +200,17 @@ public:
     };
     Entry EntryShown;
     void DataStore();
+    // Locks the address for a store and reads it as stored now (ADRBOOK_edit.cpp).
+    bool EntryLock(int rec, const QString& code);
 
     // ---- turnover grid and information text ------------------------------------------------
     void ListDef();
     void ListShow();
     void ListEdit(const QString& methode);
     void ListVals();
+    // Writes the months the user changed in the grid, under the address's lock for the
+    // write only; AdrHead.Changed stays set when it was not stored (told).
+    void ListStore();
     void flxG_Click(int row, int col);
     void InfoLoad(int recNo);
     void InfoSave(int recNo);
