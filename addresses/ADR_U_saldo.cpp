@@ -183,18 +183,20 @@ QV_STD::Read AdrSaldoPut(int n, const rt::PackedDate& date, const QString& docNo
     return Read::Found;
 }
 
-double AdrClearingMonth(int n, const rt::PackedDate& date)
+QV_STD::Read AdrClearingMonth(int n, const rt::PackedDate& date, double& amount)
 {
-    if (AdrHead.Grp.str().trimmed().isEmpty() || n <= 0) return 0;
+    amount = 0;
+    if (AdrHead.Grp.str().trimmed().isEmpty() || n <= 0) return QV_STD::Read::NotThere;
     ADR_F::AdrFile("close");
     ADR_F::AdrFile("get", 0);
     ADR_F::AdrFile("close");
     const int mon = date.month();
-    if (n > AdrHead.RecMax || mon < 0 || mon > 12) return 0;
+    if (n > AdrHead.RecMax || mon < 0 || mon > 12) return QV_STD::Read::NotThere;
     ADR_F::VrrFile("close", date.year());
-    ADR_F::VrrFile("get", date.year(), n);
+    const QV_STD::Read r = ADR_F::VrrRead(date.year(), n);
     ADR_F::VrrFile("close", date.year());
-    return ADR_F::Vrr[mon];
+    if (r == QV_STD::Read::Found || r == QV_STD::Read::NotThere) amount = ADR_F::Vrr[mon];
+    return r;
 }
 
 double AdrSaldo(int clientNo, int n, int month, int year, std::array<double, 16>& shares)

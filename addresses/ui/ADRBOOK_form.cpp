@@ -357,7 +357,8 @@ void ADRBOOK::DataShow()
             if (!held) AdrFile("unlock", rec);
         }
     }
-    txtData[18]->setText(QV_STD::AmtFormat(0, 2, Vrr[13]).trimmed());
+    // A clearing file that does not read (the damage box names it) shows no balance.
+    txtData[18]->setText(VrrReadable ? QV_STD::AmtFormat(0, 2, Vrr[13]).trimmed() : QString());
     const double bal = QV_STD::AmtRound(Vrr[13]);
     const bool krd = AdrHead.Grp.str() == "KRD";
     const bool red = (bal > 0 && !krd) || (bal < 0 && krd);

@@ -2,6 +2,11 @@
 // clearing account and the receipt booking that keeps the address's last receipt. A file
 // cut inside a record, cut by the person's record or emptied is told with its path, keeps
 // every byte, and once it is put back the next booking books right.
+#include "ADRFRD_data.h"
+#include "ADRFRD_letters.h"
+#include "ADR_U.h"
+#include "FBKONTO_sheet.h"
+#include "FBKONTO_view.h"
 #include "PaymentTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -177,4 +182,85 @@ TEST(SideFileDamage, ClearingFileHeldByAnotherCopyTakesNoMovement)
         paytest::book("DBT", paytest::receipt("R-5", kd4, 20.0, 3.8, 3, 12));
     }
     EXPECT_NEAR(paytest::vrrMonth("DBT", kd4, 3), 11.9 + 23.8, 0.001);
+}
+
+// The readers that show a person's clearing figures: the figure of a month, the account
+// sheet's opening and closing balance and a dunning letter. Over a damaged clearing year
+// file each answers so (the box names the file) and shows no figure; the file keeps its
+// bytes. Put back, each shows the figure.
+TEST(SideFileDamage, ReadersShowNoFigureOfADamagedClearingFile)
+{
+    for (const Damage& c : Damages) {
+        SCOPED_TRACE(c.what);
+        TwoCustomers d;
+        const QByteArray whole = rt::test::readAll(d.vrr);
+        const QByteArray cut = damaged(whole, 112, c.cut);
+        rt::test::writeAll(d.vrr, cut);
+        const rt::PackedDate march(BookYear, 3, 20);
+
+        struct Shown {
+            QV_STD::Read month;
+            double amount = -1;
+            QString opening, openingDebit, openingCredit, closingDebit, closingCredit;
+            bool letter = false;
+        };
+        auto shown = [&] {
+            Shown r;
+            ADR_F::AdrHead.Grp = "DBT";
+            r.month = ADR_U::AdrClearingMonth(d.kd2, march, r.amount);
+            // The customer's sheet of its clearing account from April: its opening
+            // balance is the clearing account up to March.
+            KtbSheet sheet;
+            Ktb = KtbRecord();
+            Ktb.KtbJahr = qint16(BookYear);
+            Ktb.KtbKonto = 1;
+            Ktb.KtbVonMonat = 4;
+            Ktb.KtbBisMonat = 4;
+            sheet.UTyp = 'D';
+            sheet.UIdx = d.kd2;
+            sheet.VrrKonto = 1;
+            sheet.MakeKTB();
+            sheet.JournalClose();
+            const KtbView::Row open = KtbView::OpeningRow(sheet);
+            const auto sums = KtbView::SumRows(sheet);
+            r.opening = open[2];
+            r.openingDebit = open[3];
+            r.openingCredit = open[4];
+            r.closingDebit = sums[1][3];
+            r.closingCredit = sums[1][4];
+            FrdData frd;
+            frd.AdrTyp = "DBT";
+            frd.OfpJahr = BookYear;
+            ADRFRD_F::DunLetter letter;
+            letter.person = d.kd2;
+            ADR_F::AdrHead.Grp = "DBT";
+            r.letter = ADRFRD_F::DunPersonLoad(frd, letter);
+            Ktb = KtbRecord();
+            ADR_F::AdrReset();
+            return r;
+        };
+        {
+            Boxes boxes;
+            const Shown r = shown();
+            EXPECT_TRUE(boxes.any("beschädigt: " + native(d.vrr))) << boxes.seen.join("\n").toStdString();
+            EXPECT_EQ(r.month, QV_STD::Read::Damaged);
+            EXPECT_EQ(r.amount, 0);
+            EXPECT_EQ(r.opening, "Vortrag: " + native(d.vrr) + " ist beschädigt");
+            EXPECT_EQ(r.openingDebit + r.openingCredit + r.closingDebit + r.closingCredit, "") << "no figure is shown";
+            EXPECT_FALSE(r.letter) << "no letter is built on figures the books do not hold";
+        }
+        EXPECT_EQ(rt::test::readAll(d.vrr), cut);
+
+        rt::test::writeAll(d.vrr, whole);
+        {
+            Boxes boxes;
+            const Shown r = shown();
+            EXPECT_TRUE(boxes.seen.isEmpty()) << boxes.seen.join("\n").toStdString();
+            EXPECT_EQ(r.month, QV_STD::Read::Found);
+            EXPECT_DOUBLE_EQ(r.amount, 59.5);
+            EXPECT_EQ(r.opening, "Vortrag");
+            EXPECT_EQ(r.openingDebit, QV_STD::AmtFormat(0, 0, 59.5));
+            EXPECT_TRUE(r.letter);
+        }
+    }
 }
