@@ -12,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -54,8 +53,6 @@ QByteArray cutInside(const QString& path, int recLen)
     return whole;
 }
 
-bool marksLeft(const QString& yearDir) { return !QDir(yearDir).entryList({"??MK*"}, QDir::Files).isEmpty(); }
-
 // What the sweep counts.
 struct Counts {
     int points = 0;          // kill points
@@ -96,20 +93,20 @@ TEST(SideFileKillSweep, PaymentKilledThenClearingFileDamaged)
         ++n.points;
         const QByteArray whole = cutInside(vrr, 112);
         const QByteArray cut = rt::test::readAll(vrr);
-        const bool marked = marksLeft(d.year(1, Y));
+        const bool marked = !marks(d).isEmpty();
 
         const QString open = nextOpen();
         if (open.contains("beschädigt: " + native(vrr))) ++n.damagedTold;
         // A repair may finish the steps that do not touch the file; what it says it
         // finished is checked once the file is put back (the person account agrees).
         if (open.contains("abgeschlossen")) ++n.finishedBeside;
-        if (marked && marksLeft(d.year(1, Y))) ++n.notedLeft;
+        if (marked && !marks(d).isEmpty()) ++n.notedLeft;
         if (rt::test::readAll(vrr) == cut) ++n.untouched;
         EXPECT_EQ(rt::test::readAll(vrr), cut);
 
         rt::test::writeAll(vrr, whole);
         nextOpen();
-        EXPECT_FALSE(marksLeft(d.year(1, Y)));
+        EXPECT_TRUE(marks(d).isEmpty());
         paytest::expectReceiptsAgree("DBT");
         paytest::expectBooksAgree();
         const double paid = paytest::stored("DBT", 1).Bezahlt;
@@ -158,7 +155,7 @@ void sweepDebitRun(bool rentData)
         const QByteArray cut = rt::test::readAll(file);
         const bool damaged = cut != whole;
         if (damaged) ++n.damaged;
-        const bool marked = marksLeft(d.year(1, Y));
+        const bool marked = !marks(d).isEmpty();
 
         QString seen = nextOpen();
         {
@@ -173,7 +170,7 @@ void sweepDebitRun(bool rentData)
         if (damaged) {
             if (seen.contains("beschädigt: " + QFileInfo(file).absoluteFilePath())) ++n.damagedTold;
             if (seen.contains("abgeschlossen")) ++n.finishedBeside;
-            if (marked && marksLeft(d.year(1, Y))) ++n.notedLeft;
+            if (marked && !marks(d).isEmpty()) ++n.notedLeft;
             if (rt::test::readAll(file) == cut) ++n.untouched;
             EXPECT_EQ(rt::test::readAll(file), cut) << qPrintable(seen);
             rt::test::writeAll(file, whole);
@@ -186,7 +183,7 @@ void sweepDebitRun(bool rentData)
             done = SLL_U::MieteSoll(1, 3, Y);
             log = again.all();
         }
-        EXPECT_FALSE(marksLeft(d.year(1, Y)));
+        EXPECT_TRUE(marks(d).isEmpty());
         // Each rent once in the book; posted with its person account moved, unless the run
         // says it stands without its journal entries (a cut booking's posting taken back).
         RBX_F::RbHead.Gruppe = "MTR";
