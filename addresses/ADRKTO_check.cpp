@@ -64,7 +64,11 @@ void KtoCalc::reorgAdrKto(int BuJhr, int AdrIdx)
     }
     ADR_F::AdrHead.Grp = AdrTyp;
     if (ADR_F::AdrFile("lock", AdrIdx) == 0) return;
-    ADR_F::VrrFile("get", BuJhr, AdrIdx);
+    // A clearing file that is damaged (told) or held is neither compared nor corrected.
+    if (const QV_STD::Read r = ADR_F::VrrRead(BuJhr, AdrIdx); r == QV_STD::Read::Damaged || r == QV_STD::Read::Held) {
+        ADR_F::AdrFile("unlock", AdrIdx);
+        return;
+    }
 
     const int from = qBound(1, KtoMntAb, 12);
     const int to = qBound(0, KtoMntBis, 12);

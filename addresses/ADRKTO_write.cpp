@@ -76,7 +76,11 @@ void KtoCalc::calcMtrBel(int MdtIdx, int BuJhr, int AdrIdx, int P)
 
     if (art == QLatin1String("V") && AdrIdx > 0) {
         if (ADR_F::AdrFile("lock", AdrIdx) == 0) return;
-        ADR_F::VrrFile("get", BuJhr, AdrIdx);
+        // A clearing file that is damaged (told) or held takes no carry-forward.
+        if (const QV_STD::Read r = ADR_F::VrrRead(BuJhr, AdrIdx); r == QV_STD::Read::Damaged || r == QV_STD::Read::Held) {
+            ADR_F::AdrFile("unlock", AdrIdx);
+            return;
+        }
         // The carry-forward row holds the movements of the months before the range:
         // they stay as stored and the carry-forward takes the rest.
         double before = 0;
@@ -85,12 +89,14 @@ void KtoCalc::calcMtrBel(int MdtIdx, int BuJhr, int AdrIdx, int P)
         ADR_F::VrrFile("put", BuJhr, AdrIdx);
         if (KtoMntAb == 1) {
             r.Grp1 = r.Betrag - r.Grp2 - r.Grp3 - r.USt;
-            ADR_F::VtrgFile("get", BuJhr, AdrIdx);
-            ADR_F::Vtrg[0] = sign * r.Grp1;
-            ADR_F::Vtrg[1] = sign * r.Grp2;
-            ADR_F::Vtrg[2] = sign * r.Grp3;
-            ADR_F::Vtrg[15] = sign * r.USt;
-            ADR_F::VtrgFile("put", BuJhr, AdrIdx);
+            if (const QV_STD::Read read = ADR_F::VtrgRead(BuJhr, AdrIdx);
+                read != QV_STD::Read::Damaged && read != QV_STD::Read::Held) {
+                ADR_F::Vtrg[0] = sign * r.Grp1;
+                ADR_F::Vtrg[1] = sign * r.Grp2;
+                ADR_F::Vtrg[2] = sign * r.Grp3;
+                ADR_F::Vtrg[15] = sign * r.USt;
+                ADR_F::VtrgFile("put", BuJhr, AdrIdx);
+            }
         }
         ADR_F::AdrFile("unlock", AdrIdx);
     }

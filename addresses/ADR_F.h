@@ -10,6 +10,7 @@
 // UmsJahr[m - 1] is month m, HvxBetrag[i - 1] amount i, KindName[i - 1] child i. Vrr
 // and Vtrg keep their 0-based indices (Vrr[0] carry-forward, Vrr[1..12] months,
 // Vrr[13] balance).
+#include "ReadAnswer.h"
 #include "Record.h"
 
 #include <QByteArray>
@@ -258,16 +259,43 @@ QString AdrFieldText(int fieldNo);
 // beyond the file gives the empty record; "put" beyond it writes empty records up to
 // the address. "open" returns 1 when the file holds data, 0 when it is empty (or could
 // not be opened: the user cancelled the locked-file box).
+//
+// A side file that is damaged is told with its path (QV_STD::FileDamaged) and never
+// written: its length is not a whole number of records, or it lacks a record that the
+// address book says it holds (a tenant's rent data; the clearing account of a year in
+// which a receipt of the person was booked; the last receipt of an address that had
+// one). "get" returns 1 when the record was read or the file holds none for the
+// address yet, 0 when the file is damaged or its open was given up (the buffer is the
+// empty record then); "put" returns 1 only when the record was written. A caller that
+// writes back what it read takes the answer of the reads below.
 
 int AgexFile(const QString& cmd, int n = 0);
 int HvxFile(const QString& cmd, int n = 0);
 int VrrFile(const QString& cmd, int year, int n = 0);
 int VtrgFile(const QString& cmd, int year, int n = 0);
 
+// "get" of address n into the buffer, answered: Found, NotThere (the file holds no record
+// for it yet: the empty record), Damaged (told; the empty record) or Held (the open was
+// given up; the empty record).
+QV_STD::Read AgexRead(int n);
+QV_STD::Read HvxRead(int n);
+QV_STD::Read VrrRead(int year, int n);
+QV_STD::Read VtrgRead(int year, int n);
+
 // The last-receipt file works on the caller's receipt buffer (a 384-byte RbRecord);
 // "init" and a "get" without stored receipt make it an empty record (every text
 // blank, every date no date, every number 0).
 int BelxFileBytes(const QString& cmd, int n, QByteArray& bytes, const QByteArray& empty);
+QV_STD::Read BelxReadBytes(int n, QByteArray& bytes, const QByteArray& empty);
+template <class R>
+QV_STD::Read BelxRead(int n, R& buffer)
+{
+    static_assert(rt::recordSize<R>() == 384, "the last-receipt file holds 384-byte receipts");
+    QByteArray bytes;
+    const QV_STD::Read r = BelxReadBytes(n, bytes, rt::encodeRecord(R{}));
+    rt::decodeRecord(bytes, buffer);
+    return r;
+}
 template <class R>
 int BelxFile(const QString& cmd, int n, R& buffer)
 {

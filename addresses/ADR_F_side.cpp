@@ -6,11 +6,13 @@
 
 #include "Busy.h"
 #include "Command.h"
+#include "FileWhole.h"
 #include "Dialogs.h"
 #include "MDT_F.h"
 #include "QV_FIL.h"
 #include "QV_STD.h"
 #include "QV_Sys.h"
+#include "ReadAnswer.h"
 
 #include <cmath>
 #include <map>
@@ -26,10 +28,15 @@ struct KindInfo {
     const char* tag;
     int recLen;
     bool yearly;
+    const char* kind;   // how a box names the file
 };
 
 constexpr KindInfo Kinds[KindCount] = {
-    {"AGEX", 2048, false}, {"HVX", 256, false}, {"BELX", 384, false}, {"VRR", 112, true}, {"VTRG", 128, true},
+    {"AGEX", 2048, false, "Personendaten"},
+    {"HVX", 256, false, "Mietdaten"},
+    {"BELX", 384, false, "Letzte Belege"},
+    {"VRR", 112, true, "Personenkonten"},
+    {"VTRG", 128, true, "Umsatzvorträge"},
 };
 
 struct Side {
@@ -38,6 +45,7 @@ struct Side {
     int use = 0;
     int year = 0;    // the year of an open yearly file
     QString path;    // its stored path
+    bool made = false;   // the open found no file and made it: it holds nothing yet
 };
 Side sides[KindCount];
 // While the books are held: the files kept open after their last close, and the paths
@@ -168,6 +176,7 @@ int sideOpen(Kind k, int year)
     s.use = 1;
     s.year = year;
     s.path = path;
+    s.made = QV_STD::FileMade(nr);
     s.count = recordsIn(nr, Kinds[k].recLen);
     return s.count > 0 ? 1 : 0;
 }
@@ -186,33 +195,84 @@ void sideCt(Kind k)
     if (sides[k].use > 0 && --sides[k].use == 0) sideClose(k);
 }
 
-// Reads address n; false when the record lies beyond the file (bytes then empty).
-bool sideGet(Kind k, int year, int n, QByteArray& bytes)
+// What the address book knows of address n that the side file of a kind must hold: a
+// tenant's rent data (every tenant gets its record when it is made), the clearing account
+// of a year in which a receipt of the person was booked, the last receipt of an address
+// that had one (both written with the booking that left its date and number in the
+// values). The caller's address buffers stay as they were.
+bool mustHold(Kind k, int year, int n)
 {
+    if (n < 1 || (k != Hvx && k != VrrK && k != Belx) || AdrFile("exist") != 1) return false;
+    if (k == Hvx && detail::FileGrp() != "MTR") return false;
+    const AdrRecord adr = Adr;
+    const AdrValRecord val = AdrVal;
+    bool must = false;
+    // A number beyond the master file reads as a blank address.
+    if (AdrFile("get", n) == 1 && !Adr.Code.str().trimmed().isEmpty()) {
+        const bool receipt = !AdrVal.LtzBew.isNull() && !QV_STD::RTrim(AdrVal.BelegNr.str()).isEmpty();
+        must = k == Hvx || (receipt && (k == Belx || AdrVal.LtzBew.year() == year));
+    }
+    Adr = adr;
+    AdrVal = val;
+    return must;
+}
+
+// The open file of a kind as it stands: Damaged (told with its path) when its length is
+// not a whole number of records, or when it lacks record n + 1 (or, with gapFrom below n,
+// any of the records of addresses gapFrom..n) that the address book says it holds.
+QV_STD::Read sideCheck(Kind k, int year, int n, int gapFrom = -1)
+{
+    Side& s = sides[k];
+    const int len = Kinds[k].recLen;
+    const qint64 bytes = QV_STD::FileLof(s.nr);
+    s.count = int(bytes / len);
+    bool damaged = bytes % len != 0;
+    if (bytes > 0) s.made = false;
+    if (!damaged && !s.made) {
+        for (int a = std::max(gapFrom < 0 ? n : gapFrom, std::max(s.count - 1, 1)); a <= n && !damaged; ++a)
+            damaged = a + 1 > s.count && mustHold(k, year, a);
+    }
+    if (!damaged) return QV_STD::Read::Found;
+    QV_STD::FileDamaged(QString::fromUtf8(Kinds[k].kind), s.path);
+    return QV_STD::Read::Damaged;
+}
+
+// Reads address n into bytes (the empty record when the file has none for it): Found,
+// NotThere for a record the file does not hold yet, Damaged, or Held when the open was
+// given up. Nothing is written.
+QV_STD::Read sideGet(Kind k, int year, int n, QByteArray& bytes)
+{
+    bytes = emptyRecord(k);
     sideOt(k, year);
     Side& s = sides[k];
-    bool stored = false;
-    if (s.nr != 0 && n >= 0) {
-        // Another copy may have extended the file since it was opened.
-        if (n + 1 > s.count) s.count = recordsIn(s.nr, Kinds[k].recLen);
-        stored = n + 1 <= s.count;
+    QV_STD::Read r = QV_STD::Read::Held;
+    if (s.nr != 0) {
+        // Another copy may have lengthened the file since it was opened; a cut one is
+        // told whatever record is asked for.
+        r = sideCheck(k, year, n);
+        if (r == QV_STD::Read::Found) {
+            if (n >= 0 && n + 1 <= s.count) bytes = QV_STD::FileGet(s.nr, n + 1);
+            else r = QV_STD::Read::NotThere;
+        }
     }
-    bytes = stored ? QV_STD::FileGet(s.nr, n + 1) : emptyRecord(k);
     sideCt(k);
-    return stored;
+    return r;
 }
 
 // The byte a copy locks while it lengthens a side file: far past any record, so the lock
 // stands apart from the records themselves.
 constexpr qint64 GrowthByte = qint64(1) << 40;
 
-int sidePut(Kind k, int year, int n, const QByteArray& bytes, const QByteArray& gap = QByteArray())
+// Writes address n: Found written, Damaged (told) when the file is cut or would be
+// lengthened over records it lost, Held when the open or the growth lock was given up.
+QV_STD::Read sidePut(Kind k, int year, int n, const QByteArray& bytes, const QByteArray& gap = QByteArray())
 {
-    if (n < 0) return 0;
+    if (n < 0) return QV_STD::Read::NotThere;
     sideOt(k, year);
     Side& s = sides[k];
-    if (s.nr == 0) return 0;
-    if (n + 1 > s.count) {
+    if (s.nr == 0) return QV_STD::Read::Held;
+    QV_STD::Read r = sideCheck(k, year, n - 1, 0);
+    if (r == QV_STD::Read::Found && n + 1 > s.count) {
         // The record lies beyond the file as this copy knows it: the file is lengthened.
         // Another copy may be lengthening it at the same time for another address, so
         // the length is read again under the growth lock and only the records beyond it
@@ -221,22 +281,30 @@ int sidePut(Kind k, int year, int n, const QByteArray& bytes, const QByteArray& 
         // written over with an empty one.
         if (QV_FIL::RecLockRange(1, s.nr, GrowthByte, 1, QStringLiteral("Daten in Bearbeitung!")) != 1) {
             sideCt(k);
-            return 0;
+            return QV_STD::Read::Held;
         }
-        s.count = recordsIn(s.nr, Kinds[k].recLen);
-        if (detail::OnSideGrowth) detail::OnSideGrowth();
-        const QByteArray empty = gap.isEmpty() ? emptyRecord(k) : gap;
-        for (int r = s.count + 1; r <= n; ++r) QV_STD::FilePut(s.nr, r, empty);
-        QV_STD::FilePut(s.nr, n + 1, bytes);
-        s.count = std::max(s.count, n + 1);
+        // The records filled empty must be ones the file never held.
+        r = sideCheck(k, year, n - 1, 0);
+        if (r == QV_STD::Read::Found) {
+            if (detail::OnSideGrowth) detail::OnSideGrowth();
+            const QByteArray empty = gap.isEmpty() ? emptyRecord(k) : gap;
+            for (int rec = s.count + 1; rec <= n; ++rec) QV_STD::FilePut(s.nr, rec, empty);
+            QV_STD::FilePut(s.nr, n + 1, bytes);
+            s.count = std::max(s.count, n + 1);
+        }
         QV_FIL::RecLockRange(0, s.nr, GrowthByte, 1, QString());
         sideCt(k);
-        return 1;
+        return r;
     }
-    QV_STD::FilePut(s.nr, n + 1, bytes);
+    if (r == QV_STD::Read::Found) QV_STD::FilePut(s.nr, n + 1, bytes);
     sideCt(k);
-    return 1;
+    return r;
 }
+
+// The results of the commands: "get" 1 when the record was read or the file holds none
+// for the address yet; "put" 1 when it was written.
+int done(QV_STD::Read r) { return r == QV_STD::Read::Found || r == QV_STD::Read::NotThere ? 1 : 0; }
+int written(QV_STD::Read r) { return r == QV_STD::Read::Found ? 1 : 0; }
 
 int sideClear(Kind k, int year)
 {
@@ -370,6 +438,47 @@ void VrrResume(const VrrHeld& held)
 
 } // namespace detail
 
+QV_STD::Read AgexRead(int n)
+{
+    QByteArray b;
+    const QV_STD::Read r = sideGet(Agex, 0, n, b);
+    rt::decodeRecord(b, AdrAgex);
+    return r;
+}
+
+QV_STD::Read HvxRead(int n)
+{
+    QByteArray b;
+    const QV_STD::Read r = sideGet(Hvx, 0, n, b);
+    rt::decodeRecord(b, AdrHvx);
+    if (r == QV_STD::Read::Found) hvxRecompute();
+    return r;
+}
+
+QV_STD::Read BelxReadBytes(int n, QByteArray& bytes, const QByteArray& empty)
+{
+    const QV_STD::Read r = sideGet(Belx, 0, n, bytes);
+    if (r != QV_STD::Read::Found) bytes = empty;
+    return r;
+}
+
+QV_STD::Read VrrRead(int year, int n)
+{
+    QByteArray b;
+    const QV_STD::Read r = sideGet(VrrK, year, n, b);
+    rt::decodeRecord(b, Vrr);
+    vrrBalance();
+    return r;
+}
+
+QV_STD::Read VtrgRead(int year, int n)
+{
+    QByteArray b;
+    const QV_STD::Read r = sideGet(VtrgK, year, n, b);
+    rt::decodeRecord(b, Vtrg);
+    return r;
+}
+
 int AgexFile(const QString& cmd, int n)
 {
     if (cmd == "init") {
@@ -377,13 +486,8 @@ int AgexFile(const QString& cmd, int n)
         return 1;
     }
     if (cmd == "exist") return migratedExists(Agex);
-    if (cmd == "get") {
-        QByteArray b;
-        sideGet(Agex, 0, n, b);
-        rt::decodeRecord(b, AdrAgex);
-        return 1;
-    }
-    if (cmd == "put") return sidePut(Agex, 0, n, rt::encodeRecord(AdrAgex));
+    if (cmd == "get") return done(AgexRead(n));
+    if (cmd == "put") return written(sidePut(Agex, 0, n, rt::encodeRecord(AdrAgex)));
     const int r = common(Agex, cmd, 0);
     if (r < 0 && cmd != "isopen") return rt::UnknownCommand("ADR_F::AgexFile", cmd, 1);
     return r < 0 ? 1 : r;
@@ -396,14 +500,8 @@ int HvxFile(const QString& cmd, int n)
         return 1;
     }
     if (cmd == "exist") return migratedExists(Hvx);
-    if (cmd == "get") {
-        QByteArray b;
-        const bool stored = sideGet(Hvx, 0, n, b);
-        rt::decodeRecord(b, AdrHvx);
-        if (stored) hvxRecompute();
-        return 1;
-    }
-    if (cmd == "put") return sidePut(Hvx, 0, n, rt::encodeRecord(AdrHvx));
+    if (cmd == "get") return done(HvxRead(n));
+    if (cmd == "put") return written(sidePut(Hvx, 0, n, rt::encodeRecord(AdrHvx)));
     const int r = common(Hvx, cmd, 0);
     if (r < 0 && cmd != "isopen") return rt::UnknownCommand("ADR_F::HvxFile", cmd, 1);
     return r < 0 ? 1 : r;
@@ -416,11 +514,8 @@ int BelxFileBytes(const QString& cmd, int n, QByteArray& bytes, const QByteArray
         return 1;
     }
     if (cmd == "exist") return QV_STD::FileExists(AdrDataDir() + baseName(Belx, 0) + ".qvd") ? 1 : 0;
-    if (cmd == "get") {
-        if (!sideGet(Belx, 0, n, bytes)) bytes = empty;
-        return 1;
-    }
-    if (cmd == "put") return sidePut(Belx, 0, n, bytes, empty);
+    if (cmd == "get") return done(BelxReadBytes(n, bytes, empty));
+    if (cmd == "put") return written(sidePut(Belx, 0, n, bytes, empty));
     const int r = common(Belx, cmd, 0);
     if (r < 0 && cmd != "isopen") return rt::UnknownCommand("ADR_F::BelxFileBytes", cmd, 1);
     return r < 0 ? 1 : r;
@@ -437,16 +532,10 @@ int VrrFile(const QString& cmd, int year, int n)
         return 1;
     }
     if (cmd == "exist") return vrrFound(year) ? 1 : 0;
-    if (cmd == "get") {
-        QByteArray b;
-        sideGet(VrrK, year, n, b);
-        rt::decodeRecord(b, Vrr);
-        vrrBalance();
-        return 1;
-    }
+    if (cmd == "get") return done(VrrRead(year, n));
     if (cmd == "put") {
         vrrBalance();
-        return sidePut(VrrK, year, n, rt::encodeRecord(Vrr));
+        return written(sidePut(VrrK, year, n, rt::encodeRecord(Vrr)));
     }
     const int r = common(VrrK, cmd, year);
     if (r < 0) return rt::UnknownCommand("ADR_F::VrrFile", cmd, 1);
@@ -460,13 +549,8 @@ int VtrgFile(const QString& cmd, int year, int n)
         return 1;
     }
     if (cmd == "exist") return 1;
-    if (cmd == "get") {
-        QByteArray b;
-        sideGet(VtrgK, year, n, b);
-        rt::decodeRecord(b, Vtrg);
-        return 1;
-    }
-    if (cmd == "put") return sidePut(VtrgK, year, n, rt::encodeRecord(Vtrg));
+    if (cmd == "get") return done(VtrgRead(year, n));
+    if (cmd == "put") return written(sidePut(VtrgK, year, n, rt::encodeRecord(Vtrg)));
     const int r = common(VtrgK, cmd, year);
     if (r < 0) return rt::UnknownCommand("ADR_F::VtrgFile", cmd, 1);
     return r;

@@ -121,8 +121,11 @@ inline std::function<bool(int n, const rt::PackedDate& date, double& vrrAmount, 
 inline std::function<void()> SaldoAfter;
 
 // The clearing-account figure of address n of the selected group for the date's year
-// and month (0 for an address the book does not hold). The book is left closed.
-double AdrClearingMonth(int n, const rt::PackedDate& date);
+// and month into amount, answered: Found, NotThere (the book holds no such address, or
+// the year file no record for it yet: amount 0), Damaged (told with its path) or Held
+// (the year file's open was given up); for the last two amount is 0 and no figure. The
+// book is left closed.
+QV_STD::Read AdrClearingMonth(int n, const rt::PackedDate& date, double& amount);
 
 // The clearing-account balance of address n of the selected group up to month (0..12)
 // of year, for client company clientNo (negated for suppliers); shares receives the

@@ -6,6 +6,7 @@
 #include "Dialogs.h"
 
 #include "ADR_F.h"
+#include "DamageWatch.h"
 #include "QV_STD.h"
 #include "RBX_F.h"
 #include "RBX_F_person.h"
@@ -105,15 +106,33 @@ QV_STD::Read AdrSaldoPut(int n, const rt::PackedDate& date, const QString& docNo
     // A number the book does not hold is no address: writing it would grow the master
     // file by a record that the header does not count.
     if (n > AdrHead.RecMax) return Read::NotThere;
+    // The clearing account of the date's year as it reads under the lock: a file that is
+    // damaged or held takes no movement, and nothing of it is written.
+    QV_STD::DamageWatch damaged;
+    Read clearing = Read::Found;
+    auto clearingRefused = [&] {
+        if (clearing == Read::Damaged)
+            notWritten(QStringLiteral("die Datei ") + damaged.path() + QStringLiteral(" ist beschädigt."));
+        else notWritten(QStringLiteral("die Personenkonten sind in Bearbeitung."));
+        return clearing;
+    };
+    auto clearingRead = [&](int y) {
+        ADR_F::VrrFile("close", y);
+        clearing = ADR_F::VrrRead(y, n);
+        return clearing != Read::Damaged && clearing != Read::Held;
+    };
     // Adds one movement to the record read under the lock and to its clearing month.
-    const SaldoAdd add = [n](const rt::PackedDate& d, const QString& no, double vrr, double turnover) {
+    const SaldoAdd add = [&, n](const rt::PackedDate& d, const QString& no, double vrr, double turnover) {
         const int y = d.year();
         const int mon = d.month();
         if (mon >= 0 && mon <= 12) {
-            ADR_F::VrrFile("close", y);
-            ADR_F::VrrFile("get", y, n);
+            // Once refused, no later movement of this call is written either.
+            if (clearing == Read::Damaged || clearing == Read::Held || !clearingRead(y)) return;
             ADR_F::Vrr[mon] += QV_STD::AmtRound(vrr);
-            ADR_F::VrrFile("put", y, n);
+            if (ADR_F::VrrFile("put", y, n) != 1) {
+                clearing = damaged.path().isEmpty() ? Read::Held : Read::Damaged;
+                return;
+            }
         }
         const QString doc = QV_STD::RTrim(no);
         if (!doc.isEmpty() && !earlier(d, AdrVal.LtzBew)) {
@@ -138,6 +157,10 @@ QV_STD::Read AdrSaldoPut(int n, const rt::PackedDate& date, const QString& docNo
             ADR_F::AdrFile("unlock", n);
             return refused();
         }
+        if (date.month() >= 0 && date.month() <= 12 && !clearingRead(date.year())) {
+            ADR_F::AdrFile("unlock", n);
+            return clearingRefused();
+        }
         if (!SaldoBefore || SaldoBefore(n, date, vrrAmount, turnoverAmount, add)) break;
         // Another copy's repair still has to write a movement it noted: it does so under
         // this lock, which is let go for it.
@@ -149,24 +172,31 @@ QV_STD::Read AdrSaldoPut(int n, const rt::PackedDate& date, const QString& docNo
         QThread::msleep(20);
     }
     add(date, docNo, vrrAmount, turnoverAmount);
+    if (clearing == Read::Damaged || clearing == Read::Held) {
+        // Not written: the step stays unmade, for a booking once the file is whole again.
+        ADR_F::AdrFile("unlock", n);
+        return clearingRefused();
+    }
     if (SaldoAfter) SaldoAfter();
     ADR_F::AdrFile("unlock", n);
     if (OnSaldoWritten) OnSaldoWritten();
     return Read::Found;
 }
 
-double AdrClearingMonth(int n, const rt::PackedDate& date)
+QV_STD::Read AdrClearingMonth(int n, const rt::PackedDate& date, double& amount)
 {
-    if (AdrHead.Grp.str().trimmed().isEmpty() || n <= 0) return 0;
+    amount = 0;
+    if (AdrHead.Grp.str().trimmed().isEmpty() || n <= 0) return QV_STD::Read::NotThere;
     ADR_F::AdrFile("close");
     ADR_F::AdrFile("get", 0);
     ADR_F::AdrFile("close");
     const int mon = date.month();
-    if (n > AdrHead.RecMax || mon < 0 || mon > 12) return 0;
+    if (n > AdrHead.RecMax || mon < 0 || mon > 12) return QV_STD::Read::NotThere;
     ADR_F::VrrFile("close", date.year());
-    ADR_F::VrrFile("get", date.year(), n);
+    const QV_STD::Read r = ADR_F::VrrRead(date.year(), n);
     ADR_F::VrrFile("close", date.year());
-    return ADR_F::Vrr[mon];
+    if (r == QV_STD::Read::Found || r == QV_STD::Read::NotThere) amount = ADR_F::Vrr[mon];
+    return r;
 }
 
 double AdrSaldo(int clientNo, int n, int month, int year, std::array<double, 16>& shares)

@@ -80,8 +80,8 @@ int RemoveOne(int rec, int jahr, int vrrYear, int& firstUnsorted)
 {
     refreshCounts();
     AdrFile("get", rec);
-    VrrFile("get", vrrYear, rec);
-    if (!DelCheck(jahr)) return 0;
+    // A balance that does not read (damaged, told; or held) is not taken for none.
+    if (VrrFile("get", vrrYear, rec) != 1 || !DelCheck(jahr)) return 0;
     int live = AdrHead.anzd;
     if (IDX_F::IdxSearch(rec, live, AdrHead.RecMax, firstUnsorted) != 1) return -1;
     AdrHead.anzd = qint16(live);
@@ -104,8 +104,8 @@ int RemoveMarked(const std::vector<int>& pos, const std::vector<int>& rec, int j
         const int r = std::abs(rec[i]);
         if (r < 1 || r > n) continue;
         AdrFile("get", r);
-        VrrFile("get", vrrYear, r);
-        if (DelCheck(jahr) && IDX_F::IdxUpdate(2, r, live, n, firstUnsorted) == 1) ++deleted;
+        if (VrrFile("get", vrrYear, r) == 1 && DelCheck(jahr) && IDX_F::IdxUpdate(2, r, live, n, firstUnsorted) == 1)
+            ++deleted;
     }
     IDX_F::IdxUpdate(0, 0, live, n, firstUnsorted);
     AdrHead.anzd = qint16(live);

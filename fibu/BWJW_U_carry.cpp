@@ -167,7 +167,8 @@ void PersKtoVortrag(const QString& group, int newYear, int mdt)
         detail::info(2, "Endbestand Personenkonten " + fileGroup + ": " + QString::number(n));
         ADR_F::AdrFile(QStringLiteral("get"), n);
         if (ADR_F::AdrVal.Mandant != mdt && ADR_F::AdrVal.Mandant != 0) continue;
-        ADR_F::VrrFile(QStringLiteral("get"), oldYear, n);
+        // A balance that does not read (damaged, told; or held) is not carried as zero.
+        if (ADR_F::VrrFile(QStringLiteral("get"), oldYear, n) != 1) continue;
         carried.emplace_back(n, QV_STD::AmtRound(ADR_F::Vrr[13]));
     }
     ADR_F::VrrFile(QStringLiteral("ct"), oldYear);
@@ -175,7 +176,7 @@ void PersKtoVortrag(const QString& group, int newYear, int mdt)
     ADR_F::VrrFile(QStringLiteral("ot"), newYear);
     for (const auto& [n, balance] : carried) {
         detail::info(2, "Vortrag Personenkonten " + fileGroup + ": " + QString::number(n));
-        ADR_F::VrrFile(QStringLiteral("get"), newYear, n);
+        if (ADR_F::VrrFile(QStringLiteral("get"), newYear, n) != 1) continue;
         ADR_F::Vrr[0] = balance;
         ADR_F::VrrFile(QStringLiteral("put"), newYear, n);
     }

@@ -102,6 +102,11 @@ Row OpeningRow(const KtbSheet& s)
         set(r, 2, QStringLiteral("Kein Vortrag"));
         return r;
     }
+    if (!s.VortragFehlt.isEmpty()) {
+        Row r = emptyRow(3);
+        set(r, 2, s.VortragFehlt);
+        return r;
+    }
     Row r = emptyRow(5);
     set(r, 2, QStringLiteral("Vortrag ") + currency());
     // A zero opening balance stands as a zero amount on the credit side.
@@ -142,7 +147,8 @@ bool EntryRow(KtbSheet& s, int i, double& r, Row& out)
                        + QStringLiteral("] ");
     }
     // The balance always includes the opening balance, also where none is printed.
-    set(out, 7, Amount(QV_STD::Round2(QV_STD::AmtFromView(r) + s.VortragWert)));
+    // Without the opening balance (its file did not read) no balance is printed.
+    if (s.VortragFehlt.isEmpty()) set(out, 7, Amount(QV_STD::Round2(QV_STD::AmtFromView(r) + s.VortragWert)));
     return true;
 }
 
@@ -163,7 +169,7 @@ Row BestandRow(const KtbSheet& s)
 {
     Row r = emptyRow(Cols);
     set(r, 2, QStringLiteral("Bestand ") + currency());
-    set(r, s.BestandWert > 0 ? 3 : 4, Amount(std::fabs(s.BestandWert)));
+    if (s.VortragFehlt.isEmpty()) set(r, s.BestandWert > 0 ? 3 : 4, Amount(std::fabs(s.BestandWert)));
     return r;
 }
 

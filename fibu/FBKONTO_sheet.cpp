@@ -5,6 +5,7 @@
 #include "ADR_F.h"
 #include "Busy.h"
 #include "Command.h"
+#include "DamageWatch.h"
 #include "Dialogs.h"
 #include "FIBU_F.h"
 #include "MDT_F.h"
@@ -44,6 +45,7 @@ int KtbSheet::MakeKTB()
 {
     rt::HourGlass wait;
     VortragWert = SollSumme = HabenSumme = BestandWert = 0;
+    VortragFehlt.clear();
     MonatAnz.fill(0);
     MonatVor.fill(0);
     BelNr.fill(0);
@@ -89,9 +91,15 @@ int KtbSheet::MakeKTB()
         if (konto == VrrKonto && !vrrGroup(UTyp).isEmpty()) {
             const QString before = ADR_F::AdrHead.Grp.str();
             ADR_F::AdrHead.Grp = vrrGroup(UTyp);
-            ADR_F::VrrFile("get", jahr, UIdx);
+            const QV_STD::DamageWatch damaged;
+            const QV_STD::Read read = ADR_F::VrrRead(jahr, UIdx);
             ADR_F::AdrHead.Grp = before;
-            for (int p = 0; p < von; ++p) VortragWert += ADR_F::Vrr[p];
+            if (read == QV_STD::Read::Damaged)
+                VortragFehlt = QStringLiteral("Vortrag: ") + damaged.path() + QStringLiteral(" ist beschädigt");
+            else if (read == QV_STD::Read::Held)
+                VortragFehlt = QStringLiteral("Vortrag: Personenkonten gesperrt");
+            else
+                for (int p = 0; p < von; ++p) VortragWert += ADR_F::Vrr[p];
         } else {
             VortragWert = 0;
         }

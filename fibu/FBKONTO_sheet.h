@@ -36,6 +36,10 @@ public:
     };
     std::array<Listed, BelLimit + 1> BelListe{};
     double VortragWert = 0;   // opening balance, stored currency
+    // Why the opening balance is not known, "" when it is: the person's clearing file
+    // did not read (damaged, named; or held). The sheet then shows no opening balance,
+    // running balance or closing balance.
+    QString VortragFehlt;
     double SollSumme = 0;     // listed entries with the account on the debit side
     double HabenSumme = 0;    // listed entries with the account on the credit side
     double BestandWert = 0;   // closing balance: opening + debits - credits

@@ -68,6 +68,10 @@ Row OpeningRow(const KtbSheet& s)
         return r;
     }
     r[2] = QStringLiteral("Vortrag");
+    if (!s.VortragFehlt.isEmpty()) {
+        r[2] = s.VortragFehlt;
+        return r;
+    }
     if (s.VortragWert > 0)
         r[3] = amount(s.VortragWert);
     else
@@ -111,6 +115,8 @@ std::array<Row, 2> SumRows(const KtbSheet& s)
     r[0][5] = amount(std::fabs(d)) + (d >= 0 ? QStringLiteral(" S") : QStringLiteral(" H"));
     r[1][0] = QString::number(Ktb.KtbAnzahl);
     r[1][2] = QStringLiteral("Bestand");
+    // Without the opening balance the closing balance is not known.
+    if (!s.VortragFehlt.isEmpty()) return r;
     if (s.BestandWert > 0)
         r[1][3] = amount(s.BestandWert);
     else

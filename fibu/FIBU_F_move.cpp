@@ -67,11 +67,15 @@ struct Note {
 
 qint64 cents(double amount) { return qRound64(amount * 100.0); }
 
-// The step's figure in the person account as it stands now.
-qint64 personFigure(const QString& grp, int n, const rt::PackedDate& date)
+// The step's figure in the person account as it stands now, and how its clearing file
+// read: one that is damaged (told) or held gives no figure (0).
+QV_STD::Read personFigure(const QString& grp, int n, const rt::PackedDate& date, qint64& figure)
 {
     ADR_F::AdrHead.Grp = grp;
-    return cents(ADR_U::AdrClearingMonth(n, date));
+    double amount = 0;
+    const QV_STD::Read r = ADR_U::AdrClearingMonth(n, date, amount);
+    figure = cents(amount);
+    return r;
 }
 
 void encodePerson(const Person& person, char* q)
@@ -181,7 +185,9 @@ int move(int mdt, int jahr, int per, int n, int before, int after, const std::ve
         person.grp = step.grp.toLatin1().leftJustified(3, ' ', true);
         person.n = step.n;
         person.date = step.date;
-        person.before = personFigure(step.grp, step.n, step.date);
+        // A marked note's repair books the step's amount (after - before) through the
+        // step's own mark: a figure that does not read stands as 0 here.
+        static_cast<void>(personFigure(step.grp, step.n, step.date, person.before));
         person.after = person.before + cents(step.amount);
     }
     const QByteArray note = encode(Note{mdt, jahr, per, n, before, after, bytes, persons});
@@ -361,7 +367,14 @@ bool JrnMoveRedo(int mdt, int jahr, const QByteArray& note)
     for (const Person& p : m.persons) {
         if (p.n <= 0 || p.before == p.after) continue;
         const QString g = QString::fromLatin1(p.grp);
-        if (m.marked || personFigure(g, p.n, p.date) == p.before)
+        qint64 now = 0;
+        if (!m.marked) {
+            // An older note's step whose account does not read cannot be told made or
+            // not: the note stays for a repair once the file reads.
+            const QV_STD::Read r = personFigure(g, p.n, p.date, now);
+            if (r == QV_STD::Read::Damaged || r == QV_STD::Read::Held) return false;
+        }
+        if (m.marked || now == p.before)
             steps.push_back(JrnPersonStep{g, p.n, p.date, double(p.after - p.before) / 100.0});
     }
     if (steps.empty()) return true;

@@ -5,6 +5,7 @@
 
 #include "ADR_F.h"
 #include "Busy.h"
+#include "DamageWatch.h"
 #include "Dialogs.h"
 #include "MDT_F.h"
 #include "OBJ_F.h"
@@ -229,6 +230,8 @@ void ReadVrr(FrdData& d, int mdt, const rt::PackedDate& keyDate)
     ADR_F::AdrFile("ot");
     ADR_F::VrrFile("ot", year);
     const bool tenants = d.AdrTyp == "MTR";
+    const QV_STD::DamageWatch damaged;
+    QStringList unread;
     if (tenants || d.AdrTyp == "EGT") {
         OBJ_F::ObjFile("ot", mdt);
         OBJ_F::ObjFile("get", mdt, 0);
@@ -244,7 +247,11 @@ void ReadVrr(FrdData& d, int mdt, const rt::PackedDate& keyDate)
                 if (!optionKeeps(d.AuswOption, debit)) continue;
                 const QString name = QV_STD::RTrim(QV_STD::RTrim(ADR_F::Adr.Name.str()) + ","
                                                    + QV_STD::RTrim(ADR_F::Adr.Vorname.str()));
-                ADR_F::VrrFile("get", year, person);
+                // A person account that does not read stands in no row: it is named below.
+                if (ADR_F::VrrFile("get", year, person) != 1) {
+                    unread << name;
+                    continue;
+                }
                 double saldo = QV_STD::AmtRound(ADR_F::Vrr[0]);
                 for (int m = 1; m <= month && m <= 12; ++m) saldo = QV_STD::AmtRound(saldo + QV_STD::AmtRound(ADR_F::Vrr[m]));
                 if (saldo == 0) continue;
@@ -265,6 +272,13 @@ void ReadVrr(FrdData& d, int mdt, const rt::PackedDate& keyDate)
     }
     ADR_F::VrrFile("ct", year);
     ADR_F::AdrFile("ct");
+    if (!unread.isEmpty())
+        rt::MsgBox(QStringLiteral("Die Personenkonten von %1 Personen ließen sich nicht lesen (%2) und stehen nicht in der "
+                                  "Liste: %3")
+                       .arg(unread.size())
+                       .arg(damaged.path().isEmpty() ? QStringLiteral("in Bearbeitung") : damaged.path() + QStringLiteral(" ist beschädigt"),
+                            unread.join(QStringLiteral("; "))),
+                   rt::OkOnly | rt::Exclamation, QStringLiteral("Forderungen"));
     double total = 0;
     for (int i = 1; i <= d.VrrAnzahl; ++i) total = QV_STD::Round2(total + QV_STD::AmtRound(d.VrrLst[i].Saldo));
     d.VrrLst[0].Saldo = total;

@@ -203,23 +203,25 @@ QString DunTemplatePath(const FrdData& d, int level)
     return QV_FIL::PathSlash(d.DocuPfad) + d.MahnText[size_t(std::clamp(level, 1, 3))];
 }
 
-void DunPersonLoad(const FrdData& d, const DunLetter& l)
+bool DunPersonLoad(const FrdData& d, const DunLetter& l)
 {
-    if (l.person > 0) {
-        ADR_F::AdrFile("get", l.person);
-        ADR_F::VrrFile("ot", d.OfpJahr);
-        ADR_F::VrrFile("get", d.OfpJahr, l.person);
-        ADR_F::VrrFile("ct", d.OfpJahr);
-        if (d.AdrTyp.trimmed() == QLatin1String("MTR")) {
-            ADR_F::HvxFile("ot");
-            ADR_F::HvxFile("get", l.person);
-            ADR_F::HvxFile("ct");
-        }
-    } else {
+    if (l.person <= 0) {
         ADR_F::AdrFile("init");
         ADR_F::VrrFile("init", d.OfpJahr);
         ADR_F::AdrHvx = ADR_F::AdrHvxRecord();
+        return true;
     }
+    ADR_F::AdrFile("get", l.person);
+    ADR_F::VrrFile("ot", d.OfpJahr);
+    const bool vrr = ADR_F::VrrFile("get", d.OfpJahr, l.person) == 1;
+    ADR_F::VrrFile("ct", d.OfpJahr);
+    bool hvx = true;
+    if (d.AdrTyp.trimmed() == QLatin1String("MTR")) {
+        ADR_F::HvxFile("ot");
+        hvx = ADR_F::HvxFile("get", l.person) == 1;
+        ADR_F::HvxFile("ct");
+    }
+    return vrr && hvx;
 }
 
 QString DunReceiptBlock(FrdData& d, DunLetter& l)
@@ -377,7 +379,12 @@ bool oneLetter(FrdData& d, int i, int level, const DunPrinter& printer, bool& fa
     l.level = level;
     l.person = RBX_F::Rb.AdrIdx;
     l.name = rt_(RBX_F::Rb.Name);
-    DunPersonLoad(d, l);
+    // A letter whose person account or rent data do not read (the damage box named the
+    // file) is not printed: it would show figures the books do not hold.
+    if (!DunPersonLoad(d, l)) {
+        failed = true;
+        return false;
+    }
     if (!printer.build(d, l, path)) {
         failed = true;
         return false;

@@ -50,7 +50,9 @@ QString DunTemplatePath(const FrdData& d, int level);
 
 // Reads the person of the letter (address, settlement account of OfpJahr, rent data of
 // tenants) into the address buffers, or clears them for a receipt without address.
-void DunPersonLoad(const FrdData& d, const DunLetter& l);
+// false when the settlement account or the rent data did not read (damaged, told with
+// the file's path; or held): the buffers then hold no figures of the person.
+bool DunPersonLoad(const FrdData& d, const DunLetter& l);
 
 // The value of letter variable v as the body holds it ("$FORD##############"); v comes
 // back as the bare name in upper case with its "$". Table variables and the $FORD

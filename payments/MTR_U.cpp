@@ -2,6 +2,7 @@
 #include "MTR_U.h"
 
 #include "ADR_F.h"
+#include "DamageWatch.h"
 #include "EGT_U.h"
 #include "MDT_F.h"
 #include "OBJ_F.h"
@@ -40,10 +41,12 @@ double PeriodShare(const rt::PackedDate& from, const rt::PackedDate& to, const r
     return days > 0 ? QV_STD::PackedDaysBetween(a, b) / days : 0;
 }
 
-void MtrObjTransfer(int mdt, int address, int unit)
+bool MtrObjTransfer(int mdt, int address, int unit)
 {
-    if (ADR_F::AdrHead.Grp.str() != QLatin1String("MTR") || address <= 0 || unit <= 0) return;
-    ADR_F::HvxFile(QStringLiteral("get"), address);
+    if (ADR_F::AdrHead.Grp.str() != QLatin1String("MTR") || address <= 0 || unit <= 0) return true;
+    const QV_STD::Read read = ADR_F::HvxRead(address);
+    // A rent data file that is damaged or held keeps what it holds.
+    if (read == QV_STD::Read::Damaged || read == QV_STD::Read::Held) return false;
     OBJ_F::ObjFile(QStringLiteral("get"), mdt, unit);
     const auto& v = OBJ_F::ObjVal.Wert[1];
     ADR_F::AdrHvx.MteSeit = OBJ_F::ObjUnit.MieteSeit;
@@ -51,18 +54,20 @@ void MtrObjTransfer(int mdt, int address, int unit)
     ADR_F::AdrHvx.UstIdx = OBJ_F::ObjUnit.UstIdx;
     for (int k = 4; k <= 15; ++k) amount(k) = v[std::size_t(k)];
     QV_STD::BitSet(ADR_F::AdrHvx.HvxFlags, 0);
-    ADR_F::HvxFile(QStringLiteral("put"), address);
+    return ADR_F::HvxFile(QStringLiteral("put"), address) == 1;
 }
 
-void MtrRbxRecord(int mdt, int unit, int address, const rt::PackedDate& date, const QString& receiptNo,
+bool MtrRbxRecord(int mdt, int unit, int address, const rt::PackedDate& date, const QString& receiptNo,
                   const QString& subject, double share)
 {
     using RBX_F::Rb;
     ADR_F::AdrHead.Grp = QStringLiteral("MTR");
+    bool read = true;
     if (address > 0) {
         ADR_F::AdrFile(QStringLiteral("get"), address);
-        ADR_F::HvxFile(QStringLiteral("get"), address);
-        if (QV_STD::BitTest(ADR_F::AdrHvx.HvxFlags, 0) == 0) MtrObjTransfer(mdt, address, unit);
+        const QV_STD::Read hvx = ADR_F::HvxRead(address);
+        read = hvx != QV_STD::Read::Damaged && hvx != QV_STD::Read::Held;
+        if (read && QV_STD::BitTest(ADR_F::AdrHvx.HvxFlags, 0) == 0) read = MtrObjTransfer(mdt, address, unit);
     } else {
         // A unit without a tenant's address is its own addressee.
         ADR_F::AdrFile(QStringLiteral("init"));
@@ -115,6 +120,31 @@ void MtrRbxRecord(int mdt, int unit, int address, const rt::PackedDate& date, co
     for (int i = 1; i <= 15; ++i) Rb.GrpBtg[0] -= Rb.GrpBtg[std::size_t(i)];
     Rb.BelTyp = 40;
     Rb.WhgNr = qint16(unit);
+    return read;
+}
+
+QStringList RentDataRefused(int mdt, int units, int slotCount, const rt::PackedDate& start, const rt::PackedDate& end)
+{
+    QStringList refused;
+    ADR_F::AdrHead.Grp = QStringLiteral("MTR");
+    for (int u = 1; u <= units; ++u) {
+        OBJ_F::ObjFile(QStringLiteral("get"), mdt, u);
+        const OBJ_F::ObjUnitRecord unit = OBJ_F::ObjUnit;
+        for (int slot = 0; slot < slotCount && slot < int(unit.MtrNr.size()); ++slot) {
+            const int address = unit.MtrNr[std::size_t(slot)];
+            if (address <= 0 || PeriodShare(unit.MtrVon[std::size_t(slot)], unit.MtrBis[std::size_t(slot)], start, end) <= 0)
+                continue;
+            const QV_STD::DamageWatch damaged;
+            const QV_STD::Read r = ADR_F::HvxRead(address);
+            if (r != QV_STD::Read::Damaged && r != QV_STD::Read::Held) continue;
+            refused << QStringLiteral("Die Mietdaten des Mieters Nr. %1 (Wohnung %2) sind %3: %4")
+                           .arg(address)
+                           .arg(u, 3, 10, QChar('0'))
+                           .arg(QString::fromUtf8(QV_STD::ReadWords(r)),
+                                damaged.path().isEmpty() ? QStringLiteral("die Datei ist gesperrt.") : damaged.path());
+        }
+    }
+    return refused;
 }
 
 } // namespace MTR_U

@@ -10,6 +10,7 @@
 #include "Record.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace MTR_U {
 
@@ -24,12 +25,21 @@ double PeriodShare(const rt::PackedDate& from, const rt::PackedDate& to, const r
 // addressee "WHN") of unit for the month of date, each amount of the rent data times
 // share: receipt type 40, shares 1 operating and 2 heating costs, 15 the VAT, 0 the rest.
 // A blank subject is built from the receipt number's letter and the date.
-void MtrRbxRecord(int mdt, int unit, int address, const rt::PackedDate& date, const QString& receiptNo,
+// false when the tenant's rent data did not read (damaged, told; or held): Rb is then not
+// the tenant's rent and must not be booked.
+bool MtrRbxRecord(int mdt, int unit, int address, const rt::PackedDate& date, const QString& receiptNo,
                   const QString& subject, double share);
 
 // Takes the unit's monthly rent, its parts, VAT key and the date since when it applies
 // into the rent data of tenant address and marks them taken over (flag bit 0). Only in
-// the tenants' book and for an address and unit above 0.
-void MtrObjTransfer(int mdt, int address, int unit);
+// the tenants' book and for an address and unit above 0. false when the rent data did
+// not read (damaged, told; or held) or were not written: nothing is written over them.
+bool MtrObjTransfer(int mdt, int address, int unit);
+
+// Before a rent debit run of the month start..end books anything: the tenants in the
+// first slots of units 1..units of client mdt whose stay the month covers and whose rent
+// data do not read (damaged, told; or held), each as a line that names the tenant, the
+// unit and the file. Empty when every tenant's rent data read.
+QStringList RentDataRefused(int mdt, int units, int slotCount, const rt::PackedDate& start, const rt::PackedDate& end);
 
 } // namespace MTR_U

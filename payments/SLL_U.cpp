@@ -161,8 +161,12 @@ int debitRun(int mdt, int month, int year, bool owners)
                                .arg(year + 1900));
             ++notDone;
         }
+        // A tenant whose rent data do not read stops the run before it books anything.
+        const QStringList lost = owners || refused ? QStringList() : MTR_U::RentDataRefused(mdt, units, Slots, start, end);
+        for (const QString& line : lost) QV_STD::ErrLog(QStringLiteral("add"), line);
+        if (!lost.isEmpty()) ++notDone;
         std::vector<Planned> plan;
-        for (int u = 1; u <= units && !refused; ++u) {
+        for (int u = 1; u <= units && !refused && lost.isEmpty(); ++u) {
             progress(QStringLiteral("Sollstellungen Wohnung ") + QString::number(u));
             OBJ_F::ObjFile(QStringLiteral("get"), mdt, u);
             const OBJ_F::ObjUnitRecord unit = OBJ_F::ObjUnit;
@@ -180,8 +184,14 @@ int debitRun(int mdt, int month, int year, bool owners)
                 if (share <= 0) continue;
                 ADR_F::AdrHead.Grp = g;
                 if (!owners) {
-                    ADR_F::HvxFile(QStringLiteral("get"), address);
-                    if (QV_STD::BitTest(ADR_F::AdrHvx.HvxFlags, 0) == 0) MTR_U::MtrObjTransfer(mdt, address, u);
+                    const QV_STD::Read rent = ADR_F::HvxRead(address);
+                    if (rent == QV_STD::Read::Damaged || rent == QV_STD::Read::Held
+                        || (QV_STD::BitTest(ADR_F::AdrHvx.HvxFlags, 0) == 0 && !MTR_U::MtrObjTransfer(mdt, address, u))) {
+                        ++notDone;
+                        QV_STD::ErrLog(QStringLiteral("add"),
+                                       QStringLiteral("Die Miete des Mieters Nr. %1 wurde nicht gebucht: seine Mietdaten sind nicht lesbar.").arg(address));
+                        continue;
+                    }
                     // A tenant without rent gets no receipt and covers nothing.
                     if (AmtRound(ADR_F::AdrHvx.HvxBetrag[2]) == 0) continue;
                 }
@@ -191,8 +201,10 @@ int debitRun(int mdt, int month, int year, bool owners)
                     OBJ_F::ObjVal = values;
                     QString subject;
                     EGT_U::EgtBelegInit(mdt, u, address, start, nr, subject, share, 0);
-                } else {
-                    MTR_U::MtrRbxRecord(mdt, u, address, start, nr, QString(), share);
+                } else if (!MTR_U::MtrRbxRecord(mdt, u, address, start, nr, QString(), share)) {
+                    ++notDone;
+                    QV_STD::ErrLog(QStringLiteral("add"), QStringLiteral("Der Beleg \"%1\" wurde nicht gebucht.").arg(nr));
+                    continue;
                 }
                 plan.push_back({RBX_F::Rb, u});
             }
@@ -250,12 +262,22 @@ int VorschussUpdate(int mdt, int kind, int year)
             const int tenant = OBJ_F::ObjUnit.MtrNr[0];
             // Without a tenant in slot 0 only the unit changes: address 0 is no tenant.
             if (tenant > 0) {
-                ADR_F::HvxFile(QStringLiteral("get"), tenant);
-                if (QV_STD::BitTest(ADR_F::AdrHvx.HvxFlags, 0) == 0) MTR_U::MtrObjTransfer(mdt, tenant, u);
+                // Rent data that do not read take no change, and nor does their unit: the
+                // two stay alike.
+                const QV_STD::Read rent = ADR_F::HvxRead(tenant);
+                bool read = rent != QV_STD::Read::Damaged && rent != QV_STD::Read::Held;
+                if (read && QV_STD::BitTest(ADR_F::AdrHvx.HvxFlags, 0) == 0) read = MTR_U::MtrObjTransfer(mdt, tenant, u);
                 auto& a = ADR_F::AdrHvx.HvxBetrag;   // a[k - 1] is amount k
                 a[std::size_t(part - 1)] += value;
                 workOut(a[3], a[4], a[5], a[6], a[7], a[2], ADR_F::AdrHvx.UstIdx);
-                ADR_F::HvxFile(QStringLiteral("put"), tenant);
+                if (!read || ADR_F::HvxFile(QStringLiteral("put"), tenant) != 1) {
+                    QV_STD::ErrLog(QStringLiteral("add"),
+                                   QStringLiteral("Die Vorauszahlung der Wohnung %1 und ihres Mieters Nr. %2 wurde nicht geändert: "
+                                                  "seine Mietdaten sind nicht lesbar.")
+                                       .arg(u, 3, 10, QChar('0'))
+                                       .arg(tenant));
+                    continue;
+                }
                 OBJ_F::ObjFile(QStringLiteral("get"), mdt, u);
             }
             auto& w = OBJ_F::ObjVal.Wert[1];

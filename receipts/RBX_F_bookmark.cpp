@@ -19,6 +19,7 @@
 
 #include "ADR_F.h"
 #include "ADR_U.h"
+#include "DamageWatch.h"
 #include "Dialogs.h"
 #include "FIBU_F.h"
 #include "FIBU_F_move.h"
@@ -805,6 +806,16 @@ bool RbBookingTail(const QString& g, int mdt, int /*y*/, int n, int posted, int 
     };
     ADR_F::AdrHead.Grp = g;
     const QString nr = Rb.BelNr.str();
+    // The last-receipt file is read before the person account records this receipt: a
+    // file that lost the address's earlier last receipt (or is held) is not written.
+    QV_STD::Read lastRead = QV_STD::Read::NotThere;
+    QString lastDamaged;
+    if (done < RbStepLastReceipt && Rb.AdrIdx > 0) {
+        const QV_STD::DamageWatch damaged;
+        RbRecord earlier;
+        lastRead = ADR_F::BelxRead(Rb.AdrIdx, earlier);
+        lastDamaged = damaged.path();
+    }
     if (done < RbStepClearing) {
         const RbRecord rb = Rb;
         bool moved = true;
@@ -826,7 +837,19 @@ bool RbBookingTail(const QString& g, int mdt, int /*y*/, int n, int posted, int 
         if (Rb.AdrIdx > 0) {
             ADR_F::AdrHead.Grp = g;
             RbRecord last = Rb;
-            ADR_F::BelxFile("put", Rb.AdrIdx, last);
+            const QV_STD::DamageWatch damaged;
+            if (lastRead == QV_STD::Read::Damaged || lastRead == QV_STD::Read::Held
+                || ADR_F::BelxFile("put", Rb.AdrIdx, last) != 1) {
+                // Only the entry's template is missing: the receipt is booked whole.
+                if (lastDamaged.isEmpty()) lastDamaged = damaged.path();
+                const QString why = !lastDamaged.isEmpty() ? lastDamaged + QStringLiteral(" ist beschädigt.")
+                                                           : QStringLiteral("die Datei ist in Bearbeitung.");
+                const QString text = QStringLiteral("Der Beleg \"%1\" wurde nicht als letzter Beleg der Adresse "
+                                                    "gespeichert: %2")
+                                         .arg(QV_STD::RTrim(nr), why);
+                if (QV_STD::ErrLogOn == -1) QV_STD::ErrLog(QStringLiteral("add"), text);
+                else rt::MsgBox(text, rt::OkOnly | rt::Exclamation, QStringLiteral("Letzter Beleg"));
+            }
         }
         finished(RbStepLastReceipt);
     }

@@ -209,9 +209,12 @@ void RbCarryGroupSums(const QString& group, int mdt, int year, int a)
     RbFile("close", mdt, py, 0);
 
     // The carry-forward of the previous year.
+    // A previous carry-forward that does not read (damaged, told; or held) carries
+    // nothing on: the year's shares are left as they stand.
     ADR_F::VtrgFile("open", py);
+    std::vector<bool> unread(std::size_t(count) + 1, false);
     for (int n = 1; n <= count; ++n) {
-        ADR_F::VtrgFile("get", py, n);
+        unread[std::size_t(n)] = ADR_F::VtrgFile("get", py, n) != 1;
         for (int j = 0; j < 16; ++j) t[std::size_t(n)][std::size_t(j)] += ADR_F::Vtrg[j];
     }
     ADR_F::VtrgFile("close", py);
@@ -219,6 +222,7 @@ void RbCarryGroupSums(const QString& group, int mdt, int year, int a)
     ADR_F::AdrFile("open");
     ADR_F::VtrgFile("open", year);
     auto store = [&](int n) {
+        if (unread[std::size_t(n)]) return;
         for (int j = 0; j < 16; ++j) ADR_F::Vtrg[j] = t[std::size_t(n)][std::size_t(j)];
         ADR_F::VtrgFile("put", year, n);
     };

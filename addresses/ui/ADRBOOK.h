@@ -186,6 +186,9 @@ public:
     void cmdWebCall_Click();
     // True while this window holds the record lock of the current address.
     bool LockHeld = false;
+    // The shown address's clearing record read (or the file holds none for it yet): only
+    // then is its balance shown or its carried-over balance moved.
+    bool VrrReadable = true;
     // The address as the form last showed it (AdrShow) or stored it, and the store of what
     // the user typed over it (after DataVals): under the address's lock, over the address
     // as stored then, only the fields the user changed.
@@ -197,12 +200,17 @@ public:
     };
     Entry EntryShown;
     void DataStore();
+    // Locks the address for a store and reads it as stored now (ADRBOOK_edit.cpp).
+    bool EntryLock(int rec, const QString& code);
 
     // ---- turnover grid and information text ------------------------------------------------
     void ListDef();
     void ListShow();
     void ListEdit(const QString& methode);
     void ListVals();
+    // Writes the months the user changed in the grid, under the address's lock for the
+    // write only; AdrHead.Changed stays set when it was not stored (told).
+    void ListStore();
     void flxG_Click(int row, int col);
     void InfoLoad(int recNo);
     void InfoSave(int recNo);

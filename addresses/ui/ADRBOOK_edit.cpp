@@ -5,6 +5,7 @@
 #include "ADR_F.h"
 #include "Dialogs.h"
 #include "Busy.h"
+#include "DamageWatch.h"
 #include "Globals.h"
 #include "QV_STD.h"
 #include "QV_STD_widgets.h"
@@ -76,6 +77,13 @@ VrrRecord changeOver(const VrrRecord& shown, const VrrRecord& typed, const VrrRe
 bool sameAddress(const AdrRecord& a, const AdrValRecord& av, const AdrRecord& b, const AdrValRecord& bv)
 {
     return a.Code == b.Code && av.Seit == bv.Seit;
+}
+
+// The box of an entry that was not stored, and why.
+void toldNotStored(const QString& code, const QString& why)
+{
+    rt::MsgBox(QStringLiteral("Die Eingaben zur Adresse \"%1\" wurden nicht gespeichert: ").arg(QV_STD::RTrim(code)) + why,
+               rt::OkOnly | rt::Exclamation, QStringLiteral("Datenzugriff.."));
 }
 
 // Runs fn for every member of a control array (onEach would keep fn for members
@@ -218,33 +226,47 @@ void ADRBOOK::DataEdit(const QString& action)
     }
 }
 
+// The address of the entry under its lock, as stored now: true while the lock is held.
+// When it cannot be locked or read, or is no longer the address the entry began with, the
+// user is told the entry was not stored, and no lock is held.
+bool ADRBOOK::EntryLock(int rec, const QString& code)
+{
+    auto notStored = [&](const QString& why) {
+        toldNotStored(code, why);
+        return false;
+    };
+    // Another copy holds the address only for the moment of a write.
+    if (AdrFile("lock", rec) != 1) return notStored(QStringLiteral("der Datensatz ist gesperrt."));
+    // The address as it stands now, read under its lock just before the write.
+    if (AdrFile("get", rec) != 1) {
+        AdrFile("unlock", rec);
+        return notStored(QStringLiteral("die Adressdatei ließ sich nicht lesen."));
+    }
+    if (!sameAddress(EntryShown.adr, EntryShown.val, Adr, AdrVal)) {
+        AdrFile("unlock", rec);
+        return notStored(QStringLiteral("sie wurde inzwischen an einem anderen Arbeitsplatz geändert oder gelöscht."));
+    }
+    return true;
+}
+
 void ADRBOOK::DataStore()
 {
     const int rec = AdrHead.AktRec;
     const Entry typed{Adr, AdrVal, Vrr, AdrAgex};
     const bool agex = AgexInUse();
-    auto notStored = [&](const QString& why) {
-        rt::MsgBox(QStringLiteral("Die Eingaben zur Adresse \"%1\" wurden nicht gespeichert: ").arg(QV_STD::RTrim(typed.adr.Code.str()))
-                       + why,
-                   rt::OkOnly | rt::Exclamation, QStringLiteral("Datenzugriff.."));
-    };
-    // Another copy holds the address only for the moment of a write.
-    if (AdrFile("lock", rec) != 1) {
-        notStored(QStringLiteral("der Datensatz ist gesperrt."));
-        return;
-    }
-    // The address as it stands now, read under its lock just before the write.
-    if (AdrFile("get", rec) != 1) {
-        AdrFile("unlock", rec);
-        notStored(QStringLiteral("die Adressdatei ließ sich nicht lesen."));
-        return;
-    }
-    VrrFile("get", VrrYear, rec);
+    if (!EntryLock(rec, typed.adr.Code.str())) return;
+    // A clearing record that does not read (damaged, told; or held) is not written: a
+    // balance typed over it is not stored at all, the other fields are.
+    const QV_STD::DamageWatch damaged;
+    const QV_STD::Read vrrRead = VrrRead(VrrYear, rec);
+    const bool vrrWhole = vrrRead != QV_STD::Read::Damaged && vrrRead != QV_STD::Read::Held;
     if (agex) AgexFile("get", rec);
     const Entry stored{Adr, AdrVal, Vrr, AdrAgex};
-    if (!sameAddress(EntryShown.adr, EntryShown.val, stored.adr, stored.val)) {
+    if (!vrrWhole && rt::encodeRecord(typed.vrr) != rt::encodeRecord(EntryShown.vrr)) {
         AdrFile("unlock", rec);
-        notStored(QStringLiteral("sie wurde inzwischen an einem anderen Arbeitsplatz geändert oder gelöscht."));
+        toldNotStored(typed.adr.Code.str(), damaged.path().isEmpty() ? QStringLiteral("die Personenkonten sind in Bearbeitung.")
+                                                                     : QStringLiteral("die Datei ") + damaged.path()
+                                                                           + QStringLiteral(" ist beschädigt."));
         return;
     }
     Adr = typedOver(EntryShown.adr, typed.adr, stored.adr);
@@ -252,12 +274,31 @@ void ADRBOOK::DataStore()
     Vrr = changeOver(EntryShown.vrr, typed.vrr, stored.vrr);
     if (agex) AdrAgex = typedOver(EntryShown.agex, typed.agex, stored.agex);
     AdrFile("put", rec);
-    VrrFile("put", VrrYear, rec);
+    if (vrrWhole) VrrFile("put", VrrYear, rec);
     if (agex) AgexFile("put", rec);
     AdrFile("unlock", rec);
     InfoSave(rec);
     AdrHead.Changed = 0;
     EntryShown = {Adr, AdrVal, Vrr, AdrAgex};
+}
+
+void ADRBOOK::ListStore()
+{
+    const int rec = AdrHead.AktRec;
+    ListVals();
+    const AdrValRecord typed = AdrVal;
+    if (!EntryLock(rec, EntryShown.adr.Code.str())) return;
+    // Each month moves by what the user's entry changed in it, over the months as stored
+    // now: another copy's turnover booked meanwhile stays.
+    for (int m = 0; m < 12; ++m) {
+        AdrVal.UmsJahr[m] = QV_STD::Round2(AdrVal.UmsJahr[m] + typed.UmsJahr[m] - EntryShown.val.UmsJahr[m]);
+        AdrVal.UmsVorjahr[m] = QV_STD::Round2(AdrVal.UmsVorjahr[m] + typed.UmsVorjahr[m] - EntryShown.val.UmsVorjahr[m]);
+    }
+    AdrFile("put", rec);
+    AdrFile("unlock", rec);
+    AdrHead.Changed = 0;
+    EntryShown.adr = Adr;
+    EntryShown.val = AdrVal;
 }
 
 // ---- field events ------------------------------------------------------------------------------

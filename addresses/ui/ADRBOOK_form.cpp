@@ -290,11 +290,12 @@ void ADRBOOK::AdrShow()
         IDX_F::IdxRec("get", AdrHead.aktpos, AdrHead.aktsm, rec);
         AdrHead.AktRec = qint16(rec);
         AdrFile("get", rec);
-        VrrFile("get", VrrYear, rec);
+        VrrReadable = VrrFile("get", VrrYear, rec) == 1;
         if (AgexInUse()) AgexFile("get", rec);
     } else {
         AdrFile("init");
         VrrFile("init", VrrYear);
+        VrrReadable = true;
         if (AgexInUse()) AgexFile("init");
         AdrHead.AktRec = 0;
         stbStatus->setPanelText(1, QStringLiteral("Datensatz - keine Daten!"));
@@ -344,9 +345,9 @@ void ADRBOOK::DataShow()
         if (held || AdrFile("lock", rec) == 1) {
             if (!held) {
                 AdrFile("get", rec);
-                VrrFile("get", VrrYear, rec);
+                VrrReadable = VrrFile("get", VrrYear, rec) == 1;
             }
-            if (QV_STD::AmtRound(AdrVal.VrrAlt) != 0) {
+            if (VrrReadable && QV_STD::AmtRound(AdrVal.VrrAlt) != 0) {
                 Vrr[0] += AdrVal.VrrAlt;
                 VrrFile("vrr", VrrYear);
                 AdrVal.VrrAlt = 0;
@@ -356,7 +357,8 @@ void ADRBOOK::DataShow()
             if (!held) AdrFile("unlock", rec);
         }
     }
-    txtData[18]->setText(QV_STD::AmtFormat(0, 2, Vrr[13]).trimmed());
+    // A clearing file that does not read (the damage box names it) shows no balance.
+    txtData[18]->setText(VrrReadable ? QV_STD::AmtFormat(0, 2, Vrr[13]).trimmed() : QString());
     const double bal = QV_STD::AmtRound(Vrr[13]);
     const bool krd = AdrHead.Grp.str() == "KRD";
     const bool red = (bal > 0 && !krd) || (bal < 0 && krd);

@@ -1,5 +1,5 @@
 // The address book's turnover grid (monthly net turnover of the working year and the
-// year before, corrected cell by cell under the record lock) and the information text
+// year before, corrected cell by cell and stored under the record lock) and the information text
 // (its first 256 characters in the value record, a longer text whole in a file).
 #include "ADRBOOK.h"
 
@@ -95,11 +95,8 @@ void ADRBOOK::ListEdit(const QString& methode)
             ListFocus();
             return;
         }
-        if (AdrFile("lock", AdrHead.AktRec) != 1) {
-            ListFocus();
-            return;
-        }
-        LockHeld = true;
+        // No lock is held while the user types: the store takes the address's lock for
+        // its write and finds the address again then (ListStore).
         const int row = g->row(), col = g->col();
         AdrShow();
         g->setRow(row);
@@ -111,13 +108,10 @@ void ADRBOOK::ListEdit(const QString& methode)
     if (methode == "exit") {
         if (AdrHead.Changed != 0) {
             g->setText(g->row(), g->col(), amount(QV_STD::AmtParse(txtEdit->text())));
-            ListVals();
-            AdrFile("put", AdrHead.AktRec);
-            VrrFile("put", VrrYear, AdrHead.AktRec);
-            AdrHead.Changed = 0;
+            ListStore();
+            // Not stored (told): what was typed stays in the grid.
+            if (AdrHead.Changed != 0) return;
         }
-        AdrFile("unlock", AdrHead.AktRec);
-        LockHeld = false;
         EditState = 0;
         txtEdit->setVisible(false);
         AdrShow();

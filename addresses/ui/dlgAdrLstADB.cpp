@@ -455,7 +455,11 @@ void dlgAdrLstADB::resizeEvent(QResizeEvent* e)
 QString dlgAdrLstADB::cellText(int field) const
 {
     switch (field) {
-    case VrrColumn: return QV_STD::AmtFormat(0, 0, ADR_F::Vrr[13]);
+    case VrrColumn:
+        // A clearing file that does not read (the damage box names it) shows no figure.
+        if (vrrRead_ == QV_STD::Read::Damaged) return QStringLiteral("beschädigt");
+        if (vrrRead_ == QV_STD::Read::Held) return QStringLiteral("gesperrt");
+        return QV_STD::AmtFormat(0, 0, ADR_F::Vrr[13]);
     default: return ADR_F::AdrFieldText(field);
     }
 }
@@ -464,13 +468,14 @@ void dlgAdrLstADB::readRow(int i)
 {
     const int rec = std::abs(AdrLstRec[size_t(i)]);
     // An entry without an address number reads nothing (record 0 is the header).
+    vrrRead_ = QV_STD::Read::Found;
     if (rec < 1) {
         ADR_F::AdrFile("init");
         ADR_F::Vrr = ADR_F::VrrRecord();
         return;
     }
     ADR_F::AdrFile("get", rec);
-    if (vrrYear_ > 0) ADR_F::VrrFile("get", vrrYear_, rec);
+    if (vrrYear_ > 0) vrrRead_ = ADR_F::VrrRead(vrrYear_, rec);
 }
 
 void dlgAdrLstADB::RowFill(int i)

@@ -17,6 +17,7 @@
 // shared year stays 0.
 #include "Controls.h"
 #include "Form.h"
+#include "ReadAnswer.h"
 
 #include <QString>
 
@@ -128,6 +129,9 @@ private:
     int sortKey_ = 0;
     int t_ = 1, v_ = 1;
     int vrrYear_ = 0;
+    // How the clearing record of the row read last read: a damaged or held one shows no
+    // balance.
+    QV_STD::Read vrrRead_ = QV_STD::Read::Found;
     int lastCol_ = 0;
     std::vector<int> colField_;  // field per grid column: 0..7, 8 clearing, -1 unused
     QString master_;

@@ -300,7 +300,11 @@ void ADRRB::RbToBelx()
     if (Rb.AdrIdx > 0) {
         ADR_F::AdrHead.Grp = AdrTyp;
         RBX_F::RbRecord last = Rb;
-        ADR_F::BelxFile("put", Rb.AdrIdx, last);
+        RBX_F::RbRecord earlier;
+        const QV_STD::Read read = ADR_F::BelxRead(Rb.AdrIdx, earlier);
+        if (read == QV_STD::Read::Damaged || read == QV_STD::Read::Held || ADR_F::BelxFile("put", Rb.AdrIdx, last) != 1)
+            rt::MsgBox(QStringLiteral("Der Beleg wurde nicht als letzter Beleg der Adresse gespeichert."),
+                       rt::OkOnly | rt::Exclamation, QStringLiteral("Letzter Beleg"));
     }
     DataFocus();
 }

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
+
 #include <functional>
 
 using namespace rbxtest;
@@ -430,4 +432,56 @@ TEST(Prepayments, RefusedObjectLockChangesNothing)
     EXPECT_DOUBLE_EQ(RunDir::values(1).Wert[1][5], 50);
     EXPECT_DOUBLE_EQ(RunDir::rentData(t).HvxBetrag[4], 50);
     other->finish();
+}
+
+// The rent data cut inside a record, cut by the second tenant's record or emptied: the run
+// books no tenant, names the file in its log and leaves every byte; put back, it books both.
+TEST(DebitRuns, DamagedRentDataStopTheRunBeforeItBooks)
+{
+    enum class Cut { InsideRecord, ByRecord, Emptied };
+    struct Case { const char* what; Cut cut; } cases[] = {
+        {"cut inside the last record", Cut::InsideRecord},
+        {"cut by the last record", Cut::ByRecord},
+        {"emptied", Cut::Emptied},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RunDir dir;
+        const int m1 = RunDir::tenant("M1", 400);
+        const int m2 = RunDir::tenant("M2", 600);
+        RunDir::object(2);
+        RunDir::unit(1, [&](auto& u, auto&) { u.MtrNr[0] = qint16(m1); });
+        RunDir::unit(2, [&](auto& u, auto&) { u.MtrNr[0] = qint16(m2); });
+        ADR_F::AdrHead.Grp = "MTR";
+        const QString hvx = QFileInfo(QV_STD::FileNative(ADR_F::AdrDataDir() + "MTRHVX.qvd")).absoluteFilePath();
+        ADR_F::AdrReset();
+        const QByteArray whole = rt::test::readAll(hvx);
+        ASSERT_EQ(whole.size(), (m2 + 1) * 256);
+        const QByteArray cut = c.cut == Cut::InsideRecord ? whole.left(whole.size() - 100)
+                               : c.cut == Cut::ByRecord   ? whole.left(whole.size() - 256)
+                                                          : QByteArray();
+        rt::test::writeAll(hvx, cut);
+
+        QStringList boxes;
+        {
+            rt::test::ScopedDialogHandler h([&](const rt::DialogRequest& r) {
+                boxes << r.text;
+                return rt::DialogReply{rt::Answer::Ok, {}, {}};
+            });
+            EXPECT_EQ(SLL_U::MieteSoll(1, 4, Y), 0);
+        }
+        ASSERT_EQ(boxes.size(), 1) << boxes.join("\n").toStdString();
+        EXPECT_TRUE(boxes[0].contains("Mietdaten beschädigt: " + hvx)) << boxes[0].toStdString();
+        EXPECT_TRUE(book("MTR").empty());
+        EXPECT_EQ(rt::test::readAll(hvx), cut);
+
+        rt::test::writeAll(hvx, whole);
+        EXPECT_EQ(SLL_U::MieteSoll(1, 4, Y), 1);
+        const std::vector<Booked> r = book("MTR");
+        ASSERT_EQ(r.size(), 2u);
+        EXPECT_DOUBLE_EQ(r[0].gross, 400);
+        EXPECT_DOUBLE_EQ(r[1].gross, 600);
+        expectPersonsAgree("MTR", r);
+        EXPECT_EQ(rt::test::readAll(hvx), whole);
+    }
 }

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -438,6 +439,32 @@ TEST(AdrList, ClearingColumnShowsTheWorkingYearWithoutChangingTheFibuYear)
     FIBU_U::FbJahr = Year - 1;
     runList([&](dlgAdrLstADB& d) { EXPECT_EQ(d.VrrYear(), Year - 1); });
     EXPECT_EQ(FIBU_U::FbJahr, Year - 1);
+    env.close();
+}
+
+// A clearing year file cut inside a record: the column shows no balance but that the
+// file is damaged (the box names it), and the file keeps its bytes.
+TEST(AdrList, ClearingColumnOfADamagedFileShowsNoFigure)
+{
+    Five env;
+    VrrFile("init", Year);
+    Vrr[0] = 12.5;
+    for (int n : env.nums) VrrFile("put", Year, n);
+    VrrFile("close", Year);
+    const QString path = env.year(Year, "DBTVRR26.qvd");
+    const QByteArray cut = adrtest::readAll(path).chopped(56);
+    adrtest::writeAll(path, cut);
+    env.open();
+    ListEnv::prepare(1);
+    {
+        MsgScript boxes{{"Personenkonten beschädigt: " + QFileInfo(path).absoluteFilePath()}};
+        runList([&](dlgAdrLstADB& d) {
+            ASSERT_GE(d.ColumnOf(8), 0);
+            EXPECT_EQ(current(d, 8), "beschädigt");
+            EXPECT_EQ(cell(d, 2, 8), "beschädigt");
+        });
+    }
+    EXPECT_EQ(adrtest::readAll(path), cut);
     env.close();
 }
 
