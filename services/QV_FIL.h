@@ -39,6 +39,12 @@ namespace QV_FIL {
 // to the end of its journal entry. No lock is held while a user types or reads a
 // question: a window that pays a receipt or edits an address takes no address lock for
 // it.
+// One lock stands outside this order because nobody waits for it: the journal window's
+// place note ("FPLACyy.ccc", FIBU_F::PlaceNoteSet), which it holds while its user types
+// into the empty place of a new or inserted entry. Only the window that holds the year's
+// Fibu lock writes such places, so no other window asks for the note; every other copy
+// only tries it without waiting, to tell a living window's place from one a copy left
+// when it ended. It keeps nothing of the books from anyone.
 
 // ---- Paths, lock files and record locks ----------------------------------------------
 

@@ -10,8 +10,12 @@
 #include "ADR_F.h"
 #include "FBKNN_F.h"
 #include "IDX_F.h"
+#include "MDT_F.h"
 #include "QV_FIL.h"
 #include "QV_STD.h"
+
+#include <QDir>
+#include <QStringList>
 
 #include <map>
 
@@ -89,6 +93,21 @@ struct PostDir : RbxDir {
         FBKNN_F::KnnFile("clear", QString());
     }
 
+    // Client company 1 stored as working and booking in month of the book year, named name
+    // when one is given; client 1 is the one in use afterwards.
+    static void bookingMonth(int month, const QString& name = QString())
+    {
+        MDT_F::MdtNr = MDT_F::MdtLast();
+        MDT_F::MdtFile("get", 1);
+        if (!name.isEmpty()) MDT_F::Mdt.Name = name;
+        MDT_F::Mdt.AktJahr = BookYear;
+        MDT_F::Mdt.AktMonat = qint16(month);
+        MDT_F::Mdt.BuchJahr = BookYear;
+        MDT_F::Mdt.BuchMonat = qint16(month);
+        MDT_F::MdtFile("put", 1);
+        MDT_F::MdtNr = 1;
+    }
+
     // Address n of a group with code, name and first name; returns its number.
     static int address(const QString& group, const QString& code, const QString& name, const QString& first = QString())
     {
@@ -152,5 +171,15 @@ inline std::map<QString, double> balances(int period)
     FIBU_F::SldFile("close", 0, 0, 0, 0);
     return m;
 }
+
+// The March balance of the customers' clearing account 1400.
+inline double clearing()
+{
+    const auto b = balances(3);
+    return b.count("1400") ? b.at("1400") : 0.0;
+}
+
+// The booking marks ("??MK*") that stand in the book year's directory.
+inline QStringList marks(const PostDir& d) { return QDir(d.year(1, BookYear)).entryList({"??MK*"}, QDir::Files); }
 
 } // namespace rbxtest

@@ -14,6 +14,7 @@ using namespace RBX_F;
 using paytest::BookYear;
 using rbxtest::PostDir;
 using rt::test::MsgScript;
+using rbxtest::marks;
 
 namespace {
 
@@ -49,8 +50,6 @@ RbRecord receiptOf(const Amounts& a, int kd)
     r.GrpBtg[1] = a.share;
     return r;
 }
-
-QStringList marks(const PostDir& d) { return QDir(d.year(1, BookYear)).entryList({"??MK*"}, QDir::Files); }
 
 } // namespace
 

@@ -25,6 +25,7 @@ using namespace RBX_F;
 using rbxtest::BookYear;
 using rbxtest::PostDir;
 using rt::test::MsgScript;
+using rbxtest::marks;
 
 namespace {
 
@@ -152,11 +153,6 @@ double clearing(int month = 3)
 {
     const auto b = rbxtest::balances(month);
     return b.count("1400") ? b.at("1400") : 0.0;
-}
-
-QStringList marks(const PostDir& d)
-{
-    return QDir(d.year(1, Y)).entryList({"??MK*"}, QDir::Files);
 }
 
 QString lastReceipt(int adr)

@@ -14,16 +14,11 @@
 using namespace RBX_F;
 using rbxtest::BookYear;
 using rbxtest::PostDir;
+using rbxtest::clearing;
 
 namespace {
 
 constexpr int Y = BookYear;
-
-double clearing()
-{
-    const auto b = rbxtest::balances(3);
-    return b.count("1400") ? b.at("1400") : 0.0;
-}
 
 // The piece of work that repairs first.
 enum class Path { BookOpen, NewReceipt, Payment, FibuLock };

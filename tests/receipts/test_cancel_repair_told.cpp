@@ -16,20 +16,14 @@
 using namespace RBX_F;
 using rbxtest::BookYear;
 using rbxtest::PostDir;
+using rbxtest::clearing;
+using rbxtest::marks;
 
 namespace {
 
 constexpr int Y = BookYear;
 constexpr int Noted = 200;          // a copy stopped after its mark named step + Noted
 constexpr int FirstFigure = 199;    // after the mark's first figure, before its first step
-
-double clearing()
-{
-    const auto b = rbxtest::balances(3);
-    return b.count("1400") ? b.at("1400") : 0.0;
-}
-
-QStringList marks(const PostDir& d) { return QDir(d.year(1, Y)).entryList({"??MK*"}, QDir::Files); }
 
 // Receipts R-1..R-3 of 1 March; R-2 (238,00) paid 100,00 on 20 March, so it stays open.
 int bookThree()

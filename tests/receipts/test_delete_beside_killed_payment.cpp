@@ -15,6 +15,7 @@
 #include <QDir>
 
 using namespace RBX_F;
+using rbxtest::marks;
 
 namespace {
 
@@ -30,8 +31,6 @@ struct Boxes {
     }};
     bool refusedAsPaid() const { return !texts.filter("Für den Beleg wurden bereits Zahlungen gebucht!").isEmpty(); }
 };
-
-QStringList marks(const rbxtest::PostDir& d) { return QDir(d.year(1, Y)).entryList({"??MK*"}, QDir::Files); }
 
 // The next open after the removal: whoever takes the Fibu lock finishes what the cut copy
 // left (where the removal was refused before it repaired anything).

@@ -23,6 +23,7 @@ using namespace RBX_F;
 using rbxtest::BookYear;
 using rbxtest::PostDir;
 using rt::test::MsgScript;
+using rbxtest::marks;
 
 namespace {
 
@@ -41,8 +42,6 @@ struct Caller {
 };
 
 void PrintTo(const Caller& c, std::ostream* os) { *os << c.name; }
-
-QStringList marks(const PostDir& d) { return QDir(d.year(1, Y)).entryList({"??MK*"}, QDir::Files); }
 
 class HeaderNoteLeft : public ::testing::TestWithParam<Caller> {};
 

@@ -19,18 +19,12 @@
 using namespace RBX_F;
 using rbxtest::BookYear;
 using rbxtest::PostDir;
+using rbxtest::clearing;
+using rbxtest::marks;
 
 namespace {
 
 constexpr int Y = BookYear;
-
-double clearing()
-{
-    const auto b = rbxtest::balances(3);
-    return b.count("1400") ? b.at("1400") : 0.0;
-}
-
-QStringList marks(const PostDir& d) { return QDir(d.year(1, Y)).entryList({"??MK*"}, QDir::Files); }
 
 // Every box of a scope: its text kept, lock boxes answered Cancel, the others Ok.
 struct Boxes {

@@ -18,6 +18,7 @@ using namespace RBX_F;
 using rbxtest::BookYear;
 using rbxtest::PostDir;
 using rt::test::MsgScript;
+using rbxtest::clearing;
 
 namespace {
 
@@ -82,12 +83,6 @@ void expectOpenFiguresRecounted()
     EXPECT_EQ(head.AnzOP, open);
     EXPECT_NEAR(head.SaldoOP, balance, 0.001);
     closeBooks();
-}
-
-double clearing()
-{
-    const auto b = rbxtest::balances(3);
-    return b.count("1400") ? b.at("1400") : 0.0;
 }
 
 QStringList leftBeside(const PostDir& d)

@@ -13,18 +13,12 @@
 using namespace RBX_F;
 using rbxtest::BookYear;
 using rbxtest::PostDir;
+using rbxtest::clearing;
+using rbxtest::marks;
 
 namespace {
 
 constexpr int Y = BookYear;
-
-double clearing()
-{
-    const auto b = rbxtest::balances(3);
-    return b.count("1400") ? b.at("1400") : 0.0;
-}
-
-QStringList marks(const PostDir& d) { return QDir(d.year(1, Y)).entryList({"??MK*"}, QDir::Files); }
 
 // Receipts R-1..R-3 of one customer, behind the records the book holds; its number.
 int bookThree(int before = 0)

@@ -21,19 +21,13 @@
 using namespace RBX_F;
 using rbxtest::BookYear;
 using rbxtest::PostDir;
+using rbxtest::clearing;
+using rbxtest::marks;
 
 namespace {
 
 constexpr int Y = BookYear;
 constexpr int Noted = 200;   // a copy stopped after its mark named step + Noted
-
-double clearing()
-{
-    const auto b = rbxtest::balances(3);
-    return b.count("1400") ? b.at("1400") : 0.0;
-}
-
-QStringList marks(const PostDir& d) { return QDir(d.year(1, Y)).entryList({"??MK*"}, QDir::Files); }
 
 // Every box of a scope, each answered Ok.
 struct Boxes {

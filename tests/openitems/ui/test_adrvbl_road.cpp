@@ -58,14 +58,7 @@ struct Road : rbxtest::PostDir {
 
     Road()
     {
-        MDT_F::MdtNr = MDT_F::MdtLast();
-        MDT_F::MdtFile("get", 1);
-        MDT_F::Mdt.AktJahr = BookYear;
-        MDT_F::Mdt.AktMonat = 6;
-        MDT_F::Mdt.BuchJahr = BookYear;
-        MDT_F::Mdt.BuchMonat = 6;
-        MDT_F::MdtFile("put", 1);
-        MDT_F::MdtNr = 1;
+        bookingMonth(6);
         supplier = address("KRD", "MUSTER", "Musterbau");
         bankData(supplier, "Lieferbank", "30060660", "777");
         bank = address("KRD", "HAUSBK", "Hausbank");

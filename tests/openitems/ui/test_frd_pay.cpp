@@ -39,15 +39,7 @@ struct FrdPayWin : PostDir {
     QPointer<ADRFRD> w;
     FrdPayWin()
     {
-        MDT_F::MdtNr = MDT_F::MdtLast();
-        MDT_F::MdtFile("get", 1);
-        MDT_F::Mdt.Name = "Muster GmbH";
-        MDT_F::Mdt.AktJahr = BookYear;
-        MDT_F::Mdt.AktMonat = 6;
-        MDT_F::Mdt.BuchJahr = BookYear;
-        MDT_F::Mdt.BuchMonat = 6;
-        MDT_F::MdtFile("put", 1);
-        MDT_F::MdtNr = 1;
+        bookingMonth(6, "Muster GmbH");
         const int a = PostDir::address("DBT", "K1", "Anton");
         const int b = PostDir::address("DBT", "K2", "Berta");
         paytest::append("DBT", paytest::receipt("R-1", a, 100.0, 19.0, 3, 1));

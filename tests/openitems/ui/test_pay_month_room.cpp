@@ -43,15 +43,7 @@ struct RoomWin : PostDir {
     QPointer<ADRVBL> w;
     RoomWin()
     {
-        MDT_F::MdtNr = MDT_F::MdtLast();
-        MDT_F::MdtFile("get", 1);
-        MDT_F::Mdt.Name = "Muster GmbH";
-        MDT_F::Mdt.AktJahr = BookYear;
-        MDT_F::Mdt.AktMonat = 6;
-        MDT_F::Mdt.BuchJahr = BookYear;
-        MDT_F::Mdt.BuchMonat = 6;
-        MDT_F::MdtFile("put", 1);
-        MDT_F::MdtNr = 1;
+        bookingMonth(6, "Muster GmbH");
         const int supplier = PostDir::address("KRD", "MUSTER", "Musterbau");
         for (int i = 1; i <= 6; ++i) {
             RBX_F::RbRecord r = paytest::receipt(QString("E-%1").arg(i), supplier, 100.0, 19.0, 3, i);

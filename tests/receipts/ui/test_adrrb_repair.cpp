@@ -11,13 +11,8 @@
 #include <QPushButton>
 
 using namespace rbops;
+using rbxtest::marks;
 using rt::test::MsgScript;
-
-namespace {
-
-QStringList marks(const OpsEnv& e) { return QDir(e.year(1, Y)).entryList({"??MK*"}, QDir::Files); }
-
-} // namespace
 
 // A copy killed after the payment record of R-1: opening the window finishes the
 // payment, says so, and shows the receipt paid.
