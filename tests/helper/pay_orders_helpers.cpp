@@ -1,5 +1,6 @@
 // Helper-process command of the payables' payment-order tests, to be cut by write-kill.
 #include "ADRVBL_eval.h"
+#include "PayablesListSupport.h"
 #include "ADR_F.h"
 #include "MDT_F.h"
 #include "Paths.h"
@@ -14,17 +15,7 @@ ZEPH_HELPER("vbl-orders", vblOrders)
     QV_Sys::DataPath = rt::storedDir(rt::dataDirOverride());
     MDT_F::MdtNr = 1;
     rt::setDialogHandler([](const rt::DialogRequest&) { return rt::DialogReply{rt::Answer::Ok, {}, {}}; });
-    PayablesList p;
-    p.Parms("init");
-    p.ZahlZiel = 14;
-    p.Vorlauf = 0;
-    p.ZaSktp = 0;
-    p.SammlerK = 0;
-    p.ClgFlag = 1;
-    p.AbsIdx = ctx.args.value(0).toInt();
-    p.Stichtag = rt::PackedDate(124, 3, 31).chars();
-    p.ReadOfp();
-    p.CloseBook();
+    PayablesList p = vbltest::payablesOn(rt::PackedDate(124, 3, 31), 1, ctx.args.value(0).toInt());
     for (int i = 1; i <= p.OfpCount(); ++i) p.OfpListe[std::size_t(i)] = -p.OfpRec(i);
     ADR_F::AdrHead.Grp = "KRD";
     const PayOrder::Party abs = PayOrder::Sender(p.AbsIdx);

@@ -6,6 +6,7 @@
 #include "ADRFRD_data.h"
 #include "ADRFRD_pay.h"
 #include "ADRVBL_eval.h"
+#include "PayablesListSupport.h"
 #include "FIBU_F.h"
 
 #include <gtest/gtest.h>
@@ -66,19 +67,7 @@ struct Namesakes : PostDir {
     }
 };
 
-PayablesList payables()
-{
-    PayablesList p;
-    p.Parms("init");
-    p.ZahlZiel = 14;
-    p.Vorlauf = 0;
-    p.ZaSktp = 0;
-    p.SammlerK = 0;
-    p.Stichtag = rt::PackedDate(Y, 3, 31).chars();
-    p.ReadOfp();
-    p.CloseBook();
-    return p;
-}
+PayablesList payables() { return vbltest::payablesOn(rt::PackedDate(Y, 3, 31)); }
 
 // The item of B's X-1 in the payables list.
 int itemOfB(const PayablesList& p)

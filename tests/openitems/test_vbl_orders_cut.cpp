@@ -6,6 +6,7 @@
 #include "../receipts/PaymentTestSupport.h"
 
 #include "ADRVBL_eval.h"
+#include "PayablesListSupport.h"
 #include "FIBU_F.h"
 #include "ZVX_U.h"
 
@@ -83,21 +84,7 @@ struct Payables : PostDir {
     }
 };
 
-PayablesList listed(int sender)
-{
-    PayablesList p;
-    p.Parms("init");
-    p.ZahlZiel = 14;
-    p.Vorlauf = 0;
-    p.ZaSktp = 0;
-    p.SammlerK = 0;
-    p.ClgFlag = 1;
-    p.AbsIdx = sender;
-    p.Stichtag = rt::PackedDate(Y, 3, 31).chars();
-    p.ReadOfp();
-    p.CloseBook();
-    return p;
-}
+PayablesList listed(int sender) { return vbltest::payablesOn(rt::PackedDate(Y, 3, 31), 1, sender); }
 
 enum class When { OpenThenListAndRun, ListBeforeThenRun };
 
@@ -158,7 +145,7 @@ TEST_P(PayOrdersCut, EachOrderStandsOnceAndItsReceiptIsOrdered)
             EXPECT_EQ(items[i], 1) << Orders[i].nr << "\n" << qPrintable(said);
             EXPECT_TRUE(b.ordered(Orders[i].nr)) << Orders[i].nr << "\n" << qPrintable(said);
         }
-        EXPECT_TRUE(QDir(b.year(1, Y)).entryList({"??MK*"}, QDir::Files).isEmpty());
+        EXPECT_TRUE(rbxtest::marks(b).isEmpty());
         if (HasFailure()) break;
     }
     EXPECT_GT(points, 3);

@@ -87,4 +87,14 @@ struct RunDir : PostDir {
     }
 };
 
+// Every box this process shows while it lives, answered Ok.
+struct Boxes {
+    QStringList texts;
+    rt::test::ScopedDialogHandler handler{[this](const rt::DialogRequest& r) {
+        texts << r.text;
+        return rt::DialogReply{rt::Answer::Ok, {}, {}};
+    }};
+    QString all() const { return texts.join("\n"); }
+};
+
 } // namespace rbxtest

@@ -24,15 +24,6 @@ constexpr int Kind = 1;       // HKV: rent data amount 5, unit value 5
 const double Heating[] = {50, 60, 70};
 const double Raise[] = {20, 30, 40};
 
-struct Boxes {
-    QStringList texts;
-    rt::test::ScopedDialogHandler handler{[this](const rt::DialogRequest& r) {
-        texts << r.text;
-        return rt::DialogReply{rt::Answer::Ok, {}, {}};
-    }};
-    QString all() const { return texts.join("\n"); }
-};
-
 // How many times a figure carries the raise: 0, 1, 2 (or -1 for anything else).
 int raised(double now, double base, double raise)
 {
@@ -123,7 +114,7 @@ TEST_P(PrepaymentCut, RunAgainMakesWhatIsMissingOnce)
         SLL_F::SllFile("get", 1, 0);
         EXPECT_TRUE(SLL_F::SllHead.SllDue[Kind].isNull()) << "the change is no longer due";
         SLL_F::SllFile("close", 1);
-        EXPECT_TRUE(QDir(d.year(1, Y)).entryList({"??MK*"}, QDir::Files).isEmpty());
+        EXPECT_TRUE(marks(d).isEmpty());
         if (HasFailure()) break;
     }
     EXPECT_GT(points, 6);

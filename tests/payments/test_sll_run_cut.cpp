@@ -54,16 +54,6 @@ double clearing(int adr)
     return v;
 }
 
-// Every box this process shows, answered Ok.
-struct Boxes {
-    QStringList texts;
-    rt::test::ScopedDialogHandler handler{[this](const rt::DialogRequest& r) {
-        texts << r.text;
-        return rt::DialogReply{rt::Answer::Ok, {}, {}};
-    }};
-    QString all() const { return texts.join("\n"); }
-};
-
 // The numbers of the run's receipts that the book holds (each once at most, checked).
 QStringList standing()
 {
