@@ -46,9 +46,7 @@ TEST_P(PrepaymentCut, RunAgainMakesWhatIsMissingOnce)
     for (int k = 1;; ++k) {
         SCOPED_TRACE(k);
         RunDir d;
-        // The client record, whose due bits follow the scheduled entries.
-        MDT_F::MdtLast();
-        MDT_F::MdtNr = 1;
+        RunDir::clientRecord();
         RunDir::object(3);
         int tenants[3] = {};
         for (int u = 0; u < 3; ++u) {
