@@ -305,7 +305,10 @@ PayablesList::StepResult PayablesList::OfpStep(const QString& cmd, int i)
         return keptWrite(i, [&](int rec) { return RBX_F::RbStatusSet(mdt, OfpJahr, rec, b, on); });
     };
     const auto level = [&](int dir) {
-        return keptWrite(i, [&](int rec) { return RBX_F::RbDunLevel(mdt, OfpJahr, rec, dir); });
+        const bool written = keptWrite(i, [&](int rec) { return RBX_F::RbDunLevel(mdt, OfpJahr, rec, dir); });
+        // What this list wrote it knows: its own order mark is no other run's.
+        if (written && std::size_t(i) < orderedRead_.size()) orderedRead_[std::size_t(i)] = bit(RBX_F::RbDun1);
+        return written;
     };
 
     if (cmd == "set") {

@@ -177,8 +177,9 @@ private:
         double open = 0;   // OpBtg
     };
     std::vector<Listed> read_;
-    // Each item's receipt was marked ordered when the list read it: one ordered since (by
-    // another run, or the repair of one that ended on the way) is not ordered again.
+    // Each item's receipt was marked ordered when the list read it or by the list itself:
+    // one ordered since by another run (or the repair of one that ended on the way) is not
+    // ordered again.
     std::vector<bool> orderedRead_;
     RBX_F::RbRecord lastRead_;
 };

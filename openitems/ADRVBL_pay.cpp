@@ -200,6 +200,8 @@ PayablesList::PayRun PayablesList::PayOrders(const PayOrder::Party& abs, const P
                         return RBX_F::RbDunLevel(mdt, OfpJahr, rec, 1);
                     });
                     if (!written) notWritten << OfpShared::ReceiptName(OfpNumbers[std::size_t(k)], OfpDates[std::size_t(k)]);
+                    // Ordered by this list: ordering it again from here is the user's choice.
+                    else if (std::size_t(k) < orderedRead_.size()) orderedRead_[std::size_t(k)] = true;
                     OpBtg = ordered;   // the item leaves the marked sum with what it was marked for
                     markTo(k, false);
                 }
