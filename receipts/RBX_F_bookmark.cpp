@@ -1039,7 +1039,10 @@ int RbRepairBookings(const QString& group, int mdt, int year, bool journalHeld)
         // A cancellation deletes journal entries and a clearing posts them: not inside
         // the Fibu's repair, nor while a journal window holds its month.
         else if (named && insideFibuRepair) r = Later;
-        else if (named && m.kind == "VC") r = RepairClearingMark(m, &progress);
+        // A clearing decides from the payment book where its payment stood: while a
+        // payment of its group is left, that payment's record may still come, so the
+        // clearing waits for it.
+        else if (named && m.kind == "VC") r = leftGroups.count(m.group) ? Later : RepairClearingMark(m, &progress);
         else if (named && m.kind == "UB") r = RepairRePostingMark(m, &progress);
         else if (named) r = RepairCancelMark(m, &progress);
         if (r == Later) {

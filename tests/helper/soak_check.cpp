@@ -221,13 +221,13 @@ Round readCopies(const QStringList& files, const QStringList& ownBoxes)
 }
 
 // The word of an entry's text that names its booking: a receipt's number first, a
-// payment's after "ZE/R#", a receipt's further entry its number after "> ", an entry by
+// payment's after its key ("ZE/R#", a credit clearing's "VRR/R#"), a receipt's further entry its number after "> ", an entry by
 // hand its whole text.
 QString entryKey(const QString& text)
 {
     const QStringList w = text.trimmed().split(' ', Qt::SkipEmptyParts);
     if (w.isEmpty()) return QString();
-    if (w[0].startsWith("ZE/")) return w.size() > 1 ? "ZB " + w[1] : QString();
+    if (w[0].startsWith("ZE/") || w[0].endsWith("/R#")) return w.size() > 1 ? "ZB " + w[1] : QString();
     if (w[0].startsWith('>')) {
         // ">USt19%,NR ..." (its tax) or ">KEY NR/ADR" (a group's share).
         if (w[0].contains(',')) return "> " + w[0].section(',', 1);
