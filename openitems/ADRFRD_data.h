@@ -28,7 +28,8 @@ struct OfpItem {
     // list is shown; it is found again by both (BelIdx first), and BelIdx follows it.
     rt::Fixed<10> BelNr;
     double Offen = 0;             // the open amount as the row shows it
-    int AdrIdx = 0;               // 0 without address
+    int AdrIdx = 0;               // 0 without address; with BelNr, BelDatum and Brutto who it is
+    double Brutto = 0;            // the receipt's gross
     int LsFlag = 0;               // -1: the address pays by direct debit
     int Markiert = 0;             // -1: marked for the next dunning, debit or transfer run
     int AuswMarke = 0;            // the mark the evaluation gave

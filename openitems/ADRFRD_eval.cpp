@@ -200,6 +200,7 @@ void ReadOfp(FrdData& d, int mdt, const rt::PackedDate& keyDate)
         item.BelNr = rb.BelNr;
         item.Offen = a;
         item.AdrIdx = rb.AdrIdx;
+        item.Brutto = rb.Brutto;
         item.LsFlag = debit ? -1 : 0;
         d.OfpSumme = QV_STD::Round2(d.OfpSumme + a);
         if (later(limit, rb.BelDatum) && !QV_STD::BitTest(rb.Status, RBX_F::RbDebitIssued)) item.Markiert = -1;

@@ -37,7 +37,8 @@ std::vector<OfpPay::Row> PayRows(const FrdData& d, const std::vector<QString>& s
         if (!statusTexts[size_t(i - 1)].contains(QChar('Z'))) continue;
         const OfpItem& item = d.OfpLst[size_t(i)];
         const OfpImport::Payment& z = item.Zahl;
-        rows.push_back({item.BelIdx, z.ZBetrag, z.ZDatum, z.BankCode, z.Vwz, item.BelNr, item.BelDatum, item.Offen});
+        rows.push_back({item.BelIdx, z.ZBetrag, z.ZDatum, z.BankCode, z.Vwz, item.BelNr, item.BelDatum, item.Offen,
+                        item.AdrIdx, item.Brutto});
     }
     return rows;
 }

@@ -65,9 +65,12 @@ void PayablesList::CloseBook()
 void PayablesList::ReadOfp()
 {
     ImportUndo();
+    orderedRead_.assign(ListMax + 1, false);
     OfpListe.assign(ListMax + 1, 0);
     OfpDates.assign(ListMax + 1, rt::PackedDate());
     OfpNumbers.assign(ListMax + 1, rt::Fixed<10>());
+    OfpPersons.assign(ListMax + 1, RBX_F::RbAnyPerson);
+    OfpGross.assign(ListMax + 1, RBX_F::RbAnyGross);
     OfpShown.assign(ListMax + 1, 0.0);
     OfpBeFlags.assign(ListMax + 1, 0);
     SumOffen = 0;
@@ -104,6 +107,9 @@ void PayablesList::ReadOfp()
         OfpListe[n] = r;
         OfpDates[n] = RBX_F::Rb.BelDatum;
         OfpNumbers[n] = RBX_F::Rb.BelNr;
+        OfpPersons[n] = RBX_F::Rb.AdrIdx;
+        orderedRead_[std::size_t(n)] = bit(RBX_F::RbDun1);
+        OfpGross[n] = RBX_F::Rb.Brutto;
         OfpShown[n] = a;
         // Credits and overpaid receipts are listed but not summed.
         if (a > 0) SumOffen = QV_STD::Round2(SumOffen + a);
@@ -120,12 +126,7 @@ bool PayablesList::ReadItem(int i)
 {
     if (i < 1 || i > OfpCount()) return false;
     RBX_F::RbHead.Gruppe = Krd;
-    return itemAt(i, RBX_F::RbFindKept(MDT_F::MdtNr, OfpJahr, whoOf(i), OfpRec(i)));
-}
-
-RBX_F::RbRecord PayablesList::whoOf(int i) const
-{
-    return RBX_F::RbWho(OfpNumbers[std::size_t(i)], OfpDates[std::size_t(i)], RBX_F::RbAnyPerson);
+    return itemAt(i, RBX_F::RbFindKept(MDT_F::MdtNr, OfpJahr, itemWho(i), OfpRec(i)));
 }
 
 bool PayablesList::itemAt(int i, const QV_STD::Placed& found)
@@ -146,6 +147,20 @@ bool PayablesList::itemAt(int i, const QV_STD::Placed& found)
     return true;
 }
 
+RBX_F::RbRecord PayablesList::itemWho(int i) const
+{
+    const auto at = std::size_t(i);
+    return RBX_F::RbWho(OfpNumbers[at], OfpDates[at], OfpPersons[at], OfpGross[at]);
+}
+
+OfpPay::Row PayablesList::BatchRow(int i, const QString& zBetrag, const QString& zDatum, const QString& bankCode,
+                                   const QString& vwz) const
+{
+    const auto at = std::size_t(i);
+    return {OfpRec(i), zBetrag, zDatum, bankCode, vwz, OfpNumbers[at], OfpDates[at], OfpShown[at], OfpPersons[at],
+            OfpGross[at]};
+}
+
 void PayablesList::followItem(int i, int rec)
 {
     const int was = OfpRec(i);
@@ -162,7 +177,7 @@ bool PayablesList::keptWrite(int i, const std::function<int(int rec)>& write)
 {
     const int mdt = MDT_F::MdtNr;
     RBX_F::RbHead.Gruppe = Krd;
-    const RBX_F::RbRecord who = RBX_F::RbWho(OfpNumbers[std::size_t(i)], OfpDates[std::size_t(i)], RBX_F::RbAnyPerson);
+    const RBX_F::RbRecord who = itemWho(i);
     const QV_STD::Placed found = RBX_F::RbLockKept(mdt, OfpJahr, who, OfpRec(i));
     if (found.ambiguous) RBX_F::RbTellAmbiguous(who, QStringLiteral("Verbindlichkeiten"));
     if (!found.found()) return false;
@@ -268,7 +283,7 @@ std::vector<std::array<QString, 9>> PayablesList::OfpListTexts()
     if (n < 1) return texts;
     std::vector<RBX_F::RbRecord> whos, receipts;
     whos.reserve(std::size_t(n));
-    for (int i = 1; i <= n; ++i) whos.push_back(whoOf(i));
+    for (int i = 1; i <= n; ++i) whos.push_back(itemWho(i));
     RBX_F::RbHead.Gruppe = Krd;
     const std::vector<QV_STD::Placed> found = RBX_F::RbFindKeptAll(MDT_F::MdtNr, OfpJahr, whos, receipts);
     texts.reserve(whos.size());
@@ -316,7 +331,10 @@ PayablesList::StepResult PayablesList::OfpStep(const QString& cmd, int i)
         return keptWrite(i, [&](int rec) { return RBX_F::RbStatusSet(mdt, OfpJahr, rec, b, on); });
     };
     const auto level = [&](int dir) {
-        return keptWrite(i, [&](int rec) { return RBX_F::RbDunLevel(mdt, OfpJahr, rec, dir); });
+        const bool written = keptWrite(i, [&](int rec) { return RBX_F::RbDunLevel(mdt, OfpJahr, rec, dir); });
+        // What this list wrote it knows: its own order mark is no other run's.
+        if (written && std::size_t(i) < orderedRead_.size()) orderedRead_[std::size_t(i)] = bit(RBX_F::RbDun1);
+        return written;
     };
 
     if (cmd == "set") {

@@ -36,6 +36,10 @@ public:
     // may move receipts while the list is shown; an item's receipt is found again by both
     // (at its record number first), and the record number follows it.
     std::vector<rt::Fixed<10>> OfpNumbers;
+    // The person and gross of each item's receipt: two suppliers' invoices of one number
+    // and date are told apart by them.
+    std::vector<int> OfpPersons;
+    std::vector<double> OfpGross;
     std::vector<double> OfpShown;           // open amount of each item as its row shows it
     double SumOffen = 0;                    // positive open amounts of the items
     double SumMarkiert = 0;                 // open amounts of the marked items
@@ -114,6 +118,10 @@ public:
     void ImportUndo();
 
     // ---- Batch payment booking -------------------------------------------------------
+    // Item i as a row of the batch, with the row's matched cells: who its receipt is and
+    // the open amount shown.
+    OfpPay::Row BatchRow(int i, const QString& zBetrag, const QString& zDatum, const QString& bankCode,
+                         const QString& vwz) const;
     // Books the rows (receipt record numbers and their matched cells) on date with key
     // into the KRD books of OfpJahr; the number of payments booked. The caller holds the
     // Fibu lock and keeps the error log open; progress gets each receipt number.
@@ -122,6 +130,7 @@ public:
     // The run BookRows books: the KRD books of OfpJahr, on date with key.
     OfpPay::Run BatchRun(int mdt, const rt::PackedDate& date, const QString& key) const;
     // ---- Payment orders (ADRVBL_pay.cpp) -------------------------------------------------
+
     // One payment of the run: the payee, the purpose lines and the amount, the first
     // receipt (the current one of the forms) and the items merged into it.
     struct Payment {
@@ -157,15 +166,15 @@ private:
     void markTo(int i, bool marked);
     // Item i's receipt now stands at record rec: the item and its matched turnover follow.
     void followItem(int i, int rec);
-    // Who item i's receipt is, for a search of the book.
-    RBX_F::RbRecord whoOf(int i) const;
+    // Who item i's receipt is: its number, date, person and gross.
+    RBX_F::RbRecord itemWho(int i) const;
     // Item i's receipt as found (Rb holds it), or none: its open amount, the item
     // following it; false for none.
     bool itemAt(int i, const QV_STD::Placed& found);
     // The row texts of item i from its receipt in Rb and its computed amounts.
     std::array<QString, 9> rowTexts(int i) const;
-    // Writes into item i's receipt, found again by its number and date under its record
-    // lock just before write(rec) runs; true when written.
+    // Writes into item i's receipt, found again by who it is under its record lock just
+    // before write(rec) runs; true when written.
     bool keptWrite(int i, const std::function<int(int rec)>& write);
     // What the pre-marks look at of each listed receipt as ReadOfp decoded it (entry 0
     // unused), and the last listed receipt whole, for the pre-marks that follow it in the
@@ -177,5 +186,9 @@ private:
         double open = 0;   // OpBtg
     };
     std::vector<Listed> read_;
+    // Each item's receipt was marked ordered when the list read it or by the list itself:
+    // one ordered since by another run (or the repair of one that ended on the way) is not
+    // ordered again.
+    std::vector<bool> orderedRead_;
     RBX_F::RbRecord lastRead_;
 };

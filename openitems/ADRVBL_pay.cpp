@@ -11,6 +11,12 @@
 #include "OfpShared.h"
 #include "QV_STD.h"
 #include "RBX_F.h"
+#include "RBX_F_bookmark.h"
+#include "RBX_F_run.h"
+#include "RBX_F_who.h"
+#include "ZVX_U.h"
+
+#include <memory>
 
 namespace {
 
@@ -27,6 +33,35 @@ QString todayPacked()
 {
     const QString text = Heute.isEmpty() ? rt::Today().toString(QStringLiteral("dd.MM.yyyy")) : Heute;
     return QV_STD::DateToPacked(text);
+}
+
+// The figure of an order's note: 1 the order is a printed slip, 0 a collector item.
+constexpr int PoSlip = 0;
+
+// The collector holds the item (its processed mark aside): the order was appended.
+// Read under the collector's lock; a collector not made holds nothing.
+QV_STD::Read collectorHolds(const ZVX_U::ZvxRecord& item, bool& holds)
+{
+    holds = false;
+    if (!QV_STD::FileExists(ZVX_U::ZvDataDir() + QStringLiteral("ZVX.qvd"))) return QV_STD::Read::Found;
+    if (ZVX_U::ZvxLock(-1) != 1) return QV_STD::Read::Held;
+    QV_STD::Read read = QV_STD::Read::Damaged;
+    if (ZVX_U::ZvxOpen() == 1) {
+        read = QV_STD::Read::Found;
+        ZVX_U::ZvxGetHead();
+        ZVX_U::ZvxRecord want = item;
+        want.Status = 0;
+        const QByteArray bytes = rt::encodeRecord(want);
+        for (int n = 1; n <= ZVX_U::ZvxHead.Anzahl && !holds; ++n) {
+            ZVX_U::ZvxGet(n);
+            ZVX_U::ZvxRecord got = ZVX_U::Zvx;
+            got.Status = 0;
+            holds = rt::encodeRecord(got) == bytes;
+        }
+        ZVX_U::ZvxClose();
+    }
+    ZVX_U::ZvxUnlock(-1);
+    return read;
 }
 
 // OK goes on, Cancel stops the run.
@@ -64,9 +99,25 @@ PayablesList::PayRun PayablesList::PayOrders(const PayOrder::Party& abs, const P
                                              const std::function<bool()>& askAbort)
 {
     PayRun run;
-    QStringList notWritten;
+    QStringList notWritten, issuedBefore;
     const int mdt = MDT_F::MdtNr;
     const int n = OfpCount();
+    // An order a run left on the way is finished or told first. A receipt ordered since
+    // the list was read (by that repair, or by another run of a list read before) is not
+    // ordered again: the run says which it found.
+    RBX_F::RbRepairBookings(Krd, mdt, OfpJahr);
+    for (int i = 1; i <= n; ++i) {
+        if (!OfpMarked(i) || orderedRead_.size() <= std::size_t(i) || orderedRead_[std::size_t(i)] || !ReadItem(i)
+            || QV_STD::BitTest(RBX_F::Rb.Status, RBX_F::RbDun1) == 0)
+            continue;
+        issuedBefore << OfpShared::ReceiptName(OfpNumbers[std::size_t(i)], OfpDates[std::size_t(i)]);
+        OpBtg = OfpShown[std::size_t(i)];   // the item leaves the marked sum with what it was marked for
+        markTo(i, false);
+    }
+    if (!issuedBefore.isEmpty())
+        rt::MsgBox(QStringLiteral("Die Zahlungsaufträge zu %1 waren schon ausgegeben und wurden nicht noch einmal ausgegeben.")
+                       .arg(issuedBefore.join(QStringLiteral(", "))),
+                   rt::OkOnly | rt::Information, QStringLiteral("Zahlungskonto"));
     ADR_F::AdrHead.Grp = Krd;
     for (int i = 1; i <= n && !run.stopped; ++i) {
         if (OfpMarked(i) && ReadItem(i) && QV_STD::AmtRound(OpBtg - OpSkonto) > 0) {
@@ -111,12 +162,32 @@ PayablesList::PayRun PayablesList::PayOrders(const PayOrder::Party& abs, const P
             s.rdtm = QV_STD::PackedToText(first.BelDatum);
             s.sktPct = ZaSktp;
             s.skonto = OpSkonto;
+            // The order's note, from its issue to its receipts marked ordered: a run that ends
+            // on the way leaves it to the next open's repair, which finds out from the
+            // collector whether the order went out and marks its receipts, or says so.
+            std::unique_ptr<RBX_F::BookingMark> note;
+            if (amount > 0) {
+                PayOrder::ClgFill(AbsIdx, abs, pay.empNr, s.emp, s.zweck, s.amount);
+                QList<QByteArray> records{
+                    QStringLiteral("Der Zahlungsauftrag an %1 über %2").arg(pay.name, QV_STD::AmtFormat(0, 0, amount)).toUtf8(),
+                    rt::encodeRecord(ZVX_U::Zvx)};
+                for (int k : pay.items) records << rt::encodeRecord(itemWho(k));
+                note = std::make_unique<RBX_F::BookingMark>(Krd, mdt, OfpJahr, QStringLiteral("PO"), records);
+                note->stage(PoSlip, ClgFlag == 0 ? 1 : 0);
+                note->finished(int(pay.items.size()), RBX_F::RunStepBooking);
+            }
             if (amount <= 0) {
                 // A credit note of the supplier took the payment to nothing: no order.
                 if (!goOn(QStringLiteral("Der Zahlbetrag ist nicht größer als 0:"), pay.name)) run.stopped = true;
+            } else if (!note->ok()) {
+                notWritten << OfpShared::ReceiptName(first.BelNr, first.BelDatum);
+                if (!goOn(QStringLiteral("Der Zahlungsauftrag wurde nicht ausgegeben: sein Vermerk ließ sich nicht anlegen:"),
+                          pay.name))
+                    run.stopped = true;
             } else if (issue(pay) != 0) {
                 if (!goOn(QStringLiteral("Fehlende oder falsche Kontendaten zu "), pay.name)) run.stopped = true;
             } else {
+                note->finished(int(pay.items.size()), RBX_F::RunStepBooked);
                 // Issued: every receipt of the payment is ordered and leaves the marks. Each
                 // is found again by its number and date under its lock; one gone, or no
                 // longer open by what the order paid, is not marked ordered and is named.
@@ -129,6 +200,8 @@ PayablesList::PayRun PayablesList::PayOrders(const PayOrder::Party& abs, const P
                         return RBX_F::RbDunLevel(mdt, OfpJahr, rec, 1);
                     });
                     if (!written) notWritten << OfpShared::ReceiptName(OfpNumbers[std::size_t(k)], OfpDates[std::size_t(k)]);
+                    // Ordered by this list: ordering it again from here is the user's choice.
+                    else if (std::size_t(k) < orderedRead_.size()) orderedRead_[std::size_t(k)] = true;
                     OpBtg = ordered;   // the item leaves the marked sum with what it was marked for
                     markTo(k, false);
                 }
@@ -143,6 +216,68 @@ PayablesList::PayRun PayablesList::PayOrders(const PayOrder::Party& abs, const P
     if (!run.stopped) LtzZahlung = todayPacked();
     return run;
 }
+
+namespace RBX_F {
+
+int RepairPayOrderMark(const BookingMarkData& m, BookingMark*)
+{
+    if (m.records.size() < 2) return 1;
+    const QString what = QString::fromUtf8(m.records[0]);
+    std::vector<RbRecord> receipts;
+    QStringList names;
+    for (qsizetype i = 2; i < m.records.size(); ++i) {
+        receipts.push_back(rt::decodeRecord<RbRecord>(m.records[i]));
+        names << OfpShared::ReceiptName(receipts.back().BelNr, receipts.back().BelDatum);
+    }
+    const QString listed = names.join(QStringLiteral(", "));
+    bool issued = m.step == RunStepBooked;
+    if (m.step == RunStepBooking && m.value(PoSlip) != 0) {
+        // A printed slip leaves nothing to look at.
+        RepairTell(what + QStringLiteral(" wurde unterbrochen: der Überweisungsträger wurde vielleicht schon gedruckt; ")
+                   + QStringLiteral("die Belege %1 wurden nicht als angewiesen markiert. Bitte prüfen Sie den Ausdruck.").arg(listed));
+        return 1;
+    }
+    if (m.step == RunStepBooking) {
+        const QV_STD::Read read = collectorHolds(rt::decodeRecord<ZVX_U::ZvxRecord>(m.records[1]), issued);
+        if (read != QV_STD::Read::Found) return RepairLater;
+    }
+    if (m.step < RunStepBooking || !issued) {
+        RepairTell(what + QStringLiteral(" wurde unterbrochen und nicht ausgegeben; die Belege %1 bleiben offen.").arg(listed));
+        return 1;
+    }
+    // Issued: its receipts are marked ordered, each found by who it is under its lock.
+    const RbHeadRecord head = RbHead;
+    RbHead.Gruppe = Krd;
+    QStringList gone;
+    for (const RbRecord& who : receipts) {
+        const QV_STD::Placed at = RbLockKept(m.mdt, m.year, who, 0);
+        if (!at.found() && !at.notThere() && !at.ambiguous) {
+            RbHead = head;
+            return RepairLater;
+        }
+        if (!at.found()) {
+            gone << OfpShared::ReceiptName(who.BelNr, who.BelDatum);
+            continue;
+        }
+        const bool marked = QV_STD::BitTest(Rb.Status, RbDun1) != 0 || RbDunLevel(m.mdt, m.year, at.place, 1) == 1;
+        RbHead.Gruppe = Krd;
+        RbFile(QStringLiteral("unlock"), m.mdt, m.year, at.place);
+        if (!marked) {
+            RbHead = head;
+            return -1;
+        }
+    }
+    RbHead = head;
+    QString text = what + QStringLiteral(" wurde unterbrochen; er war ausgegeben, und seine Belege %1 wurden jetzt als "
+                                         "angewiesen markiert.")
+                              .arg(listed);
+    if (!gone.isEmpty())
+        text += QStringLiteral(" Nicht markiert (nicht mehr oder mehrfach im Belegbuch): %1.").arg(gone.join(QStringLiteral(", ")));
+    RepairTell(text);
+    return 1;
+}
+
+} // namespace RBX_F
 
 int PayablesList::ClgSatz(const PayOrder::Party& abs, const Payment& pay)
 {

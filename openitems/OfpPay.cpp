@@ -164,8 +164,9 @@ int Book(const Run& run, const std::vector<Row>& rows, std::vector<int>* booked)
         int rec = row.rec;
         QV_STD::Placed found{QV_STD::Read::Found, row.rec};
         if (kept) {
-            // The row names its receipt by number and date: two that answer to it are refused.
-            found = RBX_F::RbLockKept(run.mdt, run.year, RBX_F::RbWho(row.BelNr, row.BelDatum, RBX_F::RbAnyPerson),
+            // The row names its receipt by number, date, person and gross: two that answer
+            // to it alike are refused.
+            found = RBX_F::RbLockKept(run.mdt, run.year, RBX_F::RbWho(row.BelNr, row.BelDatum, row.AdrIdx, row.Brutto),
                                       row.rec);
             rec = found.found() ? found.place : 0;
         } else if (RBX_F::RbFile("get", run.mdt, run.year, row.rec) != 1) {

@@ -11,8 +11,9 @@
 //   OfpPay::Run run;  run.mdt = 1;  run.year = 126;  run.group = "KRD";
 //   run.date = today;  run.key = "BANK";  run.clearBits = {1, 11, 12};
 //   int n = OfpPay::Book(run, rows);
-#include "Record.h"
+#include "RBX_F_who.h"
 #include "ReadAnswer.h"
+#include "Record.h"
 
 #include <QString>
 
@@ -23,10 +24,12 @@ namespace OfpPay {
 
 // One row to book: the receipt's record number in the book of the run's year and the
 // row's matched cells (each used only when not empty); and who the receipt was when the
-// list showed it: its number and date, and the open amount shown. Another copy may
-// remove or close up receipts while the list is shown, so a row with a receipt date is
-// booked only on the receipt of that number and date (rec is where it is looked for
-// first), found under its lock, and only while its open amount is still the amount shown.
+// list showed it: its number, date, person and gross, and the open amount shown. Another
+// copy may remove or close up receipts while the list is shown, so a row with a receipt
+// date is booked only on the receipt that is who the row names (rec is where it is looked
+// for first), found under its lock, and only while its open amount is still the amount
+// shown. Two persons' receipts of one number and date are told apart by the person and
+// the gross (RBX_F::RbWho); a row that does not know them (the defaults) names any.
 // A row without a date is booked on the receipt at rec.
 struct Row {
     int rec = 0;
@@ -34,6 +37,8 @@ struct Row {
     rt::Fixed<10> BelNr;
     rt::PackedDate BelDatum;
     double shown = 0;
+    int AdrIdx = RBX_F::RbAnyPerson;
+    double Brutto = RBX_F::RbAnyGross;
 };
 
 struct Run {

@@ -10,10 +10,12 @@
 #include "QV_STD.h"
 #include "RBX_F.h"
 #include "RBX_F_run.h"
+#include "RBX_F_who.h"
 #include "SLL_F.h"
 
 #include <QStringList>
 
+#include <memory>
 #include <vector>
 
 namespace SLL_U {
@@ -72,17 +74,26 @@ int bookPlan(const QString& g, int mdt, int year, bool owners, const QString& mo
         return int(plan.size());
     }
     int notDone = 0;
-    QStringList stood, taken;
+    QStringList stood, taken, postedNow;
     for (std::size_t i = 0; i < plan.size(); ++i) {
         const int at = int(i) + 1;
         const QString nr = QV_STD::RTrim(plan[i].receipt.BelNr.str());
         if (found[i] == RBX_F::RunFind::Stands || found[i] == RBX_F::RunFind::StandsUnposted) {
             stood << nr;
-            // A receipt whose posting a cut booking took back stands without its entries.
+            // A receipt whose posting a cut booking took back stands without its entries:
+            // its posting is what is missing of it.
             if (found[i] == RBX_F::RunFind::StandsUnposted && !RBX_F::RbSimpleBooks(g)) {
-                ++notDone;
-                QV_STD::ErrLog(QStringLiteral("add"),
-                               QStringLiteral("Der Beleg \"%1\" steht im Belegbuch, aber nicht im Journal.").arg(nr));
+                const RBX_F::RbRecord& r = plan[i].receipt;
+                note.booking(at);
+                const int posted = RBX_F::RbPostStanding(g, mdt, RBX_F::RbWho(r.BelNr, r.BelDatum, r.AdrIdx));
+                note.booked(at);
+                if (posted == 1) {
+                    postedNow << nr;
+                } else {
+                    ++notDone;
+                    QV_STD::ErrLog(QStringLiteral("add"),
+                                   QStringLiteral("Der Beleg \"%1\" steht im Belegbuch, aber nicht im Journal.").arg(nr));
+                }
             }
             continue;
         }
@@ -115,6 +126,9 @@ int bookPlan(const QString& g, int mdt, int year, bool owners, const QString& mo
                                    .arg(stood.size())
                                    .arg(plan.size())
                                    .arg(numbers(stood)));
+    if (!postedNow.isEmpty())
+        QV_STD::ErrLog(QStringLiteral("add"),
+                       QStringLiteral("Ihre Buchung im Journal fehlte und wurde jetzt gebucht: %1.").arg(numbers(postedNow)));
     if (!taken.isEmpty())
         QV_STD::ErrLog(QStringLiteral("add"),
                        QStringLiteral("Nicht gebucht: die Belegnummern %1 vom %2 stehen im Belegbuch schon für eine andere Person.")
@@ -237,65 +251,233 @@ int MieteSoll(int mdt, int month, int year) { return debitRun(mdt, month, year, 
 
 int WohngeldSoll(int mdt, int month, int year) { return debitRun(mdt, month, year, true); }
 
+namespace {
+
+// The prepayment change's own step between RBX_F::RunStepBooking and RunStepBooked: the
+// tenant's rent data of the unit in progress is written.
+constexpr int StepTenantWritten = 3;
+// Its note's figures (after RBX_F::ChangeRunTold and ChangeRunDueKind): the amount added
+// to the unit in progress and the figures it adds to, as they stood before.
+enum VuFigure { VuValue = 2, VuTenantBefore = 3, VuUnitBefore = 4 };
+
+qint64 cents(double v) { return qRound64(AmtRound(v) * 100); }
+
+struct Change {
+    int unit = 0;
+    double value = 0;
+};
+
+// The note's entry of a change: the unit, as the user knows it, and the amount in cents.
+QByteArray changeEntry(const Change& c)
+{
+    return (QString::number(c.unit).rightJustified(3, QChar('0')) + '\t' + QString::number(cents(c.value))).toUtf8();
+}
+
+bool changeOf(const QByteArray& entry, Change& c)
+{
+    const QStringList parts = QString::fromUtf8(entry).split('\t');
+    if (parts.size() != 2) return false;
+    c.unit = parts[0].toInt();
+    c.value = double(parts[1].toLongLong()) / 100.0;
+    return c.unit > 0;
+}
+
+// A figure the change adds to, as the change finds it: still as before, already added
+// to, or neither (changed by someone else since the note was made).
+enum class Found { Before, Added, Other };
+Found found(double now, qint64 before, double value)
+{
+    if (cents(now) == before) return Found::Before;
+    if (cents(now) == before + cents(value)) return Found::Added;
+    return Found::Other;
+}
+
+} // namespace
+
 int VorschussUpdate(int mdt, int kind, int year)
 {
     QV_STD::ErrLog(QStringLiteral("open"));
     QV_FIL::FbParmFile(QStringLiteral("load"), mdt, year);
-    if (OBJ_F::ObjFile(QStringLiteral("lock"), mdt) != 1) {
+    auto end = [](int r) {
         QV_STD::ErrLog(QStringLiteral("show"));
         QV_STD::ErrLog(QStringLiteral("close"));
-        return 0;
-    }
+        return r;
+    };
+    if (OBJ_F::ObjFile(QStringLiteral("lock"), mdt) != 1) return end(0);
     OBJ_F::ObjFile(QStringLiteral("open"), mdt);
     OBJ_F::ObjFile(QStringLiteral("get"), mdt, 0);
     const int units = OBJ_F::ObjHead.Anzahl;
-    SLL_F::SllFile(QStringLiteral("ot"), mdt);
+    const bool tenants = kind == 0 || kind == 1 || kind == 2;
+    const QString g = tenants ? QStringLiteral("MTR") : QStringLiteral("EGT");
+    const QString title = QStringLiteral("Die Sollstellung %1-Änderung").arg(SLL_F::SllKindCode(kind));
     // The rent data amount and the unit value that each tenant kind raises.
     const int part = kind == 0 ? 8 : kind == 1 ? 5 : 4;
-    for (int u = 1; u <= units; ++u) {
-        SLL_F::SllFile(QStringLiteral("get"), mdt, u);
-        const double value = kind >= 0 && kind < SLL_F::SllKinds ? SLL_F::Sll.SllValue[std::size_t(kind)] : 0.0;
-        if (value == 0) continue;
-        OBJ_F::ObjFile(QStringLiteral("get"), mdt, u);
-        if (kind == 0 || kind == 1 || kind == 2) {
+    auto unlock = [&] {
+        OBJ_F::ObjFile(QStringLiteral("close"), mdt);
+        OBJ_F::ObjFile(QStringLiteral("unlock"), mdt);
+    };
+
+    // A run of this kind that a copy left on the way is gone on with from its note: its
+    // changes are the ones to make, and those it made are not made again. Otherwise the
+    // changes are the kind's amounts of the scheduled-entry file, unit by unit.
+    RBX_F::BookingMarkData left;
+    std::unique_ptr<RBX_F::BookingMark> note = RBX_F::RbTakeLeftNote(
+        g, mdt, year, QStringLiteral("VU"),
+        [&](const RBX_F::BookingMarkData& m) {
+            return m.extra.size() > RBX_F::ChangeRunDueKind && m.value(RBX_F::ChangeRunDueKind) == kind;
+        },
+        left);
+    const bool resumed = note != nullptr;
+    std::vector<Change> plan;
+    if (resumed) {
+        for (qsizetype i = 1; i < left.records.size(); ++i) {
+            Change c;
+            if (changeOf(left.records[i], c)) plan.push_back(c);
+        }
+    } else {
+        SLL_F::SllFile(QStringLiteral("ot"), mdt);
+        for (int u = 1; u <= units; ++u) {
+            SLL_F::SllFile(QStringLiteral("get"), mdt, u);
+            const double value = kind >= 0 && kind < SLL_F::SllKinds ? SLL_F::Sll.SllValue[std::size_t(kind)] : 0.0;
+            if (value != 0) plan.push_back({u, value});
+        }
+        SLL_F::SllFile(QStringLiteral("ct"), mdt);
+        QList<QByteArray> records{title.toUtf8()};
+        for (const Change& c : plan) records << changeEntry(c);
+        note = std::make_unique<RBX_F::BookingMark>(g, mdt, year, QStringLiteral("VU"), records);
+        if (!note->ok()) {
+            unlock();
+            QV_STD::ErrLog(QStringLiteral("add"), title + QStringLiteral(" wurde nicht gebucht: ihr Vermerk ließ sich nicht anlegen."));
+            return end(0);
+        }
+        note->stage(RBX_F::ChangeRunDueKind, kind);
+        note->step(0, RBX_F::RunStepBegun);
+    }
+
+    QStringList made, other;
+    for (std::size_t i = 0; i < plan.size(); ++i) {
+        const int at = int(i) + 1;
+        const Change& c = plan[i];
+        const QString name = QString::number(c.unit).rightJustified(3, QChar('0'));
+        if (resumed && (at < left.n || (at == left.n && left.step == RBX_F::RunStepBooked))) {
+            made << name;
+            continue;
+        }
+        // The unit the ended run had begun: its figures before are in the note.
+        const bool begun = resumed && at == left.n && left.step != RBX_F::RunStepBegun;
+        const int step = begun ? left.step : RBX_F::RunStepBooking;
+        OBJ_F::ObjFile(QStringLiteral("get"), mdt, c.unit);
+        int tenant = 0;
+        if (tenants) {
             ADR_F::AdrHead.Grp = QStringLiteral("MTR");
-            const int tenant = OBJ_F::ObjUnit.MtrNr[0];
+            tenant = OBJ_F::ObjUnit.MtrNr[0];
             // Without a tenant in slot 0 only the unit changes: address 0 is no tenant.
             if (tenant > 0) {
                 // Rent data that do not read take no change, and nor does their unit: the
-                // two stay alike.
+                // two stay alike. The run stops there with its note, stays due, and goes
+                // on from this unit once the rent data read again.
                 const QV_STD::Read rent = ADR_F::HvxRead(tenant);
                 bool read = rent != QV_STD::Read::Damaged && rent != QV_STD::Read::Held;
-                if (read && QV_STD::BitTest(ADR_F::AdrHvx.HvxFlags, 0) == 0) read = MTR_U::MtrObjTransfer(mdt, tenant, u);
-                auto& a = ADR_F::AdrHvx.HvxBetrag;   // a[k - 1] is amount k
-                a[std::size_t(part - 1)] += value;
-                workOut(a[3], a[4], a[5], a[6], a[7], a[2], ADR_F::AdrHvx.UstIdx);
-                if (!read || ADR_F::HvxFile(QStringLiteral("put"), tenant) != 1) {
-                    QV_STD::ErrLog(QStringLiteral("add"),
-                                   QStringLiteral("Die Vorauszahlung der Wohnung %1 und ihres Mieters Nr. %2 wurde nicht geändert: "
-                                                  "seine Mietdaten sind nicht lesbar.")
-                                       .arg(u, 3, 10, QChar('0'))
-                                       .arg(tenant));
-                    continue;
+                if (read && QV_STD::BitTest(ADR_F::AdrHvx.HvxFlags, 0) == 0) {
+                    read = MTR_U::MtrObjTransfer(mdt, tenant, c.unit);
+                    if (read) ADR_F::HvxFile(QStringLiteral("get"), tenant);
                 }
-                OBJ_F::ObjFile(QStringLiteral("get"), mdt, u);
+                if (!read) {
+                    QV_STD::ErrLog(QStringLiteral("add"),
+                                   title + QStringLiteral(": die Vorauszahlung der Wohnung %1 und ihres Mieters Nr. %2 wurde "
+                                                          "nicht geändert: seine Mietdaten sind nicht lesbar. Sie bleibt fällig.")
+                                               .arg(name)
+                                               .arg(tenant));
+                    note->keep();
+                    unlock();
+                    return end(0);
+                }
+                OBJ_F::ObjFile(QStringLiteral("get"), mdt, c.unit);
             }
-            auto& w = OBJ_F::ObjVal.Wert[1];
-            w[std::size_t(part)] += value;
-            workOut(w[4], w[5], w[6], w[7], w[8], w[0], OBJ_F::ObjUnit.UstIdx);
-            OBJ_F::ObjFile(QStringLiteral("put"), mdt, u);
-        } else if (kind == 7) {
-            ADR_F::AdrHead.Grp = QStringLiteral("EGT");
-            OBJ_F::ObjVal.Wert[0][12] += value;
-            OBJ_F::ObjFile(QStringLiteral("put"), mdt, u);
         }
+        double& unitFigure = tenants ? OBJ_F::ObjVal.Wert[1][std::size_t(part)] : OBJ_F::ObjVal.Wert[0][12];
+        if (!begun) {
+            note->stage(VuValue, cents(c.value));
+            note->stage(VuTenantBefore, tenant > 0 ? cents(ADR_F::AdrHvx.HvxBetrag[std::size_t(part - 1)]) : 0);
+            note->stage(VuUnitBefore, cents(unitFigure));
+            note->finished(at, RBX_F::RunStepBooking);
+        }
+        const qint64 tenantBefore = begun ? left.value(VuTenantBefore) : cents(ADR_F::AdrHvx.HvxBetrag[std::size_t(part - 1)]);
+        const qint64 unitBefore = begun ? left.value(VuUnitBefore) : cents(unitFigure);
+        bool clash = false, found1 = false;
+        if (tenant > 0 && step != StepTenantWritten) {
+            auto& a = ADR_F::AdrHvx.HvxBetrag;   // a[k - 1] is amount k
+            const Found f = found(a[std::size_t(part - 1)], tenantBefore, c.value);
+            if (f == Found::Before) {
+                a[std::size_t(part - 1)] += c.value;
+                workOut(a[3], a[4], a[5], a[6], a[7], a[2], ADR_F::AdrHvx.UstIdx);
+                // A write the rent data refuse is no step made: the note stays before it.
+                if (ADR_F::HvxFile(QStringLiteral("put"), tenant) != 1) {
+                    QV_STD::ErrLog(QStringLiteral("add"),
+                                   title + QStringLiteral(": die Mietdaten des Mieters Nr. %1 der Wohnung %2 ließen sich nicht "
+                                                          "schreiben. Sie bleibt fällig.")
+                                               .arg(tenant)
+                                               .arg(name));
+                    note->keep();
+                    unlock();
+                    return end(0);
+                }
+                note->finished(at, StepTenantWritten);
+            } else {
+                clash = f == Found::Other;
+                found1 = f == Found::Added;
+            }
+            OBJ_F::ObjFile(QStringLiteral("get"), mdt, c.unit);
+        }
+        double& figure = tenants ? OBJ_F::ObjVal.Wert[1][std::size_t(part)] : OBJ_F::ObjVal.Wert[0][12];
+        const Found f = found(figure, unitBefore, c.value);
+        if (f == Found::Before) {
+            figure += c.value;
+            if (tenants) {
+                auto& w = OBJ_F::ObjVal.Wert[1];
+                workOut(w[4], w[5], w[6], w[7], w[8], w[0], OBJ_F::ObjUnit.UstIdx);
+            }
+            OBJ_F::ObjFile(QStringLiteral("put"), mdt, c.unit);
+        } else {
+            clash = clash || f == Found::Other;
+            found1 = found1 || f == Found::Added;
+        }
+        if (clash) {
+            // Changed by someone else since the note was made: neither made again nor
+            // taken as made; the note stays, and the run with it.
+            other << name;
+            continue;
+        }
+        if (found1) made << name;
+        note->finished(at, RBX_F::RunStepBooked);
     }
-    SLL_F::SllFile(QStringLiteral("ct"), mdt);
-    OBJ_F::ObjFile(QStringLiteral("close"), mdt);
-    OBJ_F::ObjFile(QStringLiteral("unlock"), mdt);
-    QV_STD::ErrLog(QStringLiteral("show"));
-    QV_STD::ErrLog(QStringLiteral("close"));
-    return 1;
+    if (!made.isEmpty())
+        QV_STD::ErrLog(QStringLiteral("add"),
+                       title + (made.size() == int(plan.size()) ? QStringLiteral(" war schon gebucht: ")
+                                                                : QStringLiteral(" war schon zum Teil gebucht: "))
+                           + QStringLiteral("die Wohnungen %1 waren schon geändert und wurden nicht noch einmal geändert.")
+                                 .arg(made.join(QStringLiteral(", "))));
+    if (!other.isEmpty()) {
+        QV_STD::ErrLog(QStringLiteral("add"),
+                       title + QStringLiteral(": die Wohnungen %1 wurden nicht geändert: ihre Beträge stehen weder wie vor "
+                                              "noch wie nach der Änderung. Sie bleibt fällig.")
+                                   .arg(other.join(QStringLiteral(", "))));
+        note->keep();
+        unlock();
+        return end(0);
+    }
+    unlock();
+    // Done: the kind's due date goes, then the note. Ended between the two, or the due
+    // date not written, the next open finishes it from the note, which says every change
+    // is made.
+    if (SLL_F::SllKindSetCur(mdt, kind) != 1) {
+        QV_STD::ErrLog(QStringLiteral("add"), title + QStringLiteral(": alle Änderungen sind gemacht, aber ihr Termin ließ "
+                                                                     "sich nicht löschen; er wird beim nächsten Öffnen gelöscht."));
+        note->keep();
+        return end(1);
+    }
+    RBX_F::RbDropNote(*note);
+    return end(1);
 }
 
 } // namespace SLL_U

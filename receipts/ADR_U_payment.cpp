@@ -18,6 +18,7 @@
 #include "RBX_F.h"
 #include "RBX_F_who.h"
 #include "RBX_F_bookmark.h"
+#include "RBX_F_chart.h"
 #include "RBX_U.h"
 
 #include <cmath>
@@ -247,21 +248,8 @@ int ZbBookPayment(int mdt, quint16 clearStatus)
         return 0;
     }
     // The year's chart, which the journal entry reads and counts in, is taken before the
-    // books' locks and held to the entry's end. A chart that cannot be held is left to the
-    // posting, which reads and tells it itself.
-    struct ChartHold {
-        int mdt, year;
-        std::optional<FIBU_F::PostMark>& mark;
-        bool held = FIBU_F::KplFile(QStringLiteral("ot"), mdt, year) == 1;
-        void release()
-        {
-            // The counts the entry added are written now; a write that fails keeps the
-            // year's mark, whose repair counts them again.
-            if (held && FIBU_F::KplFile(QStringLiteral("ct"), mdt, year) == 0 && mark) mark->keep();
-            held = false;
-        }
-        ~ChartHold() { release(); }
-    } chart{mdt, year, yearMark};
+    // books' locks and held to the entry's end.
+    ChartHold chart(mdt, year, yearMark ? &*yearMark : nullptr);
     // The receipt stays locked from here to its write, so that no removal or
     // reorganisation moves it meanwhile; the payment book is let go once the payment
     // record is in.

@@ -14,6 +14,7 @@
 // still to be written.
 #include "RBX_F.h"
 #include "RBX_F_bookmark.h"
+#include "RBX_F_chart.h"
 #include "RBX_F_run.h"
 #include "RBX_F_who.h"
 
@@ -47,6 +48,17 @@
 #include <unistd.h>
 
 namespace RBX_F {
+
+ChartHold::ChartHold(int mdt, int year, FIBU_F::PostMark* mark)
+    : mdt_(mdt), year_(year), mark_(mark), held_(FIBU_F::KplFile(QStringLiteral("ot"), mdt, year) == 1)
+{
+}
+
+void ChartHold::release()
+{
+    if (held_ && FIBU_F::KplFile(QStringLiteral("ct"), mdt_, year_) == 0 && mark_) mark_->keep();
+    held_ = false;
+}
 
 namespace {
 
@@ -105,7 +117,7 @@ bool markParse(const QByteArray& bytes, MarkData& m)
     if (parts.size() < 6) return false;
     m.kind = QString::fromLatin1(parts[0]);
     if (m.kind != "RB" && m.kind != "ZB" && m.kind != "SR" && m.kind != "SZ" && m.kind != "VC" && m.kind != "JP"
-        && m.kind != "RR" && m.kind != "UB")
+        && m.kind != "RR" && m.kind != "UB" && m.kind != "VU" && m.kind != "PO")
         return false;
     bool ok[4] = {};
     m.group = QString::fromLatin1(parts[1]).trimmed();
@@ -331,7 +343,8 @@ QString leftWhat(const MarkData& m)
     if (m.kind == "VC")
         return QStringLiteral("Die unterbrochene Guthabenverrechnung der Adresse %1 (%2)").arg(m.value(VcMarkAddress)).arg(g);
     if (m.records.isEmpty()) return QStringLiteral("Eine unterbrochene Buchung (%1)").arg(g);
-    if (m.kind == "RR") return QString::fromUtf8(m.records[0]) + QStringLiteral(" (%1)").arg(g);
+    if (m.kind == "RR" || m.kind == "VU" || m.kind == "PO")
+        return QString::fromUtf8(m.records[0]) + QStringLiteral(" (%1)").arg(g);
     if (m.kind == "UB") return RePostingWhat(m);
     if (m.kind == "RB" || m.kind == "SR") {
         const QString nr = QV_STD::RTrim(rt::decodeRecord<RbRecord>(m.records[0]).BelNr.str());
@@ -610,7 +623,9 @@ bool finishLeftNotes(const QString& g, int mdt, int year, qint64 subject, const 
         const QString path = QDir(dir).filePath(name);
         if (path == own) continue;
         // A run's note and a re-posting's note never note a write of these figures.
-        if (name.startsWith(QStringLiteral("RR")) || name.startsWith(QStringLiteral("UB"))) continue;
+        if (name.startsWith(QStringLiteral("RR")) || name.startsWith(QStringLiteral("UB"))
+            || name.startsWith(QStringLiteral("VU")) || name.startsWith(QStringLiteral("PO")))
+            continue;
         auto noted = [&](const rt::File& f, MarkData& m) {
             m = MarkData{};
             return markParse(readAll(f), m) && m.intended() >= 0 && m.value(SubjectAt) == subject;
@@ -962,6 +977,32 @@ int repairJournalPerson(const MarkData& m, BookingMark* progress)
 
 } // namespace
 
+std::unique_ptr<BookingMark> RbTakeLeftNote(const QString& group, int mdt, int year, const QString& kind,
+                                            const std::function<bool(const BookingMarkData&)>& match,
+                                            BookingMarkData& left)
+{
+    const QString dir = markDir(mdt, year);
+    if (dir.isEmpty()) return nullptr;
+    for (const QString& name : QDir(dir).entryList({markPattern(kind, group.trimmed(), mdt, year)}, QDir::Files)) {
+        const QString path = QDir(dir).filePath(name);
+        rt::File f;
+        if (!f.open(path, rt::File::ReadWrite)) continue;
+        if (!f.lock(0, 1, true)) continue;   // a living copy's run
+        struct stat st{};
+        if (::fstat(f.fd(), &st) != 0 || st.st_nlink == 0) continue;
+        MarkData m;
+        if (!markParse(readAll(f), m) || m.kind != kind || m.mdt != mdt || m.year != year || !match(m)) continue;
+        left = m;
+        return std::make_unique<BookingMark>(std::move(f), m, path);
+    }
+    return nullptr;
+}
+
+void RbDropNote(BookingMark& note)
+{
+    if (!note.path().isEmpty()) ::unlink(QFile::encodeName(note.path()).constData());
+}
+
 int RbRepairBookings(const QString& group, int mdt, int year, bool journalHeld)
 {
     static bool running = false;
@@ -1009,7 +1050,12 @@ int RbRepairBookings(const QString& group, int mdt, int year, bool journalHeld)
         int r = 0;
         const int toldBefore = toldCount;
         BookingMark progress(std::move(f), m, path);
-        if (named && m.kind == "RB") r = repairOne(m, &progress);
+        // A change run's note stays for the run's new start, which goes on from it; it
+        // is told once, and holds no book back.
+        if (named && m.kind == "VU" && RepairChangeRunMark(m, &progress) == 0) continue;
+        if (named && m.kind == "VU") r = 1;
+        else if (named && m.kind == "RB") r = repairOne(m, &progress);
+        else if (named && m.kind == "PO") r = RepairPayOrderMark(m, &progress);
         else if (named && m.kind == "ZB") r = RepairPaymentMark(m, &progress);
         else if (named && m.kind == "JP") r = repairJournalPerson(m, &progress);
         else if (named && m.kind == "RR") r = leftGroups.count(m.group) ? Later : RepairRunMark(m, &progress);

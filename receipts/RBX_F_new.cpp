@@ -2,6 +2,9 @@
 // of the group turnovers of a year.
 #include "RBX_F.h"
 #include "RBX_F_bookmark.h"
+#include "RBX_F_chart.h"
+#include "RBX_F_run.h"
+#include "RBX_F_who.h"
 
 #include "ADR_F.h"
 #include "ADR_U.h"
@@ -49,6 +52,78 @@ QString outOfBound(const RbRecord& r)
 
 } // namespace
 
+namespace {
+
+// The year's posting mark and chart a receipt that is posted takes before anything of its
+// book (the lock order in QV_FIL.h). ok() false: the mark was not had; said, naming the
+// receipt nr (a box, in a run a line of the error log).
+struct PostingLocks {
+    std::optional<FIBU_F::PostMark> yearMark;
+    std::optional<ChartHold> chart;
+    bool ok = true;
+    PostingLocks(const QString& g, int mdt, int y, const QString& nr)
+    {
+        if (RbSimpleBooks(g)) return;
+        yearMark.emplace(mdt, y, -1);
+        if (!yearMark->ok()) {
+            ok = false;
+            RepairTell(QStringLiteral("Der Beleg \"%1\" (%2) wurde nicht gebucht: die Buchhaltung %3 ist gerade gesperrt.")
+                           .arg(nr, g)
+                           .arg(y + 1900));
+            return;
+        }
+        // The chart, which the posting reads and counts in, is never waited for while the
+        // receipt holds its place in the book.
+        chart.emplace(mdt, y, &*yearMark);
+    }
+    // The posting is written whole: the chart and the year are free for the next copy's.
+    void release()
+    {
+        chart.reset();
+        yearMark.reset();
+    }
+};
+
+// Receipt n of book g, year y (client mdt), held under its record lock when held, is
+// posted unless it is (status bit 6), then the steps after its posting are made; mark
+// records each. Rb holds the receipt as stored. The posting's answer (RbBookFibu; 0 when
+// not posted here); posted: bit 6 was written.
+int postAt(const QString& g, int mdt, int y, int n, bool held, int vatKey, BookingMark& mark, PostingLocks& locks,
+           bool& posted)
+{
+    auto finished = [&](int step) {
+        mark.step(n, step);
+        if (OnBookingStep) OnBookingStep(step);
+    };
+    int r = 0;
+    posted = false;
+    if (held) {
+        RbFile("get", mdt, y, n);
+        RbRecord booked = Rb;
+        if (QV_STD::BitTest(booked.Status, RbPosted) == 0) {
+            ReceiptPostingMark = &mark;
+            r = RbBookFibu(g, mdt, booked.WhgNr, booked.AdrIdx, y, vatKey);
+            ReceiptPostingMark = nullptr;
+            locks.release();
+            finished(RbStepJournal);
+            if (r > 0) {
+                posted = true;
+                QV_STD::BitSet(booked.Status, RbPosted);
+                Rb = booked;
+                RbFile("put", mdt, y, n);
+            }
+        }
+        Rb = booked;
+        RbFile("unlock", mdt, y, n);
+    }
+    locks.release();
+    finished(RbStepPosted);
+    RbBookingTail(g, mdt, y, n, r, RbStepPosted, &mark);
+    return r;
+}
+
+} // namespace
+
 int RbNewBeleg(const QString& group, int mdt, int& vatKey)
 {
     BookHold hold;
@@ -62,20 +137,11 @@ int RbNewBeleg(const QString& group, int mdt, int& vatKey)
     }
     const int y = Rb.BelDatum.year();
     const QString nr = QV_STD::RTrim(Rb.BelNr.str());
-    // The year's posting mark comes before the book's header and record locks (the lock
-    // order in QV_FIL.h): a receipt that is posted takes it first, so that it never
-    // holds its place in the book while it waits for another copy's posting, and a mark
-    // it cannot have leaves the book as it is.
-    std::optional<FIBU_F::PostMark> yearMark;
-    if (!RbSimpleBooks(g)) {
-        yearMark.emplace(mdt, y, -1);
-        if (!yearMark->ok()) {
-            RepairTell(QStringLiteral("Der Beleg \"%1\" (%2) wurde nicht gebucht: die Buchhaltung %3 ist gerade gesperrt.")
-                           .arg(nr, g)
-                           .arg(y + 1900));
-            return 0;
-        }
-    }
+    // A receipt that is posted takes its year's posting mark and chart first, so that it
+    // never holds its place in the book while it waits for another copy's posting, and a
+    // mark it cannot have leaves the book as it is.
+    PostingLocks locks(g, mdt, y, nr);
+    if (!locks.ok) return 0;
     // A booking of this book that a copy left unfinished is finished first.
     RbRepairBookings(g, mdt, y);
     ADR_F::AdrHead.Grp = g;
@@ -83,10 +149,6 @@ int RbNewBeleg(const QString& group, int mdt, int& vatKey)
     // The mark holds the receipt and the count before it, so that a copy ending between
     // the append and the first step still leaves its receipt to be found.
     BookingMark mark(g, mdt, y, QStringLiteral("RB"), {rt::encodeRecord(Rb)});
-    auto finished = [&](int n, int step) {
-        mark.step(n, step);
-        if (OnBookingStep) OnBookingStep(step);
-    };
 
     RbFile("ot", mdt, y, 0);
     const RbRecord entered = Rb;
@@ -102,37 +164,57 @@ int RbNewBeleg(const QString& group, int mdt, int& vatKey)
     if (headHeld) RbFile("unlock", mdt, y, 0);
     bool posted = false;
     if (n > 0) {
-        finished(n, RbStepAppended);
-        int r = 0;
-        if (held) {
-            RbFile("get", mdt, y, n);
-            RbRecord booked = Rb;
-            if (QV_STD::BitTest(booked.Status, RbPosted) == 0) {
-                ReceiptPostingMark = &mark;
-                r = RbBookFibu(g, mdt, booked.WhgNr, booked.AdrIdx, y, vatKey);
-                ReceiptPostingMark = nullptr;
-                // The posting is written whole: the year is free for the next copy's.
-                yearMark.reset();
-                finished(n, RbStepJournal);
-                if (r > 0) {
-                    posted = true;
-                    QV_STD::BitSet(booked.Status, RbPosted);
-                    Rb = booked;
-                    RbFile("put", mdt, y, n);
-                }
-            }
-            Rb = booked;
-            RbFile("unlock", mdt, y, n);
-        }
-        yearMark.reset();
-        finished(n, RbStepPosted);
-        RbBookingTail(g, mdt, y, n, r, RbStepPosted, &mark);
+        mark.step(n, RbStepAppended);
+        if (OnBookingStep) OnBookingStep(RbStepAppended);
+        postAt(g, mdt, y, n, held, vatKey, mark, locks, posted);
     }
     RbFile("ct", mdt, y, 0);
     ADR_F::AdrHead.Grp = g;
     RbHead.Gruppe = g;
     if (n <= 0) return 0;
     return posted || RbSimpleBooks(g) ? 1 : 2;
+}
+
+int RbPostStanding(const QString& group, int mdt, const RbRecord& who)
+{
+    BookHold hold;
+    const QString g = group.trimmed();
+    if (RbSimpleBooks(g)) return 1;
+    const int y = who.BelDatum.year();
+    const QString nr = QV_STD::RTrim(who.BelNr.str());
+    const RbRecord callers = Rb;
+    PostingLocks locks(g, mdt, y, nr);
+    if (!locks.ok) return 0;
+    RbRepairBookings(g, mdt, y);
+    ADR_F::AdrHead.Grp = g;
+    RbHead.Gruppe = g;
+    RbFile("ot", mdt, y, 0);
+    // Found by who it is, under its lock, just before it is written.
+    const QV_STD::Placed found = RbLockKept(mdt, y, who, 0);
+    int result = 0;
+    if (found.found()) {
+        const int n = found.place;
+        RbFile("get", mdt, y, n);
+        if (QV_STD::BitTest(Rb.Status, RbPosted) != 0) {
+            RbFile("unlock", mdt, y, n);
+            result = 1;
+        } else {
+            // The mark of a receipt booking, from its append on: a copy that ends in the
+            // posting leaves it to the same repair.
+            BookingMark mark(g, mdt, y, QStringLiteral("RB"), {rt::encodeRecord(Rb)});
+            mark.step(n, RbStepAppended);
+            bool posted = false;
+            postAt(g, mdt, y, n, true, Rb.UStKey, mark, locks, posted);
+            result = posted ? 1 : 2;
+        }
+    } else if (found.ambiguous) {
+        RbTellAmbiguous(who, g);
+    }
+    RbFile("ct", mdt, y, 0);
+    ADR_F::AdrHead.Grp = g;
+    RbHead.Gruppe = g;
+    if (result == 0) Rb = callers;
+    return result;
 }
 
 void RbCarryGroupSums(const QString& group, int mdt, int year, int a)

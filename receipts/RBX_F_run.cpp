@@ -4,6 +4,7 @@
 
 #include "QV_FIL.h"
 #include "QV_STD.h"
+#include "SLL_F.h"
 
 #include <QHash>
 #include <QStringList>
@@ -144,6 +145,43 @@ int RepairRunMark(const BookingMarkData& m, BookingMark*)
     text += QStringLiteral(" Sie bleibt fällig; ein neuer Start bucht nur die fehlenden Belege.");
     RepairTell(text);
     return 1;
+}
+
+int RepairChangeRunMark(const BookingMarkData& m, BookingMark* progress)
+{
+    if (m.records.isEmpty()) return 1;
+    QStringList made, begun, missing;
+    for (qsizetype i = 1; i < m.records.size(); ++i) {
+        const QString name = QString::fromUtf8(m.records[i]).section('\t', 0, 0);
+        if (i < m.n || (i == m.n && m.step == RunStepBooked)) made << name;
+        else if (i == m.n && m.step != RunStepBegun) begun << name;
+        else missing << name;
+    }
+    const QString title = QString::fromUtf8(m.records[0]) + QStringLiteral(" (%1) wurde unterbrochen.").arg(m.group);
+    const bool kindNamed = m.extra.size() > ChangeRunDueKind;
+    if (begun.isEmpty() && missing.isEmpty() && kindNamed) {
+        // Every change is made: only the end of the run may be missing, the due date's
+        // removal, which is made again (it removes nothing twice). Not written: the note
+        // stays for the next open.
+        if (SLL_F::SllKindSetCur(m.mdt, int(m.value(ChangeRunDueKind))) != 1) return 0;
+        RepairTell(title + QStringLiteral(" Alle Änderungen waren gemacht (%1); sie wurde jetzt abgeschlossen.")
+                               .arg(made.join(QStringLiteral(", "))));
+        return 1;
+    }
+    if (made.isEmpty() && begun.isEmpty()) {
+        // Nothing was changed: a new start makes it all, the note has nothing to go on from.
+        RepairTell(title + QStringLiteral(" Es wurde nichts geändert; sie bleibt fällig."));
+        return 1;
+    }
+    if (m.value(ChangeRunTold) != 0) return 0;
+    QString text = title;
+    if (!made.isEmpty()) text += QStringLiteral(" Geändert: %1.").arg(made.join(QStringLiteral(", ")));
+    if (!begun.isEmpty()) text += QStringLiteral(" Begonnen: %1.").arg(begun.join(QStringLiteral(", ")));
+    if (!missing.isEmpty()) text += QStringLiteral(" Es fehlen: %1.").arg(missing.join(QStringLiteral(", ")));
+    text += QStringLiteral(" Sie bleibt fällig; ein neuer Start ändert nur, was fehlt.");
+    RepairTell(text);
+    progress->value(ChangeRunTold, 1);
+    return 0;
 }
 
 } // namespace RBX_F

@@ -23,6 +23,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -63,5 +64,56 @@ private:
 // The repair of a run's note that an ended copy left (RbRepairBookings): tells what stands
 // and what is missing. 1 told; RepairLater when the book cannot be read now.
 int RepairRunMark(const BookingMarkData& m, BookingMark* progress);
+
+// ---- Runs that change many records -------------------------------------------------------
+//
+// A run that adds to the figures of many records one after another (the prepayment change
+// of a rental object's units, kind "VU") keeps a note of the same machinery beside the
+// receipt book of its group and year: records[0] its title, records[i] its i-th change
+// (tab-separated, the first field naming it to the user, "003"), n the change in
+// progress, its step RunStepBooking (the figures before it noted), RunStepBooked, or a
+// step of the run's own in between; figure ChangeRunTold says that the next open told it.
+// Nothing in the files tells such a change once made, so the note alone decides: the run
+// notes the figures before each write and compares them when it goes on.
+//
+// A note nobody holds was left by a run that ended on the way. The next open tells it once
+// (which changes are made, which one was begun, which are missing) and keeps it, holding
+// no book back; the run's new start takes it over (RbTakeLeftNote) and makes only what is
+// missing, then removes it (RbDropNote).
+inline constexpr int ChangeRunTold = 0;
+// Figure ChangeRunDueKind: the scheduled-entry kind whose due date the run's end removes.
+inline constexpr int ChangeRunDueKind = 1;
+// The note of kind that nobody holds, of group, client mdt and year, for which match is
+// true, taken over and locked by the caller's run (its figures and steps are written into
+// it; it stays on disk when the run ends on the way); left holds what it held. Null when
+// there is none.
+std::unique_ptr<BookingMark> RbTakeLeftNote(const QString& group, int mdt, int year, const QString& kind,
+                                            const std::function<bool(const BookingMarkData&)>& match,
+                                            BookingMarkData& left);
+// Removes a run's note at the run's end.
+void RbDropNote(BookingMark& note);
+// The next open's word on a change run's note. A note with changes made and changes
+// missing is told once and kept (0). One with every change made is finished (the due date
+// of its kind removed) and told; one with nothing changed is told: both are done with (1).
+int RepairChangeRunMark(const BookingMarkData& m, BookingMark* progress);
+
+// ---- The receipt of a run that stands without its posting -----------------------------
+
+// Posts receipt who (RBX_F_who.h) of the group's book, which stands there without its
+// posting (status bit 6 not set: a booking whose posting was taken back), and makes the
+// steps after it, as RbNewBeleg does from the append on, under a receipt booking's mark.
+// 1 posted (or it was, or simple bookkeeping), 2 it stands but its posting wrote nothing
+// (reported as for RbNewBeleg), 0 not found once (gone, damaged, held, two alike: said
+// where it is not plain), or the year's posting mark not had (said).
+int RbPostStanding(const QString& group, int mdt, const RbRecord& who);
+
+// ---- Payment orders ----------------------------------------------------------------------
+//
+// One payment order of the payables keeps a note of kind "PO" beside the suppliers'
+// receipt book from its issue to its receipts marked ordered (ADRVBL_pay.cpp). Its repair
+// (RbRepairBookings): an order that went out (the collector holds its item) has its
+// receipts marked ordered now; one that did not is said to be open; a printed slip is
+// told to be checked.
+int RepairPayOrderMark(const BookingMarkData& m, BookingMark* progress);
 
 } // namespace RBX_F

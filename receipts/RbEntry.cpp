@@ -6,6 +6,7 @@
 #include "MDT_F.h"
 #include "QVWSW.h"
 #include "QV_STD.h"
+#include "RBX_F_chart.h"
 #include "RBX_U.h"
 
 #include <optional>
@@ -194,6 +195,9 @@ Outcome Book(const QString& group, int mdt, int bookYear, int journalMonth, cons
             return Outcome::NotBooked;
         }
     }
+    // So is the year's chart, which the posting reads (RBX_F::ChartHold).
+    std::optional<RBX_F::ChartHold> chart;
+    if (yearMark) chart.emplace(mdt, y, &*yearMark);
     // The header lock is held from before the counter is raised until the receipt is
     // appended: a refused lock leaves book and counter as they were.
     if (RbFile("lock", mdt, y, 0) != 1) {

@@ -14,13 +14,11 @@ int ADRVBL::ZahlBuchen(int mdt)
                           QStringLiteral("BANK"), date, key))
         return 0;
     // The rows as the list shows them, each with who its receipt is and the open amount
-    // shown; the booking finds each receipt again by its number and date.
+    // shown; the booking finds each receipt again by who it is.
     std::vector<OfpPay::Row> rows;
     for (int i = 1; i < flxgLst->rows() && i <= OfpCount(); ++i) {
         if (!flxgLst->text(i, 7).contains(QChar('Z'))) continue;
-        const auto at = std::size_t(i);
-        rows.push_back({OfpRec(i), flxgLst->text(i, 9), flxgLst->text(i, 10), flxgLst->text(i, 11), flxgLst->text(i, 12),
-                        OfpNumbers[at], OfpDates[at], OfpShown[at]});
+        rows.push_back(BatchRow(i, flxgLst->text(i, 9), flxgLst->text(i, 10), flxgLst->text(i, 11), flxgLst->text(i, 12)));
     }
     if (!PayRunUi::RoomAsked(BatchRun(mdt, date, key), rows, paymentsTitle())) return 0;
     bool ran = false;

@@ -9,6 +9,7 @@
 #include "ADRFRD_import.h"
 #include "ADRFRD_letters.h"
 #include "ADRVBL_eval.h"
+#include "PayablesListSupport.h"
 #include "RBX_F_bookmark.h"
 
 #include <gtest/gtest.h>
@@ -75,15 +76,7 @@ int rivalRemoves(Rival r) { return r == Rival::RemoveEarlier ? 1 : 3; }
 // copy removes; then R-3 is marked ordered.
 void payOrder(Books& b, Rival rival)
 {
-    PayablesList p;
-    p.Parms("init");
-    p.ZahlZiel = 14;
-    p.Vorlauf = 0;
-    p.ZaSktp = 0;
-    p.SammlerK = 0;
-    p.Stichtag = rt::PackedDate(Y, 3, 31).chars();
-    p.ReadOfp();
-    p.CloseBook();
+    PayablesList p = vbltest::payablesOn(rt::PackedDate(Y, 3, 31));
     for (int i = 1; i <= p.OfpCount(); ++i)
         if (p.OfpNumbers[std::size_t(i)].str().trimmed() == "R-3") p.OfpListe[std::size_t(i)] = -p.OfpRec(i);
     int issued = 0;

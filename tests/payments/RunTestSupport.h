@@ -4,6 +4,7 @@
 #include "../receipts/RbxPostingSupport.h"
 
 #include "ADR_F.h"
+#include "MDT_F.h"
 #include "OBJ_F.h"
 #include "SLL_F.h"
 #include "SLL_U.h"
@@ -30,6 +31,13 @@ struct RunDir : PostDir {
         SLL_F::Sll = {};
         SLL_F::SllHead = {};
         ADR_F::AdrHvx = {};
+    }
+    // The client record of client company 1, whose due bits follow the scheduled entries
+    // (a prepayment change removes its kind's due date at its end).
+    static void clientRecord()
+    {
+        MDT_F::MdtLast();
+        MDT_F::MdtNr = 1;
     }
     // An object of count empty units.
     static void object(int count)
@@ -85,6 +93,16 @@ struct RunDir : PostDir {
         ADR_F::AdrReset();
         return r;
     }
+};
+
+// Every box this process shows while it lives, answered Ok.
+struct Boxes {
+    QStringList texts;
+    rt::test::ScopedDialogHandler handler{[this](const rt::DialogRequest& r) {
+        texts << r.text;
+        return rt::DialogReply{rt::Answer::Ok, {}, {}};
+    }};
+    QString all() const { return texts.join("\n"); }
 };
 
 } // namespace rbxtest

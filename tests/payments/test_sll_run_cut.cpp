@@ -2,7 +2,8 @@
 // then the next open and the run again (or the run again at once): every tenant's rent
 // stands once in the book, the journal and the person account; the next open tells that
 // the run was cut and which receipts stand, from the run's own note; the run again books
-// only what is missing and says what it found.
+// only what is missing, also the posting of a receipt whose own posting the cut took
+// back, says what it found, and is done (the due date moves on).
 #include "RunTestSupport.h"
 
 #include "FIBU_F.h"
@@ -11,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+
+#include <algorithm>
 
 using namespace rbxtest;
 
@@ -51,16 +54,6 @@ double clearing(int adr)
     return v;
 }
 
-// Every box this process shows, answered Ok.
-struct Boxes {
-    QStringList texts;
-    rt::test::ScopedDialogHandler handler{[this](const rt::DialogRequest& r) {
-        texts << r.text;
-        return rt::DialogReply{rt::Answer::Ok, {}, {}};
-    }};
-    QString all() const { return texts.join("\n"); }
-};
-
 // The numbers of the run's receipts that the book holds (each once at most, checked).
 QStringList standing()
 {
@@ -82,7 +75,8 @@ class DebitRunCut : public ::testing::TestWithParam<Order> {};
 TEST_P(DebitRunCut, RunAgainBooksWhatIsMissingAndTheOpenTellsWhatWasLeft)
 {
     const Order order = GetParam();
-    int points = 0, told = 0, found = 0, unposted = 0;
+    int points = 0, told = 0, found = 0, postedAgain = 0;
+    int once = 0, missing = 0, twice = 0;
     for (int k = 1;; ++k) {
         SCOPED_TRACE(k);
         RunDir d;
@@ -145,24 +139,23 @@ TEST_P(DebitRunCut, RunAgainBooksWhatIsMissingAndTheOpenTellsWhatWasLeft)
         }
         if (log.contains("standen schon")) ++found;
 
-        // Each rent once: in the book, and posted with its person account moved, unless the
-        // run says it stands without its journal entries.
-        EXPECT_EQ(standing(), Numbers);
+        // Each rent once: in the book, posted (the books agree, below) and its person account
+        // moved; the run is done.
         const std::vector<Receipt> book = mtrBook();
+        for (const QString& nr : Numbers) {
+            const auto n = std::count_if(book.begin(), book.end(), [&](const Receipt& r) { return r.nr == nr; });
+            (n == 0 ? missing : n == 1 ? once : twice) += 1;
+        }
+        EXPECT_EQ(standing(), Numbers);
         ASSERT_EQ(book.size(), 2u);
-        bool allPosted = true;
         for (std::size_t i = 0; i < 2; ++i) {
             EXPECT_EQ(book[i].address, i == 0 ? t1 : t2);
             EXPECT_DOUBLE_EQ(book[i].gross, Rent[i]);
-            EXPECT_NEAR(clearing(book[i].address), book[i].posted ? Rent[i] : 0.0, 0.001);
-            if (!book[i].posted) {
-                allPosted = false;
-                EXPECT_TRUE(log.contains(QStringLiteral("Der Beleg \"%1\" steht im Belegbuch, aber nicht im Journal.").arg(book[i].nr)))
-                    << qPrintable(log);
-            }
+            EXPECT_TRUE(book[i].posted) << qPrintable(book[i].nr) << "\n" << qPrintable(log);
+            EXPECT_NEAR(clearing(book[i].address), Rent[i], 0.001);
         }
-        if (!allPosted) ++unposted;
-        EXPECT_EQ(done, allPosted ? 1 : 0) << qPrintable(log);
+        if (log.contains("wurde jetzt gebucht")) ++postedAgain;
+        EXPECT_EQ(done, 1) << qPrintable(log);
         EXPECT_TRUE(QDir(d.year(1, Y)).entryList({"??MK*"}, QDir::Files).isEmpty());
         bookscheck::expectBooksAgree(int(ChartRows.size()), 1, Y);
         if (HasFailure()) break;
@@ -170,8 +163,11 @@ TEST_P(DebitRunCut, RunAgainBooksWhatIsMissingAndTheOpenTellsWhatWasLeft)
     EXPECT_GT(points, 10);
     EXPECT_GT(told, 0);
     EXPECT_GT(found, 0);
-    std::printf("debit run cut at %d writes: %d told by its note, %d run again finding receipts, %d left unposted\n",
-                points, told, found, unposted);
+    EXPECT_GT(postedAgain, 0);
+    EXPECT_EQ(missing + twice, 0);
+    std::printf("debit run cut at %d writes: %d told by its note, %d run again finding receipts, %d posting a receipt "
+                "again; receipts once %d, missing %d, twice %d\n",
+                points, told, found, postedAgain, once, missing, twice);
 }
 
 INSTANTIATE_TEST_SUITE_P(Orders, DebitRunCut, ::testing::Values(Order::OpenThenRun, Order::RunAtOnce),

@@ -352,6 +352,7 @@ TEST(DebitRuns, ARunThatCannotHoldItsYearBooksNothingAndIsNotDone)
 TEST(Prepayments, KindsIntoRentDataAndUnits)
 {
     RunDir dir;
+    RunDir::clientRecord();
     QV_FIL::UstSatz = {};
     const int t = RunDir::tenant("M1", 500, 50, 100);
     RunDir::object(3);

@@ -1,0 +1,25 @@
+#pragma once
+// The payables list of client company 1 read as the window reads it on a key date: one
+// order per receipt, no discount, nothing due ahead of the key date; the book closed.
+#include "ADRVBL_eval.h"
+
+namespace vbltest {
+
+// clgFlag 1: orders become collector items from sender address absIdx.
+inline PayablesList payablesOn(const rt::PackedDate& keyDate, int clgFlag = 0, int absIdx = 0)
+{
+    PayablesList p;
+    p.Parms("init");
+    p.ZahlZiel = 14;
+    p.Vorlauf = 0;
+    p.ZaSktp = 0;
+    p.SammlerK = 0;
+    p.ClgFlag = clgFlag;
+    p.AbsIdx = absIdx;
+    p.Stichtag = keyDate.chars();
+    p.ReadOfp();
+    p.CloseBook();
+    return p;
+}
+
+} // namespace vbltest
