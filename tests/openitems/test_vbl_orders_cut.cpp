@@ -150,7 +150,9 @@ TEST_P(PayOrdersCut, EachOrderStandsOnceAndItsReceiptIsOrdered)
     }
     EXPECT_GT(points, 3);
     EXPECT_GT(toldOut, 0);
-    if (when == When::ListBeforeThenRun) EXPECT_GT(skipped, 0);
+    if (when == When::ListBeforeThenRun) {
+        EXPECT_GT(skipped, 0);
+    }
     std::printf("payment orders cut at %d writes: %d told out, %d told not out, %d left out when run again; orders "
                 "once %d, missing %d, twice %d\n",
                 points, toldOut, toldNot, skipped, once, missing, twice);

@@ -23,8 +23,8 @@ namespace {
 
 constexpr int Y = BookYear;   // 2024
 
-// Every box this process shows, answered Ok.
-struct Boxes {
+// Every box this process shows, with its title, answered Ok.
+struct TitledBoxes {
     QStringList texts;
     rt::test::ScopedDialogHandler handler{[this](const rt::DialogRequest& r) {
         texts << r.title + ": " + r.text;
@@ -36,7 +36,7 @@ struct Boxes {
 // The next open: whoever takes the Fibu lock repairs first; its boxes.
 QString nextOpen()
 {
-    Boxes open;
+    TitledBoxes open;
     EXPECT_EQ(FIBU_F::FibuLock(1, 1, Y), 1);
     FIBU_F::FibuLock(0, 1, Y);
     return open.all();
@@ -76,7 +76,7 @@ TEST(SideFileKillSweep, PaymentKilledThenClearingFileDamaged)
         PostDir d;
         const int kd = PostDir::address("DBT", "KD001", "Kunde GmbH");
         {
-            Boxes booking;
+            TitledBoxes booking;
             ASSERT_EQ(paytest::book("DBT", paytest::receipt("R-1", kd, 50.0, 9.5)), 1);
         }
         paytest::closeBooks();
@@ -159,7 +159,7 @@ void sweepDebitRun(bool rentData)
 
         QString seen = nextOpen();
         {
-            Boxes again;
+            TitledBoxes again;
             const int done = SLL_U::MieteSoll(1, 3, Y);
             seen += "\n" + again.all();
             // Over damaged rent data the run books nothing.
@@ -179,7 +179,7 @@ void sweepDebitRun(bool rentData)
         QString log;
         int done = 0;
         {
-            Boxes again;
+            TitledBoxes again;
             done = SLL_U::MieteSoll(1, 3, Y);
             log = again.all();
         }
