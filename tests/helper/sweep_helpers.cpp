@@ -60,9 +60,18 @@ const Planned DbtReceipts[] = {
 
 QString amt(double v) { return QString::number(v, 'f', 2); }
 
+// The check knows a customer's receipt by its number and customer ("S-1/1"), as the
+// soak's copies name it: receipt numbers repeat between customers.
+QString keyOf(const QString& key)
+{
+    for (const Planned& p : DbtReceipts)
+        if (key == QLatin1String(p.nr)) return key + "/" + QString::number(p.adr);
+    return key;
+}
+
 void say(const char* what, const char* op, const QString& key, int rc = 0, const QString& told = QString())
 {
-    std::printf("%s %s %s %d%s%s\n", what, op, qPrintable(key), rc, told.isEmpty() ? "" : " ", qPrintable(told));
+    std::printf("%s %s %s %d%s%s\n", what, op, qPrintable(keyOf(key)), rc, told.isEmpty() ? "" : " ", qPrintable(told));
     std::fflush(stdout);
 }
 
