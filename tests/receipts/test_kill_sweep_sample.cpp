@@ -48,8 +48,9 @@ TEST_P(KillSweepSample, EveryOutcomeAgreesWithTheBooks)
     EXPECT_EQ(total.captured(3).toInt(), 0) << qPrintable(out);
 }
 
-// The address side files are read as zeros where cut or emptied: that sample stands apart
-// (disabled) until those reads tell the damage.
+// A clearing year file cut by a whole record still reads as a file that holds one record
+// less, and the bookings after it write it over: that sample stands apart (disabled) until
+// such a cut is told as damage.
 INSTANTIATE_TEST_SUITE_P(
     Bookings, KillSweepSample,
     ::testing::Values(Sample{"PaymentOverDamagedBooks", "damage", "pay", 5, "receipts,payments,values"},
