@@ -444,9 +444,10 @@ int VorschussUpdate(int mdt, int kind, int year)
         }
         if (clash) {
             // Changed by someone else since the note was made: neither made again nor
-            // taken as made; the note stays, and the run with it.
+            // taken as made. The run stops here with its note: a unit after it recorded
+            // as made would let the run started again take this one as made too.
             other << name;
-            continue;
+            break;
         }
         if (found1) made << name;
         note->finished(at, RBX_F::RunStepBooked);

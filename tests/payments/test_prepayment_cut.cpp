@@ -32,6 +32,39 @@ int raised(double now, double base, double raise)
     return -1;
 }
 
+// Three units with a tenant each, the change of kind HKV due for each with its raise.
+bool threeUnits(int tenants[3])
+{
+    RunDir::clientRecord();
+    RunDir::object(3);
+    for (int u = 0; u < 3; ++u) {
+        tenants[u] = RunDir::tenant(QString("M%1").arg(u + 1), 500, Heating[u]);
+        RunDir::unit(u + 1, [&](auto& unit, auto& v) {
+            unit.MtrNr[0] = qint16(tenants[u]);
+            v.Wert[1][5] = Heating[u];
+        });
+    }
+    SLL_F::SllFile("ot", 1);
+    for (int u = 0; u < 3; ++u) {
+        SLL_F::Sll = {};
+        SLL_F::Sll.SllValue[Kind] = Raise[u];
+        SLL_F::SllFile("put", 1, u + 1);
+    }
+    SLL_F::SllFile("ct", 1);
+    const bool set = SLL_F::SllKindSet(1, Kind, rt::PackedDate(Y, 4, 1)) == 1;
+    RunDir::clear();
+    return set;
+}
+
+// The change is due: the due-entries window offers the run (again).
+bool due()
+{
+    SLL_F::SllFile("get", 1, 0);
+    const bool is = !SLL_F::SllHead.SllDue[Kind].isNull();
+    SLL_F::SllFile("close", 1);
+    return is;
+}
+
 enum class Order { OpenThenRun, RunAtOnce };
 
 class PrepaymentCut : public ::testing::TestWithParam<Order> {};
@@ -46,25 +79,8 @@ TEST_P(PrepaymentCut, RunAgainMakesWhatIsMissingOnce)
     for (int k = 1;; ++k) {
         SCOPED_TRACE(k);
         RunDir d;
-        RunDir::clientRecord();
-        RunDir::object(3);
         int tenants[3] = {};
-        for (int u = 0; u < 3; ++u) {
-            tenants[u] = RunDir::tenant(QString("M%1").arg(u + 1), 500, Heating[u]);
-            RunDir::unit(u + 1, [&](auto& unit, auto& v) {
-                unit.MtrNr[0] = qint16(tenants[u]);
-                v.Wert[1][5] = Heating[u];
-            });
-        }
-        SLL_F::SllFile("ot", 1);
-        for (int u = 0; u < 3; ++u) {
-            SLL_F::Sll = {};
-            SLL_F::Sll.SllValue[Kind] = Raise[u];
-            SLL_F::SllFile("put", 1, u + 1);
-        }
-        SLL_F::SllFile("ct", 1);
-        ASSERT_EQ(SLL_F::SllKindSet(1, Kind, rt::PackedDate(Y, 4, 1)), 1);
-        RunDir::clear();
+        ASSERT_TRUE(threeUnits(tenants));
 
         auto copy = rt::test::spawnHelper("write-kill", d.dir, QStringList{QString::number(k), "vu-run", QString::number(Kind)});
         ASSERT_TRUE(copy->ready());
@@ -82,13 +98,6 @@ TEST_P(PrepaymentCut, RunAgainMakesWhatIsMissingOnce)
             const QString said = boxes.all();
             if (said.contains("Die Sollstellung HKV-Änderung (MTR) wurde unterbrochen.")) ++told;
             else EXPECT_FALSE(said.contains("HKV")) << qPrintable(said);
-        };
-        // The run again, as the due-entries window offers it: while the kind is due.
-        auto due = [] {
-            SLL_F::SllFile("get", 1, 0);
-            const bool is = !SLL_F::SllHead.SllDue[Kind].isNull();
-            SLL_F::SllFile("close", 1);
-            return is;
         };
         if (order == Order::OpenThenRun) open();
         int done = 1;
@@ -127,3 +136,46 @@ INSTANTIATE_TEST_SUITE_P(Orders, PrepaymentCut, ::testing::Values(Order::OpenThe
                          [](const ::testing::TestParamInfo<Order>& i) {
                              return std::string(i.param == Order::OpenThenRun ? "OpenThenRun" : "RunAtOnce");
                          });
+
+// While the change stands cut, another user sets unit 1's figure to one that is neither
+// its figure before the change nor after it. The run started again, and once more, never
+// takes unit 1 as made without raising it: either the unit was raised before the cut, or
+// the run raises what it finds, or the change stays due and says why.
+TEST(PrepaymentCutBesideAnEdit, AUnitChangedBesideTheCutIsNeverTakenAsMade)
+{
+    int points = 0, stillDue = 0;
+    for (int k = 1;; ++k) {
+        SCOPED_TRACE(k);
+        RunDir d;
+        int tenants[3] = {};
+        ASSERT_TRUE(threeUnits(tenants));
+        auto copy = rt::test::spawnHelper("write-kill", d.dir, QStringList{QString::number(k), "vu-run", QString::number(Kind)});
+        ASSERT_TRUE(copy->ready());
+        if (!copy->send("result").isEmpty()) {
+            copy->finish();
+            break;
+        }
+        ++points;
+        const bool raisedBefore = raised(RunDir::values(1).Wert[1][5], Heating[0], Raise[0]) == 1;
+        constexpr double Edited = 999;
+        RunDir::unit(1, [](auto&, auto& v) { v.Wert[1][5] = Edited; });
+        RunDir::clear();
+        QString log;
+        for (int run = 0; run < 2 && due(); ++run) {
+            Boxes again;
+            SLL_U::VorschussUpdate(1, Kind, Y);
+            log += again.all();
+        }
+        const double figure = RunDir::values(1).Wert[1][5];
+        if (due()) {
+            ++stillDue;
+            EXPECT_TRUE(log.contains("Sie bleibt fällig")) << qPrintable(log);
+        } else {
+            EXPECT_TRUE(raisedBefore || std::fabs(figure - (Edited + Raise[0])) < 0.001)
+                << "unit 1 stands at " << figure << " and the change is done\n" << qPrintable(log);
+        }
+        if (HasFailure()) break;
+    }
+    EXPECT_GT(points, 6);
+    EXPECT_GT(stillDue, 0) << "no cut left unit 1 begun";
+}
