@@ -764,7 +764,10 @@ void checkRepairs(const Round& round)
                     EXPECT_TRUE(there == 1 && isPosted == 1)
                         << "the repair said the booking of " << qPrintable(k) << " was finished; its book holds it " << there
                         << " times, posted " << isPosted << ": " << qPrintable(r.box);
-                } else if (r.outcome == "back") {
+                } else if (r.outcome == "back" && group != "MTR") {
+                    // Not a rent: one whose cut posting was taken back stands unposted
+                    // only until the debit run, started again, posts it and says so; the
+                    // rent check holds it to its journal entries.
                     EXPECT_EQ(isPosted, 0) << "the repair said the booking of " << qPrintable(k)
                                            << " was taken back; it stands posted: " << qPrintable(r.box);
                 }
