@@ -65,6 +65,20 @@ bool due()
     return is;
 }
 
+// The change run by another copy that ends before its k-th write; false when the run
+// ended before it, having no k-th write (or when the copy did not start).
+bool cutAt(const RunDir& d, int k)
+{
+    auto copy = rt::test::spawnHelper("write-kill", d.dir, QStringList{QString::number(k), "vu-run", QString::number(Kind)});
+    if (!copy->ready()) {
+        ADD_FAILURE() << "the copy did not start";
+        return false;
+    }
+    if (copy->send("result").isEmpty()) return true;
+    copy->finish();
+    return false;
+}
+
 enum class Order { OpenThenRun, RunAtOnce };
 
 class PrepaymentCut : public ::testing::TestWithParam<Order> {};
@@ -81,13 +95,7 @@ TEST_P(PrepaymentCut, RunAgainMakesWhatIsMissingOnce)
         RunDir d;
         int tenants[3] = {};
         ASSERT_TRUE(threeUnits(tenants));
-
-        auto copy = rt::test::spawnHelper("write-kill", d.dir, QStringList{QString::number(k), "vu-run", QString::number(Kind)});
-        ASSERT_TRUE(copy->ready());
-        if (!copy->send("result").isEmpty()) {
-            copy->finish();
-            break;
-        }
+        if (!cutAt(d, k)) break;
         ++points;
 
         // The next open: whoever takes the Fibu lock repairs first.
@@ -149,12 +157,7 @@ TEST(PrepaymentCutBesideAnEdit, AUnitChangedBesideTheCutIsNeverTakenAsMade)
         RunDir d;
         int tenants[3] = {};
         ASSERT_TRUE(threeUnits(tenants));
-        auto copy = rt::test::spawnHelper("write-kill", d.dir, QStringList{QString::number(k), "vu-run", QString::number(Kind)});
-        ASSERT_TRUE(copy->ready());
-        if (!copy->send("result").isEmpty()) {
-            copy->finish();
-            break;
-        }
+        if (!cutAt(d, k)) break;
         ++points;
         const bool raisedBefore = raised(RunDir::values(1).Wert[1][5], Heating[0], Raise[0]) == 1;
         constexpr double Edited = 999;
