@@ -157,6 +157,12 @@ void closeParked(Kind k, const QString& path)
     }
 }
 
+QV_STD::Read sideCheck(Kind k, int year);
+
+// Opens the file of a kind and year: 1 when it holds records, 0 when it holds none or
+// did not open, and 0 (told with its path) when it is damaged: a file is checked whole
+// at its open, so that a run that opens it for its bookings tells the damage even where
+// it has nothing left to write into it.
 int sideOpen(Kind k, int year)
 {
     Side& s = sides[k];
@@ -181,6 +187,7 @@ int sideOpen(Kind k, int year)
     s.path = path;
     s.made = QV_STD::FileMade(nr);
     s.count = recordsIn(nr, Kinds[k].recLen);
+    if (!s.made && sideCheck(k, year) != QV_STD::Read::Found) return 0;
     return s.count > 0 ? 1 : 0;
 }
 

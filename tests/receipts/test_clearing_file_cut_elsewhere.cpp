@@ -82,3 +82,32 @@ TEST(ClearingFileCutElsewhere, PaymentOfAnotherCustomerTellsTheCutAndWritesNothi
         }
     }
 }
+
+// A run opens the clearing year file for all its bookings before it knows whether any is
+// left to book: the open itself tells a file that lost records, so that a run with
+// nothing left to write into it still names the damage. A whole file opens quietly.
+TEST(ClearingFileCutElsewhere, OpeningTheFileTellsTheCut)
+{
+    for (const bool cut : {true, false}) {
+        SCOPED_TRACE(cut ? "cut by the last customer's record" : "whole");
+        Customers d;
+        const QByteArray whole = rt::test::readAll(d.vrr);
+        const QByteArray kept = cut ? whole.left((d.kd[2] + 1) * 112) : whole;
+        rt::test::writeAll(d.vrr, kept);
+        QStringList seen;
+        int opened = -1;
+        {
+            rt::test::ScopedDialogHandler h([&](const rt::DialogRequest& r) {
+                seen << r.title + ": " + r.text;
+                return rt::DialogReply{rt::Answer::Ok, {}, {}};
+            });
+            ADR_F::AdrHead.Grp = "DBT";
+            opened = ADR_F::VrrFile("open", BookYear);
+            ADR_F::VrrFile("close", BookYear);
+            ADR_F::AdrReset();
+        }
+        EXPECT_EQ(opened, cut ? 0 : 1);
+        EXPECT_EQ(seen.filter("beschädigt: " + native(d.vrr)).size(), cut ? 1 : 0) << seen.join("\n").toStdString();
+        EXPECT_EQ(rt::test::readAll(d.vrr), kept);
+    }
+}
