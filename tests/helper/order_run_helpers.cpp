@@ -12,6 +12,8 @@
 #include "TRMZAHL_run.h"
 #include "TestSupport.h"
 
+#include "../documents/ui/PdfSupport.h"
+
 #include <QApplication>
 
 namespace {
@@ -31,14 +33,17 @@ void clientOne(const QString& today)
 
 } // namespace
 
-// tz-run TODAY: the payment orders of the payment-dates list of client company 1 on TODAY,
+// tz-run TODAY [PDF]: the payment orders of the payment-dates list of client company 1 on TODAY,
 // as its window makes them: the list locked and evaluated on TODAY, then the orders of
 // the marked positions (transfer forms or collector items, as the settings say), and the
-// list saved as the window's close saves it. Every box is answered Ok. Answers the run's result to every line.
+// list saved as the window's close saves it. Forms are printed at once into the file PDF.
+// Every box is answered Ok. Answers the run's result to every line.
 ZEPH_HELPER("tz-run", tzRun)
 {
     clientOne(ctx.args.value(0));
     okToEveryBox();
+    QV_Sys::PrnStdFlag = false;
+    pdf::ScopedOutput output(ctx.args.value(1));
     TRMZAHL_F::Parms("init");
     TRMZAHL_F::Parms("load");
     TRMZAHL_F::Prm.StichDatum = QV_STD::DateToPackedDate(Heute);

@@ -5,6 +5,9 @@
 // and which stay open.
 #include "TermzahlSupport.h"
 
+#include "../../documents/ui/PdfSupport.h"
+#include "QV_Sys.h"
+
 #include "TRMZAHL_run.h"
 #include "ZVX_U.h"
 
@@ -58,11 +61,11 @@ struct CutEnv : TermzahlEnv {
     }
 };
 
-// The orders run by another copy that ends before its k-th write; false when the run
-// ended before it.
-bool cutAt(const CutEnv& env, int k)
+// The orders run by another copy that ends before its k-th write (printing forms into
+// pdf); false when the run ended before it.
+bool cutAt(const CutEnv& env, int k, const QString& pdf = QString())
 {
-    auto copy = rt::test::spawnHelper("write-kill", env.dir, {QString::number(k), "tz-run", "15.03.2026"});
+    auto copy = rt::test::spawnHelper("write-kill", env.dir, {QString::number(k), "tz-run", "15.03.2026", pdf});
     if (!copy->ready()) {
         ADD_FAILURE() << "the copy did not start";
         return false;
@@ -159,3 +162,72 @@ INSTANTIATE_TEST_SUITE_P(Orders, TermzahlCut, ::testing::Values(Order::OpenThenR
                          [](const ::testing::TestParamInfo<Order>& i) {
                              return std::string(i.param == Order::OpenThenRun ? "OpenThenRun" : "RunAtOnce");
                          });
+
+// Transfer forms printed, the copy cut at each write in turn, then the list opened again
+// and the forms printed again: a form is printed twice only where the open said it may
+// have been printed; otherwise each position's form is printed once and the position paid.
+TEST(TermzahlCutPrinted, RunAgainPrintsWhatWasNotPrinted)
+{
+    int points = 0, told = 0, unsure = 0;
+    int once = 0, missing = 0, twice = 0;
+    for (int k = 1;; ++k) {
+        SCOPED_TRACE(k);
+        CutEnv env;
+        QDir().mkpath(env.dir.data() + "/DOCU");
+        rt::test::writeFile(env.dir.data() + "/DOCU/UE.TXT", QByteArray("UEBERWEISUNG AN $EMPNAME\n"));
+        Prm = TRMZAHL_F::TrmParms();
+        TRMZAHL_F::Parms("init");
+        TRMZAHL_F::Parms("load");
+        Prm.ClgFlag = 0;
+        Prm.SammlerB = 0;
+        Prm.TextFilePath = QV_Sys::DataPath + "DOCU\\";
+        Prm.FormFileName = "UE.TXT";
+        ASSERT_EQ(TRMZAHL_F::Parms("save"), 1);
+        const QString cut = env.dir.path("cut.pdf"), again = env.dir.path("again.pdf");
+        if (!cutAt(env, k, cut)) break;
+        ++points;
+
+        Boxes boxes;
+        rt::test::Restore<bool> atOnce{QV_Sys::PrnStdFlag, false};
+        pdf::ScopedOutput output(again);
+        Prm = TRMZAHL_F::TrmParms();
+        TRMZAHL_F::Parms("init");
+        TRMZAHL_F::Parms("load");
+        Prm.StichDatum = date("15.03.2026");
+        ASSERT_EQ(TRMZAHL_F::TrmFile("lock", 1), 1);
+        TRMZAHL_F::Auswertung(1);
+        if (Trm.SumMarkiert != 0) {
+            TERMZAHL w;
+            EXPECT_EQ(w.PrintData(2), 0);
+        }
+        TRMZAHL_F::ListSave(1);
+        TRMZAHL_F::TrmFile("unlock", 1);
+        const QString said = boxes.all();
+        if (said.contains("Der Druck der Überweisungen vom 15.03.2026 wurde")) ++told;
+        const bool maybe = said.contains("vielleicht schon gedruckt");
+        unsure += maybe ? 1 : 0;
+
+        const char* const names[] = {"Meier Bau", "Huber Holz", "Schulz Glas"};
+        for (int i = 0; i < 3; ++i) {
+            int n = 0;
+            for (const QString& file : {cut, again})
+                for (int p = 1; p <= pdf::pages(file); ++p) n += pdf::text(file, p).contains(names[i]) ? 1 : 0;
+            (n == 0 ? missing : n == 1 ? once : twice) += 1;
+            if (!maybe) {
+                EXPECT_EQ(n, 1) << names[i] << "\n" << qPrintable(said);
+            } else {
+                EXPECT_GE(n, 1) << names[i] << "\n" << qPrintable(said);
+            }
+        }
+        ASSERT_EQ(TRMZAHL_F::TrmFile("load", 1), 1);
+        for (int i = 1; i <= 3; ++i) {
+            EXPECT_TRUE(QV_STD::BitTest(Trm.Pos[i].Status, TRMZAHL_F::StPaid)) << "position " << i;
+        }
+        EXPECT_TRUE(env.marks().isEmpty()) << qPrintable(env.marks().join(", "));
+    }
+    EXPECT_GT(points, 3);
+    EXPECT_GT(told, 0);
+    std::printf("payment-dates forms cut at %d writes: %d told at the open (%d of them: perhaps printed); forms once "
+                "%d, missing %d, twice %d\n",
+                points, told, unsure, once, missing, twice);
+}
