@@ -33,6 +33,9 @@ struct OfpItem {
     int LsFlag = 0;               // -1: the address pays by direct debit
     int Markiert = 0;             // -1: marked for the next dunning, debit or transfer run
     int AuswMarke = 0;            // the mark the evaluation gave
+    // The receipt's "debit issued" bit as this list last read or wrote it: a run finds
+    // it set since by another copy, or by the repair of a run that ended on the way.
+    bool IssuedRead = false;
     // The bank turnover matched to the item: its amount, date, bank code and booking
     // text, shown in the list and booked from until the mark is taken back.
     OfpImport::Payment Zahl;

@@ -12,6 +12,7 @@
 #include "OfpShared.h"
 #include "QV_STD.h"
 #include "RBX_F.h"
+#include "RBX_F_bookmark.h"
 #include "RBX_F_who.h"
 #include "RBX_F_person.h"
 
@@ -153,6 +154,9 @@ void ReadOfp(FrdData& d, int mdt, const rt::PackedDate& keyDate)
     d.OfpMarkiert = 0;
     d.OfpAnzahl = 0;
 
+    // Bookings and payment orders a copy left on the way are finished or told first, so
+    // that the list shows what went out.
+    RBX_F::RbRepairBookings(d.AdrTyp, mdt, d.OfpJahr);
     ADR_F::AdrHead.Grp = d.AdrTyp;
     RBX_F::RbHead.Gruppe = d.AdrTyp;
     ADR_F::AdrFile("ot");
@@ -202,6 +206,7 @@ void ReadOfp(FrdData& d, int mdt, const rt::PackedDate& keyDate)
         item.AdrIdx = rb.AdrIdx;
         item.Brutto = rb.Brutto;
         item.LsFlag = debit ? -1 : 0;
+        item.IssuedRead = QV_STD::BitTest(rb.Status, RBX_F::RbDebitIssued) != 0;
         d.OfpSumme = QV_STD::Round2(d.OfpSumme + a);
         if (later(limit, rb.BelDatum) && !QV_STD::BitTest(rb.Status, RBX_F::RbDebitIssued)) item.Markiert = -1;
         item.AuswMarke = item.Markiert;
@@ -330,7 +335,8 @@ StepResult OfpStep(FrdData& d, const QString& cmd, int row)
     };
     // Each write finds the item's receipt again under its record lock.
     const auto status = [&](int bit, int on) {
-        KeptWrite(d, item, mdt, [&](int n) { return RBX_F::RbStatusSet(mdt, d.OfpJahr, n, bit, on); });
+        const int written = KeptWrite(d, item, mdt, [&](int n) { return RBX_F::RbStatusSet(mdt, d.OfpJahr, n, bit, on); });
+        if (written == 1 && bit == RBX_F::RbDebitIssued) item.IssuedRead = on != 0;
     };
     const auto level = [&](int dir) {
         KeptWrite(d, item, mdt, [&](int n) { return RBX_F::RbDunLevel(mdt, d.OfpJahr, n, dir); });

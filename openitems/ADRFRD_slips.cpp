@@ -139,6 +139,13 @@ QString SlipVarValue(SlipKind kind, const SlipFields& f, int count, double sum, 
 
 int ClgSatz(const QString& kind, int absIdx, const SlipFields& f)
 {
+    const int r = ClgFill(kind, absIdx, f);
+    if (r != 0) return r;
+    return ZVX_U::ZvxAdd() ? 0 : 1;
+}
+
+int ClgFill(const QString& kind, int absIdx, const SlipFields& f)
+{
     ZVX_U::ZvxRecord& z = ZVX_U::Zvx;
     const QString absBlz = ZVX_U::ZvxDigits(f.AbsDaten[2]);
     const QString absKto = ZVX_U::ZvxDigits(f.AbsDaten[3]);
@@ -165,7 +172,7 @@ int ClgSatz(const QString& kind, int absIdx, const SlipFields& f)
     if (absBlz.size() > 8 || empBlz.size() > 8) return 2;
     for (const QString& field : {z.AbsBlz.str(), z.AbsKtoNr.str(), z.EmpBlz.str(), z.EmpKtoNr.str()})
         if (field.trimmed().toULongLong() == 0) return 2;
-    return ZVX_U::ZvxAdd() ? 0 : 1;
+    return 0;
 }
 
 } // namespace ADRFRD_F

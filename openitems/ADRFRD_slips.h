@@ -41,9 +41,11 @@ bool SlipBankGiven(const SlipFields& f);
 // as the bare name in upper case with its "$". Letter variables give their own name.
 QString SlipVarValue(SlipKind kind, const SlipFields& f, int count, double sum, QString& v);
 
-// Fills ZVX_U::Zvx from the fields and appends it to the collector: 0 appended, 1 the
-// collector refused it (lock, file, 999 orders), 2 a bank code or account number is
-// missing, zero or too long (nothing appended).
+// Fills ZVX_U::Zvx from the fields: 0 filled, 2 a bank code or account number is
+// missing, zero or too long.
+int ClgFill(const QString& kind, int absIdx, const SlipFields& f);
+// Fills ZVX_U::Zvx and appends it to the collector: 0 appended, 1 the collector refused
+// it (lock, file, 999 orders), 2 as ClgFill (nothing appended).
 int ClgSatz(const QString& kind, int absIdx, const SlipFields& f);
 
 } // namespace ADRFRD_F

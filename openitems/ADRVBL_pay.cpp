@@ -39,28 +39,11 @@ QString todayPacked()
 constexpr int PoSlip = 0;
 
 // The collector holds the item (its processed mark aside): the order was appended.
-// Read under the collector's lock; a collector not made holds nothing.
 QV_STD::Read collectorHolds(const ZVX_U::ZvxRecord& item, bool& holds)
 {
-    holds = false;
-    if (!QV_STD::FileExists(ZVX_U::ZvDataDir() + QStringLiteral("ZVX.qvd"))) return QV_STD::Read::Found;
-    if (ZVX_U::ZvxLock(-1) != 1) return QV_STD::Read::Held;
-    QV_STD::Read read = QV_STD::Read::Damaged;
-    if (ZVX_U::ZvxOpen() == 1) {
-        read = QV_STD::Read::Found;
-        ZVX_U::ZvxGetHead();
-        ZVX_U::ZvxRecord want = item;
-        want.Status = 0;
-        const QByteArray bytes = rt::encodeRecord(want);
-        for (int n = 1; n <= ZVX_U::ZvxHead.Anzahl && !holds; ++n) {
-            ZVX_U::ZvxGet(n);
-            ZVX_U::ZvxRecord got = ZVX_U::Zvx;
-            got.Status = 0;
-            holds = rt::encodeRecord(got) == bytes;
-        }
-        ZVX_U::ZvxClose();
-    }
-    ZVX_U::ZvxUnlock(-1);
+    std::vector<bool> out;
+    const QV_STD::Read read = ZVX_U::ZvxWentOut({item}, 1, out);
+    holds = out[0];
     return read;
 }
 

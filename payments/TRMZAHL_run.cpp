@@ -2,6 +2,7 @@
 #include "TRMZAHL_run.h"
 
 #include "QV_STD.h"
+#include "TRMZAHL_orders.h"
 #include "SLL_F.h"
 
 namespace TRMZAHL_F {
@@ -20,6 +21,9 @@ bool earlier(const rt::PackedDate& a, const rt::PackedDate& b)
 int Auswertung(int mdt)
 {
     const int r = TrmFile(QStringLiteral("load"), mdt);
+    // An order run a copy left on the way is finished first: the positions it paid are
+    // no longer due.
+    if (r >= 0) OrdersLeft(mdt);
     Trm.Geaendert = false;
     DueMark();
     return r;

@@ -11,7 +11,8 @@
 namespace TRMZAHL_F {
 
 // Loads the stored list of client company mdt into Trm and evaluates it on
-// Prm.StichDatum: marks, direct-debit bits and both sums. The result of TrmFile "load".
+// Prm.StichDatum: marks, direct-debit bits and both sums. An order run a copy left on the
+// way is finished first (OrdersLeft, TRMZAHL_orders.h). The result of TrmFile "load".
 int Auswertung(int mdt);
 
 // The earliest due date among positions 1..count that have a date, are not paid, are

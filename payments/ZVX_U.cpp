@@ -81,6 +81,49 @@ void ZvxPut(int n) { QV_STD::FilePutRec(fileNr, qint64(n) + 1, Zvx); }
 
 void ZvxInit(ZvxRecord& item) { item = ZvxRecord(); }
 
+QV_STD::Read ZvxItems(std::vector<ZvxRecord>& items)
+{
+    items.clear();
+    if (!QV_STD::FileExists(dataFile())) return QV_STD::Read::Found;
+    const bool held = lockNr != 0;
+    if (!held && ZvxLock(-1) != 1) return QV_STD::Read::Held;
+    QV_STD::Read read = QV_STD::Read::Damaged;
+    const ZvxRecord kept = Zvx;
+    if (ZvxOpen() == 1) {
+        read = QV_STD::Read::Found;
+        ZvxGetHead();
+        for (int n = 1; n <= ZvxHead.Anzahl; ++n) {
+            ZvxGet(n);
+            items.push_back(Zvx);
+            items.back().Status = 0;
+        }
+        ZvxClose();
+    }
+    Zvx = kept;
+    if (!held) ZvxUnlock(-1);
+    return read;
+}
+
+QV_STD::Read ZvxWentOut(const std::vector<ZvxRecord>& items, int upTo, std::vector<bool>& out)
+{
+    out.assign(items.size(), false);
+    std::vector<ZvxRecord> held;
+    const QV_STD::Read read = ZvxItems(held);
+    if (read != QV_STD::Read::Found) return read;
+    std::vector<bool> taken(held.size(), false);
+    for (std::size_t j = 0; j < items.size() && int(j) < upTo; ++j) {
+        ZvxRecord want = items[j];
+        want.Status = 0;
+        const QByteArray bytes = rt::encodeRecord(want);
+        for (std::size_t k = 0; k < held.size() && !out[j]; ++k) {
+            if (taken[k] || rt::encodeRecord(held[k]) != bytes) continue;
+            taken[k] = true;
+            out[j] = true;
+        }
+    }
+    return read;
+}
+
 bool ZvxAdd()
 {
     // A lock this copy already holds (its clearing window) is used and kept.

@@ -2,11 +2,13 @@
 // The payment-order collector "ZVX.qvd": a header and at most 999 bank orders of 316
 // bytes, written by the windows that decide on payments and read by the clearing run.
 // Appends are serialised by the whole-file lock of "ZVX.qvl" beside it.
+#include "ReadAnswer.h"
 #include "Record.h"
 
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 namespace ZVX_U {
 
@@ -76,6 +78,15 @@ void ZvxPurge();                     // removes the marked items, order kept, in
 // Called when a purge has written the new collector beside the old one, before it takes
 // its place (tests stop a copy there).
 inline std::function<void()> OnPurgeWritten;
+// The items the collector holds, read under its lock, each with its processed mark
+// cleared: an order stands there whether or not a clearing run has taken it up. Found (a
+// collector not made holds none), Held (its lock refused), Damaged (it did not open).
+QV_STD::Read ZvxItems(std::vector<ZvxRecord>& items);
+// Which orders of a run went out, for a repair that decides from its note: out[j] (j <
+// upTo) is true when the collector holds items[j], processed mark aside, each item the
+// collector holds answering for one order only. The answer of the collector's read; out
+// is all false unless Found.
+QV_STD::Read ZvxWentOut(const std::vector<ZvxRecord>& items, int upTo, std::vector<bool>& out);
 // The digits of a bank code or account number; "" for more than 16 digits.
 QString ZvxDigits(const QString& text);
 // A stored bank code or account number that a numeric field of the clearing file can

@@ -117,7 +117,8 @@ bool markParse(const QByteArray& bytes, MarkData& m)
     if (parts.size() < 6) return false;
     m.kind = QString::fromLatin1(parts[0]);
     if (m.kind != "RB" && m.kind != "ZB" && m.kind != "SR" && m.kind != "SZ" && m.kind != "VC" && m.kind != "JP"
-        && m.kind != "RR" && m.kind != "UB" && m.kind != "VU" && m.kind != "PO")
+        && m.kind != "RR" && m.kind != "UB" && m.kind != "VU" && m.kind != "PO" && m.kind != "TZ"
+        && m.kind != "ZL")
         return false;
     bool ok[4] = {};
     m.group = QString::fromLatin1(parts[1]).trimmed();
@@ -343,7 +344,7 @@ QString leftWhat(const MarkData& m)
     if (m.kind == "VC")
         return QStringLiteral("Die unterbrochene Guthabenverrechnung der Adresse %1 (%2)").arg(m.value(VcMarkAddress)).arg(g);
     if (m.records.isEmpty()) return QStringLiteral("Eine unterbrochene Buchung (%1)").arg(g);
-    if (m.kind == "RR" || m.kind == "VU" || m.kind == "PO")
+    if (m.kind == "RR" || m.kind == "VU" || m.kind == "PO" || m.kind == "ZL")
         return QString::fromUtf8(m.records[0]) + QStringLiteral(" (%1)").arg(g);
     if (m.kind == "UB") return RePostingWhat(m);
     if (m.kind == "RB" || m.kind == "SR") {
@@ -624,7 +625,8 @@ bool finishLeftNotes(const QString& g, int mdt, int year, qint64 subject, const 
         if (path == own) continue;
         // A run's note and a re-posting's note never note a write of these figures.
         if (name.startsWith(QStringLiteral("RR")) || name.startsWith(QStringLiteral("UB"))
-            || name.startsWith(QStringLiteral("VU")) || name.startsWith(QStringLiteral("PO")))
+            || name.startsWith(QStringLiteral("VU")) || name.startsWith(QStringLiteral("PO"))
+            || name.startsWith(QStringLiteral("ZL")))
             continue;
         auto noted = [&](const rt::File& f, MarkData& m) {
             m = MarkData{};
@@ -991,7 +993,13 @@ std::unique_ptr<BookingMark> RbTakeLeftNote(const QString& group, int mdt, int y
         struct stat st{};
         if (::fstat(f.fd(), &st) != 0 || st.st_nlink == 0) continue;
         MarkData m;
-        if (!markParse(readAll(f), m) || m.kind != kind || m.mdt != mdt || m.year != year || !match(m)) continue;
+        // A note without its line was left before its run wrote anything: it goes, as
+        // the repair of the bookings takes such a mark away.
+        if (!markParse(readAll(f), m)) {
+            ::unlink(QFile::encodeName(path).constData());
+            continue;
+        }
+        if (m.kind != kind || m.mdt != mdt || m.year != year || !match(m)) continue;
         left = m;
         return std::make_unique<BookingMark>(std::move(f), m, path);
     }
@@ -1047,6 +1055,9 @@ int RbRepairBookings(const QString& group, int mdt, int year, bool journalHeld)
         // A mark without its line was left before the booking wrote anything.
         const bool named = markParse(readAll(f), m);
         if (named && (m.mdt != mdt || m.year != year)) continue;
+        // The payment-dates list's order run is finished and told by that list's window,
+        // which holds the list.
+        if (named && m.kind == "TZ") continue;
         int r = 0;
         const int toldBefore = toldCount;
         BookingMark progress(std::move(f), m, path);
@@ -1056,6 +1067,7 @@ int RbRepairBookings(const QString& group, int mdt, int year, bool journalHeld)
         if (named && m.kind == "VU") r = 1;
         else if (named && m.kind == "RB") r = repairOne(m, &progress);
         else if (named && m.kind == "PO") r = RepairPayOrderMark(m, &progress);
+        else if (named && m.kind == "ZL") r = RepairDebitRunMark(m, &progress);
         else if (named && m.kind == "ZB") r = RepairPaymentMark(m, &progress);
         else if (named && m.kind == "JP") r = repairJournalPerson(m, &progress);
         else if (named && m.kind == "RR") r = leftGroups.count(m.group) ? Later : RepairRunMark(m, &progress);

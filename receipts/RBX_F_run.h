@@ -116,4 +116,10 @@ int RbPostStanding(const QString& group, int mdt, const RbRecord& who);
 // told to be checked.
 int RepairPayOrderMark(const BookingMarkData& m, BookingMark* progress);
 
+// The receivables' debit and transfer runs keep a note of kind "ZL" beside the group's
+// receipt book (ADRFRD_orders.h). Its repair marks issued the receipts whose order went
+// out (the collector holds its item; slips: their print was done) and tells what went out
+// and what stays open; RepairLater while the collector or the book cannot be read.
+int RepairDebitRunMark(const BookingMarkData& m, BookingMark* progress);
+
 } // namespace RBX_F

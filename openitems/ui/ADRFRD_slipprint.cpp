@@ -4,6 +4,7 @@
 #include "ADRFRD.h"
 
 #include "ADRFRD_letters.h"
+#include "ADRFRD_orders.h"
 #include "ADRFRD_slips.h"
 #include "Busy.h"
 #include "Dialogs.h"
@@ -18,6 +19,8 @@
 #include "QV_STD.h"
 #include "QV_Sys.h"
 #include "RBX_F.h"
+#include "RBX_F_bookmark.h"
+#include "ZVX_U.h"
 
 #include <memory>
 #include <vector>
@@ -68,6 +71,7 @@ void issued(FrdData& d, int i, double open, QStringList& notWritten)
         return RBX_F::RbStatusSet(mdt, d.OfpJahr, rec, RBX_F::RbDebitIssued, 1);
     });
     if (written != 1) notWritten << OfpShared::ReceiptName(item.BelNr, item.BelDatum);
+    else item.IssuedRead = true;
     item.Markiert = 0;
 }
 
@@ -92,19 +96,46 @@ int paymentRun(FrdData& d, SlipKind kind)
 
     ADRFRD_F::SlipFields f;
     ADRFRD_F::SlipOwnBank(d, f);
+    const int mdt = MDT_F::MdtNr;
+    // A run a copy left on the way is finished or told first; an item whose receipt went
+    // out since the list was read (by that repair, or by another copy's run) is not
+    // issued again: the run says which it found.
+    RBX_F::RbRepairBookings(d.AdrTyp, mdt, d.OfpJahr);
     int count = 0;
     double sum = 0;
     int result = 0;
     bool stopped = false;
-    std::vector<std::pair<int, double>> made;   // items whose slip is in the document, and their open amounts
-    QStringList notWritten;
+    // Items whose slip is in the document, or whose collector item is filled, with their
+    // open amounts.
+    struct Made {
+        int i;
+        double open;
+        QByteArray zvx;
+        QString name;
+    };
+    std::vector<Made> made;
+    QStringList notWritten, issuedBefore;
+    const auto refused = [&](const QString& name) {
+        const QString text = (debit ? QStringLiteral("Fehlende oder falsche Kontendaten zu ")
+                                    : QStringLiteral("Fehlende oder falsche Bankdaten zu "))
+                             + "\r\n" + name;
+        if (rt::MsgBox(text, rt::OkCancel | rt::Exclamation, QStringLiteral("Zahlungskonto")) == rt::Answer::Cancel)
+            stopped = true;
+    };
+    // Every order of the run is known, and what cannot go out is said, before the first
+    // goes out.
     for (int i = 1; i <= d.OfpAnzahl && !stopped; ++i) {
         OfpItem& it = d.OfpLst[size_t(i)];
         if (it.Markiert != -1 || (debit && it.LsFlag != -1)) continue;
         result = 0;
         // The item's receipt by its number and date: the list may be older than the book.
-        if (!ADRFRD_F::ReadItem(d, it, MDT_F::MdtNr)) {
+        if (!ADRFRD_F::ReadItem(d, it, mdt)) {
             notWritten << OfpShared::ReceiptName(it.BelNr, it.BelDatum);
+            continue;
+        }
+        if (!it.IssuedRead && QV_STD::BitTest(RBX_F::Rb.Status, RBX_F::RbDebitIssued)) {
+            issuedBefore << OfpShared::ReceiptName(it.BelNr, it.BelDatum);
+            it.Markiert = 0;
             continue;
         }
         if (debit ? d.OpBetrag <= 0 : d.OpBetrag >= 0) continue;
@@ -112,23 +143,46 @@ int paymentRun(FrdData& d, SlipKind kind)
         ADRFRD_F::SlipParty(d, f);
         f.Betrag = debit ? d.OpBetrag : -d.OpBetrag;
         ADRFRD_F::SlipPurpose(d, f);
-        result = slips ? FormVars(kind, form, f, count, sum) : ADRFRD_F::ClgSatz(debit ? "L" : "Z", d.AbsIdx, f);
+        const QString name = QV_STD::RTrim(RBX_F::Rb.Name.str());
+        result = slips ? FormVars(kind, form, f, count, sum) : ADRFRD_F::ClgFill(debit ? "L" : "Z", d.AbsIdx, f);
         if (result != 0) {
-            const QString text = (debit ? QStringLiteral("Fehlende oder falsche Kontendaten zu ")
-                                        : QStringLiteral("Fehlende oder falsche Bankdaten zu "))
-                                 + "\r\n" + QV_STD::RTrim(RBX_F::Rb.Name.str());
-            if (rt::MsgBox(text, rt::OkCancel | rt::Exclamation, QStringLiteral("Zahlungskonto")) == rt::Answer::Cancel)
-                stopped = true;
+            refused(name);
             continue;
         }
-        // A clearing record is issued at once; a slip once its document is printed.
-        if (slips) made.emplace_back(i, QV_STD::AmtRound(d.OpBetrag));
-        else issued(d, i, QV_STD::AmtRound(d.OpBetrag), notWritten);
+        made.push_back({i, QV_STD::AmtRound(d.OpBetrag), slips ? QByteArray() : rt::encodeRecord(ZVX_U::Zvx), name});
         ++count;
         sum = QV_STD::Round2(sum + QV_STD::AmtRound(f.Betrag));
     }
+    if (!issuedBefore.isEmpty())
+        rt::MsgBox(QStringLiteral("Die Zahlungsaufträge zu %1 waren schon ausgegeben und wurden nicht noch einmal ausgegeben.")
+                       .arg(issuedBefore.join(QStringLiteral(", "))),
+                   rt::OkOnly | rt::Information, QStringLiteral("Zahlungskonto"));
+    std::vector<ADRFRD_F::RunOrder> orders;
+    for (const Made& m : made) orders.push_back({&d.OfpLst[size_t(m.i)], m.zvx});
 
     if (!slips) {
+        // The run's note names every order before the first goes to the collector; a
+        // clearing record is issued at once.
+        if (!made.empty()) {
+            ADRFRD_F::OrderRun run(d, mdt, kind, false, orders);
+            if (!run.ok()) {
+                rt::MsgBox(QStringLiteral("Die Zahlungsaufträge wurden nicht ausgegeben: der Vermerk des Laufs ließ sich "
+                                          "nicht anlegen."),
+                           rt::OkOnly | rt::Critical, QStringLiteral("Zahlungskonto"));
+                return 1;
+            }
+            for (std::size_t j = 0; j < made.size() && !stopped; ++j) {
+                ZVX_U::Zvx = rt::decodeRecord<ZVX_U::ZvxRecord>(made[j].zvx);
+                run.ordering(int(j) + 1);
+                result = ZVX_U::ZvxAdd() ? 0 : 1;
+                run.ordered(int(j) + 1);
+                if (result != 0) {
+                    refused(made[j].name);
+                    continue;
+                }
+                issued(d, made[j].i, made[j].open, notWritten);
+            }
+        }
         OfpShared::TellNotWritten(notWritten, QStringLiteral("Zahlungskonto"));
         if (!stopped) d.LtzBearbeitung = QV_STD::PackedToTextLong(Heute);
         return result;
@@ -140,11 +194,16 @@ int paymentRun(FrdData& d, SlipKind kind)
                         QV_Sys::ProductName());
     }
     wait.reset();   // the preview comes with the normal pointer
+    // The run's note stands while the slips are printed.
+    std::unique_ptr<ADRFRD_F::OrderRun> run;
+    if (!made.empty()) run = std::make_unique<ADRFRD_F::OrderRun>(d, mdt, kind, true, orders);
     QVPRNDOCU& docu = QVPRNDOCU::instance();
     const long jobs = docu.PrintCount;
     QV_PRN::PrnEnd(0);
     if (docu.PrintCount == jobs) return made.empty() ? result : 1;   // nothing went out: nothing changes
-    for (const auto& [i, open] : made) issued(d, i, open, notWritten);
+    if (run) run->printed();
+    for (const Made& m : made) issued(d, m.i, m.open, notWritten);
+    run.reset();
     OfpShared::TellNotWritten(notWritten, QStringLiteral("Zahlungskonto"));
     if (!stopped) d.LtzBearbeitung = QV_STD::PackedToTextLong(Heute);
     return result;

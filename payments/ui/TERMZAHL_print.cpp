@@ -17,8 +17,11 @@
 #include "QV_PRN.h"
 #include "QV_STD.h"
 #include "QV_Sys.h"
+#include "TRMZAHL_orders.h"
+#include "ZVX_U.h"
 #include "Clock.h"
 
+#include <memory>
 #include <vector>
 
 using TRMZAHL_F::Prm;
@@ -126,6 +129,16 @@ int TERMZAHL::PrintUeberweisungen()
                    QStringLiteral("Druck"));
         return 1;
     }
+    const int mdt = MDT_F::MdtNr;
+    // The orders go out from the list as stored, so that a run cut on the way finds its
+    // positions there again; an order run a copy left is finished first.
+    if (Trm.Geaendert && TRMZAHL_F::TrmFile(QStringLiteral("save"), mdt) != 1) {
+        rt::MsgBox(QStringLiteral("Die Liste der Zahlungstermine ließ sich nicht speichern; es wurden keine "
+                                  "Zahlungsanweisungen ausgegeben."),
+                   rt::OkOnly | rt::Critical, QStringLiteral("Zahlungsanweisungen"));
+        return 1;
+    }
+    if (TRMZAHL_F::OrdersLeft(mdt) == 0) return 1;
     if (!clearing) {
         QV_PRN::PrnBegin(QVWSW::PrnOptBits, QString(), false, false);
         QVPRNDOCU::instance().DocuParmsSet(QStringLiteral("5;5;5;5"), false, false, 15, 12);
@@ -133,7 +146,30 @@ int TERMZAHL::PrintUeberweisungen()
     ADR_F::AdrHead.Grp = "KRD";
     const PayOrder::Party abs = PayOrder::Sender(Prm.AbsIdx);
 
+    // Collector items: the run's note names every order before the first goes out.
+    std::vector<PayOrder::Party> payees(std::size_t(Trm.PosAnz) + 1);
+    std::unique_ptr<TRMZAHL_F::OrderRun> run;
+    if (clearing) {
+        std::vector<TRMZAHL_F::Order> orders;
+        for (int i = 1; i <= Trm.PosAnz; ++i) {
+            const TRMZAHL_F::TrmZahlRecord& p = Trm.Pos[i];
+            if (!QV_STD::BitTest(p.Status, TRMZAHL_F::StMarked)) continue;
+            payees[std::size_t(i)] = PayOrder::Payee(p.KredIdx);
+            PayOrder::ClgFill(Prm.AbsIdx, abs, p.KredIdx, payees[std::size_t(i)], {p.Text1.str(), p.Text2.str()},
+                              p.Betrag);
+            orders.push_back({i, rt::encodeRecord(ZVX_U::Zvx)});
+        }
+        run = std::make_unique<TRMZAHL_F::OrderRun>(mdt, false, orders);
+        if (!run->ok()) {
+            rt::MsgBox(QStringLiteral("Die Zahlungsanweisungen wurden nicht ausgegeben: ihr Vermerk ließ sich nicht "
+                                      "anlegen."),
+                       rt::OkOnly | rt::Critical, QStringLiteral("Zahlungsanweisungen"));
+            return 1;
+        }
+    }
+
     int count = 0;
+    int order = 0;   // the collector item of the run's note
     double sum = 0;
     bool stopped = false;
     std::vector<int> paid;   // positions whose order went out (printed: once the print is done)
@@ -144,15 +180,20 @@ int TERMZAHL::PrintUeberweisungen()
         if (QV_STD::BitTest(p.Status, TRMZAHL_F::StMarked)) {
             PayOrder::Slip s;
             s.abs = abs;
-            s.emp = PayOrder::Payee(p.KredIdx);
+            s.emp = clearing ? payees[std::size_t(i)] : PayOrder::Payee(p.KredIdx);
             s.zweck = {p.Text1.str(), p.Text2.str()};
             s.amount = p.Betrag;
             s.count = count;
             s.sum = sum;
             int r = 0;
             QString why;
-            if (!clearing) PayForm::Fill(form, s);
-            else r = PayOrder::ClgSatz(Prm.AbsIdx, abs, p.KredIdx, s.emp, s.zweck, p.Betrag, &why);
+            if (!clearing) {
+                PayForm::Fill(form, s);
+            } else {
+                run->ordering(++order);
+                r = PayOrder::ClgSatz(Prm.AbsIdx, abs, p.KredIdx, s.emp, s.zweck, p.Betrag, &why);
+                run->ordered(order);
+            }
             if (r == 0) {
                 paid.push_back(i);
                 ++count;
@@ -181,14 +222,29 @@ int TERMZAHL::PrintUeberweisungen()
             PayForm::Fill(saml, s);
         }
     }
+    // Printed forms: the run's note stands while they are printed.
+    if (!clearing && !paid.empty()) {
+        std::vector<TRMZAHL_F::Order> orders;
+        for (int i : paid) orders.push_back({i, QByteArray()});
+        run = std::make_unique<TRMZAHL_F::OrderRun>(mdt, true, orders);
+    }
     // Printed orders count as paid only once the forms were printed, not when their
     // preview was closed unprinted.
     const bool printed = clearing || QV_PRN::PrnEnd(0);
     if (printed) {
+        if (run && !clearing) run->printed();
         for (int i : paid) QV_STD::BitSet(Trm.Pos[i].Status, TRMZAHL_F::StPaid);
         if (!paid.empty()) Trm.Geaendert = true;
         if (!stopped) Prm.BearbDatum = today();
+        // The paid positions are saved at once: until then the run's note stands for them.
+        if (!paid.empty() && TRMZAHL_F::TrmFile(QStringLiteral("save"), mdt) != 1) {
+            if (run) run->keep();
+            rt::MsgBox(QStringLiteral("Die bezahlten Positionen ließen sich nicht in der Liste speichern; sie werden "
+                                      "beim nächsten Öffnen als bezahlt markiert."),
+                       rt::OkOnly | rt::Critical, QStringLiteral("Zahlungsanweisungen"));
+        }
     }
+    run.reset();
     if (!refused.isEmpty())
         rt::MsgBox(QStringLiteral("Diese Positionen wurden nicht bezahlt:\r\n") + refused.join(QStringLiteral("\r\n")),
                    rt::OkOnly | rt::Exclamation, QStringLiteral("Zahlungsanweisungen"));

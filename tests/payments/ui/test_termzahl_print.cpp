@@ -192,8 +192,11 @@ TEST(TermzahlPrint, TransferFormsAndCollectorForm)
     EXPECT_TRUE(p2.contains("ANZ 1 SUM ***100,00"));
     EXPECT_TRUE(p4.contains("SAMMLER ANZ 3 SUM ***150,50")) << p4.toStdString();
     for (int i = 1; i <= 3; ++i) EXPECT_TRUE(paid(i)) << i;
-    EXPECT_TRUE(Trm.Geaendert);
     EXPECT_EQ(QV_STD::PackedToTextLong(Prm.BearbDatum), "15.03.2026");
+    // The paid positions stand in the stored list at once, not only when the window closes.
+    EXPECT_FALSE(Trm.Geaendert);
+    ASSERT_EQ(TRMZAHL_F::TrmFile("load", 1), 1);
+    for (int i = 1; i <= 3; ++i) EXPECT_TRUE(paid(i)) << "stored " << i;
 }
 
 TEST(TermzahlPrint, OnePaymentGivesNoCollectorForm)
