@@ -162,5 +162,29 @@ TEST_P(DamagedReceiptBook, ALeftPaymentKeepsItsMarkUntilTheBookReadsWhole)
     paytest::expectBooksAgree();
 }
 
+// A copy that read the book before it was damaged keeps its header in memory: the
+// reorganisation goes by the file as it stands, writes nothing over it and says it did not
+// reorganise.
+TEST_P(DamagedReceiptBook, AReorganisationWritesNothingAndSaysItDidNot)
+{
+    Books b;
+    EXPECT_EQ(paytest::receiptNumbers(), (QStringList{"R-1", "R-2"}));
+    const QString path = bookPath(b);
+    QByteArray bytes = rt::test::readAll(path);
+    GetParam().apply(bytes);
+    ASSERT_TRUE(rt::test::writeAll(path, bytes));
+    {
+        Boxes boxes;
+        ADR_F::AdrHead.Grp = "DBT";
+        RbHead.Gruppe = "DBT";
+        int relinked = -1;
+        EXPECT_EQ(RBX_U::RbReorg(1, Y, &relinked), 0);
+        paytest::closeBooks();
+        EXPECT_EQ(relinked, 0);
+        EXPECT_TRUE(boxes.any("Belegbuch beschädigt: " + QFileInfo(path).absoluteFilePath())) << boxes.texts.join('\n').toStdString();
+    }
+    EXPECT_EQ(rt::test::readAll(path), bytes) << "the damaged book keeps every byte";
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryDamage, DamagedReceiptBook, ::testing::ValuesIn(Damages),
                          [](const ::testing::TestParamInfo<Damage>& i) { return std::string(i.param.name); });
