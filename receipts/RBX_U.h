@@ -8,6 +8,7 @@
 // RbCalcDiscount when the discount percentage changes), ZbInitFromBeleg, ZbSplitShares,
 // ZbAccounts; the booking itself builds the text with ZbMakeText when Zb.Text is empty.
 #include "FIBU_F.h"
+#include "ReadAnswer.h"
 #include "Record.h"
 
 #include <QString>
@@ -133,7 +134,9 @@ void RbDirectDebit(int mdt, const QString& kind, int a, const rt::PackedDate& da
 // 1 when receipt n of the year may be deleted; else a box (title "Löschung Beleg") and
 // 0. Rb holds the receipt.
 int RbCanDelete(int mdt, int year, int n);
-// Number of the last payment of the year that refers to receipt n, 0 when none.
-int ZbFindForBeleg(int mdt, int year, int n);
+// The last payment of the year that refers to receipt n: Found at its place, NotThere
+// when the payment book reads whole and holds none, Damaged when it does not read (told
+// with its path by its check).
+QV_STD::Placed ZbFindForBeleg(int mdt, int year, int n);
 
 } // namespace RBX_U

@@ -30,6 +30,15 @@ const QString PaidText = QStringLiteral("Für den Beleg wurden bereits Zahlungen
 
 QString cut(const QString& s, int len) { return s.left(len); }
 
+// A receipt is removed only where the payment book tells whether a payment refers to
+// it and can follow the places that move up.
+QString paymentsUnread(const RbRecord& rb)
+{
+    return "Der Beleg Nr. " + QV_STD::RTrim(rb.BelNr.str())
+           + QStringLiteral(" wurde nicht gelöscht: das Zahlungsbuch ließ sich nicht lesen. Der Beleg und seine Buchung "
+                            "bleiben unverändert.");
+}
+
 bool isPaid(const RbRecord& r) { return std::fabs(r.Brutto - r.Bezahlt - r.Skonto) < 0.01; }
 
 // Locks taken for one removal, given back in reverse order.
@@ -108,12 +117,14 @@ int RbStorno(int mdt, int n, BookingMark* mark)
     // the caller ran first: a payment another copy left half booked is finished by those
     // repairs, and no payment reaches the receipt while these locks hold. A receipt with a
     // payment stays, and so do its payments.
-    if (AmtRound(stands.Bezahlt) != 0 || ZbFindForBeleg(mdt, y, at) > 0) {
+    const QV_STD::Placed payment = AmtRound(stands.Bezahlt) != 0 ? QV_STD::Placed{} : ZbFindForBeleg(mdt, y, at);
+    const bool unread = !payment.found() && !payment.notThere();
+    if (AmtRound(stands.Bezahlt) != 0 || !payment.notThere()) {
         Rb = kept;
         RbFile("unlock", mdt, y, at);
         RbFile("ct", mdt, y, 0);
         locks.release();
-        rt::MsgBox(PaidText, rt::OkOnly | rt::Exclamation, DeleteTitle);
+        rt::MsgBox(unread ? paymentsUnread(kept) : PaidText, rt::OkOnly | rt::Exclamation, DeleteTitle);
         return 0;
     }
     if (at != n) {
@@ -137,19 +148,31 @@ int RbStorno(int mdt, int n, BookingMark* mark)
     // The payments of the receipts that moved up follow them. A run broken off here
     // leaves links one too high; ZbRelink (and the next reorganisation) finds them again
     // by receipt number and date.
-    ZbFile("ot", mdt, y, 0);
-    ZbFile("get", mdt, y, 0);
-    const int count = ZbHead.AnzDat;
+    // A link not written is no step made: the mark stays, and the next booking of the
+    // book follows the places from it.
     const ZbRecord zbKept = Zb;
-    for (int i = 1; i <= count; ++i) {
-        ZbFile("get", mdt, y, i);
-        if (Zb.BelIdx > n) {
+    const bool zbOpen = ZbFile("ot", mdt, y, 0) == 1;
+    bool relinked = zbOpen && ZbFile("get", mdt, y, 0) == 1;
+    const int count = relinked ? int(ZbHead.AnzDat) : 0;
+    for (int i = 1; i <= count && relinked; ++i) {
+        relinked = ZbFile("get", mdt, y, i) == 1;
+        if (relinked && Zb.BelIdx > n) {
             Zb.BelIdx = qint16(Zb.BelIdx - 1);
-            ZbFile("put", mdt, y, i);
+            relinked = ZbFile("put", mdt, y, i) == 1;
         }
     }
     Zb = zbKept;
-    ZbFile("ct", mdt, y, 0);
+    if (zbOpen) ZbFile("ct", mdt, y, 0);
+    if (!relinked) {
+        if (mark != nullptr) mark->keep();
+        locks.release();
+        rt::MsgBox("Die Löschung des Belegs Nr. " + QV_STD::RTrim(kept.BelNr.str())
+                       + QStringLiteral(" konnte nicht abgeschlossen werden: die Zahlungen der folgenden Belege ließen sich "
+                                        "nicht nachführen. Die Löschung bleibt vermerkt und wird bei der nächsten Buchung "
+                                        "fortgesetzt."),
+                   rt::OkOnly | rt::Exclamation, DeleteTitle);
+        return 0;
+    }
     finished(SrStepRelinked);
 
     // Receipts of simple bookkeeping went to the person account unposted; that movement
@@ -342,19 +365,24 @@ void RbSetPaid()
     for (int bit = RbDun1; bit <= RbDun3; ++bit) QV_STD::BitClear(Rb.Status, bit);
 }
 
-int ZbFindForBeleg(int mdt, int year, int n)
+QV_STD::Placed ZbFindForBeleg(int mdt, int year, int n)
 {
     ZbHead.Gruppe = addressGroup();
     const ZbRecord kept = Zb;
-    int found = 0;
-    ZbFile("ot", mdt, year, 0);
-    ZbFile("get", mdt, year, 0);
-    for (int i = ZbHead.AnzDat; i >= 1 && found == 0; --i) {
-        ZbFile("get", mdt, year, i);
-        if (Zb.BelIdx == n) found = i;
+    QV_STD::Placed found;
+    if (ZbFile("ot", mdt, year, 0) != 1) {
+        found.read = QV_STD::Read::Damaged;
+        Zb = kept;
+        return found;
+    }
+    bool whole = ZbFile("get", mdt, year, 0) == 1;
+    for (int i = ZbHead.AnzDat; whole && i >= 1 && found.place == 0; --i) {
+        whole = ZbFile("get", mdt, year, i) == 1;
+        if (whole && Zb.BelIdx == n) found = {QV_STD::Read::Found, i};
     }
     ZbFile("ct", mdt, year, 0);
-    if (found == 0) Zb = kept;
+    if (!whole) found = {QV_STD::Read::Damaged, 0};
+    if (!found.found()) Zb = kept;
     return found;
 }
 
@@ -368,9 +396,13 @@ int RbCanDelete(int mdt, int year, int n)
         return 0;
     }
     const RbRecord rb = Rb;
-    const bool paid = AmtRound(rb.Bezahlt) != 0 || ZbFindForBeleg(mdt, year, n) > 0;
+    const QV_STD::Placed payment = AmtRound(rb.Bezahlt) != 0 ? QV_STD::Placed{} : ZbFindForBeleg(mdt, year, n);
     Rb = rb;
-    if (paid) {
+    if (!payment.found() && !payment.notThere()) {
+        rt::MsgBox(paymentsUnread(rb), rt::OkOnly | rt::Exclamation, DeleteTitle);
+        return 0;
+    }
+    if (AmtRound(rb.Bezahlt) != 0 || payment.found()) {
         rt::MsgBox(PaidText, rt::OkOnly | rt::Exclamation, DeleteTitle);
         return 0;
     }

@@ -177,6 +177,21 @@ int FBJOURNL::FieldCheck(const QString& name)
         const QString group = letterGroup(t);
         if (group.isEmpty()) return 0;
         if (AdrCodeTyped == 0) return 1;
+        // A code is looked up only in an address book that reads: one that does not
+        // leaves the entry open, never booked without the person typed.
+        ADR_F::AdrHead.Grp = group;
+        if (ADR_F::AdrFile("open") != 1) {
+            const QString bad = ADR_F::AdrRefusedPath();
+            rt::MsgBox(QStringLiteral("Die Buchung wurde nicht gespeichert: das Personenkonto \"%1\" ließ sich nicht lesen, ")
+                               .arg(QV_STD::RTrim(box->text()))
+                           + (bad.isEmpty() ? QStringLiteral("die Adressdatei ist gesperrt!")
+                                            : QStringLiteral("die Datei ") + QV_STD::FileNative(bad)
+                                                  + QStringLiteral(" ist beschädigt.")),
+                       rt::OkOnly | rt::Exclamation, QStringLiteral("Journal"));
+            QV_STD::FocusSet(box);
+            return 0;
+        }
+        ADR_F::AdrFile("close");
         const int nr = ADR_U::AdrSearch(group, QV_STD::RTrim(box->text()), -1);
         e.UIdx = qint16(nr);
         ADR_F::AdrHead.Grp = group;

@@ -32,6 +32,7 @@ struct Damage {
 };
 
 void cutByLastRecord(QByteArray& b) { b.chop(Len); }
+void cutInsideLastRecord(QByteArray& b) { b.chop(Len / 2 + 1); }
 void cutInsideHeader(QByteArray& b) { b.truncate(100); }
 // The high byte of the receipt count: the header names far more receipts than the file holds.
 void headerByteFlipped(QByteArray& b) { b[rt::fieldOffset<RbHeadRecord>("AnzDat") + 1] ^= 0x40; }
@@ -45,6 +46,7 @@ void PrintTo(const Damage& d, std::ostream* os) { *os << d.name; }
 
 const Damage Damages[] = {
     {"CutByItsLastRecord", cutByLastRecord},
+    {"CutInsideItsLastRecord", cutInsideLastRecord},
     {"CutInsideItsHeader", cutInsideHeader},
     {"AHeaderByteFlipped", headerByteFlipped},
     {"AGrossMadeNaN", grossMadeNaN},
@@ -160,6 +162,33 @@ TEST_P(DamagedReceiptBook, ALeftPaymentKeepsItsMarkUntilTheBookReadsWhole)
     paytest::expectReceiptsAgree("DBT");
     paytest::closeBooks();
     paytest::expectBooksAgree();
+}
+
+// A copy that read the book before it was damaged keeps its header in memory: the
+// reorganisation goes by the file as it stands, writes nothing over it and says it did not
+// reorganise.
+TEST_P(DamagedReceiptBook, AReorganisationWritesNothingAndSaysItDidNot)
+{
+    Books b;
+    EXPECT_EQ(paytest::receiptNumbers(), (QStringList{"R-1", "R-2"}));
+    const QString path = bookPath(b);
+    QByteArray bytes = rt::test::readAll(path);
+    GetParam().apply(bytes);
+    ASSERT_TRUE(rt::test::writeAll(path, bytes));
+    {
+        Boxes boxes;
+        ADR_F::AdrHead.Grp = "DBT";
+        RbHead.Gruppe = "DBT";
+        int relinked = -1;
+        // As the receipt book's window asks it: under the book's header lock.
+        const int locked = RbFile("lock", 1, Y, 0);
+        EXPECT_EQ(RBX_U::RbReorg(1, Y, &relinked), 0);
+        if (locked == 1) RbFile("unlock", 1, Y, 0);
+        paytest::closeBooks();
+        EXPECT_EQ(relinked, 0);
+        EXPECT_TRUE(boxes.any("Belegbuch beschädigt: " + QFileInfo(path).absoluteFilePath())) << boxes.texts.join('\n').toStdString();
+    }
+    EXPECT_EQ(rt::test::readAll(path), bytes) << "the damaged book keeps every byte";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryDamage, DamagedReceiptBook, ::testing::ValuesIn(Damages),

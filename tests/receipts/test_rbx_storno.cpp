@@ -376,8 +376,9 @@ TEST(RbxStorno, DeleteCheckRefusesOtherYearsAndPaidReceipts)
     EXPECT_EQ(RbCanDelete(1, Y, 2), 1);
     EXPECT_EQ(RbCanDelete(1, Y, 4), 1);
     EXPECT_EQ(Rb.BelNr.trimmed(), "D");
-    EXPECT_EQ(ZbFindForBeleg(1, Y, 3), 1);
-    EXPECT_EQ(ZbFindForBeleg(1, Y, 2), 0);
+    EXPECT_EQ(ZbFindForBeleg(1, Y, 3).place, 1);
+    EXPECT_TRUE(ZbFindForBeleg(1, Y, 3).found());
+    EXPECT_TRUE(ZbFindForBeleg(1, Y, 2).notThere());
 }
 
 TEST(RbxStorno, ALockHeldByAnotherCopyStopsRemovalAndReorganisation)
