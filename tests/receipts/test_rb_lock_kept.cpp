@@ -2,7 +2,8 @@
 // stands now: at the place a caller kept, elsewhere when it moved, and again after a
 // wait for its lock when another copy moved it meanwhile. The answer tells a receipt
 // not in a book read whole from a damaged book, a wait given up and two receipts that
-// answer alike, of which none is chosen.
+// answer alike, of which none is chosen; a copy that holds its books for a whole run
+// finds it in the book as another copy left it meanwhile.
 #include "PaymentTestSupport.h"
 #include "RBX_F_bookmark.h"
 #include "RBX_F_who.h"
@@ -192,5 +193,78 @@ TEST(RbLockKept, AnswersWhatTheBookHoldsAndNeverChoosesOneOfTwo)
         paytest::closeBooks();
         if (holder) holder->finish();
         EXPECT_EQ(rt::test::readAll(path), before) << "the search writes nothing";
+    }
+}
+
+// A copy that holds its books for a whole run (a batch, a payment) and found a receipt
+// once, finds it again in the book as it stands when it locks it: another copy may
+// have edited any receipt where it stands since (a number, a person, an amount: the
+// book keeps its length and its count) or removed one before it.
+TEST(RbLockKept, UnderAHoldFindsTheReceiptInTheBookAsAnotherCopyLeftIt)
+{
+    using QV_STD::Read;
+    const rt::PackedDate d1(Y, 3, 1);
+    const QString y = QString::number(Y);
+    // 1: R-1 of person 3; 2: R-2 of person 3; 3: R-2 of person 7, alike but for the
+    // person; 4: R-4 of person 3.
+    auto edit = [&](int n, const char* nr, int person, double net, double vat) {
+        return QStringList{"rb-edit", "DBT", "1", y, QString::number(n), nr, QString::number(person),
+                           QString::number(net), QString::number(vat)};
+    };
+    struct Case {
+        const char* name;
+        RbRecord who;
+        int before;             // its place when first found
+        QStringList change;     // the other copy's helper command and arguments
+        Read read;
+        int place;
+        bool ambiguous;
+    };
+    const Case cases[] = {
+        {"another person's namesake given this person", RbWho("R-2", d1, 3, 238), 2, edit(3, "R-2", 3, 200, 38),
+         Read::Found, 0, true},
+        {"this person's receipt given to the namesake's person", RbWho("R-2", d1, 7, 238), 3,
+         edit(2, "R-2", 7, 200, 38), Read::Found, 0, true},
+        {"another receipt of the person made alike", RbWho("R-2", d1, 3, 238), 2, edit(4, "R-2", 3, 200, 38),
+         Read::Found, 0, true},
+        {"its gross changed", RbWho("R-2", d1, 3, 238), 2, edit(2, "R-2", 3, 210, 39.9), Read::NotThere, 0, false},
+        {"a receipt of another person before it removed", RbWho("R-2", d1, 7, 238), 3,
+         QStringList{"rb-deldat", "DBT", "1", y, "1"}, Read::Found, 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PostDir books;
+        rt::test::Restore<int> mdt{MDT_F::MdtNr, 1};
+        ASSERT_EQ(paytest::append("DBT", paytest::receipt("R-1", 3, 100, 19)), 1);
+        ASSERT_EQ(paytest::append("DBT", paytest::receipt("R-2", 3, 200, 38)), 2);
+        ASSERT_EQ(paytest::append("DBT", paytest::receipt("R-2", 7, 200, 38)), 3);
+        ASSERT_EQ(paytest::append("DBT", paytest::receipt("R-4", 3, 400, 76)), 4);
+        paytest::closeBooks();
+        {
+            BookHold hold;
+            RbHead.Gruppe = "DBT";
+            const QV_STD::Placed first = RbLockKept(1, Y, c.who, c.before);
+            ASSERT_TRUE(first.found());
+            ASSERT_EQ(first.place, c.before);
+            RbFile("unlock", 1, Y, first.place);
+
+            auto other = rt::test::spawnHelper(c.change.first(), books.dir, c.change.mid(1));
+            ASSERT_TRUE(other->ready());
+            EXPECT_EQ(other->send("go"), "1");
+            EXPECT_EQ(other->finish(), 0);
+
+            RbHead.Gruppe = "DBT";
+            Rb = RbRecord();
+            const QV_STD::Placed found = RbLockKept(1, Y, c.who, c.before);
+            EXPECT_EQ(found.read, c.read);
+            EXPECT_EQ(found.ambiguous, c.ambiguous);
+            EXPECT_EQ(found.found() ? found.place : 0, c.place);
+            if (found.found() && found.place > 0) {
+                EXPECT_EQ(Rb.AdrIdx, c.who.AdrIdx);
+                EXPECT_EQ(Rb.BelNr, c.who.BelNr);
+                RbFile("unlock", 1, Y, found.place);
+            }
+        }
+        paytest::closeBooks();
     }
 }
