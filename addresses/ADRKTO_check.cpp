@@ -63,12 +63,11 @@ void KtoCalc::reorgAdrKto(int BuJhr, int AdrIdx)
         RBX_F::Zb = zb;
     }
     ADR_F::AdrHead.Grp = AdrTyp;
-    if (ADR_F::AdrFile("lock", AdrIdx) == 0) return;
+    // Compared and asked without a lock: the address is locked only for the write, and
+    // read again under it.
     // A clearing file that is damaged (told) or held is neither compared nor corrected.
-    if (const QV_STD::Read r = ADR_F::VrrRead(BuJhr, AdrIdx); r == QV_STD::Read::Damaged || r == QV_STD::Read::Held) {
-        ADR_F::AdrFile("unlock", AdrIdx);
-        return;
-    }
+    if (const QV_STD::Read r = ADR_F::VrrRead(BuJhr, AdrIdx); r == QV_STD::Read::Damaged || r == QV_STD::Read::Held) return;
+    const std::array<double, 14> compared = ADR_F::Vrr.Wert;
 
     const int from = qBound(1, KtoMntAb, 12);
     const int to = qBound(0, KtoMntBis, 12);
@@ -86,28 +85,44 @@ void KtoCalc::reorgAdrKto(int BuJhr, int AdrIdx)
     }
     // The stored carry-forward of the range: element 0 and the months before the range.
     double stored0 = 0;
-    for (int i = 0; i < from; ++i) stored0 += QV_STD::AmtRound(ADR_F::Vrr[i]);
+    for (int i = 0; i < from; ++i) stored0 += QV_STD::AmtRound(compared[std::size_t(i)]);
 
     int diffs = 0;
     const bool carryDiffers = QV_STD::AmtRound(S[0]) != QV_STD::AmtRound(stored0);
     if (carryDiffers) ++diffs;
     for (int i = from; i <= to; ++i)
-        if (QV_STD::AmtRound(S[i]) != QV_STD::AmtRound(ADR_F::Vrr[i])) ++diffs;
+        if (QV_STD::AmtRound(S[std::size_t(i)]) != QV_STD::AmtRound(compared[std::size_t(i)])) ++diffs;
 
     if (diffs == 0) {
         rt::MsgBox(QStringLiteral("Es wurden keine Differenzen gefunden!"), rt::OkOnly | rt::Exclamation, title);
-    } else if (rt::MsgBox(QStringLiteral("Es wurden Differenzen gefunden. Sollen diese korrigiert werden?"),
-                          rt::YesNo | rt::Question, title)
-               == rt::Answer::Yes) {
-        if (from == 1) {
-            ADR_F::Vrr[0] = QV_STD::AmtRound(S[0]);
-        } else if (carryDiffers) {
-            double before = 0;
-            for (int i = 1; i < from; ++i) before += ADR_F::Vrr[i];
-            ADR_F::Vrr[0] = QV_STD::AmtRound(S[0]) - before;
-        }
-        for (int i = from; i <= to; ++i) ADR_F::Vrr[i] = QV_STD::AmtRound(S[i]);
-        ADR_F::VrrFile("put", BuJhr, AdrIdx);
+        return;
     }
+    if (rt::MsgBox(QStringLiteral("Es wurden Differenzen gefunden. Sollen diese korrigiert werden?"), rt::YesNo | rt::Question,
+                   title)
+        != rt::Answer::Yes)
+        return;
+    // The record as compared, corrected.
+    std::array<double, 14> corrected = compared;
+    if (from == 1) {
+        corrected[0] = QV_STD::AmtRound(S[0]);
+    } else if (carryDiffers) {
+        double before = 0;
+        for (int i = 1; i < from; ++i) before += compared[std::size_t(i)];
+        corrected[0] = QV_STD::AmtRound(S[0]) - before;
+    }
+    for (int i = from; i <= to; ++i) corrected[std::size_t(i)] = QV_STD::AmtRound(S[std::size_t(i)]);
+    // A cancelled wait is the user's own answer.
+    if (ADR_F::AdrFile("lock", AdrIdx) == 0) return;
+    if (const QV_STD::Read r = ADR_F::VrrRead(BuJhr, AdrIdx); r == QV_STD::Read::Damaged || r == QV_STD::Read::Held) {
+        ADR_F::AdrFile("unlock", AdrIdx);
+        return;
+    }
+    // Each figure moves by what the correction changed in it, over the record as stored
+    // now: a movement another copy booked since the comparison stays.
+    for (std::size_t i = 0; i <= 12; ++i) {
+        double& now = ADR_F::Vrr.Wert[i];
+        now = now == compared[i] ? corrected[i] : QV_STD::Round2(now + corrected[i] - compared[i]);
+    }
+    ADR_F::VrrFile("put", BuJhr, AdrIdx);
     ADR_F::AdrFile("unlock", AdrIdx);
 }

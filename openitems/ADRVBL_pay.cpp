@@ -16,7 +16,13 @@
 #include "RBX_F_who.h"
 #include "ZVX_U.h"
 
+#include <QFile>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -35,15 +41,39 @@ QString todayPacked()
     return QV_STD::DateToPacked(text);
 }
 
-// The figure of an order's note: 1 the order is a printed slip, 0 a collector item.
-constexpr int PoSlip = 0;
+// The figures of an order's note: 1 the order is a printed slip, 0 a collector item; the
+// collector file as it was before the order's item was appended (collectorFile).
+constexpr int PoSlip = 0, PoCollectorIno = 1, PoCollectorBorn = 2;
+
+// Which file the collector is: its inode and its birth time. An append and the clearing
+// run's processed marks write into the file; the run's purge writes the collector anew
+// beside it and puts it in its place, and an emptied collector is removed. So while the
+// file is the one an order's note names, no clearing run has taken orders out of it
+// since. {0, 0} when there is none, or the file system does not tell the birth time.
+std::pair<qint64, qint64> collectorFile()
+{
+    struct statx st {};
+    const QByteArray path = QFile::encodeName(QV_STD::FileNative(ZVX_U::ZvDataDir() + QStringLiteral("ZVX.qvd")));
+    if (::statx(AT_FDCWD, path.constData(), 0, STATX_INO | STATX_BTIME, &st) != 0 || (st.stx_mask & STATX_BTIME) == 0)
+        return {0, 0};
+    return {qint64(st.stx_ino), qint64(st.stx_btime.tv_sec) * 1000000000 + st.stx_btime.tv_nsec};
+}
 
 // The collector holds the item (its processed mark aside): the order was appended.
-QV_STD::Read collectorHolds(const ZVX_U::ZvxRecord& item, bool& holds)
+// Read under the collector's lock; a collector not made holds nothing. file gets which
+// file it is, read under the same lock (collectorFile).
+QV_STD::Read collectorHolds(const ZVX_U::ZvxRecord& item, bool& holds, std::pair<qint64, qint64>& file)
 {
+    holds = false;
+    file = {0, 0};
+    if (!QV_STD::FileExists(ZVX_U::ZvDataDir() + QStringLiteral("ZVX.qvd"))) return QV_STD::Read::Found;
+    if (ZVX_U::ZvxLock(-1) != 1) return QV_STD::Read::Held;
+    file = collectorFile();
+    // The lock held here is the one the collector's read uses.
     std::vector<bool> out;
     const QV_STD::Read read = ZVX_U::ZvxWentOut({item}, 1, out);
     holds = out[0];
+    ZVX_U::ZvxUnlock(-1);
     return read;
 }
 
@@ -157,6 +187,11 @@ PayablesList::PayRun PayablesList::PayOrders(const PayOrder::Party& abs, const P
                 for (int k : pay.items) records << rt::encodeRecord(itemWho(k));
                 note = std::make_unique<RBX_F::BookingMark>(Krd, mdt, OfpJahr, QStringLiteral("PO"), records);
                 note->stage(PoSlip, ClgFlag == 0 ? 1 : 0);
+                // Which collector the item goes into: a repair that does not find it there
+                // knows from this whether a clearing run may have taken it out since.
+                const auto [ino, born] = collectorFile();
+                note->stage(PoCollectorIno, ino);
+                note->stage(PoCollectorBorn, born);
                 note->finished(int(pay.items.size()), RBX_F::RunStepBooking);
             }
             if (amount <= 0) {
@@ -221,8 +256,26 @@ int RepairPayOrderMark(const BookingMarkData& m, BookingMark*)
         return 1;
     }
     if (m.step == RunStepBooking) {
-        const QV_STD::Read read = collectorHolds(rt::decodeRecord<ZVX_U::ZvxRecord>(m.records[1]), issued);
+        std::pair<qint64, qint64> file;
+        const QV_STD::Read read = collectorHolds(rt::decodeRecord<ZVX_U::ZvxRecord>(m.records[1]), issued, file);
         if (read != QV_STD::Read::Found) return RepairLater;
+        // Not in the collector, which is no longer the file the note names: a clearing
+        // run has taken orders out of it since, this one perhaps among them. Nor when the
+        // note names no collector (there was none yet, or its file was not told apart):
+        // one made by this order's item may have been cleared and removed since. Neither
+        // "issued" nor "not issued" can be told then.
+        const std::pair<qint64, qint64> noted{m.value(PoCollectorIno), m.value(PoCollectorBorn)};
+        if (!issued && (noted.second == 0 || file != noted)) {
+            const QString why = noted.second != 0
+                                    ? QStringLiteral("ein Clearinglauf hat seitdem Aufträge aus dem Zahlungsverkehr übernommen")
+                                    : QStringLiteral("der Zahlungsverkehr enthält ihn nicht, ein Clearinglauf kann ihn aber "
+                                                     "schon übernommen haben");
+            RepairTell(what + QStringLiteral(" wurde unterbrochen; ob er ausgegeben wurde, lässt sich nicht feststellen: ") + why
+                       + QStringLiteral(". Die Belege %1 wurden nicht als angewiesen markiert. Bitte prüfen Sie die "
+                                        "Clearingdatei, bevor Sie sie erneut anweisen.")
+                             .arg(listed));
+            return 1;
+        }
     }
     if (m.step < RunStepBooking || !issued) {
         RepairTell(what + QStringLiteral(" wurde unterbrochen und nicht ausgegeben; die Belege %1 bleiben offen.").arg(listed));

@@ -527,13 +527,12 @@ void stopAt(int point)
 }
 
 // The payments of the group's payment book follow the receipts of the receipt book open
-// as nr (receipts 1..count), found by number and date; a payment whose receipt is not
-// there keeps its link. The links changed; -1 when the payment book did not open.
-// A receipt is its person's as well: a payment follows only a receipt of its address.
+// as nr (receipts 1..count), found by who they pay (ZbLinks); a payment whose receipt
+// is not there, or is one of two alike, keeps its link. The links changed; -1 when the
+// payment book did not open.
 int relinkPayments(int nr, int mdt, int year, int count)
 {
     constexpr int RbLen = rt::recordSize<RbRecord>();
-    static const int rbNr = rt::fieldOffset<RbRecord>("BelNr"), rbDat = rt::fieldOffset<RbRecord>("BelDatum");
     const ZbHeadRecord headKept = ZbHead;
     const ZbRecord zbKept = Zb;
     ZbHead.Gruppe = BookGroup(RbHead.Gruppe.str());
@@ -541,30 +540,22 @@ int relinkPayments(int nr, int mdt, int year, int count)
     // No payment book: nothing links to the receipts (and none is made here).
     if (QV_STD::FileExists(bookPath(kZb, mdt, year))) {
         const QByteArray rb = count > 0 ? QV_STD::FileGetBytes(nr, qint64(RbLen) + 1, qint64(count) * RbLen) : QByteArray();
-        auto same = [&](int r, const ZbRecord& z) {
-            const char* p = rb.constData() + qsizetype(r - 1) * RbLen;
-            const QByteArray zb = rt::encodeRecord(z);
-            static const int zbNr = rt::fieldOffset<ZbRecord>("BelNr"), zbDat = rt::fieldOffset<ZbRecord>("BelDatum");
-            static const int rbAdr = rt::fieldOffset<RbRecord>("AdrIdx"), zbAdr = rt::fieldOffset<ZbRecord>("AdrIdx");
-            // Its own person's receipt: another's may carry the same typed number and date.
-            return std::memcmp(p + rbNr, zb.constData() + zbNr, 10) == 0 && std::memcmp(p + rbDat, zb.constData() + zbDat, 3) == 0
-                   && std::memcmp(p + rbAdr, zb.constData() + zbAdr, 2) == 0;
-        };
         if (rb.size() != qsizetype(count) * RbLen || get(kZb, mdt, year, 0) != 1) {
             fixed = -1;
         } else {
             const int payments = ZbHead.AnzDat;
+            const ZbLinks links(rb, count);
             for (int i = 1; i <= payments && fixed >= 0; ++i) {
-                if (get(kZb, mdt, year, i) != 1) fixed = -1;
-                else if (Zb.BelIdx <= 0 || (Zb.BelIdx <= count && same(Zb.BelIdx, Zb))) continue;
-                for (int r = 1; r <= count && fixed >= 0; ++r) {
-                    if (!same(r, Zb)) continue;
-                    Zb.BelIdx = qint16(r);
-                    if (put(kZb, mdt, year, i) != 1) fixed = -1;
-                    else ++fixed;
-                    stopAt(MoveLinkWritten);
+                if (get(kZb, mdt, year, i) != 1) {
+                    fixed = -1;
                     break;
                 }
+                const int r = links.place(rt::encodeRecord(Zb).constData());
+                if (Zb.BelIdx <= 0 || r <= 0 || r == Zb.BelIdx) continue;
+                Zb.BelIdx = qint16(r);
+                if (put(kZb, mdt, year, i) != 1) fixed = -1;
+                else ++fixed;
+                stopAt(MoveLinkWritten);
             }
         }
     }
@@ -2004,6 +1995,34 @@ RbRecord RbWho(const rt::Fixed<10>& nr, const rt::PackedDate& date, int person, 
 }
 
 RbRecord RbWhoPaid(const ZbRecord& z) { return RbWho(z.BelNr, z.BelDatum, z.AdrIdx); }
+
+namespace {
+
+// Who a receipt or a payment names: number, date and person, as stored.
+template <class R>
+QByteArray linkKey(const char* record)
+{
+    static const int nr = rt::fieldOffset<R>("BelNr"), date = rt::fieldOffset<R>("BelDatum"), adr = rt::fieldOffset<R>("AdrIdx");
+    return QByteArray(record + nr, 10) + QByteArray(record + date, 3) + QByteArray(record + adr, 2);
+}
+
+} // namespace
+
+ZbLinks::ZbLinks(const QByteArray& receipts, int count)
+{
+    constexpr int RbLen = rt::recordSize<RbRecord>();
+    const int held = int(qMin<qsizetype>(qMax(0, count), receipts.size() / RbLen));
+    places_.reserve(held);
+    for (int r = 1; r <= held; ++r) {
+        // Its own person's receipt: another person's may carry the same typed number and date.
+        const QByteArray key = linkKey<RbRecord>(receipts.constData() + qsizetype(r - 1) * RbLen);
+        // Two alike: even a link to one of them may be one a move left behind.
+        if (auto at = places_.find(key); at != places_.end()) at.value() = -1;
+        else places_.insert(key, r);
+    }
+}
+
+int ZbLinks::place(const char* payment) const { return places_.value(linkKey<ZbRecord>(payment), 0); }
 
 QString RbAmbiguousText(const RbRecord& who)
 {

@@ -8,6 +8,8 @@
 // finds only one receipt or none, never one of two that answer alike.
 #include "RBX_F.h"
 
+#include <QHash>
+
 #include <vector>
 
 namespace RBX_F {
@@ -18,6 +20,19 @@ inline constexpr double RbAnyGross = __builtin_nan("");
 RbRecord RbWho(const rt::Fixed<10>& nr, const rt::PackedDate& date, int person, double gross = RbAnyGross);
 // The receipt payment z names: its number, date and person.
 RbRecord RbWhoPaid(const ZbRecord& z);
+// The receipts of a book (count receipts, as stored), looked up by who a payment pays.
+class ZbLinks {
+public:
+    ZbLinks(const QByteArray& receipts, int count);
+    // The place of the receipt payment (as stored) pays: the only one of its number,
+    // date and person (the gross is what a payment does not carry); 0 none; -1 more
+    // than one: which one it pays cannot be told, not even from its link, which a move
+    // may have left behind.
+    int place(const char* payment) const;
+
+private:
+    QHash<QByteArray, int> places_;
+};
 // RbFindKept for many receipts at once, as a list shown whole finds its rows: the book
 // is read once, and each of whos is answered as RbFindKept would answer it at that
 // moment, in their order; found gets each receipt found (a blank record for the rest).

@@ -12,6 +12,7 @@
 #include "Record.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 
@@ -117,9 +118,13 @@ int RbLockQuiet(int mdt, int year, int n);
 // begins with it, 1 the name contains it, 2 the receipt number contains it. 0 when none;
 // Rb holds the receipt found.
 int RbSearch(int mdt, int year, int field, const QString& key, int from);
-// Re-links the payments of the year to their receipts by number and date; the number of
-// links corrected.
-int ZbRelink(int mdt, int year);
+// Re-links the payments of the year to their receipts by who they pay: number, date and
+// person (RBX_F::ZbLinks). A payment two receipts answer to keeps its link and is named
+// in unsure (RBX_F::RbAmbiguousText), for the caller to tell. The links corrected.
+int ZbRelink(int mdt, int year, QStringList* unsure = nullptr);
+// What a box adds for the payments ZbRelink left unsure: "" for none, else a sentence
+// (with a leading line break) that names them and says their links stayed.
+QString ZbUnsureText(const QStringList& unsure);
 // Receipt of address a: mode 0 the last, 1 the next, 2 the previous from the kept
 // position, 3 or more forgets the position. Returns the position found (0 none); Rb
 // holds that receipt.

@@ -12,6 +12,7 @@
 #include "RBX_F.h"
 #include "RBX_F_bookmark.h"
 #include "RBX_F_held.h"
+#include "RBX_F_who.h"
 #include "SLL_F.h"
 
 #include <QDir>
@@ -297,7 +298,7 @@ int RbReorg(int mdt, int year, int* relinked)
     return 1;
 }
 
-int ZbRelink(int mdt, int year)
+int ZbRelink(int mdt, int year, QStringList* unsure)
 {
     BookHold hold;
     const QString g = BookGroup(RbHead.Gruppe.str());
@@ -308,63 +309,53 @@ int ZbRelink(int mdt, int year)
     ZbFile("ot", mdt, year, 0);
     RbFile("get", mdt, year, 0);
     ZbFile("get", mdt, year, 0);
-    const int receipts = RbHead.AnzDat, payments = ZbHead.AnzDat;
+    const int receipts = qMax(0, int(RbHead.AnzDat)), payments = qMax(0, int(ZbHead.AnzDat));
     int fixed = 0;
-    // Both books read with one read each; number and date compared as stored bytes.
+    // Both books as stored, read with one read each where the hold has them.
     QByteArray rbBytes, zbBytes;
-    if (HeldBytes(QStringLiteral("RB"), mdt, year, 1, qMax(0, receipts), rbBytes)
-        && HeldBytes(QStringLiteral("ZB"), mdt, year, 1, qMax(0, payments), zbBytes)) {
-        static const int rbNr = rt::fieldOffset<RbRecord>("BelNr"), rbDat = rt::fieldOffset<RbRecord>("BelDatum");
-        static const int zbIdx = rt::fieldOffset<ZbRecord>("BelIdx"), zbNr = rt::fieldOffset<ZbRecord>("BelNr"),
-                         zbDat = rt::fieldOffset<ZbRecord>("BelDatum");
-        constexpr int ZbLen = rt::recordSize<ZbRecord>();
-        for (int i = 1; i <= payments; ++i) {
-            const char* z = zbBytes.constData() + qsizetype(i - 1) * ZbLen;
-            qint16 idx;
-            std::memcpy(&idx, z + zbIdx, 2);
-            if (idx <= 0) continue;
-            auto same = [&](int r) {
-                const char* p = rbBytes.constData() + qsizetype(r - 1) * RecLen;
-                return std::memcmp(p + rbNr, z + zbNr, 10) == 0 && std::memcmp(p + rbDat, z + zbDat, 3) == 0;
-            };
-            if (idx <= receipts && same(idx)) continue;
-            for (int r = 1; r <= receipts; ++r) {
-                if (same(r)) {
-                    ZbFile("get", mdt, year, i);
-                    Zb.BelIdx = qint16(r);
-                    ZbFile("put", mdt, year, i);
-                    ++fixed;
-                    break;
-                }
-            }
-        }
-    } else {
-        // Number and date of every receipt, read once.
-        std::vector<std::pair<rt::Fixed<10>, rt::PackedDate>> keys(std::size_t(qMax(0, receipts)) + 1);
+    if (!HeldBytes(QStringLiteral("RB"), mdt, year, 1, receipts, rbBytes)
+        || !HeldBytes(QStringLiteral("ZB"), mdt, year, 1, payments, zbBytes)) {
+        rbBytes.clear();
+        zbBytes.clear();
         for (int i = 1; i <= receipts; ++i) {
             RbFile("get", mdt, year, i);
-            keys[std::size_t(i)] = {Rb.BelNr, Rb.BelDatum};
+            rbBytes += rt::encodeRecord(Rb);
         }
         for (int i = 1; i <= payments; ++i) {
             ZbFile("get", mdt, year, i);
-            if (Zb.BelIdx <= 0) continue;
-            auto same = [](const auto& k) { return k.first == Zb.BelNr && k.second == Zb.BelDatum; };
-            if (Zb.BelIdx <= receipts && same(keys[std::size_t(Zb.BelIdx)])) continue;
-            for (int r = 1; r <= receipts; ++r) {
-                if (same(keys[std::size_t(r)])) {
-                    Zb.BelIdx = qint16(r);
-                    ZbFile("put", mdt, year, i);
-                    ++fixed;
-                    break;
-                }
-            }
+            zbBytes += rt::encodeRecord(Zb);
         }
+    }
+    constexpr int ZbLen = rt::recordSize<ZbRecord>();
+    const ZbLinks links(rbBytes, receipts);
+    for (int i = 1; i <= payments && qsizetype(i) * ZbLen <= zbBytes.size(); ++i) {
+        static const int zbIdx = rt::fieldOffset<ZbRecord>("BelIdx");
+        const char* z = zbBytes.constData() + qsizetype(i - 1) * ZbLen;
+        qint16 idx = 0;
+        std::memcpy(&idx, z + zbIdx, sizeof idx);
+        if (idx <= 0) continue;
+        // A payment follows only the receipt of its own person; where two of them answer
+        // alike it keeps its link, and the caller names it.
+        const int r = links.place(z);
+        if (r < 0 && unsure) unsure->append(RbAmbiguousText(RbWhoPaid(rt::decodeRecord<ZbRecord>(QByteArray(z, ZbLen)))));
+        if (r <= 0 || r == idx) continue;
+        ZbFile("get", mdt, year, i);
+        Zb.BelIdx = qint16(r);
+        ZbFile("put", mdt, year, i);
+        ++fixed;
     }
     ZbFile("ct", mdt, year, 0);
     RbFile("ct", mdt, year, 0);
     Rb = rbKept;
     Zb = zbKept;
     return fixed;
+}
+
+QString ZbUnsureText(const QStringList& unsure)
+{
+    if (unsure.isEmpty()) return QString();
+    return QStringLiteral("\r\nNicht neu zugeordnet (der Verweis der Zahlung blieb, wie er war): ")
+           + unsure.join(QStringLiteral("; ")) + QStringLiteral(".");
 }
 
 namespace {

@@ -562,9 +562,11 @@ int repairReceiptCancel(const BookingMarkData& m, BookingMark* progress)
         }
     }
     if (m.step < SrStepRemoved) progress->step(n, SrStepRemoved);
-    // The payments behind it find their receipts again by number and date.
+    // The payments behind it find their receipts again by who they pay; one whose
+    // receipt two receipts answer to keeps its link and is named.
+    QStringList unsure;
     if (m.step < SrStepRelinked) {
-        RBX_U::ZbRelink(mdt, year);
+        RBX_U::ZbRelink(mdt, year, &unsure);
         progress->step(n, SrStepRelinked);
     }
     if (m.step < SrStepSimple) {
@@ -595,7 +597,7 @@ int repairReceiptCancel(const BookingMarkData& m, BookingMark* progress)
         }
         progress->step(n, SrStepClearing);
     }
-    RepairTell(what + QStringLiteral(" wurde abgeschlossen."));
+    RepairTell(what + QStringLiteral(" wurde abgeschlossen.") + RBX_U::ZbUnsureText(unsure));
     return 1;
 }
 

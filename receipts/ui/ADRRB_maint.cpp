@@ -60,16 +60,20 @@ void ADRRB::ReorgRun(bool asked)
     vscData->setEnabled(false);
     StatusText(QStringLiteral("Reorganisation ..."));
     int fixed = 0;
+    QStringList unsure;
     {
         rt::HourGlass wait;
         int relinked = 0;
         // A run skipped because another copy works on the book changes nothing.
-        if (RBX_U::RbReorg(mdt(), year(), &relinked) == 1) fixed = relinked + RBX_U::ZbRelink(mdt(), year());
+        if (RBX_U::RbReorg(mdt(), year(), &relinked) == 1) fixed = relinked + RBX_U::ZbRelink(mdt(), year(), &unsure);
         RBX_F::RbFile("unlock", mdt(), year(), 0);
     }
-    if (fixed > 0)
-        rt::MsgBox(QStringLiteral("Korrekturen: ") + QString::number(fixed), rt::OkOnly | rt::Information,
-                   QStringLiteral("Reorganisation"));
+    // A payment left unsure keeps its link, so every run finds it again: named by the
+    // menu's run, and by the activation's only beside links it corrected (a box at every
+    // activation would bring the next one).
+    if (fixed > 0 || (asked && !unsure.isEmpty()))
+        rt::MsgBox(QStringLiteral("Korrekturen: ") + QString::number(fixed) + RBX_U::ZbUnsureText(unsure),
+                   rt::OkOnly | rt::Information, QStringLiteral("Reorganisation"));
     const int count = RbHead.AnzDat;
     RbHead.AktPos = qint16(qBound(count > 0 ? 1 : 0, pos, count));
     {

@@ -113,8 +113,9 @@ TEST(KtoCheck, NothingForACutAccountOrNoAddress)
     EXPECT_EQ(fibutest::readAll(b.year(Year, "MTRVRR26.qvd")), before);
 }
 
-// Another copy holds the address: Cancel in its box ends the check, nothing read or
-// written, no further message.
+// Another copy holds the address when the correction is to be written (the check
+// compares and asks without a lock): Cancel in its box ends the check, nothing written,
+// no further message.
 TEST(KtoCheck, LockedAddressEndsTheCheck)
 {
     KtoBooks b("MTR");
@@ -123,15 +124,14 @@ TEST(KtoCheck, LockedAddressEndsTheCheck)
     const QByteArray before = fibutest::readAll(b.year(Year, "MTRVRR26.qvd"));
     KtoCalc k = b.account(1, 12);
     k.KtoLoad(Mdt, Year, 1);
-    ADR_F::Vrr = {};
     auto other = rt::test::spawnHelper("adr", b.dir, QStringList{"MTR"});
     ASSERT_TRUE(other->ready());
     ASSERT_EQ(other->send("lock 1"), "1");
     {
-        rt::test::MsgScript boxes{{"Datensatz ist in Bearbeitung!", rt::Answer::Cancel}};
+        rt::test::MsgScript boxes{{Diff, rt::Answer::Yes}, {"Datensatz ist in Bearbeitung!", rt::Answer::Cancel}};
         k.reorgAdrKto(Year, 1);
+        EXPECT_TRUE(boxes.done());
     }
-    EXPECT_DOUBLE_EQ(ADR_F::Vrr[0], 0) << "nothing was read";
     EXPECT_EQ(fibutest::readAll(b.year(Year, "MTRVRR26.qvd")), before);
     EXPECT_EQ(other->send("unlock"), "1");
     EXPECT_EQ(other->finish(), 0);

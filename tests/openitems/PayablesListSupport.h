@@ -2,6 +2,7 @@
 // The payables list of client company 1 read as the window reads it on a key date: one
 // order per receipt, no discount, nothing due ahead of the key date; the book closed.
 #include "ADRVBL_eval.h"
+#include "ADR_F.h"
 
 namespace vbltest {
 
@@ -20,6 +21,19 @@ inline PayablesList payablesOn(const rt::PackedDate& keyDate, int clgFlag = 0, i
     p.ReadOfp();
     p.CloseBook();
     return p;
+}
+
+// Town and bank data of supplier or sender address n of the payables' group.
+inline void bankData(int n, const char* blz, const char* kto)
+{
+    ADR_F::AdrHead.Grp = "KRD";
+    ADR_F::AdrFile("get", n);
+    ADR_F::Adr.Ort = "34117 Kassel";
+    ADR_F::AdrVal.BankName = "Sparkasse";
+    ADR_F::AdrVal.BankBLZ = blz;
+    ADR_F::AdrVal.BankKtoNr = kto;
+    ADR_F::AdrFile("put", n);
+    ADR_F::AdrReset();
 }
 
 } // namespace vbltest

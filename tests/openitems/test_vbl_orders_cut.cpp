@@ -16,6 +16,7 @@
 
 using namespace RBX_F;
 using rbxtest::PostDir;
+using vbltest::bankData;
 
 namespace {
 
@@ -27,18 +28,6 @@ struct Order {
     double amount;
 };
 const Order Orders[] = {{"R-1", 2, 100}, {"R-2", 3, 200}, {"R-3", 3, 300}};
-
-void bankData(int n, const char* blz, const char* kto)
-{
-    ADR_F::AdrHead.Grp = "KRD";
-    ADR_F::AdrFile("get", n);
-    ADR_F::Adr.Ort = "34117 Kassel";
-    ADR_F::AdrVal.BankName = "Sparkasse";
-    ADR_F::AdrVal.BankBLZ = blz;
-    ADR_F::AdrVal.BankKtoNr = kto;
-    ADR_F::AdrFile("put", n);
-    ADR_F::AdrReset();
-}
 
 struct Payables : PostDir {
     rt::test::Restore<int> mdt{MDT_F::MdtNr, 1};
