@@ -132,6 +132,11 @@ QV_STD::Read AdrClearingMonth(int n, const rt::PackedDate& date, double& amount)
 // carried-forward group turnover shares plus those of the year's receipts up to the
 // month less those of the payments. The receipt and payment buffers are left as found.
 double AdrSaldo(int clientNo, int n, int month, int year, std::array<double, 16>& shares);
+// The same for a caller that writes from the shares: Found when the person's receipts and
+// payments were read as the books stand now, else Damaged (told with its path) or Held,
+// and the shares are no figure to write.
+[[nodiscard]] QV_STD::Read AdrSaldoRead(int clientNo, int n, int month, int year, std::array<double, 16>& shares,
+                                        double& balance);
 
 // The trimmed code of address n of the general book; "" for n <= 0 (Adr and AdrVal
 // are emptied then). The selected group stays; the book is left closed.

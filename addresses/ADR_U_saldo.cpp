@@ -201,6 +201,14 @@ QV_STD::Read AdrClearingMonth(int n, const rt::PackedDate& date, double& amount)
 
 double AdrSaldo(int clientNo, int n, int month, int year, std::array<double, 16>& shares)
 {
+    double balance = 0;
+    (void)AdrSaldoRead(clientNo, n, month, year, shares, balance);
+    return balance;
+}
+
+QV_STD::Read AdrSaldoRead(int clientNo, int n, int month, int year, std::array<double, 16>& shares, double& balance)
+{
+    using QV_STD::Read;
     RBX_F::BookHold hold;
     const RBX_F::RbHeadRecord rbHead = RBX_F::RbHead;
     const RBX_F::RbRecord rb = RBX_F::Rb;
@@ -219,17 +227,25 @@ double AdrSaldo(int clientNo, int n, int month, int year, std::array<double, 16>
 
     const int upTo = std::clamp(month, 0, 12);
     const double sign = isSupplier() ? -1.0 : 1.0;
-    double balance = 0;
+    balance = 0;
     for (int i = 0; i <= upTo; ++i) balance += sign * QV_STD::AmtRound(ADR_F::Vrr[i]);
     for (int i = 0; i < 16; ++i) shares[i] = QV_STD::AmtRound(ADR_F::Vtrg[i]);
 
     const QString group = AdrHead.Grp.str();
-    // Only the person's own receipts and payments are read, in as few reads as they
-    // stand in runs (the hold knows where they are from its one read of each book), and
-    // of each only its date, person and shares: a person with a large book costs little
-    // more than one with a few receipts.
+    // Each book is read whole as it stands now (another copy may have removed, moved or
+    // given to another person any record since this copy's hold began); only the person's
+    // own receipts and payments are decoded, and of each only its date, person and shares.
+    // A book that could not be read gives no figure.
+    auto put = [&](Read read) {
+        RBX_F::RbHead = rbHead;
+        RBX_F::Rb = rb;
+        RBX_F::ZbHead = zbHead;
+        RBX_F::Zb = zb;
+        return read == Read::NotThere ? Read::Found : read;
+    };
     RBX_F::RbHead.Gruppe = group;
     const RBX_F::PersonRecords<RBX_F::RbRecord> receipts(QStringLiteral("RB"), clientNo, year, n);
+    if (receipts.read() != Read::Found && receipts.read() != Read::NotThere) return put(receipts.read());
     for (std::size_t r = 0; r < receipts.numbers().size(); ++r) {
         const Picked p = picked<RBX_F::RbRecord>(receipts.bytes(r), "BelDatum");
         if (p.date.year() != year || p.adr != n || p.date.month() > month) continue;
@@ -238,17 +254,13 @@ double AdrSaldo(int clientNo, int n, int month, int year, std::array<double, 16>
 
     RBX_F::ZbHead.Gruppe = group;
     const RBX_F::PersonRecords<RBX_F::ZbRecord> payments(QStringLiteral("ZB"), clientNo, year, n);
+    if (payments.read() != Read::Found && payments.read() != Read::NotThere) return put(payments.read());
     for (std::size_t r = 0; r < payments.numbers().size(); ++r) {
         const Picked p = picked<RBX_F::ZbRecord>(payments.bytes(r), "ZahlDatum");
         if (p.adr != n || p.date.month() > month) continue;
         for (int k = 0; k < 16; ++k) shares[k] -= QV_STD::AmtRound(p.shares[k]);
     }
-
-    RBX_F::RbHead = rbHead;
-    RBX_F::Rb = rb;
-    RBX_F::ZbHead = zbHead;
-    RBX_F::Zb = zb;
-    return balance;
+    return put(Read::Found);
 }
 
 QString AdrName(int n)

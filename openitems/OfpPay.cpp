@@ -253,7 +253,17 @@ int Book(const Run& run, const std::vector<Row>& rows, std::vector<int>* booked)
         std::array<double, 16> shares{};
         if (run.groupShares) {
             const int month = Rb.BelDatum.year() == run.year ? Rb.BelDatum.month() : 1;
-            ADR_U::AdrSaldo(run.mdt, Rb.AdrIdx, month, run.year, shares);
+            // The split follows the person's open shares as the books stand now: a book that
+            // could not be read splits nothing.
+            double balance = 0;
+            const QV_STD::Read read = ADR_U::AdrSaldoRead(run.mdt, Rb.AdrIdx, month, run.year, shares, balance);
+            if (read != QV_STD::Read::Found) {
+                logLine(belNr, read == QV_STD::Read::Damaged
+                                   ? QStringLiteral("Belegbuch oder Zahlungsbuch beschädigt - nicht gebucht")
+                                   : QStringLiteral("in Bearbeitung - nicht gebucht"));
+                letGo();
+                continue;
+            }
         }
         RBX_U::ZbSplitShares(QStringLiteral("calcgf"), Zb.Betrag, shares);
 
