@@ -4,6 +4,7 @@
 #include "Command.h"
 #include "FIBU_F_cmd.h"
 #include "FIBU_F_check.h"
+#include "FIBU_F_move.h"
 #include "FIBU_F_rebuild.h"
 
 #include "MDT_F.h"
@@ -437,32 +438,35 @@ int kplLoad(int mdt, int jahr)
     int result = 0;
     bool loaded = false;
     if (src != None) {
-        // Read only: another copy reading the same chart at the same moment is no conflict.
-        const int nr = retry::fileOpen("rr", path, KplRecLen);
+        // A copy that posts into the year (it holds the year's mark) loads the chart it
+        // will count in and save: it opens it so that no other copy writes it meanwhile,
+        // and waits for one that does. Every other load only reads, and takes no lock: a
+        // posting or an edit that holds the chart for a while (its run waiting for a
+        // book's header, say) leaves it on disk as it was until its one write, and a read
+        // that caught that write half-done is read again.
+        bool found = false;
+        const int nr = PostMarkHeld(mdt, jahr) ? retry::fileOpen("rr", path, KplRecLen)
+                                               : QV_STD::FileOpenThere(path, KplRecLen, found);
         if (nr != 0) {
-            if (QV_STD::FileLof(nr) == 0) {
-                // A chart of 0 bytes was cut: it is reported and kept for repair, and no
-                // other chart takes its place.
-                QV_STD::FileClose(nr);
-                check::report(check::Kind::Chart, path, QStringLiteral("leer"));
+            // The year's charts carry their client company and year; standards none.
+            const bool standard = src == StdData || src == StdProgram;
+            const int wantMdt = standard ? -1 : mdt;
+            const int wantJahr = standard ? -1 : (src == LastYear || src == OldLastYear) ? jahr - 1 : jahr;
+            QByteArray bytes;
+            const QString reason = check::settled(
+                bytes, [nr] { return QV_STD::FileGetBytes(nr, 1, QV_STD::FileLof(nr)); },
+                // A chart of 0 bytes was cut: no other chart takes its place.
+                [&](const QByteArray& b) { return b.isEmpty() ? QStringLiteral("leer") : check::chart(b, wantMdt, wantJahr); });
+            QV_STD::FileClose(nr);
+            if (reason.isEmpty()) {
+                kplDecode(bytes);
+                loaded = true;
+                result = 1;
             } else {
-                const QByteArray bytes = QV_STD::FileGetBytes(nr, 1, QV_STD::FileLof(nr));
-                QV_STD::FileClose(nr);
-                // The year's charts carry their client company and year; standards none.
-                const bool standard = src == StdData || src == StdProgram;
-                const int wantMdt = standard ? -1 : mdt;
-                const int wantJahr = standard ? -1 : (src == LastYear || src == OldLastYear) ? jahr - 1 : jahr;
-                const QString reason = check::chart(bytes, wantMdt, wantJahr);
-                if (reason.isEmpty()) {
-                    kplDecode(bytes);
-                    loaded = true;
-                    result = 1;
-                } else {
-                    // A damaged chart is not used, nor deleted, nor replaced by
-                    // another year's: it is reported and kept for repair.
-                    kplInit(mdt, 0);
-                    check::report(check::Kind::Chart, path, reason);
-                }
+                // A damaged chart is not used, nor deleted, nor replaced by another
+                // year's: it is reported and kept for repair.
+                kplInit(mdt, 0);
+                check::report(check::Kind::Chart, path, reason);
             }
         }
     }

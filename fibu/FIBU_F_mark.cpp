@@ -381,6 +381,12 @@ void PostMark::keep()
     if (ok_) held()[{mdt_, jahr_}].keep = true;
 }
 
+bool PostMarkHeld(int mdt, int jahr)
+{
+    const auto it = held().find({mdt, jahr});
+    return it != held().end() && it->second.depth > 0;
+}
+
 NoteWrite PostMarkNoteWrite(int mdt, int jahr, const QByteArray& note)
 {
     const auto it = held().find({mdt, jahr});

@@ -72,6 +72,8 @@ int JrnEntryPut(int mdt, int jahr, int per, int n, const JrnRecord& e, const Jrn
 // is. 1 done (also when nothing had to move), 0 not (as JrnEntryRemove).
 int JrnEntriesSort(int mdt, int jahr, int per);
 
+// Whether this copy holds the posting mark of the year now.
+bool PostMarkHeld(int mdt, int jahr);
 // Writes note into the posting mark of the year that this copy holds, beside the mark's
 // periods; NoMark when this copy holds none (the move then runs unnoted, as any write
 // outside a mark does).

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -104,7 +105,7 @@ private:
 
 struct WaitCase {
     const char* name;
-    const char* during;   // "load": the month load waits for the chart; "entry": an entry's
+    const char* during;   // "load": the month load waits for the client table; "entry": an entry's
                           // write waits for the year's posting mark; "box": the month load
                           // shows the Retry/Cancel box of a file another copy holds
 };
@@ -134,8 +135,10 @@ TEST_P(JournalWaits, WindowEventsWaitUntilTheCommandIsDone)
     // The other copy holds what the command will wait for.
     auto other = rt::test::spawnHelper("files", b.dir, QStringList{});
     ASSERT_TRUE(other->ready());
-    const QString held = during != "entry" ? b.year(1, Year, FIBU_F::KplFileName(1, Year))
-                                           : b.year(1, Year, FIBU_F::PostMarkName(1, Year));
+    // The month load writes the month chosen into the client table; an entry's write
+    // takes the year's mark.
+    const QString held = during != "entry" ? b.data("MDTLIB.DAT") : b.year(1, Year, FIBU_F::PostMarkName(1, Year));
+    if (during != "entry") ASSERT_TRUE(QFile::exists(held)) << "the window's first load wrote the client table";
     const QString nr = other->send((during != "entry" ? "open rw " : "open bs ") + held);
     ASSERT_NE(nr, "0");
     if (during == "entry") {
@@ -202,7 +205,7 @@ TEST_P(JournalWaits, WindowEventsWaitUntilTheCommandIsDone)
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, JournalWaits,
-                         ::testing::Values(WaitCase{"MonthLoadWaitsForTheChart", "load"},
+                         ::testing::Values(WaitCase{"MonthLoadWaitsForTheClientTable", "load"},
                                            WaitCase{"EntryWaitsForThePostingMark", "entry"},
                                            WaitCase{"LockBoxInTheMonthLoad", "box"}),
                          [](const auto& info) { return std::string(info.param.name); });
