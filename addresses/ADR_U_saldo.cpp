@@ -233,12 +233,20 @@ QV_STD::Read AdrSaldo(int clientNo, int n, int month, int year, std::array<doubl
     for (int i = 0; i < 16; ++i) shares[i] = QV_STD::AmtRound(ADR_F::Vtrg[i]);
 
     const QString group = AdrHead.Grp.str();
-    // Only the person's own receipts and payments are read, in as few reads as they
-    // stand in runs (the hold knows where they are from its one read of each book), and
-    // of each only its date, person and shares: a person with a large book costs little
-    // more than one with a few receipts.
+    // Each book is read whole as it stands now (another copy may have removed, moved or
+    // given to another person any record since this copy's hold began); only the person's
+    // own receipts and payments are decoded, and of each only its date, person and shares.
+    // A book that could not be read gives no figure.
+    auto put = [&](Read read) {
+        RBX_F::RbHead = rbHead;
+        RBX_F::Rb = rb;
+        RBX_F::ZbHead = zbHead;
+        RBX_F::Zb = zb;
+        return read == Read::NotThere ? Read::Found : read;
+    };
     RBX_F::RbHead.Gruppe = group;
     const RBX_F::PersonRecords<RBX_F::RbRecord> receipts(QStringLiteral("RB"), clientNo, year, n);
+    if (receipts.read() != Read::Found && receipts.read() != Read::NotThere) return put(receipts.read());
     for (std::size_t r = 0; r < receipts.numbers().size(); ++r) {
         const Picked p = picked<RBX_F::RbRecord>(receipts.bytes(r), "BelDatum");
         if (p.date.year() != year || p.adr != n || p.date.month() > month) continue;
@@ -247,17 +255,13 @@ QV_STD::Read AdrSaldo(int clientNo, int n, int month, int year, std::array<doubl
 
     RBX_F::ZbHead.Gruppe = group;
     const RBX_F::PersonRecords<RBX_F::ZbRecord> payments(QStringLiteral("ZB"), clientNo, year, n);
+    if (payments.read() != Read::Found && payments.read() != Read::NotThere) return put(payments.read());
     for (std::size_t r = 0; r < payments.numbers().size(); ++r) {
         const Picked p = picked<RBX_F::ZbRecord>(payments.bytes(r), "ZahlDatum");
         if (p.adr != n || p.date.month() > month) continue;
         for (int k = 0; k < 16; ++k) shares[k] -= QV_STD::AmtRound(p.shares[k]);
     }
-
-    RBX_F::RbHead = rbHead;
-    RBX_F::Rb = rb;
-    RBX_F::ZbHead = zbHead;
-    RBX_F::Zb = zb;
-    return Read::Found;
+    return put(Read::Found);
 }
 
 QString AdrName(int n)

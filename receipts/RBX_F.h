@@ -232,12 +232,16 @@ public:
     static bool active();
 };
 
-// The numbers of the receipts ("RB") or payments ("ZB") of address n in the book of
+// The records of address n among the receipts ("RB") or payments ("ZB") of the book of
 // the group in the header buffer (RbHead / ZbHead), client and year, as the book stands
-// now, ascending. Only while a hold lives (false otherwise, or when the book cannot be
-// opened): the numbers come from what the hold read, so the person's records are found
-// without reading the whole book again. The caller still reads each record and checks it.
-bool HeldRecordsOf(const QString& kind, int mdt, int year, int n, std::vector<int>& records);
+// now, while a hold lives: their numbers (ascending) and their stored bytes, one after
+// another. The book is read whole each time, as every read under a lock reads it: what
+// the hold learnt when it opened the book does not follow another copy's removal, move
+// or change of a record's person. Found (none picked when the person has none), Damaged
+// (told with its path), Held (a move of the book stands unfinished, or its lock was given
+// up); NotThere without a hold or for another kind.
+[[nodiscard]] QV_STD::Read HeldRecordsOf(const QString& kind, int mdt, int year, int n, std::vector<int>& records,
+                                         QByteArray& bytes);
 
 // Reads receipt n of the receipt book of another year (year - 1900) into Rb without
 // disturbing the receipt book that is open: that one is closed for the read and opened

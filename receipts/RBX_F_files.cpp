@@ -2067,43 +2067,62 @@ void releaseHeld(K& k)
     }
 }
 
+// The records of address n in the open book as it stands now, for a copy that holds its
+// books: another copy may have removed, moved or given to another person any record
+// since this copy last read the book, and neither the file's stamp nor the header's
+// count tells that. So the book is read whole, as every read under a lock reads it: a
+// move left beside it is finished first (or the read answers Held while it stands), a
+// record the header counts beyond the file is damage, and each record picked is checked
+// as an open checks it. A move another copy writes while the book is read is waited for
+// and the book read again. numbers and mine: the places (1-based, ascending) and the
+// bytes of the records picked.
 template <class K>
-bool recordsOf(K& k, int mdt, int year, int n, std::vector<int>& records)
+QV_STD::Read personNow(K& k, int mdt, int year, int n, std::vector<int>& numbers, QByteArray& mine)
 {
-    records.clear();
-    if (holdDepth <= 0 || !ot(k, mdt, year)) return false;
+    using QV_STD::Read;
+    numbers.clear();
+    mine.resize(0);
+    if (holdDepth <= 0 || !bookThere(k, mdt, year)) return Read::NotThere;
+    if (!ot(k, mdt, year)) return refusal;
     const auto head = k.head;
-    readHead(k);
+    static QByteArray all;
+    Read read = Read::Found;
+    for (int waits = 0;; ++waits) {
+        read = recordsNow(k, mdt, year, all);
+        if (read != Read::Found) break;
+        // A move noted beside the book: the records may stand half moved.
+        if (moving || k.st.fileNr == 0 || !rt::fileExists(movePath(k.st.fileNr))) break;
+        read = Read::Held;
+        if (waits >= HeaderWaits) break;
+        QThread::msleep(20);
+    }
     const int count = k.head.AnzDat;
     k.head = head;
-    bool ok = heldGrowth(k, count);
-    if (ok && !k.st.adrKnown) {
-        // The book was open before the hold began: its numbers are read once now, or
-        // taken from the last check when the book is as that check left it.
-        std::vector<qint16> adr;
-        const QV_STD::FileStampInfo now = QV_STD::FileStamp(k.st.fileNr);
-        const Verdict* v = trusted(k, k.st.fileNr, k.st.path, now);
-        if (v && int(v->adr.size()) >= count) adr = v->adr;
-        else {
-            ++wholeChecks;
-            ok = recordsSound<K>(k.st.fileNr, 1, count, &adr);
-        }
-        if (ok) {
-            k.st.adr = std::move(adr);
-            k.st.adrKnown = true;
-            if (k.st.len < 0) k.st.len = QV_STD::FileLof(k.st.fileNr);
-        } else {
-            const QString path = k.st.path;
-            closeForGood(k, path);
-            reportDamaged(k, path);
-        }
+    if (read != Read::Found) {
+        if (k.st.fileNr != 0) ct(k, mdt, year);
+        return read;
     }
-    if (!ok) return false;
-    const int last = qMin(count, int(k.st.adr.size()));
-    for (int i = 1; i <= last; ++i)
-        if (k.st.adr[std::size_t(i - 1)] == n) records.push_back(i);
+    using R = std::remove_reference_t<decltype(k.rec)>;
+    static const int adrAt = rt::fieldOffset<R>("AdrIdx");
+    const char* p = all.constData();
+    for (int i = 1; i <= count; ++i, p += K::recLen) {
+        qint16 a = 0;
+        std::memcpy(&a, p + adrAt, sizeof a);
+        if (a != n) continue;
+        numbers.push_back(i);
+        mine.append(p, K::recLen);
+    }
+    for (std::size_t r = 0; r < numbers.size(); ++r) {
+        if (amountsSound<R>(QByteArray::fromRawData(mine.constData() + qsizetype(r) * K::recLen, K::recLen))) continue;
+        numbers.clear();
+        mine.resize(0);
+        const QString path = k.st.path;
+        closeForGood(k, path);
+        reportDamaged(k, path);
+        return Read::Damaged;
+    }
     ct(k, mdt, year);
-    return true;
+    return Read::Found;
 }
 
 template <class K>
@@ -2164,12 +2183,13 @@ bool HeldBytes(const QString& kind, int mdt, int year, int first, int count, QBy
 
 long long WholeBookChecks() { return wholeChecks; }
 
-bool HeldRecordsOf(const QString& kind, int mdt, int year, int n, std::vector<int>& records)
+QV_STD::Read HeldRecordsOf(const QString& kind, int mdt, int year, int n, std::vector<int>& records, QByteArray& bytes)
 {
-    if (kind == "RB") return recordsOf(kRb, mdt, year, n, records);
-    if (kind == "ZB") return recordsOf(kZb, mdt, year, n, records);
+    if (kind == "RB") return personNow(kRb, mdt, year, n, records, bytes);
+    if (kind == "ZB") return personNow(kZb, mdt, year, n, records, bytes);
     records.clear();
-    return false;
+    bytes.resize(0);
+    return QV_STD::Read::NotThere;
 }
 
 QByteArray BookRecords(const QString& kind, int mdt, int year)

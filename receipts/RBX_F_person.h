@@ -56,28 +56,18 @@ private:
 };
 
 // One person's records of a book, picked by their address number before anything of
-// them is decoded. While a hold lives (BookHold) they are found from what the hold read
-// when it opened the book and only they are read; else the book is read whole once.
+// them is decoded, from one read of the whole book. While a hold lives (BookHold) the
+// book is read as it stands now and checked as every read under a lock checks it
+// (HeldRecordsOf): a copy that holds its books for a run finds the person's records as
+// other copies left them meanwhile, and read() tells a book that could not be read.
 template <class R>
 class PersonRecords {
 public:
     // kind "RB" or "ZB"; the group is the one in the kind's header buffer.
     PersonRecords(const QString& kind, int mdt, int year, int adr)
     {
-        std::vector<int> held;
-        if (BookHold::active() && HeldRecordsOf(kind, mdt, year, adr, held)) {
-            // Records that stand one after another are read together: a person who holds
-            // much of a book costs a few reads, not one a record.
-            QByteArray run;
-            for (std::size_t k = 0; k < held.size();) {
-                std::size_t e = k + 1;
-                while (e < held.size() && held[e] == held[e - 1] + 1) ++e;
-                const int count = int(e - k);
-                if (!HeldBytes(kind, mdt, year, held[k], count, run) || run.size() != qsizetype(count) * Len) break;
-                numbers_.insert(numbers_.end(), held.begin() + qsizetype(k), held.begin() + qsizetype(e));
-                bytes_ += run;
-                k = e;
-            }
+        if (BookHold::active()) {
+            read_ = HeldRecordsOf(kind, mdt, year, adr, numbers_, bytes_);
             return;
         }
         bytes_ = BookRecords(kind, mdt, year);
@@ -91,6 +81,10 @@ public:
         }
         bytes_ = mine;
     }
+    // While a hold lives: Found when the book was read as it stands now, NotThere when
+    // there is no such book, else why it could not be read; no record is picked then.
+    // Without a hold Found: a book that does not open reads as one without records.
+    [[nodiscard]] QV_STD::Read read() const { return read_; }
     // The numbers (1-based, ascending) of the person's records that the file holds.
     const std::vector<int>& numbers() const { return numbers_; }
     // The bytes of the k-th of them (0-based).
@@ -99,6 +93,7 @@ public:
 private:
     static constexpr int Len = rt::recordSize<R>();
     static inline const int AdrAt = rt::fieldOffset<R>("AdrIdx");
+    QV_STD::Read read_ = QV_STD::Read::Found;
     std::vector<int> numbers_;
     QByteArray bytes_;
 };

@@ -148,7 +148,8 @@ TEST(BookHold, AHeldBookStillRefusesAndTellsADamagedFile)
             rt::test::MsgScript boxes{damagedBox("Belegbuch", path)};
             EXPECT_EQ(RbFile("get", 1, BookYear, 0), 0);
             std::vector<int> records;
-            EXPECT_FALSE(HeldRecordsOf("RB", 1, BookYear, 1, records));
+            QByteArray picked;
+            EXPECT_EQ(HeldRecordsOf("RB", 1, BookYear, 1, records, picked), QV_STD::Read::Damaged);
             Rb = rbxtest::receipt("NEU", 10.0, 1.9);
             EXPECT_EQ(RbFile("newdat", 1, BookYear, 0), 0);
             EXPECT_EQ(RbFile("put", 1, BookYear, 1), 0);
