@@ -823,9 +823,13 @@ bool RbBookingTail(const QString& g, int mdt, int /*y*/, int n, int posted, int 
     const QString nr = Rb.BelNr.str();
     // The last-receipt file is read before the person account records this receipt: a
     // file that lost the address's earlier last receipt (or is held) is not written.
+    // A repair whose booking had made or begun the person account's step does not read it:
+    // the values name this receipt as the address's last already, so the record they point
+    // at is the one this step still has to write, and its write checks the file.
+    const bool valuesMoved = left != nullptr && (done >= RbStepClearing || left->intended() == RbStepClearing);
     QV_STD::Read lastRead = QV_STD::Read::NotThere;
     QString lastDamaged;
-    if (done < RbStepLastReceipt && Rb.AdrIdx > 0) {
+    if (done < RbStepLastReceipt && Rb.AdrIdx > 0 && !valuesMoved) {
         const QV_STD::DamageWatch damaged;
         RbRecord earlier;
         lastRead = ADR_F::BelxRead(Rb.AdrIdx, earlier);
