@@ -6,6 +6,8 @@
 
 #include "ADR_F.h"
 #include "ADR_U.h"
+#include "DamageWatch.h"
+#include "Dialogs.h"
 #include "FBKNN_F.h"
 #include "FIBU_F.h"
 #include "FIBU_U.h"
@@ -179,7 +181,14 @@ int KtoCalc::KtoLoad(int mdt, int year, int adrIdx)
         v.Datum = rt::PackedDate(year, KtoMntAb, 1);
         v.Text = QStringLiteral("Vortrag");
         v.Art = "V";
-        v.Betrag = ADR_U::AdrSaldo(mdt, adrIdx, KtoMntAb - 1, year, g);
+        const QV_STD::DamageWatch damaged;
+        if (const QV_STD::Read r = ADR_U::AdrSaldo(mdt, adrIdx, KtoMntAb - 1, year, g, v.Betrag); r != QV_STD::Read::Found) {
+            // A statement whose carry-forward did not read shows no figure at all: every
+            // balance of its rows would stand on it.
+            rt::MsgBox(QStringLiteral("Der Kontoauszug wird nicht erstellt: ") + ADR_U::ClearingUnread(r, damaged.path()),
+                       rt::OkOnly | rt::Exclamation, QStringLiteral("Kontoauszug"));
+            return 0;
+        }
         if (krd) {
             v.Betrag = -v.Betrag;
             for (double& x : g) x = -x;

@@ -4,6 +4,7 @@
 
 #include "ADR_F.h"
 #include "ADR_U.h"
+#include "DamageWatch.h"
 #include "Busy.h"
 #include "Dialogs.h"
 #include "FIBU_U.h"
@@ -324,7 +325,16 @@ bool clearingRun(ClearingRun& c, int from, double t, int credit)
         if (std::fabs(t) < std::fabs(x)) RBX_F::Zb.Betrag = -t;
         const int month = receipt.BelDatum.year() == c.fibuYear ? receipt.BelDatum.month() : 1;
         std::array<double, 16> balances{};
-        ADR_U::AdrSaldo(c.mdt, c.adr, month, c.year, balances);
+        double balance = 0;
+        const QV_STD::DamageWatch damaged;
+        if (const QV_STD::Read r = ADR_U::AdrSaldo(c.mdt, c.adr, month, c.year, balances, balance); r != QV_STD::Read::Found) {
+            // No payment is split over shares the person's files did not give: the clearing
+            // stops here as over a book that does not read.
+            c.refused << QStringLiteral("Die Verrechnung wurde angehalten: ") + ADR_U::ClearingUnread(r, damaged.path())
+                             + QStringLiteral(" Sie bleibt vermerkt und wird bei der nächsten Buchung fortgesetzt.");
+            c.mark->left();
+            return false;
+        }
         RBX_U::ZbSplitShares(QStringLiteral("calcgf"), RBX_F::Zb.Betrag, balances);
         if (payOne(c)) t = AmtRound(t + RBX_F::Zb.Betrag);
         else if (stopped()) return false;

@@ -46,6 +46,9 @@ struct Side {
     int year = 0;    // the year of an open yearly file
     QString path;    // its stored path
     bool made = false;   // the open found no file and made it: it holds nothing yet
+    // The length at which the file was last found to hold every record the address
+    // book says it holds (-1: not yet looked at since the open).
+    qint64 whole = -1;
 };
 Side sides[KindCount];
 // While the books are held: the files kept open after their last close, and the paths
@@ -154,6 +157,12 @@ void closeParked(Kind k, const QString& path)
     }
 }
 
+QV_STD::Read sideCheck(Kind k, int year);
+
+// Opens the file of a kind and year: 1 when it holds records, 0 when it holds none or
+// did not open, and 0 (told with its path) when it is damaged: a file is checked whole
+// at its open, so that a run that opens it for its bookings tells the damage even where
+// it has nothing left to write into it.
 int sideOpen(Kind k, int year)
 {
     Side& s = sides[k];
@@ -178,6 +187,7 @@ int sideOpen(Kind k, int year)
     s.path = path;
     s.made = QV_STD::FileMade(nr);
     s.count = recordsIn(nr, Kinds[k].recLen);
+    if (!s.made && sideCheck(k, year) != QV_STD::Read::Found) return 0;
     return s.count > 0 ? 1 : 0;
 }
 
@@ -195,32 +205,37 @@ void sideCt(Kind k)
     if (sides[k].use > 0 && --sides[k].use == 0) sideClose(k);
 }
 
-// What the address book knows of address n that the side file of a kind must hold: a
-// tenant's rent data (every tenant gets its record when it is made), the clearing account
-// of a year in which a receipt of the person was booked, the last receipt of an address
-// that had one (both written with the booking that left its date and number in the
-// values). The caller's address buffers stay as they were.
-bool mustHold(Kind k, int year, int n)
+// What the address book knows of the addresses that the side file of a kind must hold:
+// a tenant's rent data (every tenant gets its record when it is made), the clearing
+// account of a year in which a receipt of the person was booked, the last receipt of an
+// address that had one (both written with the booking that left its date and number in
+// the values). True when an address from number from on, up to the last one the book
+// counts, lacks its record. The caller's address buffers stay as they were.
+bool lacksRecord(Kind k, int year, int from)
 {
-    if (n < 1 || (k != Hvx && k != VrrK && k != Belx) || AdrFile("exist") != 1) return false;
+    if (k != Hvx && k != VrrK && k != Belx) return false;
     if (k == Hvx && detail::FileGrp() != "MTR") return false;
+    if (AdrFile("exist") != 1) return false;
+    const int last = detail::AddressesCounted();
     const AdrRecord adr = Adr;
     const AdrValRecord val = AdrVal;
-    bool must = false;
-    // A number beyond the master file reads as a blank address.
-    if (AdrFile("get", n) == 1 && !Adr.Code.str().trimmed().isEmpty()) {
+    bool lacks = false;
+    for (int a = std::max(from, 1); a <= last && !lacks; ++a) {
+        if (AdrFile("get", a) != 1 || Adr.Code.str().trimmed().isEmpty()) continue;
         const bool receipt = !AdrVal.LtzBew.isNull() && !QV_STD::RTrim(AdrVal.BelegNr.str()).isEmpty();
-        must = k == Hvx || (receipt && (k == Belx || AdrVal.LtzBew.year() == year));
+        lacks = k == Hvx || (receipt && (k == Belx || AdrVal.LtzBew.year() == year));
     }
     Adr = adr;
     AdrVal = val;
-    return must;
+    return lacks;
 }
 
 // The open file of a kind as it stands: Damaged (told with its path) when its length is
-// not a whole number of records, or when it lacks record n + 1 (or, with gapFrom below n,
-// any of the records of addresses gapFrom..n) that the address book says it holds.
-QV_STD::Read sideCheck(Kind k, int year, int n, int gapFrom = -1)
+// not a whole number of records, or when it lacks the record of any address that the
+// address book says it holds, whichever address is asked for: a file cut by whole
+// records reads, at the records it still has, as a whole one. The addresses beyond the
+// file are looked at once per open and length.
+QV_STD::Read sideCheck(Kind k, int year)
 {
     Side& s = sides[k];
     const int len = Kinds[k].recLen;
@@ -228,9 +243,9 @@ QV_STD::Read sideCheck(Kind k, int year, int n, int gapFrom = -1)
     s.count = int(bytes / len);
     bool damaged = bytes % len != 0;
     if (bytes > 0) s.made = false;
-    if (!damaged && !s.made) {
-        for (int a = std::max(gapFrom < 0 ? n : gapFrom, std::max(s.count - 1, 1)); a <= n && !damaged; ++a)
-            damaged = a + 1 > s.count && mustHold(k, year, a);
+    if (!damaged && !s.made && bytes != s.whole) {
+        damaged = lacksRecord(k, year, s.count);
+        if (!damaged) s.whole = bytes;
     }
     if (!damaged) return QV_STD::Read::Found;
     QV_STD::FileDamaged(QString::fromUtf8(Kinds[k].kind), s.path);
@@ -249,7 +264,7 @@ QV_STD::Read sideGet(Kind k, int year, int n, QByteArray& bytes)
     if (s.nr != 0) {
         // Another copy may have lengthened the file since it was opened; a cut one is
         // told whatever record is asked for.
-        r = sideCheck(k, year, n);
+        r = sideCheck(k, year);
         if (r == QV_STD::Read::Found) {
             if (n >= 0 && n + 1 <= s.count) bytes = QV_STD::FileGet(s.nr, n + 1);
             else r = QV_STD::Read::NotThere;
@@ -271,7 +286,7 @@ QV_STD::Read sidePut(Kind k, int year, int n, const QByteArray& bytes, const QBy
     sideOt(k, year);
     Side& s = sides[k];
     if (s.nr == 0) return QV_STD::Read::Held;
-    QV_STD::Read r = sideCheck(k, year, n - 1, 0);
+    QV_STD::Read r = sideCheck(k, year);
     if (r == QV_STD::Read::Found && n + 1 > s.count) {
         // The record lies beyond the file as this copy knows it: the file is lengthened.
         // Another copy may be lengthening it at the same time for another address, so
@@ -284,13 +299,16 @@ QV_STD::Read sidePut(Kind k, int year, int n, const QByteArray& bytes, const QBy
             return QV_STD::Read::Held;
         }
         // The records filled empty must be ones the file never held.
-        r = sideCheck(k, year, n - 1, 0);
+        r = sideCheck(k, year);
         if (r == QV_STD::Read::Found) {
             if (detail::OnSideGrowth) detail::OnSideGrowth();
             const QByteArray empty = gap.isEmpty() ? emptyRecord(k) : gap;
             for (int rec = s.count + 1; rec <= n; ++rec) QV_STD::FilePut(s.nr, rec, empty);
             QV_STD::FilePut(s.nr, n + 1, bytes);
             s.count = std::max(s.count, n + 1);
+            // The addresses beyond the new end lay beyond the old one, where the check
+            // under this lock found none the file lacks.
+            s.whole = qint64(s.count) * Kinds[k].recLen;
         }
         QV_FIL::RecLockRange(0, s.nr, GrowthByte, 1, QString());
         sideCt(k);

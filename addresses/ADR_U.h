@@ -128,10 +128,18 @@ inline std::function<void()> SaldoAfter;
 QV_STD::Read AdrClearingMonth(int n, const rt::PackedDate& date, double& amount);
 
 // The clearing-account balance of address n of the selected group up to month (0..12)
-// of year, for client company clientNo (negated for suppliers); shares receives the
-// carried-forward group turnover shares plus those of the year's receipts up to the
-// month less those of the payments. The receipt and payment buffers are left as found.
-double AdrSaldo(int clientNo, int n, int month, int year, std::array<double, 16>& shares);
+// of year, for client company clientNo (negated for suppliers), into balance; shares
+// receives the carried-forward group turnover shares plus those of the year's receipts
+// up to the month less those of the payments. The receipt and payment buffers are left
+// as found. Found (also for an address the year files hold no record of yet: its figures
+// start at 0); Damaged (told with its path) or Held when the year's clearing or
+// carry-forward file did not read: balance and shares are 0 then, no figure to show or
+// book, and the caller tells the user what it left undone (ClearingUnread).
+QV_STD::Read AdrSaldo(int clientNo, int n, int month, int year, std::array<double, 16>& shares, double& balance);
+
+// Why a clearing figure was not read, for the box of the caller that gave up: the file
+// found damaged last (path, native) or the clearing accounts held by another copy.
+QString ClearingUnread(QV_STD::Read r, const QString& path);
 
 // The trimmed code of address n of the general book; "" for n <= 0 (Adr and AdrVal
 // are emptied then). The selected group stays; the book is left closed.

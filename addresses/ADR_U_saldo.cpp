@@ -111,9 +111,7 @@ QV_STD::Read AdrSaldoPut(int n, const rt::PackedDate& date, const QString& docNo
     QV_STD::DamageWatch damaged;
     Read clearing = Read::Found;
     auto clearingRefused = [&] {
-        if (clearing == Read::Damaged)
-            notWritten(QStringLiteral("die Datei ") + damaged.path() + QStringLiteral(" ist beschädigt."));
-        else notWritten(QStringLiteral("die Personenkonten sind in Bearbeitung."));
+        notWritten(ClearingUnread(clearing, damaged.path()));
         return clearing;
     };
     auto clearingRead = [&](int y) {
@@ -199,18 +197,30 @@ QV_STD::Read AdrClearingMonth(int n, const rt::PackedDate& date, double& amount)
     return r;
 }
 
-double AdrSaldo(int clientNo, int n, int month, int year, std::array<double, 16>& shares)
+QString ClearingUnread(QV_STD::Read r, const QString& path)
 {
+    if (r == QV_STD::Read::Damaged && !path.isEmpty())
+        return QStringLiteral("die Datei ") + path + QStringLiteral(" ist beschädigt.");
+    if (r == QV_STD::Read::Damaged) return QStringLiteral("die Personenkonten sind beschädigt.");
+    return QStringLiteral("die Personenkonten sind in Bearbeitung.");
+}
+
+QV_STD::Read AdrSaldo(int clientNo, int n, int month, int year, std::array<double, 16>& shares, double& balance)
+{
+    using QV_STD::Read;
     RBX_F::BookHold hold;
     const RBX_F::RbHeadRecord rbHead = RBX_F::RbHead;
     const RBX_F::RbRecord rb = RBX_F::Rb;
     const RBX_F::ZbHeadRecord zbHead = RBX_F::ZbHead;
     const RBX_F::ZbRecord zb = RBX_F::Zb;
-
+    balance = 0;
+    shares.fill(0);
     if (n >= 1) {
         ADR_F::AdrFile("get", n);
-        ADR_F::VrrFile("get", year, n);
-        ADR_F::VtrgFile("get", year, n);
+        // A year file that does not read gives no figure: neither the balance nor the
+        // shares are made up from the zeros it reads as.
+        for (const Read r : {ADR_F::VrrRead(year, n), ADR_F::VtrgRead(year, n)})
+            if (r == Read::Damaged || r == Read::Held) return r;
     } else {
         ADR_F::AdrFile("init");
         ADR_F::VrrFile("init", year);
@@ -219,7 +229,6 @@ double AdrSaldo(int clientNo, int n, int month, int year, std::array<double, 16>
 
     const int upTo = std::clamp(month, 0, 12);
     const double sign = isSupplier() ? -1.0 : 1.0;
-    double balance = 0;
     for (int i = 0; i <= upTo; ++i) balance += sign * QV_STD::AmtRound(ADR_F::Vrr[i]);
     for (int i = 0; i < 16; ++i) shares[i] = QV_STD::AmtRound(ADR_F::Vtrg[i]);
 
@@ -248,7 +257,7 @@ double AdrSaldo(int clientNo, int n, int month, int year, std::array<double, 16>
     RBX_F::Rb = rb;
     RBX_F::ZbHead = zbHead;
     RBX_F::Zb = zb;
-    return balance;
+    return Read::Found;
 }
 
 QString AdrName(int n)

@@ -160,7 +160,8 @@ int payReceipt(int i)
         RBX_U::ZbInitFromBeleg(rt::PackedDate(Year, Rb.BelDatum.month(), 28), "BANK", i);
         std::array<double, 16> open{};
         const int month = Rb.BelDatum.month();
-        ADR_U::AdrSaldo(Mdt, Rb.AdrIdx, month, Year, open);
+        double total = 0;
+        if (ADR_U::AdrSaldo(Mdt, Rb.AdrIdx, month, Year, open, total) != QV_STD::Read::Found) return 0;
         RBX_U::ZbSplitShares(QStringLiteral("calcgf"), Zb.Betrag, open);
     }
     ADR_F::AdrHead.Grp = g;

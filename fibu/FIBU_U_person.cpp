@@ -4,6 +4,8 @@
 #include "FIBU_U_person.h"
 
 #include "ADR_F.h"
+#include "ADR_U.h"
+#include "DamageWatch.h"
 #include "Dialogs.h"
 #include "FIBU_U.h"
 #include "MDT_F.h"
@@ -84,12 +86,16 @@ int lastReceipt(int n)
     return RBX_U::RbFindByAdr(mode, MDT_F::MdtNr, FbJahr, n);
 }
 
-double clearingBalance(int n)
+// The person's clearing-account balance of the book year into balance: Found (0 for a
+// person the year file holds no record of yet), or Damaged (told with its path) or Held
+// when the year file did not read, balance 0 and no figure.
+QV_STD::Read clearingBalance(int n, double& balance)
 {
-    ADR_F::VrrFile(QStringLiteral("get"), FbJahr, n);
-    const double v = ADR_F::Vrr[13];
+    QV_STD::Read r = ADR_F::VrrRead(FbJahr, n);
+    if (r == QV_STD::Read::NotThere) r = QV_STD::Read::Found;
+    balance = r == QV_STD::Read::Found ? QV_STD::AmtRound(ADR_F::Vrr[13]) : 0.0;
     ADR_F::VrrFile(QStringLiteral("close"), FbJahr);
-    return QV_STD::AmtRound(v);
+    return r;
 }
 
 // Per and An of the payment in Zb: the payment identifier's and the clearing account's
@@ -183,14 +189,23 @@ int PersBooking(int mode, FIBU_F::JrnRecord& e, int& payPending, const std::func
         readAddress(n);
         const QString name = personName();
         const int pos = lastReceipt(n);
-        e.Betrag = mode % 10 == 0 || pos <= 0 ? clearingBalance(n) : RBX_F::Rb.Brutto;
-        e.BuchCode = 0;
-        e.Text = (modeText(mode) + name).left(40);
-        // No payment is recorded for this entry when it is finished.
-        RBX_F::ZbFile(QStringLiteral("init"), mdt, FbJahr, 0);
-        RBX_F::Zb.ZahlKonto = moneyKey;
-        setAccounts(e);
-        result = 1;
+        e.Betrag = RBX_F::Rb.Brutto;
+        const QV_STD::DamageWatch damaged;
+        const QV_STD::Read read = mode % 10 == 0 || pos <= 0 ? clearingBalance(n, e.Betrag) : QV_STD::Read::Found;
+        if (read != QV_STD::Read::Found) {
+            // No entry is proposed with a balance the clearing account did not give.
+            refuse(QStringLiteral("Personenkonto"),
+                   QStringLiteral("Der Saldo des Personenkontos ist nicht lesbar: ") + ADR_U::ClearingUnread(read, damaged.path()));
+            payPending = 0;
+        } else {
+            e.BuchCode = 0;
+            e.Text = (modeText(mode) + name).left(40);
+            // No payment is recorded for this entry when it is finished.
+            RBX_F::ZbFile(QStringLiteral("init"), mdt, FbJahr, 0);
+            RBX_F::Zb.ZahlKonto = moneyKey;
+            setAccounts(e);
+            result = 1;
+        }
     }
 
     if (payPending == 0) {

@@ -3,6 +3,7 @@
 
 #include "ADR_F.h"
 #include "ADR_U.h"
+#include "DamageWatch.h"
 #include "FIBU_F.h"
 #include "QV_STD.h"
 #include "RBX_F.h"
@@ -253,7 +254,15 @@ int Book(const Run& run, const std::vector<Row>& rows, std::vector<int>* booked)
         std::array<double, 16> shares{};
         if (run.groupShares) {
             const int month = Rb.BelDatum.year() == run.year ? Rb.BelDatum.month() : 1;
-            ADR_U::AdrSaldo(run.mdt, Rb.AdrIdx, month, run.year, shares);
+            double balance = 0;
+            const QV_STD::DamageWatch damaged;
+            if (const QV_STD::Read r = ADR_U::AdrSaldo(run.mdt, Rb.AdrIdx, month, run.year, shares, balance);
+                r != QV_STD::Read::Found) {
+                // No payment is split over shares the person's files did not give.
+                logLine(belNr, ADR_U::ClearingUnread(r, damaged.path()) + QStringLiteral(" - nicht gebucht"));
+                letGo();
+                continue;
+            }
         }
         RBX_U::ZbSplitShares(QStringLiteral("calcgf"), Zb.Betrag, shares);
 

@@ -6,6 +6,7 @@
 
 #include "ADR_F.h"
 #include "ADR_U.h"
+#include "DamageWatch.h"
 #include "Busy.h"
 #include "Controls.h"
 #include "Dialogs.h"
@@ -171,7 +172,22 @@ void ADRRB::RbPay()
     RBX_U::ZbInitFromBeleg(RBX_U::ZbDatum, RBX_U::ZbKto, pos);
     std::array<double, 16> open{};
     const int month = Rb.BelDatum.year() == FIBU_U::FbJahr ? Rb.BelDatum.month() : 1;
-    ADR_U::AdrSaldo(mdt(), address, month, year(), open);
+    double balance = 0;
+    const QV_STD::DamageWatch damaged;
+    if (const QV_STD::Read r = ADR_U::AdrSaldo(mdt(), address, month, year(), open, balance); r != QV_STD::Read::Found) {
+        // No payment is split over shares the person's files did not give.
+        rt::MsgBox(QStringLiteral("Die Zahlung zum Beleg %1 wird nicht erfasst: ").arg(QV_STD::RTrim(shown.BelNr.str()))
+                       + ADR_U::ClearingUnread(r, damaged.path()),
+                   rt::OkOnly | rt::Exclamation, QStringLiteral("Zahlungsbuchung"));
+        FIBU_F::FibuLock(0, mdt(), year());
+        RbHead.Gruppe = AdrTyp;
+        RBX_F::RbFile("get", mdt(), year(), 0);
+        RbHead.AktPos = qint16(qBound(RbHead.AnzDat > 0 ? 1 : 0, pos, int(RbHead.AnzDat)));
+        RbShow();
+        InfoShow();
+        DataFocus();
+        return;
+    }
     RBX_U::ZbSplitShares(QStringLiteral("calcgf"), Zb.Betrag, open);
     FIBU_U::FbMonat = 0;
     {

@@ -3,6 +3,7 @@
 
 #include "ADR_F.h"
 #include "ADR_U.h"
+#include "DamageWatch.h"
 #include "Dialogs.h"
 #include "FBKNN_F.h"
 #include "FIBU_U.h"
@@ -382,7 +383,9 @@ void dlgAdrZe::BelShow()
 {
     ADR_F::AdrHead.Grp = RbHead.Gruppe.str();
     const int month = Rb.BelDatum.year() == FIBU_U::FbJahr ? Rb.BelDatum.month() : 1;
-    openTotal_ = ADR_U::AdrSaldo(MDT_F::MdtNr, Zb.AdrIdx, month, FIBU_U::FbJahr, open_);
+    const QV_STD::DamageWatch damaged;
+    saldoRead_ = ADR_U::AdrSaldo(MDT_F::MdtNr, Zb.AdrIdx, month, FIBU_U::FbJahr, open_, openTotal_);
+    saldoUnread_ = saldoRead_ == QV_STD::Read::Found ? QString() : ADR_U::ClearingUnread(saldoRead_, damaged.path());
 
     txtBel[0]->setText(Rb.BelNr.str().trimmed());
     txtBel[1]->setText(Rb.Name.str().trimmed());
@@ -399,6 +402,9 @@ void dlgAdrZe::BelShow()
     txtBel[11]->setText(amount(open_[1]));
     txtBel[12]->setText(amount(open_[2]));
     txtBel[13]->setText(amount(openTotal_ - open_[15] - open_[1] - open_[2]));
+    // Open figures the person's files did not give are not shown as zeros.
+    if (saldoRead_ != QV_STD::Read::Found)
+        for (int i = 10; i <= 13; ++i) txtBel[i]->setText(QString());
     if (group() == "KRD") ShareLabels();
 
     RBX_U::ZbSplitShares(QStringLiteral("calcgf"), Zb.Betrag, open_);
@@ -552,6 +558,12 @@ void dlgAdrZe::cmdKeys_Click(int i)
         done(QDialog::Rejected);
         return;
     case 1:
+        // No payment is split over open shares the person's files did not give.
+        if (saldoRead_ != QV_STD::Read::Found) {
+            rt::MsgBox(QStringLiteral("Die Zahlung wird nicht gebucht: ") + saldoUnread_, rt::OkOnly | rt::Exclamation,
+                       QStringLiteral("Zahlungsbuchung"));
+            return;
+        }
         // An amount beyond the program's bound is not booked; its field takes the focus.
         for (int field : {1, 5, 6, 7}) {
             const QString typed = txtData[field]->text();

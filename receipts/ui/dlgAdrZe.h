@@ -22,6 +22,7 @@
 //   dlg.showModal();
 //   if (RetKey == ChrCr) ADR_U::ZbBookPayment(MDT_F::MdtNr);
 #include "Form.h"
+#include "ReadAnswer.h"
 
 #include <QPointer>
 
@@ -113,6 +114,9 @@ private:
     int pos_ = 0;
     double openTotal_ = 0;
     std::array<double, 16> open_{};
+    // Whether the open figures read; why not, for the box that refuses the payment.
+    QV_STD::Read saldoRead_ = QV_STD::Read::Found;
+    QString saldoUnread_;
     bool activated_ = false;
     bool booked_ = false;
     bool closing_ = false;

@@ -190,7 +190,9 @@ TEST(AdrSaldo, BalanceAndSharesUpToTheMonth)
     for (const Case& c : cases) {
         std::array<double, 16> shares;
         shares.fill(-1);
-        EXPECT_NEAR(ADR_U::AdrSaldo(1, 1, c.month, Year, shares), c.balance, 1e-9) << c.month;
+        double balance = -1;
+        EXPECT_EQ(ADR_U::AdrSaldo(1, 1, c.month, Year, shares, balance), QV_STD::Read::Found) << c.month;
+        EXPECT_NEAR(balance, c.balance, 1e-9) << c.month;
         EXPECT_NEAR(shares[1], c.share1, 1e-9) << c.month;
         EXPECT_NEAR(shares[2], c.share2, 1e-9) << c.month;
         EXPECT_NEAR(shares[15], c.share15, 1e-9) << c.month;
@@ -202,7 +204,9 @@ TEST(AdrSaldo, BalanceAndSharesUpToTheMonth)
 
     // Address 0: no balance, the shares of what was booked without an address.
     std::array<double, 16> shares{};
-    EXPECT_EQ(ADR_U::AdrSaldo(1, 0, 12, Year, shares), 0);
+    double balance = -1;
+    EXPECT_EQ(ADR_U::AdrSaldo(1, 0, 12, Year, shares, balance), QV_STD::Read::Found);
+    EXPECT_EQ(balance, 0);
     EXPECT_NEAR(shares[3], 5, 1e-9);
     EXPECT_EQ(shares[1], 0);
     EXPECT_EQ(Adr.Code.trimmed(), "");
@@ -213,8 +217,11 @@ TEST(AdrSaldo, SupplierBalanceIsNegated)
     SaldoBook b("KRD", 1);
     setClearing(1, {{0, 10}, {2, 30.5}});
     std::array<double, 16> shares{};
-    EXPECT_DOUBLE_EQ(ADR_U::AdrSaldo(1, 1, 12, Year, shares), -40.5);
-    EXPECT_DOUBLE_EQ(ADR_U::AdrSaldo(1, 1, 1, Year, shares), -10);
+    for (const auto& [month, want] : {std::pair{12, -40.5}, std::pair{1, -10.0}}) {
+        double balance = 0;
+        EXPECT_EQ(ADR_U::AdrSaldo(1, 1, month, Year, shares, balance), QV_STD::Read::Found);
+        EXPECT_DOUBLE_EQ(balance, want) << month;
+    }
 }
 
 TEST(AdrName, CodeOfTheGeneralBook)

@@ -28,7 +28,9 @@ ZEPH_HELPER("pay-part-and-stop", payPartAndStop)
     RBX_U::ZbInitFromBeleg(date, "BANK", n);
     RBX_F::Zb.Betrag = a.value(2).toDouble();
     std::array<double, 16> open{};
-    ADR_U::AdrSaldo(1, RBX_F::Zb.AdrIdx, date.month(), 124, open);
+    double total = 0;
+    // Over a clearing file that does not read the shares stay 0: the booking tells it.
+    if (ADR_U::AdrSaldo(1, RBX_F::Zb.AdrIdx, date.month(), 124, open, total) != QV_STD::Read::Found) open.fill(0);
     RBX_U::ZbSplitShares("calcgf", RBX_F::Zb.Betrag, open);
     RBX_F::RbFile("close", 1, 124, 0);
     RBX_F::OnBookingWritten = [&](int step) {

@@ -108,7 +108,13 @@ int pay(const QString& nr, double part = 0)
         if (part > 0) {
             RBX_F::Zb.Betrag = part;
             std::array<double, 16> open{};
-            ADR_U::AdrSaldo(1, RBX_F::Zb.AdrIdx, 3, Year, open);
+            double total = 0;
+            // As the receipt window: no part payment is split over shares that did not read.
+            if (ADR_U::AdrSaldo(1, RBX_F::Zb.AdrIdx, 3, Year, open, total) != QV_STD::Read::Found) {
+                RBX_F::RbFile("close", 1, Year, 0);
+                say("NACK", "ZB", nr, 0, "amt=" + amt(part));
+                return 0;
+            }
             RBX_U::ZbSplitShares("calcgf", RBX_F::Zb.Betrag, open);
         }
         paying = RBX_F::Zb.Betrag;

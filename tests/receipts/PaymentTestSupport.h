@@ -70,7 +70,9 @@ inline void prepare(const QString& group, int n, const rt::PackedDate& date, con
     RBX_U::RbPaidShare();
     RBX_U::ZbInitFromBeleg(date, key, n);
     std::array<double, 16> open{};
-    ADR_U::AdrSaldo(1, RBX_F::Zb.AdrIdx, date.month(), BookYear, open);
+    double total = 0;
+    // Over a clearing file that does not read the shares stay 0: the booking tells it.
+    if (ADR_U::AdrSaldo(1, RBX_F::Zb.AdrIdx, date.month(), BookYear, open, total) != QV_STD::Read::Found) open.fill(0);
     RBX_U::ZbSplitShares("calcgf", RBX_F::Zb.Betrag, open);
 }
 

@@ -57,8 +57,8 @@ double openShare(const QString& g)
 {
     ADR_F::AdrHead.Grp = g;
     std::array<double, 16> shares{};
-    ADR_U::AdrSaldo(1, 1, 12, BookYear, shares);
-    return shares[1];
+    double total = 0;
+    return ADR_U::AdrSaldo(1, 1, 12, BookYear, shares, total) == QV_STD::Read::Found ? shares[1] : -1;
 }
 
 } // namespace

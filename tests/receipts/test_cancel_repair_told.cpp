@@ -34,7 +34,8 @@ int bookThree()
     paytest::prepare("DBT", 2, rt::PackedDate(Y, 3, 20));
     Zb.Betrag = 100;
     std::array<double, 16> open{};
-    ADR_U::AdrSaldo(1, kd, 3, Y, open);
+    double total = 0;
+    EXPECT_EQ(ADR_U::AdrSaldo(1, kd, 3, Y, open, total), QV_STD::Read::Found);
     RBX_U::ZbSplitShares("calcgf", Zb.Betrag, open);
     EXPECT_EQ(paytest::bookPayment("DBT"), 1);
     paytest::closeBooks();

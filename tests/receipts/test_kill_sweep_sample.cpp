@@ -48,9 +48,6 @@ TEST_P(KillSweepSample, EveryOutcomeAgreesWithTheBooks)
     EXPECT_EQ(total.captured(3).toInt(), 0) << qPrintable(out);
 }
 
-// A clearing year file cut by a whole record still reads as a file that holds one record
-// less, and the bookings after it write it over: that sample stands apart (disabled) until
-// such a cut is told as damage.
 INSTANTIATE_TEST_SUITE_P(
     Bookings, KillSweepSample,
     ::testing::Values(Sample{"PaymentOverDamagedBooks", "damage", "pay", 5, "receipts,payments,values"},
@@ -65,7 +62,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Sample{"RePostingThenAnotherBooking", "then", "repost", 7}),
     [](const ::testing::TestParamInfo<Sample>& i) { return std::string(i.param.name); });
 
+// The clearing year file cut inside a record, by a whole record or emptied.
 INSTANTIATE_TEST_SUITE_P(
-    DISABLED_Told, KillSweepSample,
+    Told, KillSweepSample,
     ::testing::Values(Sample{"PaymentOverDamagedClearingYearFile", "damage", "pay", 5, "clearing"}),
     [](const ::testing::TestParamInfo<Sample>& i) { return std::string(i.param.name); });
