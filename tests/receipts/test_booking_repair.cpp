@@ -379,10 +379,10 @@ Row receiptKilled(int step, bool posted)
             {(posted ? 3 : 2) * 2, 119.0 + 11.9 + (posted ? 238.0 : 0.0), {{2, "R-2", posted}}, 0, std::nullopt, "R-3"}};
 }
 
-// A copy killed at `step` of booking R-1, the customer's first receipt, once the person
-// account holds it as the customer's last receipt and before the last-receipts file holds
-// its record (place 2, after E-1 of the earlier address). The repair writes that record:
-// the file reads whole afterwards and the next booking tells nothing.
+// A copy killed at `step` of booking R-1 (place 2, after E-1 of the earlier address), the
+// customer's first receipt, once the person account names it as the customer's last
+// receipt: the last-receipts file holds the record the values point at, the repair
+// finishes the booking, and the file reads whole: the next booking tells nothing.
 Row firstReceiptKilled(int step)
 {
     return {"FirstReceiptOfItsAddress" + stepName(step),
