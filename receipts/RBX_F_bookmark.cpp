@@ -823,15 +823,30 @@ bool RbBookingTail(const QString& g, int mdt, int /*y*/, int n, int posted, int 
     };
     ADR_F::AdrHead.Grp = g;
     const QString nr = Rb.BelNr.str();
-    // The last-receipt file is read before the person account records this receipt: a
-    // file that lost the address's earlier last receipt (or is held) is not written.
-    QV_STD::Read lastRead = QV_STD::Read::NotThere;
-    QString lastDamaged;
+    // The last receipt is written before the person account names this receipt as the
+    // address's last (the receipt number and date in the values): a copy that ends between
+    // the two leaves a last-receipts file that holds the record the values point at, never
+    // values that point past the file, which every open of the file would take as a cut.
+    // A repair writes it again from its mark: the same record.
     if (done < RbStepLastReceipt && Rb.AdrIdx > 0) {
+        ADR_F::AdrHead.Grp = g;
+        // Read first: a file that lost the address's earlier last receipt (or is held) is
+        // not written.
         const QV_STD::DamageWatch damaged;
         RbRecord earlier;
-        lastRead = ADR_F::BelxRead(Rb.AdrIdx, earlier);
-        lastDamaged = damaged.path();
+        const QV_STD::Read lastRead = ADR_F::BelxRead(Rb.AdrIdx, earlier);
+        RbRecord last = Rb;
+        if (lastRead == QV_STD::Read::Damaged || lastRead == QV_STD::Read::Held
+            || ADR_F::BelxFile("put", Rb.AdrIdx, last) != 1) {
+            // Only the entry's template is missing: the receipt is booked whole.
+            const QString why = !damaged.path().isEmpty() ? damaged.path() + QStringLiteral(" ist beschädigt.")
+                                                          : QStringLiteral("die Datei ist in Bearbeitung.");
+            const QString text = QStringLiteral("Der Beleg \"%1\" wurde nicht als letzter Beleg der Adresse "
+                                                "gespeichert: %2")
+                                     .arg(QV_STD::RTrim(nr), why);
+            if (QV_STD::ErrLogOn == -1) QV_STD::ErrLog(QStringLiteral("add"), text);
+            else rt::MsgBox(text, rt::OkOnly | rt::Exclamation, QStringLiteral("Letzter Beleg"));
+        }
     }
     if (done < RbStepClearing) {
         const RbRecord rb = Rb;
@@ -850,26 +865,7 @@ bool RbBookingTail(const QString& g, int mdt, int /*y*/, int n, int posted, int 
         }
         finished(RbStepClearing);
     }
-    if (done < RbStepLastReceipt) {
-        if (Rb.AdrIdx > 0) {
-            ADR_F::AdrHead.Grp = g;
-            RbRecord last = Rb;
-            const QV_STD::DamageWatch damaged;
-            if (lastRead == QV_STD::Read::Damaged || lastRead == QV_STD::Read::Held
-                || ADR_F::BelxFile("put", Rb.AdrIdx, last) != 1) {
-                // Only the entry's template is missing: the receipt is booked whole.
-                if (lastDamaged.isEmpty()) lastDamaged = damaged.path();
-                const QString why = !lastDamaged.isEmpty() ? lastDamaged + QStringLiteral(" ist beschädigt.")
-                                                           : QStringLiteral("die Datei ist in Bearbeitung.");
-                const QString text = QStringLiteral("Der Beleg \"%1\" wurde nicht als letzter Beleg der Adresse "
-                                                    "gespeichert: %2")
-                                         .arg(QV_STD::RTrim(nr), why);
-                if (QV_STD::ErrLogOn == -1) QV_STD::ErrLog(QStringLiteral("add"), text);
-                else rt::MsgBox(text, rt::OkOnly | rt::Exclamation, QStringLiteral("Letzter Beleg"));
-            }
-        }
-        finished(RbStepLastReceipt);
-    }
+    if (done < RbStepLastReceipt) finished(RbStepLastReceipt);
     if (done < RbStepScheduled) {
         const QString kind = scheduledKind(g);
         if (!kind.isEmpty()) RBX_U::RbDirectDebit(mdt, kind, Rb.AdrIdx, Rb.BelDatum);

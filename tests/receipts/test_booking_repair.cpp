@@ -145,6 +145,10 @@ struct Row {
     std::vector<int> paidBefore;          // receipts paid in full on the 20th
     std::vector<Step> road;
     End end;
+    // A receipt of an address made before the customer is booked in April first: the
+    // last-receipts file then ends before the customer's record, as it does for every
+    // address whose first receipt is still to come.
+    bool earlierAddress = false;
 };
 
 // ---- the reading of the books ------------------------------------------------------
@@ -197,10 +201,15 @@ TEST_P(Killed, TheBooksEndWhole)
 {
     const Row& row = GetParam();
     PostDir d;
+    const int earlier = row.earlierAddress ? PostDir::address("DBT", "KD000", "Erste GmbH") : 0;
     const int kd = PostDir::address("DBT", "KD001", "Kunde GmbH");
     for (std::size_t i = 0; i < row.before.size(); ++i) {
         const Receipt& r = row.before[i];
         ASSERT_EQ(paytest::book("DBT", paytest::receipt(r.nr, kd, r.net, r.vat)), int(i) + 1);
+    }
+    if (earlier > 0) {
+        ASSERT_EQ(paytest::book("DBT", paytest::receipt("E-1", earlier, 50, 9.5, 4)), int(row.before.size()) + 1);
+        ASSERT_EQ(lastReceipt(earlier), "E-1");
     }
     for (int n : row.paidBefore) {
         paytest::prepare("DBT", n, rt::PackedDate(Y, 3, 20));
@@ -370,6 +379,20 @@ Row receiptKilled(int step, bool posted)
             {(posted ? 3 : 2) * 2, 119.0 + 11.9 + (posted ? 238.0 : 0.0), {{2, "R-2", posted}}, 0, std::nullopt, "R-3"}};
 }
 
+// A copy killed at `step` of booking R-1 (place 2, after E-1 of the earlier address), the
+// customer's first receipt, once the person account names it as the customer's last
+// receipt: the last-receipts file holds the record the values point at, the repair
+// finishes the booking, and the file reads whole: the next booking tells nothing.
+Row firstReceiptKilled(int step)
+{
+    return {"FirstReceiptOfItsAddress" + stepName(step),
+            {},
+            {},
+            {bookAndStop(step, "R-1", 200, 38), kill(), repair(1, {{Done, "\"R-1\""}}), book("R-2", 10, 1.9, 3)},
+            {4, 238.0 + 11.9, {{2, "R-1", true}}, 3, std::nullopt, "R-2"},
+            true};
+}
+
 // A copy killed at `step` of paying R-1; the next payment (of R-2) finishes it or takes it back.
 Row paymentKilled(int step, bool booked)
 {
@@ -447,6 +470,8 @@ std::vector<Row> rows()
         receiptKilled(RbStepClearing, true),
         receiptKilled(RbStepLastReceipt, true),
         receiptKilled(Written + RbStepClearing, true),   // between the person account's write and its step's record
+        firstReceiptKilled(RbStepClearing),
+        firstReceiptKilled(Written + RbStepClearing),
         postingKilled(-1, false),
         postingKilled(-2, true),
 
