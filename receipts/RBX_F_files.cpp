@@ -839,11 +839,13 @@ int openBook(K& k, int mdt, int year)
     const QString path = bookPath(k, mdt, year);
     if (path.isEmpty()) return 0;
     // A booking left unfinished still has to change what this book's header counts: it
-    // opens for its repair alone, as a damaged book opens for nobody.
+    // opens for its repair alone, as a damaged book opens for nobody. The book is held
+    // back, not damaged: a caller tells it as held.
     if (K::isZb || k.isRb()) {
         const QString group = k.head.Gruppe.str();
         if (!RbBooksHeldBack(group, mdt, year).isEmpty()) {
             RbTellHeldBack(group, mdt, year, bookKind(k), path);
+            refusal = QV_STD::Read::Held;
             return 0;
         }
     }

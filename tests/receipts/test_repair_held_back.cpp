@@ -12,6 +12,7 @@
 // so each booking counts once.
 #include "PaymentTestSupport.h"
 #include "RBX_F_bookmark.h"
+#include "RBX_F_who.h"
 
 #include <gtest/gtest.h>
 
@@ -88,6 +89,12 @@ TEST_P(RepairHeldBack, NoBookingMovesTheFiguresTheRepairStillChanges)
         EXPECT_FALSE(told.all().contains("wurde abgeschlossen")) << qPrintable(told.all());
         EXPECT_TRUE(told.all().contains("ist noch nicht abgeschlossen")) << qPrintable(told.all());
         EXPECT_TRUE(told.all().contains("\"R-1\"")) << qPrintable(told.all());
+        // A list or a batch row that looks a receipt up meanwhile is told the book is held
+        // back, not that it is damaged: the receipt book itself reads whole.
+        RbHead.Gruppe = "DBT";
+        const RbRecord r2 = paytest::receipt("R-2", kd, 200, 38);
+        EXPECT_EQ(RbFindKept(1, Y, RbWho(r2.BelNr, r2.BelDatum, kd, r2.Brutto), 2).read, QV_STD::Read::Held);
+        paytest::closeBooks();
     }
     EXPECT_EQ(rt::test::readAll(rbPath), rbBytes) << "nothing was booked into the held receipt book";
     EXPECT_EQ(marks(d).size(), 1);
