@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -267,6 +268,10 @@ TEST_P(DebitRunClearingLost, NamedDamagedAndFinishedOncePutBack)
     RunDir::unit(2, [&](auto& u, auto&) { u.MtrNr[0] = qint16(t[1]); });
     const QString vrr = native(d.year(1, Y, "MTRVRR24.qvd"));
     ADR_F::AdrReset();
+    // The run's movements make the year's clearing file: each tenant's first movement
+    // appends its record. (An address book whose working year is the run's gives each
+    // new address an empty record there: that file goes, it holds no movement.)
+    QFile::remove(vrr);
 
     auto copy = rt::test::spawnHelper("file-write-kill", d.dir,
                                       QStringList{"MTRVAL.qvd", QString::number(c.tenant), "sll-run", "3", "0"});
