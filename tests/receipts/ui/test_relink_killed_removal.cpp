@@ -73,10 +73,12 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<FinishCase>& i) { return std::string(i.param.name); });
 
 // Two invoices "X-1" of 1 March of one customer, the second paid; the removal of R-1
-// ends before the payments followed. Nothing tells which X-1 the payment paid: the
-// repair keeps its link and names it, the activation's reorganisation says nothing, the
-// menu's names it again.
-TEST(RelinkKilledRemoval, APaymentOfOneOfTwoAlikeKeepsItsLinkAndIsNamed)
+// ends after the receipt left its book. The payment's link moved with the receipts in
+// the removal's own move: the repair says only that it finished the removal, and the
+// payment stays on the X-1 it paid. The menu's reorganisation, which looks each payment's
+// receipt up by who it pays, cannot tell the two apart and names the payment; its link
+// stays.
+TEST(RelinkKilledRemoval, APaymentOfOneOfTwoAlikeMovesWithItsReceipt)
 {
     OpsEnv e;
     const int a = rbxtest::PostDir::address("DBT", "KD001", "Kunde A");
@@ -94,12 +96,15 @@ TEST(RelinkKilledRemoval, APaymentOfOneOfTwoAlikeKeepsItsLinkAndIsNamed)
                                          "X-1 vom 01.03.24 steht mehrfach im Belegbuch.");
     ADRRB* w = nullptr;
     {
-        MsgScript boxes{{Finished + named}};
+        MsgScript boxes{{Finished}};
         w = e.open("DBT");
         EXPECT_TRUE(boxes.done());
         ASSERT_EQ(boxes.seen().size(), 1u);
-        EXPECT_EQ(boxes.seen()[0].text, Finished + named);
+        EXPECT_EQ(boxes.seen()[0].text, Finished);
     }
+    EXPECT_EQ(paytest::receiptsPaid(), (QStringList{"X-1 0,00", "X-1 476,00"}));
+    EXPECT_EQ(paytest::payment("DBT", 1).BelIdx, 2) << "the X-1 it paid";
+    paytest::closeBooks();
     {
         MsgScript boxes{{"Start Reorganisation?"}, {"Korrekturen: 0" + named}};
         w->MenuCmd(1, 0);
@@ -108,6 +113,6 @@ TEST(RelinkKilledRemoval, APaymentOfOneOfTwoAlikeKeepsItsLinkAndIsNamed)
         EXPECT_EQ(boxes.seen()[1].text, "Korrekturen: 0" + named);
     }
     EXPECT_EQ(paytest::receiptsPaid(), (QStringList{"X-1 0,00", "X-1 476,00"}));
-    EXPECT_EQ(paytest::payment("DBT", 1).BelIdx, 3) << "its link as it was";
+    EXPECT_EQ(paytest::payment("DBT", 1).BelIdx, 2) << "its link as it was";
     paytest::closeBooks();
 }
