@@ -132,10 +132,11 @@ TEST_P(RemovalLinksCut, EveryPaymentEndsOnItsOwnReceipt)
         const QStringList receipts = paytest::receiptNumbers();
         const bool gone = !receipts.contains("R-1");
         gone ? ++removed : ++takenBack;
-        EXPECT_EQ(receipts, (gone ? QStringList{"X-1", "X-1", "X-1"} : QStringList{"R-1", "X-1", "X-1", "X-1"}) + f.lastReceipt);
+        const QStringList left = (gone ? QStringList{"X-1", "X-1", "X-1"} : QStringList{"R-1", "X-1", "X-1", "X-1"}) + f.lastReceipt;
+        EXPECT_EQ(receipts.join(", ").toStdString(), left.join(", ").toStdString());
         QStringList paid{"X-1 A 476,00 on 476,00", "X-1 A 238,00 on 238,00", "X-1 B 357,00 on 357,00"};
         if (f.run == payTheLast) paid << "R-5 B 59,50 on 59,50";
-        EXPECT_EQ(paymentsOnTheirReceipts(d), paid);
+        EXPECT_EQ(paymentsOnTheirReceipts(d).join("; ").toStdString(), paid.join("; ").toStdString());
         paytest::expectReceiptsAgree("DBT");
         paytest::closeBooks();
         paytest::expectBooksAgree();
