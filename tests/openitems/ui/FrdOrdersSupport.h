@@ -29,10 +29,11 @@ inline const char* const Numbers[] = {"R-1", "R-2", "R-3"};
 inline const char* const Named[] = {"R-1 vom 01.03.10", "R-2 vom 02.03.10", "R-3 vom 03.03.10"};
 inline const char* const Customers[] = {"Anton", "Berta", "Cäsar"};
 
-// The own bank in the general book; customers 1 to 3 pay by direct debit, each one receipt.
-// clearing: the run appends collector items, else it prints slips (no collective list).
+// The own bank in the general book; customers 1 to 3 pay by direct debit, each one receipt
+// (credits: each a credit to be transferred). clearing: the run appends collector items,
+// else it prints slips (no collective list).
 struct OrdersEnv : FrdWindow {
-    explicit OrdersEnv(bool clearing = true)
+    explicit OrdersEnv(bool clearing = true, bool credits = false)
     {
         ADR_F::AdrHead.Grp = "KRD";
         ADR_F::AdrFile("open");
@@ -47,13 +48,15 @@ struct OrdersEnv : FrdWindow {
         setBank(3, "30060000", "333", true);
         ADR_F::AdrFile("close");
         FrdDir::reset();
-        writeBook("DBT", {{"R-1", day(1, 3), 1, 100}, {"R-2", day(2, 3), 2, 50.25}, {"R-3", day(3, 3), 3, 30}});
+        const double sign = credits ? -1 : 1;
+        writeBook("DBT", {{"R-1", day(1, 3), 1, sign * 100}, {"R-2", day(2, 3), 2, sign * 50.25},
+                          {"R-3", day(3, 3), 3, sign * 30}});
         FrdData p;
         p.AdrTyp = "DBT";
         ADRFRD_F::Parms(p, "init");
         p.AbsIdx = 1;
         p.ClgFlag = clearing ? 1 : 0;
-        p.SammlerB = 0;
+        if (!clearing) p.SammlerB = 0;
         ADRFRD_F::Parms(p, "save");
     }
     ~OrdersEnv()
@@ -84,13 +87,13 @@ struct OrdersEnv : FrdWindow {
     }
 };
 
-// The debit run by another copy that ends before its k-th write, its slips printed into
-// pdf (empty: the run of the settings); false when it ended before.
-inline bool cutAt(const OrdersEnv& env, int k, const QString& pdf = QString())
+// The debit run (kind "L"; "G" the transfer run) by another copy that ends before its k-th
+// write, its slips printed into pdf (empty: none printed); false when it ended before.
+inline bool cutAt(const OrdersEnv& env, int k, const QString& pdf = QString(), const QString& kind = "L")
 {
     QStringList args{QString::number(k)};
     if (!pdf.isEmpty()) args << "frd-slips" << pdf;
-    args << "frd-orders" << "DBT" << "L" << Heute << "2";
+    args << "frd-orders" << "DBT" << kind << Heute << "2";
     auto copy = rt::test::spawnHelper("write-kill", env.dir, args);
     if (!copy->ready()) {
         ADD_FAILURE() << "the copy did not start";

@@ -1,10 +1,11 @@
-// The receivables window's debit run with printed slips, cut at each write of another copy
-// in turn, then the window opened again and the run made again (or made from a window that
-// was open before the cut): each receipt's slip is printed once over both prints and the
-// receipt marked issued; a slip printed twice only where a box said that the slips may
-// have been printed already, and named it there.
+// The receivables window's debit and transfer runs with printed slips, cut at each write
+// of another copy in turn, then the window opened again and the run made again (or made
+// from a window that was open before the cut): each receipt's slip is printed once over
+// both prints and the receipt marked issued; a slip printed twice only where a box said
+// that the slips may have been printed already, and named it there.
 #include "ADRFRD.h"
 
+#include "ADRFRD_slips.h"
 #include "FrdOrdersSupport.h"
 
 #include "../../documents/ui/PdfSupport.h"
@@ -18,7 +19,14 @@ namespace {
 
 enum class Order { OpenThenRun, OpenBeforeTheCut };
 
-class FrdSlipsCut : public ::testing::TestWithParam<Order> {};
+// The run cut, the window's order, and the run's title.
+struct Case {
+    ADRFRD_F::SlipKind kind;
+    Order order;
+    const char* title;
+};
+
+class FrdSlipsCut : public ::testing::TestWithParam<Case> {};
 
 // How many slip pages of the files name customer i.
 int slips(const QStringList& files, int i)
@@ -33,25 +41,28 @@ int slips(const QStringList& files, int i)
 
 TEST_P(FrdSlipsCut, RunAgainPrintsEachSlipOnce)
 {
-    const Order order = GetParam();
+    const Case c = GetParam();
+    const Order order = c.order;
+    const bool debit = c.kind == ADRFRD_F::SlipKind::Debit;
     int points = 0, told = 0, unsure = 0, found = 0;
     int once = 0, missing = 0, twice = 0;
     for (int k = 1;; ++k) {
         SCOPED_TRACE(k);
-        OrdersEnv env(false);
+        OrdersEnv env(false, !debit);
         const QString cut = env.dir.path("cut.pdf"), again = env.dir.path("again.pdf");
         Boxes boxes;
         rt::test::Restore<bool> atOnce{QV_Sys::PrnStdFlag, false};
         ADRFRD* w = order == Order::OpenBeforeTheCut ? env.open("DBT") : nullptr;
-        if (!cutAt(env, k, cut)) break;
+        if (!cutAt(env, k, cut, debit ? "L" : "G")) break;
         ++points;
 
         pdf::ScopedOutput output(again);
         if (!w) w = env.open("DBT");
         const QString atOpen = boxes.all();
-        w->PrintLastschriften();
+        if (debit) w->PrintLastschriften();
+        else w->PrintGutschriften();
         const QString said = boxes.all();
-        if (said.contains("Der Lastschriftlauf vom 15.05.2011 wurde")) ++told;
+        if (said.contains(QString(c.title) + " vom 15.05.2011 wurde")) ++told;
         if (said.contains("waren schon ausgegeben und wurden nicht noch einmal ausgegeben")) ++found;
         // The box that says the slips may have been printed names them.
         const QStringList maybe = boxes.texts.filter("vielleicht schon gedruckt");
@@ -80,12 +91,16 @@ TEST_P(FrdSlipsCut, RunAgainPrintsEachSlipOnce)
     if (order == Order::OpenBeforeTheCut) {
         EXPECT_GT(found, 0);
     }
-    std::printf("receivables debit slips cut at %d writes: %d told (%d of them: perhaps printed), %d run again finding "
-                "debits issued; slips once %d, missing %d, twice %d\n",
-                points, told, unsure, found, once, missing, twice);
+    std::printf("receivables %s slips cut at %d writes: %d told (%d of them: perhaps printed), %d run again finding "
+                "orders issued; slips once %d, missing %d, twice %d\n",
+                debit ? "debit" : "transfer", points, told, unsure, found, once, missing, twice);
 }
 
-INSTANTIATE_TEST_SUITE_P(Orders, FrdSlipsCut, ::testing::Values(Order::OpenThenRun, Order::OpenBeforeTheCut),
-                         [](const ::testing::TestParamInfo<Order>& i) {
-                             return std::string(i.param == Order::OpenThenRun ? "OpenThenRun" : "OpenBeforeTheCut");
+INSTANTIATE_TEST_SUITE_P(Runs, FrdSlipsCut,
+                         ::testing::Values(Case{ADRFRD_F::SlipKind::Debit, Order::OpenThenRun, "Der Lastschriftlauf"},
+                                           Case{ADRFRD_F::SlipKind::Debit, Order::OpenBeforeTheCut, "Der Lastschriftlauf"},
+                                           Case{ADRFRD_F::SlipKind::Transfer, Order::OpenThenRun, "Der Überweisungslauf"}),
+                         [](const ::testing::TestParamInfo<Case>& i) {
+                             return std::string(i.param.kind == ADRFRD_F::SlipKind::Debit ? "Debit" : "Transfer")
+                                    + (i.param.order == Order::OpenThenRun ? "OpenThenRun" : "OpenBeforeTheCut");
                          });
