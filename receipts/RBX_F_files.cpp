@@ -2173,7 +2173,21 @@ bool bytesOf(K& k, int mdt, int year, int first, int count, QByteArray& bytes)
     return true;
 }
 
+template <class K>
+QV_STD::Read openedAsItStands(K& k, int mdt, int year)
+{
+    closeForGood(k, bookPath(k, mdt, year));
+    return openBook(k, mdt, year) == 1 ? QV_STD::Read::Found : refusal;
+}
+
 } // namespace
+
+QV_STD::Read OpenedAsItStands(const QString& kind, int mdt, int year)
+{
+    if (kind == "RB") return openedAsItStands(kRb, mdt, year);
+    if (kind == "ZB") return openedAsItStands(kZb, mdt, year);
+    return QV_STD::Read::NotThere;
+}
 
 bool HeldBytes(const QString& kind, int mdt, int year, int first, int count, QByteArray& bytes)
 {
