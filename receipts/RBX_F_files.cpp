@@ -2176,8 +2176,13 @@ bool bytesOf(K& k, int mdt, int year, int first, int count, QByteArray& bytes)
 template <class K>
 QV_STD::Read openedAsItStands(K& k, int mdt, int year)
 {
-    closeForGood(k, bookPath(k, mdt, year));
-    return openBook(k, mdt, year) == 1 ? QV_STD::Read::Found : refusal;
+    const QString path = bookPath(k, mdt, year);
+    // Those who keep the book open keep it open on the new open, when it passes.
+    const int users = k.st.fileNr != 0 && samePath(k.st.path, path) ? k.st.use : 0;
+    closeForGood(k, path);
+    if (openBook(k, mdt, year) != 1) return refusal;
+    k.st.use += users;
+    return QV_STD::Read::Found;
 }
 
 } // namespace

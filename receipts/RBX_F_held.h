@@ -18,9 +18,10 @@ bool HeldBytes(const QString& kind, int mdt, int year, int first, int count, QBy
 // run that rewrites it, checked as the file stands now, as the first open of a copy checks
 // it: a book this copy keeps open from before (a window's open, a hold) is closed and
 // opened anew, so that a file cut, flipped or emptied since is not taken for the one that
-// open checked (a file unchanged since is not checked again). Found: open, the run ends
-// with "ct"; Damaged: told with its path; Held: held back for the repair of a booking
-// left unfinished, or its open was cancelled.
+// open checked (a file unchanged since is not checked again); it stays open for them
+// when it passes. Found: open, the run ends with "ct"; Damaged: told with its path (and
+// closed for them too); Held: held back for the repair of a booking left unfinished, or
+// its open was cancelled.
 [[nodiscard]] QV_STD::Read OpenedAsItStands(const QString& kind, int mdt, int year);
 
 // How many whole-book checks (every record decoded) this process has made, for tests and
