@@ -2287,7 +2287,26 @@ bool bytesOf(K& k, int mdt, int year, int first, int count, QByteArray& bytes)
     return true;
 }
 
+template <class K>
+QV_STD::Read openedAsItStands(K& k, int mdt, int year)
+{
+    const QString path = bookPath(k, mdt, year);
+    // Those who keep the book open keep it open on the new open, when it passes.
+    const int users = k.st.fileNr != 0 && samePath(k.st.path, path) ? k.st.use : 0;
+    closeForGood(k, path);
+    if (openBook(k, mdt, year) != 1) return refusal;
+    k.st.use += users;
+    return QV_STD::Read::Found;
+}
+
 } // namespace
+
+QV_STD::Read OpenedAsItStands(const QString& kind, int mdt, int year)
+{
+    if (kind == "RB") return openedAsItStands(kRb, mdt, year);
+    if (kind == "ZB") return openedAsItStands(kZb, mdt, year);
+    return QV_STD::Read::NotThere;
+}
 
 bool HeldBytes(const QString& kind, int mdt, int year, int first, int count, QByteArray& bytes)
 {
