@@ -4,6 +4,7 @@
 #include "File.h"
 #include "MDT_F.h"
 #include "Paths.h"
+#include "QV_FIL.h"
 #include "QV_Sys.h"
 #include "RBX_F.h"
 #include "TestSupport.h"
@@ -59,5 +60,25 @@ ZEPH_HELPER("rb-book-stop-appended", rbBookStopAppended)
     if (!stopped) ctx.ready();
     QString line;
     while (ctx.readLine(line)) ctx.reply(QString::number(booked));
+    return 0;
+}
+
+// rb-lock-try GROUP MDT YEAR: holds nothing; each line "try N" tries the lock of record N
+// of the group's receipt book (0 the header) once, without waiting, lets it go again and
+// answers 1 when it was free, 0 when another copy holds it.
+ZEPH_HELPER("rb-lock-try", rbLockTry)
+{
+    QV_Sys::DataPath = rt::storedDir(rt::dataDirOverride());
+    const int mdt = ctx.args.value(1).toInt(), year = ctx.args.value(2).toInt();
+    QV_FIL::RecLockPatienceMs = 0;
+    ctx.ready();
+    QString line;
+    while (ctx.readLine(line)) {
+        const int n = line.mid(4).toInt();
+        RBX_F::RbHead.Gruppe = ctx.args.value(0);
+        const int got = RBX_F::RbFile("lock", mdt, year, n);
+        if (got == 1) RBX_F::RbFile("unlock", mdt, year, n);
+        ctx.reply(QString::number(got));
+    }
     return 0;
 }
