@@ -206,7 +206,19 @@ int repairOne(const MarkData& named, BookingMark* progress)
     // closed up receipts before it since the mark noted its place.
     if (!m.records.isEmpty()) {
         const RbRecord entered = rt::decodeRecord<RbRecord>(m.records[0]);
-        const QV_STD::Placed found = RbLockNoted(m.mdt, m.year, entered, m.n);
+        QV_STD::Placed found = RbLockNoted(m.mdt, m.year, entered, m.n);
+        if (found.notThere() || found.ambiguous) {
+            // The search read the book without its header's lock, which every move and
+            // every append of another copy holds: read beside such a write, the book may
+            // stand half written. What decides that the receipt is gone, or not the only
+            // one, is read again under that lock (a wait given up leaves the mark).
+            if (RbFile("lock", m.mdt, m.year, 0) != 1) {
+                found = {QV_STD::Read::Held};
+            } else {
+                found = RbLockNoted(m.mdt, m.year, entered, m.n);
+                RbFile("unlock", m.mdt, m.year, 0);
+            }
+        }
         const int at = found.found() ? found.place : 0;
         // Only a book read whole says the receipt left it: a damaged book, a wait given up
         // or two receipts answering to it leave the mark for the next open.

@@ -264,3 +264,46 @@ TEST(RepairFindsItsReceipt, APaymentsRepairPaysItsOwnReceiptAfterARemovalMovedIt
     EXPECT_NEAR(paytest::vrrMonth("DBT", kd, 3), clearing(), 0.001);
     paytest::expectBooksAgree();
 }
+
+// A copy books R-4 and ends after its journal entries; R-4 has left the book since. While
+// another copy holds the book's header, as every move and append of the book holds it,
+// the repair does not say that R-4 is gone: the wait answered Cancel leaves the booking
+// noted, and once the header is free the repair reads the book under it and says so.
+TEST(RepairFindsItsReceipt, AReceiptGoneIsToldOnlyFromTheBookReadUnderItsHeaderLock)
+{
+    PostDir d;
+    rt::test::Restore<int> mdt(MDT_F::MdtNr, 1);
+    const int kd = bookThree();
+    {
+        auto copy = rt::test::spawnHelper("rb-book-and-stop", d.dir,
+                                          {QString::number(RbStepJournal), "DBT", "R-4", QString::number(kd), "100", "19"});
+        ASSERT_TRUE(copy->ready());
+        copy->kill();
+    }
+    RbHead.Gruppe = "DBT";
+    ASSERT_EQ(RbFile("deldat", 1, Y, 4), 1);
+    paytest::closeBooks();
+    ASSERT_EQ(paytest::receiptNumbers(), (QStringList{"R-1", "R-2", "R-3"}));
+    auto holder = rt::test::spawnHelper("rbx-lock", d.dir, QStringList{"RB", "DBT", "1", QString::number(Y), "0"});
+    ASSERT_TRUE(holder->ready());
+    {
+        rt::test::MsgScript boxes{{"Daten in Bearbeitung!", rt::Answer::Cancel},
+                                  {"Die unterbrochene Buchung des Belegs \"R-4\" (DBT) konnte nicht abgeschlossen werden."}};
+        EXPECT_LT(RbRepairBookings("DBT", 1, Y), 0);
+        EXPECT_TRUE(boxes.done());
+    }
+    paytest::closeBooks();
+    EXPECT_EQ(marks(d).size(), 1) << "the booking stays noted";
+
+    EXPECT_EQ(holder->send("release"), "released");
+    holder->finish();
+    {
+        rt::test::MsgScript boxes{
+            {"Die unterbrochene Buchung des Belegs \"R-4\" (DBT) wurde nicht abgeschlossen: der Beleg steht nicht mehr im "
+             "Belegbuch."}};
+        EXPECT_EQ(RbRepairBookings("DBT", 1, Y), 1);
+        EXPECT_TRUE(boxes.done());
+    }
+    paytest::closeBooks();
+    EXPECT_TRUE(marks(d).isEmpty());
+}
