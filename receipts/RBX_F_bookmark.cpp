@@ -205,28 +205,28 @@ int repairOne(const MarkData& named, BookingMark* progress)
     if (m.n <= 0 && m.records.isEmpty()) return 0;   // ended before it wrote anything
     if (RbFile("ot", m.mdt, m.year, 0) != 1) return -1;
     RbFile("get", m.mdt, m.year, 0);
-    if (m.n <= 0) {
-        // Ended before the mark named the receipt: it was appended if it stands behind
-        // the receipts the book held when the booking began.
-        const RbRecord entered = rt::decodeRecord<RbRecord>(m.records[0]);
-        const int count = RbHead.AnzDat;
-        for (int i = int(m.value(0)) + 1; i <= count && m.n <= 0; ++i) {
-            RbFile("get", m.mdt, m.year, i);
-            if (Rb.BelNr == entered.BelNr && Rb.BelDatum == entered.BelDatum) m.n = i;
-        }
-        if (m.n <= 0) {
-            RbFile("ct", m.mdt, m.year, 0);
-            return 0;
-        }
-        m.step = RbStepAppended;
-        progress->step(m.n, RbStepAppended);
-        RbFile("get", m.mdt, m.year, 0);
-    }
+    // Ended before the mark named the receipt's place: the receipt was appended if the book
+    // holds it, where the append put it (behind the receipts the book held when the
+    // booking began) or wherever removals before it have moved it since.
+    const bool placed = m.n > 0;
+    if (!placed) m.n = int(m.value(RbMarkReceipts)) + 1;
     // The receipt is found by who it is, under its lock: another copy may have removed or
     // closed up receipts before it since the mark noted its place.
     if (!m.records.isEmpty()) {
         const RbRecord entered = rt::decodeRecord<RbRecord>(m.records[0]);
-        const QV_STD::Placed found = RbLockNoted(m.mdt, m.year, entered, m.n);
+        QV_STD::Placed found = RbLockNoted(m.mdt, m.year, entered, m.n);
+        if (found.notThere() || found.ambiguous) {
+            // The search read the book without its header's lock, which every move and
+            // every append of another copy holds: read beside such a write, the book may
+            // stand half written. What decides that the receipt is gone, or not the only
+            // one, is read again under that lock (a wait given up leaves the mark).
+            if (RbFile("lock", m.mdt, m.year, 0) != 1) {
+                found = {QV_STD::Read::Held};
+            } else {
+                found = RbLockNoted(m.mdt, m.year, entered, m.n);
+                RbFile("unlock", m.mdt, m.year, 0);
+            }
+        }
         const int at = found.found() ? found.place : 0;
         // Only a book read whole says the receipt left it: a damaged book, a wait given up
         // or two receipts answering to it leave the mark for the next open.
@@ -241,12 +241,22 @@ int repairOne(const MarkData& named, BookingMark* progress)
         }
         if (at == 0) {
             RbFile("ct", m.mdt, m.year, 0);
+            // Never appended (or removed since): nothing of it was written.
+            if (!placed) return 0;
             RepairTell(QStringLiteral("Die unterbrochene Buchung des Belegs \"%1\" (%2) wurde nicht abgeschlossen: der Beleg "
                                       "steht nicht mehr im Belegbuch.")
                            .arg(QV_STD::RTrim(entered.BelNr.str()), g));
             return 1;
         }
-        if (at != m.n) {
+        if (!placed && QV_STD::BitTest(Rb.Status, RbPosted) != 0) {
+            // Posted already: not this booking's, which ended before its posting began (a
+            // receipt alike in all that tells receipts apart that the book held before).
+            RbFile("unlock", m.mdt, m.year, at);
+            RbFile("ct", m.mdt, m.year, 0);
+            return 0;
+        }
+        if (!placed) m.step = RbStepAppended;
+        if (at != m.n || !placed) {
             m.n = at;
             progress->step(m.n, m.step);
         }
