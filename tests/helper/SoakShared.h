@@ -126,8 +126,10 @@ inline void startCopy()
 {
     QV_Sys::DataPath = rt::storedDir(rt::dataDirOverride());
     MDT_F::MdtNr = 1;
-    // Other copies hold their locks for a booking; the copy waits that out quietly.
-    QV_FIL::RecLockPatienceMs = 3000;
+    // Other copies hold their locks for a booking; the copy waits that out quietly, a
+    // record lock as long as the program does by default (a held record shows its box
+    // after that, as to a user), a file a while longer.
+    QV_FIL::RecLockPatienceMs = 1000;
     QV_STD::FileOpenPatienceMs = 3000;
     rt::setDialogHandler(answer);
 }
