@@ -82,6 +82,9 @@ std::optional<Repair> repairOf(const QString& box)
 struct Said {
     std::map<QString, int> acked;   // operation -> times acknowledged
     std::set<QString> killed;       // operations begun and never answered (the copy was killed)
+    // Operations that said a step of their booking "bleibt vermerkt" (not written, left for
+    // the next booking's repair, whose box then names the receipt).
+    std::set<QString> leftStep;
     std::set<QString> refused;      // operations the program refused (NACK)
     // What each acknowledged operation was told it booked, in the order told (with its
     // answer as "rc").
@@ -157,13 +160,14 @@ QString keyOfNumber(const std::map<QString, Said>& said, const QString& nr, cons
     for (const auto& [k, s] : said) {
         if (k.section('/', 0, 0) != nr || !k.contains('/')) continue;
         all << k;
-        if (s.killed.count(op)) cut << k;
+        if (s.killed.count(op) || s.leftStep.count(op)) cut << k;
     }
     if (all.isEmpty()) return nr;
     if (all.size() == 1) return all.front();
     // Two customers' receipts of the number: the box tells which only where one was cut
-    // and the amount the box names (a payment's) is the one that cut operation meant;
-    // else it is held against neither (the books are checked whole all the same).
+    // (or left a step) and the amount the box names (a payment's) is the one that cut
+    // operation meant; else it is held against neither (the books are checked whole all
+    // the same).
     if (cut.size() != 1) return QString();
     static const QRegularExpression over(QStringLiteral("über ([0-9.]+,[0-9]{2})"));
     const QRegularExpressionMatch m = over.match(box);
@@ -196,6 +200,13 @@ Round readCopies(const QStringList& files, const QStringList& ownBoxes)
             const QStringList w = line.split(' ');
             if (line.startsWith(QStringLiteral("BOX "))) {
                 boxes.push_back(line);
+                // A step left: said of the bookings of the operation running that carry the
+                // receipt it names (all of them where it names none).
+                static const QRegularExpression named(QStringLiteral("Beleg \"([^\"]*)\""));
+                const QRegularExpressionMatch m = named.match(line);
+                if (line.contains(QStringLiteral("bleibt vermerkt")) && m.hasMatch())
+                    for (const auto& [key, op] : begun)
+                        if (m.captured(1).isEmpty() || key.section('/', 0, 0) == m.captured(1)) said[key].leftStep.insert(op);
                 continue;
             }
             if (w.size() >= 3 && w[0] == "OP") {
@@ -461,9 +472,10 @@ void checkRent(const Round& round, const std::map<QString, int>& entries)
             const int e = entries.count("RB " + nr) ? entries.at("RB " + nr) : 0;
             const int p = posted.count(nr) ? posted.at(nr) : 0;
             EXPECT_EQ(e, p) << "rent " << qPrintable(nr) << ": main entries in the journal against the receipt posted in its book";
-            if (entries.count("> " + nr))
+            if (entries.count("> " + nr)) {
                 EXPECT_EQ(p, 1) << "rent " << qPrintable(nr) << ": " << entries.at("> " + nr)
                                 << " further entries without the receipt posted";
+            }
         }
     }
     paytest::expectReceiptsAgree("MTR");
