@@ -94,6 +94,9 @@ struct Said {
     std::map<QString, Fields> meant;
     // What the repair boxes said of a cut operation of the key, the last that decided.
     std::map<QString, Repair> repaired;
+    // What repair boxes said of a cut operation of the kind where they named a number
+    // several cut receipts carry: each of them may be the one (outcomes by operation).
+    std::map<QString, std::set<QString>> maybe;
     // What each run on the key that was acknowledged or cut meant to book (its BEGIN and
     // MEANS lines), one entry per run: the runs a refusal ended are left out.
     std::vector<Fields> runs;
@@ -153,8 +156,9 @@ struct Round {
 
 // The key of the receipt a repair box names by its number: of the receipts of that number
 // (one customer's or two), the one an operation of the kind was cut in; the number itself
-// for a rent of the debit run.
-QString keyOfNumber(const std::map<QString, Said>& said, const QString& nr, const QString& op, const QString& box)
+// for a rent of the debit run. Where several were cut, none: candidates then names them.
+QString keyOfNumber(const std::map<QString, Said>& said, const QString& nr, const QString& op, const QString& box,
+                    QStringList& candidates)
 {
     QStringList all, cut;
     for (const auto& [k, s] : said) {
@@ -168,7 +172,10 @@ QString keyOfNumber(const std::map<QString, Said>& said, const QString& nr, cons
     // (or left a step) and the amount the box names (a payment's) is the one that cut
     // operation meant; else it is held against neither (the books are checked whole all
     // the same).
-    if (cut.size() != 1) return QString();
+    if (cut.size() != 1) {
+        candidates = cut;
+        return QString();
+    }
     static const QRegularExpression over(QStringLiteral("über ([0-9.]+,[0-9]{2})"));
     const QRegularExpressionMatch m = over.match(box);
     const auto meant = said.at(cut.front()).meant.find(op);
@@ -273,8 +280,10 @@ Round readCopies(const QStringList& files, const QStringList& ownBoxes)
             if (!r) continue;
             // A repair that could not finish yet leaves the decision to a later one.
             if (r->outcome == "left") continue;
-            const QString key = keyOfNumber(said, r->key, r->op, r->box);
+            QStringList candidates;
+            const QString key = keyOfNumber(said, r->key, r->op, r->box, candidates);
             if (!key.isEmpty()) said[key].repaired[r->op] = *r;
+            for (const QString& c : candidates) said[c].maybe[r->op].insert(r->outcome);
         }
     }
     return round;
@@ -375,7 +384,8 @@ std::vector<Way> waysOf(const Said& s, const char* op)
     if (o == "RB") {
         if (decided != 1 && outcome != "back") ways.push_back({"its cut booking not in the book", 0, 0, -1});
         if (decided != 0) ways.push_back({"its cut booking finished", 1, 0, 1});
-        if (outcome == "back") ways.push_back({"its cut booking taken back, the receipt unposted", 1, 0, 0});
+        if (outcome == "back" || (s.maybe.count(o) && s.maybe.at(o).count("back")))
+            ways.push_back({"its cut booking taken back, the receipt unposted", 1, 0, 0});
     } else if (o == "SR") {
         if (decided != 1) ways.push_back({"its cut cancellation not made", 0, 0, -1});
         if (decided != 0) ways.push_back({"its cut cancellation made", -1, 0, -1});
