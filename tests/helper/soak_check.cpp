@@ -194,9 +194,16 @@ Round readCopies(const QStringList& files, const QStringList& ownBoxes)
     Round round;
     auto& said = round.keys;
     std::vector<QString> boxes;
+    // The keys each killed copy (by its process id) was cut in, with their operations; and
+    // the marks ("RBMKDBT24_PID.001": the kind of booking, the copy) that a copy removed in
+    // an operation it was killed in itself, before the boxes of that repair were shown.
+    std::map<QString, std::map<QString, QString>> cutBy;
+    std::set<std::pair<QString, QString>> unsaid;   // (kind, process id)
     for (const QString& path : files) {
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly)) continue;
+        QString pid;
+        std::vector<std::pair<QString, QString>> removedInOp;
         std::map<QString, QString> begun;   // key -> operation
         std::map<QString, Fields> running;  // key -> what its run begun means to book
         QChar letter;                       // the letter of the operation running
@@ -219,8 +226,12 @@ Round readCopies(const QStringList& files, const QStringList& ownBoxes)
             if (w.size() >= 3 && w[0] == "OP") {
                 letter = w[2].at(0);
                 opMonths.clear();
+                removedInOp.clear();
                 continue;
             }
+            if (w.size() >= 2 && w[0] == "PID") pid = w[1];
+            static const QRegularExpression mark(QStringLiteral("^MARK REMOVED (..)MK\\S*_(\\d+)(-\\d+)?\\."));
+            if (const QRegularExpressionMatch m = mark.match(line); m.hasMatch()) removedInOp.push_back({m.captured(1), m.captured(2)});
             if (w[0] == "KILLED") killed = true;
             if (w.size() < 3) continue;
             const Fields fields = fieldsOf(w, 3);
@@ -255,6 +266,10 @@ Round readCopies(const QStringList& files, const QStringList& ownBoxes)
             said[key].killed.insert(op);
             said[key].meant[op] = running[key];
         }
+        if (killed) {
+            cutBy[pid] = begun;
+            unsaid.insert(removedInOp.begin(), removedInOp.end());
+        }
         for (const auto& [key, fields] : running) said[key].runs.push_back(fields);
         if (killed) {
             // A journal repair after this kill may name the months of the operation cut: the
@@ -264,6 +279,11 @@ Round readCopies(const QStringList& files, const QStringList& ownBoxes)
             round.cutMonths.insert(opMonths.begin(), opMonths.end());
         }
     }
+    // A cut booking whose repair was itself cut before it said what it did may have been
+    // finished or taken back.
+    for (const auto& [kind, pid] : unsaid)
+        for (const auto& [key, op] : cutBy[pid])
+            if (op == kind) said[key].maybe[op].insert({QStringLiteral("done"), QStringLiteral("back")});
     for (const QString& b : ownBoxes) boxes.push_back("BOX check: " + b);
     static const QRegularExpression journal(
         QStringLiteral("Eine Buchung wurde unterbrochen. Salden und Buchungszähler von (.*) \\d{4} wurden"));

@@ -1014,7 +1014,9 @@ struct Copy {
     // refusals, each after the quiet wait), so that its person step gives up. Half the
     // header holds are taken by a window of a copy that has not read the book since it
     // started (the book closed first): it holds the header with a move another copy left
-    // unfinished still noted beside the book.
+    // unfinished still noted beside the book. Such a window is opened at the worst moment:
+    // while another copy moves records of the book (its move note stands beside it), the
+    // user waiting up to half the while for it.
     static constexpr int LongHoldTries = 22;
     void holdAsATypingUser()
     {
@@ -1030,6 +1032,9 @@ struct Copy {
             RBX_F::RbHead.Gruppe = "DBT";
             RBX_F::RbFile("close", 1, Year, 0);
             kind = "header-unread";
+            const QString note = QDir(rt::dataDirOverride()).filePath(QString("MDT001/FIBU%1/RBDBT%2.001.MOV").arg(Year + 1900).arg(Year % 100));
+            const qint64 until = QDateTime::currentMSecsSinceEpoch() + ms / 2;
+            while (!QFile::exists(note) && QDateTime::currentMSecsSinceEpoch() < until) QThread::msleep(2);
         }
         if (what == 0) {
             const int adr = customers[std::size_t(pick(int(customers.size())))];
