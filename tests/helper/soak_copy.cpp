@@ -1018,6 +1018,34 @@ struct Copy {
     // while another copy moves records of the book (its move note stands beside it), the
     // user waiting up to half the while for it.
     static constexpr int LongHoldTries = 22;
+    // A window of this copy opened on the receipt book while another copy moves its
+    // records: the book closed first (the window has not read it), then, up to wait ms,
+    // the user opens it once a move note stands beside the book.
+    static void windowOnAMove(int wait)
+    {
+        RBX_F::RbHead.Gruppe = "DBT";
+        RBX_F::RbFile("close", 1, Year, 0);
+        const QString note = QDir(rt::dataDirOverride()).filePath(QString("MDT001/FIBU%1/RBDBT%2.001.MOV").arg(Year + 1900).arg(Year % 100));
+        const qint64 until = QDateTime::currentMSecsSinceEpoch() + wait;
+        while (!QFile::exists(note) && QDateTime::currentMSecsSinceEpoch() < until) QThread::msleep(2);
+    }
+
+    // The receipt book's header held by such a window for a user's while (0.2 to 4 s),
+    // opened once another copy's move note stood beside the book (waited for up to 4 s).
+    // Said as "HOLD header-on-move MS GOT".
+    void holdOnAMove()
+    {
+        const int ms = 200 + pick(3800);
+        windowOnAMove(4000);
+        helpertest::personBooks("DBT");
+        const bool got = RBX_F::RbFile("lock", 1, Year, 0) == 1;
+        if (got) QThread::msleep(unsigned(ms));
+        RBX_F::RbHead.Gruppe = "DBT";
+        if (got) RBX_F::RbFile("unlock", 1, Year, 0);
+        std::printf("HOLD header-on-move %d %d\n", ms, got ? 1 : 0);
+        std::fflush(stdout);
+    }
+
     void holdAsATypingUser()
     {
         const int what = pick(3);
@@ -1029,12 +1057,8 @@ struct Copy {
             kind = "address-long";
         }
         if (what == 1 && pick(2) == 0) {
-            RBX_F::RbHead.Gruppe = "DBT";
-            RBX_F::RbFile("close", 1, Year, 0);
             kind = "header-unread";
-            const QString note = QDir(rt::dataDirOverride()).filePath(QString("MDT001/FIBU%1/RBDBT%2.001.MOV").arg(Year + 1900).arg(Year % 100));
-            const qint64 until = QDateTime::currentMSecsSinceEpoch() + ms / 2;
-            while (!QFile::exists(note) && QDateTime::currentMSecsSinceEpoch() < until) QThread::msleep(2);
+            windowOnAMove(ms / 2);
         }
         if (what == 0) {
             const int adr = customers[std::size_t(pick(int(customers.size())))];
@@ -1264,6 +1288,7 @@ ZEPH_HELPER("soak-copy", soakCopy)
         case 'O': c.reorganise(); break;
         case 'M': c.receiptRun(); break;
         case 'H': c.holdAsATypingUser(); break;
+        case 'G': c.holdOnAMove(); break;
         case 'L': c.rentRun(); break;
         case 'A': c.rePosting(); break;
         default: c.journalEntry(); break;
