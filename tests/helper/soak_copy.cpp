@@ -60,8 +60,8 @@ using soak::Year;
 // A step is a run of writes to one file (a rename, link or removal is one), so that the
 // points between two files, where a booking must hold together, weigh as much as the
 // records of a long run; the cut falls before the step's first write or, half of the
-// time, inside its run. Half the cuts of a kind that moved records last time (placed a
-// move note) fall instead right after its next note, before the records move. Every copy
+// time, inside its run. Half the cuts of a kind that moves records (places a move note)
+// fall instead right after its next note, before the records move. Every copy
 // counts its writes and says their number at its end.
 struct Writes {
     int all = 0;          // writes of the whole copy
@@ -148,8 +148,11 @@ void beginOp(QChar op)
     const int guess = std::max(1, w.steps.count(op) ? w.steps[op] : w.stepsGuess);
     w.cutAt = std::uniform_int_distribution<int>(1, guess)(w.rng);
     w.inside = draw() < 0.5;
-    // Half the cuts of a kind that moves records fall right after its move note.
-    w.afterNote = w.notes[op] && draw() < 0.5;
+    // Half the cuts of a kind that moves records (the removals, cancellations, the
+    // window's deletes and sorts, the reorganisations; else as its last operation did)
+    // fall right after its move note; one that places none then is not cut.
+    const bool moves = w.notes.count(op) ? w.notes[op] : QStringLiteral("SZODTF").contains(op);
+    w.afterNote = moves && draw() < 0.5;
 }
 
 void countWrite(const QByteArray& file)
