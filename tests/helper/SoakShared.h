@@ -44,11 +44,16 @@ inline std::mt19937& lockDraws()
     return rng;
 }
 
-// The lock boxes this copy's user answered Cancel so far.
+// The lock boxes this copy's user answered Cancel so far, and their texts.
 inline int& lockCancels()
 {
     static int n = 0;
     return n;
+}
+inline QStringList& lockCancelTexts()
+{
+    static QStringList texts;
+    return texts;
 }
 
 inline QString& yesTo()
@@ -94,6 +99,7 @@ inline rt::DialogReply answer(const rt::DialogRequest& r)
         && std::uniform_real_distribution<double>(0, 1)(lockDraws()) < cancelChance()) {
         retries() = 0;
         ++lockCancels();
+        lockCancelTexts() << r.text;
         std::printf("LOCKBOX cancel %s\n", qPrintable(QString(r.text).replace('\n', ' ').replace('\r', ' ')));
         std::fflush(stdout);
         return rt::DialogReply{rt::Answer::Cancel, {}, {}};
@@ -108,6 +114,7 @@ inline rt::DialogReply answer(const rt::DialogRequest& r)
     if ((r.style & 7) == rt::RetryCancel) {
         retries() = 0;
         ++lockCancels();
+        lockCancelTexts() << r.text;
         std::printf("LOCKBOX cancel after retries %s\n", qPrintable(QString(r.text).replace('\n', ' ').replace('\r', ' ')));
         std::fflush(stdout);
         return rt::DialogReply{rt::Answer::Cancel, {}, {}};

@@ -1147,13 +1147,16 @@ struct Copy {
         say("MEANS", "UMB", key, 0, told);
         a.AutoIstFlag = -1;
         const int boxes = int(soak::boxTexts().size());
-        const int cancels = soak::lockCancels();
+        const int cancels = int(soak::lockCancelTexts().size());
         a.BookUmbuchung();
         // Done unless the user cancelled the wait for the Fibu lock (the run then posts
         // nothing, and with no earlier lines says no more) or a box of the run said it was
         // not: a repair box of another copy's booking, shown as the run took the Fibu
-        // lock, says nothing of this run.
-        bool done = soak::lockCancels() == cancels;
+        // lock, says nothing of this run, nor a lock box of such a repair the user
+        // cancelled.
+        bool done = true;
+        for (const QString& box : soak::lockCancelTexts().mid(cancels))
+            done = done && !box.contains(QStringLiteral("Buchhaltung wird bearbeitet"));
         for (const QString& box : soak::boxTexts().mid(boxes)) {
             if (box.startsWith(QStringLiteral("Die unterbrochene")) || box.startsWith(QStringLiteral("Eine Buchung wurde unterbrochen")))
                 continue;
