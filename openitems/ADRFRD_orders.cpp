@@ -8,7 +8,6 @@
 #include "RBX_F_bookmark.h"
 #include "RBX_F_run.h"
 #include "RBX_F_who.h"
-#include "ZVX_U.h"
 
 #include <QStringList>
 
@@ -16,48 +15,31 @@ namespace {
 
 const QString Kind = QStringLiteral("ZL");
 
-// The note's figure: 1 printed slips, 0 collector items.
-constexpr int NoteSlips = 0;
-
 QString join(const QStringList& names) { return names.join(QStringLiteral(", ")); }
 
 } // namespace
 
 namespace ADRFRD_F {
 
+namespace {
+
+std::vector<RBX_F::OrderNote::Entry> noted(const std::vector<RunOrder>& orders)
+{
+    std::vector<RBX_F::OrderNote::Entry> l;
+    for (const RunOrder& o : orders)
+        l.push_back({o.zvx, rt::encodeRecord(RBX_F::RbWho(o.item->BelNr, o.item->BelDatum, o.item->AdrIdx))});
+    return l;
+}
+
+} // namespace
+
 OrderRun::OrderRun(const FrdData& d, int mdt, SlipKind kind, bool slips, const std::vector<RunOrder>& orders)
-    : count_(int(orders.size()))
+    : RBX_F::OrderNote(d.AdrTyp, mdt, d.OfpJahr, Kind, true,
+                       (kind == SlipKind::Debit ? QStringLiteral("Der Lastschriftlauf vom %1")
+                                                : QStringLiteral("Der Überweisungslauf vom %1"))
+                           .arg(Heute),
+                       slips, noted(orders))
 {
-    const QString title = kind == SlipKind::Debit ? QStringLiteral("Der Lastschriftlauf vom %1")
-                                                  : QStringLiteral("Der Überweisungslauf vom %1");
-    QList<QByteArray> records{title.arg(Heute).toUtf8()};
-    for (const RunOrder& o : orders) {
-        records << (o.zvx.isEmpty() ? rt::encodeRecord(ZVX_U::ZvxRecord()) : o.zvx);
-        records << rt::encodeRecord(RBX_F::RbWho(o.item->BelNr, o.item->BelDatum, o.item->AdrIdx));
-    }
-    note_ = std::make_unique<RBX_F::BookingMark>(d.AdrTyp, mdt, d.OfpJahr, Kind, records);
-    if (!note_->ok()) return;
-    note_->stage(NoteSlips, slips ? 1 : 0);
-    note_->finished(0, RBX_F::RunStepBegun);
-}
-
-OrderRun::~OrderRun() = default;
-
-bool OrderRun::ok() const { return note_ && note_->ok(); }
-
-void OrderRun::ordering(int j)
-{
-    if (ok()) note_->finished(j, RBX_F::RunStepBooking);
-}
-
-void OrderRun::ordered(int j)
-{
-    if (ok()) note_->finished(j, RBX_F::RunStepBooked);
-}
-
-void OrderRun::printed()
-{
-    if (ok()) note_->finished(count_, RBX_F::RunStepBooked);
 }
 
 } // namespace ADRFRD_F
@@ -66,17 +48,16 @@ namespace RBX_F {
 
 int RepairDebitRunMark(const BookingMarkData& m, BookingMark*)
 {
-    const QString what = m.records.isEmpty() ? QStringLiteral("Ein Lastschriftlauf") : QString::fromUtf8(m.records[0]);
-    const bool slips = m.value(NoteSlips) != 0;
-    std::vector<ZVX_U::ZvxRecord> items;
+    LeftOrders left;
+    const QV_STD::Read read = OrdersLeftRead(m, true, QStringLiteral("Ein Lastschriftlauf"), left);
+    const QString& what = left.title;
     std::vector<RbRecord> receipts;
     QStringList names;
-    for (qsizetype i = 1; i + 1 < m.records.size(); i += 2) {
-        items.push_back(rt::decodeRecord<ZVX_U::ZvxRecord>(m.records[i]));
-        receipts.push_back(rt::decodeRecord<RbRecord>(m.records[i + 1]));
+    for (const QByteArray& w : left.whose) {
+        receipts.push_back(rt::decodeRecord<RbRecord>(w));
         names << OfpShared::ReceiptName(receipts.back().BelNr, receipts.back().BelDatum);
     }
-    if (slips && m.step != RunStepBooked) {
+    if (left.inPrint) {
         // Slips that were being printed leave nothing to look at.
         RepairTell(what + QStringLiteral(" wurde beim Druck unterbrochen: die Vordrucke zu %1 wurden vielleicht schon "
                                          "gedruckt. Die Belege wurden nicht als ausgegeben markiert; bitte prüfen Sie den "
@@ -86,8 +67,8 @@ int RepairDebitRunMark(const BookingMarkData& m, BookingMark*)
     }
     // Which orders went out: printed slips all of them; collector items, each item the
     // collector holds.
-    std::vector<bool> out(items.size(), true);
-    if (!slips && ZVX_U::ZvxWentOut(items, m.n, out) != QV_STD::Read::Found) return RepairLater;
+    if (read != QV_STD::Read::Found) return RepairLater;
+    const std::vector<bool>& out = left.out;
     // The receipts whose order went out are marked issued, each found by who it is under
     // its lock.
     const RbHeadRecord head = RbHead;

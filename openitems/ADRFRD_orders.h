@@ -1,5 +1,5 @@
 #pragma once
-// The note of the receivables' debit or transfer run (kind "ZL", RBX_F_bookmark.h), kept
+// The note of the receivables' debit or transfer run (kind "ZL", RBX_F::OrderNote), kept
 // beside the group's receipt book of OfpJahr from before its first order goes out until
 // the last receipt is marked issued. It names every order of the run: the receipt (who it
 // is) and the collector item the order appends. A copy that ends on the way leaves it; the
@@ -14,15 +14,11 @@
 //   // the note goes with run
 #include "ADRFRD_data.h"
 #include "ADRFRD_slips.h"
+#include "RBX_F_run.h"
 
 #include <QByteArray>
 
-#include <memory>
 #include <vector>
-
-namespace RBX_F {
-class BookingMark;
-}
 
 namespace ADRFRD_F {
 
@@ -32,25 +28,12 @@ struct RunOrder {
     QByteArray zvx;
 };
 
-class OrderRun {
+// The run's note (RBX_F::OrderNote): made at once; its orders are ordering(j)/ordered(j)
+// for collector items, printed() once the slips were printed.
+class OrderRun : public RBX_F::OrderNote {
 public:
     // slips: printed slips (the note stands while they are printed), else collector items.
-    // The note is made at once.
     OrderRun(const FrdData& d, int mdt, SlipKind kind, bool slips, const std::vector<RunOrder>& orders);
-    ~OrderRun();
-    OrderRun(const OrderRun&) = delete;
-    OrderRun& operator=(const OrderRun&) = delete;
-    // The note stands: the run may begin.
-    bool ok() const;
-    // Order j (from 1) is about to go to the collector; went, or was refused.
-    void ordering(int j);
-    void ordered(int j);
-    // The slips were printed: every order named went out.
-    void printed();
-
-private:
-    std::unique_ptr<RBX_F::BookingMark> note_;
-    int count_ = 0;
 };
 
 } // namespace ADRFRD_F

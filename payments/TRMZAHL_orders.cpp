@@ -7,8 +7,6 @@
 #include "QV_FIL.h"
 #include "QV_STD.h"
 #include "RBX_F_bookmark.h"
-#include "RBX_F_run.h"
-#include "ZVX_U.h"
 
 #include <QStringList>
 
@@ -18,9 +16,6 @@ namespace {
 
 const QString Krd = QStringLiteral("KRD");
 const QString Kind = QStringLiteral("TZ");
-
-// The note's figure: 1 printed forms, 0 collector items.
-constexpr int NotePrinted = 0;
 
 QString todayText() { return Heute.isEmpty() ? rt::Today().toString(QStringLiteral("dd.MM.yyyy")) : Heute; }
 
@@ -43,18 +38,14 @@ QString join(const QStringList& names) { return names.join(QStringLiteral(", "))
 // One left note: 1 finished (told, list saved), 0 it stays.
 int finish(int mdt, const RBX_F::BookingMarkData& m)
 {
-    const QString what = m.records.isEmpty() ? QStringLiteral("Ein Zahlungslauf der Zahlungstermine")
-                                             : QString::fromUtf8(m.records[0]);
-    const bool printed = m.value(NotePrinted) != 0;
+    RBX_F::LeftOrders left;
+    const QV_STD::Read read = RBX_F::OrdersLeftRead(m, false, QStringLiteral("Ein Zahlungslauf der Zahlungstermine"), left);
+    const QString& what = left.title;
     std::vector<TrmZahlRecord> orders;
-    std::vector<ZVX_U::ZvxRecord> items;
-    for (qsizetype i = 1; i + 1 < m.records.size(); i += 2) {
-        orders.push_back(rt::decodeRecord<TrmZahlRecord>(m.records[i]));
-        items.push_back(rt::decodeRecord<ZVX_U::ZvxRecord>(m.records[i + 1]));
-    }
+    for (const QByteArray& w : left.whose) orders.push_back(rt::decodeRecord<TrmZahlRecord>(w));
     QStringList names;
     for (const TrmZahlRecord& p : orders) names << nameOf(p);
-    if (printed && m.step != RBX_F::RunStepBooked) {
+    if (left.inPrint) {
         // Forms that were being printed leave nothing to look at.
         RBX_F::RepairTell(what + QStringLiteral(" wurde beim Druck unterbrochen: die Überweisungsträger zu %1 wurden "
                                                 "vielleicht schon gedruckt. Die Positionen bleiben offen; bitte prüfen "
@@ -64,8 +55,8 @@ int finish(int mdt, const RBX_F::BookingMarkData& m)
     }
     // Which orders went out: printed, all of them; collector items, each item the
     // collector holds (one item for one order, as often as it stands there).
-    std::vector<bool> out(orders.size(), true);
-    if (!printed && ZVX_U::ZvxWentOut(items, m.n, out) != QV_STD::Read::Found) {
+    const std::vector<bool>& out = left.out;
+    if (read != QV_STD::Read::Found) {
         RBX_F::RepairTell(what + QStringLiteral(" wurde unterbrochen. Der Sammler der Zahlungsaufträge ließ sich "
                                                 "nicht lesen; was ausgegeben wurde, wird beim nächsten Öffnen "
                                                 "festgestellt. Bis dahin werden keine Zahlungsanweisungen ausgegeben."));
@@ -110,45 +101,24 @@ int finish(int mdt, const RBX_F::BookingMarkData& m)
     return 1;
 }
 
+QString titleOf(bool printed)
+{
+    return (printed ? QStringLiteral("Der Druck der Überweisungen vom %1") : QStringLiteral("Das Überweisungs-Clearing vom %1"))
+        .arg(todayText());
+}
+
+std::vector<RBX_F::OrderNote::Entry> noted(const std::vector<Order>& orders)
+{
+    std::vector<RBX_F::OrderNote::Entry> l;
+    for (const Order& o : orders) l.push_back({o.item, rt::encodeRecord(Trm.Pos[o.pos])});
+    return l;
+}
+
 } // namespace
 
-OrderRun::OrderRun(int mdt, bool printed, const std::vector<Order>& orders) : count_(int(orders.size()))
+OrderRun::OrderRun(int mdt, bool printed, const std::vector<Order>& orders)
+    : RBX_F::OrderNote(Krd, mdt, MDT_F::Mdt.AktJahr, Kind, false, titleOf(printed), printed, noted(orders))
 {
-    const QString title = printed ? QStringLiteral("Der Druck der Überweisungen vom %1")
-                                  : QStringLiteral("Das Überweisungs-Clearing vom %1");
-    QList<QByteArray> records{title.arg(todayText()).toUtf8()};
-    for (const Order& o : orders) {
-        records << rt::encodeRecord(Trm.Pos[o.pos]);
-        records << (o.item.isEmpty() ? rt::encodeRecord(ZVX_U::ZvxRecord()) : o.item);
-    }
-    note_ = std::make_unique<RBX_F::BookingMark>(Krd, mdt, MDT_F::Mdt.AktJahr, Kind, records);
-    if (!note_->ok()) return;
-    note_->stage(NotePrinted, printed ? 1 : 0);
-    note_->finished(0, RBX_F::RunStepBegun);
-}
-
-OrderRun::~OrderRun() = default;
-
-bool OrderRun::ok() const { return note_ && note_->ok(); }
-
-void OrderRun::ordering(int j)
-{
-    if (ok()) note_->finished(j, RBX_F::RunStepBooking);
-}
-
-void OrderRun::ordered(int j)
-{
-    if (ok()) note_->finished(j, RBX_F::RunStepBooked);
-}
-
-void OrderRun::printed()
-{
-    if (ok()) note_->finished(count_, RBX_F::RunStepBooked);
-}
-
-void OrderRun::keep()
-{
-    if (note_) note_->keep();
 }
 
 int OrdersLeft(int mdt)

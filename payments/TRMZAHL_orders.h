@@ -3,7 +3,7 @@
 // positions printed, or their items appended to the payment-order collector, and the
 // positions then set paid and the list saved.
 //
-// The run keeps a note of kind "TZ" (RBX_F_bookmark.h) beside the supplier book's receipt
+// The run keeps a note of kind "TZ" (RBX_F::OrderNote, RBX_F_run.h) beside the supplier book's receipt
 // book of the current year, from before its first order until the paid positions stand
 // in the saved list. It names every order of the run: the position (as the list holds
 // it) and the collector item it appends. A copy that ends on the way leaves the note;
@@ -14,17 +14,13 @@
 //
 //   TRMZAHL_F::OrderRun run(mdt, false, orders);     // clearing: every order named first
 //   for (j ...) { run.ordering(j); ...ClgSatz...; run.ordered(j); }
-//   ... positions set paid, TrmFile("save") == 1 ... run.done();
+//   ... positions set paid, TrmFile("save") == 1 ... // the note goes with run
+#include "RBX_F_run.h"
 #include "TRMZAHL_F.h"
 
 #include <QByteArray>
 
-#include <memory>
 #include <vector>
-
-namespace RBX_F {
-class BookingMark;
-}
 
 namespace TRMZAHL_F {
 
@@ -35,27 +31,14 @@ struct Order {
     QByteArray item;
 };
 
-class OrderRun {
+// The run's note (RBX_F::OrderNote): made at once; its orders are ordering(j)/ordered(j)
+// for collector items, printed() once the forms were printed; keep() when the paid
+// positions were not saved (the note stays for the next evaluation).
+class OrderRun : public RBX_F::OrderNote {
 public:
     // printed: transfer forms (the note stands while the print is made), else collector
-    // items. The note is made at once.
+    // items.
     OrderRun(int mdt, bool printed, const std::vector<Order>& orders);
-    ~OrderRun();
-    OrderRun(const OrderRun&) = delete;
-    OrderRun& operator=(const OrderRun&) = delete;
-    // The note stands: the run may begin.
-    bool ok() const;
-    // Order j (from 1) is about to go to the collector; went, or was refused.
-    void ordering(int j);
-    void ordered(int j);
-    // The forms were printed: every order named went out.
-    void printed();
-    // The paid positions were not saved: the note stays for the next evaluation.
-    void keep();
-
-private:
-    std::unique_ptr<RBX_F::BookingMark> note_;
-    int count_ = 0;
 };
 
 // Finishes the note of an order run that a copy left on the way, for client mdt, with the

@@ -6,6 +6,7 @@
 // reads from or writes into a book of another client company, year or group.
 #include "RBX_F.h"
 #include "RBX_F_who.h"
+#include "RBX_F_links.h"
 #include "RBX_F_bookmark.h"
 #include "RBX_F_held.h"
 #include "RBX_F_person.h"
@@ -31,6 +32,7 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QThread>
+#include <QtEndian>
 
 #include <cmath>
 #include <cstring>
@@ -497,6 +499,38 @@ using Move = MoveNote::Note;
 // What a move of the receipt book drags along: the payments' links follow their
 // receipts (by number and date) once the records stand, before the note goes.
 constexpr quint32 DragsRelink = 1;
+// Or the payments' links as the move leaves them, noted with it (Move::dragged, one
+// LinkMoved each): whoever finishes the move writes each one not yet written, so that a
+// move cut between two links ends with every link moved once, none looked up.
+constexpr quint32 DragsLinks = 2;
+
+// One payment's link in a note: its place, its link before and after the move, and who
+// it pays (linkKey). Written only into the payment it names that still links as before.
+struct LinkMoved {
+    static constexpr int Size = 4 + 2 + 2 + 15;
+    qint32 place = 0;
+    qint16 from = 0, to = 0;
+    QByteArray who;
+    void appendTo(QByteArray& b) const
+    {
+        char c[8];
+        qToLittleEndian(place, c);
+        qToLittleEndian(from, c + 4);
+        qToLittleEndian(to, c + 6);
+        b.append(c, 8);
+        b += who;
+    }
+    static LinkMoved at(const QByteArray& b, int i)
+    {
+        const char* p = b.constData() + qsizetype(i) * Size;
+        LinkMoved l;
+        l.place = qFromLittleEndian<qint32>(p);
+        l.from = qFromLittleEndian<qint16>(p + 4);
+        l.to = qFromLittleEndian<qint16>(p + 6);
+        l.who = QByteArray(p + 8, Size - 8);
+        return l;
+    }
+};
 
 QString movePath(int nr) { return MoveNote::beside(QV_STD::FilePath(nr)); }
 
@@ -524,6 +558,14 @@ int countAfter(const Move& m)
 void stopAt(int point)
 {
     if (OnRecordsMoving) OnRecordsMoving(point);
+}
+
+// Who a receipt or a payment names: number, date and person, as stored.
+template <class R>
+QByteArray linkKey(const char* record)
+{
+    static const int nr = rt::fieldOffset<R>("BelNr"), date = rt::fieldOffset<R>("BelDatum"), adr = rt::fieldOffset<R>("AdrIdx");
+    return QByteArray(record + nr, 10) + QByteArray(record + date, 3) + QByteArray(record + adr, 2);
 }
 
 // The payments of the group's payment book follow the receipts of the receipt book open
@@ -564,6 +606,69 @@ int relinkPayments(int nr, int mdt, int year, int count)
     return fixed;
 }
 
+// The links of the payments of the group's payment book to receipts behind place from,
+// as they stand, each one place lower: what the removal of receipt from does to them
+// (LinkMoved each). The caller holds the payment book's header, so no payment is booked,
+// moved or relinked meanwhile. false when the payment book did not read (none: nothing
+// links to the receipts).
+bool linksLowered(int mdt, int year, int from, QByteArray& moved)
+{
+    moved.clear();
+    const ZbHeadRecord headKept = ZbHead;
+    const ZbRecord zbKept = Zb;
+    ZbHead.Gruppe = BookGroup(RbHead.Gruppe.str());
+    bool read = true;
+    if (QV_STD::FileExists(bookPath(kZb, mdt, year))) {
+        const bool open = ZbFile(QStringLiteral("ot"), mdt, year, 0) == 1;
+        read = open && get(kZb, mdt, year, 0) == 1;
+        const int payments = read ? int(ZbHead.AnzDat) : 0;
+        for (int i = 1; i <= payments && read; ++i) {
+            read = get(kZb, mdt, year, i) == 1;
+            if (!read || Zb.BelIdx <= from) continue;
+            const LinkMoved l{i, Zb.BelIdx, qint16(Zb.BelIdx - 1), linkKey<ZbRecord>(rt::encodeRecord(Zb).constData())};
+            l.appendTo(moved);
+        }
+        if (open) ZbFile(QStringLiteral("ct"), mdt, year, 0);
+    }
+    ZbHead = headKept;
+    Zb = zbKept;
+    return read;
+}
+
+// Writes the links a move noted (LinkMoved each) into the payment book of the receipt
+// book's group: each payment the note names that still pays the same receipt and links
+// as before the move; one that links as after it was written before the move was cut.
+// The links written; -1 when the payment book did not read or take a write (the note
+// stays for the next taker).
+int writeLinks(int mdt, int year, const QByteArray& moved)
+{
+    const ZbHeadRecord headKept = ZbHead;
+    const ZbRecord zbKept = Zb;
+    ZbHead.Gruppe = BookGroup(RbHead.Gruppe.str());
+    const int links = int(moved.size() / LinkMoved::Size);
+    const bool open = links > 0 && ZbFile(QStringLiteral("ot"), mdt, year, 0) == 1;
+    int written = links > 0 && !open ? -1 : 0;
+    for (int i = 0; i < links && written >= 0; ++i) {
+        const LinkMoved l = LinkMoved::at(moved, i);
+        if (get(kZb, mdt, year, l.place) != 1) {
+            written = -1;
+            break;
+        }
+        if (Zb.BelIdx != l.from || linkKey<ZbRecord>(rt::encodeRecord(Zb).constData()) != l.who) continue;
+        Zb.BelIdx = l.to;
+        if (put(kZb, mdt, year, l.place) != 1) {
+            written = -1;
+        } else {
+            ++written;
+            stopAt(MoveLinkWritten);
+        }
+    }
+    if (open) ZbFile(QStringLiteral("ct"), mdt, year, 0);
+    ZbHead = headKept;
+    Zb = zbKept;
+    return written;
+}
+
 // Writes a move into the book open as nr: the records, the header, in a receipt book the
 // places freed behind the new count, and what the move drags along. false when what it
 // drags along could not be written (the note stays for the next taker).
@@ -598,6 +703,10 @@ bool carryOut(int nr, const Move& m, int mdt, int year)
         stopAt(MoveTailFreed);
         if ((m.drags & DragsRelink) != 0) {
             relinkedByMove = relinkPayments(nr, mdt, year, count);
+            if (relinkedByMove < 0) return false;
+        }
+        if ((m.drags & DragsLinks) != 0) {
+            relinkedByMove = writeLinks(mdt, year, m.dragged);
             if (relinkedByMove < 0) return false;
         }
         return true;
@@ -645,7 +754,8 @@ int finishLeft(K& k, int mdt, int year, int nr, bool wait = false)
     // one after when the header was written already.
     auto fits = [&](const Move& m) {
         return countOf<K>(m.head) == countAfter<K>(m) && (now == m.before || now == countAfter<K>(m))
-            && (m.drags == 0 || (!K::isZb && m.drags == DragsRelink));
+            && (m.drags == 0 || (!K::isZb && (m.drags == DragsRelink || m.drags == DragsLinks)))
+            && (m.drags == DragsLinks || m.dragged.isEmpty()) && m.dragged.size() % LinkMoved::Size == 0;
     };
     const MoveNote::Finish f = MoveNote::finish(mark, K::recLen, fits, [&](const Move& m) { return carryOut<K>(nr, m, mdt, year); });
     if (f == MoveNote::Finish::Refused) QV_STD::FileDamaged(bookKind(k), mark);
@@ -1339,8 +1449,12 @@ void countOpen(int nr, RbHeadRecord& head, int skip = 0)
 // Removes record n as one move of records (the records behind it move down one place);
 // the removed receipt is in the record buffer with its amounts negated. Gives up (0)
 // when the header lock is refused, n is no record or the move's mark cannot be written.
+// links (receipt book): the payments linked to the receipts behind it move with them,
+// noted with the move (DragsLinks); -1 when the payment book did not read (nothing
+// removed), 2 when the receipt is removed but a link could not be written (the note
+// stays: whoever takes the header next writes them).
 template <class K>
-int deldat(K& k, int mdt, int year, int n)
+int deldat(K& k, int mdt, int year, int n, bool links = false)
 {
     bool taken = false;
     if (take(k, mdt, year, 0, taken) != 1) return 0;
@@ -1367,6 +1481,10 @@ int deldat(K& k, int mdt, int year, int n)
     m.recLen = K::recLen;
     m.before = count;
     m.first = n;
+    if (links) {
+        if (!linksLowered(mdt, year, n, m.dragged)) return end(-1);
+        if (!m.dragged.isEmpty()) m.drags = DragsLinks;
+    }
     // The records move as bytes, so the removed receipt stays in the buffer.
     if (count > n) QV_STD::FileGetInto(k.st.fileNr, qint64(n + 1) * K::recLen + 1, qint64(count - n) * K::recLen, m.records);
     k.head.AnzDat = qint16(count - 1);
@@ -1397,7 +1515,7 @@ int deldat(K& k, int mdt, int year, int n)
     }
     if (k.st.adrKnown && n <= int(k.st.adr.size())) k.st.adr.erase(k.st.adr.begin() + (n - 1));
     touched(k, nullptr, &m.head);
-    return end(1);
+    return end(m.drags != 0 && rt::fileExists(movePath(k.st.fileNr)) ? 2 : 1);
 }
 
 RecreateFound recreateFound;
@@ -1652,6 +1770,14 @@ bool RbMoveRecords(int mdt, int year, int first, const QByteArray& records, cons
     ct(k, mdt, year);
     give(k, mdt, year, 0, taken);
     return done;
+}
+
+int RbDelFollowed(int mdt, int year, int n) { return deldat(kRb, mdt, year, n, true); }
+
+bool RbMoveLeft(int mdt, int year)
+{
+    const QString book = bookPath(kRb, mdt, year);
+    return !book.isEmpty() && QV_STD::FileExists(MoveNote::beside(book));
 }
 
 // ---- header counters and status bits under their locks ------------------------------
@@ -1998,18 +2124,6 @@ RbRecord RbWho(const rt::Fixed<10>& nr, const rt::PackedDate& date, int person, 
 
 RbRecord RbWhoPaid(const ZbRecord& z) { return RbWho(z.BelNr, z.BelDatum, z.AdrIdx); }
 
-namespace {
-
-// Who a receipt or a payment names: number, date and person, as stored.
-template <class R>
-QByteArray linkKey(const char* record)
-{
-    static const int nr = rt::fieldOffset<R>("BelNr"), date = rt::fieldOffset<R>("BelDatum"), adr = rt::fieldOffset<R>("AdrIdx");
-    return QByteArray(record + nr, 10) + QByteArray(record + date, 3) + QByteArray(record + adr, 2);
-}
-
-} // namespace
-
 ZbLinks::ZbLinks(const QByteArray& receipts, int count)
 {
     constexpr int RbLen = rt::recordSize<RbRecord>();
@@ -2173,7 +2287,26 @@ bool bytesOf(K& k, int mdt, int year, int first, int count, QByteArray& bytes)
     return true;
 }
 
+template <class K>
+QV_STD::Read openedAsItStands(K& k, int mdt, int year)
+{
+    const QString path = bookPath(k, mdt, year);
+    // Those who keep the book open keep it open on the new open, when it passes.
+    const int users = k.st.fileNr != 0 && samePath(k.st.path, path) ? k.st.use : 0;
+    closeForGood(k, path);
+    if (openBook(k, mdt, year) != 1) return refusal;
+    k.st.use += users;
+    return QV_STD::Read::Found;
+}
+
 } // namespace
+
+QV_STD::Read OpenedAsItStands(const QString& kind, int mdt, int year)
+{
+    if (kind == "RB") return openedAsItStands(kRb, mdt, year);
+    if (kind == "ZB") return openedAsItStands(kZb, mdt, year);
+    return QV_STD::Read::NotThere;
+}
 
 bool HeldBytes(const QString& kind, int mdt, int year, int first, int count, QByteArray& bytes)
 {

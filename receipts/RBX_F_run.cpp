@@ -5,6 +5,7 @@
 #include "QV_FIL.h"
 #include "QV_STD.h"
 #include "SLL_F.h"
+#include "ZVX_U.h"
 
 #include <QHash>
 #include <QStringList>
@@ -145,6 +146,63 @@ int RepairRunMark(const BookingMarkData& m, BookingMark*)
     text += QStringLiteral(" Sie bleibt fällig; ein neuer Start bucht nur die fehlenden Belege.");
     RepairTell(text);
     return 1;
+}
+
+OrderNote::OrderNote(const QString& group, int mdt, int year, const QString& kind, bool itemFirst, const QString& title,
+                     bool printed, const std::vector<Entry>& orders)
+    : count_(int(orders.size()))
+{
+    const QByteArray none = rt::encodeRecord(ZVX_U::ZvxRecord());
+    QList<QByteArray> records{title.toUtf8()};
+    for (const Entry& o : orders) {
+        const QByteArray& item = o.item.isEmpty() ? none : o.item;
+        records << (itemFirst ? item : o.whose) << (itemFirst ? o.whose : item);
+    }
+    note_ = std::make_unique<BookingMark>(group, mdt, year, kind, records);
+    if (!note_->ok()) return;
+    note_->stage(OrderNotePrinted, printed ? 1 : 0);
+    note_->finished(0, RunStepBegun);
+}
+
+OrderNote::~OrderNote() = default;
+
+bool OrderNote::ok() const { return note_ && note_->ok(); }
+
+void OrderNote::ordering(int j)
+{
+    if (ok()) note_->finished(j, RunStepBooking);
+}
+
+void OrderNote::ordered(int j)
+{
+    if (ok()) note_->finished(j, RunStepBooked);
+}
+
+void OrderNote::printed()
+{
+    if (ok()) note_->finished(count_, RunStepBooked);
+}
+
+void OrderNote::keep()
+{
+    if (note_) note_->keep();
+}
+
+QV_STD::Read OrdersLeftRead(const BookingMarkData& m, bool itemFirst, const QString& fallback, LeftOrders& left)
+{
+    left = LeftOrders();
+    left.title = m.records.isEmpty() ? fallback : QString::fromUtf8(m.records[0]);
+    left.printed = m.value(OrderNotePrinted) != 0;
+    std::vector<ZVX_U::ZvxRecord> items;
+    for (qsizetype i = 1; i + 1 < m.records.size(); i += 2) {
+        items.push_back(rt::decodeRecord<ZVX_U::ZvxRecord>(m.records[itemFirst ? i : i + 1]));
+        left.whose.push_back(m.records[itemFirst ? i + 1 : i]);
+    }
+    // Slips that were being printed leave nothing to look at; printed, all went out.
+    left.inPrint = left.printed && m.step != RunStepBooked;
+    left.out.assign(items.size(), left.printed && !left.inPrint);
+    if (left.printed) return QV_STD::Read::Found;
+    return ZVX_U::ZvxWentOut(items, m.n, left.out);
 }
 
 int RepairChangeRunMark(const BookingMarkData& m, BookingMark* progress)

@@ -116,6 +116,66 @@ int RbPostStanding(const QString& group, int mdt, const RbRecord& who);
 // told to be checked.
 int RepairPayOrderMark(const BookingMarkData& m, BookingMark* progress);
 
+// ---- Order runs --------------------------------------------------------------------------
+//
+// A run that issues payment orders one after another, as items of the payment-order
+// collector or as printed slips (the payment-dates list's transfers, kind "TZ",
+// TRMZAHL_orders.h; the receivables' debit and transfer runs, kind "ZL", ADRFRD_orders.h),
+// keeps a note of the same machinery beside a receipt book from before its first order
+// until the last is recorded: records[0] its title, then two records for each order, its
+// collector item (an empty item for a printed slip) and whose order it is (the run's own
+// record, which its repair finds again), in the order the kind gives; figure
+// OrderNotePrinted 1 for printed slips. Collector items: n the order in progress, step
+// RunStepBooking (about to go) or RunStepBooked (went, or was refused). Printed slips: the
+// step stays RunStepBegun while they are printed; n the last order with RunStepBooked once
+// the print is done.
+inline constexpr int OrderNotePrinted = 0;
+
+class OrderNote {
+public:
+    // One order: its collector item (empty for a printed slip) and whose order it is.
+    struct Entry {
+        QByteArray item;
+        QByteArray whose;
+    };
+    // itemFirst: each order's collector item stands before whose order it is (else after).
+    // The note is made at once.
+    OrderNote(const QString& group, int mdt, int year, const QString& kind, bool itemFirst, const QString& title,
+              bool printed, const std::vector<Entry>& orders);
+    ~OrderNote();
+    OrderNote(const OrderNote&) = delete;
+    OrderNote& operator=(const OrderNote&) = delete;
+    // The note stands: the run may begin.
+    bool ok() const;
+    // Order j (from 1) is about to go to the collector; went, or was refused.
+    void ordering(int j);
+    void ordered(int j);
+    // The slips were printed: every order named went out.
+    void printed();
+    // The run could not record its end: the note stays for the repair.
+    void keep();
+
+private:
+    std::unique_ptr<BookingMark> note_;
+    int count_ = 0;
+};
+
+// An order run's note that a copy left, as its repair reads it.
+struct LeftOrders {
+    QString title;                 // the run as the user knows it (fallback when unnamed)
+    bool printed = false;          // printed slips
+    bool inPrint = false;          // printed slips whose print was not recorded done:
+                                   // they may or may not have been printed
+    std::vector<QByteArray> whose; // each order's own record
+    std::vector<bool> out;         // each order went out (known only on Found)
+};
+// Reads note m of an order run (itemFirst as it was made; fallback its title where it
+// names none) and which of its orders went out: printed slips, all of them once the print
+// was recorded done (none while inPrint); collector items, each item the collector holds
+// (ZVX_U::ZvxWentOut, one item for one order). The answer of the collector's read (Found
+// for printed slips).
+QV_STD::Read OrdersLeftRead(const BookingMarkData& m, bool itemFirst, const QString& fallback, LeftOrders& left);
+
 // The receivables' debit and transfer runs keep a note of kind "ZL" beside the group's
 // receipt book (ADRFRD_orders.h). Its repair marks issued the receipts whose order went
 // out (the collector holds its item; slips: their print was done) and tells what went out

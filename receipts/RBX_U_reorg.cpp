@@ -35,11 +35,6 @@ QString addressGroup() { return ADR_F::AdrHead.Grp.trimmed(); }
 
 constexpr int RecLen = rt::recordSize<RbRecord>();
 
-bool isEmptyReceipt(const RbRecord& r)
-{
-    return r.BelNr.trimmed().isEmpty() && r.Netto == 0 && r.USt == 0 && r.Bezahlt == 0;
-}
-
 // The fields of a stored receipt that the recount looks at, straight from its bytes.
 struct Stored {
     const char* p;
@@ -64,7 +59,7 @@ struct Stored {
         default: return 0;
         }
     }
-    // As isEmptyReceipt: no number (blanks or zero bytes) and no amounts.
+    // An empty receipt: no number (blanks or zero bytes) and no amounts.
     bool empty() const
     {
         for (int i = 0; i < 10; ++i)
@@ -116,7 +111,7 @@ int replaySide(int mdt, int year)
     const int kept = (b.size() - 2 - recSize) / RecLen;
     // The book must still be the one the side file was made of (its count the old one,
     // or the new one when the header was written already).
-    RbFile("get", mdt, year, 0);
+    if (RbFile("get", mdt, year, 0) != 1) return 0;
     if (kept != head.AnzDat || (RbHead.AnzDat != oldCount && RbHead.AnzDat != head.AnzDat)) {
         rt::MsgBox("Die Datei " + path + " passt nicht zu " + storedBookPath(mdt, year) + "!",
                    rt::OkOnly | rt::Critical, "Reorganisation");
@@ -177,17 +172,20 @@ int RbReorg(int mdt, int year, int* relinked)
         RbFile("unlock", mdt, year, -1);
         return 0;
     }
-    RbFile("ot", mdt, year, 0);
     const RbRecord rbKept = Rb;
-    if (replaySide(mdt, year) != 1) {
-        RbFile("ct", mdt, year, 0);
+    // The book is opened anew and checked as the file stands: the open of a window that
+    // keeps it checked the file as it was then, and a copy started since may never have
+    // read its header. Nothing of a book that does not read whole is recounted or
+    // written; the answer is "not done" (the damage is told with its path).
+    const bool opened = OpenedAsItStands(QStringLiteral("RB"), mdt, year) == QV_STD::Read::Found;
+    auto notDone = [&] {
+        if (opened) RbFile("ct", mdt, year, 0);
         RbFile("unlock", mdt, year, -1);
         Rb = rbKept;
         RbHead.AktPos = aktPos;
         return 0;
-    }
-
-    RbFile("get", mdt, year, 0);
+    };
+    if (!opened || replaySide(mdt, year) != 1 || RbFile("get", mdt, year, 0) != 1) return notDone();
     const int count = RbHead.AnzDat;
     std::vector<RbRecord> kept;
     kept.reserve(std::size_t(qMax(0, count)));
@@ -200,57 +198,36 @@ int RbReorg(int mdt, int year, int* relinked)
     QByteArray bytes;
     int keptCount = 0;
     std::vector<std::pair<int, RbRecord>> rewrite;   // receipts written back where nothing is dropped
-    if (HeldBytes(QStringLiteral("RB"), mdt, year, 1, qMax(0, count), bytes)) {
-        int empty = 0;
-        for (int i = 1; i <= count; ++i) {
-            const Stored r{bytes.constData() + qsizetype(i - 1) * RecLen};
-            if (r.empty()) {
-                ++empty;
-                continue;
-            }
-            const double rest = r.at<double>("Netto") + r.at<double>("USt") - r.at<double>("Bezahlt") - r.at<double>("Skonto");
-            saldo += AmtRound(rest);
-            const bool paid = QV_STD::BitTest(r.at<qint16>("Status"), RbPaid) != 0;
-            if (std::fabs(rest) >= 0.01) ++open;
-            changed[std::size_t(i)] = paid == (std::fabs(rest) >= 0.01);
+    if (!HeldBytes(QStringLiteral("RB"), mdt, year, 1, qMax(0, count), bytes)) return notDone();
+    int empty = 0;
+    for (int i = 1; i <= count; ++i) {
+        const Stored r{bytes.constData() + qsizetype(i - 1) * RecLen};
+        if (r.empty()) {
+            ++empty;
+            continue;
         }
-        // What the last receipt read leaves behind, as a read of each one leaves it.
-        if (count > 0) {
-            Rb = Stored{bytes.constData() + qsizetype(count - 1) * RecLen}.decoded();
-            RbPaidShare();
-        }
-        keptCount = count - empty;
-        // Decoded whole: every receipt kept when the book closes up, else those written.
-        for (int i = 1; i <= count; ++i) {
-            if (empty == 0 && !changed[std::size_t(i)]) continue;
-            const Stored st{bytes.constData() + qsizetype(i - 1) * RecLen};
-            if (st.empty()) continue;
-            RbRecord r = st.decoded();
-            if (std::fabs(r.Brutto - r.Bezahlt - r.Skonto) >= 0.01) QV_STD::BitClear(r.Status, RbPaid);
-            else QV_STD::BitSet(r.Status, RbPaid);
-            if (empty == 0) rewrite.emplace_back(i, r);
-            else kept.push_back(r);
-        }
-    } else {
-        for (int i = 1; i <= count; ++i) {
-            RbFile("get", mdt, year, i);
-            RbPaidShare();
-            if (isEmptyReceipt(Rb)) continue;
-            const double rest = Rb.Brutto - Rb.Bezahlt - Rb.Skonto;
-            saldo += AmtRound(rest);
-            const qint16 status = Rb.Status;
-            if (std::fabs(rest) >= 0.01) {
-                ++open;
-                QV_STD::BitClear(Rb.Status, RbPaid);
-            } else {
-                QV_STD::BitSet(Rb.Status, RbPaid);
-            }
-            changed[std::size_t(i)] = Rb.Status != status;
-            kept.push_back(Rb);
-        }
-        keptCount = int(kept.size());
-        for (int i = 1; i <= count && keptCount == count; ++i)
-            if (changed[std::size_t(i)]) rewrite.emplace_back(i, kept[std::size_t(i - 1)]);
+        const double rest = r.at<double>("Netto") + r.at<double>("USt") - r.at<double>("Bezahlt") - r.at<double>("Skonto");
+        saldo += AmtRound(rest);
+        const bool paid = QV_STD::BitTest(r.at<qint16>("Status"), RbPaid) != 0;
+        if (std::fabs(rest) >= 0.01) ++open;
+        changed[std::size_t(i)] = paid == (std::fabs(rest) >= 0.01);
+    }
+    // What the last receipt read leaves behind, as a read of each one leaves it.
+    if (count > 0) {
+        Rb = Stored{bytes.constData() + qsizetype(count - 1) * RecLen}.decoded();
+        RbPaidShare();
+    }
+    keptCount = count - empty;
+    // Decoded whole: every receipt kept when the book closes up, else those written.
+    for (int i = 1; i <= count; ++i) {
+        if (empty == 0 && !changed[std::size_t(i)]) continue;
+        const Stored st{bytes.constData() + qsizetype(i - 1) * RecLen};
+        if (st.empty()) continue;
+        RbRecord r = st.decoded();
+        if (std::fabs(r.Brutto - r.Bezahlt - r.Skonto) >= 0.01) QV_STD::BitClear(r.Status, RbPaid);
+        else QV_STD::BitSet(r.Status, RbPaid);
+        if (empty == 0) rewrite.emplace_back(i, r);
+        else kept.push_back(r);
     }
     const int dropped = count - keptCount;
     RbHeadRecord head = RbHead;
@@ -271,17 +248,21 @@ int RbReorg(int mdt, int year, int* relinked)
         written = RbMoveRecords(mdt, year, 1, closedUp, head, count, &fixed);
         if (relinked) *relinked = fixed;
     } else {
-        // A book that is in order is not written at all.
+        // A book that is in order is not written at all. A receipt not written leaves the
+        // header as it is.
         for (const auto& [i, r] : rewrite) {
             Rb = r;
-            RbFile("put", mdt, year, i);
+            if (RbFile("put", mdt, year, i) != 1) {
+                written = false;
+                break;
+            }
         }
         // The window's position alone is no change: the window stores it when it closes.
         RbHeadRecord inFile = RbHead;
         inFile.AktPos = head.AktPos;
-        if (rt::encodeRecord(head) != rt::encodeRecord(inFile)) {
+        if (written && rt::encodeRecord(head) != rt::encodeRecord(inFile)) {
             RbHead = head;
-            RbFile("put", mdt, year, 0);
+            written = RbFile("put", mdt, year, 0) == 1;
         }
     }
     RbFile("ct", mdt, year, 0);

@@ -11,6 +11,7 @@
 #include "QV_STD.h"
 #include "RBX_F.h"
 #include "RBX_F_who.h"
+#include "RBX_F_links.h"
 #include "RBX_F_bookmark.h"
 
 #include <cmath>
@@ -127,43 +128,36 @@ int RbStorno(int mdt, int n, BookingMark* mark)
         rt::MsgBox(unread ? paymentsUnread(kept) : PaidText, rt::OkOnly | rt::Exclamation, DeleteTitle);
         return 0;
     }
-    if (at != n) {
-        n = at;
-        if (mark != nullptr) mark->step(n, SrStepBegun);
+    n = at;
+    // The mark names the place removed and says that the payments' links move with the
+    // receipts, before the move is noted.
+    if (mark != nullptr) {
+        mark->stage(SrMarkLinksInMove, 1);
+        mark->step(n, SrStepBegun);
     }
     Rb.Netto = -Rb.Netto;
     Rb.USt = -Rb.USt;
     Rb.Brutto = -Rb.Brutto;
     for (double& v : Rb.GrpBtg) v = -v;
     Rb.Betreff = cut(StornoPrefix + Rb.Betreff.str(), 40);
-    const int done = RbFile("deldat", mdt, y, n);
+    // The payments of the receipts that move up follow them in the same move of records:
+    // each link as it will stand is noted with it, and a move cut on the way is finished
+    // by whoever takes the book's header next, every link moved once.
+    const int done = RbDelFollowed(mdt, y, n);
     RbFile("unlock", mdt, y, n);
     RbFile("ct", mdt, y, 0);
-    if (done != 1) {
+    if (done != 1 && done != 2) {
         Rb = kept;
+        if (done < 0) {
+            locks.release();
+            rt::MsgBox(paymentsUnread(kept), rt::OkOnly | rt::Exclamation, DeleteTitle);
+        }
         return 0;
     }
     finished(SrStepRemoved);
-
-    // The payments of the receipts that moved up follow them. A run broken off here
-    // leaves links one too high; ZbRelink (and the next reorganisation) finds them again
-    // by receipt number and date.
-    // A link not written is no step made: the mark stays, and the next booking of the
-    // book follows the places from it.
-    const ZbRecord zbKept = Zb;
-    const bool zbOpen = ZbFile("ot", mdt, y, 0) == 1;
-    bool relinked = zbOpen && ZbFile("get", mdt, y, 0) == 1;
-    const int count = relinked ? int(ZbHead.AnzDat) : 0;
-    for (int i = 1; i <= count && relinked; ++i) {
-        relinked = ZbFile("get", mdt, y, i) == 1;
-        if (relinked && Zb.BelIdx > n) {
-            Zb.BelIdx = qint16(Zb.BelIdx - 1);
-            relinked = ZbFile("put", mdt, y, i) == 1;
-        }
-    }
-    Zb = zbKept;
-    if (zbOpen) ZbFile("ct", mdt, y, 0);
-    if (!relinked) {
+    // A link not written is no step made: the mark stays, and so does the move's note,
+    // which the next taker of the book's header finishes.
+    if (done == 2) {
         if (mark != nullptr) mark->keep();
         locks.release();
         rt::MsgBox("Die Löschung des Belegs Nr. " + QV_STD::RTrim(kept.BelNr.str())

@@ -11,6 +11,7 @@
 #include "QV_STD.h"
 #include "RBX_F_bookmark.h"
 #include "RBX_F_who.h"
+#include "RBX_F_links.h"
 #include "RBX_U.h"
 
 #include <array>
@@ -562,11 +563,23 @@ int repairReceiptCancel(const BookingMarkData& m, BookingMark* progress)
         }
     }
     if (m.step < SrStepRemoved) progress->step(n, SrStepRemoved);
-    // The payments behind it find their receipts again by who they pay; one whose
-    // receipt two receipts answer to keeps its link and is named.
+    // The payments behind it moved with the receipts in the removal's own move, which the
+    // header lock finishes where it was cut. A mark of an older build leaves them to find
+    // their receipts again by who they pay; one whose receipt two receipts answer to
+    // keeps its link and is named.
     QStringList unsure;
     if (m.step < SrStepRelinked) {
-        RBX_U::ZbRelink(mdt, year, &unsure);
+        if (m.value(SrMarkLinksInMove) != 0) {
+            const HeaderHeld head(RbFile, mdt, year);
+            if (!head.ok()) return -1;
+            if (RbMoveLeft(mdt, year)) {
+                RepairTell(what + QStringLiteral(" konnte nicht abgeschlossen werden: die Zahlungen der folgenden Belege ließen "
+                                                 "sich nicht nachführen. Die Löschung bleibt vermerkt."));
+                return -1;
+            }
+        } else {
+            RBX_U::ZbRelink(mdt, year, &unsure);
+        }
         progress->step(n, SrStepRelinked);
     }
     if (m.step < SrStepSimple) {

@@ -1,10 +1,13 @@
 // The note of a move of records: its form, its check and its finishing.
 //
-// Form: "MN", a version byte (2), then qint32 each: record length, count before, first
-// record, what the move drags along, length of the records; the header (one record), the
-// records, and a CRC-16 of everything before it. The older form ("MV", qint32 record
-// length, count before and first record, the header, the records) has no check sum and
-// drags nothing along; its length must still fit whole records.
+// Form: "MN", a version byte, then qint32 each: record length, count before, first
+// record, what the move drags along, length of the records and, in version 3 only,
+// length of the dragged bytes; the header (one record), the records, in version 3 the
+// dragged bytes, and a CRC-16 of everything before it. A note that drags no bytes is
+// written in version 2, which builds that know no dragged bytes read as well. The oldest
+// form ("MV", qint32 record length, count before and first record, the header, the
+// records) has no check sum and drags nothing along; its length must still fit whole
+// records.
 #include "MoveNote.h"
 
 #include "FileWhole.h"
@@ -18,7 +21,9 @@ namespace MoveNote {
 namespace {
 
 constexpr char Version = 2;
+constexpr char DraggingVersion = 3;
 constexpr int Lead = 3 + 5 * 4;
+constexpr int DraggingLead = Lead + 4;
 constexpr int OldLead = 2 + 3 * 4;
 
 void put32(QByteArray& b, qint32 v)
@@ -32,15 +37,18 @@ qint32 get32(const char* p) { return qFromLittleEndian<qint32>(p); }
 
 QByteArray encode(const Note& n)
 {
+    const bool dragging = !n.dragged.isEmpty();
     QByteArray b("MN");
-    b.append(Version);
+    b.append(dragging ? DraggingVersion : Version);
     put32(b, n.recLen);
     put32(b, n.before);
     put32(b, n.first);
     put32(b, qint32(n.drags));
     put32(b, qint32(n.records.size()));
+    if (dragging) put32(b, qint32(n.dragged.size()));
     b += n.head;
     b += n.records;
+    b += n.dragged;
     char c[2];
     qToLittleEndian(qChecksum(QByteArrayView(b)), c);
     b.append(c, 2);
@@ -76,17 +84,22 @@ Found read(const QString& notePath, int recLen, Note& n)
     const QByteArray b = f.readAll();
     if (recLen <= 0) return Found::Damaged;
     if (b.startsWith("MN")) {
-        if (b.size() < Lead + recLen + 2 || b[2] != Version) return Found::Damaged;
+        if (b.size() < 3 || (b[2] != Version && b[2] != DraggingVersion)) return Found::Damaged;
+        const int lead = b[2] == Version ? Lead : DraggingLead;
+        if (b.size() < lead + recLen + 2) return Found::Damaged;
         const qint32 len = get32(b.constData() + 3 + 16);
-        if (len < 0 || b.size() != Lead + recLen + qsizetype(len) + 2) return Found::Damaged;
+        const qint32 draggedLen = lead == Lead ? 0 : get32(b.constData() + 3 + 20);
+        if (len < 0 || draggedLen < 0 || b.size() != lead + recLen + qsizetype(len) + qsizetype(draggedLen) + 2)
+            return Found::Damaged;
         if (qFromLittleEndian<quint16>(b.constData() + b.size() - 2) != qChecksum(QByteArrayView(b.constData(), b.size() - 2)))
             return Found::Damaged;
         n.recLen = get32(b.constData() + 3);
         n.before = get32(b.constData() + 7);
         n.first = get32(b.constData() + 11);
         n.drags = quint32(get32(b.constData() + 15));
-        n.head = b.mid(Lead, recLen);
-        n.records = b.mid(Lead + recLen, len);
+        n.head = b.mid(lead, recLen);
+        n.records = b.mid(lead + recLen, len);
+        n.dragged = b.mid(lead + recLen + len, draggedLen);
         return sane(n, recLen) ? Found::Whole : Found::Damaged;
     }
     // The older form: its length alone tells a cut note.
@@ -95,6 +108,7 @@ Found read(const QString& notePath, int recLen, Note& n)
     n.before = get32(b.constData() + 6);
     n.first = get32(b.constData() + 10);
     n.drags = 0;
+    n.dragged.clear();
     n.head = b.mid(OldLead, recLen);
     n.records = b.mid(OldLead + recLen);
     return sane(n, recLen) ? Found::Whole : Found::Damaged;

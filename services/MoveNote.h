@@ -22,6 +22,7 @@ struct Note {
     QByteArray head;       // the header as it will stand
     QByteArray records;    // records first.. as they will stand
     quint32 drags = 0;     // what the move drags along, by the file family's bits
+    QByteArray dragged;    // what it drags along as it will stand, in the file family's form
     int after() const { return first - 1 + int(records.size() / qMax(recLen, 1)); }
 };
 
@@ -34,8 +35,8 @@ QString beside(const QString& path);
 bool place(const QString& notePath, const Note& n);
 
 // What lies at notePath: none, a whole note of a file of recLen, or something that is
-// no whole note (cut, damaged, of another record length). A note written by an older
-// build (no check sum, nothing dragged along) is read as well.
+// no whole note (cut, damaged, of another record length). Notes written by older builds
+// (no check sum and nothing dragged along; or nothing dragged as bytes) are read as well.
 enum class Found { None, Whole, Damaged };
 Found read(const QString& notePath, int recLen, Note& n);
 

@@ -61,13 +61,22 @@ void ADRRB::ReorgRun(bool asked)
     StatusText(QStringLiteral("Reorganisation ..."));
     int fixed = 0;
     QStringList unsure;
+    QString damaged;
     {
         rt::HourGlass wait;
         int relinked = 0;
+        const QV_STD::DamageWatch watch;
         // A run skipped because another copy works on the book changes nothing.
         if (RBX_U::RbReorg(mdt(), year(), &relinked) == 1) fixed = relinked + RBX_U::ZbRelink(mdt(), year(), &unsure);
+        else damaged = watch.path();
         RBX_F::RbFile("unlock", mdt(), year(), 0);
     }
+    // A book that does not read whole was not reorganised: the menu's run names it (its
+    // damage is told once, maybe before); the activation's run adds no box each time.
+    if (asked && !damaged.isEmpty())
+        rt::MsgBox(QStringLiteral("Die Reorganisation wurde nicht ausgeführt: die Datei ") + damaged
+                       + QStringLiteral(" ist beschädigt. Sie bleibt unverändert erhalten."),
+                   rt::OkOnly | rt::Exclamation, QStringLiteral("Reorganisation"));
     // A payment left unsure keeps its link, so every run finds it again: named by the
     // menu's run, and by the activation's only beside links it corrected (a box at every
     // activation would bring the next one).

@@ -1,5 +1,5 @@
 // Customers A and B each have an invoice "X-1" of 1 March; B's is paid. Another copy
-// removing R-1 ends after the receipt left its book, before the payments followed: B's
+// removing R-1 ends after the receipts moved up, before the payments followed: B's
 // payment still names place 4 of a book of 3. Whatever finishes that removal in the
 // receipt book window (opening the book, the restore) links the payment to B's own X-1
 // again, never to A's, which now stands first.
@@ -41,7 +41,7 @@ TEST_P(RelinkKilledRemoval, ThePaymentStaysWithItsOwnCustomersReceipt)
     paytest::closeBooks();
 
     ADRRB* w = c.openFirst ? e.open("DBT") : nullptr;
-    auto copy = rt::test::spawnHelper("st-cancel-and-stop", e.dir, {QString::number(RBX_F::SrStepRemoved), "SR", "DBT", "1"});
+    auto copy = rt::test::spawnHelper("move-cancel-and-stop", e.dir, {QString::number(RBX_F::MoveTailFreed), "SR", "DBT", "1"});
     ASSERT_TRUE(copy->ready());
     copy->kill();
     ASSERT_EQ(paytest::payment("DBT", 1).BelIdx, 4) << "the removal ended before the payments followed";
@@ -73,10 +73,12 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<FinishCase>& i) { return std::string(i.param.name); });
 
 // Two invoices "X-1" of 1 March of one customer, the second paid; the removal of R-1
-// ends before the payments followed. Nothing tells which X-1 the payment paid: the
-// repair keeps its link and names it, the activation's reorganisation says nothing, the
-// menu's names it again.
-TEST(RelinkKilledRemoval, APaymentOfOneOfTwoAlikeKeepsItsLinkAndIsNamed)
+// ends after the receipts moved up, before the payment followed. The payment's link is
+// noted with the removal's own move, which the open finishes: the repair says only that
+// it finished the removal, and the payment stays on the X-1 it paid. The menu's reorganisation, which looks each payment's
+// receipt up by who it pays, cannot tell the two apart and names the payment; its link
+// stays.
+TEST(RelinkKilledRemoval, APaymentOfOneOfTwoAlikeMovesWithItsReceipt)
 {
     OpsEnv e;
     const int a = rbxtest::PostDir::address("DBT", "KD001", "Kunde A");
@@ -86,20 +88,25 @@ TEST(RelinkKilledRemoval, APaymentOfOneOfTwoAlikeKeepsItsLinkAndIsNamed)
     paytest::prepare("DBT", 3, rt::PackedDate(Y, 3, 20));
     ASSERT_EQ(paytest::bookPayment("DBT"), 1);
     paytest::closeBooks();
-    auto copy = rt::test::spawnHelper("st-cancel-and-stop", e.dir, {QString::number(RBX_F::SrStepRemoved), "SR", "DBT", "1"});
+    auto copy = rt::test::spawnHelper("move-cancel-and-stop", e.dir, {QString::number(RBX_F::MoveTailFreed), "SR", "DBT", "1"});
     ASSERT_TRUE(copy->ready());
     copy->kill();
+    ASSERT_EQ(paytest::payment("DBT", 1).BelIdx, 3) << "the removal ended before the payment followed";
+    paytest::closeBooks();
 
     const QString named = QStringLiteral("\r\nNicht neu zugeordnet (der Verweis der Zahlung blieb, wie er war): der Beleg "
                                          "X-1 vom 01.03.24 steht mehrfach im Belegbuch.");
     ADRRB* w = nullptr;
     {
-        MsgScript boxes{{Finished + named}};
+        MsgScript boxes{{Finished}};
         w = e.open("DBT");
         EXPECT_TRUE(boxes.done());
         ASSERT_EQ(boxes.seen().size(), 1u);
-        EXPECT_EQ(boxes.seen()[0].text, Finished + named);
+        EXPECT_EQ(boxes.seen()[0].text, Finished);
     }
+    EXPECT_EQ(paytest::receiptsPaid(), (QStringList{"X-1 0,00", "X-1 476,00"}));
+    EXPECT_EQ(paytest::payment("DBT", 1).BelIdx, 2) << "the X-1 it paid";
+    paytest::closeBooks();
     {
         MsgScript boxes{{"Start Reorganisation?"}, {"Korrekturen: 0" + named}};
         w->MenuCmd(1, 0);
@@ -108,6 +115,6 @@ TEST(RelinkKilledRemoval, APaymentOfOneOfTwoAlikeKeepsItsLinkAndIsNamed)
         EXPECT_EQ(boxes.seen()[1].text, "Korrekturen: 0" + named);
     }
     EXPECT_EQ(paytest::receiptsPaid(), (QStringList{"X-1 0,00", "X-1 476,00"}));
-    EXPECT_EQ(paytest::payment("DBT", 1).BelIdx, 3) << "its link as it was";
+    EXPECT_EQ(paytest::payment("DBT", 1).BelIdx, 2) << "its link as it was";
     paytest::closeBooks();
 }

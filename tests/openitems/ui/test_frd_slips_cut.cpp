@@ -1,0 +1,106 @@
+// The receivables window's debit and transfer runs with printed slips, cut at each write
+// of another copy in turn, then the window opened again and the run made again (or made
+// from a window that was open before the cut): each receipt's slip is printed once over
+// both prints and the receipt marked issued; a slip printed twice only where a box said
+// that the slips may have been printed already, and named it there.
+#include "ADRFRD.h"
+
+#include "ADRFRD_slips.h"
+#include "FrdOrdersSupport.h"
+
+#include "../../documents/ui/PdfSupport.h"
+#include "QV_Sys.h"
+
+#include <cstdio>
+
+using namespace frdtest;
+
+namespace {
+
+enum class Order { OpenThenRun, OpenBeforeTheCut };
+
+// The run cut, the window's order, and the run's title.
+struct Case {
+    ADRFRD_F::SlipKind kind;
+    Order order;
+    const char* title;
+};
+
+class FrdSlipsCut : public ::testing::TestWithParam<Case> {};
+
+// How many slip pages of the files name customer i.
+int slips(const QStringList& files, int i)
+{
+    int n = 0;
+    for (const QString& file : files)
+        for (int p = 1; p <= pdf::pages(file); ++p) n += pdf::text(file, p).contains(Customers[i]) ? 1 : 0;
+    return n;
+}
+
+} // namespace
+
+TEST_P(FrdSlipsCut, RunAgainPrintsEachSlipOnce)
+{
+    const Case c = GetParam();
+    const Order order = c.order;
+    const bool debit = c.kind == ADRFRD_F::SlipKind::Debit;
+    int points = 0, told = 0, unsure = 0, found = 0;
+    int once = 0, missing = 0, twice = 0;
+    for (int k = 1;; ++k) {
+        SCOPED_TRACE(k);
+        OrdersEnv env(false, !debit);
+        const QString cut = env.dir.path("cut.pdf"), again = env.dir.path("again.pdf");
+        Boxes boxes;
+        rt::test::Restore<bool> atOnce{QV_Sys::PrnStdFlag, false};
+        ADRFRD* w = order == Order::OpenBeforeTheCut ? env.open("DBT") : nullptr;
+        if (!cutAt(env, k, cut, debit ? "L" : "G")) break;
+        ++points;
+
+        pdf::ScopedOutput output(again);
+        if (!w) w = env.open("DBT");
+        const QString atOpen = boxes.all();
+        if (debit) w->PrintLastschriften();
+        else w->PrintGutschriften();
+        const QString said = boxes.all();
+        if (said.contains(QString(c.title) + " vom 15.05.2011 wurde")) ++told;
+        if (said.contains("waren schon ausgegeben und wurden nicht noch einmal ausgegeben")) ++found;
+        // The box that says the slips may have been printed names them.
+        const QStringList maybe = boxes.texts.filter("vielleicht schon gedruckt");
+        const QString unsureBox = maybe.join("\n");
+        unsure += maybe.isEmpty() ? 0 : 1;
+        if (order == Order::OpenThenRun && said.contains("wurde unterbrochen")) {
+            EXPECT_TRUE(atOpen.contains("wurde unterbrochen")) << "told at the open\n" << qPrintable(said);
+        }
+
+        for (int i = 0; i < 3; ++i) {
+            const int n = slips({cut, again}, i);
+            (n == 0 ? missing : n == 1 ? once : twice) += 1;
+            EXPECT_GE(n, 1) << Numbers[i] << "\n" << qPrintable(said);
+            EXPECT_LE(n, 2) << Numbers[i] << "\n" << qPrintable(said);
+            if (n == 2) {
+                EXPECT_TRUE(unsureBox.contains(Named[i])) << Numbers[i] << " printed twice, not told\n" << qPrintable(said);
+            }
+            EXPECT_TRUE(OrdersEnv::issued(i + 1)) << Numbers[i] << "\n" << qPrintable(said);
+        }
+        env.closeWindow();
+        EXPECT_TRUE(env.marks().isEmpty()) << qPrintable(env.marks().join(", "));
+    }
+    EXPECT_GT(points, 3);
+    EXPECT_GT(told, 0);
+    EXPECT_GT(unsure, 0);
+    if (order == Order::OpenBeforeTheCut) {
+        EXPECT_GT(found, 0);
+    }
+    std::printf("receivables %s slips cut at %d writes: %d told (%d of them: perhaps printed), %d run again finding "
+                "orders issued; slips once %d, missing %d, twice %d\n",
+                debit ? "debit" : "transfer", points, told, unsure, found, once, missing, twice);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, FrdSlipsCut,
+                         ::testing::Values(Case{ADRFRD_F::SlipKind::Debit, Order::OpenThenRun, "Der Lastschriftlauf"},
+                                           Case{ADRFRD_F::SlipKind::Debit, Order::OpenBeforeTheCut, "Der Lastschriftlauf"},
+                                           Case{ADRFRD_F::SlipKind::Transfer, Order::OpenThenRun, "Der Überweisungslauf"}),
+                         [](const ::testing::TestParamInfo<Case>& i) {
+                             return std::string(i.param.kind == ADRFRD_F::SlipKind::Debit ? "Debit" : "Transfer")
+                                    + (i.param.order == Order::OpenThenRun ? "OpenThenRun" : "OpenBeforeTheCut");
+                         });
