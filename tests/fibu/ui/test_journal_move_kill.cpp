@@ -95,8 +95,8 @@ TEST_P(JournalMoveKilled, EveryWriteOfTheMoveIsFinishedByTheNextOpen)
     const int n = c.person ? count - 1 : c.where == 1 ? 1 : c.where == 0 ? count / 2 : count;
     const bool insert = QByteArray(c.op) == "insert";
     // The note, each place from n to the end, the header; the tenant's step: its mark
-    // named, the step noted in it, the account.
-    const int writes = 1 + (insert ? count + 1 : count) - n + 1 + 1 + (c.person ? 3 : 0);
+    // named, the step noted in it, its clearing month recorded as written, the account.
+    const int writes = 1 + (insert ? count + 1 : count) - n + 1 + 1 + (c.person ? 4 : 0);
     if (c.person) {
         bookscheck::expectPersonAgrees('M', Tenant, 3);
         ASSERT_NE(bookscheck::personRecount('M', Tenant, 3), 0.0);
@@ -184,7 +184,8 @@ TEST_P(JournalEntryKilled, EveryWriteIsFinishedByTheNextOpenWithTheTenantsAccoun
 
     // The table of writes: each move's note, its places from the first it changes to the
     // end, its header; then the mark of each tenant's step the entry makes (named), and
-    // for each step in turn the step noted in its mark and the tenant's account.
+    // for each step in turn the step noted in its mark, its clearing month recorded as
+    // written and the tenant's account.
     QList<QByteArray> sorted = before;
     std::stable_sort(sorted.begin(), sorted.end(), byDate);
     int first = 0;
@@ -195,9 +196,9 @@ TEST_P(JournalEntryKilled, EveryWriteIsFinishedByTheNextOpenWithTheTenantsAccoun
     // empty entry goes again and nothing of the typed one is in the books.
     const int emptyMoved = op == "insert" ? 1 + (count + 1 - n + 1) + 1 : 0;
     const int writes = op == "sort" ? 1 + (count - first) + 1
-        : op == "new"               ? 1 + 1 + 1 + 3
-        : op == "insert"            ? emptyMoved + (1 + (count + 1 - n + 1) + 1 + 3)
-                                    : 1 + (count - n + 1) + 1 + 6;
+        : op == "new"               ? 1 + 1 + 1 + 4
+        : op == "insert"            ? emptyMoved + (1 + (count + 1 - n + 1) + 1 + 4)
+                                    : 1 + (count - n + 1) + 1 + 8;
     const auto pristine = snapshot(b.dir.data());
 
     auto expectTenantsAgree = [](double tenant3, double tenant5) {
@@ -295,15 +296,17 @@ TEST_P(JournalPersonEntryKilled, TheStepIsBookedOnceThoughAnotherBookingMovedThe
 }
 
 // The writes of "new": note 0, entry 1, header 2, the step's mark named 3, the step noted
-// 4, tenant 3's account 5; of "change" (the entry before the last): note 0, the last two
-// entries 1 and 2, header 3, the marks of the steps named 4 and 5, then tenant 3's step
-// noted 6 and booked 7, tenant 5's noted 8 and booked 9.
+// 4, its clearing month recorded 5, tenant 3's account 6; of "change" (the entry before the
+// last): note 0, the last two entries 1 and 2, header 3, the marks of the steps named 4 and
+// 5, then tenant 3's step noted 6, its clearing month recorded 7 and booked 8, tenant 5's
+// noted 9, recorded 10 and booked 11.
 INSTANTIATE_TEST_SUITE_P(Entries, JournalPersonEntryKilled,
                          ::testing::Values(LateCase{"NewEntryBeforeItsStep", "new", 2, 530.0, 0.0},
                                            LateCase{"NewEntryWithItsStepsMarkMade", "new", 3, 530.0, 0.0},
                                            LateCase{"NewEntryWithItsStepNoted", "new", 4, 530.0, 0.0},
-                                           LateCase{"NewEntryAfterItsStep", "new", 5, 530.0, 0.0},
+                                           LateCase{"NewEntryWithItsClearingMonthRecorded", "new", 5, 530.0, 0.0},
+                                           LateCase{"NewEntryAfterItsStep", "new", 6, 530.0, 0.0},
                                            LateCase{"ChangedEntryBeforeItsSteps", "change", 3, -120.0, 300.0},
                                            LateCase{"ChangedEntryWithOneMarkMade", "change", 4, -120.0, 300.0},
-                                           LateCase{"ChangedEntryBetweenItsSteps", "change", 7, -120.0, 300.0}),
+                                           LateCase{"ChangedEntryBetweenItsSteps", "change", 8, -120.0, 300.0}),
                          [](const ::testing::TestParamInfo<LateCase>& i) { return std::string(i.param.name); });
