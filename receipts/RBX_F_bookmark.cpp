@@ -560,15 +560,16 @@ std::array<qint64, 2> personFigures(int n, const rt::PackedDate& date)
 // date (one clearing month, one month's turnover). Never 0.
 qint64 personSubject(int n, const rt::PackedDate& date) { return (qint64(n) * 1000 + date.year()) * 100 + date.month(); }
 
-// The header's open count and open balance (cents); the caller's header stays.
-std::array<qint64, 2> headerFigures(const QString& g, int mdt, int year)
+// The header's open count and open balance (cents) into f; the caller's header stays.
+// false: the book did not read (told with its path by its check), f tells nothing.
+bool headerFigures(const QString& g, int mdt, int year, std::array<qint64, 2>& f)
 {
     const RbHeadRecord kept = RbHead;
     RbHead.Gruppe = g;
-    RbFile("get", mdt, year, 0);
-    const std::array<qint64, 2> f{RbHead.AnzOP, cents(RbHead.SaldoOP)};
+    const bool read = RbFile("get", mdt, year, 0) == 1;
+    f = {RbHead.AnzOP, cents(RbHead.SaldoOP)};
     RbHead = kept;
-    return f;
+    return read;
 }
 
 // Which of the two parts of a step's write are still to be made: all when the ended
@@ -611,14 +612,17 @@ void stepWritten(StepWrite* w)
 // of group g, client mdt, year left on them are finished before any other write of them.
 // Since each such note was made under this lock, and every write since has come here
 // first, the figures stand as the booking left them: as before its write, or as after it.
-// finish writes the part still missing; the step is recorded in the mark, and the mark's
-// repair goes on after it. own (this copy's mark) is passed over. false when a living
-// copy holds such a mark: its repair writes the step itself, under this lock.
-bool finishLeftNotes(const QString& g, int mdt, int year, qint64 subject, const QString& own,
-                     const std::function<void(const MarkData&)>& finish)
+// finish writes the part still missing and answers whether the figures, read back, show
+// the step made; only then is the step recorded in the mark, and the mark's repair goes on
+// after it. own (this copy's mark) is passed over. Found: every such note is finished.
+// Held: a living copy holds such a mark; its repair writes the step itself, under this
+// lock. Damaged: the figures did not read or the write did not show; the note stays as it
+// was, for whoever takes the lock once they read whole.
+QV_STD::Read finishLeftNotes(const QString& g, int mdt, int year, qint64 subject, const QString& own,
+                             const std::function<bool(const MarkData&)>& finish)
 {
     const QString dir = markDir(mdt, year);
-    if (dir.isEmpty() || g.isEmpty()) return true;
+    if (dir.isEmpty() || g.isEmpty()) return QV_STD::Read::Found;
     const QString pattern = markPattern(QStringLiteral("??"), g, mdt, year);
     for (const QString& name : QDir(dir).entryList({pattern}, QDir::Files)) {
         const QString path = QDir(dir).filePath(name);
@@ -635,15 +639,15 @@ bool finishLeftNotes(const QString& g, int mdt, int year, qint64 subject, const 
         rt::File f;
         MarkData m;
         if (!f.open(path, rt::File::ReadWrite) || !noted(f, m)) continue;
-        if (!f.lock(0, 1, true)) return false;
+        if (!f.lock(0, 1, true)) return QV_STD::Read::Held;
         struct stat st{};
         if (::fstat(f.fd(), &st) != 0 || st.st_nlink == 0 || !noted(f, m)) continue;
-        finish(m);
+        if (!finish(m)) return QV_STD::Read::Damaged;
         m.step = m.intended();
         m.extra[IntentAt] = 0;
         f.writeAt(0, markLine(m.kind, m.group, m.mdt, m.year, m.n, m.step, m.extra));
     }
-    return true;
+    return QV_STD::Read::Found;
 }
 
 // The person account's left notes on address n for the month of date (finishLeftNotes).
@@ -656,7 +660,8 @@ bool finishLeftPersonNotes(const QString& g, int mdt, int n, const rt::PackedDat
         const double turnover = todo[1] ? double(m.after(1) - m.before(1)) / 100.0 : 0.0;
         // The figure keeps a supplier's turnover negated: the movement is given as booked.
         if (vrr != 0 || turnover != 0) add(date, QString(), vrr, g == "KRD" ? -turnover : turnover);
-    });
+        return true;
+    }) != QV_STD::Read::Held;
 }
 
 // ADR_U::SaldoBefore: left notes first; then the step of this copy's booking is noted,
@@ -749,16 +754,20 @@ StepWrite* headerWrite = nullptr;
 
 } // namespace
 
-bool RbHeadNotesFinished(int mdt, int year, const std::function<void(int dn, double db)>& add)
+QV_STD::Read RbHeadNotesFinished(int mdt, int year, const std::function<void(int dn, double db)>& add)
 {
     const QString g = RbHead.Gruppe.str().trimmed();
     const StepWrite* w = headerWrite;
     const QString own = w != nullptr && w->mark != nullptr ? w->mark->path() : QString();
     return finishLeftNotes(g, mdt, year, HeaderSubject, own, [&](const MarkData& m) {
-        if (!headerMissing(&m, m.intended(), headerFigures(g, mdt, year))) return;
-        const int dn = int(m.after(0) - m.before(0));
-        const double db = double(m.after(1) - m.before(1)) / 100.0;
-        if (dn != 0 || db != 0) add(dn, db);
+        // A header that does not read tells neither that the step was made nor that it
+        // is missing: the note waits for the book read whole.
+        std::array<qint64, 2> now{};
+        if (!headerFigures(g, mdt, year, now)) return false;
+        if (!headerMissing(&m, m.intended(), now)) return true;
+        add(int(m.after(0) - m.before(0)), double(m.after(1) - m.before(1)) / 100.0);
+        // Made only where the header, read back, no longer stands as before the step.
+        return headerFigures(g, mdt, year, now) && !headerMissing(&m, m.intended(), now);
     });
 }
 
