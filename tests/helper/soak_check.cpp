@@ -82,6 +82,9 @@ std::optional<Repair> repairOf(const QString& box)
 struct Said {
     std::map<QString, int> acked;   // operation -> times acknowledged
     std::set<QString> killed;       // operations begun and never answered (the copy was killed)
+    // Operations that said a step of their booking "bleibt vermerkt" (not written, left for
+    // the next booking's repair, whose box then names the receipt).
+    std::set<QString> leftStep;
     std::set<QString> refused;      // operations the program refused (NACK)
     // What each acknowledged operation was told it booked, in the order told (with its
     // answer as "rc").
@@ -91,6 +94,9 @@ struct Said {
     std::map<QString, Fields> meant;
     // What the repair boxes said of a cut operation of the key, the last that decided.
     std::map<QString, Repair> repaired;
+    // What repair boxes said of a cut operation of the kind where they named a number
+    // several cut receipts carry: each of them may be the one (outcomes by operation).
+    std::map<QString, std::set<QString>> maybe;
     // What each run on the key that was acknowledged or cut meant to book (its BEGIN and
     // MEANS lines), one entry per run: the runs a refusal ended are left out.
     std::vector<Fields> runs;
@@ -150,21 +156,26 @@ struct Round {
 
 // The key of the receipt a repair box names by its number: of the receipts of that number
 // (one customer's or two), the one an operation of the kind was cut in; the number itself
-// for a rent of the debit run.
-QString keyOfNumber(const std::map<QString, Said>& said, const QString& nr, const QString& op, const QString& box)
+// for a rent of the debit run. Where several were cut, none: candidates then names them.
+QString keyOfNumber(const std::map<QString, Said>& said, const QString& nr, const QString& op, const QString& box,
+                    QStringList& candidates)
 {
     QStringList all, cut;
     for (const auto& [k, s] : said) {
         if (k.section('/', 0, 0) != nr || !k.contains('/')) continue;
         all << k;
-        if (s.killed.count(op)) cut << k;
+        if (s.killed.count(op) || s.leftStep.count(op)) cut << k;
     }
     if (all.isEmpty()) return nr;
     if (all.size() == 1) return all.front();
     // Two customers' receipts of the number: the box tells which only where one was cut
-    // and the amount the box names (a payment's) is the one that cut operation meant;
-    // else it is held against neither (the books are checked whole all the same).
-    if (cut.size() != 1) return QString();
+    // (or left a step) and the amount the box names (a payment's) is the one that cut
+    // operation meant; else it is held against neither (the books are checked whole all
+    // the same).
+    if (cut.size() != 1) {
+        candidates = cut;
+        return QString();
+    }
     static const QRegularExpression over(QStringLiteral("über ([0-9.]+,[0-9]{2})"));
     const QRegularExpressionMatch m = over.match(box);
     const auto meant = said.at(cut.front()).meant.find(op);
@@ -183,9 +194,16 @@ Round readCopies(const QStringList& files, const QStringList& ownBoxes)
     Round round;
     auto& said = round.keys;
     std::vector<QString> boxes;
+    // The keys each killed copy (by its process id) was cut in, with their operations; and
+    // the marks ("RBMKDBT24_PID.001": the kind of booking, the copy) that a copy removed in
+    // an operation it was killed in itself, before the boxes of that repair were shown.
+    std::map<QString, std::map<QString, QString>> cutBy;
+    std::set<std::pair<QString, QString>> unsaid;   // (kind, process id)
     for (const QString& path : files) {
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly)) continue;
+        QString pid;
+        std::vector<std::pair<QString, QString>> removedInOp;
         std::map<QString, QString> begun;   // key -> operation
         std::map<QString, Fields> running;  // key -> what its run begun means to book
         QChar letter;                       // the letter of the operation running
@@ -196,13 +214,24 @@ Round readCopies(const QStringList& files, const QStringList& ownBoxes)
             const QStringList w = line.split(' ');
             if (line.startsWith(QStringLiteral("BOX "))) {
                 boxes.push_back(line);
+                // A step left: said of the bookings of the operation running that carry the
+                // receipt it names (all of them where it names none).
+                static const QRegularExpression named(QStringLiteral("Beleg \"([^\"]*)\""));
+                const QRegularExpressionMatch m = named.match(line);
+                if (line.contains(QStringLiteral("bleibt vermerkt")) && m.hasMatch())
+                    for (const auto& [key, op] : begun)
+                        if (m.captured(1).isEmpty() || key.section('/', 0, 0) == m.captured(1)) said[key].leftStep.insert(op);
                 continue;
             }
             if (w.size() >= 3 && w[0] == "OP") {
                 letter = w[2].at(0);
                 opMonths.clear();
+                removedInOp.clear();
                 continue;
             }
+            if (w.size() >= 2 && w[0] == "PID") pid = w[1];
+            static const QRegularExpression mark(QStringLiteral("^MARK REMOVED (..)MK\\S*_(\\d+)(-\\d+)?\\."));
+            if (const QRegularExpressionMatch m = mark.match(line); m.hasMatch()) removedInOp.push_back({m.captured(1), m.captured(2)});
             if (w[0] == "KILLED") killed = true;
             if (w.size() < 3) continue;
             const Fields fields = fieldsOf(w, 3);
@@ -237,6 +266,10 @@ Round readCopies(const QStringList& files, const QStringList& ownBoxes)
             said[key].killed.insert(op);
             said[key].meant[op] = running[key];
         }
+        if (killed) {
+            cutBy[pid] = begun;
+            unsaid.insert(removedInOp.begin(), removedInOp.end());
+        }
         for (const auto& [key, fields] : running) said[key].runs.push_back(fields);
         if (killed) {
             // A journal repair after this kill may name the months of the operation cut: the
@@ -246,6 +279,11 @@ Round readCopies(const QStringList& files, const QStringList& ownBoxes)
             round.cutMonths.insert(opMonths.begin(), opMonths.end());
         }
     }
+    // A cut booking whose repair was itself cut before it said what it did may have been
+    // finished or taken back.
+    for (const auto& [kind, pid] : unsaid)
+        for (const auto& [key, op] : cutBy[pid])
+            if (op == kind) said[key].maybe[op].insert({QStringLiteral("done"), QStringLiteral("back")});
     for (const QString& b : ownBoxes) boxes.push_back("BOX check: " + b);
     static const QRegularExpression journal(
         QStringLiteral("Eine Buchung wurde unterbrochen. Salden und Buchungszähler von (.*) \\d{4} wurden"));
@@ -262,8 +300,10 @@ Round readCopies(const QStringList& files, const QStringList& ownBoxes)
             if (!r) continue;
             // A repair that could not finish yet leaves the decision to a later one.
             if (r->outcome == "left") continue;
-            const QString key = keyOfNumber(said, r->key, r->op, r->box);
+            QStringList candidates;
+            const QString key = keyOfNumber(said, r->key, r->op, r->box, candidates);
             if (!key.isEmpty()) said[key].repaired[r->op] = *r;
+            for (const QString& c : candidates) said[c].maybe[r->op].insert(r->outcome);
         }
     }
     return round;
@@ -364,7 +404,8 @@ std::vector<Way> waysOf(const Said& s, const char* op)
     if (o == "RB") {
         if (decided != 1 && outcome != "back") ways.push_back({"its cut booking not in the book", 0, 0, -1});
         if (decided != 0) ways.push_back({"its cut booking finished", 1, 0, 1});
-        if (outcome == "back") ways.push_back({"its cut booking taken back, the receipt unposted", 1, 0, 0});
+        if (outcome == "back" || (s.maybe.count(o) && s.maybe.at(o).count("back")))
+            ways.push_back({"its cut booking taken back, the receipt unposted", 1, 0, 0});
     } else if (o == "SR") {
         if (decided != 1) ways.push_back({"its cut cancellation not made", 0, 0, -1});
         if (decided != 0) ways.push_back({"its cut cancellation made", -1, 0, -1});
@@ -461,9 +502,10 @@ void checkRent(const Round& round, const std::map<QString, int>& entries)
             const int e = entries.count("RB " + nr) ? entries.at("RB " + nr) : 0;
             const int p = posted.count(nr) ? posted.at(nr) : 0;
             EXPECT_EQ(e, p) << "rent " << qPrintable(nr) << ": main entries in the journal against the receipt posted in its book";
-            if (entries.count("> " + nr))
+            if (entries.count("> " + nr)) {
                 EXPECT_EQ(p, 1) << "rent " << qPrintable(nr) << ": " << entries.at("> " + nr)
                                 << " further entries without the receipt posted";
+            }
         }
     }
     paytest::expectReceiptsAgree("MTR");
