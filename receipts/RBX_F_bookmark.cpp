@@ -587,15 +587,16 @@ std::array<qint64, 2> personFigures(int n, const rt::PackedDate& date, QV_STD::R
 // date (one clearing month, one month's turnover). Never 0.
 qint64 personSubject(int n, const rt::PackedDate& date) { return (qint64(n) * 1000 + date.year()) * 100 + date.month(); }
 
-// The header's open count and open balance (cents); the caller's header stays.
-std::array<qint64, 2> headerFigures(const QString& g, int mdt, int year)
+// The header's open count and open balance (cents) into f; the caller's header stays.
+// false: the book did not read (told with its path by its check), f tells nothing.
+bool headerFigures(const QString& g, int mdt, int year, std::array<qint64, 2>& f)
 {
     const RbHeadRecord kept = RbHead;
     RbHead.Gruppe = g;
-    RbFile("get", mdt, year, 0);
-    const std::array<qint64, 2> f{RbHead.AnzOP, cents(RbHead.SaldoOP)};
+    const bool read = RbFile("get", mdt, year, 0) == 1;
+    f = {RbHead.AnzOP, cents(RbHead.SaldoOP)};
     RbHead = kept;
-    return f;
+    return read;
 }
 
 // Which of the two parts of a step's write are still to be made: all when the ended
@@ -659,14 +660,16 @@ void writeNote(rt::File& f, const MarkData& m) { f.writeAt(0, markLine(m.kind, m
 // of group g, client mdt, year left on them are finished before any other write of them.
 // Since each such note was made under this lock, and every write since has come here
 // first, the figures stand as the booking left them: as before its write, or as after it.
-// lost tells a note whose figures the files no longer hold as it left them; finish writes
-// the part still missing; the step is recorded in the mark, and the mark's repair goes on
-// after it. own (this copy's mark) is passed over. Held when a living copy holds such a
-// mark: its repair writes the step itself, under this lock. Damaged when a note's figures
-// are lost: nothing is written, and every note stays as it is.
+// lost tells a note whose figures the files no longer hold as it left them (or that do
+// not read); finish writes the part still missing and answers whether the figures, read
+// back, show the step made; only then is the step recorded in the mark, and the mark's
+// repair goes on after it. own (this copy's mark) is passed over. Held when a living copy
+// holds such a mark: its repair writes the step itself, under this lock. Damaged when a
+// note's figures are lost or the write does not show: nothing more is written, and every
+// note not finished stays as it is.
 QV_STD::Read finishLeftNotes(const QString& g, int mdt, int year, qint64 subject, const QString& own,
                              const std::function<bool(const MarkData&)>& lost,
-                             const std::function<void(const MarkData&)>& finish)
+                             const std::function<bool(const MarkData&)>& finish)
 {
     const QString dir = markDir(mdt, year);
     if (dir.isEmpty() || g.isEmpty()) return QV_STD::Read::Found;
@@ -698,8 +701,9 @@ QV_STD::Read finishLeftNotes(const QString& g, int mdt, int year, qint64 subject
         LeftWrite w{&f, &m};
         LeftWrite* const outer = leftWrite;
         leftWrite = &w;
-        finish(m);
+        const bool made = finish(m);
         leftWrite = outer;
+        if (!made) return QV_STD::Read::Damaged;
         m.step = m.intended();
         m.extra[IntentAt] = 0;
         if (m.extra.size() > ClearingAt) m.extra[ClearingAt] = 0;
@@ -724,6 +728,7 @@ QV_STD::Read finishLeftPersonNotes(const QString& g, int mdt, int n, const rt::P
         const double turnover = todo[1] ? double(m.after(1) - m.before(1)) / 100.0 : 0.0;
         // The figure keeps a supplier's turnover negated: the movement is given as booked.
         if (vrr != 0 || turnover != 0) add(date, QString(), vrr, g == "KRD" ? -turnover : turnover);
+        return true;
     });
     if (r == QV_STD::Read::Damaged) ADR_F::VrrDamaged(date.year());
     return r;
@@ -846,19 +851,22 @@ StepWrite* headerWrite = nullptr;
 
 } // namespace
 
-bool RbHeadNotesFinished(int mdt, int year, const std::function<void(int dn, double db)>& add)
+QV_STD::Read RbHeadNotesFinished(int mdt, int year, const std::function<void(int dn, double db)>& add)
 {
     const QString g = RbHead.Gruppe.str().trimmed();
     const StepWrite* w = headerWrite;
     const QString own = w != nullptr && w->mark != nullptr ? w->mark->path() : QString();
-    auto kept = [](const MarkData&) { return false; };
-    return finishLeftNotes(g, mdt, year, HeaderSubject, own, kept, [&](const MarkData& m) {
-               if (!headerMissing(&m, m.intended(), headerFigures(g, mdt, year))) return;
-               const int dn = int(m.after(0) - m.before(0));
-               const double db = double(m.after(1) - m.before(1)) / 100.0;
-               if (dn != 0 || db != 0) add(dn, db);
-           })
-        != QV_STD::Read::Held;
+    // A header that does not read tells neither that a step was made nor that it is
+    // missing: the notes wait for the book read whole.
+    std::array<qint64, 2> now{};
+    auto unread = [&](const MarkData&) { return !headerFigures(g, mdt, year, now); };
+    return finishLeftNotes(g, mdt, year, HeaderSubject, own, unread, [&](const MarkData& m) {
+        if (!headerFigures(g, mdt, year, now)) return false;
+        if (!headerMissing(&m, m.intended(), now)) return true;
+        add(int(m.after(0) - m.before(0)), double(m.after(1) - m.before(1)) / 100.0);
+        // Made only where the header, read back, no longer stands as before the step.
+        return headerFigures(g, mdt, year, now) && !headerMissing(&m, m.intended(), now);
+    });
 }
 
 void RbHeadNote(int& dn, double& db)

@@ -4,6 +4,7 @@
 // interrupted one.
 #include "File.h"
 #include "Record.h"
+#include "ReadAnswer.h"
 
 #include <QByteArray>
 #include <QList>
@@ -253,9 +254,11 @@ bool HeaderMove(BookingMark* mark, const BookingMarkData* left, int step, const 
                 int dn, double db);
 // Under the header lock of the receipt book of RbHead.Gruppe, client mdt, year: each
 // header note that an ended booking left on that book is finished by add (the part its
-// note shows missing) and its step recorded in its mark. false: a living copy's repair
-// holds such a mark (the lock is to be let go and taken again). RbHead is not kept.
-bool RbHeadNotesFinished(int mdt, int year, const std::function<void(int dn, double db)>& add);
+// note shows missing) and its step recorded in its mark once the header, read back, shows
+// it made. Found: all finished. Held: a living copy's repair holds such a mark (the lock
+// is to be let go and taken again). Damaged: the header did not read or the write did not
+// show; the note stays as it was and nothing else may write the header. RbHead is not kept.
+[[nodiscard]] QV_STD::Read RbHeadNotesFinished(int mdt, int year, const std::function<void(int dn, double db)>& add);
 // Under the header lock, RbHead read, before RbHeadAdjust writes dn and db: notes the step
 // of the HeaderMove running (none: nothing) and leaves in dn, db only what is missing.
 void RbHeadNote(int& dn, double& db);

@@ -253,7 +253,7 @@ int create(K& k, int mdt, int year);
 template <class K>
 int take(K& k, int mdt, int year, int n, bool& taken, bool quiet = false);
 template <class K>
-bool headerNotesFinished(K& k, int mdt, int year);
+QV_STD::Read headerNotesFinished(K& k, int mdt, int year);
 void headAdd(int mdt, int year, int dc, int dn, double db);
 // How often a header take waits for another copy's repair that holds a header note on
 // the book (20 ms each, a second in all) before the lock's box.
@@ -1293,7 +1293,15 @@ int take(K& k, int mdt, int year, int n, bool& taken, bool quiet)
             refusal = QV_STD::Read::Damaged;
             return 0;
         }
-        if (n > 0 || headerNotesFinished(k, mdt, year)) return 1;
+        const QV_STD::Read notes = n > 0 ? QV_STD::Read::Found : headerNotesFinished(k, mdt, year);
+        if (notes == QV_STD::Read::Found) return 1;
+        // A note left on a header that does not read stays; the header is not taken.
+        if (notes == QV_STD::Read::Damaged) {
+            give(k, mdt, year, n, taken);
+            taken = false;
+            refusal = QV_STD::Read::Damaged;
+            return 0;
+        }
         // Another copy's repair still has to write a header step it noted: it does so
         // under this lock, which is let go for it a while; then the lock's own box.
         give(k, mdt, year, n, taken);
@@ -1313,17 +1321,17 @@ int take(K& k, int mdt, int year, int n, bool& taken, bool quiet)
 // Under the header lock of a receipt book: the header notes that ended bookings left on
 // it are finished first, so the open count and balance stand as their notes say.
 template <class K>
-bool headerNotesFinished(K& k, int mdt, int year)
+QV_STD::Read headerNotesFinished(K& k, int mdt, int year)
 {
     if constexpr (K::isZb) {
-        return true;
+        return QV_STD::Read::Found;
     } else {
-        if (!k.isRb()) return true;
+        if (!k.isRb()) return QV_STD::Read::Found;
         // A book held back for a repair that could not finish opens for that repair
         // alone: its notes stay for it, as no command here reads or writes the header.
-        if (!RbBooksHeldBack(k.head.Gruppe.str(), mdt, year).isEmpty()) return true;
+        if (!RbBooksHeldBack(k.head.Gruppe.str(), mdt, year).isEmpty()) return QV_STD::Read::Found;
         const RbHeadRecord kept = RbHead;
-        const bool done = RbHeadNotesFinished(mdt, year, [mdt, year](int dn, double db) { headAdd(mdt, year, 0, dn, db); });
+        const QV_STD::Read done = RbHeadNotesFinished(mdt, year, [mdt, year](int dn, double db) { headAdd(mdt, year, 0, dn, db); });
         RbHead = kept;
         return done;
     }
