@@ -91,6 +91,10 @@ struct Said {
     std::map<QString, Fields> meant;
     // What the repair boxes said of a cut operation of the key, the last that decided.
     std::map<QString, Repair> repaired;
+    // The process ids of the copies killed inside each operation cut on the key: a
+    // repair's box names the receipt by its number only, the mark it removes names the
+    // copy whose booking it was.
+    std::map<QString, std::set<qint64>> cutBy;
     // What each run on the key that was acknowledged or cut meant to book (its BEGIN and
     // MEANS lines), one entry per run: the runs a refusal ended are left out.
     std::vector<Fields> runs;
@@ -151,7 +155,8 @@ struct Round {
 // The key of the receipt a repair box names by its number: of the receipts of that number
 // (one customer's or two), the one an operation of the kind was cut in; the number itself
 // for a rent of the debit run.
-QString keyOfNumber(const std::map<QString, Said>& said, const QString& nr, const QString& op, const QString& box)
+QString keyOfNumber(const std::map<QString, Said>& said, const QString& nr, const QString& op, const QString& box,
+                    const std::set<qint64>& marksOf = {})
 {
     QStringList all, cut;
     for (const auto& [k, s] : said) {
@@ -161,6 +166,19 @@ QString keyOfNumber(const std::map<QString, Said>& said, const QString& nr, cons
     }
     if (all.isEmpty()) return nr;
     if (all.size() == 1) return all.front();
+    // Both cut: the one whose copy's mark of the kind the repair removed beside its box
+    // (marksOf: the process ids those marks name), where that is one of them.
+    if (cut.size() > 1) {
+        QStringList named;
+        for (const QString& k : cut) {
+            const auto by = said.at(k).cutBy.find(op);
+            bool removed = false;
+            if (by != said.at(k).cutBy.end())
+                for (const qint64 pid : by->second) removed = removed || marksOf.count(pid) > 0;
+            if (removed) named << k;
+        }
+        if (named.size() == 1) cut = named;
+    }
     // Two customers' receipts of the number: the box tells which only where one was cut
     // and the amount the box names (a payment's) is the one that cut operation meant;
     // else it is held against neither (the books are checked whole all the same).
@@ -183,9 +201,15 @@ Round readCopies(const QStringList& files, const QStringList& ownBoxes)
     Round round;
     auto& said = round.keys;
     std::vector<QString> boxes;
+    // Per box: the process ids named by the other copies' marks its copy removed in the
+    // same operation, by the mark's kind ("RB", "SR", "ZB", "SZ").
+    std::vector<std::map<QString, std::set<qint64>>> marksBeside;
+    static const QRegularExpression removedMark(QStringLiteral("^MARK REMOVED (..)MK\\S*_(\\d+)(-\\d+)?\\.\\d+ "));
     for (const QString& path : files) {
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly)) continue;
+        qint64 pid = 0;                     // this copy's process id
+        std::size_t opBoxes = boxes.size(); // the first box of the operation running
         std::map<QString, QString> begun;   // key -> operation
         std::map<QString, Fields> running;  // key -> what its run begun means to book
         QChar letter;                       // the letter of the operation running
@@ -196,9 +220,17 @@ Round readCopies(const QStringList& files, const QStringList& ownBoxes)
             const QStringList w = line.split(' ');
             if (line.startsWith(QStringLiteral("BOX "))) {
                 boxes.push_back(line);
+                marksBeside.emplace_back();
+                continue;
+            }
+            if (w.size() == 2 && w[0] == "PID") pid = w[1].toLongLong();
+            if (const QRegularExpressionMatch m = removedMark.match(line); m.hasMatch()) {
+                for (std::size_t b = opBoxes; b < boxes.size(); ++b)
+                    marksBeside[b][m.captured(1)].insert(m.captured(2).toLongLong());
                 continue;
             }
             if (w.size() >= 3 && w[0] == "OP") {
+                opBoxes = boxes.size();
                 letter = w[2].at(0);
                 opMonths.clear();
                 continue;
@@ -211,6 +243,7 @@ Round readCopies(const QStringList& files, const QStringList& ownBoxes)
                 if (begun.count(w[2])) {
                     said[w[2]].killed.insert(begun[w[2]]);
                     said[w[2]].meant[begun[w[2]]] = running[w[2]];
+                    said[w[2]].cutBy[begun[w[2]]].insert(pid);
                 }
                 if (running.count(w[2])) said[w[2]].runs.push_back(running[w[2]]);
                 begun[w[2]] = w[1];
@@ -236,6 +269,7 @@ Round readCopies(const QStringList& files, const QStringList& ownBoxes)
         for (const auto& [key, op] : begun) {
             said[key].killed.insert(op);
             said[key].meant[op] = running[key];
+            said[key].cutBy[op].insert(pid);
         }
         for (const auto& [key, fields] : running) said[key].runs.push_back(fields);
         if (killed) {
@@ -247,9 +281,11 @@ Round readCopies(const QStringList& files, const QStringList& ownBoxes)
         }
     }
     for (const QString& b : ownBoxes) boxes.push_back("BOX check: " + b);
+    marksBeside.resize(boxes.size());
     static const QRegularExpression journal(
         QStringLiteral("Eine Buchung wurde unterbrochen. Salden und Buchungszähler von (.*) \\d{4} wurden"));
-    for (const QString& whole : boxes) {
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        const QString& whole = boxes[i];
         round.boxes << whole;
         // A run's error log shows its lines in one box, each line a finding of its own
         // (the copies print a line break as a blank, so two blanks part the lines).
@@ -262,7 +298,9 @@ Round readCopies(const QStringList& files, const QStringList& ownBoxes)
             if (!r) continue;
             // A repair that could not finish yet leaves the decision to a later one.
             if (r->outcome == "left") continue;
-            const QString key = keyOfNumber(said, r->key, r->op, r->box);
+            const auto marks = marksBeside[i].find(r->op);
+            const QString key = keyOfNumber(said, r->key, r->op, r->box,
+                                            marks == marksBeside[i].end() ? std::set<qint64>() : marks->second);
             if (!key.isEmpty()) said[key].repaired[r->op] = *r;
         }
     }
