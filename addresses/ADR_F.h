@@ -280,6 +280,10 @@ int VtrgFile(const QString& cmd, int year, int n = 0);
 QV_STD::Read AgexRead(int n);
 QV_STD::Read HvxRead(int n);
 QV_STD::Read VrrRead(int year, int n);
+// Tells the clearing file of year of the selected group damaged, with its path
+// (QV_STD::FileDamaged): it lacks a movement that a booking's note says was written into
+// it, which its length and records alone cannot show.
+void VrrDamaged(int year);
 QV_STD::Read VtrgRead(int year, int n);
 
 // The last-receipt file works on the caller's receipt buffer (a 384-byte RbRecord);

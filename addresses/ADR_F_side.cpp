@@ -489,6 +489,8 @@ QV_STD::Read VrrRead(int year, int n)
     return r;
 }
 
+void VrrDamaged(int year) { QV_STD::FileDamaged(QString::fromUtf8(Kinds[VrrK].kind), sidePath(VrrK, year)); }
+
 QV_STD::Read VtrgRead(int year, int n)
 {
     QByteArray b;

@@ -114,11 +114,16 @@ using SaldoAdd = std::function<void(const rt::PackedDate& date, const QString& d
 // The person books' guard of every movement (the receipts install it): called under the
 // record lock of address n, with the record read, before the movement of date is written.
 // It may first write what a booking that ended left unwritten through add, and may change
-// the amounts to be written; false: the movement must wait (the lock is let go and
-// taken again). SaldoAfter is called after the write, still under the lock.
-inline std::function<bool(int n, const rt::PackedDate& date, double& vrrAmount, double& turnoverAmount, const SaldoAdd& add)>
+// the amounts to be written. Found (or NotThere): the movement goes on; Held: it must wait
+// (the lock is let go and taken again); Damaged: the clearing file lacks what a booking's
+// note says was written into it (told with its path): nothing is written. SaldoAfter is
+// called after the write, still under the lock; SaldoClearingWritten after each write of
+// a clearing month and before the values of the address follow it.
+inline std::function<QV_STD::Read(int n, const rt::PackedDate& date, double& vrrAmount, double& turnoverAmount,
+                                  const SaldoAdd& add)>
     SaldoBefore;
 inline std::function<void()> SaldoAfter;
+inline std::function<void()> SaldoClearingWritten;
 
 // The clearing-account figure of address n of the selected group for the date's year
 // and month into amount, answered: Found, NotThere (the book holds no such address, or

@@ -131,6 +131,7 @@ QV_STD::Read AdrSaldoPut(int n, const rt::PackedDate& date, const QString& docNo
                 clearing = damaged.path().isEmpty() ? Read::Held : Read::Damaged;
                 return;
             }
+            if (SaldoClearingWritten) SaldoClearingWritten();
         }
         const QString doc = QV_STD::RTrim(no);
         if (!doc.isEmpty() && !earlier(d, AdrVal.LtzBew)) {
@@ -159,7 +160,15 @@ QV_STD::Read AdrSaldoPut(int n, const rt::PackedDate& date, const QString& docNo
             ADR_F::AdrFile("unlock", n);
             return clearingRefused();
         }
-        if (!SaldoBefore || SaldoBefore(n, date, vrrAmount, turnoverAmount, add)) break;
+        const Read guard = SaldoBefore ? SaldoBefore(n, date, vrrAmount, turnoverAmount, add) : Read::Found;
+        if (guard == Read::Damaged) {
+            // The clearing file lost a movement a booking's note says it holds: nothing
+            // is written over it.
+            ADR_F::AdrFile("unlock", n);
+            clearing = Read::Damaged;
+            return clearingRefused();
+        }
+        if (guard != Read::Held) break;
         // Another copy's repair still has to write a movement it noted: it does so under
         // this lock, which is let go for it.
         ADR_F::AdrFile("unlock", n);

@@ -11,7 +11,9 @@
 // note is made and its step recorded under the address's record lock, and every movement
 // of the account first finishes, under that lock, a note a copy left on it: so the figures
 // stand as the note left them until its step is made, and the note alone decides what is
-// still to be written.
+// still to be written. The account's clearing month is recorded in the note once written,
+// before the address's values follow it: a clearing file that loses it afterwards (a
+// record cut off its end reads as one never written) is told damaged, never written again.
 #include "RBX_F.h"
 #include "RBX_F_bookmark.h"
 #include "RBX_F_chart.h"
@@ -43,6 +45,8 @@
 #include <memory>
 #include <set>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -92,9 +96,12 @@ QString scheduledKind(const QString& g)
 constexpr int LineWidth = 254;
 // Where the figures of a step about to be taken stand among the figures of the line:
 // the step + 1 (0 none), the two figures before, the two after, and whose figures they
-// are (SubjectAt; marks written before it was noted read 0 there: unnamed).
+// are (SubjectAt; marks written before it was noted read 0 there: unnamed). ClearingAt:
+// 1 once the person account's clearing month of that step is written, before the
+// address's values follow it (marks written before it was noted read 0: not known).
 constexpr int IntentAt = 8;
 constexpr int SubjectAt = IntentAt + 5;
+constexpr int ClearingAt = SubjectAt + 1;
 
 qint64 cents(double v) { return qRound64(QV_STD::AmtRound(v) * 100); }
 
@@ -102,7 +109,8 @@ QByteArray markLine(const QString& kind, const QString& g, int mdt, int year, in
 {
     QString text = QStringLiteral("%1;%2;%3;%4;%5;%6").arg(kind, g).arg(mdt).arg(year).arg(n).arg(step);
     for (qint64 v : extra) text += ";" + QString::number(v);
-    // 13 figures of at most 20 characters each and the head stay inside the line.
+    // The figures a mark holds (at most 15, the longest an identity of 20 characters, the
+    // amounts in cents) and the head stay inside the line.
     Q_ASSERT(text.size() <= LineWidth);
     return text.toLatin1().leftJustified(LineWidth, ' ') + "\r\n";
 }
@@ -197,28 +205,28 @@ int repairOne(const MarkData& named, BookingMark* progress)
     if (m.n <= 0 && m.records.isEmpty()) return 0;   // ended before it wrote anything
     if (RbFile("ot", m.mdt, m.year, 0) != 1) return -1;
     RbFile("get", m.mdt, m.year, 0);
-    if (m.n <= 0) {
-        // Ended before the mark named the receipt: it was appended if it stands behind
-        // the receipts the book held when the booking began.
-        const RbRecord entered = rt::decodeRecord<RbRecord>(m.records[0]);
-        const int count = RbHead.AnzDat;
-        for (int i = int(m.value(0)) + 1; i <= count && m.n <= 0; ++i) {
-            RbFile("get", m.mdt, m.year, i);
-            if (Rb.BelNr == entered.BelNr && Rb.BelDatum == entered.BelDatum) m.n = i;
-        }
-        if (m.n <= 0) {
-            RbFile("ct", m.mdt, m.year, 0);
-            return 0;
-        }
-        m.step = RbStepAppended;
-        progress->step(m.n, RbStepAppended);
-        RbFile("get", m.mdt, m.year, 0);
-    }
+    // Ended before the mark named the receipt's place: the receipt was appended if the book
+    // holds it, where the append put it (behind the receipts the book held when the
+    // booking began) or wherever removals before it have moved it since.
+    const bool placed = m.n > 0;
+    if (!placed) m.n = int(m.value(RbMarkReceipts)) + 1;
     // The receipt is found by who it is, under its lock: another copy may have removed or
     // closed up receipts before it since the mark noted its place.
     if (!m.records.isEmpty()) {
         const RbRecord entered = rt::decodeRecord<RbRecord>(m.records[0]);
-        const QV_STD::Placed found = RbLockNoted(m.mdt, m.year, entered, m.n);
+        QV_STD::Placed found = RbLockNoted(m.mdt, m.year, entered, m.n);
+        if (found.notThere() || found.ambiguous) {
+            // The search read the book without its header's lock, which every move and
+            // every append of another copy holds: read beside such a write, the book may
+            // stand half written. What decides that the receipt is gone, or not the only
+            // one, is read again under that lock (a wait given up leaves the mark).
+            if (RbFile("lock", m.mdt, m.year, 0) != 1) {
+                found = {QV_STD::Read::Held};
+            } else {
+                found = RbLockNoted(m.mdt, m.year, entered, m.n);
+                RbFile("unlock", m.mdt, m.year, 0);
+            }
+        }
         const int at = found.found() ? found.place : 0;
         // Only a book read whole says the receipt left it: a damaged book, a wait given up
         // or two receipts answering to it leave the mark for the next open.
@@ -233,12 +241,22 @@ int repairOne(const MarkData& named, BookingMark* progress)
         }
         if (at == 0) {
             RbFile("ct", m.mdt, m.year, 0);
+            // Never appended (or removed since): nothing of it was written.
+            if (!placed) return 0;
             RepairTell(QStringLiteral("Die unterbrochene Buchung des Belegs \"%1\" (%2) wurde nicht abgeschlossen: der Beleg "
                                       "steht nicht mehr im Belegbuch.")
                            .arg(QV_STD::RTrim(entered.BelNr.str()), g));
             return 1;
         }
-        if (at != m.n) {
+        if (!placed && QV_STD::BitTest(Rb.Status, RbPosted) != 0) {
+            // Posted already: not this booking's, which ended before its posting began (a
+            // receipt alike in all that tells receipts apart that the book held before).
+            RbFile("unlock", m.mdt, m.year, at);
+            RbFile("ct", m.mdt, m.year, 0);
+            return 0;
+        }
+        if (!placed) m.step = RbStepAppended;
+        if (at != m.n || !placed) {
             m.n = at;
             progress->step(m.n, m.step);
         }
@@ -373,9 +391,11 @@ std::map<std::tuple<QString, int, int>, Held> heldBooks;
 // The run of repairs is working: the books it repairs open for it.
 bool repairing = false;
 
-// The guard of every person-account movement (ADR_U::SaldoBefore, SaldoAfter), below.
-bool personBefore(int n, const rt::PackedDate& date, double& vrr, double& turnover, const ADR_U::SaldoAdd& add);
+// The guard of every person-account movement (ADR_U::SaldoBefore, SaldoAfter,
+// SaldoClearingWritten), below.
+QV_STD::Read personBefore(int n, const rt::PackedDate& date, double& vrr, double& turnover, const ADR_U::SaldoAdd& add);
 void personAfter();
+void personClearingWritten();
 // The marks of a journal move's person steps (FIBU_F::JrnPersonMarksMake), below.
 std::unique_ptr<FIBU_F::JrnPersonMarks> journalPersonMarks(int mdt, int jahr, quint64 move,
                                                            const std::vector<FIBU_F::JrnPersonStep>& steps);
@@ -429,6 +449,7 @@ void InstallFibuRepairs()
     // Every movement of a person account finishes the notes left on it first.
     ADR_U::SaldoBefore = personBefore;
     ADR_U::SaldoAfter = personAfter;
+    ADR_U::SaldoClearingWritten = personClearingWritten;
     // The journal's person steps are booked through marks of their own.
     FIBU_F::JrnPersonMarksMake = journalPersonMarks;
 }
@@ -516,18 +537,20 @@ void BookingMark::step(int n, int step)
     step_ = step;
     // A recorded step ends what the mark named as about to be done.
     if (extra_.size() > IntentAt) extra_[IntentAt] = 0;
+    if (extra_.size() > ClearingAt) extra_[ClearingAt] = 0;
     write();
 }
 
 void BookingMark::intent(int step, const std::array<qint64, 2>& before, const std::array<qint64, 2>& after, qint64 subject)
 {
-    while (extra_.size() <= SubjectAt) extra_ << 0;
+    while (extra_.size() <= ClearingAt) extra_ << 0;
     extra_[IntentAt] = step + 1;
     extra_[IntentAt + 1] = before[0];
     extra_[IntentAt + 2] = before[1];
     extra_[IntentAt + 3] = after[0];
     extra_[IntentAt + 4] = after[1];
     extra_[SubjectAt] = subject;
+    extra_[ClearingAt] = 0;
     write();
     if (OnBookingNoted) OnBookingNoted(step);
 }
@@ -540,13 +563,17 @@ namespace {
 
 // The two figures of address n (its record read under its lock) that a movement of date
 // changes: the clearing month as the file holds it now and the month's turnover, in cents.
-std::array<qint64, 2> personFigures(int n, const rt::PackedDate& date)
+// clearing (may be null): how the clearing record read (Found also for a movement that
+// writes no clearing month).
+std::array<qint64, 2> personFigures(int n, const rt::PackedDate& date, QV_STD::Read* clearing = nullptr)
 {
     std::array<qint64, 2> f{};
     const int y = date.year(), mon = date.month();
+    if (clearing != nullptr) *clearing = QV_STD::Read::Found;
     if (mon >= 0 && mon <= 12) {
         ADR_F::VrrFile("close", y);
-        ADR_F::VrrFile("get", y, n);
+        const QV_STD::Read r = ADR_F::VrrRead(y, n);
+        if (clearing != nullptr) *clearing = r;
         f[0] = cents(ADR_F::Vrr[mon]);
     }
     if (!date.isNull() && mon >= 1 && mon <= 12) {
@@ -581,6 +608,16 @@ std::array<bool, 2> missing(const BookingMarkData* left, int step, const std::ar
     return m;
 }
 
+// The clearing month of a step the ended booking recorded as written is not in the file:
+// its record is gone, or the month stands as before the write. The file lost it (a record
+// cut off its end reads as one never written): it is damaged, and writing the step again
+// would book over the loss.
+bool clearingLost(const BookingMarkData* left, int step, QV_STD::Read clearing, const std::array<qint64, 2>& now)
+{
+    if (left == nullptr || left->intended() != step || left->value(ClearingAt) == 0) return false;
+    return clearing == QV_STD::Read::NotThere || (left->before(0) != left->after(0) && now[0] == left->before(0));
+}
+
 } // namespace
 
 namespace {
@@ -592,6 +629,7 @@ struct StepWrite {
     int step = 0;
     int mdt = 0;
     bool written = false;
+    bool noted = false;   // the mark names the step (BookingMark::intent)
 };
 // The person-account step, for the guard that runs under the address's record lock; null
 // for a movement booked without a mark.
@@ -607,19 +645,34 @@ void stepWritten(StepWrite* w)
     w->mark->recorded(w->step);
 }
 
+// The left note whose clearing write is being finished now (finishLeftNotes): the
+// clearing part is recorded in it as written before the values follow.
+struct LeftWrite {
+    rt::File* file = nullptr;
+    MarkData* note = nullptr;
+};
+LeftWrite* leftWrite = nullptr;
+
+void writeNote(rt::File& f, const MarkData& m) { f.writeAt(0, markLine(m.kind, m.group, m.mdt, m.year, m.n, m.step, m.extra)); }
+
 // Under the lock of the figures a note is about (subject): the notes that ended bookings
 // of group g, client mdt, year left on them are finished before any other write of them.
 // Since each such note was made under this lock, and every write since has come here
 // first, the figures stand as the booking left them: as before its write, or as after it.
-// finish writes the part still missing; the step is recorded in the mark, and the mark's
-// repair goes on after it. own (this copy's mark) is passed over. false when a living
-// copy holds such a mark: its repair writes the step itself, under this lock.
-bool finishLeftNotes(const QString& g, int mdt, int year, qint64 subject, const QString& own,
-                     const std::function<void(const MarkData&)>& finish)
+// lost tells a note whose figures the files no longer hold as it left them; finish writes
+// the part still missing; the step is recorded in the mark, and the mark's repair goes on
+// after it. own (this copy's mark) is passed over. Held when a living copy holds such a
+// mark: its repair writes the step itself, under this lock. Damaged when a note's figures
+// are lost: nothing is written, and every note stays as it is.
+QV_STD::Read finishLeftNotes(const QString& g, int mdt, int year, qint64 subject, const QString& own,
+                             const std::function<bool(const MarkData&)>& lost,
+                             const std::function<void(const MarkData&)>& finish)
 {
     const QString dir = markDir(mdt, year);
-    if (dir.isEmpty() || g.isEmpty()) return true;
+    if (dir.isEmpty() || g.isEmpty()) return QV_STD::Read::Found;
     const QString pattern = markPattern(QStringLiteral("??"), g, mdt, year);
+    // Each note is taken (locked) and looked at before any is finished.
+    std::vector<std::pair<rt::File, MarkData>> left;
     for (const QString& name : QDir(dir).entryList({pattern}, QDir::Files)) {
         const QString path = QDir(dir).filePath(name);
         if (path == own) continue;
@@ -635,40 +688,66 @@ bool finishLeftNotes(const QString& g, int mdt, int year, qint64 subject, const 
         rt::File f;
         MarkData m;
         if (!f.open(path, rt::File::ReadWrite) || !noted(f, m)) continue;
-        if (!f.lock(0, 1, true)) return false;
+        if (!f.lock(0, 1, true)) return QV_STD::Read::Held;
         struct stat st{};
         if (::fstat(f.fd(), &st) != 0 || st.st_nlink == 0 || !noted(f, m)) continue;
+        if (lost(m)) return QV_STD::Read::Damaged;
+        left.emplace_back(std::move(f), m);
+    }
+    for (auto& [f, m] : left) {
+        LeftWrite w{&f, &m};
+        LeftWrite* const outer = leftWrite;
+        leftWrite = &w;
         finish(m);
+        leftWrite = outer;
         m.step = m.intended();
         m.extra[IntentAt] = 0;
-        f.writeAt(0, markLine(m.kind, m.group, m.mdt, m.year, m.n, m.step, m.extra));
+        if (m.extra.size() > ClearingAt) m.extra[ClearingAt] = 0;
+        writeNote(f, m);
     }
-    return true;
+    return QV_STD::Read::Found;
 }
 
 // The person account's left notes on address n for the month of date (finishLeftNotes).
-bool finishLeftPersonNotes(const QString& g, int mdt, int n, const rt::PackedDate& date, const QString& own,
-                           const ADR_U::SaldoAdd& add)
+// A note whose clearing write the file lost makes the file damaged (told with its path).
+QV_STD::Read finishLeftPersonNotes(const QString& g, int mdt, int n, const rt::PackedDate& date, const QString& own,
+                                   const ADR_U::SaldoAdd& add)
 {
-    return finishLeftNotes(g, mdt, date.year(), personSubject(n, date), own, [&](const MarkData& m) {
+    auto lost = [&](const MarkData& m) {
+        QV_STD::Read clearing = QV_STD::Read::Found;
+        const std::array<qint64, 2> now = personFigures(n, date, &clearing);
+        return clearingLost(&m, m.intended(), clearing, now);
+    };
+    const QV_STD::Read r = finishLeftNotes(g, mdt, date.year(), personSubject(n, date), own, lost, [&](const MarkData& m) {
         const std::array<bool, 2> todo = missing(&m, m.intended(), personFigures(n, date));
         const double vrr = todo[0] ? double(m.after(0) - m.before(0)) / 100.0 : 0.0;
         const double turnover = todo[1] ? double(m.after(1) - m.before(1)) / 100.0 : 0.0;
         // The figure keeps a supplier's turnover negated: the movement is given as booked.
         if (vrr != 0 || turnover != 0) add(date, QString(), vrr, g == "KRD" ? -turnover : turnover);
     });
+    if (r == QV_STD::Read::Damaged) ADR_F::VrrDamaged(date.year());
+    return r;
 }
 
 // ADR_U::SaldoBefore: left notes first; then the step of this copy's booking is noted,
 // with the figures as they stand under the lock, and only its missing parts are written.
-bool personBefore(int n, const rt::PackedDate& date, double& vrr, double& turnover, const ADR_U::SaldoAdd& add)
+QV_STD::Read personBefore(int n, const rt::PackedDate& date, double& vrr, double& turnover, const ADR_U::SaldoAdd& add)
 {
     const QString g = ADR_F::AdrHead.Grp.str().trimmed();
     StepWrite* w = personWrite;
     const QString own = w != nullptr && w->mark != nullptr ? w->mark->path() : QString();
-    if (!finishLeftPersonNotes(g, w != nullptr ? w->mdt : MDT_F::MdtNr, n, date, own, add)) return false;
-    if (w == nullptr) return true;
-    const std::array<qint64, 2> now = personFigures(n, date);
+    const QV_STD::Read others = finishLeftPersonNotes(g, w != nullptr ? w->mdt : MDT_F::MdtNr, n, date, own, add);
+    if (others != QV_STD::Read::Found) return others;
+    if (w == nullptr) return QV_STD::Read::Found;
+    QV_STD::Read clearing = QV_STD::Read::Found;
+    const std::array<qint64, 2> now = personFigures(n, date, &clearing);
+    if (clearing == QV_STD::Read::Damaged || clearing == QV_STD::Read::Held) return clearing;
+    // The ended booking of a repair recorded its clearing write, and the file lacks it:
+    // the mark stays as it is, for the file put back.
+    if (clearingLost(w->left, w->step, clearing, now)) {
+        ADR_F::VrrDamaged(date.year());
+        return QV_STD::Read::Damaged;
+    }
     const std::array<bool, 2> todo = missing(w->left, w->step, now);
     if (w->mark != nullptr) {
         const int y = date.year(), mon = date.month();
@@ -679,14 +758,32 @@ bool personBefore(int n, const rt::PackedDate& date, double& vrr, double& turnov
         if (todo[0] && mon >= 0 && mon <= 12) after[0] = now[0] + cents(vrr);
         if (todo[1] && counted) after[1] = now[1] + cents(g == "KRD" ? -turnover : turnover);
         w->mark->intent(w->step, now, after, personSubject(n, date));
+        w->noted = true;
     }
     if (!todo[0]) vrr = 0;
     if (!todo[1]) turnover = 0;
-    return true;
+    return QV_STD::Read::Found;
 }
 
 // ADR_U::SaldoAfter: the step is recorded before the lock is let go.
 void personAfter() { stepWritten(personWrite); }
+
+// ADR_U::SaldoClearingWritten: the clearing month of the step being written (a left
+// note's that is finished, else this copy's) is recorded in its mark before the values
+// follow, so that a file that loses it afterwards reads as damaged, not as a step still
+// to be made.
+void personClearingWritten()
+{
+    if (leftWrite != nullptr) {
+        MarkData& m = *leftWrite->note;
+        while (m.extra.size() <= ClearingAt) m.extra << 0;
+        m.extra[ClearingAt] = 1;
+        writeNote(*leftWrite->file, m);
+        return;
+    }
+    StepWrite* w = personWrite;
+    if (w != nullptr && w->mark != nullptr && w->noted) w->mark->value(ClearingAt, 1);
+}
 
 } // namespace
 
@@ -754,12 +851,14 @@ bool RbHeadNotesFinished(int mdt, int year, const std::function<void(int dn, dou
     const QString g = RbHead.Gruppe.str().trimmed();
     const StepWrite* w = headerWrite;
     const QString own = w != nullptr && w->mark != nullptr ? w->mark->path() : QString();
-    return finishLeftNotes(g, mdt, year, HeaderSubject, own, [&](const MarkData& m) {
-        if (!headerMissing(&m, m.intended(), headerFigures(g, mdt, year))) return;
-        const int dn = int(m.after(0) - m.before(0));
-        const double db = double(m.after(1) - m.before(1)) / 100.0;
-        if (dn != 0 || db != 0) add(dn, db);
-    });
+    auto kept = [](const MarkData&) { return false; };
+    return finishLeftNotes(g, mdt, year, HeaderSubject, own, kept, [&](const MarkData& m) {
+               if (!headerMissing(&m, m.intended(), headerFigures(g, mdt, year))) return;
+               const int dn = int(m.after(0) - m.before(0));
+               const double db = double(m.after(1) - m.before(1)) / 100.0;
+               if (dn != 0 || db != 0) add(dn, db);
+           })
+        != QV_STD::Read::Held;
 }
 
 void RbHeadNote(int& dn, double& db)

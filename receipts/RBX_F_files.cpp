@@ -1245,17 +1245,27 @@ int lockRec(K& k, int mdt, int year, int n, bool quiet = false)
     return 0;
 }
 
-// Releases record n; the lock file is closed once nothing more is held on it (the
-// whole-file release ends every lock of the book).
+// Releases record n (-1 the whole book); the lock file is closed once nothing more is
+// held on it. All locks of this copy on the book are one open's: its whole-book lock
+// covers the header and records it took as well. So the whole book given back leaves
+// held what this copy took before it (the header a window holds around its
+// reorganisation, a receipt it holds), and a record given back while the whole book is
+// held stays under the whole book's lock.
 template <class K>
 int unlockRec(K& k, int mdt, int year, int n)
 {
     const QString key = lockKey(lockPath(k, mdt, year));
     auto it = k.st.locks.find(key);
     if (it == k.st.locks.end()) return 1;
-    QV_FIL::RecLock(0, it->second.nr, lockByte(n), QString());
-    it->second.held.erase(lockByte(n));
-    if (n < 0 || (it->second.held.empty() && holdDepth <= 0)) closeLockFile(k, key);
+    LockFile& lf = it->second;
+    const qint64 b = lockByte(n);
+    if (b == 0) {
+        if (lf.held.erase(0) > 0) QV_FIL::RecUnlockWholeBut(lf.nr, std::vector<qint64>(lf.held.begin(), lf.held.end()));
+    } else if (lf.held.count(0) == 0) {
+        QV_FIL::RecLock(0, lf.nr, b, QString());
+    }
+    lf.held.erase(b);
+    if (lf.held.empty() && (n < 0 || holdDepth <= 0)) closeLockFile(k, key);
     return 1;
 }
 

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 namespace QV_FIL {
 
 // ---- The order of locks ---------------------------------------------------------------
@@ -59,6 +61,10 @@ void LockedMsg(const QString& text);
 int RecLock(int action, int fileNr, qint64 n, const QString& msg);
 // As RecLock, for the count bytes from byte first on (first > 0) in one lock.
 int RecLockRange(int action, int fileNr, qint64 first, qint64 count, const QString& msg);
+// Gives back the whole-file lock of an open lock file (RecLock's n = 0) but for the bytes
+// kept (ascending, as RecLock numbers them), which this open took before the whole file
+// and still holds.
+void RecUnlockWholeBut(int fileNr, const std::vector<qint64>& kept);
 // How long a refused lock is tried again quietly before its box (the quiet form gives up
 // at once): other copies hold most locks only for the moment of a write.
 inline int RecLockPatienceMs = 1000;

@@ -673,6 +673,17 @@ int RecLock(int action, int fileNr, qint64 n, const QString& msg)
     return RecLockRange(action, fileNr, n, 1, msg);
 }
 
+void RecUnlockWholeBut(int fileNr, const std::vector<qint64>& kept)
+{
+    qint64 from = 1;
+    for (const qint64 b : kept) {
+        if (b < from || b > ShareBase) continue;
+        if (b > from) RecLockRange(0, fileNr, from, b - from, QString());
+        from = b + 1;
+    }
+    if (from <= ShareBase) RecLockRange(0, fileNr, from, ShareBase - from + 1, QString());
+}
+
 int RecLockRange(int action, int fileNr, qint64 first, qint64 count, const QString& msg)
 {
     const bool quiet = first < 0;

@@ -44,11 +44,16 @@ inline std::mt19937& lockDraws()
     return rng;
 }
 
-// The lock boxes this copy's user answered Cancel so far.
+// The lock boxes this copy's user answered Cancel so far, and their texts.
 inline int& lockCancels()
 {
     static int n = 0;
     return n;
+}
+inline QStringList& lockCancelTexts()
+{
+    static QStringList texts;
+    return texts;
 }
 
 inline QString& yesTo()
@@ -94,6 +99,7 @@ inline rt::DialogReply answer(const rt::DialogRequest& r)
         && std::uniform_real_distribution<double>(0, 1)(lockDraws()) < cancelChance()) {
         retries() = 0;
         ++lockCancels();
+        lockCancelTexts() << r.text;
         std::printf("LOCKBOX cancel %s\n", qPrintable(QString(r.text).replace('\n', ' ').replace('\r', ' ')));
         std::fflush(stdout);
         return rt::DialogReply{rt::Answer::Cancel, {}, {}};
@@ -108,6 +114,7 @@ inline rt::DialogReply answer(const rt::DialogRequest& r)
     if ((r.style & 7) == rt::RetryCancel) {
         retries() = 0;
         ++lockCancels();
+        lockCancelTexts() << r.text;
         std::printf("LOCKBOX cancel after retries %s\n", qPrintable(QString(r.text).replace('\n', ' ').replace('\r', ' ')));
         std::fflush(stdout);
         return rt::DialogReply{rt::Answer::Cancel, {}, {}};
@@ -126,8 +133,10 @@ inline void startCopy()
 {
     QV_Sys::DataPath = rt::storedDir(rt::dataDirOverride());
     MDT_F::MdtNr = 1;
-    // Other copies hold their locks for a booking; the copy waits that out quietly.
-    QV_FIL::RecLockPatienceMs = 3000;
+    // Other copies hold their locks for a booking; the copy waits that out quietly, a
+    // record lock as long as the program does by default (a held record shows its box
+    // after that, as to a user), a file a while longer.
+    QV_FIL::RecLockPatienceMs = 1000;
     QV_STD::FileOpenPatienceMs = 3000;
     rt::setDialogHandler(answer);
 }

@@ -82,6 +82,9 @@ std::optional<Repair> repairOf(const QString& box)
 struct Said {
     std::map<QString, int> acked;   // operation -> times acknowledged
     std::set<QString> killed;       // operations begun and never answered (the copy was killed)
+    // Operations that said a step of their booking "bleibt vermerkt" (not written, left for
+    // the next booking's repair, whose box then names the receipt).
+    std::set<QString> leftStep;
     std::set<QString> refused;      // operations the program refused (NACK)
     // What each acknowledged operation was told it booked, in the order told (with its
     // answer as "rc").
@@ -91,10 +94,9 @@ struct Said {
     std::map<QString, Fields> meant;
     // What the repair boxes said of a cut operation of the key, the last that decided.
     std::map<QString, Repair> repaired;
-    // The process ids of the copies killed inside each operation cut on the key: a
-    // repair's box names the receipt by its number only, the mark it removes names the
-    // copy whose booking it was.
-    std::map<QString, std::set<qint64>> cutBy;
+    // What repair boxes said of a cut operation of the kind where they named a number
+    // several cut receipts carry: each of them may be the one (outcomes by operation).
+    std::map<QString, std::set<QString>> maybe;
     // What each run on the key that was acknowledged or cut meant to book (its BEGIN and
     // MEANS lines), one entry per run: the runs a refusal ended are left out.
     std::vector<Fields> runs;
@@ -154,35 +156,26 @@ struct Round {
 
 // The key of the receipt a repair box names by its number: of the receipts of that number
 // (one customer's or two), the one an operation of the kind was cut in; the number itself
-// for a rent of the debit run.
+// for a rent of the debit run. Where several were cut, none: candidates then names them.
 QString keyOfNumber(const std::map<QString, Said>& said, const QString& nr, const QString& op, const QString& box,
-                    const std::set<qint64>& marksOf = {})
+                    QStringList& candidates)
 {
     QStringList all, cut;
     for (const auto& [k, s] : said) {
         if (k.section('/', 0, 0) != nr || !k.contains('/')) continue;
         all << k;
-        if (s.killed.count(op)) cut << k;
+        if (s.killed.count(op) || s.leftStep.count(op)) cut << k;
     }
     if (all.isEmpty()) return nr;
     if (all.size() == 1) return all.front();
-    // Both cut: the one whose copy's mark of the kind the repair removed beside its box
-    // (marksOf: the process ids those marks name), where that is one of them.
-    if (cut.size() > 1) {
-        QStringList named;
-        for (const QString& k : cut) {
-            const auto by = said.at(k).cutBy.find(op);
-            bool removed = false;
-            if (by != said.at(k).cutBy.end())
-                for (const qint64 pid : by->second) removed = removed || marksOf.count(pid) > 0;
-            if (removed) named << k;
-        }
-        if (named.size() == 1) cut = named;
-    }
     // Two customers' receipts of the number: the box tells which only where one was cut
-    // and the amount the box names (a payment's) is the one that cut operation meant;
-    // else it is held against neither (the books are checked whole all the same).
-    if (cut.size() != 1) return QString();
+    // (or left a step) and the amount the box names (a payment's) is the one that cut
+    // operation meant; else it is held against neither (the books are checked whole all
+    // the same).
+    if (cut.size() != 1) {
+        candidates = cut;
+        return QString();
+    }
     static const QRegularExpression over(QStringLiteral("über ([0-9.]+,[0-9]{2})"));
     const QRegularExpressionMatch m = over.match(box);
     const auto meant = said.at(cut.front()).meant.find(op);
@@ -201,15 +194,16 @@ Round readCopies(const QStringList& files, const QStringList& ownBoxes)
     Round round;
     auto& said = round.keys;
     std::vector<QString> boxes;
-    // Per box: the process ids named by the other copies' marks its copy removed in the
-    // same operation, by the mark's kind ("RB", "SR", "ZB", "SZ").
-    std::vector<std::map<QString, std::set<qint64>>> marksBeside;
-    static const QRegularExpression removedMark(QStringLiteral("^MARK REMOVED (..)MK\\S*_(\\d+)(-\\d+)?\\.\\d+ "));
+    // The keys each killed copy (by its process id) was cut in, with their operations; and
+    // the marks ("RBMKDBT24_PID.001": the kind of booking, the copy) that a copy removed in
+    // an operation it was killed in itself, before the boxes of that repair were shown.
+    std::map<QString, std::map<QString, QString>> cutBy;
+    std::set<std::pair<QString, QString>> unsaid;   // (kind, process id)
     for (const QString& path : files) {
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly)) continue;
-        qint64 pid = 0;                     // this copy's process id
-        std::size_t opBoxes = boxes.size(); // the first box of the operation running
+        QString pid;
+        std::vector<std::pair<QString, QString>> removedInOp;
         std::map<QString, QString> begun;   // key -> operation
         std::map<QString, Fields> running;  // key -> what its run begun means to book
         QChar letter;                       // the letter of the operation running
@@ -220,21 +214,24 @@ Round readCopies(const QStringList& files, const QStringList& ownBoxes)
             const QStringList w = line.split(' ');
             if (line.startsWith(QStringLiteral("BOX "))) {
                 boxes.push_back(line);
-                marksBeside.emplace_back();
-                continue;
-            }
-            if (w.size() == 2 && w[0] == "PID") pid = w[1].toLongLong();
-            if (const QRegularExpressionMatch m = removedMark.match(line); m.hasMatch()) {
-                for (std::size_t b = opBoxes; b < boxes.size(); ++b)
-                    marksBeside[b][m.captured(1)].insert(m.captured(2).toLongLong());
+                // A step left: said of the bookings of the operation running that carry the
+                // receipt it names (all of them where it names none).
+                static const QRegularExpression named(QStringLiteral("Beleg \"([^\"]*)\""));
+                const QRegularExpressionMatch m = named.match(line);
+                if (line.contains(QStringLiteral("bleibt vermerkt")) && m.hasMatch())
+                    for (const auto& [key, op] : begun)
+                        if (m.captured(1).isEmpty() || key.section('/', 0, 0) == m.captured(1)) said[key].leftStep.insert(op);
                 continue;
             }
             if (w.size() >= 3 && w[0] == "OP") {
-                opBoxes = boxes.size();
                 letter = w[2].at(0);
                 opMonths.clear();
+                removedInOp.clear();
                 continue;
             }
+            if (w.size() >= 2 && w[0] == "PID") pid = w[1];
+            static const QRegularExpression mark(QStringLiteral("^MARK REMOVED (..)MK\\S*_(\\d+)(-\\d+)?\\."));
+            if (const QRegularExpressionMatch m = mark.match(line); m.hasMatch()) removedInOp.push_back({m.captured(1), m.captured(2)});
             if (w[0] == "KILLED") killed = true;
             if (w.size() < 3) continue;
             const Fields fields = fieldsOf(w, 3);
@@ -243,7 +240,6 @@ Round readCopies(const QStringList& files, const QStringList& ownBoxes)
                 if (begun.count(w[2])) {
                     said[w[2]].killed.insert(begun[w[2]]);
                     said[w[2]].meant[begun[w[2]]] = running[w[2]];
-                    said[w[2]].cutBy[begun[w[2]]].insert(pid);
                 }
                 if (running.count(w[2])) said[w[2]].runs.push_back(running[w[2]]);
                 begun[w[2]] = w[1];
@@ -269,7 +265,10 @@ Round readCopies(const QStringList& files, const QStringList& ownBoxes)
         for (const auto& [key, op] : begun) {
             said[key].killed.insert(op);
             said[key].meant[op] = running[key];
-            said[key].cutBy[op].insert(pid);
+        }
+        if (killed) {
+            cutBy[pid] = begun;
+            unsaid.insert(removedInOp.begin(), removedInOp.end());
         }
         for (const auto& [key, fields] : running) said[key].runs.push_back(fields);
         if (killed) {
@@ -280,12 +279,15 @@ Round readCopies(const QStringList& files, const QStringList& ownBoxes)
             round.cutMonths.insert(opMonths.begin(), opMonths.end());
         }
     }
+    // A cut booking whose repair was itself cut before it said what it did may have been
+    // finished or taken back.
+    for (const auto& [kind, pid] : unsaid)
+        for (const auto& [key, op] : cutBy[pid])
+            if (op == kind) said[key].maybe[op].insert({QStringLiteral("done"), QStringLiteral("back")});
     for (const QString& b : ownBoxes) boxes.push_back("BOX check: " + b);
-    marksBeside.resize(boxes.size());
     static const QRegularExpression journal(
         QStringLiteral("Eine Buchung wurde unterbrochen. Salden und Buchungszähler von (.*) \\d{4} wurden"));
-    for (std::size_t i = 0; i < boxes.size(); ++i) {
-        const QString& whole = boxes[i];
+    for (const QString& whole : boxes) {
         round.boxes << whole;
         // A run's error log shows its lines in one box, each line a finding of its own
         // (the copies print a line break as a blank, so two blanks part the lines).
@@ -298,10 +300,10 @@ Round readCopies(const QStringList& files, const QStringList& ownBoxes)
             if (!r) continue;
             // A repair that could not finish yet leaves the decision to a later one.
             if (r->outcome == "left") continue;
-            const auto marks = marksBeside[i].find(r->op);
-            const QString key = keyOfNumber(said, r->key, r->op, r->box,
-                                            marks == marksBeside[i].end() ? std::set<qint64>() : marks->second);
+            QStringList candidates;
+            const QString key = keyOfNumber(said, r->key, r->op, r->box, candidates);
             if (!key.isEmpty()) said[key].repaired[r->op] = *r;
+            for (const QString& c : candidates) said[c].maybe[r->op].insert(r->outcome);
         }
     }
     return round;
@@ -402,7 +404,8 @@ std::vector<Way> waysOf(const Said& s, const char* op)
     if (o == "RB") {
         if (decided != 1 && outcome != "back") ways.push_back({"its cut booking not in the book", 0, 0, -1});
         if (decided != 0) ways.push_back({"its cut booking finished", 1, 0, 1});
-        if (outcome == "back") ways.push_back({"its cut booking taken back, the receipt unposted", 1, 0, 0});
+        if (outcome == "back" || (s.maybe.count(o) && s.maybe.at(o).count("back")))
+            ways.push_back({"its cut booking taken back, the receipt unposted", 1, 0, 0});
     } else if (o == "SR") {
         if (decided != 1) ways.push_back({"its cut cancellation not made", 0, 0, -1});
         if (decided != 0) ways.push_back({"its cut cancellation made", -1, 0, -1});
@@ -499,9 +502,10 @@ void checkRent(const Round& round, const std::map<QString, int>& entries)
             const int e = entries.count("RB " + nr) ? entries.at("RB " + nr) : 0;
             const int p = posted.count(nr) ? posted.at(nr) : 0;
             EXPECT_EQ(e, p) << "rent " << qPrintable(nr) << ": main entries in the journal against the receipt posted in its book";
-            if (entries.count("> " + nr))
+            if (entries.count("> " + nr)) {
                 EXPECT_EQ(p, 1) << "rent " << qPrintable(nr) << ": " << entries.at("> " + nr)
                                 << " further entries without the receipt posted";
+            }
         }
     }
     paytest::expectReceiptsAgree("MTR");

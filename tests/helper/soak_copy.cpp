@@ -60,7 +60,9 @@ using soak::Year;
 // A step is a run of writes to one file (a rename, link or removal is one), so that the
 // points between two files, where a booking must hold together, weigh as much as the
 // records of a long run; the cut falls before the step's first write or, half of the
-// time, inside its run. Every copy counts its writes and says their number at its end.
+// time, inside its run. Half the cuts of a kind that moves records (places a move note)
+// fall instead right after its next note, before the records move. Every copy
+// counts its writes and says their number at its end.
 struct Writes {
     int all = 0;          // writes of the whole copy
     double rate = 0;      // chance that an operation is cut
@@ -74,6 +76,13 @@ struct Writes {
     QByteArray file;      // the file the step writes
     int cutAt = 0;        // the step of this operation before or in which the copy dies; 0 never
     bool inside = false;  // inside the step's run rather than before it
+    // The cut falls right after the operation's move note is placed, before the first
+    // record it moves (an operation that places none is cut at cutAt): the moment a copy
+    // that ends leaves a move to be finished by whoever takes the book next.
+    bool afterNote = false;
+    bool notePlaced = false;   // the last step placed a move note
+    bool noted = false;        // the operation running placed a move note
+    std::map<QChar, bool> notes;   // whether the copy's last operation of each kind placed one
     std::map<QChar, int> steps;   // the steps the copy's last operation of each kind made
     QByteArray data;      // the data folder, as the C library sees it
     int id = 0;           // the copy's id in its round
@@ -115,12 +124,16 @@ void atGate()
 void beginOp(QChar op)
 {
     Writes& w = writes();
-    if (w.opNr > 0) w.steps[w.op] = w.step;
+    if (w.opNr > 0) {
+        w.steps[w.op] = w.step;
+        w.notes[w.op] = w.noted;
+    }
     w.op = op;
     ++w.opNr;
     w.step = w.inStep = 0;
     w.file.clear();
     w.cutAt = 0;
+    w.afterNote = w.notePlaced = w.noted = false;
     // A replay starts each operation when the round replayed started it, as far as the
     // copy is not behind that time already.
     if (auto at = w.pace.find(w.opNr); at != w.pace.end() && w.t0 > 0) {
@@ -135,6 +148,11 @@ void beginOp(QChar op)
     const int guess = std::max(1, w.steps.count(op) ? w.steps[op] : w.stepsGuess);
     w.cutAt = std::uniform_int_distribution<int>(1, guess)(w.rng);
     w.inside = draw() < 0.5;
+    // Half the cuts of a kind that moves records (the removals, cancellations, the
+    // window's deletes and sorts, the reorganisations; else as its last operation did)
+    // fall right after its move note; one that places none then is not cut.
+    const bool moves = w.notes.count(op) ? w.notes[op] : QStringLiteral("SZODTF").contains(op);
+    w.afterNote = moves && draw() < 0.5;
 }
 
 void countWrite(const QByteArray& file)
@@ -145,13 +163,20 @@ void countWrite(const QByteArray& file)
         ++w.step;
         w.inStep = 0;
         w.file = file;
+        if (w.cutAt != 0 && w.afterNote && w.notePlaced) {
+            std::printf("KILLED at step %d after its move note, write %d of operation %d (%c), write %d of the copy\n",
+                        w.step, w.inStep + 1, w.opNr, char(w.op.unicode()), w.all);
+            std::fflush(stdout);
+            ::kill(::getpid(), SIGKILL);
+        }
+        w.notePlaced = false;
         // A slow disk: one step in eight waits up to 10 ms before its first write, with
         // whatever locks and marks the copy holds, so that other copies meet its work half
         // done more often than a fast disk lets them.
         if (draw() < 1.0 / 8) QThread::usleep(unsigned(draw() * 10000));
     }
     ++w.inStep;
-    if (w.cutAt == 0) return;
+    if (w.cutAt == 0 || w.afterNote) return;
     // Before the step's first write; inside its run, each further write is the one with
     // a chance of a third, and a run that ends first is cut before the next step.
     const bool cut = w.inside ? (w.step == w.cutAt && w.inStep > 1 && draw() < 1.0 / 3) || w.step > w.cutAt
@@ -169,6 +194,16 @@ void countPath(const char* path)
     const Writes& w = writes();
     if (w.data.isEmpty() || !path) return;
     if (std::strncmp(path, w.data.constData(), std::size_t(w.data.size())) == 0) countWrite(QByteArray(path));
+}
+
+// A file renamed or linked into place at path: a move note (a ".MOV" beside its file)
+// placed whole. Its removal (the move done) places none.
+void placed(const char* path)
+{
+    Writes& w = writes();
+    if (w.data.isEmpty() || !path || std::strncmp(path, w.data.constData(), std::size_t(w.data.size())) != 0) return;
+    w.notePlaced = QByteArray(path).toUpper().endsWith(".MOV");
+    w.noted = w.noted || w.notePlaced;
 }
 
 // The removal of a booking mark that another copy made ("RBMKDBT24_4711.001", its process
@@ -228,31 +263,41 @@ int rename(const char* from, const char* to)
 {
     static const auto real = next<int (*)(const char*, const char*)>("rename");
     countPath(to);
-    return real(from, to);
+    const int rc = real(from, to);
+    if (rc == 0) placed(to);
+    return rc;
 }
 int renameat(int fromDir, const char* from, int toDir, const char* to)
 {
     static const auto real = next<int (*)(int, const char*, int, const char*)>("renameat");
     countPath(to);
-    return real(fromDir, from, toDir, to);
+    const int rc = real(fromDir, from, toDir, to);
+    if (rc == 0) placed(to);
+    return rc;
 }
 int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned flags)
 {
     static const auto real = next<int (*)(int, const char*, int, const char*, unsigned)>("renameat2");
     countPath(to);
-    return real(fromDir, from, toDir, to, flags);
+    const int rc = real(fromDir, from, toDir, to, flags);
+    if (rc == 0) placed(to);
+    return rc;
 }
 int link(const char* from, const char* to)
 {
     static const auto real = next<int (*)(const char*, const char*)>("link");
     countPath(to);
-    return real(from, to);
+    const int rc = real(from, to);
+    if (rc == 0) placed(to);
+    return rc;
 }
 int linkat(int fromDir, const char* from, int toDir, const char* to, int flags)
 {
     static const auto real = next<int (*)(int, const char*, int, const char*, int)>("linkat");
     countPath(to);
-    return real(fromDir, from, toDir, to, flags);
+    const int rc = real(fromDir, from, toDir, to, flags);
+    if (rc == 0) placed(to);
+    return rc;
 }
 int unlink(const char* path)
 {
@@ -260,12 +305,14 @@ int unlink(const char* path)
     countPath(path);
     const int rc = real(path);
     if (rc == 0) sayMarkRemoved(path);
+    writes().notePlaced = false;
     return rc;
 }
 int unlinkat(int dir, const char* path, int flags)
 {
     static const auto real = next<int (*)(int, const char*, int)>("unlinkat");
     countPath(path);
+    writes().notePlaced = false;
     return real(dir, path, flags);
 }
 int remove(const char* path)
@@ -274,6 +321,7 @@ int remove(const char* path)
     countPath(path);
     const int rc = real(path);
     if (rc == 0) sayMarkRemoved(path);
+    writes().notePlaced = false;
     return rc;
 }
 }
@@ -963,12 +1011,58 @@ struct Copy {
     // lock box): a customer's address record as the payment dialog holds it, the receipt
     // book's header as its window's reorganisation does, or the journal month with a new
     // entry begun in the journal window. Said as "HOLD WHAT MS GOT".
+    //
+    // One address hold in eight is a user who leaves the dialog open and goes to lunch:
+    // held past every lock box a booking of that customer shows meanwhile (LongHoldTries
+    // refusals, each after the quiet wait), so that its person step gives up. Half the
+    // header holds are taken by a window of a copy that has not read the book since it
+    // started (the book closed first): it holds the header with a move another copy left
+    // unfinished still noted beside the book. Such a window is opened at the worst moment:
+    // while another copy moves records of the book (its move note stands beside it), the
+    // user waiting up to half the while for it.
+    static constexpr int LongHoldTries = 22;
+    // A window of this copy opened on the receipt book while another copy moves its
+    // records: the book closed first (the window has not read it), then, up to wait ms,
+    // the user opens it once a move note stands beside the book.
+    static void windowOnAMove(int wait)
+    {
+        RBX_F::RbHead.Gruppe = "DBT";
+        RBX_F::RbFile("close", 1, Year, 0);
+        const QString note = QDir(rt::dataDirOverride()).filePath(QString("MDT001/FIBU%1/RBDBT%2.001.MOV").arg(Year + 1900).arg(Year % 100));
+        const qint64 until = QDateTime::currentMSecsSinceEpoch() + wait;
+        while (!QFile::exists(note) && QDateTime::currentMSecsSinceEpoch() < until) QThread::msleep(2);
+    }
+
+    // The receipt book's header held by such a window for a user's while (0.2 to 4 s),
+    // opened once another copy's move note stood beside the book (waited for up to 4 s).
+    // Said as "HOLD header-on-move MS GOT".
+    void holdOnAMove()
+    {
+        const int ms = 200 + pick(3800);
+        windowOnAMove(4000);
+        helpertest::personBooks("DBT");
+        const bool got = RBX_F::RbFile("lock", 1, Year, 0) == 1;
+        if (got) QThread::msleep(unsigned(ms));
+        RBX_F::RbHead.Gruppe = "DBT";
+        if (got) RBX_F::RbFile("unlock", 1, Year, 0);
+        std::printf("HOLD header-on-move %d %d\n", ms, got ? 1 : 0);
+        std::fflush(stdout);
+    }
+
     void holdAsATypingUser()
     {
         const int what = pick(3);
-        const int ms = 200 + pick(3800);
+        int ms = 200 + pick(3800);
         bool got = false;
         const char* kind = what == 0 ? "address" : what == 1 ? "header" : "month";
+        if (what == 0 && pick(8) == 0) {
+            ms = LongHoldTries * QV_FIL::RecLockPatienceMs + pick(3000);
+            kind = "address-long";
+        }
+        if (what == 1 && pick(2) == 0) {
+            kind = "header-unread";
+            windowOnAMove(ms / 2);
+        }
         if (what == 0) {
             const int adr = customers[std::size_t(pick(int(customers.size())))];
             helpertest::personBooks("DBT");
@@ -1053,13 +1147,16 @@ struct Copy {
         say("MEANS", "UMB", key, 0, told);
         a.AutoIstFlag = -1;
         const int boxes = int(soak::boxTexts().size());
-        const int cancels = soak::lockCancels();
+        const int cancels = int(soak::lockCancelTexts().size());
         a.BookUmbuchung();
         // Done unless the user cancelled the wait for the Fibu lock (the run then posts
         // nothing, and with no earlier lines says no more) or a box of the run said it was
         // not: a repair box of another copy's booking, shown as the run took the Fibu
-        // lock, says nothing of this run.
-        bool done = soak::lockCancels() == cancels;
+        // lock, says nothing of this run, nor a lock box of such a repair the user
+        // cancelled.
+        bool done = true;
+        for (const QString& box : soak::lockCancelTexts().mid(cancels))
+            done = done && !box.contains(QStringLiteral("Buchhaltung wird bearbeitet"));
         for (const QString& box : soak::boxTexts().mid(boxes)) {
             if (box.startsWith(QStringLiteral("Die unterbrochene")) || box.startsWith(QStringLiteral("Eine Buchung wurde unterbrochen")))
                 continue;
@@ -1197,6 +1294,7 @@ ZEPH_HELPER("soak-copy", soakCopy)
         case 'O': c.reorganise(); break;
         case 'M': c.receiptRun(); break;
         case 'H': c.holdAsATypingUser(); break;
+        case 'G': c.holdOnAMove(); break;
         case 'L': c.rentRun(); break;
         case 'A': c.rePosting(); break;
         default: c.journalEntry(); break;

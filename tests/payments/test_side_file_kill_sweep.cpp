@@ -12,10 +12,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
 #include <cstdio>
+#include <ostream>
+#include <string>
 
 using namespace rbxtest;
 
@@ -227,3 +230,97 @@ void sweepDebitRun(bool rentData)
 TEST(SideFileKillSweep, DebitRunKilledThenClearingFileDamaged) { sweepDebitRun(false); }
 
 TEST(SideFileKillSweep, DebitRunKilledThenRentDataDamaged) { sweepDebitRun(true); }
+
+namespace {
+
+// The rent debit run killed after a tenant's clearing month is written and before the
+// tenant's values follow it; then the clearing year file loses what that write put there.
+struct ClearingLoss {
+    const char* name;
+    int tenant;   // 1 or 2: whose values write the run was killed before
+    bool empty;   // the file emptied, else cut by the tenant's record (its last)
+};
+
+const ClearingLoss ClearingLosses[] = {
+    {"FirstTenantCutByItsRecord", 1, false},
+    {"SecondTenantCutByItsRecord", 2, false},
+    {"FirstTenantFileEmptied", 1, true},
+};
+
+void PrintTo(const ClearingLoss& c, std::ostream* os) { *os << c.name; }
+
+class DebitRunClearingLost : public ::testing::TestWithParam<ClearingLoss> {};
+
+} // namespace
+
+// The cut file reads like one the run had not written yet; the run's mark says the
+// clearing month was written, so the next open and the run again name the file damaged,
+// leave its bytes and the mark as they are and book nothing over it. Put back, the run
+// finishes: each rent once, in the tenant's clearing month, and the books agree.
+TEST_P(DebitRunClearingLost, NamedDamagedAndFinishedOncePutBack)
+{
+    const ClearingLoss c = GetParam();
+    const double rent[] = {650, 480};
+    RunDir d;
+    const int t[] = {RunDir::tenant("M1", rent[0]), RunDir::tenant("M2", rent[1])};
+    RunDir::object(2);
+    RunDir::unit(1, [&](auto& u, auto&) { u.MtrNr[0] = qint16(t[0]); });
+    RunDir::unit(2, [&](auto& u, auto&) { u.MtrNr[0] = qint16(t[1]); });
+    const QString vrr = native(d.year(1, Y, "MTRVRR24.qvd"));
+    ADR_F::AdrReset();
+    // The run's movements make the year's clearing file: each tenant's first movement
+    // appends its record. (An address book whose working year is the run's gives each
+    // new address an empty record there: that file goes, it holds no movement.)
+    QFile::remove(vrr);
+
+    auto copy = rt::test::spawnHelper("file-write-kill", d.dir,
+                                      QStringList{"MTRVAL.qvd", QString::number(c.tenant), "sll-run", "3", "0"});
+    ASSERT_TRUE(copy->ready());
+    ASSERT_TRUE(copy->send("result").isEmpty()) << "the run was not killed";
+    const int who = t[c.tenant - 1];
+    // The tenant's clearing record is the file's last: written, its values not.
+    const QByteArray whole = rt::test::readAll(vrr);
+    ASSERT_EQ(whole.size(), (who + 1) * 112);
+    ASSERT_FALSE(marks(d).isEmpty());
+    const QByteArray cut = c.empty ? QByteArray() : whole.left(whole.size() - 112);
+    rt::test::writeAll(vrr, cut);
+    const QStringList marksLeft = marks(d);
+
+    QString seen = nextOpen();
+    {
+        TitledBoxes again;
+        SLL_U::MieteSoll(1, 3, Y);
+        seen += "\n" + again.all();
+    }
+    EXPECT_TRUE(seen.contains(QStringLiteral("beschädigt: ") + vrr)) << qPrintable(seen);
+    EXPECT_FALSE(seen.contains(QStringLiteral("wurde abgeschlossen"))) << qPrintable(seen);
+    EXPECT_EQ(rt::test::readAll(vrr), cut);
+    EXPECT_EQ(marks(d), marksLeft);
+
+    rt::test::writeAll(vrr, whole);
+    nextOpen();
+    QString log;
+    int done = 0;
+    {
+        TitledBoxes again;
+        done = SLL_U::MieteSoll(1, 3, Y);
+        log = again.all();
+    }
+    EXPECT_EQ(done, 1) << qPrintable(log);
+    EXPECT_TRUE(marks(d).isEmpty());
+    RBX_F::RbHead.Gruppe = "MTR";
+    RBX_F::RbFile("get", 1, Y, 0);
+    EXPECT_EQ(RBX_F::RbHead.AnzDat, 2);
+    RBX_F::RbFile("close", 1, Y, 0);
+    for (int i = 0; i < 2; ++i) {
+        ADR_F::AdrHead.Grp = "MTR";
+        ADR_F::VrrFile("get", Y, t[i]);
+        EXPECT_NEAR(ADR_F::Vrr[3], rent[i], 0.001) << "tenant " << t[i];
+        ADR_F::VrrFile("close", Y);
+    }
+    bookscheck::expectBooksAgree(int(ChartRows.size()), 1, Y);
+    ADR_F::AdrReset();
+}
+
+INSTANTIATE_TEST_SUITE_P(SideFileKillSweep, DebitRunClearingLost, ::testing::ValuesIn(ClearingLosses),
+                         [](const auto& info) { return std::string(info.param.name); });

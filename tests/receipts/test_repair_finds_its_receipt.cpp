@@ -135,6 +135,55 @@ TEST_P(RepairFindsItsReceiptAfter, TheRepairFinishesItsOwnReceipt)
 INSTANTIATE_TEST_SUITE_P(Moves, RepairFindsItsReceiptAfter, ::testing::ValuesIn(Shifts),
                          [](const ::testing::TestParamInfo<Shift>& i) { return std::string(i.param.name); });
 
+// The moves beside a copy that holds the posting of R-4 from its append on (no other
+// receipt is booked meanwhile).
+const Shift UnplacedShifts[] = {
+    {"ARemovalOfAnEarlierReceipt", false, removeFirstBeside, {"R-2", "R-3", "R-4"}, 3},
+    {"AReorganisationThatWaitsForTheLeftBooking", true, reorganiseBeside, {"", "R-1", "R-2", "R-3", "R-4"}, 5},
+};
+
+class RepairFindsAnUnplacedReceiptAfter : public ::testing::TestWithParam<Shift> {};
+
+// A copy appends R-4 and ends before its mark names R-4's place, while it holds R-4 (so
+// nothing of R-4 is posted yet), and another copy moves the book meanwhile. The next
+// booking's repair finds R-4 by who it is wherever the move put it, behind the receipts
+// the book held when the booking began or not, and takes the booking back: R-4 stands
+// unposted and the user is told so, never left in the book with no word of it.
+TEST_P(RepairFindsAnUnplacedReceiptAfter, TheRepairTellsTheReceiptItsCopyAppended)
+{
+    const Shift& s = GetParam();
+    PostDir d;
+    rt::test::Restore<int> mdt(MDT_F::MdtNr, 1);
+    if (s.blankFirst) {
+        RbFile("init", 1, Y, 0);
+        ASSERT_EQ(paytest::append("DBT", Rb), 1);
+        paytest::closeBooks();
+    }
+    const int kd = bookThree(s.blankFirst ? 1 : 0);
+    auto copy = rt::test::spawnHelper("rb-book-stop-appended", d.dir, {"DBT", "R-4", QString::number(kd), "100", "19"});
+    ASSERT_TRUE(copy->ready());
+    s.move(*copy);
+    ASSERT_EQ(paytest::receiptNumbers(), s.receipts);
+    ASSERT_EQ(marks(d).size(), 1);
+    ASSERT_EQ(QV_STD::BitTest(paytest::stored("DBT", s.r4).Status, RbPosted), 0) << "R-4 is not posted yet";
+    paytest::closeBooks();
+
+    const QString all = bookTelling(paytest::receipt("R-6", kd, 10, 1.9), int(s.receipts.size()) + 1);
+    EXPECT_TRUE(all.contains("Die unterbrochene Buchung des Belegs \"R-4\" (DBT) wurde zurückgenommen: der Beleg bleibt "
+                             "ungebucht."))
+        << qPrintable(all);
+    EXPECT_TRUE(marks(d).isEmpty());
+    EXPECT_EQ(paytest::stored("DBT", s.r4).BelNr.trimmed(), "R-4");
+    EXPECT_EQ(QV_STD::BitTest(paytest::stored("DBT", s.r4).Status, RbPosted), 0) << "R-4 stands unposted, as told";
+    paytest::closeBooks();
+    paytest::expectReceiptsAgree("DBT");
+    EXPECT_NEAR(paytest::vrrMonth("DBT", kd, 3), clearing(), 0.001) << "each posted receipt moved the person account once";
+    paytest::expectBooksAgree();
+}
+
+INSTANTIATE_TEST_SUITE_P(Moves, RepairFindsAnUnplacedReceiptAfter, ::testing::ValuesIn(UnplacedShifts),
+                         [](const ::testing::TestParamInfo<Shift>& i) { return std::string(i.param.name); });
+
 } // namespace
 
 // The repair's receipt is held by another copy and the "Daten in Bearbeitung!" box is
@@ -214,4 +263,47 @@ TEST(RepairFindsItsReceipt, APaymentsRepairPaysItsOwnReceiptAfterARemovalMovedIt
     paytest::expectReceiptsAgree("DBT");
     EXPECT_NEAR(paytest::vrrMonth("DBT", kd, 3), clearing(), 0.001);
     paytest::expectBooksAgree();
+}
+
+// A copy books R-4 and ends after its journal entries; R-4 has left the book since. While
+// another copy holds the book's header, as every move and append of the book holds it,
+// the repair does not say that R-4 is gone: the wait answered Cancel leaves the booking
+// noted, and once the header is free the repair reads the book under it and says so.
+TEST(RepairFindsItsReceipt, AReceiptGoneIsToldOnlyFromTheBookReadUnderItsHeaderLock)
+{
+    PostDir d;
+    rt::test::Restore<int> mdt(MDT_F::MdtNr, 1);
+    const int kd = bookThree();
+    {
+        auto copy = rt::test::spawnHelper("rb-book-and-stop", d.dir,
+                                          {QString::number(RbStepJournal), "DBT", "R-4", QString::number(kd), "100", "19"});
+        ASSERT_TRUE(copy->ready());
+        copy->kill();
+    }
+    RbHead.Gruppe = "DBT";
+    ASSERT_EQ(RbFile("deldat", 1, Y, 4), 1);
+    paytest::closeBooks();
+    ASSERT_EQ(paytest::receiptNumbers(), (QStringList{"R-1", "R-2", "R-3"}));
+    auto holder = rt::test::spawnHelper("rbx-lock", d.dir, QStringList{"RB", "DBT", "1", QString::number(Y), "0"});
+    ASSERT_TRUE(holder->ready());
+    {
+        rt::test::MsgScript boxes{{"Daten in Bearbeitung!", rt::Answer::Cancel},
+                                  {"Die unterbrochene Buchung des Belegs \"R-4\" (DBT) konnte nicht abgeschlossen werden."}};
+        EXPECT_LT(RbRepairBookings("DBT", 1, Y), 0);
+        EXPECT_TRUE(boxes.done());
+    }
+    paytest::closeBooks();
+    EXPECT_EQ(marks(d).size(), 1) << "the booking stays noted";
+
+    EXPECT_EQ(holder->send("release"), "released");
+    holder->finish();
+    {
+        rt::test::MsgScript boxes{
+            {"Die unterbrochene Buchung des Belegs \"R-4\" (DBT) wurde nicht abgeschlossen: der Beleg steht nicht mehr im "
+             "Belegbuch."}};
+        EXPECT_EQ(RbRepairBookings("DBT", 1, Y), 1);
+        EXPECT_TRUE(boxes.done());
+    }
+    paytest::closeBooks();
+    EXPECT_TRUE(marks(d).isEmpty());
 }
