@@ -368,9 +368,13 @@ int RbCancelMarked(int mdt, int n, bool entryKnown, const std::function<int()>& 
     const RbRecord rb = Rb;
     const int year = rb.BelDatum.isNull() ? RBX_U::RbJahr : rb.BelDatum.year();
     const QString g = ADR_F::AdrHead.Grp.trimmed();
-    const bool posted = QV_STD::BitTest(rb.Status, RbPosted) != 0;
+    // The list's copy may be older than the receipt: a booking another copy left with
+    // its entries written and its bit not yet set was finished by the repairs before this
+    // (or is being finished by another copy). The journal says whether it stands posted.
+    const int entry = FIBU_U::JrnFindReceipt(mdt, rb);
+    const bool posted = QV_STD::BitTest(rb.Status, RbPosted) != 0 || entry > 0;
     BookingMark mark(g, mdt, year, QStringLiteral("SR"), {rt::encodeRecord(rb)});
-    mark.value(0, entryKnown || (posted && FIBU_U::JrnFindReceipt(mdt, rb) > 0) ? 1 : 0);
+    mark.value(0, entryKnown || entry > 0 ? 1 : 0);
     mark.finished(n, SrStepBegun);
     const int done = RBX_U::RbStorno(mdt, n, &mark);
     if (done == 1 && (posted || entryKnown)) {
