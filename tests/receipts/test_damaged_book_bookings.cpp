@@ -3,6 +3,7 @@
 // so; a payment another copy left between its receipt and header steps keeps its mark
 // until the book reads whole again, and is finished then. The damaged file keeps every
 // byte; no box says a step was finished or the receipt gone.
+#include "BookDamage.h"
 #include "PaymentTestSupport.h"
 #include "RBX_F_bookmark.h"
 #include "RbLists.h"
@@ -14,9 +15,6 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <cstring>
-#include <limits>
-
 using namespace RBX_F;
 using rbxtest::BookYear;
 using rbxtest::PostDir;
@@ -24,32 +22,14 @@ using rbxtest::PostDir;
 namespace {
 
 constexpr int Y = BookYear;
-constexpr int Len = rt::recordSize<RbRecord>();
-
-struct Damage {
-    const char* name;
-    void (*apply)(QByteArray& book);
-};
-
-void cutByLastRecord(QByteArray& b) { b.chop(Len); }
-void cutInsideLastRecord(QByteArray& b) { b.chop(Len / 2 + 1); }
-void cutInsideHeader(QByteArray& b) { b.truncate(100); }
-// The high byte of the receipt count: the header names far more receipts than the file holds.
-void headerByteFlipped(QByteArray& b) { b[rt::fieldOffset<RbHeadRecord>("AnzDat") + 1] ^= 0x40; }
-void grossMadeNaN(QByteArray& b)
-{
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    std::memcpy(b.data() + Len + rt::fieldOffset<RbRecord>("Brutto"), &nan, sizeof nan);
-}
-
-void PrintTo(const Damage& d, std::ostream* os) { *os << d.name; }
+using bookdamage::Damage;
 
 const Damage Damages[] = {
-    {"CutByItsLastRecord", cutByLastRecord},
-    {"CutInsideItsLastRecord", cutInsideLastRecord},
-    {"CutInsideItsHeader", cutInsideHeader},
-    {"AHeaderByteFlipped", headerByteFlipped},
-    {"AGrossMadeNaN", grossMadeNaN},
+    {"CutByItsLastRecord", bookdamage::cutByLastRecord<RbRecord>},
+    {"CutInsideItsLastRecord", bookdamage::cutInsideLastRecord<RbRecord>},
+    {"CutInsideItsHeader", bookdamage::cutInsideHeader},
+    {"AHeaderByteFlipped", bookdamage::headerByteFlipped<RbHeadRecord>},
+    {"AGrossMadeNaN", bookdamage::firstGrossMadeNaN<RbRecord>},
 };
 
 QString bookPath(const PostDir& d) { return QDir(d.year(1, Y)).filePath(BookFileName("RB", "DBT", 1, Y)); }

@@ -3,6 +3,7 @@
 // removed. The receipt, its journal entries, the payment book's bytes and every link stay;
 // the user is told the payment book's path and that the receipt was not removed. Put
 // back whole, the same removal is made and the payments follow their receipts.
+#include "BookDamage.h"
 #include "PaymentTestSupport.h"
 #include "RbLists.h"
 
@@ -20,26 +21,12 @@ using rbxtest::PostDir;
 namespace {
 
 constexpr int Y = BookYear;
-constexpr int Len = rt::recordSize<ZbRecord>();
-
-struct Damage {
-    const char* name;
-    void (*apply)(QByteArray& book);
-};
-
-void cutByLastRecord(QByteArray& b) { b.chop(Len); }
-void cutInsideLastRecord(QByteArray& b) { b.chop(Len / 2 + 1); }
-void cutInsideHeader(QByteArray& b) { b.truncate(100); }
-// The high byte of the payment count: the header names far more payments than the file holds.
-void headerByteFlipped(QByteArray& b) { b[rt::fieldOffset<ZbHeadRecord>("AnzDat") + 1] ^= 0x40; }
-void emptied(QByteArray& b) { b.clear(); }
-
-void PrintTo(const Damage& d, std::ostream* os) { *os << d.name; }
+using bookdamage::Damage;
 
 const Damage Damages[] = {
-    {"CutByItsLastRecord", cutByLastRecord},     {"CutInsideItsLastRecord", cutInsideLastRecord},
-    {"CutInsideItsHeader", cutInsideHeader},     {"AHeaderByteFlipped", headerByteFlipped},
-    {"Emptied", emptied},
+    {"CutByItsLastRecord", bookdamage::cutByLastRecord<ZbRecord>},     {"CutInsideItsLastRecord", bookdamage::cutInsideLastRecord<ZbRecord>},
+    {"CutInsideItsHeader", bookdamage::cutInsideHeader},     {"AHeaderByteFlipped", bookdamage::headerByteFlipped<ZbHeadRecord>},
+    {"Emptied", bookdamage::emptied},
 };
 
 // Every box shown, answered OK (Cancel where a box asks to retry).

@@ -3,6 +3,7 @@
 // receipt book or the payment book, names the damaged file and answers "not done" - both in
 // a copy started after the damage (which never read the book's header) and in one that
 // keeps the book open from before the damage, as the receipt book window does.
+#include "BookDamage.h"
 #include "PaymentTestSupport.h"
 
 #include "FIBU_U.h"
@@ -13,9 +14,6 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <cstring>
-#include <limits>
-
 using namespace RBX_F;
 using rbxtest::BookYear;
 using rbxtest::PostDir;
@@ -23,31 +21,12 @@ using rbxtest::PostDir;
 namespace {
 
 constexpr int Y = BookYear;
-constexpr int Len = rt::recordSize<RbRecord>();
-
-struct Damage {
-    const char* name;
-    void (*apply)(QByteArray& book);
-};
-
-void cutByLastRecord(QByteArray& b) { b.chop(Len); }
-void cutInsideLastRecord(QByteArray& b) { b.chop(Len / 2 + 1); }
-void cutInsideHeader(QByteArray& b) { b.truncate(100); }
-// The high byte of the receipt count: the header names far more receipts than the file holds.
-void headerByteFlipped(QByteArray& b) { b[rt::fieldOffset<RbHeadRecord>("AnzDat") + 1] ^= 0x40; }
-void emptied(QByteArray& b) { b.clear(); }
-void firstGrossMadeNaN(QByteArray& b)
-{
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    std::memcpy(b.data() + Len + rt::fieldOffset<RbRecord>("Brutto"), &nan, sizeof nan);
-}
-
-void PrintTo(const Damage& d, std::ostream* os) { *os << d.name; }
+using bookdamage::Damage;
 
 const Damage Damages[] = {
-    {"CutByItsLastRecord", cutByLastRecord},   {"CutInsideItsLastRecord", cutInsideLastRecord},
-    {"CutInsideItsHeader", cutInsideHeader},   {"AHeaderByteFlipped", headerByteFlipped},
-    {"Emptied", emptied},                      {"AGrossMadeNaN", firstGrossMadeNaN},
+    {"CutByItsLastRecord", bookdamage::cutByLastRecord<RbRecord>},   {"CutInsideItsLastRecord", bookdamage::cutInsideLastRecord<RbRecord>},
+    {"CutInsideItsHeader", bookdamage::cutInsideHeader},   {"AHeaderByteFlipped", bookdamage::headerByteFlipped<RbHeadRecord>},
+    {"Emptied", bookdamage::emptied},                      {"AGrossMadeNaN", bookdamage::firstGrossMadeNaN<RbRecord>},
 };
 
 // Every box shown, answered OK.
