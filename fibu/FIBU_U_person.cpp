@@ -79,11 +79,19 @@ QString personName()
     return RTrim(ADR_F::Adr.Name.str()) + "," + RTrim(ADR_F::Adr.Vorname.str());
 }
 
-// The person's last receipt of the book year in Rb; its number, 0 when none.
-int lastReceipt(int n)
+// The person's last receipt of the book year in Rb and its place; NotThere when none,
+// Damaged or Held when the receipt book did not read (no receipt is taken for none then).
+QV_STD::Placed lastReceipt(int n)
 {
     int mode = 0;
     return RBX_U::RbFindByAdr(mode, MDT_F::MdtNr, FbJahr, n);
+}
+
+// The box for a receipt book that did not read: nothing is proposed from it.
+void refuseUnread(const QString& title, QV_STD::Read r, int mdt)
+{
+    rt::MsgBox(QStringLiteral("Es wird nichts vorgeschlagen: ") + RBX_U::RbBookUnread(r, mdt, FbJahr),
+               rt::OkOnly | rt::Exclamation, title);
 }
 
 // The person's clearing-account balance of the book year into balance: Found (0 for a
@@ -156,8 +164,12 @@ int PersBooking(int mode, FIBU_F::JrnRecord& e, int& payPending, const std::func
             refuse(QStringLiteral("Zahlung Kunde"), QStringLiteral("Es muß ein gültiger AdressCode eingegeben werden!"));
         payPending = 0;
     } else if (mode % 10 == 1) {
-        const int pos = lastReceipt(n);
-        if (pos <= 0) {
+        const QV_STD::Placed last = lastReceipt(n);
+        const int pos = last.found() ? last.place : 0;
+        if (!last.found() && !last.notThere()) {
+            refuseUnread(QStringLiteral("Zahlung"), last.read, mdt);
+            payPending = 0;
+        } else if (pos <= 0) {
             refuse(QStringLiteral("Zahlung"), QStringLiteral("Es liegt kein Sollbeleg vor!"));
             payPending = 0;
         } else {
@@ -176,7 +188,11 @@ int PersBooking(int mode, FIBU_F::JrnRecord& e, int& payPending, const std::func
         readAddress(n);
         const int unit = ADR_F::AdrVal.Wohnung;
         const QString name = personName();
-        if (lastReceipt(n) > 0) {
+        const QV_STD::Placed last = lastReceipt(n);
+        if (!last.found() && !last.notThere()) {
+            refuseUnread(QStringLiteral("Personenkonto"), last.read, mdt);
+            payPending = 0;
+        } else if (last.found()) {
             e.Betrag = RBX_F::Rb.GrpBtg[mode == 13 ? 2 : 1];
         } else {
             readUnit(mdt, unit);
@@ -188,11 +204,16 @@ int PersBooking(int mode, FIBU_F::JrnRecord& e, int& payPending, const std::func
     } else {
         readAddress(n);
         const QString name = personName();
-        const int pos = lastReceipt(n);
+        const QV_STD::Placed last = lastReceipt(n);
+        const int pos = last.found() ? last.place : 0;
         e.Betrag = RBX_F::Rb.Brutto;
         const QV_STD::DamageWatch damaged;
-        const QV_STD::Read read = mode % 10 == 0 || pos <= 0 ? clearingBalance(n, e.Betrag) : QV_STD::Read::Found;
-        if (read != QV_STD::Read::Found) {
+        const bool unread = !last.found() && !last.notThere();
+        const QV_STD::Read read = !unread && (mode % 10 == 0 || pos <= 0) ? clearingBalance(n, e.Betrag) : QV_STD::Read::Found;
+        if (unread) {
+            refuseUnread(QStringLiteral("Personenkonto"), last.read, mdt);
+            payPending = 0;
+        } else if (read != QV_STD::Read::Found) {
             // No entry is proposed with a balance the clearing account did not give.
             refuse(QStringLiteral("Personenkonto"),
                    QStringLiteral("Der Saldo des Personenkontos ist nicht lesbar: ") + ADR_U::ClearingUnread(read, damaged.path()));
