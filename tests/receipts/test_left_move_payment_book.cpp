@@ -49,8 +49,8 @@ struct Books : PostDir {
     QString paymentBook() const { return QDir(year(1, Y)).filePath(BookFileName("ZB", "DBT", 1, Y)); }
 };
 
-// Each payment and the receipt its link leads to: "R-3 -> R-3".
-QStringList links()
+// Each payment and the receipt its link leads to: "R-3 -> R-3; R-4 -> R-4".
+std::string links()
 {
     QStringList l;
     for (int i = 1; i <= paytest::paymentCount("DBT"); ++i) {
@@ -59,7 +59,14 @@ QStringList links()
         l << z.BelNr.str().trimmed() + " -> " + r.BelNr.str().trimmed();
     }
     paytest::closeBooks();
-    return l;
+    return l.join("; ").toStdString();
+}
+
+std::string numbers()
+{
+    const QStringList n = paytest::receiptNumbers();
+    paytest::closeBooks();
+    return n.join(", ").toStdString();
 }
 
 // The lock box "Datenzugriff.." answered Cancel, every other box Ok; their texts kept.
@@ -97,8 +104,9 @@ void leaveMove(const Books& d, Left left)
     ASSERT_EQ(d.moveNotes().size(), 1);
 }
 
-const QStringList Kept{"R-2", "R-3", "R-4"};
-const QStringList Linked{"R-3 -> R-3", "R-4 -> R-4"};
+const std::string Kept = "R-2, R-3, R-4";
+const std::string Linked = "R-3 -> R-3; R-4 -> R-4";
+const std::string AllLinked = "R-2 -> R-2; R-3 -> R-3; R-4 -> R-4";
 
 struct Meeting {
     const char* name;
@@ -125,8 +133,7 @@ TEST_P(LeftMoveBesidePaymentRemoval, EveryPaymentEndsOnItsOwnReceipt)
         auto remover = rt::test::spawnHelper("zb-remove-and-stop", d.dir, {QString::number(MoveMarked), "DBT", "1"});
         ASSERT_TRUE(remover->ready());
         // The next open of the receipt book, while the payment book's copy holds its header.
-        EXPECT_EQ(paytest::receiptNumbers(), Kept);
-        paytest::closeBooks();
+        EXPECT_EQ(numbers(), Kept);
         remover->finish();
     } else {
         auto finisher = rt::test::spawnHelper("rb-open-and-stop", d.dir, {QString::number(MoveLinkWritten), "DBT"});
@@ -143,8 +150,7 @@ TEST_P(LeftMoveBesidePaymentRemoval, EveryPaymentEndsOnItsOwnReceipt)
             EXPECT_EQ(removePayment(1), 1);
         }
     }
-    EXPECT_EQ(paytest::receiptNumbers(), Kept);
-    paytest::closeBooks();
+    EXPECT_EQ(numbers(), Kept);
     EXPECT_EQ(links(), Linked);
     EXPECT_TRUE(d.moveNotes().isEmpty()) << qPrintable(d.moveNotes().join(','));
 }
@@ -190,7 +196,7 @@ TEST(LeftMoveBesideHeldPaymentBook, TheReaderUnderLockIsHeldAndWritesNothing)
         if (found.found()) RbFile("unlock", 1, Y, found.place);
         paytest::closeBooks();
         EXPECT_TRUE(d.moveNotes().isEmpty());
-        EXPECT_EQ(links(), (QStringList{"R-2 -> R-2", "R-3 -> R-3", "R-4 -> R-4"}));
+        EXPECT_EQ(links(), AllLinked);
     }
 }
 
@@ -212,8 +218,7 @@ TEST(ReorganisationBesidePaymentRemoval, IsSkippedWhileThePaymentBookIsHeld)
     RbHead.Gruppe = "DBT";
     EXPECT_EQ(RBX_U::RbReorg(1, Y, &relinked), 1);
     paytest::closeBooks();
-    EXPECT_EQ(paytest::receiptNumbers(), Kept);
-    paytest::closeBooks();
+    EXPECT_EQ(numbers(), Kept);
     EXPECT_EQ(links(), Linked);
     EXPECT_TRUE(boxes.texts.isEmpty()) << qPrintable(boxes.texts.join('\n'));
 }
@@ -247,5 +252,5 @@ TEST(RelinkBesideHeldPaymentBook, IsHeldAndWritesNothing)
     EXPECT_EQ(r.read, QV_STD::Read::Found);
     EXPECT_EQ(r.fixed, 1);
     paytest::closeBooks();
-    EXPECT_EQ(links(), (QStringList{"R-2 -> R-2", "R-3 -> R-3", "R-4 -> R-4"}));
+    EXPECT_EQ(links(), AllLinked);
 }
