@@ -557,8 +557,17 @@ void checkRound(const Round& round)
     RBX_F::RbFile("get", 1, Year, 0);
     const int receipts = RBX_F::RbHead.AnzDat;
     std::vector<QString> numberOf(std::size_t(receipts) + 1);
+    // An empty place (no number, no amounts; one an older version's removal left, which a
+    // reorganisation cut before its move closes up later) is no receipt: no payment may
+    // name it.
+    int empty = 0;
     for (int n = 1; n <= receipts; ++n) {
         const RBX_F::RbRecord r = paytest::stored("DBT", n);
+        if (r.BelNr.str().trimmed().isEmpty() && r.AdrIdx == 0 && r.Netto == 0 && r.USt == 0 && r.Bezahlt == 0) {
+            numberOf[std::size_t(n)] = QStringLiteral("an empty place");
+            ++empty;
+            continue;
+        }
         const QString nr = receiptKey(r.BelNr, r.AdrIdx);
         numberOf[std::size_t(n)] = nr;
         ++inBook[nr];
@@ -615,7 +624,7 @@ void checkRound(const Round& round)
     for (const auto& [k, n] : payments) keys.insert(k);
     for (const auto& [k, n] : entries)
         if (!k.startsWith("UMB ")) keys.insert(k.section(' ', 1));
-    std::printf("BOOKS receipts %d payments %d entries %d\n", receipts, paid, int(entries.size()));
+    std::printf("BOOKS receipts %d (%d empty places) payments %d entries %d\n", receipts, empty, paid, int(entries.size()));
     const Said none;
     const auto count = [](const std::map<QString, int>& m, const QString& key) { return m.count(key) ? m.at(key) : 0; };
     for (const QString& k : keys) {
