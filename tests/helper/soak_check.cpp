@@ -848,6 +848,12 @@ ZEPH_HELPER("soak-check", soakCheck)
     ::testing::UnitTest::GetInstance()->listeners().Append(lines);
     if (FIBU_F::FibuLock(1, 1, Year) == 1) FIBU_F::FibuLock(0, 1, Year);
     RBX_F::RbRepairBookings("DBT", 1, Year);
+    // The books opened: a move a copy killed after noting it left with no booking's mark
+    // (a reorganisation) is finished by the open.
+    RBX_F::RbHead.Gruppe = "DBT";
+    RBX_F::ZbHead.Gruppe = "DBT";
+    if (RBX_F::RbFile("get", 1, Year, 0) != 1) ADD_FAILURE() << "the receipt book did not open after the repair";
+    if (RBX_F::ZbFile("get", 1, Year, 0) != 1) ADD_FAILURE() << "the payment book did not open after the repair";
     RBX_F::RbFile("close", 1, Year, 0);
     RBX_F::ZbFile("close", 1, Year, 0);
     const QString year = rt::dataDirOverride() + QString("/MDT001/FIBU%1").arg(Year + 1900);
