@@ -688,7 +688,8 @@ int repairPaymentCancel(const BookingMarkData& m, BookingMark* progress)
         }
         RbFile("unlock", mdt, year, idx);
         if (m.step < SzStepReceipt) progress->step(n, SzStepReceipt);
-        if (!HeaderMove(progress, &m, SzStepHeader, m.group, mdt, year, (wasPaid ? 0 : -1) + (nowPaid ? 0 : 1), pay.Betrag))
+        if (HeaderMove(progress, &m, SzStepHeader, m.group, mdt, year, (wasPaid ? 0 : -1) + (nowPaid ? 0 : 1), pay.Betrag)
+            != QV_STD::Read::Found)
             return -1;
         progress->step(n, SzStepHeader);
     }

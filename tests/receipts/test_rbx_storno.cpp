@@ -69,7 +69,7 @@ void pay(int idx, double amount)
     const bool openAfter = std::fabs(Rb.Brutto - Rb.Bezahlt - Rb.Skonto) >= 0.01;
     if (!openAfter) RbSetPaid();
     else QV_STD::BitClear(Rb.Status, RbPaid);
-    RbHeadAdjust(1, Y, 0, int(openAfter) - int(openBefore), -amount);
+    EXPECT_EQ(RbHeadAdjust(1, Y, 0, int(openAfter) - int(openBefore), -amount), QV_STD::Read::Found);
     RbFile("put", 1, Y, idx);
 }
 
