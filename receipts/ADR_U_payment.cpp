@@ -416,7 +416,11 @@ int repairPayment(const RBX_F::BookingMarkData& m, BookingMark* progress)
     if (m.step < ZbStepJournal) {
         // A month held open here would be read in its place.
         if (!FIBU_F::JrnMonthReadable(mdt, pay.ZahlDatum.year(), pay.ZahlDatum.month())) return RBX_F::RepairLater;
-        if (FIBU_U::JrnFindPayment(mdt, pay) <= 0) {
+        const QV_STD::Placed entry = FIBU_U::JrnFindPayment(mdt, pay);
+        // A month that does not read says neither that the entry was written nor that it
+        // was not: the mark waits for it.
+        if (!entry.found() && !entry.notThere()) return RBX_F::RepairLater;
+        if (entry.notThere()) {
             RBX_F::RepairTell(what + QStringLiteral(" wurde zurückgenommen: die Zahlung ist nicht gebucht."));
             return 1;
         }
