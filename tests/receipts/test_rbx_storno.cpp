@@ -338,17 +338,17 @@ TEST(RbxStorno, JournalEntriesFindTheirReceiptOrPayment)
     e.Betrag = 119.0;
     e.UTyp = 'D';
     e.UIdx = 3;
-    EXPECT_EQ(RbFindForJournal(1, e), 1);
+    EXPECT_EQ(RbFindForJournal(1, e).place, 1);
     e.UTyp = 'W';
-    EXPECT_EQ(RbFindForJournal(1, e), 0);
+    EXPECT_EQ(RbFindForJournal(1, e).place, 0);
     e.UTyp = 'D';
     e.UIdx = 4;
-    EXPECT_EQ(RbFindForJournal(1, e), 0);
+    EXPECT_EQ(RbFindForJournal(1, e).place, 0);
     e.UIdx = 3;
     e.Datum = rt::PackedDate(Y, 4, 2);
-    EXPECT_EQ(ZbFindForJournal(1, e), 1);
+    EXPECT_EQ(ZbFindForJournal(1, e).place, 1);
     e.Betrag = 118.0;
-    EXPECT_EQ(ZbFindForJournal(1, e), 0);
+    EXPECT_EQ(ZbFindForJournal(1, e).place, 0);
 }
 
 TEST(RbxStorno, DeleteCheckRefusesOtherYearsAndPaidReceipts)
