@@ -79,11 +79,32 @@ QString personName()
     return RTrim(ADR_F::Adr.Name.str()) + "," + RTrim(ADR_F::Adr.Vorname.str());
 }
 
-// The person's last receipt of the book year in Rb; its number, 0 when none.
-int lastReceipt(int n)
+// The person's last receipt of the book year in Rb, its number in pos: Found; NotThere
+// when the book (or the year) holds none; Damaged (told with its path) or Held when the
+// book does not open, pos 0: no figure is proposed from elsewhere in its place.
+QV_STD::Read lastReceipt(int n, int& pos)
 {
+    pos = 0;
+    const int mdt = MDT_F::MdtNr;
+    RBX_F::RbHead.Gruppe = ADR_F::AdrHead.Grp.trimmed();
+    if (RBX_F::RbFile(QStringLiteral("exist"), mdt, FbJahr, 0) != 1) return QV_STD::Read::NotThere;
+    const QV_STD::DamageWatch damaged;
+    if (RBX_F::RbFile(QStringLiteral("ot"), mdt, FbJahr, 0) != 1)
+        return damaged.path().isEmpty() ? QV_STD::Read::Held : QV_STD::Read::Damaged;
     int mode = 0;
-    return RBX_U::RbFindByAdr(mode, MDT_F::MdtNr, FbJahr, n);
+    pos = RBX_U::RbFindByAdr(mode, mdt, FbJahr, n);
+    RBX_F::RbFile(QStringLiteral("ct"), mdt, FbJahr, 0);
+    return pos > 0 ? QV_STD::Read::Found : QV_STD::Read::NotThere;
+}
+
+// A receipt book that did not open: the entry is not proposed, and the user learns why.
+bool receiptsUnread(QV_STD::Read read)
+{
+    if (read != QV_STD::Read::Damaged && read != QV_STD::Read::Held) return false;
+    rt::MsgBox(QStringLiteral("Die Buchung wird nicht vorgeschlagen: das Belegbuch ist ") + QString::fromUtf8(QV_STD::ReadWords(read))
+                   + QStringLiteral("."),
+               rt::OkOnly | rt::Exclamation, QStringLiteral("Personenkonto"));
+    return true;
 }
 
 // The person's clearing-account balance of the book year into balance: Found (0 for a
@@ -156,8 +177,10 @@ int PersBooking(int mode, FIBU_F::JrnRecord& e, int& payPending, const std::func
             refuse(QStringLiteral("Zahlung Kunde"), QStringLiteral("Es muß ein gültiger AdressCode eingegeben werden!"));
         payPending = 0;
     } else if (mode % 10 == 1) {
-        const int pos = lastReceipt(n);
-        if (pos <= 0) {
+        int pos = 0;
+        if (receiptsUnread(lastReceipt(n, pos))) {
+            payPending = 0;
+        } else if (pos <= 0) {
             refuse(QStringLiteral("Zahlung"), QStringLiteral("Es liegt kein Sollbeleg vor!"));
             payPending = 0;
         } else {
@@ -176,23 +199,33 @@ int PersBooking(int mode, FIBU_F::JrnRecord& e, int& payPending, const std::func
         readAddress(n);
         const int unit = ADR_F::AdrVal.Wohnung;
         const QString name = personName();
-        if (lastReceipt(n) > 0) {
-            e.Betrag = RBX_F::Rb.GrpBtg[mode == 13 ? 2 : 1];
+        int pos = 0;
+        const QV_STD::Read read = lastReceipt(n, pos);
+        if (receiptsUnread(read)) {
+            payPending = 0;
         } else {
-            readUnit(mdt, unit);
-            e.Betrag = OBJ_F::ObjVal.Wert[1][mode == 13 ? 5 : 8];
+            if (pos > 0) {
+                e.Betrag = RBX_F::Rb.GrpBtg[mode == 13 ? 2 : 1];
+            } else {
+                readUnit(mdt, unit);
+                e.Betrag = OBJ_F::ObjVal.Wert[1][mode == 13 ? 5 : 8];
+            }
+            e.BuchCode = 0;
+            e.Text = (modeText(mode) + name).left(40);
+            result = 1;
         }
-        e.BuchCode = 0;
-        e.Text = (modeText(mode) + name).left(40);
-        result = 1;
     } else {
         readAddress(n);
         const QString name = personName();
-        const int pos = lastReceipt(n);
+        int pos = 0;
+        const QV_STD::Read receipts = lastReceipt(n, pos);
         e.Betrag = RBX_F::Rb.Brutto;
         const QV_STD::DamageWatch damaged;
-        const QV_STD::Read read = mode % 10 == 0 || pos <= 0 ? clearingBalance(n, e.Betrag) : QV_STD::Read::Found;
-        if (read != QV_STD::Read::Found) {
+        QV_STD::Read read = QV_STD::Read::Found;
+        if (receiptsUnread(receipts)) {
+            payPending = 0;
+        } else if (read = mode % 10 == 0 || pos <= 0 ? clearingBalance(n, e.Betrag) : QV_STD::Read::Found;
+                   read != QV_STD::Read::Found) {
             // No entry is proposed with a balance the clearing account did not give.
             refuse(QStringLiteral("Personenkonto"),
                    QStringLiteral("Der Saldo des Personenkontos ist nicht lesbar: ") + ADR_U::ClearingUnread(read, damaged.path()));
