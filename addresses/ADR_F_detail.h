@@ -33,5 +33,8 @@ void VrrResume(const VrrHeld& held);
 // lengthening it meanwhile, after its length was read and before the records up to the
 // address are written; empty unless a test stops a copy there.
 inline std::function<void()> OnSideGrowth;
+// Called when the check of a side file has read the file's length and before it reads
+// the address book; empty unless a test lets another copy write there.
+inline std::function<void()> OnSideLengthRead;
 
 } // namespace ADR_F::detail

@@ -243,6 +243,7 @@ QV_STD::Read sideCheck(Kind k, int year)
     s.count = int(bytes / len);
     bool damaged = bytes % len != 0;
     if (bytes > 0) s.made = false;
+    if (detail::OnSideLengthRead) detail::OnSideLengthRead();
     if (!damaged && !s.made && bytes != s.whole) {
         damaged = lacksRecord(k, year, s.count);
         if (!damaged) s.whole = bytes;
