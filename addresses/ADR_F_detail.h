@@ -12,9 +12,6 @@ QString FileGrp();
 // Client or data directory (with backslash) in which the book of group grp lies.
 QString DataDirOf(const QString& grp);
 void CloseBook();
-// The number of addresses the book's header counts, its buffers untouched; -1 when the
-// book does not open.
-int AddressesCounted();
 void CloseSideFiles();
 // True while the books are held (ADR_F::AdrHold); the side files kept open by the hold
 // are closed by ReleaseSideFiles when it ends.
