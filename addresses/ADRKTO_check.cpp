@@ -31,6 +31,9 @@ void KtoCalc::reorgAdrKto(int BuJhr, int AdrIdx)
     // house-money bookkeeping went there unposted.
     const QString group = ADR_F::AdrHead.Grp.str().trimmed().isEmpty() ? AdrTyp : ADR_F::AdrHead.Grp.str();
     std::vector<char> counts(std::size_t(KtoLstAnz) + 1, 1);
+    // A book or journal month that does not read says neither that a row counts nor that
+    // it does not: nothing is compared or corrected then.
+    QString unread;
     {
         const RBX_F::RbHeadRecord rbHead = RBX_F::RbHead;
         const RBX_F::ZbHeadRecord zbHead = RBX_F::ZbHead;
@@ -48,12 +51,16 @@ void KtoCalc::reorgAdrKto(int BuJhr, int AdrIdx)
                 if (!rbHeld) rbHeld = RBX_F::RbFile("ot", KtoMdt, BuJhr, 0) == 1;
                 // The row's receipt wherever it stands now; one gone moves nothing.
                 const RBX_F::RbRecord who = RBX_F::RbWho(r.BelNr, r.Datum, AdrIdx);
-                counts[std::size_t(i)] = RBX_F::RbFindKept(KtoMdt, BuJhr, who, r.SatzNr).found()
-                                         && QV_STD::BitTest(RBX_F::Rb.Status, RBX_F::RbPosted) != 0;
+                const QV_STD::Placed at = RBX_F::RbFindKept(KtoMdt, BuJhr, who, r.SatzNr);
+                if (!at.found() && !at.notThere() && !at.ambiguous)
+                    unread = QStringLiteral("das Belegbuch ist ") + QString::fromUtf8(QV_STD::ReadWords(at.read));
+                counts[std::size_t(i)] = at.found() && QV_STD::BitTest(RBX_F::Rb.Status, RBX_F::RbPosted) != 0;
             } else if (r.Art.str() == QLatin1String("Z")) {
                 // The journal knows the payment by what the row loaded of it, not by its place.
-                counts[std::size_t(i)] =
-                    FIBU_U::JrnFindPayment(MDT_F::MdtNr, rt::decodeRecord<RBX_F::ZbRecord>(r.Zahlung)) > 0;
+                const RBX_F::ZbRecord paid = rt::decodeRecord<RBX_F::ZbRecord>(r.Zahlung);
+                const QV_STD::Placed entry = FIBU_U::JrnFindPayment(MDT_F::MdtNr, paid);
+                if (!entry.found() && !entry.notThere()) unread = FIBU_U::JrnUnreadText(MDT_F::MdtNr, paid.ZahlDatum, entry.read);
+                counts[std::size_t(i)] = entry.found();
             }
         }
         RBX_F::RbFile("close", KtoMdt, BuJhr, 0);
@@ -63,6 +70,11 @@ void KtoCalc::reorgAdrKto(int BuJhr, int AdrIdx)
         RBX_F::Zb = zb;
     }
     ADR_F::AdrHead.Grp = AdrTyp;
+    if (!unread.isEmpty()) {
+        rt::MsgBox(QStringLiteral("Die Kontensalden wurden nicht geprüft: ") + unread + QStringLiteral("."),
+                   rt::OkOnly | rt::Exclamation, title);
+        return;
+    }
     // Compared and asked without a lock: the address is locked only for the write, and
     // read again under it.
     // A clearing file that is damaged (told) or held is neither compared nor corrected.

@@ -12,9 +12,6 @@ QString FileGrp();
 // Client or data directory (with backslash) in which the book of group grp lies.
 QString DataDirOf(const QString& grp);
 void CloseBook();
-// The number of addresses the book's header counts, its buffers untouched; -1 when the
-// book does not open.
-int AddressesCounted();
 void CloseSideFiles();
 // True while the books are held (ADR_F::AdrHold); the side files kept open by the hold
 // are closed by ReleaseSideFiles when it ends.
@@ -33,5 +30,8 @@ void VrrResume(const VrrHeld& held);
 // lengthening it meanwhile, after its length was read and before the records up to the
 // address are written; empty unless a test stops a copy there.
 inline std::function<void()> OnSideGrowth;
+// Called when the check of a side file has read the file's length and before it reads
+// the address book; empty unless a test lets another copy write there.
+inline std::function<void()> OnSideLengthRead;
 
 } // namespace ADR_F::detail

@@ -160,12 +160,6 @@ QString DataDirOf(const QString& grp)
 
 void CloseBook() { Files::Reset(); }
 
-int AddressesCounted()
-{
-    Files::Use use;
-    return use.ok ? Files::ReadHead().RecMax : -1;
-}
-
 namespace {
 int holdDepth = 0;
 std::map<QString, QString> heldDirs;   // address folders found while held, by group and folders

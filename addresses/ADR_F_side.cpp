@@ -157,7 +157,7 @@ void closeParked(Kind k, const QString& path)
     }
 }
 
-QV_STD::Read sideCheck(Kind k, int year);
+QV_STD::Read sideCheck(Kind k, int year, bool growing = false);
 
 // Opens the file of a kind and year: 1 when it holds records, 0 when it holds none or
 // did not open, and 0 (told with its path) when it is damaged: a file is checked whole
@@ -187,8 +187,14 @@ int sideOpen(Kind k, int year)
     s.path = path;
     s.made = QV_STD::FileMade(nr);
     s.count = recordsIn(nr, Kinds[k].recLen);
-    if (!s.made && sideCheck(k, year) != QV_STD::Read::Found) return 0;
-    return s.count > 0 ? 1 : 0;
+    if (s.made) return s.count > 0 ? 1 : 0;
+    const QV_STD::Read r = sideCheck(k, year);
+    // Given up while another copy lengthened it: not open, as an open the user gave up.
+    if (r == QV_STD::Read::Held) {
+        QV_STD::FileClose(s.nr);
+        s = Side();
+    }
+    return r == QV_STD::Read::Found && s.count > 0 ? 1 : 0;
 }
 
 int sideOt(Kind k, int year)
@@ -210,44 +216,80 @@ void sideCt(Kind k)
 // account of a year in which a receipt of the person was booked, the last receipt of an
 // address that had one (both written with the booking that left its date and number in
 // the values). True when an address from number from on, up to the last one the book
-// counts, lacks its record. The caller's address buffers stay as they were.
+// counts, lacks its record. The book read is the one of the side file's own group, from
+// its files as they stand on disk: this copy may have the book of another group in use
+// (a run of one group that finishes a booking another group's copy left), whose
+// addresses say nothing of this file. No buffer changes.
 bool lacksRecord(Kind k, int year, int from)
 {
     if (k != Hvx && k != VrrK && k != Belx) return false;
     if (k == Hvx && detail::FileGrp() != "MTR") return false;
-    if (AdrFile("exist") != 1) return false;
-    const int last = detail::AddressesCounted();
-    const AdrRecord adr = Adr;
-    const AdrValRecord val = AdrVal;
+    const QString base = AdrDataDir() + detail::FileGrp();
+    bool found = false;
+    const int stm = QV_STD::FileOpenThere(base + "STM.qvd", rt::recordSize<AdrRecord>(), found);
+    const int val = stm != 0 ? QV_STD::FileOpenThere(base + "VAL.qvd", rt::recordSize<AdrValRecord>(), found) : 0;
     bool lacks = false;
-    for (int a = std::max(from, 1); a <= last && !lacks; ++a) {
-        if (AdrFile("get", a) != 1 || Adr.Code.str().trimmed().isEmpty()) continue;
-        const bool receipt = !AdrVal.LtzBew.isNull() && !QV_STD::RTrim(AdrVal.BelegNr.str()).isEmpty();
-        lacks = k == Hvx || (receipt && (k == Belx || AdrVal.LtzBew.year() == year));
+    if (stm != 0 && val != 0) {
+        AdrHeadRecord head;
+        QV_STD::FileGetRec(stm, 1, head);
+        AdrRecord adr;
+        AdrValRecord v;
+        for (int a = std::max(from, 1); a <= head.RecMax && !lacks; ++a) {
+            QV_STD::FileGetRec(stm, a + 1, adr);
+            if (adr.Code.str().trimmed().isEmpty()) continue;
+            QV_STD::FileGetRec(val, a + 1, v);
+            const bool receipt = !v.LtzBew.isNull() && !QV_STD::RTrim(v.BelegNr.str()).isEmpty();
+            lacks = k == Hvx || (receipt && (k == Belx || v.LtzBew.year() == year));
+        }
     }
-    Adr = adr;
-    AdrVal = val;
+    QV_STD::FileClose(val);
+    QV_STD::FileClose(stm);
     return lacks;
 }
 
-// The open file of a kind as it stands: Damaged (told with its path) when its length is
-// not a whole number of records, or when it lacks the record of any address that the
-// address book says it holds, whichever address is asked for: a file cut by whole
-// records reads, at the records it still has, as a whole one. The addresses beyond the
-// file are looked at once per open and length.
-QV_STD::Read sideCheck(Kind k, int year)
+// The byte a copy locks while it lengthens a side file: far past any record, so the lock
+// stands apart from the records themselves.
+constexpr qint64 GrowthByte = qint64(1) << 40;
+
+// The open file of a kind as its length and the address book show it now: whole, or not
+// (its length is not a whole number of records, or it lacks the record of an address
+// that the address book says it holds). The addresses beyond the file are looked at once
+// per open and length.
+bool looksWhole(Kind k, int year)
 {
     Side& s = sides[k];
     const int len = Kinds[k].recLen;
     const qint64 bytes = QV_STD::FileLof(s.nr);
     s.count = int(bytes / len);
-    bool damaged = bytes % len != 0;
     if (bytes > 0) s.made = false;
-    if (!damaged && !s.made && bytes != s.whole) {
-        damaged = lacksRecord(k, year, s.count);
-        if (!damaged) s.whole = bytes;
+    if (detail::OnSideLengthRead) detail::OnSideLengthRead();
+    if (bytes % len != 0) return false;
+    if (s.made || bytes == s.whole) return true;
+    if (lacksRecord(k, year, s.count)) return false;
+    s.whole = bytes;
+    return true;
+}
+
+// The open file of a kind as it stands: Damaged (told with its path) when it does not
+// look whole under the growth lock, whichever address is asked for: a file cut by whole
+// records reads, at the records it still has, as a whole one. Without that lock another
+// copy may be lengthening the file: the length read may end inside the record being
+// written, and an address may gain its record and then the values that name it between
+// this copy's look at the length and its look at the address book. So a file that does
+// not look whole is looked at again under the growth lock (growing: this copy holds it),
+// which waits for such a copy to finish: no file grows while it is held, and every
+// address that names its record got that record before. Held when the wait is given up.
+QV_STD::Read sideCheck(Kind k, int year, bool growing)
+{
+    Side& s = sides[k];
+    if (looksWhole(k, year)) return QV_STD::Read::Found;
+    if (!growing) {
+        if (QV_FIL::RecLockRange(1, s.nr, GrowthByte, 1, QStringLiteral("Daten in Bearbeitung!")) != 1)
+            return QV_STD::Read::Held;
+        const bool whole = looksWhole(k, year);
+        QV_FIL::RecLockRange(0, s.nr, GrowthByte, 1, QString());
+        if (whole) return QV_STD::Read::Found;
     }
-    if (!damaged) return QV_STD::Read::Found;
     QV_STD::FileDamaged(QString::fromUtf8(Kinds[k].kind), s.path);
     return QV_STD::Read::Damaged;
 }
@@ -274,10 +316,6 @@ QV_STD::Read sideGet(Kind k, int year, int n, QByteArray& bytes)
     return r;
 }
 
-// The byte a copy locks while it lengthens a side file: far past any record, so the lock
-// stands apart from the records themselves.
-constexpr qint64 GrowthByte = qint64(1) << 40;
-
 // Writes address n: Found written, Damaged (told) when the file is cut or would be
 // lengthened over records it lost, Held when the open or the growth lock was given up.
 QV_STD::Read sidePut(Kind k, int year, int n, const QByteArray& bytes, const QByteArray& gap = QByteArray())
@@ -299,7 +337,7 @@ QV_STD::Read sidePut(Kind k, int year, int n, const QByteArray& bytes, const QBy
             return QV_STD::Read::Held;
         }
         // The records filled empty must be ones the file never held.
-        r = sideCheck(k, year);
+        r = sideCheck(k, year, true);
         if (r == QV_STD::Read::Found) {
             if (detail::OnSideGrowth) detail::OnSideGrowth();
             const QByteArray empty = gap.isEmpty() ? emptyRecord(k) : gap;

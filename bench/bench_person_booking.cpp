@@ -129,7 +129,7 @@ struct Books {
         });
         // The header counts every receipt open, as a recount would.
         RBX_F::RbHead.Gruppe = g;
-        RBX_F::RbHeadAdjust(Mdt, Year, 0, n, 119.0 * n);
+        (void)RBX_F::RbHeadAdjust(Mdt, Year, 0, n, 119.0 * n);
         RBX_F::RbFile("close", Mdt, Year, 0);
         bench::writePaymentBook(g, Mdt, Year, n / 2, [persons](int i, RBX_F::ZbRecord& z) {
             z.BelIdx = qint16(2 * i);

@@ -123,32 +123,40 @@ int JrnDelEntry(int mdt, const rt::PackedDate& date, int n, int per);
 // a place, and no other copy's delete can shift the month between find and the deletes.
 // find gives places of that month in any order. The number deleted (0: find named none);
 // JrnDelNoMark when the mark could not be taken (the year is held by another copy and the
-// user gave up, or the mark's repair was stopped by a damaged file), JrnDelRefused when a
-// delete was refused: nothing is deleted from there on.
+// user gave up, or the mark's repair was stopped by a damaged file), JrnDelRefused when
+// the month does not read (damaged or held: find is not asked, as it would find nothing
+// there) or a delete was refused: nothing is deleted from there on.
 inline constexpr int JrnDelNoMark = -1;
 inline constexpr int JrnDelRefused = -2;
 int JrnDelFound(int mdt, const rt::PackedDate& date, const std::function<std::vector<int>()>& find);
 
-// Number of the first entry of the month journal of the date (period = month byte) with
-// that date (as the writer stores it), booking code, sub-account index and amount in
-// cents; 0 when none. The sign of an entry is read from the side on which it books the
+// The first entry of the month journal of the date (period = month byte) with that date
+// (as the writer stores it), booking code, sub-account index and amount in cents: Found
+// with its number; NotThere when the month, read whole (or never made), holds none;
+// Damaged when the month's file failed its check (told with its path); Held when the
+// month cannot be read here now (another month held open in this copy, or its open was
+// cancelled). The sign of an entry is read from the side on which it books the
 // person's clearing account, so an invoice and a credit note of equal amount are told
 // apart; where no clearing account shows, amounts are compared without sign. number
 // (not blank): the receipt posting begins the text of a main entry with the receipt's
 // number, except for tenants and owners (sub-account "M", "E" or "W"); another entry
 // does not match, so of two receipts alike but for their number each finds its own.
 enum class FindKind { Receipt, Payment };
-int JrnFindEntry(int mdt, FindKind kind, const rt::PackedDate& date, int code, double amount, int index,
-                 const QString& number = QString());
+QV_STD::Placed JrnFindEntry(int mdt, FindKind kind, const rt::PackedDate& date, int code, double amount, int index,
+                            const QString& number = QString());
+
+// Why the month journal of date could not be read, for a box: "das Journal <path> ist
+// beschädigt" or "... ist in Bearbeitung".
+QString JrnUnreadText(int mdt, const rt::PackedDate& date, QV_STD::Read read);
 
 // The journal entry of a payment and of a receipt of the person books.
-inline int JrnFindPayment(int mdt, const RBX_F::ZbRecord& zb)
+inline QV_STD::Placed JrnFindPayment(int mdt, const RBX_F::ZbRecord& zb)
 {
     return JrnFindEntry(mdt, FindKind::Payment, zb.ZahlDatum, zb.BuArt, zb.Betrag, zb.AdrIdx);
 }
 // A receipt of a rental unit without address was posted to the unit's sub-account
 // ("W" and the unit number): its entry carries the unit number.
-inline int JrnFindReceipt(int mdt, const RBX_F::RbRecord& rb)
+inline QV_STD::Placed JrnFindReceipt(int mdt, const RBX_F::RbRecord& rb)
 {
     return JrnFindEntry(mdt, FindKind::Receipt, rb.BelDatum, rb.BelTyp, rb.Brutto, rb.AdrIdx > 0 ? rb.AdrIdx : rb.WhgNr,
                         rb.BelNr.str().trimmed());

@@ -5,6 +5,7 @@
 #include "FBKNN_F.h"
 #include "FIBU_U_chart.h"
 #include "MDT_F.h"
+#include "QV_FIL.h"
 #include "QV_STD.h"
 
 #include <algorithm>
@@ -44,6 +45,19 @@ bool journalIs(int headerRead, int mdt, int jahr, int per)
     if (headerRead != 1) return true;
     return JrnHead.Mdt % 1000 == mdt % 1000 && (JrnHead.Jahr % 100 + 100) % 100 == (jahr % 100 + 100) % 100
         && JrnHead.Per == per;
+}
+
+// Opens (with "ot"; the caller ends with "ct") the month journal for a look through it,
+// JrnHead read: Found (also for a month never made, which reads as empty), Damaged when
+// its file failed its check (told), Held when this copy reads another month here or the
+// open was cancelled.
+QV_STD::Read monthOpened(int mdt, int jahr, int per)
+{
+    JrnFile(QStringLiteral("ot"), mdt, jahr, per, 0);
+    if (!JrnIsOpen() || JrnOpenName() != JrnFileName(mdt, jahr, per)) return QV_STD::Read::Held;
+    if (JrnDamaged()) return QV_STD::Read::Damaged;
+    if (!journalIs(JrnFile(QStringLiteral("get"), mdt, jahr, per, 0), mdt, jahr, per)) return QV_STD::Read::Damaged;
+    return QV_STD::Read::Found;
 }
 
 // The years of the runs this copy has open, innermost last, each with its serial number.
@@ -390,6 +404,11 @@ int JrnDelFound(int mdt, const rt::PackedDate& date, const std::function<std::ve
     const int per = date.day() == 0 ? 0 : date.month();
     PostMark mark(mdt, date.year(), per);
     if (!mark.ok()) return JrnDelNoMark;
+    // A month that does not read holds no entry a find could name: nothing is deleted,
+    // rather than nothing found.
+    const QV_STD::Read month = monthOpened(mdt, date.year(), per);
+    JrnFile(QStringLiteral("ct"), mdt, date.year(), per, 0);
+    if (month == QV_STD::Read::Damaged || month == QV_STD::Read::Held) return JrnDelRefused;
     std::vector<int> places = find();
     // From the back, so that the places still to go stay where find saw them.
     std::sort(places.begin(), places.end(), std::greater<int>());
@@ -402,8 +421,8 @@ int JrnDelFound(int mdt, const rt::PackedDate& date, const std::function<std::ve
     return deleted;
 }
 
-int JrnFindEntry(int mdt, FindKind kind, const rt::PackedDate& date, int code, double amount, int index,
-                 const QString& number)
+QV_STD::Placed JrnFindEntry(int mdt, FindKind kind, const rt::PackedDate& date, int code, double amount, int index,
+                            const QString& number)
 {
     // The main entry of a receipt of a person other than a tenant or owner carries its number.
     auto namesReceipt = [&number](const JrnRecord& e) {
@@ -413,16 +432,16 @@ int JrnFindEntry(int mdt, FindKind kind, const rt::PackedDate& date, int code, d
     };
     const int jahr = date.year();
     const int per = date.month();
-    if (!validMdt(mdt) || per > 13) return 0;
+    if (!validMdt(mdt) || per > 13) return {QV_STD::Read::NotThere};
     // The writer dates entries of the carry-forward and closing periods in month 1 and 12.
     rt::PackedDate stored = date;
     if (per == 0) stored.b[1] = 1;
     else if (per == 13) stored.b[1] = 12;
     const int recordSign = amount < 0 ? -1 : 1;
 
-    JrnFile(QStringLiteral("ot"), mdt, jahr, per, 0);
+    const QV_STD::Read month = monthOpened(mdt, jahr, per);
     int found = 0;
-    if (JrnIsOpen() && journalIs(JrnFile(QStringLiteral("get"), mdt, jahr, per, 0), mdt, jahr, per)) {
+    if (month == QV_STD::Read::Found) {
         const int count = JrnHead.Anz;
         int clearingType = -1;
         Clearing clearing;
@@ -442,7 +461,16 @@ int JrnFindEntry(int mdt, FindKind kind, const rt::PackedDate& date, int code, d
         }
     }
     JrnFile(QStringLiteral("ct"), mdt, jahr, per, 0);
-    return found;
+    if (month == QV_STD::Read::Damaged || month == QV_STD::Read::Held) return {month};
+    if (found == 0) return {QV_STD::Read::NotThere};
+    return {QV_STD::Read::Found, found};
+}
+
+QString JrnUnreadText(int mdt, const rt::PackedDate& date, QV_STD::Read read)
+{
+    const int y = date.year(), per = date.day() == 0 ? 0 : date.month();
+    return QStringLiteral("das Journal ") + QV_STD::FileNative(QV_FIL::FibuYearDir(mdt, y) + JrnFileName(mdt, y, per))
+           + QStringLiteral(" ist ") + QString::fromUtf8(QV_STD::ReadWords(read));
 }
 
 int DateOutOfMonth(const rt::PackedDate& date)

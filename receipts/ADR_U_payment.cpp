@@ -198,8 +198,8 @@ void tellLeft(const QString& done, const QString& left)
 }
 
 // The header's open count and balance follow the receipt from before to after, once.
-bool headerFollows(int mdt, int year, const RbRecord& before, const RbRecord& after, BookingMark* mark,
-                   const BookingMarkData* left)
+QV_STD::Read headerFollows(int mdt, int year, const RbRecord& before, const RbRecord& after, BookingMark* mark,
+                           const BookingMarkData* left)
 {
     const int dn = (openOf(after) != 0 ? 1 : 0) - (openOf(before) != 0 ? 1 : 0);
     const double db = AmtRound(openOf(after) - openOf(before));
@@ -420,17 +420,19 @@ int bookPayment(int mdt, quint16 clearStatus, bool paidFirst)
     // The header takes off the amount paid and a discount granted with it, and counts
     // the receipt open or settled as a recount would.
     RbHead.Gruppe = g;
-    const bool headerMoved = headerFollows(mdt, year, before, after, &mark, nullptr);
+    const QV_STD::Read headerMoved = headerFollows(mdt, year, before, after, &mark, nullptr);
     Rb = after;
     RbHead.Changed = 1;
-    if (!headerMoved) {
-        // The header's lock was given up: the payment stands, and its mark stays for the
+    if (headerMoved != QV_STD::Read::Found) {
+        // The header was not written: the payment stands, and its mark stays for the
         // next booking of the book, whose repair moves the header from it.
         mark.keep();
         Zb = pay;
         tellLeft(result > 0 ? QStringLiteral("ist gebucht") : QStringLiteral("wurde nicht gebucht"),
-                 QStringLiteral("der Kopf des Belegbuchs (offene Posten und Saldo) ist noch nicht nachgeführt, weil er an "
-                                "einem anderen Arbeitsplatz gesperrt war"));
+                 QStringLiteral("der Kopf des Belegbuchs (offene Posten und Saldo) ist noch nicht nachgeführt, weil ")
+                     + (headerMoved == QV_STD::Read::Held
+                            ? QStringLiteral("er an einem anderen Arbeitsplatz gesperrt war")
+                            : QStringLiteral("das Belegbuch beschädigt ist")));
         return result > 0 ? ZbBookedLeft : result;
     }
     mark.finished(n, ZbStepHeader);
@@ -459,7 +461,11 @@ int repairPayment(const RBX_F::BookingMarkData& m, BookingMark* progress)
     if (m.step < ZbStepJournal) {
         // A month held open here would be read in its place.
         if (!FIBU_F::JrnMonthReadable(mdt, pay.ZahlDatum.year(), pay.ZahlDatum.month())) return RBX_F::RepairLater;
-        if (FIBU_U::JrnFindPayment(mdt, pay) <= 0) {
+        const QV_STD::Placed entry = FIBU_U::JrnFindPayment(mdt, pay);
+        // A month that does not read says neither that the entry was written nor that it
+        // was not: the mark waits for it.
+        if (!entry.found() && !entry.notThere()) return RBX_F::RepairLater;
+        if (entry.notThere()) {
             RBX_F::RepairTell(what + QStringLiteral(" wurde zurückgenommen: die Zahlung ist nicht gebucht."));
             return 1;
         }
@@ -537,7 +543,7 @@ int repairPayment(const RBX_F::BookingMarkData& m, BookingMark* progress)
         }
         if (m.step < ZbStepReceipt) progress->step(n, ZbStepReceipt);
         RbHead.Gruppe = g;
-        if (!gone && !headerFollows(mdt, year, before, after, progress, &m)) return -1;
+        if (!gone && headerFollows(mdt, year, before, after, progress, &m) != QV_STD::Read::Found) return -1;
         progress->step(n, ZbStepHeader);
     }
     if (gone && outcome != 0)
@@ -671,8 +677,16 @@ int ZbBookNoJournal(int mdt)
     RbFile("ct", mdt, year, 0);
     RbFile("unlock", mdt, year, n);
 
-    // The header changes under its lock, so another copy's change is not lost.
-    if (Zb.Betrag != 0 || RBX_U::RbArg != 0) RbHeadAdjust(mdt, year, 0, RBX_U::RbArg, -Zb.Betrag);
+    // The header changes under its lock, so another copy's change is not lost; one that
+    // was not written is told: the payment and its receipt stand without it.
+    if (Zb.Betrag != 0 || RBX_U::RbArg != 0) {
+        const QV_STD::Read head = RbHeadAdjust(mdt, year, 0, RBX_U::RbArg, -Zb.Betrag);
+        if (head != QV_STD::Read::Found)
+            report(QStringLiteral("Die Zahlung zum Beleg \"%1\" ist gebucht; der Kopf des Belegbuchs (offene Posten und Saldo) "
+                                  "wurde nicht nachgeführt: das Belegbuch ist %2.")
+                       .arg(RTrim(Zb.BelNr.str()), QString::fromUtf8(QV_STD::ReadWords(head))),
+                   paymentName() + QStringLiteral(": Kopf des Belegbuchs nicht nachgeführt"));
+    }
     RbHead = callerHead;
     return 1;
 }

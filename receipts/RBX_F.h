@@ -251,8 +251,11 @@ int RbGetYear(int mdt, int year, int n);
 
 // Adds dc to the receipt count (AnzSatz follows it), dn to the open items and db to
 // the open balance of the receipt book header, under the header lock; the caller's
-// AktPos survives the re-read. 1 done, 0 when the lock was cancelled (nothing changed).
-int RbHeadAdjust(int mdt, int year, int dc, int dn, double db);
+// AktPos survives the re-read. Found: written, and read back as written. Damaged: the
+// book did not pass its check or the header did not read back as written (told with
+// its path); Held: the lock was cancelled or the book is held back for a repair. Then
+// nothing was written, or nothing more, and a booking's header step is not recorded.
+[[nodiscard]] QV_STD::Read RbHeadAdjust(int mdt, int year, int dc, int dn, double db);
 // Raises (direction > 0, at most level 3) or lowers (direction < 0) the dunning level
 // of receipt n under its record lock; Rb holds the receipt afterwards. 1 done, 0 when
 // the lock was cancelled (nothing changed).

@@ -886,16 +886,18 @@ void RbHeadNote(int& dn, double& db)
 
 void RbHeadRecorded() { stepWritten(headerWrite); }
 
-bool HeaderMove(BookingMark* mark, const BookingMarkData* left, int step, const QString& g, int mdt, int year,
-                int dn, double db)
+QV_STD::Read HeaderMove(BookingMark* mark, const BookingMarkData* left, int step, const QString& g, int mdt, int year,
+                        int dn, double db)
 {
-    if (dn == 0 && db == 0) return true;
+    if (dn == 0 && db == 0) return QV_STD::Read::Found;
     StepWrite w{mark, left, step};
     StepWrite* const outer = headerWrite;
     headerWrite = &w;
     RbHead.Gruppe = g;
-    const bool reached = RbHeadAdjust(mdt, year, 0, dn, db) == 1;
+    const QV_STD::Read reached = RbHeadAdjust(mdt, year, 0, dn, db);
     headerWrite = outer;
+    // Not written: the step stays to be made, from the mark, by the next booking's repair.
+    if (reached != QV_STD::Read::Found && mark != nullptr) mark->left();
     return reached;
 }
 

@@ -248,10 +248,12 @@ void RepairTell(const QString& text);
 // account, the note is made under the book's header lock (RbHeadNote) and the step
 // recorded before the lock is let go (RbHeadRecorded); every write of the header's open
 // count or balance first finishes, under that lock, a header note a copy left on the book
-// (RbHeadNotesFinished). false: the header's lock was given up and nothing was written;
-// the step is still to be made.
-bool HeaderMove(BookingMark* mark, const BookingMarkData* left, int step, const QString& g, int mdt, int year,
-                int dn, double db);
+// (RbHeadNotesFinished). Found: written (or nothing to move). Held: the header's lock was
+// given up; Damaged: the book did not read or the header did not read back as written
+// (told with its path). Then the step is not recorded, the mark is left and the step is
+// still to be made; the caller stops the booking there and tells the user.
+[[nodiscard]] QV_STD::Read HeaderMove(BookingMark* mark, const BookingMarkData* left, int step, const QString& g, int mdt,
+                                      int year, int dn, double db);
 // Under the header lock of the receipt book of RbHead.Gruppe, client mdt, year: each
 // header note that an ended booking left on that book is finished by add (the part its
 // note shows missing) and its step recorded in its mark once the header, read back, shows

@@ -261,7 +261,7 @@ template <class K>
 int take(K& k, int mdt, int year, int n, bool& taken, bool quiet = false);
 template <class K>
 QV_STD::Read headerNotesFinished(K& k, int mdt, int year);
-void headAdd(int mdt, int year, int dc, int dn, double db);
+QV_STD::Read headAdd(int mdt, int year, int dc, int dn, double db);
 // How often a header take waits for another copy's repair that holds a header note on
 // the book (20 ms each, a second in all) before the lock's box.
 constexpr int HeaderWaits = 50;
@@ -1454,7 +1454,10 @@ QV_STD::Read headerNotesFinished(K& k, int mdt, int year)
         // alone: its notes stay for it, as no command here reads or writes the header.
         if (!RbBooksHeldBack(k.head.Gruppe.str(), mdt, year).isEmpty()) return QV_STD::Read::Found;
         const RbHeadRecord kept = RbHead;
-        const QV_STD::Read done = RbHeadNotesFinished(mdt, year, [mdt, year](int dn, double db) { headAdd(mdt, year, 0, dn, db); });
+        const QV_STD::Read done = RbHeadNotesFinished(mdt, year, [mdt, year](int dn, double db) {
+            // Whether it was made is read back from the header there.
+            (void)headAdd(mdt, year, 0, dn, db);
+        });
         RbHead = kept;
         return done;
     }
@@ -2013,28 +2016,34 @@ bool RbMoveLeft(int mdt, int year)
 
 // ---- header counters and status bits under their locks ------------------------------
 
-int RbHeadAdjust(int mdt, int year, int dc, int dn, double db)
+QV_STD::Read RbHeadAdjust(int mdt, int year, int dc, int dn, double db)
 {
     const qint16 aktPos = RbHead.AktPos;
     bool taken = false;
-    if (take(kRb, mdt, year, 0, taken) != 1) return 0;
-    RbFile("get", mdt, year, 0);
-    // The step of a booking is noted with the figures as they stand under the lock.
-    RbHeadNote(dn, db);
-    headAdd(mdt, year, dc, dn, db);
-    RbHeadRecorded();
+    if (take(kRb, mdt, year, 0, taken) != 1) return refusal;
+    // A header that does not read gives no figures to note or to add to: nothing is
+    // noted, written or recorded.
+    QV_STD::Read r = RbFile("get", mdt, year, 0) == 1 ? QV_STD::Read::Found : refusal;
+    if (r == QV_STD::Read::Found) {
+        // The step of a booking is noted with the figures as they stand under the lock.
+        RbHeadNote(dn, db);
+        r = headAdd(mdt, year, dc, dn, db);
+        // Recorded only where the header, read back, holds what was written.
+        if (r == QV_STD::Read::Found) RbHeadRecorded();
+    }
     give(kRb, mdt, year, 0, taken);
     // The caller's position survives the re-read; the file keeps its own.
     RbHead.AktPos = aktPos;
-    return 1;
+    return r;
 }
 
 namespace {
 
-// Under the header lock: the counts follow by dc, dn and db and the header is written.
-void headAdd(int mdt, int year, int dc, int dn, double db)
+// Under the header lock: the counts follow by dc, dn and db and the header is written;
+// Found once it reads back as written, else why not (nothing more is written then).
+QV_STD::Read headAdd(int mdt, int year, int dc, int dn, double db)
 {
-    RbFile("get", mdt, year, 0);
+    if (RbFile("get", mdt, year, 0) != 1) return refusal;
     RbHead.AnzDat = qint16(RbHead.AnzDat + dc);
     RbHead.AnzSatz = RbHead.AnzDat;
     if (RbHead.AnzOP + dn >= 0) {
@@ -2047,7 +2056,12 @@ void headAdd(int mdt, int year, int dc, int dn, double db)
         countOpen(kRb.st.fileNr, RbHead);
         ct(kRb, mdt, year);
     }
-    RbFile("put", mdt, year, 0);
+    if (RbFile("put", mdt, year, 0) != 1) return refusal;
+    const QByteArray written = rt::encodeRecord(RbHead);
+    const RbHeadRecord kept = RbHead;
+    const bool seen = RbFile("get", mdt, year, 0) == 1 && rt::encodeRecord(RbHead) == written;
+    RbHead = kept;
+    return seen ? QV_STD::Read::Found : QV_STD::Read::Damaged;
 }
 
 } // namespace

@@ -168,6 +168,8 @@ OrderNote::~OrderNote() = default;
 
 bool OrderNote::ok() const { return note_ && note_->ok(); }
 
+QString OrderNote::path() const { return note_ ? note_->path() : QString(); }
+
 void OrderNote::ordering(int j)
 {
     if (ok()) note_->finished(j, RunStepBooking);

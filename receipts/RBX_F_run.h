@@ -147,6 +147,8 @@ public:
     OrderNote& operator=(const OrderNote&) = delete;
     // The note stands: the run may begin.
     bool ok() const;
+    // The note's file (native), for a box that says it could not be made.
+    QString path() const;
     // Order j (from 1) is about to go to the collector; went, or was refused.
     void ordering(int j);
     void ordered(int j);

@@ -143,9 +143,11 @@ QV_STD::Placed RbFindByAdr(int& mode, int mdt, int year, int a);
 // The words of a box for a receipt book of the group in RbHead that did not read (r
 // Damaged or Held): "das Belegbuch PATH ist beschädigt." / "... ist in Bearbeitung."
 QString RbBookUnread(QV_STD::Read r, int mdt, int year);
-// Number of the receipt (payment) behind a journal entry of a person book, 0 when none.
-int RbFindForJournal(int mdt, const FIBU_F::JrnRecord& entry);
-int ZbFindForJournal(int mdt, const FIBU_F::JrnRecord& entry);
+// The receipt (payment) behind a journal entry of a person book: Found with its number,
+// NotThere when the book holds none, Damaged (told with its path) or Held when the book
+// does not open.
+QV_STD::Placed RbFindForJournal(int mdt, const FIBU_F::JrnRecord& entry);
+QV_STD::Placed ZbFindForJournal(int mdt, const FIBU_F::JrnRecord& entry);
 // Hands the due date (date + the group's payment term) of a receipt of address a to the
 // scheduled entries of kind code ("KRD" for a supplier paid by transfer, "LSD", "LSV",
 // "LSM", "LSE" for an address paying by direct debit).

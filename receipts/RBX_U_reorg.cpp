@@ -4,6 +4,7 @@
 #include "RBX_U.h"
 
 #include "ADR_F.h"
+#include "DamageWatch.h"
 #include "Dialogs.h"
 #include "Paths.h"
 #include "QVWSW.h"
@@ -419,18 +420,20 @@ QString journalGroup(int letter)
 namespace {
 
 // The last record of a book (receipts or payments of the entry's group and year) whose
-// date, absolute amount and address are the journal entry's; 0 when none is.
+// date, absolute amount and address are the journal entry's; NotThere when none is,
+// Damaged or Held when the book does not open.
 template <class Head, class Rec>
-int findForJournal(int mdt, const FIBU_F::JrnRecord& entry, int (*file)(const QString&, int, int, int),
-                   Head& head, Rec& rec, rt::PackedDate Rec::*date, double Rec::*amount)
+QV_STD::Placed findForJournal(int mdt, const FIBU_F::JrnRecord& entry, int (*file)(const QString&, int, int, int),
+                              Head& head, Rec& rec, rt::PackedDate Rec::*date, double Rec::*amount)
 {
     const QString g = journalGroup(entry.UTyp);
-    if (g.isEmpty()) return 0;
+    if (g.isEmpty()) return {QV_STD::Read::NotThere};
     ADR_F::AdrHead.Grp = g;
     head.Gruppe = g;
     const int year = entry.Datum.year();
     const double wanted = AmtRound(entry.Betrag);
-    file("ot", mdt, year, 0);
+    const QV_STD::DamageWatch damaged;
+    if (file("ot", mdt, year, 0) != 1) return {damaged.path().isEmpty() ? QV_STD::Read::Held : QV_STD::Read::Damaged};
     file("get", mdt, year, 0);
     int n = head.AnzDat;
     for (; n >= 1; --n) {
@@ -438,17 +441,18 @@ int findForJournal(int mdt, const FIBU_F::JrnRecord& entry, int (*file)(const QS
         if (rec.*date == entry.Datum && wanted == std::fabs(AmtRound(rec.*amount)) && rec.AdrIdx == entry.UIdx) break;
     }
     file("ct", mdt, year, 0);
-    return qMax(n, 0);
+    if (n < 1) return {QV_STD::Read::NotThere};
+    return {QV_STD::Read::Found, n};
 }
 
 } // namespace
 
-int RbFindForJournal(int mdt, const FIBU_F::JrnRecord& entry)
+QV_STD::Placed RbFindForJournal(int mdt, const FIBU_F::JrnRecord& entry)
 {
     return findForJournal(mdt, entry, &RbFile, RbHead, Rb, &RbRecord::BelDatum, &RbRecord::Brutto);
 }
 
-int ZbFindForJournal(int mdt, const FIBU_F::JrnRecord& entry)
+QV_STD::Placed ZbFindForJournal(int mdt, const FIBU_F::JrnRecord& entry)
 {
     return findForJournal(mdt, entry, &ZbFile, ZbHead, Zb, &ZbRecord::ZahlDatum, &ZbRecord::Betrag);
 }

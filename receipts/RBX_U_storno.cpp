@@ -308,7 +308,15 @@ int ZbStorno(int mdt, int n, BookingMark* mark)
         finished(SzStepReceipt);
         // The header's lock is held since the start (locks.rb(0) above): no other copy can
         // hold it now, so the move reaches the header without a box.
-        HeaderMove(mark, nullptr, SzStepHeader, g, mdt, y, dn, pay.Betrag);
+        if (HeaderMove(mark, nullptr, SzStepHeader, g, mdt, y, dn, pay.Betrag) != QV_STD::Read::Found) {
+            // Not written (the book did not read back): its mark stays for the next booking.
+            rt::MsgBox("Die Löschung der Zahlung zum Beleg Nr. " + QV_STD::RTrim(pay.BelNr.str())
+                           + QStringLiteral(" konnte nicht abgeschlossen werden: der Kopf des Belegbuchs ließ sich nicht "
+                                            "schreiben. Die Löschung bleibt vermerkt und wird bei der nächsten Buchung "
+                                            "fortgesetzt."),
+                       rt::OkOnly | rt::Exclamation, DeleteTitle);
+            return finish(0);
+        }
         finished(SzStepHeader);
     }
 

@@ -310,13 +310,13 @@ QString ZbStornoQuestion(const ZbRecord& zb, int entry)
 int RbJournalEntry(int mdt, const RbRecord& rb)
 {
     if (QV_STD::BitTest(rb.Status, RbPosted) == 0) return 0;
-    return FIBU_U::JrnFindReceipt(mdt, rb);
+    return FIBU_U::JrnFindReceipt(mdt, rb).place;
 }
 
 std::vector<int> RbJournalEntries(int mdt, const RbRecord& rb)
 {
     std::vector<int> places;
-    const int first = FIBU_U::JrnFindReceipt(mdt, rb);
+    const int first = FIBU_U::JrnFindReceipt(mdt, rb).place;
     if (first < 1) return places;
     // The posting writes a receipt's entries as one run into the month of its date:
     // the VAT and share entries stand right behind the main entry, with its date and
@@ -349,10 +349,21 @@ int RbJournalDelete(int mdt, const RbRecord& rb)
 int ZbJournalDelete(int mdt, const ZbRecord& zb)
 {
     return FIBU_U::JrnDelFound(mdt, zb.ZahlDatum, [&] {
-        const int entry = FIBU_U::JrnFindPayment(mdt, zb);
+        const int entry = FIBU_U::JrnFindPayment(mdt, zb).place;
         return entry > 0 ? std::vector<int>{entry} : std::vector<int>{};
     });
 }
+
+namespace {
+
+// A cancellation refused before anything was written, because the journal month of date
+// does not read: what the caller was about to remove and why.
+void journalUnread(const QString& what, int mdt, const rt::PackedDate& date, QV_STD::Read read)
+{
+    RepairTell(what + FIBU_U::JrnUnreadText(mdt, date, read) + QStringLiteral(". Es wurde nichts geändert."));
+}
+
+} // namespace
 
 QString JournalNotDeleted(int mdt, const rt::PackedDate& date, int result)
 {
@@ -372,7 +383,15 @@ int RbCancelMarked(int mdt, int n, bool entryKnown, const std::function<int()>& 
     // The list's copy may be older than the receipt: a booking another copy left with
     // its entries written and its bit not yet set was finished by the repairs before this
     // (or is being finished by another copy). The journal says whether it stands posted.
-    const int entry = FIBU_U::JrnFindReceipt(mdt, rb);
+    const QV_STD::Placed found = FIBU_U::JrnFindReceipt(mdt, rb);
+    // A journal that does not read cannot say whether the receipt's entries stand: nothing
+    // is removed.
+    if (!entryKnown && !found.found() && !found.notThere()) {
+        journalUnread(QStringLiteral("Der Beleg \"%1\" (%2) wurde nicht gelöscht: ").arg(RTrim(rb.BelNr.str()), g), mdt,
+                      rb.BelDatum, found.read);
+        return 0;
+    }
+    const int entry = found.place;
     const bool posted = QV_STD::BitTest(rb.Status, RbPosted) != 0 || entry > 0;
     BookingMark mark(g, mdt, year, QStringLiteral("SR"), {rt::encodeRecord(rb)});
     mark.value(0, entryKnown || entry > 0 ? 1 : 0);
@@ -496,8 +515,17 @@ int ZbCancel(int mdt, int n)
     Zb = zb;
     // Whether the journal holds its entry; the place itself is found again under the
     // year's posting mark when the entry goes.
-    const int entry = FIBU_U::JrnFindPayment(mdt, zb);
-    const int done = ZbCancelMarked(mdt, n, entry, [&] { return ZbJournalDelete(mdt, zb); });
+    const QV_STD::Placed entry = FIBU_U::JrnFindPayment(mdt, zb);
+    // A journal that does not read cannot say whether the payment's entry stands: the
+    // payment stays.
+    if (!entry.found() && !entry.notThere()) {
+        journalUnread(QStringLiteral("Die Zahlung zum Beleg \"%1\" (%2) über %3 wurde nicht gelöscht: ")
+                          .arg(RTrim(zb.BelNr.str()), g, QV_STD::AmtFormat(0, 0, zb.Betrag)),
+                      mdt, zb.ZahlDatum, entry.read);
+        FIBU_F::FibuLock(0, mdt, year);
+        return 0;
+    }
+    const int done = ZbCancelMarked(mdt, n, entry.place, [&] { return ZbJournalDelete(mdt, zb); });
     FIBU_F::FibuLock(0, mdt, year);
     return done;
 }
@@ -715,7 +743,8 @@ int repairPaymentCancel(const BookingMarkData& m, BookingMark* progress)
         }
         RbFile("unlock", mdt, year, idx);
         if (m.step < SzStepReceipt) progress->step(n, SzStepReceipt);
-        if (!HeaderMove(progress, &m, SzStepHeader, m.group, mdt, year, (wasPaid ? 0 : -1) + (nowPaid ? 0 : 1), pay.Betrag))
+        if (HeaderMove(progress, &m, SzStepHeader, m.group, mdt, year, (wasPaid ? 0 : -1) + (nowPaid ? 0 : 1), pay.Betrag)
+            != QV_STD::Read::Found)
             return -1;
         progress->step(n, SzStepHeader);
     }

@@ -792,9 +792,20 @@ void FBJOURNL::EntryDeleteAsk()
     // as far as they need no journal writes: this window holds its month.
     enum class Behind { None, Receipt, Payment } behind = Behind::None;
     int n = 0;
+    // A book that does not open says neither that a receipt stands behind the entry nor
+    // that none does: the entry is not deleted alone.
+    auto unread = [&](const QV_STD::Placed& p, const QString& book) {
+        if (p.found() || p.notThere()) return false;
+        rt::MsgBox(QStringLiteral("Die Buchung %1 wurde nicht gelöscht: das %2 ist %3.")
+                       .arg(number, book, QString::fromUtf8(QV_STD::ReadWords(p.read))),
+                   rt::OkOnly | rt::Exclamation, QStringLiteral("Buchung löschen"));
+        return true;
+    };
     if (isReceiptCode(code) && !e.Text.str().startsWith(QChar('>'))) {
         RBX_F::RbRepairBookings(QString(), mdt, FbJahr, true);
-        n = RBX_U::RbFindForJournal(mdt, e);
+        const QV_STD::Placed p = RBX_U::RbFindForJournal(mdt, e);
+        if (unread(p, QStringLiteral("Belegbuch"))) return ListFocus();
+        n = p.place;
         question = 13;
         if (n > 0) {
             if (RBX_U::RbCanDelete(mdt, FbJahr, n) == 0) return ListFocus();
@@ -803,7 +814,9 @@ void FBJOURNL::EntryDeleteAsk()
         }
     } else if (isPaymentCode(code)) {
         RBX_F::RbRepairBookings(QString(), mdt, FbJahr, true);
-        n = RBX_U::ZbFindForJournal(mdt, e);
+        const QV_STD::Placed p = RBX_U::ZbFindForJournal(mdt, e);
+        if (unread(p, QStringLiteral("Zahlungsbuch"))) return ListFocus();
+        n = p.place;
         question = 13;
         if (n > 0) {
             question = 10;

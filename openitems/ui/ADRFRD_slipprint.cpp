@@ -75,6 +75,15 @@ void issued(FrdData& d, int i, double open, QStringList& notWritten)
     item.Markiert = 0;
 }
 
+// A run whose note could not be made sends nothing out: what went out could not be told
+// after a crash. The box names the note's file.
+void tellNoteNotMade(const RBX_F::OrderNote& run, bool printed)
+{
+    rt::MsgBox(QStringLiteral("Die Zahlungsaufträge wurden nicht %1: der Vermerk des Laufs ließ sich nicht anlegen (%2).")
+                   .arg(printed ? QStringLiteral("gedruckt") : QStringLiteral("ausgegeben"), run.path()),
+               rt::OkOnly | rt::Critical, QStringLiteral("Zahlungskonto"));
+}
+
 // The debit (kind Debit) or transfer run over the marked items.
 int paymentRun(FrdData& d, SlipKind kind)
 {
@@ -166,9 +175,7 @@ int paymentRun(FrdData& d, SlipKind kind)
         if (!made.empty()) {
             ADRFRD_F::OrderRun run(d, mdt, kind, false, orders);
             if (!run.ok()) {
-                rt::MsgBox(QStringLiteral("Die Zahlungsaufträge wurden nicht ausgegeben: der Vermerk des Laufs ließ sich "
-                                          "nicht anlegen."),
-                           rt::OkOnly | rt::Critical, QStringLiteral("Zahlungskonto"));
+                tellNoteNotMade(run, false);
                 return 1;
             }
             for (std::size_t j = 0; j < made.size() && !stopped; ++j) {
@@ -196,8 +203,16 @@ int paymentRun(FrdData& d, SlipKind kind)
     wait.reset();   // the preview comes with the normal pointer
     // The run's note stands while the slips are printed.
     std::unique_ptr<ADRFRD_F::OrderRun> run;
-    if (!made.empty()) run = std::make_unique<ADRFRD_F::OrderRun>(d, mdt, kind, true, orders);
     QVPRNDOCU& docu = QVPRNDOCU::instance();
+    if (!made.empty()) {
+        run = std::make_unique<ADRFRD_F::OrderRun>(d, mdt, kind, true, orders);
+        if (!run->ok()) {
+            // Nothing is printed or marked issued.
+            docu.DocuClear();
+            tellNoteNotMade(*run, true);
+            return 1;
+        }
+    }
     const long jobs = docu.PrintCount;
     QV_PRN::PrnEnd(0);
     if (docu.PrintCount == jobs) return made.empty() ? result : 1;   // nothing went out: nothing changes

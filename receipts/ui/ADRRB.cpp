@@ -633,9 +633,18 @@ void ADRRB::RbEdit(const QString& command)
             const bool open = std::fabs(after) >= 0.01;
             if (open) QV_STD::BitClear(Rb.Status, RBX_F::RbPaid);
             else QV_STD::BitSet(Rb.Status, RBX_F::RbPaid);
-            RBX_F::RbFile("put", mdt(), year(), RbHead.AktPos);
             const int dn = (open ? 1 : 0) - (std::fabs(before) >= 0.01 ? 1 : 0);
-            if (dn != 0 || after != before) RBX_F::RbHeadAdjust(mdt(), year(), 0, dn, after - before);
+            // What was not written is told: the receipt, or its book's header after it.
+            const QString nr = QV_STD::RTrim(Rb.BelNr.str());
+            if (RBX_F::RbFile("put", mdt(), year(), RbHead.AktPos) != 1)
+                rt::MsgBox(QStringLiteral("Der Beleg \"%1\" wurde nicht gespeichert: das Belegbuch ließ sich nicht schreiben.")
+                               .arg(nr),
+                           rt::OkOnly | rt::Exclamation, QStringLiteral("Rechnungsbuch"));
+            else if ((dn != 0 || after != before) && RBX_F::RbHeadAdjust(mdt(), year(), 0, dn, after - before) != QV_STD::Read::Found)
+                rt::MsgBox(QStringLiteral("Der Beleg \"%1\" ist gespeichert; der Kopf des Belegbuchs (offene Posten und Saldo) "
+                                          "wurde nicht nachgeführt. Bitte das Belegbuch wiederherstellen.")
+                               .arg(nr),
+                           rt::OkOnly | rt::Exclamation, QStringLiteral("Rechnungsbuch"));
             RbHead.Changed = 0;
         }
         RBX_F::RbFile("unlock", mdt(), year(), RbHead.AktPos);

@@ -103,7 +103,9 @@ void dlgAdrZaList::ZbStornoAsk()
                    rt::OkOnly | rt::Exclamation, DeleteTitle);
         return;
     }
-    const int entry = FIBU_U::JrnFindPayment(MDT_F::MdtNr, Zb);
+    // Only the question's words: the cancellation looks again and refuses a journal that
+    // does not read.
+    const int entry = FIBU_U::JrnFindPayment(MDT_F::MdtNr, Zb).place;
     if (rt::MsgBox(RbLists::ZbStornoQuestion(Zb, entry), rt::YesNo | rt::Question | rt::DefaultButton2, DeleteTitle)
         != rt::Answer::Yes)
         return;

@@ -312,7 +312,7 @@ TEST(Posting, FindsTheEntryOfAReceiptOrPayment)
         r.BelTyp = 10;
         r.Brutto = c.amount;
         r.AdrIdx = qint16(c.index);
-        EXPECT_EQ(FIBU_U::JrnFindReceipt(1, r), c.found) << c.what;
+        EXPECT_EQ(FIBU_U::JrnFindReceipt(1, r).place, c.found) << c.what;
         EXPECT_FALSE(JrnIsOpen());
     }
     RBX_F::ZbRecord p;
@@ -320,9 +320,9 @@ TEST(Posting, FindsTheEntryOfAReceiptOrPayment)
     p.BuArt = 70;
     p.Betrag = -50.0;
     p.AdrIdx = 3;
-    EXPECT_EQ(FIBU_U::JrnFindPayment(1, p), 3);
+    EXPECT_EQ(FIBU_U::JrnFindPayment(1, p).place, 3);
     p.Betrag = 50.0;
-    EXPECT_EQ(FIBU_U::JrnFindPayment(1, p), 0) << "no payment received, only one paid out";
+    EXPECT_EQ(FIBU_U::JrnFindPayment(1, p).place, 0) << "no payment received, only one paid out";
 
     // Without a clearing account on either side the amounts count without sign.
     setEntry(7, 1, 12.0, bank, revenue, 20, 'D', 5);
@@ -332,7 +332,7 @@ TEST(Posting, FindsTheEntryOfAReceiptOrPayment)
     r.BelTyp = 20;
     r.Brutto = -12.0;
     r.AdrIdx = 5;
-    EXPECT_EQ(FIBU_U::JrnFindReceipt(1, r), 1);
+    EXPECT_EQ(FIBU_U::JrnFindReceipt(1, r).place, 1);
 }
 
 // A random run of postings and deletions: every balance stays the sum of the entries

@@ -106,7 +106,7 @@ ZEPH_HELPER("chosen-and-stop", chosenAndStop)
     } else if (op == "cancel-payment") {
         RBX_F::ZbFile("get", 1, 124, n);
         const RBX_F::ZbRecord shown = RBX_F::Zb;
-        const int entry = FIBU_U::JrnFindPayment(1, shown);
+        const int entry = FIBU_U::JrnFindPayment(1, shown).place;
         if (rt::MsgBox(RbLists::ZbStornoQuestion(shown, entry), rt::YesNo | rt::Question, QStringLiteral("Löschung Beleg"))
             == rt::Answer::Yes) {
             RBX_F::RbFile("close", 1, 124, 0);

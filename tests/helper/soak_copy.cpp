@@ -706,7 +706,7 @@ struct Copy {
         } else if (n > 0) {
             rc = withoutFibuLock([&] {
                 RBX_F::Zb = zb;
-                const int entry = FIBU_U::JrnFindPayment(1, zb);
+                const int entry = FIBU_U::JrnFindPayment(1, zb).place;
                 return RbLists::ZbCancelMarked(1, n, entry, [&] { return RbLists::ZbJournalDelete(1, zb); });
             });
         }

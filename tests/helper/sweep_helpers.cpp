@@ -220,7 +220,7 @@ int run(const QString& op)
         } else if (n > 0) {
             // The journal window's delete of the payment's entry, which takes the payment
             // with it once its question is answered Yes.
-            const int entry = FIBU_U::JrnFindPayment(1, shown);
+            const int entry = FIBU_U::JrnFindPayment(1, shown).place;
             bool failed = false;
             FBJOURNL* w = entry > 0 ? helpertest::openJournal("28.03.2024", QStringLiteral("Automatische Löschung"), failed) : nullptr;
             if (w) {

@@ -116,7 +116,7 @@ inline int payReceipt(const QString& g, int n, double amount, int month = 3, int
     RBX_U::RbArg = 0;
     if (std::fabs(Rb.Brutto - Rb.Bezahlt - Rb.Skonto) < 0.01) RBX_U::RbSetPaid();
     RbFile("put", 1, Y, n);
-    RbHeadAdjust(1, Y, 0, RBX_U::RbArg, -amount);
+    EXPECT_EQ(RbHeadAdjust(1, Y, 0, RBX_U::RbArg, -amount), QV_STD::Read::Found);
     const int sign = g == "KRD" ? 1 : -1;
     EXPECT_EQ(ADR_U::AdrSaldoPut(Zb.AdrIdx, Zb.ZahlDatum, QString(), sign * amount, 0), QV_STD::Read::Found);
     setGroup(g);

@@ -698,7 +698,7 @@ TEST(CancelRepairFindsItsRecord, AReceiptMovedUpStaysInItsBook)
     repairedSaying("Löschung des Belegs \"R-2\" (DBT) wurde zurückgenommen");
     closeBooks();
     EXPECT_EQ(paytest::stored("DBT", 1).BelNr.str().trimmed(), "R-2");
-    EXPECT_GT(FIBU_U::JrnFindReceipt(1, paytest::stored("DBT", 1)), 0) << "its entries stay in the journal";
+    EXPECT_GT(FIBU_U::JrnFindReceipt(1, paytest::stored("DBT", 1)).place, 0) << "its entries stay in the journal";
     EXPECT_TRUE(marks(d).isEmpty());
 }
 

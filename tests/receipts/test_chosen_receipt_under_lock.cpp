@@ -55,7 +55,7 @@ struct Book : PostDir {
             r.ZahlKonto = "BANK";
             Rb = r;
             EXPECT_EQ(RbFile("put", 1, Y, 4), 1);
-            EXPECT_EQ(RbHeadAdjust(1, Y, 0, 0, -50), 1);
+            EXPECT_EQ(RbHeadAdjust(1, Y, 0, 0, -50), QV_STD::Read::Found);
         }
         if (paidBoth) {
             for (int n : {2, 4}) {

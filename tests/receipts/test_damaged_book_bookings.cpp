@@ -76,7 +76,7 @@ TEST_P(DamagedReceiptBook, APaymentRemovalWritesNothingAndSaysSo)
     paytest::closeBooks();
     const ZbRecord paid = paytest::payment("DBT", 1);
     paytest::closeBooks();
-    ASSERT_GT(FIBU_U::JrnFindPayment(1, paid), 0);
+    ASSERT_GT(FIBU_U::JrnFindPayment(1, paid).place, 0);
     const double account = paytest::vrrMonth("DBT", b.kd, 3);
 
     const QString path = bookPath(b);
@@ -99,7 +99,7 @@ TEST_P(DamagedReceiptBook, APaymentRemovalWritesNothingAndSaysSo)
     EXPECT_EQ(rt::test::readAll(path), bytes) << "the damaged book keeps every byte";
     EXPECT_EQ(rt::test::readAll(QDir(b.year(1, Y)).filePath(BookFileName("ZB", "DBT", 1, Y))), payments)
         << "the payment stays in its book";
-    EXPECT_GT(FIBU_U::JrnFindPayment(1, paid), 0) << "its journal entry stays";
+    EXPECT_GT(FIBU_U::JrnFindPayment(1, paid).place, 0) << "its journal entry stays";
     EXPECT_DOUBLE_EQ(paytest::vrrMonth("DBT", b.kd, 3), account) << "the person account keeps the payment";
     EXPECT_TRUE(QDir(b.year(1, Y)).entryList({"??MK*"}, QDir::Files).isEmpty()) << "nothing was begun";
 }

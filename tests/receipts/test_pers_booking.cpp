@@ -323,3 +323,39 @@ TEST(PersonBooking, AReceiptBookThatDoesNotReadIsNamedAndNothingProposed)
     }
     EXPECT_EQ(rt::test::readAll(book), bytes) << "the damaged book keeps every byte";
 }
+
+// The tenants' receipt book cut inside its receipt, or the book of the year cut inside
+// its header: no mode proposes an entry from elsewhere (the balance, the unit's
+// prepayment) in place of the receipt it could not read, nor says there is no receipt;
+// the box says why, and the book keeps its bytes.
+TEST(PersonBooking, AReceiptBookThatDoesNotReadProposesNothing)
+{
+    for (void (*damage)(QByteArray&) : {+[](QByteArray& b) { b.chop(rt::recordSize<RBX_F::RbRecord>() / 2 + 1); },
+                                        +[](QByteArray& b) { b.truncate(100); }}) {
+        People p;
+        const QString book = QDir(p.year(1, Y)).filePath(RBX_F::BookFileName("RB", "MTR", 1, Y));
+        QByteArray bytes = rt::test::readAll(book);
+        ASSERT_FALSE(bytes.isEmpty());
+        damage(bytes);
+        ASSERT_TRUE(rt::test::writeAll(book, bytes));
+        for (const int mode : {11, 12, 13, 14}) {
+            SCOPED_TRACE(mode);
+            QStringList told;
+            rt::test::ScopedDialogHandler h{[&](const rt::DialogRequest& r) {
+                told << r.text;
+                return rt::DialogReply{rt::Answer::Ok, {}, {}};
+            }};
+            FIBU_F::JrnRecord e = People::entry('W', 5);
+            int pending = -1;
+            EXPECT_EQ(FIBU_U::PersBooking(mode, e, pending, [] { return true; }), 0);
+            EXPECT_EQ(pending, 0);
+            EXPECT_EQ(e.UIdx, 0) << "no person stays in the entry";
+            EXPECT_TRUE(told.join("\n").contains("Es wird nichts vorgeschlagen: das Belegbuch "))
+                << qPrintable(told.join("\n"));
+            EXPECT_TRUE(told.join("\n").contains("ist beschädigt")) << qPrintable(told.join("\n"));
+            EXPECT_FALSE(told.join("\n").contains("Es liegt kein Sollbeleg vor!"));
+            RBX_F::RbFile("close", 1, Y, 0);
+        }
+        EXPECT_EQ(rt::test::readAll(book), bytes) << "the book keeps its bytes";
+    }
+}

@@ -151,7 +151,7 @@ TEST(ZbCancel, APaymentTakesItsEntryAndReopensTheReceipt)
     ASSERT_DOUBLE_EQ(vrr("DBT", kd, 3), 0.0);
     setGroup("DBT");
     Zb = paymentAt(1);
-    ASSERT_GT(FIBU_U::JrnFindPayment(1, Zb), 0);
+    ASSERT_GT(FIBU_U::JrnFindPayment(1, Zb).place, 0);
 
     EXPECT_EQ(RbLists::ZbCancel(1, 1), 1);
     const QStringList j = journalTexts(3);

@@ -301,7 +301,7 @@ TEST(RbxDeldat, RemovesAReceiptAndCorrectsTheHeader)
         fillBook("DBT", recs);
         if (c.paid) {
             // Receipt C paid in full: the open count is one lower, the balance 119 less.
-            RbHeadAdjust(1, 124, 0, -1, -119.0);
+            EXPECT_EQ(RbHeadAdjust(1, 124, 0, -1, -119.0), QV_STD::Read::Found);
             RbFile("get", 1, 124, 3);
             Rb.Bezahlt = 119.0;
             QV_STD::BitSet(Rb.Status, RbPaid);

@@ -56,7 +56,7 @@ TEST(RbxLocks, ARecordLockedByAnotherCopyIsLeftAloneOnCancel)
 
     // Other receipts and the header stay free.
     EXPECT_EQ(RbDunLevel(1, 124, 2, 1), 1);
-    EXPECT_EQ(RbHeadAdjust(1, 124, 0, 0, 1.0), 1);
+    EXPECT_EQ(RbHeadAdjust(1, 124, 0, 0, 1.0), QV_STD::Read::Found);
     EXPECT_EQ(RbFile("lock", 1, 124, 4), 1);
     RbFile("unlock", 1, 124, 4);
 
@@ -81,7 +81,7 @@ TEST(RbxLocks, AHeldHeaderLockStopsAppendAndRemovalUntilReleased)
         EXPECT_EQ(RbFile("newdat", 1, 124, 0), 0);
         RbFile("get", 1, 124, 2);
         EXPECT_EQ(RbFile("deldat", 1, 124, 2), 0);
-        EXPECT_EQ(RbHeadAdjust(1, 124, 0, -1, -10.0), 0);
+        EXPECT_EQ(RbHeadAdjust(1, 124, 0, -1, -10.0), QV_STD::Read::Held);
         EXPECT_TRUE(boxes.done());
     }
     EXPECT_EQ(readAll(path), before);
@@ -166,7 +166,7 @@ TEST(RbxLocks, TheCallersRecordLockSurvivesTheLocksOfOtherCommands)
     EXPECT_EQ(RbDunLevel(1, 124, 4, 1), 1);   // its own lock does not stop it
     Rb = receipt("F", 1.0, 0.0);
     EXPECT_EQ(RbFile("newdat", 1, 124, 0), 6);
-    EXPECT_EQ(RbHeadAdjust(1, 124, 0, 0, 0.0), 1);
+    EXPECT_EQ(RbHeadAdjust(1, 124, 0, 0, 0.0), QV_STD::Read::Found);
     EXPECT_EQ(other->send("try 4"), "0");
     EXPECT_EQ(other->send("try 2"), "1");
     RbFile("unlock", 1, 124, 4);

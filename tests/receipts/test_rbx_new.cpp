@@ -226,7 +226,7 @@ TEST(RbNewBeleg, APreparedPaymentAppendedAndCancelledReopensTheReceipt)
     Rb.Bezahlt = 119.0;
     RBX_U::RbSetPaid();
     RbFile("put", 1, Y, 1);
-    RbHeadAdjust(1, Y, 0, RBX_U::RbArg, -119.0);
+    ASSERT_EQ(RbHeadAdjust(1, Y, 0, RBX_U::RbArg, -119.0), QV_STD::Read::Found);
     RbFile("get", 1, Y, 0);
     ASSERT_EQ(RbHead.AnzOP, 0);
 

@@ -66,7 +66,7 @@ TEST(RbxHeadAdjust, AddsToTheStoredHeaderAndKeepsTheCallersPosition)
     RbHead.AktPos = 1;
     RbFile("put", 1, 124, 0);
     RbHead.AktPos = 2;   // the caller stands on another receipt than the file says
-    EXPECT_EQ(RbHeadAdjust(1, 124, 0, -1, -50.004), 1);
+    EXPECT_EQ(RbHeadAdjust(1, 124, 0, -1, -50.004), QV_STD::Read::Found);
     EXPECT_EQ(RbHead.AktPos, 2);
     EXPECT_EQ(RbHead.AnzDat, 2);
     EXPECT_EQ(RbHead.AnzSatz, 2);

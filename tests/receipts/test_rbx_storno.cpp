@@ -69,7 +69,7 @@ void pay(int idx, double amount)
     const bool openAfter = std::fabs(Rb.Brutto - Rb.Bezahlt - Rb.Skonto) >= 0.01;
     if (!openAfter) RbSetPaid();
     else QV_STD::BitClear(Rb.Status, RbPaid);
-    RbHeadAdjust(1, Y, 0, int(openAfter) - int(openBefore), -amount);
+    EXPECT_EQ(RbHeadAdjust(1, Y, 0, int(openAfter) - int(openBefore), -amount), QV_STD::Read::Found);
     RbFile("put", 1, Y, idx);
 }
 
@@ -338,17 +338,17 @@ TEST(RbxStorno, JournalEntriesFindTheirReceiptOrPayment)
     e.Betrag = 119.0;
     e.UTyp = 'D';
     e.UIdx = 3;
-    EXPECT_EQ(RbFindForJournal(1, e), 1);
+    EXPECT_EQ(RbFindForJournal(1, e).place, 1);
     e.UTyp = 'W';
-    EXPECT_EQ(RbFindForJournal(1, e), 0);
+    EXPECT_EQ(RbFindForJournal(1, e).place, 0);
     e.UTyp = 'D';
     e.UIdx = 4;
-    EXPECT_EQ(RbFindForJournal(1, e), 0);
+    EXPECT_EQ(RbFindForJournal(1, e).place, 0);
     e.UIdx = 3;
     e.Datum = rt::PackedDate(Y, 4, 2);
-    EXPECT_EQ(ZbFindForJournal(1, e), 1);
+    EXPECT_EQ(ZbFindForJournal(1, e).place, 1);
     e.Betrag = 118.0;
-    EXPECT_EQ(ZbFindForJournal(1, e), 0);
+    EXPECT_EQ(ZbFindForJournal(1, e).place, 0);
 }
 
 TEST(RbxStorno, DeleteCheckRefusesOtherYearsAndPaidReceipts)

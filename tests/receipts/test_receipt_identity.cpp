@@ -81,7 +81,7 @@ TEST(ReceiptIdentity, APaymentOverALeftMoveLandsWhereTheMoveLeftItsReceipt)
     const RbRecord second = paytest::stored("DBT", 2);
     RbFile("init", 1, Y, 0);
     ASSERT_EQ(RbFile("put", 1, Y, 2), 1);
-    ASSERT_EQ(RbHeadAdjust(1, Y, 0, -1, -(second.Brutto)), 1);
+    ASSERT_EQ(RbHeadAdjust(1, Y, 0, -1, -(second.Brutto)), QV_STD::Read::Found);
     paytest::closeBooks();
     paytest::prepare("DBT", 4, rt::PackedDate(Y, 3, 20));
     const ZbRecord prepared = Zb;

@@ -87,7 +87,7 @@ TEST_P(DamagedPaymentBook, AReceiptRemovalRemovesNothingAndSaysSo)
     Books b;
     const RbRecord r1 = paytest::stored("DBT", 1);
     paytest::closeBooks();
-    ASSERT_GT(FIBU_U::JrnFindReceipt(1, r1), 0);
+    ASSERT_GT(FIBU_U::JrnFindReceipt(1, r1).place, 0);
     const QByteArray whole = rt::test::readAll(b.path("ZB"));
     QByteArray bytes = whole;
     GetParam().apply(bytes);
@@ -103,7 +103,7 @@ TEST_P(DamagedPaymentBook, AReceiptRemovalRemovesNothingAndSaysSo)
     }
     EXPECT_EQ(rt::test::readAll(b.path("ZB")), bytes) << "the damaged book keeps every byte";
     EXPECT_EQ(rt::test::readAll(b.path("RB")), receipts) << "the receipt stays in its place";
-    EXPECT_GT(FIBU_U::JrnFindReceipt(1, r1), 0) << "its journal entries stay";
+    EXPECT_GT(FIBU_U::JrnFindReceipt(1, r1).place, 0) << "its journal entries stay";
     EXPECT_TRUE(QDir(b.year(1, Y)).entryList({"??MK*"}, QDir::Files).isEmpty()) << "nothing was begun";
 
     // Put back whole: the removal is made, and the payment follows R-3 to its new place.

@@ -7,11 +7,9 @@
 #include "ADR_U.h"
 #include "FBKONTO_sheet.h"
 #include "FBKONTO_view.h"
-#include "PaymentTestSupport.h"
+#include "SideFileSupport.h"
 
 #include <gtest/gtest.h>
-
-#include <QFileInfo>
 
 using namespace RBX_F;
 using paytest::BookYear;
@@ -41,41 +39,9 @@ QByteArray damaged(const QByteArray& whole, int recLen, Cut cut)
     return whole;
 }
 
-// Every box of a scope, answered OK.
-struct Boxes {
-    QStringList seen;
-    rt::test::ScopedDialogHandler handler{[this](const rt::DialogRequest& r) {
-        seen << r.title + ": " + r.text;
-        rt::DialogReply reply;
-        reply.answer = rt::Answer::Ok;
-        return reply;
-    }};
-    bool any(const QString& part) const
-    {
-        for (const QString& s : seen)
-            if (s.contains(part)) return true;
-        return false;
-    }
-};
-
-QString native(const QString& stored) { return QFileInfo(QV_STD::FileNative(stored)).absoluteFilePath(); }
-
-// Two customers; the second has an invoice of 59.50 booked on 1 March, so its records
-// stand last in the clearing year file and the last-receipt file.
-struct TwoCustomers : PostDir {
-    int kd1 = 0, kd2 = 0, r1 = 0;
-    QString vrr, belx;
-    TwoCustomers()
-    {
-        kd1 = PostDir::address("DBT", "KD001", "Erste GmbH");
-        kd2 = PostDir::address("DBT", "KD002", "Zweite GmbH");
-        r1 = paytest::book("DBT", paytest::receipt("R-1", kd2, 50.0, 9.5));
-        vrr = year(1, BookYear, "DBTVRR24.qvd");
-        ADR_F::AdrHead.Grp = "DBT";
-        belx = native(ADR_F::AdrDataDir() + "DBTBELX.qvd");
-        ADR_F::AdrReset();
-    }
-};
+using sidetest::Boxes;
+using sidetest::native;
+using TwoCustomers = sidetest::Customers;
 
 } // namespace
 

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -354,4 +355,55 @@ TEST(DeleteFromJournal, WithoutItsReceiptOrPaymentTheUserIsReminded)
     RbFile("close", 1, Y, 0);
     env.close();
     paytest::expectBooksAgree();
+}
+
+// The book behind a receipt's or a payment's entry cut inside its last record: the
+// journal window does not take it for a book without that receipt and delete the entry
+// alone. It says the entry was not deleted and why; journal, books and person account
+// stay as they were.
+TEST(DeleteFromJournal, ABookThatDoesNotReadKeepsTheEntry)
+{
+    struct Case {
+        const char* kind;    // the damaged book
+        const char* line;    // the entry's line in the journal
+    } cases[] = {{"RB", "|10 D"}, {"ZB", "|70 D"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        PersonJournal env;
+        paytest::prepare("DBT", env.n, rt::PackedDate(Y, 3, 20));
+        RBX_F::Zb.Betrag = 19;
+        ASSERT_EQ(paytest::bookPayment("DBT"), 1);
+        paytest::closeBooks();
+        const double vrr = env.vrr();
+        const QString book = QDir(env.year(1, Y)).filePath(RBX_F::BookFileName(c.kind, "DBT", 1, Y));
+        QByteArray bytes = rt::test::readAll(book);
+        ASSERT_FALSE(bytes.isEmpty());
+        bytes.chop(7);
+        ASSERT_TRUE(rt::test::writeAll(book, bytes));
+
+        FBJOURNL* w = env.open();
+        const int k = entryWith(c.line);
+        ASSERT_GT(k, 0);
+        const QStringList before = rbxtest::journal(3);
+        w->vscListe->setValue(1);
+        w->vscListe->setValue(k);
+        QStringList told;
+        {
+            rt::test::ScopedDialogHandler h{[&](const rt::DialogRequest& r) {
+                told << r.text;
+                return rt::DialogReply{rt::Answer::Yes, {}, {}};
+            }};
+            w->CmdExec(2, 2);
+        }
+        const QString all = told.join("\n");
+        EXPECT_TRUE(all.contains(QString("Die Buchung %1 wurde nicht gelöscht: das %2 ist beschädigt.")
+                                     .arg(w->BuNrOffset + k)
+                                     .arg(QString(c.kind) == "RB" ? "Belegbuch" : "Zahlungsbuch")))
+            << qPrintable(all);
+        EXPECT_FALSE(all.contains(Ask13)) << qPrintable(all);
+        env.close();
+        EXPECT_EQ(rbxtest::journal(3), before) << "the entry stays";
+        EXPECT_EQ(rt::test::readAll(book), bytes) << "the book keeps its bytes";
+        EXPECT_EQ(env.vrr(), vrr);
+    }
 }
