@@ -215,7 +215,7 @@ void BM_ActivationRun(benchmark::State& state)
     for (auto _ : state) {
         int relinked = 0;
         if (RBX_U::RbReorg(Mdt, Year, &relinked) != 1) state.SkipWithError("reorganisation skipped");
-        benchmark::DoNotOptimize(relinked + RBX_U::ZbRelink(Mdt, Year));
+        benchmark::DoNotOptimize(relinked + RBX_U::ZbRelink(Mdt, Year).fixed);
     }
     if (book() != before) state.SkipWithError("a book in order was changed");
     state.counters["records/s"] = benchmark::Counter(double(state.iterations()) * 2 * n, benchmark::Counter::kIsRate);

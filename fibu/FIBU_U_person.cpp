@@ -79,32 +79,19 @@ QString personName()
     return RTrim(ADR_F::Adr.Name.str()) + "," + RTrim(ADR_F::Adr.Vorname.str());
 }
 
-// The person's last receipt of the book year in Rb, its number in pos: Found; NotThere
-// when the book (or the year) holds none; Damaged (told with its path) or Held when the
-// book does not open, pos 0: no figure is proposed from elsewhere in its place.
-QV_STD::Read lastReceipt(int n, int& pos)
+// The person's last receipt of the book year in Rb and its place; NotThere when none,
+// Damaged or Held when the receipt book did not read (no receipt is taken for none then).
+QV_STD::Placed lastReceipt(int n)
 {
-    pos = 0;
-    const int mdt = MDT_F::MdtNr;
-    RBX_F::RbHead.Gruppe = ADR_F::AdrHead.Grp.trimmed();
-    if (RBX_F::RbFile(QStringLiteral("exist"), mdt, FbJahr, 0) != 1) return QV_STD::Read::NotThere;
-    const QV_STD::DamageWatch damaged;
-    if (RBX_F::RbFile(QStringLiteral("ot"), mdt, FbJahr, 0) != 1)
-        return damaged.path().isEmpty() ? QV_STD::Read::Held : QV_STD::Read::Damaged;
     int mode = 0;
-    pos = RBX_U::RbFindByAdr(mode, mdt, FbJahr, n);
-    RBX_F::RbFile(QStringLiteral("ct"), mdt, FbJahr, 0);
-    return pos > 0 ? QV_STD::Read::Found : QV_STD::Read::NotThere;
+    return RBX_U::RbFindByAdr(mode, MDT_F::MdtNr, FbJahr, n);
 }
 
-// A receipt book that did not open: the entry is not proposed, and the user learns why.
-bool receiptsUnread(QV_STD::Read read)
+// The box for a receipt book that did not read: nothing is proposed from it.
+void refuseUnread(const QString& title, QV_STD::Read r, int mdt)
 {
-    if (read != QV_STD::Read::Damaged && read != QV_STD::Read::Held) return false;
-    rt::MsgBox(QStringLiteral("Die Buchung wird nicht vorgeschlagen: das Belegbuch ist ") + QString::fromUtf8(QV_STD::ReadWords(read))
-                   + QStringLiteral("."),
-               rt::OkOnly | rt::Exclamation, QStringLiteral("Personenkonto"));
-    return true;
+    rt::MsgBox(QStringLiteral("Es wird nichts vorgeschlagen: ") + RBX_U::RbBookUnread(r, mdt, FbJahr),
+               rt::OkOnly | rt::Exclamation, title);
 }
 
 // The person's clearing-account balance of the book year into balance: Found (0 for a
@@ -177,8 +164,10 @@ int PersBooking(int mode, FIBU_F::JrnRecord& e, int& payPending, const std::func
             refuse(QStringLiteral("Zahlung Kunde"), QStringLiteral("Es muß ein gültiger AdressCode eingegeben werden!"));
         payPending = 0;
     } else if (mode % 10 == 1) {
-        int pos = 0;
-        if (receiptsUnread(lastReceipt(n, pos))) {
+        const QV_STD::Placed last = lastReceipt(n);
+        const int pos = last.found() ? last.place : 0;
+        if (!last.found() && !last.notThere()) {
+            refuseUnread(QStringLiteral("Zahlung"), last.read, mdt);
             payPending = 0;
         } else if (pos <= 0) {
             refuse(QStringLiteral("Zahlung"), QStringLiteral("Es liegt kein Sollbeleg vor!"));
@@ -199,33 +188,32 @@ int PersBooking(int mode, FIBU_F::JrnRecord& e, int& payPending, const std::func
         readAddress(n);
         const int unit = ADR_F::AdrVal.Wohnung;
         const QString name = personName();
-        int pos = 0;
-        const QV_STD::Read read = lastReceipt(n, pos);
-        if (receiptsUnread(read)) {
+        const QV_STD::Placed last = lastReceipt(n);
+        if (!last.found() && !last.notThere()) {
+            refuseUnread(QStringLiteral("Personenkonto"), last.read, mdt);
             payPending = 0;
+        } else if (last.found()) {
+            e.Betrag = RBX_F::Rb.GrpBtg[mode == 13 ? 2 : 1];
         } else {
-            if (pos > 0) {
-                e.Betrag = RBX_F::Rb.GrpBtg[mode == 13 ? 2 : 1];
-            } else {
-                readUnit(mdt, unit);
-                e.Betrag = OBJ_F::ObjVal.Wert[1][mode == 13 ? 5 : 8];
-            }
-            e.BuchCode = 0;
-            e.Text = (modeText(mode) + name).left(40);
-            result = 1;
+            readUnit(mdt, unit);
+            e.Betrag = OBJ_F::ObjVal.Wert[1][mode == 13 ? 5 : 8];
         }
+        e.BuchCode = 0;
+        e.Text = (modeText(mode) + name).left(40);
+        result = 1;
     } else {
         readAddress(n);
         const QString name = personName();
-        int pos = 0;
-        const QV_STD::Read receipts = lastReceipt(n, pos);
+        const QV_STD::Placed last = lastReceipt(n);
+        const int pos = last.found() ? last.place : 0;
         e.Betrag = RBX_F::Rb.Brutto;
         const QV_STD::DamageWatch damaged;
-        QV_STD::Read read = QV_STD::Read::Found;
-        if (receiptsUnread(receipts)) {
+        const bool unread = !last.found() && !last.notThere();
+        const QV_STD::Read read = !unread && (mode % 10 == 0 || pos <= 0) ? clearingBalance(n, e.Betrag) : QV_STD::Read::Found;
+        if (unread) {
+            refuseUnread(QStringLiteral("Personenkonto"), last.read, mdt);
             payPending = 0;
-        } else if (read = mode % 10 == 0 || pos <= 0 ? clearingBalance(n, e.Betrag) : QV_STD::Read::Found;
-                   read != QV_STD::Read::Found) {
+        } else if (read != QV_STD::Read::Found) {
             // No entry is proposed with a balance the clearing account did not give.
             refuse(QStringLiteral("Personenkonto"),
                    QStringLiteral("Der Saldo des Personenkontos ist nicht lesbar: ") + ADR_U::ClearingUnread(read, damaged.path()));

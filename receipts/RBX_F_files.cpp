@@ -83,6 +83,13 @@ struct State {
     QString path;            // its stored path
     int use = 0;             // nested opens
     std::map<QString, LockFile> locks;   // open lock files by upper-case stored path
+    // The payment book's header taken with this book's header (by its lock key), given
+    // back with it: a move left beside the receipt book drags the payments' links along.
+    struct Along {
+        int mdt = 0, year = 0;
+        QString group;
+    };
+    std::map<QString, Along> along;
     // While a hold lives: what is known of the open book, and the books kept open
     // after their last close.
     qint64 len = -1;
@@ -718,18 +725,82 @@ bool carryOut(int nr, const Move& m, int mdt, int year)
 template <class K>
 class MovingRecords;
 
+// This copy holds the header (or the whole) of the book of k's group.
+template <class K>
+bool holdsHeader(K& k, int mdt, int year);
+
+// A move of the receipt book that drags the payments' links along writes into the payment
+// book of its group: it is carried out under that book's header lock, as the living
+// removal and reorganisation hold it, so that no payment another copy books, cancels or
+// relinks under that lock is written over or moved under it. The lock comes before the
+// receipt book's header (QV_FIL.h): quiet, it is tried once, as a copy that holds the
+// receipt book's header already must (a wait there could close a circle with a copy
+// that holds the payment book and waits for the receipt book); else it is awaited with
+// the "Daten in Bearbeitung!" box. Taken for the receipt book named by RbHead.Gruppe.
+class PayBookHeader {
+public:
+    PayBookHeader(int mdt, int year, bool quiet) : mdt_(mdt), year_(year)
+    {
+        const ZbHeadRecord kept = ZbHead;
+        ZbHead.Gruppe = BookGroup(RbHead.Gruppe.str());
+        group_ = ZbHead.Gruppe;
+        ok_ = take(kZb, mdt, year, 0, taken_, quiet) == 1;
+        ZbHead = kept;
+    }
+    ~PayBookHeader()
+    {
+        if (!taken_) return;
+        const ZbHeadRecord kept = ZbHead;
+        ZbHead.Gruppe = group_;
+        give(kZb, mdt_, year_, 0, taken_);
+        ZbHead = kept;
+    }
+    PayBookHeader(const PayBookHeader&) = delete;
+    PayBookHeader& operator=(const PayBookHeader&) = delete;
+    bool ok() const { return ok_; }
+    // Hands a lock taken here over to whoever gives it back later (its group, or ""
+    // when this copy held it before).
+    QString keep()
+    {
+        const bool was = taken_;
+        taken_ = false;
+        return was ? group_.str() : QString();
+    }
+
+private:
+    int mdt_, year_;
+    rt::Fixed<3> group_;
+    bool taken_ = false, ok_ = false;
+};
+
+// The move noted at mark drags something along that lies in the payment book.
+template <class K>
+bool dragsPayments(K& k, const QString& mark)
+{
+    if (K::isZb || !k.isRb()) return false;
+    Move m;
+    return MoveNote::read(mark, K::recLen, m) == MoveNote::Found::Whole && m.drags != 0;
+}
+
 // Carries out the move a copy that ended left beside the book open as nr, under the locks
-// a living move takes: the book's header (tried quietly: a copy that holds it may be the
-// living mover, which finishes its move itself) and the range of records the move
-// shifts (wait: awaited with the "Daten in Bearbeitung!" box; else tried once), so that
-// no record another copy holds is written under it. 1 nothing left, carried out, or the
-// header held by another copy; -1 the range is held (nothing written); 0 the mark is
-// damaged or does not fit the book (told, both left as they are).
+// a living move takes: the payment book's header where the move drags the payments'
+// links along (tried once: PayBookHeader), the book's header (tried quietly: a copy that
+// holds it may be the living mover, which finishes its move itself) and the range of
+// records the move shifts (wait: awaited with the "Daten in Bearbeitung!" box; else tried
+// once), so that no record another copy holds is written under it. 1 nothing left,
+// carried out, or the header held by another copy; -1 the payment book's header or the
+// range is held (nothing written, the note stays); 0 the mark is damaged or does not fit
+// the book (told, both left as they are).
 template <class K>
 int finishLeft(K& k, int mdt, int year, int nr, bool wait = false)
 {
     const QString mark = movePath(nr);
     if (moving || !rt::fileExists(mark)) return 1;
+    std::optional<PayBookHeader> payBook;
+    if (dragsPayments(k, mark)) {
+        payBook.emplace(mdt, year, true);
+        if (!payBook->ok()) return -1;
+    }
     bool taken = false;
     if (take(k, mdt, year, 0, taken, true) != 1) return 1;
     // A move is written only over a book that passes the check of every open: a cut or
@@ -1252,6 +1323,9 @@ int lockRec(K& k, int mdt, int year, int n, bool quiet = false)
 // reorganisation, a receipt it holds), and a record given back while the whole book is
 // held stays under the whole book's lock.
 template <class K>
+void letAlongGo(K& k, const QString& key);
+
+template <class K>
 int unlockRec(K& k, int mdt, int year, int n)
 {
     const QString key = lockKey(lockPath(k, mdt, year));
@@ -1265,8 +1339,31 @@ int unlockRec(K& k, int mdt, int year, int n)
         QV_FIL::RecLock(0, lf.nr, b, QString());
     }
     lf.held.erase(b);
+    const bool headerGone = lf.held.count(0) == 0 && lf.held.count(lockByte(0)) == 0;
     if (lf.held.empty() && (n < 0 || holdDepth <= 0)) closeLockFile(k, key);
+    if (headerGone) letAlongGo(k, key);
     return 1;
+}
+
+// The payment book's header taken with the header of the book of key goes with it.
+template <class K>
+void letAlongGo(K& k, const QString& key)
+{
+    const auto a = k.st.along.find(key);
+    if (a == k.st.along.end()) return;
+    const State::Along along = a->second;
+    k.st.along.erase(a);
+    const ZbHeadRecord kept = ZbHead;
+    ZbHead.Gruppe = along.group;
+    unlockRec(kZb, along.mdt, along.year, 0);
+    ZbHead = kept;
+}
+
+template <class K>
+bool holdsHeader(K& k, int mdt, int year)
+{
+    const auto it = k.st.locks.find(lockKey(lockPath(k, mdt, year)));
+    return it != k.st.locks.end() && (it->second.held.count(lockByte(0)) || it->second.held.count(0));
 }
 
 // A lock for the time of one command, or from the "lock" command to its "unlock"; taken
@@ -1278,6 +1375,26 @@ int take(K& k, int mdt, int year, int n, bool& taken, bool quiet)
     if (it != k.st.locks.end() && (it->second.held.count(lockByte(n)) || it->second.held.count(0))) {
         taken = false;
         return 1;
+    }
+    // While a move left beside the receipt book drags the payments' links along, its
+    // header is taken with the payment book's before it (QV_FIL.h), and held with it, so
+    // that the move is finished under both and nothing is read or written over it while
+    // it stands. A copy holding a record of the book tries it once, without waiting.
+    std::optional<PayBookHeader> along;
+    if constexpr (!K::isZb) {
+        const QString path = n <= 0 && k.isRb() ? bookPath(k, mdt, year) : QString();
+        // The note beside the open book is found by its file; another's by its path.
+        const QString mark = path.isEmpty()                                     ? QString()
+                             : k.st.fileNr != 0 && samePath(k.st.path, path) ? movePath(k.st.fileNr)
+                                                                             : QV_STD::FileNative(MoveNote::beside(path));
+        if (!mark.isEmpty() && rt::fileExists(mark) && dragsPayments(k, mark)) {
+            along.emplace(mdt, year, quiet || (it != k.st.locks.end() && !it->second.held.empty()));
+            if (!along->ok()) {
+                taken = false;
+                refusal = QV_STD::Read::Held;
+                return 0;
+            }
+        }
     }
     for (int waits = 0;; ++waits) {
         taken = lockRec(k, mdt, year, n, quiet) == 1;
@@ -1294,7 +1411,13 @@ int take(K& k, int mdt, int year, int n, bool& taken, bool quiet)
             return 0;
         }
         const QV_STD::Read notes = n > 0 ? QV_STD::Read::Found : headerNotesFinished(k, mdt, year);
-        if (notes == QV_STD::Read::Found) return 1;
+        if (notes == QV_STD::Read::Found) {
+            if (along) {
+                if (const QString group = along->keep(); !group.isEmpty())
+                    k.st.along[lockKey(lockPath(k, mdt, year))] = {mdt, year, group};
+            }
+            return 1;
+        }
         // A note left on a header that does not read stays; the header is not taken.
         if (notes == QV_STD::Read::Damaged) {
             give(k, mdt, year, n, taken);
@@ -1405,6 +1528,14 @@ int newdat(K& k, int mdt, int year)
         give(k, mdt, year, 0, headTaken);
         return 0;
     }
+    // A move left that could not be finished (a record it shifts is held): nothing is
+    // appended behind a count the move has still to change.
+    if (!moving && rt::fileExists(movePath(k.st.fileNr))) {
+        ct(k, mdt, year);
+        give(k, mdt, year, 0, headTaken);
+        refusal = QV_STD::Read::Held;
+        return 0;
+    }
     readHead(k);
     if (!heldGrowth(k, k.head.AnzDat)) {
         give(k, mdt, year, 0, headTaken);
@@ -1467,6 +1598,49 @@ void countOpen(int nr, RbHeadRecord& head, int skip = 0)
     head.SaldoOP = QV_STD::AmtRound(saldo);
 }
 
+// Under the payment book's header, before payments move (a removal): a move another copy
+// left beside the group's receipt book that drags the payments' links along names the
+// payments by their places, which this move would shift under it. It is carried out first,
+// under the receipt book's header and the range it shifts (both come after the payment
+// book's header and are awaited). Found: none is left; Held or Damaged: it stays (told),
+// and no payment may move.
+QV_STD::Read receiptMoveFinished(int mdt, int year)
+{
+    using QV_STD::Read;
+    auto& k = kRb;
+    const RbHeadRecord headKept = RbHead;
+    RbHead.Gruppe = BookGroup(ZbHead.Gruppe.str());
+    const QString path = bookPath(k, mdt, year);
+    const QString mark = path.isEmpty() ? QString() : QV_STD::FileNative(MoveNote::beside(path));
+    Read r = Read::Found;
+    if (!mark.isEmpty() && !moving && rt::fileExists(mark) && dragsPayments(k, mark)) {
+        bool taken = false;
+        if (take(k, mdt, year, 0, taken) != 1) {
+            r = refusal;
+        } else {
+            if (k.st.fileNr != 0 && samePath(k.st.path, path)) {
+                if (!finishLeftHeld(k, mdt, year, true)) r = Read::Damaged;
+            } else if (const int nr = QV_STD::FileOpen("rs", path, k.recLen); nr == 0) {
+                r = Read::Held;
+            } else {
+                if (finishLeft(k, mdt, year, nr, true) == 0) r = Read::Damaged;
+                QV_STD::FileClose(nr);
+                // A copy of the book the hold keeps learns its records anew.
+                for (Held& h : k.st.parked) {
+                    if (!samePath(h.path, path)) continue;
+                    h.len = -1;
+                    h.adr.clear();
+                    h.adrKnown = false;
+                }
+            }
+            if (r == Read::Found && rt::fileExists(mark)) r = Read::Held;
+            give(k, mdt, year, 0, taken);
+        }
+    }
+    RbHead = headKept;
+    return r;
+}
+
 // Removes record n as one move of records (the records behind it move down one place);
 // the removed receipt is in the record buffer with its amounts negated. Gives up (0)
 // when the header lock is refused, n is no record or the move's mark cannot be written.
@@ -1488,8 +1662,12 @@ int deldat(K& k, int mdt, int year, int n, bool links = false)
         give(k, mdt, year, 0, taken);
         return result;
     };
-    // Under the header lock: a move another copy left is finished before this one.
+    // Under the header lock: a move another copy left is finished before this one, and
+    // before payments move, a move of the receipt book that still has to write their links.
     if (finishLeft(k, mdt, year, k.st.fileNr, true) != 1) return end(0);
+    if constexpr (K::isZb) {
+        if (receiptMoveFinished(mdt, year) != QV_STD::Read::Found) return end(0);
+    }
     readHead(k);
     const int count = k.head.AnzDat;
     if (n < 1 || n > count) return end(0);
@@ -1795,6 +1973,41 @@ bool RbMoveRecords(int mdt, int year, int first, const QByteArray& records, cons
 
 int RbDelFollowed(int mdt, int year, int n) { return deldat(kRb, mdt, year, n, true); }
 
+LinkLocks::LinkLocks(int mdt, int year, bool quiet) : mdt_(mdt), year_(year)
+{
+    const RbHeadRecord rbKept = RbHead;
+    const ZbHeadRecord zbKept = ZbHead;
+    group_ = BookGroup(RbHead.Gruppe.str());
+    RbHead.Gruppe = group_;
+    ZbHead.Gruppe = group_;
+    // The payment book's header first; tried once where the receipt book's is held already.
+    const bool rbHeld = holdsHeader(kRb, mdt, year);
+    bool ok = take(kZb, mdt, year, 0, zbTaken_, quiet || rbHeld) == 1;
+    if (ok) ok = take(kRb, mdt, year, 0, rbTaken_, quiet) == 1;
+    read_ = ok ? QV_STD::Read::Found : refusal;
+    if (!ok) release();
+    RbHead = rbKept;
+    ZbHead = zbKept;
+}
+
+LinkLocks::~LinkLocks()
+{
+    const RbHeadRecord rbKept = RbHead;
+    const ZbHeadRecord zbKept = ZbHead;
+    release();
+    RbHead = rbKept;
+    ZbHead = zbKept;
+}
+
+void LinkLocks::release()
+{
+    RbHead.Gruppe = group_;
+    ZbHead.Gruppe = group_;
+    give(kRb, mdt_, year_, 0, rbTaken_);
+    give(kZb, mdt_, year_, 0, zbTaken_);
+    rbTaken_ = zbTaken_ = false;
+}
+
 bool RbMoveLeft(int mdt, int year)
 {
     const QString book = bookPath(kRb, mdt, year);
@@ -2011,6 +2224,14 @@ QV_STD::Placed findKept(K& k, int mdt, int year, const R& who, int hint)
 template <class K>
 QV_STD::Read finishNoted(K& k, int mdt, int year)
 {
+    // A move that drags the payments' links along is finished under the payment book's
+    // header too, taken first; a copy that holds the receipt book's header already tries
+    // it once (PayBookHeader).
+    std::optional<PayBookHeader> payBook;
+    if (k.st.fileNr != 0 && dragsPayments(k, movePath(k.st.fileNr))) {
+        payBook.emplace(mdt, year, holdsHeader(k, mdt, year));
+        if (!payBook->ok()) return QV_STD::Read::Held;
+    }
     bool taken = false;
     if (take(k, mdt, year, 0, taken) != 1) return refusal;
     QV_STD::Read r = QV_STD::Read::Found;

@@ -105,8 +105,9 @@ QString RbStatusText(int status);
 void RbSetPaid();
 // Closes up the receipt book of the year (group from RbHead.Gruppe): drops empty
 // receipts, recounts the paid bits, open items and open balance, relinks the payments
-// and brings the client counters in line. Runs only under the book's whole-file lock and
-// is quietly skipped (0) while another copy holds a lock on the book. 1 done; relinked
+// and brings the client counters in line. Runs only under the payment book's header and
+// the receipt book's whole-file lock and is quietly skipped (0) while another copy holds
+// a lock on either. 1 done; relinked
 // receives the payment links corrected after receipts were dropped. A book already in
 // order is not written.
 int RbReorg(int mdt, int year, int* relinked = nullptr);
@@ -118,17 +119,30 @@ int RbLockQuiet(int mdt, int year, int n);
 // begins with it, 1 the name contains it, 2 the receipt number contains it. 0 when none;
 // Rb holds the receipt found.
 int RbSearch(int mdt, int year, int field, const QString& key, int from);
+// What a relink of the payments found: read Found with the links it corrected; Damaged
+// (told with its path) or Held (a lock refused, its box cancelled) when a book did not
+// read, and nothing was written.
+struct [[nodiscard]] Relinked {
+    QV_STD::Read read = QV_STD::Read::Found;
+    int fixed = 0;
+};
 // Re-links the payments of the year to their receipts by who they pay: number, date and
-// person (RBX_F::ZbLinks). A payment two receipts answer to keeps its link and is named
-// in unsure (RBX_F::RbAmbiguousText), for the caller to tell. The links corrected.
-int ZbRelink(int mdt, int year, QStringList* unsure = nullptr);
+// person (RBX_F::ZbLinks), under the payment book's and the receipt book's header locks
+// (RBX_F::LinkLocks). A payment two receipts answer to keeps its link and is named in
+// unsure (RBX_F::RbAmbiguousText), for the caller to tell.
+Relinked ZbRelink(int mdt, int year, QStringList* unsure = nullptr);
 // What a box adds for the payments ZbRelink left unsure: "" for none, else a sentence
 // (with a leading line break) that names them and says their links stayed.
 QString ZbUnsureText(const QStringList& unsure);
 // Receipt of address a: mode 0 the last, 1 the next, 2 the previous from the kept
-// position, 3 or more forgets the position. Returns the position found (0 none); Rb
-// holds that receipt.
-int RbFindByAdr(int& mode, int mdt, int year, int a);
+// position (which stays where there is none further), 3 or more forgets the position
+// (NotThere, nothing read). Found with the position (Rb holds that receipt) or NotThere;
+// Damaged (told with its path) or Held when the book did not read: never taken for an
+// address without receipts.
+QV_STD::Placed RbFindByAdr(int& mode, int mdt, int year, int a);
+// The words of a box for a receipt book of the group in RbHead that did not read (r
+// Damaged or Held): "das Belegbuch PATH ist beschädigt." / "... ist in Bearbeitung."
+QString RbBookUnread(QV_STD::Read r, int mdt, int year);
 // The receipt (payment) behind a journal entry of a person book: Found with its number,
 // NotThere when the book holds none, Damaged (told with its path) or Held when the book
 // does not open.

@@ -13,11 +13,15 @@
 #include "RBX_F.h"
 #include "RBX_F_bookmark.h"
 #include "RBX_F_held.h"
+#include "RBX_F_links.h"
 #include "RBX_F_who.h"
 #include "SLL_F.h"
 
 #include <QDir>
 #include <QFile>
+
+#include <algorithm>
+#include <iterator>
 
 #include <cmath>
 #include <cstring>
@@ -166,7 +170,9 @@ int RbReorg(int mdt, int year, int* relinked)
     const bool krd = g == "KRD", rd = g == "DBT" || g == "MTR" || g == "VSA";
     if (krd || rd) QVWSW::CfgRec23("get", a1, a2, a3, a4, c1, c2, c3, c4, repl);
 
-    if (RbLockQuiet(mdt, year, -1) != 1) return 0;
+    // The payments' links move with the receipts: the payment book's header comes first.
+    const LinkLocks links(mdt, year, true);
+    if (links.read() != QV_STD::Read::Found || RbLockQuiet(mdt, year, -1) != 1) return 0;
     // Under the whole book's lock no booking begins to write it; one that began before
     // finishes (or is repaired) first, and the book is reorganised the next time.
     if (bookingUnderWay(mdt, year)) {
@@ -280,34 +286,45 @@ int RbReorg(int mdt, int year, int* relinked)
     return 1;
 }
 
-int ZbRelink(int mdt, int year, QStringList* unsure)
+Relinked ZbRelink(int mdt, int year, QStringList* unsure)
 {
+    using QV_STD::Read;
     BookHold hold;
     const QString g = BookGroup(RbHead.Gruppe.str());
+    RbHead.Gruppe = g;
     ZbHead.Gruppe = g;
     const RbRecord rbKept = Rb;
     const ZbRecord zbKept = Zb;
-    RbFile("ot", mdt, year, 0);
-    ZbFile("ot", mdt, year, 0);
-    RbFile("get", mdt, year, 0);
-    ZbFile("get", mdt, year, 0);
+    // No payment is booked, cancelled or moved and no receipt moves while the links are
+    // judged and written.
+    const LinkLocks locks(mdt, year, false);
+    if (locks.read() != Read::Found) return {locks.read()};
+    // Without one of the books no payment links a receipt (and no book is made here).
+    const QString dir = QV_FIL::FibuYearDir(mdt, year);
+    if (dir.isEmpty() || !QV_STD::FileExists(dir + BookFileName("RB", g, mdt, year))
+        || !QV_STD::FileExists(dir + BookFileName("ZB", g, mdt, year)))
+        return {Read::Found};
+    // Both books read whole, or nothing is written: a book that does not read is no book
+    // without payments or receipts.
+    const Read rbRead = OpenedAsItStands(QStringLiteral("RB"), mdt, year);
+    if (rbRead != Read::Found) return {rbRead};
+    const Read zbRead = OpenedAsItStands(QStringLiteral("ZB"), mdt, year);
+    auto end = [&](Relinked r) {
+        if (zbRead == Read::Found) ZbFile("ct", mdt, year, 0);
+        RbFile("ct", mdt, year, 0);
+        Rb = rbKept;
+        Zb = zbKept;
+        return r;
+    };
+    if (zbRead != Read::Found) return end({zbRead});
+    if (RbFile("get", mdt, year, 0) != 1 || ZbFile("get", mdt, year, 0) != 1) return end({Read::Damaged});
     const int receipts = qMax(0, int(RbHead.AnzDat)), payments = qMax(0, int(ZbHead.AnzDat));
     int fixed = 0;
-    // Both books as stored, read with one read each where the hold has them.
+    // Both books as stored, read with one read each.
     QByteArray rbBytes, zbBytes;
     if (!HeldBytes(QStringLiteral("RB"), mdt, year, 1, receipts, rbBytes)
-        || !HeldBytes(QStringLiteral("ZB"), mdt, year, 1, payments, zbBytes)) {
-        rbBytes.clear();
-        zbBytes.clear();
-        for (int i = 1; i <= receipts; ++i) {
-            RbFile("get", mdt, year, i);
-            rbBytes += rt::encodeRecord(Rb);
-        }
-        for (int i = 1; i <= payments; ++i) {
-            ZbFile("get", mdt, year, i);
-            zbBytes += rt::encodeRecord(Zb);
-        }
-    }
+        || !HeldBytes(QStringLiteral("ZB"), mdt, year, 1, payments, zbBytes))
+        return end({Read::Damaged});
     constexpr int ZbLen = rt::recordSize<ZbRecord>();
     const ZbLinks links(rbBytes, receipts);
     for (int i = 1; i <= payments && qsizetype(i) * ZbLen <= zbBytes.size(); ++i) {
@@ -321,16 +338,12 @@ int ZbRelink(int mdt, int year, QStringList* unsure)
         const int r = links.place(z);
         if (r < 0 && unsure) unsure->append(RbAmbiguousText(RbWhoPaid(rt::decodeRecord<ZbRecord>(QByteArray(z, ZbLen)))));
         if (r <= 0 || r == idx) continue;
-        ZbFile("get", mdt, year, i);
+        if (ZbFile("get", mdt, year, i) != 1) return end({Read::Damaged, fixed});
         Zb.BelIdx = qint16(r);
-        ZbFile("put", mdt, year, i);
+        if (ZbFile("put", mdt, year, i) != 1) return end({Read::Damaged, fixed});
         ++fixed;
     }
-    ZbFile("ct", mdt, year, 0);
-    RbFile("ct", mdt, year, 0);
-    Rb = rbKept;
-    Zb = zbKept;
-    return fixed;
+    return end({Read::Found, fixed});
 }
 
 QString ZbUnsureText(const QStringList& unsure)
@@ -344,39 +357,47 @@ namespace {
 int findPos = 0;   // the position RbFindByAdr keeps between calls
 }
 
-int RbFindByAdr(int& mode, int mdt, int year, int a)
+QV_STD::Placed RbFindByAdr(int& mode, int mdt, int year, int a)
 {
+    using QV_STD::Read;
     if (mode >= 3) {
         findPos = 0;
-        return 0;
+        return {Read::NotThere};
     }
     if (mode > 0 && findPos == 0) mode = 0;
     RbHead.Gruppe = addressGroup();
-    RbFile("ot", mdt, year, 0);
-    RbFile("get", mdt, year, 0);
-    const int count = RbHead.AnzDat;
+    // The address's receipts as the book stands now, read whole (a move left beside it is
+    // finished or waited for first).
+    BookHold hold;
+    std::vector<int> places;
+    QByteArray bytes;
+    const Read read = HeldRecordsOf(QStringLiteral("RB"), mdt, year, a, places, bytes);
+    if (read == Read::Damaged || read == Read::Held) return {read};
     if (mode == 0) {
-        findPos = 0;
-        for (int n = count; n >= 1; --n) {
-            RbFile("get", mdt, year, n);
-            if (Rb.AdrIdx == a) {
-                findPos = n;
-                break;
-            }
-        }
-    } else if (mode == 1 || mode == 2) {
-        const int step = mode == 1 ? 1 : -1;
-        for (int n = findPos + step; n >= 1 && n <= count; n += step) {
-            RbFile("get", mdt, year, n);
-            if (Rb.AdrIdx == a) {
-                findPos = n;
-                break;
-            }
-        }
-        RbFile("get", mdt, year, findPos);
+        findPos = places.empty() ? 0 : places.back();
+    } else if (mode == 1) {
+        const auto it = std::upper_bound(places.begin(), places.end(), findPos);
+        if (it != places.end()) findPos = *it;
+    } else if (mode == 2) {
+        const auto it = std::lower_bound(places.begin(), places.end(), findPos);
+        if (it != places.begin()) findPos = *std::prev(it);
     }
-    RbFile("ct", mdt, year, 0);
-    return findPos;
+    if (findPos <= 0) return {Read::NotThere};
+    const auto at = std::find(places.begin(), places.end(), findPos);
+    if (at == places.end()) {
+        // The kept position holds another address's receipt now: it is not this one's.
+        findPos = 0;
+        return {Read::NotThere};
+    }
+    rt::decodeRecord(bytes.mid(qsizetype(at - places.begin()) * RecLen, RecLen), Rb);
+    Rb.Brutto = Rb.Netto + Rb.USt;   // as "get" gives it
+    return {Read::Found, findPos};
+}
+
+QString RbBookUnread(QV_STD::Read r, int mdt, int year)
+{
+    return QStringLiteral("das Belegbuch ") + QV_STD::FileNative(storedBookPath(mdt, year))
+           + (r == QV_STD::Read::Damaged ? QStringLiteral(" ist beschädigt.") : QStringLiteral(" ist in Bearbeitung."));
 }
 
 namespace {

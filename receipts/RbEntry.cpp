@@ -2,6 +2,7 @@
 #include "RbEntry.h"
 
 #include "ADR_F.h"
+#include "Dialogs.h"
 #include "FIBU_F.h"
 #include "MDT_F.h"
 #include "QVWSW.h"
@@ -138,7 +139,16 @@ bool TakeTemplate(int mode, int mdt, int year, int address, RbRecord& rb, QStrin
     }
     if (!found) {
         int m = mode;
-        found = RBX_U::RbFindByAdr(m, mdt, year, address) > 0;
+        const QV_STD::Placed last = RBX_U::RbFindByAdr(m, mdt, year, address);
+        if (!last.found() && !last.notThere()) {
+            // A book that did not read gives no template, and does not blank the receipt.
+            rt::MsgBox(QStringLiteral("Der letzte Beleg wird nicht übernommen: ") + RBX_U::RbBookUnread(last.read, mdt, year),
+                       rt::OkOnly | rt::Exclamation, QStringLiteral("Belegerfassung"));
+            RBX_F::RbHead = head;
+            info.clear();
+            return false;
+        }
+        found = last.found();
         from = RBX_F::Rb;
     }
 

@@ -4,6 +4,7 @@
 #include "ADR_F.h"
 #include "ADR_U.h"
 #include "Busy.h"
+#include "DamageWatch.h"
 #include "Dialogs.h"
 #include "FIBU_F.h"
 #include "FIBU_U.h"
@@ -625,7 +626,18 @@ int repairReceiptCancel(const BookingMarkData& m, BookingMark* progress)
                 return -1;
             }
         } else {
-            RBX_U::ZbRelink(mdt, year, &unsure);
+            const QV_STD::DamageWatch watch;
+            const QV_STD::Read read = RBX_U::ZbRelink(mdt, year, &unsure).read;
+            // Payments not followed to their receipts stay to do: the mark stays.
+            if (read != QV_STD::Read::Found) {
+                RepairTell(what + QStringLiteral(" konnte nicht abgeschlossen werden: die Zahlungen ließen sich nicht ihren "
+                                                 "Belegen zuordnen, ")
+                           + (read == QV_STD::Read::Damaged && !watch.path().isEmpty()
+                                  ? QStringLiteral("die Datei ") + watch.path() + QStringLiteral(" ist beschädigt")
+                                  : QStringLiteral("die Bücher sind in Bearbeitung"))
+                           + QStringLiteral(". Die Löschung bleibt vermerkt."));
+                return -1;
+            }
         }
         progress->step(n, SrStepRelinked);
     }

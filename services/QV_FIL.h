@@ -22,7 +22,12 @@ namespace QV_FIL {
 //   3. the year's chart ("FKPLyy.ccc", held by FIBU_F::KplFile "ot" or its save);
 //   4. a receipt or payment book's header (record lock 0 of the book's lock file); a
 //      path that holds both takes the payment book's before the receipt book's, as a
-//      payment holds its payment book while it finds its receipt;
+//      payment holds its payment book while it finds its receipt. A move of the receipt
+//      book that drags the payments' links along (a removal, a reorganisation, a relink,
+//      and the finish of one a copy left) holds both; a copy that finds such a move left
+//      while it holds the receipt book's header already tries the payment book's once,
+//      without waiting, and leaves the move noted when it is refused. A removal of
+//      payments finishes such a move first, under the payment book's header;
 //   5. a range of the book's records, for a move that shifts them (a removal, a
 //      reorganisation, a close-up);
 //   6. one record of the book (the receipt being booked, paid or changed);

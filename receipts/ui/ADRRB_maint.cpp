@@ -11,6 +11,7 @@
 #include "MasterFile.h"
 #include "PrintDevice.h"
 #include "RBX_F_bookmark.h"
+#include "RBX_F_links.h"
 #include "RBX_F.h"
 #include "RBX_F_recreate.h"
 #include "RBX_U.h"
@@ -21,6 +22,8 @@
 #include <QPixmap>
 #include <QScrollBar>
 #include <QSignalBlocker>
+
+#include <optional>
 
 using RBX_F::RbHead;
 
@@ -51,10 +54,12 @@ void ADRRB::ReorgRun(bool asked)
     if (RbHead.AnzDat <= 0 || busy_ > 0 || State != 0) return;
     RbHead.Gruppe = AdrTyp;
     ADR_F::AdrHead.Grp = AdrTyp;
-    // While another copy holds the header the menu's run asks Retry/Cancel; the
-    // activation's run is skipped quietly.
-    const int locked = asked ? RBX_F::RbFile("lock", mdt(), year(), 0) : RBX_U::RbLockQuiet(mdt(), year(), 0);
-    if (locked != 1) return;
+    // While another copy holds the payment book's or the receipt book's header (taken in
+    // that order: the payments' links move with the receipts) the menu's run asks
+    // Retry/Cancel; the activation's run is skipped quietly.
+    std::optional<RBX_F::LinkLocks> locks;
+    locks.emplace(mdt(), year(), !asked);
+    if (locks->read() != QV_STD::Read::Found) return;
     ++busy_;
     const int pos = RbHead.AktPos;
     vscData->setEnabled(false);
@@ -62,18 +67,32 @@ void ADRRB::ReorgRun(bool asked)
     int fixed = 0;
     QStringList unsure;
     QString damaged;
+    QV_STD::Read links = QV_STD::Read::Found;
     {
         rt::HourGlass wait;
         int relinked = 0;
         const QV_STD::DamageWatch watch;
         // A run skipped because another copy works on the book changes nothing.
-        if (RBX_U::RbReorg(mdt(), year(), &relinked) == 1) fixed = relinked + RBX_U::ZbRelink(mdt(), year(), &unsure);
-        else damaged = watch.path();
-        RBX_F::RbFile("unlock", mdt(), year(), 0);
+        if (RBX_U::RbReorg(mdt(), year(), &relinked) == 1) {
+            const RBX_U::Relinked r = RBX_U::ZbRelink(mdt(), year(), &unsure);
+            fixed = relinked + r.fixed;
+            links = r.read;
+            if (links == QV_STD::Read::Damaged) damaged = watch.path();
+        } else {
+            damaged = watch.path();
+        }
+        locks.reset();
     }
+    // Payments whose links were not looked at are not "in order": the menu's run says so.
+    if (asked && links != QV_STD::Read::Found)
+        rt::MsgBox(QStringLiteral("Die Zahlungen wurden nicht ihren Belegen zugeordnet: ")
+                       + (links == QV_STD::Read::Damaged && !damaged.isEmpty()
+                              ? QStringLiteral("die Datei ") + damaged + QStringLiteral(" ist beschädigt. Sie bleibt unverändert erhalten.")
+                              : QStringLiteral("das Zahlungsbuch ist in Bearbeitung.")),
+                   rt::OkOnly | rt::Exclamation, QStringLiteral("Reorganisation"));
     // A book that does not read whole was not reorganised: the menu's run names it (its
     // damage is told once, maybe before); the activation's run adds no box each time.
-    if (asked && !damaged.isEmpty())
+    if (asked && !damaged.isEmpty() && links == QV_STD::Read::Found)
         rt::MsgBox(QStringLiteral("Die Reorganisation wurde nicht ausgeführt: die Datei ") + damaged
                        + QStringLiteral(" ist beschädigt. Sie bleibt unverändert erhalten."),
                    rt::OkOnly | rt::Exclamation, QStringLiteral("Reorganisation"));

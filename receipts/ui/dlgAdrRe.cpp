@@ -333,7 +333,7 @@ void dlgAdrRe::InitData()
     }
     // Previous and next receipt start from the address's last one.
     int forget = 3;
-    RBX_U::RbFindByAdr(forget, MDT_F::MdtNr, RBX_U::RbJahr, 0);
+    (void)RBX_U::RbFindByAdr(forget, MDT_F::MdtNr, RBX_U::RbJahr, 0);   // reads nothing
     DataShow();
     fraData[0]->show();
     fraData[1]->show();
@@ -538,7 +538,7 @@ void dlgAdrRe::AdrLookup(int sortKey)
     }
     // Previous and next receipt start again from this address's last one.
     int forget = 3;
-    RBX_U::RbFindByAdr(forget, MDT_F::MdtNr, RBX_U::RbJahr, 0);
+    (void)RBX_U::RbFindByAdr(forget, MDT_F::MdtNr, RBX_U::RbJahr, 0);   // reads nothing
     lblInfoBel->clear();
     DataShow();
     QV_STD::ComboSelText(cboParm[3], Rb.UmsCode.str());

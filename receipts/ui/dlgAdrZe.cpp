@@ -512,7 +512,14 @@ int dlgAdrZe::AdrWahl(const QString& text)
     const int a = ADR_U::AdrSearch(g, QV_STD::RTrim(text), -1, 0, position);
     if (a <= 0) return 0;
     int mode = 0;
-    const int pos = RBX_U::RbFindByAdr(mode, MDT_F::MdtNr, FIBU_U::FbJahr, a);
+    const QV_STD::Placed last = RBX_U::RbFindByAdr(mode, MDT_F::MdtNr, FIBU_U::FbJahr, a);
+    const int pos = last.found() ? last.place : 0;
+    if (!last.found() && !last.notThere()) {
+        // A book that did not read is no person without receipts.
+        rt::MsgBox(QStringLiteral("Die Zahlung wird nicht erfasst: ") + RBX_U::RbBookUnread(last.read, MDT_F::MdtNr, FIBU_U::FbJahr),
+                   rt::OkOnly | rt::Exclamation, QStringLiteral("Zahlung"));
+        return 0;
+    }
     if (pos <= 0) {
         rt::MsgBox(QStringLiteral("Es liegt kein Sollbeleg vor!"), rt::OkOnly | rt::Exclamation, QStringLiteral("Zahlung"));
         return 0;

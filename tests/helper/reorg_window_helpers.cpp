@@ -2,6 +2,7 @@
 // window does, started after the book was damaged: it never read the book before.
 #include "PersonBookCopy.h"
 #include "RBX_F.h"
+#include "RBX_F_links.h"
 #include "RBX_U.h"
 #include "TestSupport.h"
 
@@ -24,11 +25,10 @@ ZEPH_HELPER("reorg-as-window", reorgAsWindow)
         return rt::DialogReply{rt::Answer::Ok, {}, {}};
     });
     int done = 0, links = 0;
-    if (RBX_F::RbFile("lock", 1, RBX_U::RbJahr, 0) == 1) {
+    if (RBX_F::LinkLocks locks(1, RBX_U::RbJahr, false); locks.read() == QV_STD::Read::Found) {
         int relinked = 0;
         done = RBX_U::RbReorg(1, RBX_U::RbJahr, &relinked);
-        if (done == 1) links = relinked + RBX_U::ZbRelink(1, RBX_U::RbJahr);
-        RBX_F::RbFile("unlock", 1, RBX_U::RbJahr, 0);
+        if (done == 1) links = relinked + RBX_U::ZbRelink(1, RBX_U::RbJahr).fixed;
     }
     RBX_F::RbFile("close", 1, RBX_U::RbJahr, 0);
     ctx.reply(QStringLiteral("%1 %2|").arg(done).arg(links) + boxes.join(QLatin1Char('|')));

@@ -5,6 +5,7 @@
 
 #include "PaymentTestSupport.h"
 #include "PersonBookCopy.h"
+#include "RBX_F_links.h"
 #include "RunTestSupport.h"
 
 #include "ADRABR_post.h"
@@ -610,13 +611,12 @@ struct Copy {
     static int reorganiseAsTheWindowDoes(bool asked)
     {
         helpertest::personBooks("DBT");
-        const int locked = asked ? RBX_F::RbFile("lock", 1, Year, 0) : RBX_U::RbLockQuiet(1, Year, 0);
-        if (locked != 1) return 0;
+        const RBX_F::LinkLocks locks(1, Year, !asked);
+        if (locks.read() != QV_STD::Read::Found) return 0;
         int relinked = 0;
         const int rc = RBX_U::RbReorg(1, Year, &relinked);
-        if (rc == 1) RBX_U::ZbRelink(1, Year);
+        if (rc == 1) (void)RBX_U::ZbRelink(1, Year);
         RBX_F::RbHead.Gruppe = "DBT";
-        RBX_F::RbFile("unlock", 1, Year, 0);
         return rc;
     }
 

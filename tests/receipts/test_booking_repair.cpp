@@ -616,7 +616,7 @@ void firstReceiptRemoved()
     ASSERT_EQ(RbFile("deldat", 1, Y, 1), 1);
     RbFile("ct", 1, Y, 0);
     ZbHead.Gruppe = "DBT";
-    RBX_U::ZbRelink(1, Y);
+    ASSERT_EQ(RBX_U::ZbRelink(1, Y).read, QV_STD::Read::Found);
     closeBooks();
 }
 

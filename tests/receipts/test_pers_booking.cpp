@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
 
 using paytest::BookYear;
 using rbxtest::PostDir;
@@ -289,6 +290,40 @@ TEST(PersonBooking, TenantsOfACondominiumPayIntoTheManagementAccount)
     EXPECT_EQ(RBX_F::Zb.ZahlKonto.trimmed(), "BANK");
 }
 
+// The tenants' receipt book cut by its last record: no entry is proposed from a book that
+// does not read (the last receipt is not taken for none: no "Es liegt kein Sollbeleg vor!",
+// no unit prepayment or balance in its place), and the box names the book.
+TEST(PersonBooking, AReceiptBookThatDoesNotReadIsNamedAndNothingProposed)
+{
+    People p;
+    const QString book = QFileInfo(QDir(p.year(1, Y)).filePath(RBX_F::BookFileName("RB", "MTR", 1, Y))).absoluteFilePath();
+    QByteArray bytes = rt::test::readAll(book);
+    bytes.chop(rt::recordSize<RBX_F::RbRecord>());
+    ASSERT_TRUE(rt::test::writeAll(book, bytes));
+    for (const int mode : {11, 12, 13}) {
+        FIBU_F::JrnRecord e = People::entry('W', 5);
+        int pending = -1;
+        bool shown = false;
+        QStringList told;
+        int r = -1;
+        {
+            rt::test::ScopedDialogHandler h([&](const rt::DialogRequest& d) {
+                told << d.text;
+                return rt::DialogReply{rt::Answer::Ok, {}, {}};
+            });
+            r = FIBU_U::PersBooking(mode, e, pending, [&] { return shown = true; });
+        }
+        EXPECT_EQ(r, 0) << mode;
+        EXPECT_EQ(pending, 0) << mode;
+        EXPECT_FALSE(shown) << mode;
+        EXPECT_TRUE(told.filter("Es liegt kein Sollbeleg vor!").isEmpty()) << mode;
+        EXPECT_FALSE(told.filter(QStringLiteral("Es wird nichts vorgeschlagen: das Belegbuch ")).isEmpty())
+            << mode << ": " << qPrintable(told.join('\n'));
+        EXPECT_FALSE(told.filter(QDir::toNativeSeparators(book)).isEmpty()) << mode << ": " << qPrintable(told.join('\n'));
+    }
+    EXPECT_EQ(rt::test::readAll(book), bytes) << "the damaged book keeps every byte";
+}
+
 // The tenants' receipt book cut inside its receipt, or the book of the year cut inside
 // its header: no mode proposes an entry from elsewhere (the balance, the unit's
 // prepayment) in place of the receipt it could not read, nor says there is no receipt;
@@ -315,8 +350,9 @@ TEST(PersonBooking, AReceiptBookThatDoesNotReadProposesNothing)
             EXPECT_EQ(FIBU_U::PersBooking(mode, e, pending, [] { return true; }), 0);
             EXPECT_EQ(pending, 0);
             EXPECT_EQ(e.UIdx, 0) << "no person stays in the entry";
-            EXPECT_TRUE(told.join("\n").contains("Die Buchung wird nicht vorgeschlagen: das Belegbuch ist beschädigt"))
+            EXPECT_TRUE(told.join("\n").contains("Es wird nichts vorgeschlagen: das Belegbuch "))
                 << qPrintable(told.join("\n"));
+            EXPECT_TRUE(told.join("\n").contains("ist beschädigt")) << qPrintable(told.join("\n"));
             EXPECT_FALSE(told.join("\n").contains("Es liegt kein Sollbeleg vor!"));
             RBX_F::RbFile("close", 1, Y, 0);
         }

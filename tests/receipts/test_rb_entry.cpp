@@ -233,7 +233,7 @@ TEST(RbEntry, TemplatesFromTheAddressReceipts)
     };
     QString info;
     int forget = 3;
-    RBX_U::RbFindByAdr(forget, 1, Y, 0);
+    (void)RBX_U::RbFindByAdr(forget, 1, Y, 0);
     ADR_F::AdrHead.Grp = "DBT";
 
     // The address's last receipt, from the last-receipt file.
@@ -264,7 +264,7 @@ TEST(RbEntry, TemplatesFromTheAddressReceipts)
     rb.UmsCode = "UMS";
     rb.Netto = 5.0;
     rb.GrpBtg[3] = 1.0;
-    RBX_U::RbFindByAdr(forget = 3, 1, Y, 0);
+    (void)RBX_U::RbFindByAdr(forget = 3, 1, Y, 0);
     EXPECT_FALSE(RbEntry::TakeTemplate(0, 1, Y, none, rb, info));
     EXPECT_EQ(rb.Betreff.trimmed(), "");
     EXPECT_EQ(rb.UmsCode.trimmed(), "");
@@ -278,7 +278,7 @@ TEST(RbEntry, TemplatesFromTheAddressReceipts)
     RbRecord blank;
     ADR_F::BelxFile("put", kd, blank);
     fresh();
-    RBX_U::RbFindByAdr(forget = 3, 1, Y, 0);
+    (void)RBX_U::RbFindByAdr(forget = 3, 1, Y, 0);
     ADR_F::AdrHead.Grp = "DBT";
     EXPECT_TRUE(RbEntry::TakeTemplate(0, 1, Y, kd, rb, info));
     EXPECT_EQ(info, "04.03.24\nR4");

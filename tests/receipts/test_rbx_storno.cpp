@@ -289,7 +289,7 @@ TEST(RbxStorno, RelinkRepairsLinksByNumberAndDate)
     Zb = paymentAt(2);
     Zb.BelNr = "Z";   // no such receipt: keeps its link
     ZbFile("put", 1, Y, 2);
-    EXPECT_EQ(ZbRelink(1, Y), 1);
+    EXPECT_EQ(ZbRelink(1, Y).fixed, 1);
     EXPECT_EQ(paymentAt(1).BelIdx, 4);
     EXPECT_EQ(paymentAt(2).BelIdx, 2);
 }
@@ -306,19 +306,19 @@ TEST(RbxStorno, FindByAddressWalksTheAddressesReceipts)
     }
     fillBook("DBT", recs);
     int mode = 3;
-    EXPECT_EQ(RbFindByAdr(mode, 1, Y, 7), 0);
+    EXPECT_EQ(RbFindByAdr(mode, 1, Y, 7).place, 0);
     mode = 1;   // no position yet: works as mode 0
-    EXPECT_EQ(RbFindByAdr(mode, 1, Y, 7), 6);
+    EXPECT_EQ(RbFindByAdr(mode, 1, Y, 7).place, 6);
     EXPECT_EQ(mode, 0);
     mode = 2;
-    EXPECT_EQ(RbFindByAdr(mode, 1, Y, 7), 4);
+    EXPECT_EQ(RbFindByAdr(mode, 1, Y, 7).place, 4);
     EXPECT_EQ(Rb.BelNr.trimmed(), "4");
-    EXPECT_EQ(RbFindByAdr(mode, 1, Y, 7), 2);
-    EXPECT_EQ(RbFindByAdr(mode, 1, Y, 7), 2);   // nothing before: stays
+    EXPECT_EQ(RbFindByAdr(mode, 1, Y, 7).place, 2);
+    EXPECT_EQ(RbFindByAdr(mode, 1, Y, 7).place, 2);   // nothing before: stays
     mode = 1;
-    EXPECT_EQ(RbFindByAdr(mode, 1, Y, 7), 4);
+    EXPECT_EQ(RbFindByAdr(mode, 1, Y, 7).place, 4);
     mode = 0;
-    EXPECT_EQ(RbFindByAdr(mode, 1, Y, 9), 0);
+    EXPECT_EQ(RbFindByAdr(mode, 1, Y, 9).place, 0);
 }
 
 TEST(RbxStorno, JournalEntriesFindTheirReceiptOrPayment)

@@ -70,7 +70,7 @@ TEST_P(RelinkByPerson, APaymentFollowsOnlyItsOwnPersonsReceipt)
     paytest::closeBooks();
     RbHead.Gruppe = "DBT";
     QStringList unsure;
-    EXPECT_EQ(RBX_U::ZbRelink(1, Y, &unsure), c.fixed);
+    EXPECT_EQ(RBX_U::ZbRelink(1, Y, &unsure).fixed, c.fixed);
     EXPECT_EQ(unsure, c.unsure);
     EXPECT_EQ(paytest::payment("DBT", 1).BelIdx, c.linked);
     paytest::closeBooks();
@@ -103,7 +103,7 @@ TEST(RelinkByPerson, AReorganisationChoosesNoneOfTwoAlike)
     ASSERT_EQ(RBX_U::RbReorg(1, Y, &relinked), 1);
     EXPECT_EQ(relinked, 0);
     QStringList unsure;
-    EXPECT_EQ(RBX_U::ZbRelink(1, Y, &unsure), 0);
+    EXPECT_EQ(RBX_U::ZbRelink(1, Y, &unsure).fixed, 0);
     EXPECT_EQ(unsure, QStringList{TwoAlike});
     EXPECT_EQ(paytest::receiptNumbers(), (QStringList{"X-1", "X-1"}));
     EXPECT_EQ(paytest::payment("DBT", 1).BelIdx, 3);

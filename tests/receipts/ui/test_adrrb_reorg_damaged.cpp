@@ -99,3 +99,29 @@ TEST_P(AdrRbReorgOverDamage, WritesNothingAndSaysItDidNotReorganise)
 
 INSTANTIATE_TEST_SUITE_P(EveryDamage, AdrRbReorgOverDamage, ::testing::ValuesIn(Damages),
                          [](const ::testing::TestParamInfo<Damage>& i) { return std::string(i.param.name); });
+
+// The payment book damaged under the window: the receipt book, in order, is left as it is,
+// and the payments' links are not taken for links in order: the menu's run names the
+// payment book and says the payments were not matched to their receipts.
+TEST(AdrRbReorgOverDamagedPaymentBook, SaysThePaymentsWereNotMatched)
+{
+    OpsEnv e;
+    twoReceiptsOnePayment();
+    ADRRB* w = nullptr;
+    {
+        MsgScript none;
+        w = e.open("DBT");
+    }
+    const QString zbPath = QFileInfo(QDir(e.year(1, Y)).filePath(BookFileName("ZB", "DBT", 1, Y))).absoluteFilePath();
+    QByteArray bytes = rt::test::readAll(zbPath);
+    bytes.chop(rt::recordSize<ZbRecord>());
+    ASSERT_TRUE(rt::test::writeAll(zbPath, bytes));
+    {
+        MsgScript boxes{{"Start Reorganisation?", Answer::Ok},
+                        {"Zahlungsbuch beschädigt: " + zbPath},
+                        {"Die Zahlungen wurden nicht ihren Belegen zugeordnet: die Datei " + zbPath + " ist beschädigt."}};
+        w->MenuCmd(1, 0);
+        EXPECT_TRUE(boxes.done());
+    }
+    EXPECT_EQ(rt::test::readAll(zbPath), bytes) << "the damaged book keeps every byte";
+}
