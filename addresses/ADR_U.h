@@ -178,6 +178,12 @@ int ZbBookPayment(int mdt);
 // payment booked with its mark still set, nor the mark cleared without the payment. A
 // payment refused by the journal leaves them set.
 int ZbBookPayment(int mdt, quint16 clearStatus);
+// The same, as the receipt and journal windows book the payment their dialog confirmed:
+// a paid amount typed on the receipt that has no payment record yet gets one first
+// (RBX_U::ZbFromPaidBeleg), under the booking's lock on the receipt where it stands now,
+// so that its link never names a place the window found before its dialog. 0 and told
+// when that record could not be written (nothing booked).
+int ZbBookPaymentWithPaid(int mdt);
 
 // The journal entry of the payment in Zb for unit (tenants and owners without address)
 // or address number, posted into the year's month journal of its date. 1 posted; 0 not

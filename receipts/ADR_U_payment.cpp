@@ -207,14 +207,43 @@ bool headerFollows(int mdt, int year, const RbRecord& before, const RbRecord& af
     return HeaderMove(mark, left, ZbStepHeader, group(), mdt, year, dn, db);
 }
 
+// The payment record of the paid amount typed on the receipt stored, which stands at
+// place n under its lock (RBX_U::ZbFromPaidBeleg): its link names that place, not one a
+// window found before its dialog. Rb and Zb keep the caller's contents. False when the
+// record could not be written.
+bool paidAmountRecorded(int n, int year, const RbRecord& stored)
+{
+    const RbRecord callers = Rb;
+    const ZbRecord pay = Zb;
+    Rb = stored;
+    const bool written = RBX_U::ZbFromPaidBeleg(n, year) == 1;
+    Rb = callers;
+    Zb = pay;
+    return written;
+}
+
+int bookPayment(int mdt, quint16 clearStatus, bool paidFirst);
+
 } // namespace
 
 int ZbBookPayment(int mdt)
 {
-    return ZbBookPayment(mdt, 0);
+    return bookPayment(mdt, 0, false);
 }
 
 int ZbBookPayment(int mdt, quint16 clearStatus)
+{
+    return bookPayment(mdt, clearStatus, false);
+}
+
+int ZbBookPaymentWithPaid(int mdt)
+{
+    return bookPayment(mdt, 0, true);
+}
+
+namespace {
+
+int bookPayment(int mdt, quint16 clearStatus, bool paidFirst)
 {
     BookHold hold;
     RBX_U::RbArg = 0;
@@ -270,7 +299,7 @@ int ZbBookPayment(int mdt, quint16 clearStatus)
         RbHead.Gruppe = g;
         RbFile("unlock", mdt, year, n);
     };
-    const RbRecord mine = payingOn(before, Rb);
+    RbRecord mine = payingOn(before, Rb);
 
     // A rest below half a shown cent would leave the receipt open for good.
     const double rest = mine.Brutto - mine.Bezahlt - Zb.Betrag - mine.Skonto;
@@ -298,6 +327,24 @@ int ZbBookPayment(int mdt, quint16 clearStatus)
                    paymentName() + QStringLiteral(": Zahlungsbuch ") + path + QStringLiteral(" - nicht gebucht"));
             return 0;
         }
+    }
+    // A paid amount typed on the receipt gets its own payment record first, before the
+    // payment's mark counts the book's payments.
+    if (paidFirst && before.Bezahlt != 0 && !QV_STD::BitTest(before.Status, RbPaidHasRecord)) {
+        ZbHead.Gruppe = g;
+        if (!paidAmountRecorded(n, year, before) || ZbFile("get", mdt, year, 0) != 1) {
+            payBookFree();
+            receiptFree();
+            Zb = pay;
+            const QString nr = RTrim(Zb.BelNr.str());
+            report(QStringLiteral("Die Zahlung zum Beleg %1 wurde nicht gebucht: der als bezahlt erfasste Betrag des "
+                                  "Belegs ließ sich nicht in das Zahlungsbuch schreiben.")
+                       .arg(nr),
+                   paymentName() + QStringLiteral(": Beleg ") + nr
+                       + QStringLiteral(" - bezahlter Betrag nicht ins Zahlungsbuch geschrieben - nicht gebucht"));
+            return 0;
+        }
+        QV_STD::BitSet(mine.Status, RbPaidHasRecord);
     }
     const int payments = ZbHead.AnzDat;
     ZbHead.Gruppe = g;
@@ -389,8 +436,6 @@ int ZbBookPayment(int mdt, quint16 clearStatus)
     mark.finished(n, ZbStepHeader);
     return result;
 }
-
-namespace {
 
 // Finishes the payment booking a mark names where the journal holds its entry (or where
 // the mark names the journal's outcome), and takes it back where nothing was written.
@@ -595,13 +640,7 @@ int ZbBookNoJournal(int mdt)
     if (n == 0) return 0;
 
     // A paid amount entered on the receipt gets its own record first.
-    const RbRecord callers = Rb;
-    const ZbRecord pay = Zb;
-    Rb = stored;
-    RBX_U::ZbFromPaidBeleg(n, year);
-    stored = Rb;
-    Rb = callers;
-    Zb = pay;
+    if (paidAmountRecorded(n, year, stored)) QV_STD::BitSet(stored.Status, RbPaidHasRecord);
     ZbHead.Gruppe = g;
     const int recorded = ZbFile("newdat", mdt, year, 0);
     ZbFile("unlock", mdt, year, 0);

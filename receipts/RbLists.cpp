@@ -423,8 +423,23 @@ int RbCancel(int mdt, int n)
 
 int RbDeleteAsk(int mdt, int year, int n, bool book, const std::function<void()>& before)
 {
-    if (RBX_U::RbCanDelete(mdt, year, n) != 1) return 0;
+    // The receipt asked for is the one the window or list shows (Rb), where it stands now:
+    // another copy may have removed or closed up receipts before it since it was shown,
+    // so that another receipt stands at its place.
+    const RbRecord shown = Rb;
+    RbHead.Gruppe = ADR_F::AdrHead.Grp.trimmed();
+    const QV_STD::Placed at = RbFindKept(mdt, year, shown, n);
+    if (!at.found()) {
+        // A damaged book was told by its check, a cancelled wait by the user's own answer.
+        if (at.notThere())
+            rt::MsgBox("Der Beleg Nr. " + RTrim(shown.BelNr.str()) + QStringLiteral(" steht nicht mehr im Belegbuch. Es wurde nichts gelöscht."),
+                       rt::OkOnly | rt::Exclamation, QStringLiteral("Löschung Beleg"));
+        else if (at.ambiguous) RbTellAmbiguous(shown, QStringLiteral("Löschung Beleg"));
+        return 0;
+    }
+    n = at.place;
     const RbRecord rb = Rb;
+    if (RBX_U::RbCanDelete(mdt, year, n) != 1) return 0;
     const int entry = RbJournalEntry(mdt, rb);
     if (rt::MsgBox(RbStornoQuestion(rb, entry, book), rt::YesNo | rt::Question | rt::DefaultButton2,
                    QStringLiteral("Löschung Beleg"))

@@ -110,9 +110,11 @@ int RbJournalEntry(int mdt, const RBX_F::RbRecord& rb);
 // or a lock of the book was refused: then books, journal and clearing account are as
 // they were.
 int RbCancel(int mdt, int n);
-// The deletion of receipt n of the year as the receipt book and the receipt list ask
-// it: the delete check (RBX_U::RbCanDelete, which explains a refusal), the question
-// (title "Löschung Beleg", No the default) and on Yes the cancellation (RbCancel);
+// The deletion of the receipt the receipt book or the receipt list shows (in Rb, at
+// place n when shown) as they ask it, found again by who it is wherever it stands now
+// (gone or one of two alike: told, nothing asked): the delete check
+// (RBX_U::RbCanDelete, which explains a refusal), the question (title "Löschung Beleg",
+// No the default) and on Yes the cancellation (RbCancel);
 // before runs between the answer and the cancellation (the caller lets its books go).
 // 1 cancelled; 0 refused, answered No or not done.
 int RbDeleteAsk(int mdt, int year, int n, bool book, const std::function<void()>& before = {});

@@ -61,8 +61,9 @@ std::map<Windows::Target, FBJOURNL::Opener> JournalOpeners()
              if (RetKey == ChrCr) {
                  QApplication::processEvents();
                  RBX_F::ZbHead.Gruppe = ADR_F::AdrHead.Grp.str();
-                 RBX_U::ZbFromPaidBeleg(RBX_F::Zb.BelIdx, j.Hand.RbJahr);
-                 if (ADR_U::ZbBookPayment(MDT_F::MdtNr) != 0) j.Hand.ZbBetrag = RBX_F::Zb.Betrag;
+                 // With the record of a paid amount typed on the receipt first, linked
+                 // where the receipt stands under the booking's lock.
+                 if (ADR_U::ZbBookPaymentWithPaid(MDT_F::MdtNr) != 0) j.Hand.ZbBetrag = RBX_F::Zb.Betrag;
              }
              j.Hand.RbArg = RBX_U::RbArg;
              j.Hand.ZbDatum = RBX_U::ZbDatum;

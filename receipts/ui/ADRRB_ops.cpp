@@ -203,8 +203,9 @@ void ADRRB::RbPay()
         RbHead.Gruppe = AdrTyp;
         RBX_F::ZbHead.Gruppe = AdrTyp;
         ADR_F::AdrHead.Grp = AdrTyp;
-        RBX_U::ZbFromPaidBeleg(pos, year());
-        if (ADR_U::ZbBookPayment(mdt()) == 0) Zb.Betrag = 0;
+        // A paid amount typed on the receipt gets its record within the booking, linked
+        // where the receipt stands under its lock.
+        if (ADR_U::ZbBookPaymentWithPaid(mdt()) == 0) Zb.Betrag = 0;
         // The window stays on the receipt paid, where the booking found it.
         else pos = Zb.BelIdx;
     } else {

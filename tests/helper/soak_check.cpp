@@ -557,8 +557,17 @@ void checkRound(const Round& round)
     RBX_F::RbFile("get", 1, Year, 0);
     const int receipts = RBX_F::RbHead.AnzDat;
     std::vector<QString> numberOf(std::size_t(receipts) + 1);
+    // An empty place (no number, no amounts; one an older version's removal left, which a
+    // reorganisation cut before its move closes up later) is no receipt: no payment may
+    // name it.
+    int empty = 0;
     for (int n = 1; n <= receipts; ++n) {
         const RBX_F::RbRecord r = paytest::stored("DBT", n);
+        if (r.BelNr.str().trimmed().isEmpty() && r.AdrIdx == 0 && r.Netto == 0 && r.USt == 0 && r.Bezahlt == 0) {
+            numberOf[std::size_t(n)] = QStringLiteral("an empty place");
+            ++empty;
+            continue;
+        }
         const QString nr = receiptKey(r.BelNr, r.AdrIdx);
         numberOf[std::size_t(n)] = nr;
         ++inBook[nr];
@@ -615,7 +624,7 @@ void checkRound(const Round& round)
     for (const auto& [k, n] : payments) keys.insert(k);
     for (const auto& [k, n] : entries)
         if (!k.startsWith("UMB ")) keys.insert(k.section(' ', 1));
-    std::printf("BOOKS receipts %d payments %d entries %d\n", receipts, paid, int(entries.size()));
+    std::printf("BOOKS receipts %d (%d empty places) payments %d entries %d\n", receipts, empty, paid, int(entries.size()));
     const Said none;
     const auto count = [](const std::map<QString, int>& m, const QString& key) { return m.count(key) ? m.at(key) : 0; };
     for (const QString& k : keys) {
@@ -839,6 +848,12 @@ ZEPH_HELPER("soak-check", soakCheck)
     ::testing::UnitTest::GetInstance()->listeners().Append(lines);
     if (FIBU_F::FibuLock(1, 1, Year) == 1) FIBU_F::FibuLock(0, 1, Year);
     RBX_F::RbRepairBookings("DBT", 1, Year);
+    // The books opened: a move a copy killed after noting it left with no booking's mark
+    // (a reorganisation) is finished by the open.
+    RBX_F::RbHead.Gruppe = "DBT";
+    RBX_F::ZbHead.Gruppe = "DBT";
+    if (RBX_F::RbFile("get", 1, Year, 0) != 1) ADD_FAILURE() << "the receipt book did not open after the repair";
+    if (RBX_F::ZbFile("get", 1, Year, 0) != 1) ADD_FAILURE() << "the payment book did not open after the repair";
     RBX_F::RbFile("close", 1, Year, 0);
     RBX_F::ZbFile("close", 1, Year, 0);
     const QString year = rt::dataDirOverride() + QString("/MDT001/FIBU%1").arg(Year + 1900);

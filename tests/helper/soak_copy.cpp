@@ -81,6 +81,7 @@ struct Writes {
     // that ends leaves a move to be finished by whoever takes the book next.
     bool afterNote = false;
     bool notePlaced = false;   // the last step placed a move note
+    bool receiptNote = false;  // that note is the receipt book's
     bool noted = false;        // the operation running placed a move note
     std::map<QChar, bool> notes;   // whether the copy's last operation of each kind placed one
     std::map<QChar, int> steps;   // the steps the copy's last operation of each kind made
@@ -88,6 +89,9 @@ struct Writes {
     int id = 0;           // the copy's id in its round
     qint64 t0 = 0;        // the round's start (ms since the epoch)
     std::map<int, qint64> pace;   // a replay: the ms from the round's start each operation began then
+    std::map<int, QChar> paceOp;  // a replay: the letter each operation had then
+    QString mix;          // the letters the copy chooses from
+    bool windowClaimed = false;   // this copy's next operation is the window on a left move
 };
 
 Writes& writes()
@@ -120,10 +124,59 @@ void atGate()
     }
 }
 
+// What the copies of a round tell each other beside the data folder, where no write of
+// theirs is counted, so that the moment a book's move is left to another copy is met as a
+// user meets it at worst: a copy killed right after noting a move of the receipt book says
+// so ("soak-left-move"); the next copy to begin an operation claims it ("soak-window")
+// and opens the receipt window on the book unread, whose header it then holds while its
+// user types with the move still noted ("soak-held-on-move"); the other copies' next
+// operation, while that hold stands, is a payment ("soak-paying": one began), which must
+// wait for the move to be finished before it reads its receipt.
+QString beside(const char* name)
+{
+    return QDir(QFileInfo(rt::dataDirOverride()).absolutePath()).filePath(QString::fromLatin1(name));
+}
+
+// Made anew only by the one copy whose open made it.
+bool claim(const char* name)
+{
+    QFile f(beside(name));
+    return f.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+}
+
+QString receiptBookNote()
+{
+    return QDir(rt::dataDirOverride()).filePath(QString("MDT001/FIBU%1/RBDBT%2.001.MOV").arg(Year + 1900).arg(Year % 100));
+}
+
+// The operation a copy begins when the round aims at a left move: the window on it, or a
+// payment under the window's hold; else op.
+QChar aimedAtLeftMove(QChar op)
+{
+    const Writes& w = writes();
+    if (!w.mix.contains('G')) return op;
+    if (QFile::exists(beside("soak-held-on-move")) && w.mix.contains('P')) {
+        claim("soak-paying");
+        return QChar('P');
+    }
+    if (!QFile::exists(beside("soak-left-move"))) return op;
+    // The move was finished meanwhile: nothing left to aim at.
+    if (!QFile::exists(receiptBookNote())) {
+        QFile::remove(beside("soak-left-move"));
+        return op;
+    }
+    if (!claim("soak-window")) return op;
+    writes().windowClaimed = true;
+    return QChar('G');
+}
+
 // A new operation: the steps of the last one are kept for its kind, and the kill drawn.
+// A replay makes the operation the round replayed made at this number.
 void beginOp(QChar op)
 {
     Writes& w = writes();
+    if (auto at = w.paceOp.find(w.opNr + 1); at != w.paceOp.end()) op = at->second;
+    else op = aimedAtLeftMove(op);
     if (w.opNr > 0) {
         w.steps[w.op] = w.step;
         w.notes[w.op] = w.noted;
@@ -167,6 +220,7 @@ void countWrite(const QByteArray& file)
             std::printf("KILLED at step %d after its move note, write %d of operation %d (%c), write %d of the copy\n",
                         w.step, w.inStep + 1, w.opNr, char(w.op.unicode()), w.all);
             std::fflush(stdout);
+            if (w.receiptNote) claim("soak-left-move");
             ::kill(::getpid(), SIGKILL);
         }
         w.notePlaced = false;
@@ -203,6 +257,7 @@ void placed(const char* path)
     Writes& w = writes();
     if (w.data.isEmpty() || !path || std::strncmp(path, w.data.constData(), std::size_t(w.data.size())) != 0) return;
     w.notePlaced = QByteArray(path).toUpper().endsWith(".MOV");
+    w.receiptNote = w.notePlaced && QFileInfo(QFile::decodeName(path)).fileName().toUpper().startsWith("RB");
     w.noted = w.noted || w.notePlaced;
 }
 
@@ -232,7 +287,10 @@ void paceFrom(int id)
     if (f.fileName().isEmpty() || !f.open(QIODevice::ReadOnly)) return;
     while (!f.atEnd()) {
         const QList<QByteArray> w4 = f.readLine().trimmed().split(' ');
-        if (w4.size() == 4 && w4[0].toInt() == id) w.pace[w4[1].toInt()] = w4[3].toLongLong();
+        if (w4.size() == 4 && w4[0].toInt() == id) {
+            w.pace[w4[1].toInt()] = w4[3].toLongLong();
+            w.paceOp[w4[1].toInt()] = QChar(w4[2].isEmpty() ? ' ' : w4[2][0]);
+        }
     }
 }
 
@@ -1028,24 +1086,46 @@ struct Copy {
     {
         RBX_F::RbHead.Gruppe = "DBT";
         RBX_F::RbFile("close", 1, Year, 0);
-        const QString note = QDir(rt::dataDirOverride()).filePath(QString("MDT001/FIBU%1/RBDBT%2.001.MOV").arg(Year + 1900).arg(Year % 100));
+        const QString note = receiptBookNote();
         const qint64 until = QDateTime::currentMSecsSinceEpoch() + wait;
         while (!QFile::exists(note) && QDateTime::currentMSecsSinceEpoch() < until) QThread::msleep(2);
     }
 
     // The receipt book's header held by such a window for a user's while (0.2 to 4 s),
     // opened once another copy's move note stood beside the book (waited for up to 4 s).
-    // Said as "HOLD header-on-move MS GOT".
+    // Held with the move still noted (its copy ended), the hold lasts until another
+    // copy's payment began inside it and had half a second to reach its receipt, up to 6 s
+    // in all. Said as "HOLD header-on-move MS GOT", with "noted" when the move stood noted
+    // under the hold.
     void holdOnAMove()
     {
+        const bool aimed = writes().windowClaimed;
+        writes().windowClaimed = false;
         const int ms = 200 + pick(3800);
+        const qint64 began = QDateTime::currentMSecsSinceEpoch();
         windowOnAMove(4000);
         helpertest::personBooks("DBT");
         const bool got = RBX_F::RbFile("lock", 1, Year, 0) == 1;
+        const bool noted = got && QFile::exists(receiptBookNote());
+        if (noted) claim("soak-held-on-move");
         if (got) QThread::msleep(unsigned(ms));
+        if (noted) {
+            const qint64 until = began + 6000;
+            while (!QFile::exists(beside("soak-paying")) && QDateTime::currentMSecsSinceEpoch() < until) QThread::msleep(5);
+            const qint64 left = until - QDateTime::currentMSecsSinceEpoch();
+            if (QFile::exists(beside("soak-paying")) && left > 0) QThread::msleep(unsigned(std::min<qint64>(left, 500)));
+        }
         RBX_F::RbHead.Gruppe = "DBT";
         if (got) RBX_F::RbFile("unlock", 1, Year, 0);
-        std::printf("HOLD header-on-move %d %d\n", ms, got ? 1 : 0);
+        if (noted) {
+            QFile::remove(beside("soak-held-on-move"));
+            QFile::remove(beside("soak-paying"));
+        }
+        if (aimed) {
+            QFile::remove(beside("soak-left-move"));
+            QFile::remove(beside("soak-window"));
+        }
+        std::printf("HOLD header-on-move %d %d%s\n", ms, got ? 1 : 0, noted ? " noted" : "");
         std::fflush(stdout);
     }
 
@@ -1166,9 +1246,18 @@ struct Copy {
         say(done ? "ACK" : "NACK", "UMB", key, done ? 1 : 0, told);
     }
 
-    // The receipt book's reorganisation from its window's menu.
+    // The receipt book's reorganisation from its window's menu, of a book in which a
+    // copy of an older version sharing it left an empty place: a receipt it removed is
+    // blanked where it stood, the header still counting the place. Closing that up is a
+    // move of the book's records under a note, which a copy killed after noting it leaves
+    // to whoever takes the book next. Said as "EMPTY PLACE N" (0: not made).
     void reorganise()
     {
+        helpertest::personBooks("DBT");
+        RBX_F::RbFile("init", 1, Year, 0);
+        RBX_F::Rb = RBX_F::RbRecord();
+        std::printf("EMPTY PLACE %d\n", RBX_F::RbFile("newdat", 1, Year, 0));
+        std::fflush(stdout);
         say("BEGIN", "ORG", "book");
         const int rc = reorganiseAsTheWindowDoes(true);
         say(rc == 1 ? "ACK" : "NACK", "ORG", "book", rc);
@@ -1274,6 +1363,7 @@ ZEPH_HELPER("soak-copy", soakCopy)
                seed ^ 0x5eed5eedu);
     // The mix: a letter per kind of write, as often as it should come.
     const QString mix = ctx.args.value(4, QStringLiteral("RRRPPSZJJUWO"));
+    writes().mix = mix;
     for (int i = 0; i < ops; ++i) {
         beginOp(mix[c.pick(int(mix.size()))]);
         switch (writes().op.unicode()) {

@@ -161,6 +161,25 @@ inline QStringList receiptsPaid(const QString& group = QStringLiteral("DBT"))
     return out;
 }
 
+// Customer n of the receipts the tests book for two customers: "KD001", "KD002", "-".
+inline QString customer(int n) { return n == 1 ? QStringLiteral("KD001") : n == 2 ? QStringLiteral("KD002") : QStringLiteral("-"); }
+
+// Each DBT receipt as it stands, in order: its number, its customer and what it was
+// paid, "X-1 KD002 476,00".
+inline QStringList receiptsWithPerson()
+{
+    QStringList out;
+    RBX_F::RbHead.Gruppe = "DBT";
+    RBX_F::RbFile("get", 1, BookYear, 0);
+    const int count = RBX_F::RbHead.AnzDat;
+    for (int n = 1; n <= count; ++n) {
+        const RBX_F::RbRecord r = stored("DBT", n);
+        out << QStringLiteral("%1 %2 %3").arg(QV_STD::RTrim(r.BelNr.str()), customer(r.AdrIdx), QV_STD::AmtFormat(0, 0, r.Bezahlt));
+    }
+    closeBooks();
+    return out;
+}
+
 // The numbers of the DBT receipts as their book holds them, in order.
 inline QStringList receiptNumbers()
 {

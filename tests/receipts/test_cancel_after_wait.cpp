@@ -64,6 +64,7 @@ TEST_P(CancelAfterTheQuestion, TakesTheChosenOneFoundAgainUnderTheLock)
     ZbHead.Gruppe = "DBT";
     if (QLatin1String(c.kind) == "SR") {
         rt::test::MsgScript asked({rt::test::Expect("Löschen (Storno) des Belegs Nr. R-3", rt::Answer::Yes)});
+        Rb = paytest::stored("DBT", c.n);   // the list's row
         EXPECT_EQ(RbLists::RbDeleteAsk(1, Y, c.n, false, otherCancels), 1);
         EXPECT_TRUE(asked.done());
     } else {

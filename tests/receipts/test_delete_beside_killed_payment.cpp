@@ -87,6 +87,7 @@ TEST(DeleteBesideKilledPayment, AReceiptWithAPaymentLeftStaysAndSaysWhy)
         Boxes boxes;
         ADR_F::AdrHead.Grp = "DBT";
         RbHead.Gruppe = "DBT";
+        Rb = paytest::stored("DBT", 2);   // the list's row
         const int done = RbLists::RbDeleteAsk(1, Y, 2, false);
         paytest::closeBooks();
         nextOpen();
@@ -133,6 +134,7 @@ TEST(DeleteBesideKilledPayment, AReceiptWithAClearingLeftStaysAndSaysWhy)
         Boxes boxes;
         ADR_F::AdrHead.Grp = "DBT";
         RbHead.Gruppe = "DBT";
+        Rb = paytest::stored("DBT", 1);   // the list's row
         const int done = RbLists::RbDeleteAsk(1, Y, 1, false);
         paytest::closeBooks();
         nextOpen();

@@ -19,23 +19,6 @@ namespace {
 
 constexpr int Y = BookYear;
 
-// Each receipt as it stands: its number, its customer and what it was paid, "X-1 KD002 476,00".
-QStringList receiptsWithPerson()
-{
-    QStringList out;
-    RbHead.Gruppe = "DBT";
-    RbFile("get", 1, Y, 0);
-    const int count = RbHead.AnzDat;
-    for (int n = 1; n <= count; ++n) {
-        const RbRecord r = paytest::stored("DBT", n);
-        out << QStringLiteral("%1 %2 %3")
-                   .arg(QV_STD::RTrim(r.BelNr.str()), r.AdrIdx == 1 ? "KD001" : r.AdrIdx == 2 ? "KD002" : "-",
-                        QV_STD::AmtFormat(0, 0, r.Bezahlt));
-    }
-    paytest::closeBooks();
-    return out;
-}
-
 } // namespace
 
 // Customers A and B each have an invoice "X-1" of 1 March: A's 238,00 at place 2, B's
@@ -69,7 +52,7 @@ TEST(ReceiptIdentity, APaymentLandsOnItsOwnCustomersNamesake)
     EXPECT_EQ(copy->finish(), 0);
     EXPECT_EQ(answer.toStdString(), "booked 1");
 
-    EXPECT_EQ(receiptsWithPerson(), (QStringList{"X-1 KD001 0,00", "R-3 KD002 0,00", "X-1 KD002 476,00"}));
+    EXPECT_EQ(paytest::receiptsWithPerson(), (QStringList{"X-1 KD001 0,00", "R-3 KD002 0,00", "X-1 KD002 476,00"}));
     ASSERT_EQ(paytest::paymentCount("DBT"), 1);
     const ZbRecord z = paytest::payment("DBT", 1);
     EXPECT_EQ(z.AdrIdx, b);

@@ -78,6 +78,7 @@ void removeTheLast(const Books&)
     ASSERT_GT(n, 0);
     ADR_F::AdrHead.Grp = "DBT";
     RbHead.Gruppe = "DBT";
+    Rb = paytest::stored("DBT", n);   // the list's row
     EXPECT_EQ(RbLists::RbDeleteAsk(1, Y, n, false), 1);
     paytest::closeBooks();
 }
