@@ -37,6 +37,8 @@ TEST(RemovalBesidePaymentRepair, TheReceiptStaysWhileAnotherCopyFinishesItsPayme
     rt::test::Restore<int> jahr(RBX_U::RbJahr, Y);
     const int kd = rbxtest::PostDir::address("DBT", "KD001", "Kunde GmbH");
     for (const char* nr : {"R-1", "R-2", "R-3"}) paytest::book("DBT", paytest::receipt(nr, kd, 200, 38));
+    // The list shows R-2 before its payment begins.
+    const RbRecord row = paytest::stored("DBT", 2);
     paytest::closeBooks();
 
     // The payment of R-2 ends right after its journal entry.
@@ -57,6 +59,7 @@ TEST(RemovalBesidePaymentRepair, TheReceiptStaysWhileAnotherCopyFinishesItsPayme
         Boxes boxes;
         ADR_F::AdrHead.Grp = "DBT";
         RbHead.Gruppe = "DBT";
+        Rb = row;
         done = RbLists::RbDeleteAsk(1, Y, 2, false);
         paytest::closeBooks();
         told = boxes.texts;
