@@ -414,6 +414,24 @@ QString RbBooksHeldBack(const QString& group, int mdt, int year)
     return it->second.what;
 }
 
+bool RbPaymentUnderWay(const QString& group, int mdt, int year, const RbRecord& who)
+{
+    const QString dir = markDir(mdt, year);
+    if (dir.isEmpty()) return false;
+    // A mark is read, never locked: one a living copy holds is read as it stands.
+    for (const QString& name : QDir(dir).entryList({markPattern(QStringLiteral("ZB"), group.trimmed(), mdt, year)}, QDir::Files)) {
+        QFile f(QDir(dir).filePath(name));
+        if (!f.open(QIODevice::ReadOnly)) continue;   // finished meanwhile
+        MarkData m;
+        // A mark without its line names no payment yet: its booking has not begun to write.
+        if (!markParse(f.read(1 << 20), m) || m.kind != "ZB" || m.mdt != mdt || m.year != year || m.records.isEmpty())
+            continue;
+        const ZbRecord pay = rt::decodeRecord<ZbRecord>(m.records[0]);
+        if (pay.BelNr == who.BelNr && pay.BelDatum == who.BelDatum && pay.AdrIdx == who.AdrIdx) return true;
+    }
+    return false;
+}
+
 void RbTellHeldBack(const QString& group, int mdt, int year, const QString& book, const QString& path)
 {
     const auto it = heldBooks.find({group.trimmed(), mdt, year});

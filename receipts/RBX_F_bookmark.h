@@ -129,6 +129,13 @@ int RbRepairBookings(const QString& group, int mdt, int year, bool journalHeld =
 // mark noted: until a repair finishes it, the receipt and payment books of the group open
 // only for the repair. What waits ("Die unterbrochene ..."), "" when nothing holds them.
 QString RbBooksHeldBack(const QString& group, int mdt, int year);
+struct RbRecord;
+// Whether a payment of receipt who (its person, number and date) is being booked by a
+// living copy, or finished by a living copy's repair, or was left unfinished: a payment
+// mark of group, client mdt and year names it, whoever holds it. Such a payment may still
+// write its record and link it to the receipt's place, so the receipt is not removed
+// meanwhile.
+bool RbPaymentUnderWay(const QString& group, int mdt, int year, const RbRecord& who);
 // Tells once per hold that the book (kind, path) stays closed, and why.
 void RbTellHeldBack(const QString& group, int mdt, int year, const QString& book, const QString& path);
 

@@ -789,8 +789,9 @@ bool dragsPayments(K& k, const QString& mark)
 // records the move shifts (wait: awaited with the "Daten in Bearbeitung!" box; else tried
 // once), so that no record another copy holds is written under it. 1 nothing left,
 // carried out, or the header held by another copy; -1 the payment book's header or the
-// range is held (nothing written, the note stays); 0 the mark is damaged or does not fit
-// the book (told, both left as they are).
+// range is held (nothing written, the note stays), or what the move drags along could
+// not be written (the note stays whole for the next taker); 0 the mark is damaged or
+// does not fit the book (told, both left as they are).
 template <class K>
 int finishLeft(K& k, int mdt, int year, int nr, bool wait = false)
 {
@@ -828,10 +829,15 @@ int finishLeft(K& k, int mdt, int year, int nr, bool wait = false)
             && (m.drags == 0 || (!K::isZb && (m.drags == DragsRelink || m.drags == DragsLinks)))
             && (m.drags == DragsLinks || m.dragged.isEmpty()) && m.dragged.size() % LinkMoved::Size == 0;
     };
-    const MoveNote::Finish f = MoveNote::finish(mark, K::recLen, fits, [&](const Move& m) { return carryOut<K>(nr, m, mdt, year); });
-    if (f == MoveNote::Finish::Refused) QV_STD::FileDamaged(bookKind(k), mark);
+    bool carried = true;
+    const MoveNote::Finish f = MoveNote::finish(mark, K::recLen, fits, [&](const Move& m) { return carried = carryOut<K>(nr, m, mdt, year); });
     range.reset();
     give(k, mdt, year, 0, taken);
+    // A whole note whose move could not drag its links along (the payment book did not
+    // read: told by its own check) is no damaged note: it stays for the next taker, and
+    // the book waits for it as for a move another copy holds.
+    if (f == MoveNote::Finish::Refused && !carried) return -1;
+    if (f == MoveNote::Finish::Refused) QV_STD::FileDamaged(bookKind(k), mark);
     return f == MoveNote::Finish::Refused ? 0 : 1;
 }
 

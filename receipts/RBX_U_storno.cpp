@@ -40,6 +40,13 @@ QString paymentsUnread(const RbRecord& rb)
                             "bleiben unverändert.");
 }
 
+QString paymentUnderWay(const RbRecord& rb)
+{
+    return "Der Beleg Nr. " + QV_STD::RTrim(rb.BelNr.str())
+           + QStringLiteral(" wurde nicht gelöscht: eine Zahlung zu diesem Beleg wird an einem anderen Arbeitsplatz gebucht "
+                            "oder ist noch nicht abgeschlossen. Der Beleg und seine Buchung bleiben unverändert.");
+}
+
 bool isPaid(const RbRecord& r) { return std::fabs(r.Brutto - r.Bezahlt - r.Skonto) < 0.01; }
 
 // Locks taken for one removal, given back in reverse order.
@@ -120,12 +127,17 @@ int RbStorno(int mdt, int n, BookingMark* mark)
     // payment stays, and so do its payments.
     const QV_STD::Placed payment = AmtRound(stands.Bezahlt) != 0 ? QV_STD::Placed{} : ZbFindForBeleg(mdt, y, at);
     const bool unread = !payment.found() && !payment.notThere();
-    if (AmtRound(stands.Bezahlt) != 0 || !payment.notThere()) {
+    // A payment whose mark another copy holds (booking it, or finishing it in its repair),
+    // or that no repair could finish yet, may still write its record, linked to this place:
+    // the receipt stays until that payment is done.
+    const bool underWay = AmtRound(stands.Bezahlt) == 0 && payment.notThere() && RbPaymentUnderWay(g, mdt, y, stands);
+    if (AmtRound(stands.Bezahlt) != 0 || !payment.notThere() || underWay) {
         Rb = kept;
         RbFile("unlock", mdt, y, at);
         RbFile("ct", mdt, y, 0);
         locks.release();
-        rt::MsgBox(unread ? paymentsUnread(kept) : PaidText, rt::OkOnly | rt::Exclamation, DeleteTitle);
+        rt::MsgBox(unread ? paymentsUnread(kept) : underWay ? paymentUnderWay(kept) : PaidText, rt::OkOnly | rt::Exclamation,
+                   DeleteTitle);
         return 0;
     }
     n = at;
