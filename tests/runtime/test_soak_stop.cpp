@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -120,6 +121,38 @@ TEST_P(SoakStop, EndsEveryProcessItStartedWhenStoppedInsideARound)
         EXPECT_TRUE(processesOf(root).empty());
         EXPECT_TRUE(rt::test::readAll(tmp.filePath("soak.log")).contains("stopped by"));
     }
+    for (const auto& [pid, line] : processesOf(root)) ADD_FAILURE() << "left running: " << pid << " " << line.toStdString();
+}
+
+// A round that fails inside the script itself (here: the setup made no data folder, so the
+// round cannot write its year for the readers after its copies started) fails that round
+// and ends its copies; before, the script died of the error with the copies left running.
+TEST(SoakStop, EndsARoundsCopiesWhenTheRoundFailsInsideTheScript)
+{
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const QString helper = tmp.filePath("helper");
+    rt::test::writeFile(helper, "#!/bin/sh\n"
+                                "# --root ROOT COMMAND ...: a setup that makes nothing, copies that never end\n"
+                                "case \"$3\" in soak-copy) exec python3 -c 'import time; time.sleep(86400)' \"$@\";; esac\n"
+                                "exit 0\n");
+    ASSERT_TRUE(QFile::setPermissions(helper, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QString kept = tmp.filePath("kept");
+    const QString root = kept + "/round-700";
+
+    QProcess soak;
+    soak.setProcessChannelMode(QProcess::MergedChannels);
+    soak.start("python3", {rt::test::testsSourceDir() + "/../scripts/soak", "--seed", "700", "--rounds", "1",
+                           "--copies", "2", "--damage-rate", "0", "--helper", helper, "--keep", kept});
+    rt::test::OnScopeExit cleanup([&] {
+        soak.kill();
+        soak.waitForFinished();
+        for (const auto& [pid, line] : processesOf(root)) ::kill(pid, SIGKILL);
+    });
+    ASSERT_TRUE(soak.waitForFinished(120000));
+    const QString said = QString::fromLocal8Bit(soak.readAll());
+    EXPECT_EQ(soak.exitCode(), 1) << said.toStdString();
+    EXPECT_TRUE(said.contains("the soak itself failed in this round")) << said.toStdString();
     for (const auto& [pid, line] : processesOf(root)) ADD_FAILURE() << "left running: " << pid << " " << line.toStdString();
 }
 
