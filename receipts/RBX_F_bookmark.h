@@ -61,6 +61,12 @@ enum ZbBookingStep {
     ZbStepRecord = 3,      // the payment record is appended
     ZbStepReceipt = 4,     // paid amount, bits 7 and 8 and the paid mark of the receipt
     ZbStepHeader = 5,      // the open count and balance of the book header
+    // A repair that finds the receipt gone before the payment reached it takes the
+    // payment back, and goes on taking it back from these steps:
+    ZbStepTakingBack = 6,  // the receipt was found gone: the payment is taken back
+    ZbStepBackRecord = 7,  // the payment record has left the payment book
+    ZbStepBackJournal = 8, // the journal entry is deleted
+    ZbStepBackClearing = 9 // the person account is moved back
 };
 // The steps of the cancellation of a receipt (RbLists::RbCancel), in their order.
 enum SrCancelStep {
@@ -124,17 +130,22 @@ QString RbBookingMarkName(const QString& group, int mdt, int year, qint64 pid, c
 // with entries of its own in memory; repairs that would write the journal wait for the
 // next call (their marks stay).
 int RbRepairBookings(const QString& group, int mdt, int year, bool journalHeld = false);
+// Whether the repairs running now may not delete from the journal (inside the Fibu's
+// repair of a posting, or while a window of this copy holds a month open): a repair that
+// would waits for the next one (RepairLater).
+bool RbRepairKeepsJournal();
 // A booking of group, client mdt and year that the last RbRepairBookings could not finish
 // still has to change the group's book headers and person accounts from the figures its
 // mark noted: until a repair finishes it, the receipt and payment books of the group open
 // only for the repair. What waits ("Die unterbrochene ..."), "" when nothing holds them.
 QString RbBooksHeldBack(const QString& group, int mdt, int year);
 struct RbRecord;
-// Whether a payment of receipt who (its person, number and date) is being booked by a
-// living copy, or finished by a living copy's repair, or was left unfinished: a payment
-// mark of group, client mdt and year names it, whoever holds it. Such a payment may still
-// write its record and link it to the receipt's place, so the receipt is not removed
-// meanwhile.
+// Whether a payment of receipt who (its person, number and date, as stored) is being
+// booked by a living copy, or finished by a living copy's repair, or was left unfinished:
+// a payment mark of group, client mdt and year names it, or a credit clearing's mark
+// lists it among the receipts it pays or, for a credit receipt of its person, may take
+// its credit from it; whoever holds the mark. Such a payment may still write its record
+// and link it to the receipt's place, so the receipt is not removed meanwhile.
 bool RbPaymentUnderWay(const QString& group, int mdt, int year, const RbRecord& who);
 // Tells once per hold that the book (kind, path) stays closed, and why.
 void RbTellHeldBack(const QString& group, int mdt, int year, const QString& book, const QString& path);
