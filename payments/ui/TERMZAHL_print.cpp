@@ -39,6 +39,15 @@ rt::PackedDate today()
 
 QString amount(double stored) { return QV_STD::NumFormat(QV_STD::AmtToView(stored)); }
 
+// A run whose note could not be made sends no order out: what went out could not be told
+// after a crash. The box names the note's file.
+void tellNoteNotMade(const TRMZAHL_F::OrderRun& run, bool printed)
+{
+    rt::MsgBox(QStringLiteral("Die Zahlungsanweisungen wurden nicht %1: ihr Vermerk ließ sich nicht anlegen (%2).")
+                   .arg(printed ? QStringLiteral("gedruckt") : QStringLiteral("ausgegeben"), run.path()),
+               rt::OkOnly | rt::Critical, QStringLiteral("Zahlungsanweisungen"));
+}
+
 QString formText(const QString& file)
 {
     QString text;
@@ -161,9 +170,7 @@ int TERMZAHL::PrintUeberweisungen()
         }
         run = std::make_unique<TRMZAHL_F::OrderRun>(mdt, false, orders);
         if (!run->ok()) {
-            rt::MsgBox(QStringLiteral("Die Zahlungsanweisungen wurden nicht ausgegeben: ihr Vermerk ließ sich nicht "
-                                      "anlegen."),
-                       rt::OkOnly | rt::Critical, QStringLiteral("Zahlungsanweisungen"));
+            tellNoteNotMade(*run, false);
             return 1;
         }
     }
@@ -227,6 +234,12 @@ int TERMZAHL::PrintUeberweisungen()
         std::vector<TRMZAHL_F::Order> orders;
         for (int i : paid) orders.push_back({i, QByteArray()});
         run = std::make_unique<TRMZAHL_F::OrderRun>(mdt, true, orders);
+        if (!run->ok()) {
+            // The forms made are dropped unprinted; no position is marked paid.
+            QVPRNDOCU::instance().DocuClear();
+            tellNoteNotMade(*run, true);
+            return 1;
+        }
     }
     // Printed orders count as paid only once the forms were printed, not when their
     // preview was closed unprinted.

@@ -7,6 +7,7 @@
 #include "PaymentTestSupport.h"
 #include "RBX_F_bookmark.h"
 #include "RbLists.h"
+#include "RemovalBoxes.h"
 
 #include "FIBU_F.h"
 
@@ -14,20 +15,11 @@
 
 using namespace RBX_F;
 using rbxtest::marks;
+using removaltest::Boxes;
 
 namespace {
 
 constexpr int Y = paytest::BookYear;
-
-// Answers the removal's question Yes and every other box Ok; keeps their texts.
-struct Boxes {
-    QStringList texts;
-    rt::test::ScopedDialogHandler handler{[this](const rt::DialogRequest& r) {
-        texts << r.title + ": " + r.text;
-        const bool question = r.title == "Löschung Beleg" && (r.style & rt::YesNo) == rt::YesNo;
-        return rt::DialogReply{question ? rt::Answer::Yes : rt::Answer::Ok, {}, {}};
-    }};
-};
 
 // The entries of the March journal whose text names nr (its main entry and the ">"
 // entries of its tax and shares).

@@ -7,6 +7,7 @@
 #include "PaymentTestSupport.h"
 #include "RBX_F_bookmark.h"
 #include "RbLists.h"
+#include "RemovalBoxes.h"
 
 #include "FIBU_F.h"
 
@@ -16,20 +17,11 @@
 
 using namespace RBX_F;
 using rbxtest::marks;
+using removaltest::Boxes;
 
 namespace {
 
 constexpr int Y = paytest::BookYear;
-
-// Answers a removal's question Yes and every other box Ok; keeps their texts.
-struct Boxes {
-    QStringList texts;
-    rt::test::ScopedDialogHandler handler{[this](const rt::DialogRequest& r) {
-        texts << r.title + ": " + r.text;
-        const bool question = r.title == "Löschung Beleg" && (r.style & rt::YesNo) == rt::YesNo;
-        return rt::DialogReply{question ? rt::Answer::Yes : rt::Answer::Ok, {}, {}};
-    }};
-};
 
 // The receipts: R-1 (removed), A's two X-1 of 238,00 and 476,00, B's X-1 of 357,00 and
 // B's R-5 (open); the X-1 are paid in full, A's second before A's first.

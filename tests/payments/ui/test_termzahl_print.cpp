@@ -12,10 +12,13 @@
 #include "QVPRNDOCUWindow.h"
 #include "QV_PRN.h"
 #include "QV_Sys.h"
+#include "RBX_F_bookmark.h"
 #include "ZVX_U.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <QTimer>
 
@@ -413,3 +416,65 @@ TEST(TermzahlPrint, MainRoadPaymentOrdersIntoTheCollector)
     ASSERT_EQ(TRMZAHL_F::TrmFile("load", 1), 1);
     EXPECT_TRUE(paid(1));
 }
+
+namespace {
+
+struct NoteCase {
+    const char* name;
+    bool clearing;   // collector items, else printed forms
+};
+
+void PrintTo(const NoteCase& c, std::ostream* os) { *os << c.name; }
+
+class TermzahlRunNoteRefused : public ::testing::TestWithParam<NoteCase> {};
+
+} // namespace
+
+// The run's note cannot be made (a folder stands at its name): no order goes out, no
+// position is paid, the box names the note's file and no note is left. Once the note can
+// be made, the same run goes out whole.
+TEST_P(TermzahlRunNoteRefused, NoOrderGoesOutAndNoPositionIsPaid)
+{
+    const NoteCase& c = GetParam();
+    PrintEnv env;
+    env.threeMarked();
+    QV_STD::BitClear(Trm.Pos[2].Status, TRMZAHL_F::StMarked);   // no bank: the collector would refuse it
+    Prm.SammlerB = 1;
+    Prm.ClgFlag = c.clearing ? 1 : 0;
+    ASSERT_EQ(TRMZAHL_F::TrmFile("save", 1), 1);
+    const QString note =
+        env.year(126, RBX_F::RbBookingMarkName("KRD", 1, 126, QCoreApplication::applicationPid(), "TZ"));
+    ASSERT_TRUE(QDir().mkpath(note));
+    const QString collector = env.dir.data() + "/ZVX.qvd";
+    TERMZAHL w;
+    {
+        MsgScript s({Expect(QString::fromUtf8("ihr Vermerk ließ sich nicht anlegen"))});
+        EXPECT_EQ(w.PrintData(2), 1);
+        ASSERT_EQ(s.seen().size(), 1u);
+        const QString said = s.seen().at(0).text;
+        EXPECT_TRUE(said.startsWith(c.clearing ? "Die Zahlungsanweisungen wurden nicht ausgegeben"
+                                               : "Die Zahlungsanweisungen wurden nicht gedruckt"))
+            << said.toStdString();
+        EXPECT_TRUE(said.contains(QFileInfo(QV_STD::FileNative(note)).fileName()))
+            << "the box names the note's file\n" << said.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(env.pdfFile) && QFileInfo(env.pdfFile).size() > 0) << "nothing was printed";
+    EXPECT_FALSE(QFile::exists(collector)) << "no collector item";
+    for (int i : {1, 3}) EXPECT_FALSE(paid(i)) << i;
+    EXPECT_EQ(QV_STD::PackedToTextLong(Prm.BearbDatum), "01.01.2026");
+    EXPECT_TRUE(QDir(env.year(126)).entryList({"??MK*"}, QDir::Files).isEmpty()) << "no note is left";
+    ASSERT_EQ(TRMZAHL_F::TrmFile("load", 1), 1);
+    for (int i : {1, 3}) EXPECT_FALSE(paid(i)) << "stored " << i;
+    for (int i : {1, 3}) EXPECT_TRUE(QV_STD::BitTest(Trm.Pos[i].Status, TRMZAHL_F::StMarked)) << "still marked " << i;
+
+    // The folder gone, the same run goes out and pays both positions.
+    ASSERT_TRUE(QDir(note).removeRecursively());
+    EXPECT_EQ(w.PrintData(2), 0);
+    for (int i : {1, 3}) EXPECT_TRUE(paid(i)) << i;
+    if (c.clearing) EXPECT_TRUE(QFile::exists(collector));
+    else EXPECT_EQ(pdf::pages(env.pdfFile), 3) << "two forms and the collector form";
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, TermzahlRunNoteRefused,
+                         ::testing::Values(NoteCase{"PrintedForms", false}, NoteCase{"CollectorItems", true}),
+                         [](const ::testing::TestParamInfo<NoteCase>& i) { return std::string(i.param.name); });
