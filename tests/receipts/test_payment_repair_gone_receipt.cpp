@@ -6,6 +6,7 @@
 // old place, which the next receipt booked takes.
 #include "PaymentTestSupport.h"
 #include "RBX_F_bookmark.h"
+#include "ToldBoxes.h"
 
 #include "FIBU_F.h"
 
@@ -19,14 +20,6 @@ using rbxtest::marks;
 namespace {
 
 constexpr int Y = paytest::BookYear;
-
-struct Boxes {
-    QStringList texts;
-    rt::test::ScopedDialogHandler handler{[this](const rt::DialogRequest& r) {
-        texts << r.text;
-        return rt::DialogReply{rt::Answer::Ok, {}, {}};
-    }};
-};
 
 QString receiptBook() { return QV_STD::FileNative(QV_FIL::FibuYearDir(1, Y) + BookFileName("RB", "DBT", 1, Y)); }
 
@@ -69,14 +62,14 @@ TEST_P(PaymentRepairGoneReceipt, ThePaymentIsTakenBackAndNoReceiptGetsIt)
     // The receipt book put back as it stood before R-2.
     rt::test::writeAll(receiptBook(), older);
 
-    Boxes boxes;
+    toldtest::Boxes boxes;
     ASSERT_EQ(FIBU_F::FibuLock(1, 1, Y), 1);
     FIBU_F::FibuLock(0, 1, Y);
     EXPECT_TRUE(marks(d).isEmpty()) << qPrintable(marks(d).join(","));
     ASSERT_EQ(boxes.texts.size(), 1) << qPrintable(boxes.texts.join("\n"));
     EXPECT_TRUE(boxes.texts[0].startsWith(
-        "Die unterbrochene Zahlungsbuchung zum Beleg \"R-2\" (DBT) über 238,00 vom 10.03.2024 wurde zurückgenommen: "
-        "der Beleg \"R-2\" vom 01.03.2024 über 238,00 steht nicht mehr im Belegbuch."))
+        "Die unterbrochene Zahlungsbuchung zum Beleg \"R-2\" (DBT) über 238,00 vom 10.03.24 wurde zurückgenommen: "
+        "der Beleg \"R-2\" vom 01.03.24 über 238,00 steht nicht mehr im Belegbuch."))
         << qPrintable(boxes.texts[0]);
 
     // The next receipt takes R-2's old place: no payment names it.

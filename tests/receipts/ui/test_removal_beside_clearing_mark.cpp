@@ -73,8 +73,11 @@ TEST_P(RemovalBesideClearingMark, TheReceiptStaysWhileTheClearingsMarkStands)
             if (!clearing->send("result").isEmpty()) break;   // ran to its end
             clearing->finish();
         }
-        const bool clearingLeft = !marks(d).filter(QRegularExpression("^VCMK")).isEmpty();
-        // A clearing cut before its mark named anything has nothing to protect.
+        // A clearing cut before its mark's line was written had booked nothing: its repair
+        // drops the mark, and nothing is left to protect.
+        bool clearingLeft = false;
+        for (const QString& name : marks(d).filter(QRegularExpression("^VCMK")))
+            clearingLeft = clearingLeft || rt::test::readAll(d.year(1, Y, name)).startsWith("VC;");
         if (!clearingLeft) continue;
         ++points;
         const int entry = receiptEntry(removed);
