@@ -418,30 +418,16 @@ bool RbPaymentUnderWay(const QString& group, int mdt, int year, const RbRecord& 
 {
     const QString dir = markDir(mdt, year);
     if (dir.isEmpty()) return false;
-    auto names = [&who](const ZbRecord& pay) {
-        return pay.BelNr == who.BelNr && pay.BelDatum == who.BelDatum && pay.AdrIdx == who.AdrIdx;
-    };
     // A mark is read, never locked: one a living copy holds is read as it stands.
-    for (const QString& kind : {QStringLiteral("ZB"), QStringLiteral("VC")}) {
-        for (const QString& name : QDir(dir).entryList({markPattern(kind, group.trimmed(), mdt, year)}, QDir::Files)) {
-            QFile f(QDir(dir).filePath(name));
-            if (!f.open(QIODevice::ReadOnly)) continue;   // finished meanwhile
-            MarkData m;
-            // A mark without its line names no payment yet: its booking has not begun to write.
-            if (!markParse(f.read(1 << 20), m) || m.kind != kind || m.mdt != mdt || m.year != year || m.records.isEmpty())
-                continue;
-            if (kind == "ZB") {
-                if (names(rt::decodeRecord<ZbRecord>(m.records[0]))) return true;
-                continue;
-            }
-            // A credit clearing pays the open receipts its mark lists, then takes what it
-            // paid from the person's credit receipts (those with a negative open amount),
-            // whichever of them it reaches: each of them may still get a payment.
-            for (int i = 1; i < m.records.size(); ++i)
-                if (names(rt::decodeRecord<ZbRecord>(m.records[i]))) return true;
-            const double open = QV_STD::AmtRound(who.Brutto - who.Bezahlt - who.Skonto);
-            if (m.records.size() > 1 && who.AdrIdx == m.value(VcMarkAddress) && open < 0) return true;
-        }
+    for (const QString& name : QDir(dir).entryList({markPattern(QStringLiteral("ZB"), group.trimmed(), mdt, year)}, QDir::Files)) {
+        QFile f(QDir(dir).filePath(name));
+        if (!f.open(QIODevice::ReadOnly)) continue;   // finished meanwhile
+        MarkData m;
+        // A mark without its line names no payment yet: its booking has not begun to write.
+        if (!markParse(f.read(1 << 20), m) || m.kind != "ZB" || m.mdt != mdt || m.year != year || m.records.isEmpty())
+            continue;
+        const ZbRecord pay = rt::decodeRecord<ZbRecord>(m.records[0]);
+        if (pay.BelNr == who.BelNr && pay.BelDatum == who.BelDatum && pay.AdrIdx == who.AdrIdx) return true;
     }
     return false;
 }

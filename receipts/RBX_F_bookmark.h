@@ -140,12 +140,11 @@ bool RbRepairKeepsJournal();
 // only for the repair. What waits ("Die unterbrochene ..."), "" when nothing holds them.
 QString RbBooksHeldBack(const QString& group, int mdt, int year);
 struct RbRecord;
-// Whether a payment of receipt who (its person, number and date, as stored) is being
-// booked by a living copy, or finished by a living copy's repair, or was left unfinished:
-// a payment mark of group, client mdt and year names it, or a credit clearing's mark
-// lists it among the receipts it pays or, for a credit receipt of its person, may take
-// its credit from it; whoever holds the mark. Such a payment may still write its record
-// and link it to the receipt's place, so the receipt is not removed meanwhile.
+// Whether a payment of receipt who (its person, number and date) is being booked by a
+// living copy, or finished by a living copy's repair, or was left unfinished: a payment
+// mark of group, client mdt and year names it, whoever holds it. Such a payment may still
+// write its record and link it to the receipt's place, so the receipt is not removed
+// meanwhile.
 bool RbPaymentUnderWay(const QString& group, int mdt, int year, const RbRecord& who);
 // Tells once per hold that the book (kind, path) stays closed, and why.
 void RbTellHeldBack(const QString& group, int mdt, int year, const QString& book, const QString& path);
