@@ -432,6 +432,8 @@ bool RbPaymentUnderWay(const QString& group, int mdt, int year, const RbRecord& 
     return false;
 }
 
+bool RbRepairKeepsJournal() { return insideFibuRepair; }
+
 void RbTellHeldBack(const QString& group, int mdt, int year, const QString& book, const QString& path)
 {
     const auto it = heldBooks.find({group.trimmed(), mdt, year});
