@@ -2,11 +2,13 @@
 // another copy's removal moving the receipt up a place before anyone repairs it. The first
 // repair notes the receipt's new place in the mark and is cut before its next write; the
 // next repair decides the person step from the note the booking left: the account moves
-// once, and its clearing month equals what the journal books on it.
+// once, and its clearing month equals what the journal books on it, also after the
+// receipt is paid and the payment cancelled.
 #include "PaymentTestSupport.h"
 #include "RBX_F_bookmark.h"
 
 #include "BooksCheck.h"
+#include "RbLists.h"
 
 #include <gtest/gtest.h>
 
@@ -70,6 +72,25 @@ TEST_P(RepairCutAfterPlace, ThePersonAccountMovesOnce)
 
     EXPECT_NEAR(paytest::vrrMonth("DBT", kd, 3), 238.0, 0.001) << "the person account moved once";
     bookscheck::expectPersonAgrees('D', kd, 3, 1, Y);
+
+    // R-2 paid, then the payment cancelled: the account follows the journal each time.
+    paytest::prepare("DBT", 1, rt::PackedDate(Y, 3, 21));
+    ASSERT_EQ(paytest::bookPayment("DBT"), 1);
+    paytest::closeBooks();
+    EXPECT_NEAR(paytest::vrrMonth("DBT", kd, 3), 0.0, 0.001);
+    bookscheck::expectPersonAgrees('D', kd, 3, 1, Y);
+    ADR_F::AdrHead.Grp = "DBT";
+    RbHead.Gruppe = "DBT";
+    ZbHead.Gruppe = "DBT";
+    Zb = paytest::payment("DBT", 1);
+    paytest::closeBooks();
+    ADR_F::AdrHead.Grp = "DBT";
+    EXPECT_EQ(RbLists::ZbCancel(1, 1), 1);
+    paytest::closeBooks();
+    EXPECT_NEAR(paytest::vrrMonth("DBT", kd, 3), 238.0, 0.001);
+    bookscheck::expectPersonAgrees('D', kd, 3, 1, Y);
+    EXPECT_TRUE(marks(d).isEmpty());
+    paytest::expectBooksAgree();
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, RepairCutAfterPlace,
