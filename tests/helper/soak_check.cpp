@@ -302,7 +302,13 @@ Round readCopies(const QStringList& files, const QStringList& ownBoxes)
             if (r->outcome == "left") continue;
             QStringList candidates;
             const QString key = keyOfNumber(said, r->key, r->op, r->box, candidates);
-            if (!key.isEmpty()) said[key].repaired[r->op] = *r;
+            // A booking answered with a step left is finished by a repair whose box names it
+            // as the box of a cut one would: where the key holds both, the box decides
+            // neither (the step left is held against the books with the bookings told).
+            if (!key.isEmpty() && said[key].leftStep.count(r->op) && said[key].killed.count(r->op))
+                said[key].maybe[r->op].insert(r->outcome);
+            else if (!key.isEmpty())
+                said[key].repaired[r->op] = *r;
             for (const QString& c : candidates) said[c].maybe[r->op].insert(r->outcome);
         }
     }

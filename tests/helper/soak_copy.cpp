@@ -209,6 +209,13 @@ void beginOp(QChar op)
     w.afterNote = moves && draw() < 0.5;
 }
 
+// The file a step writes, as a failed round names it: its path inside the data folder.
+QByteArray stepFile(const QByteArray& file)
+{
+    const QByteArray& data = writes().data;
+    return file.startsWith(data) ? file.mid(data.size() + 1) : file;
+}
+
 void countWrite(const QByteArray& file)
 {
     Writes& w = writes();
@@ -218,8 +225,9 @@ void countWrite(const QByteArray& file)
         w.inStep = 0;
         w.file = file;
         if (w.cutAt != 0 && w.afterNote && w.notePlaced) {
-            std::printf("KILLED at step %d after its move note, write %d of operation %d (%c), write %d of the copy\n",
-                        w.step, w.inStep + 1, w.opNr, char(w.op.unicode()), w.all);
+            std::printf("KILLED at step %d after its move note, write %d of operation %d (%c), write %d of the copy,"
+                        " in %s\n",
+                        w.step, w.inStep + 1, w.opNr, char(w.op.unicode()), w.all, stepFile(file).constData());
             std::fflush(stdout);
             if (w.receiptNote) claim("soak-left-move");
             ::kill(::getpid(), SIGKILL);
@@ -237,8 +245,8 @@ void countWrite(const QByteArray& file)
     const bool cut = w.inside ? (w.step == w.cutAt && w.inStep > 1 && draw() < 1.0 / 3) || w.step > w.cutAt
                               : w.step == w.cutAt;
     if (!cut) return;
-    std::printf("KILLED at step %d, write %d of operation %d (%c), write %d of the copy\n", w.step, w.inStep, w.opNr,
-                char(w.op.unicode()), w.all);
+    std::printf("KILLED at step %d, write %d of operation %d (%c), write %d of the copy, in %s\n", w.step, w.inStep,
+                w.opNr, char(w.op.unicode()), w.all, stepFile(file).constData());
     std::fflush(stdout);
     ::kill(::getpid(), SIGKILL);
 }
