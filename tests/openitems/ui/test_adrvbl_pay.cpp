@@ -11,13 +11,17 @@
 #include "Dialogs.h"
 #include "Grid.h"
 #include "QV_PRN.h"
+#include "QV_FIL.h"
 #include "QV_Sys.h"
+#include "RBX_F_bookmark.h"
 #include "Windows.h"
 #include "ZVX_U.h"
 
 #include <QDir>
 #include <QDirIterator>
+#include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -514,4 +518,25 @@ TEST(AdrvblPay, SlipsNotPrintedOrderNothing)
         EXPECT_EQ(f.w->LtzZahlung, packed(15, 3));
         EXPECT_EQ(orderNotes(f), QStringList());
     }
+}
+
+// An order whose note cannot be made (a folder stands where its file goes) is not
+// issued: nothing printed or ordered, the box names the note's file.
+TEST(AdrvblPay, AnOrderWhoseNoteCannotBeMadeIsNotIssued)
+{
+    PayWin f(Book);
+    f.mark({"C"});
+    const QString note = QDir(QV_STD::FileNative(QV_FIL::FibuYearDir(1, f.w->OfpJahr)))
+                             .filePath(RBX_F::RbBookingMarkName("KRD", 1, f.w->OfpJahr, QCoreApplication::applicationPid(), "PO"));
+    ASSERT_TRUE(QDir().mkpath(note));
+    {
+        MsgScript s({Expect(QString::fromUtf8("Der Zahlungsauftrag wurde nicht ausgegeben: sein Vermerk ließ sich nicht anlegen:")),
+                     Expect("Diese Belege stehen nicht mehr so im Belegbuch wie gelesen")});
+        EXPECT_EQ(f.w->PrintStart(2), 0);
+        ASSERT_TRUE(s.done());
+        EXPECT_TRUE(s.seen().at(0).text.contains(QFileInfo(note).fileName())) << s.seen().at(0).text.toStdString();
+    }
+    EXPECT_FALSE(f.ordered("C"));
+    EXPECT_TRUE(f.marked("C"));
+    EXPECT_EQ(pdf::pages(f.pdfFile), 0);
 }
