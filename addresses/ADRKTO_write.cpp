@@ -7,6 +7,7 @@
 #include "Dialogs.h"
 #include "QV_STD.h"
 #include "RBX_F.h"
+#include "RBX_F_links.h"
 #include "RBX_F_who.h"
 
 void KtoCalc::calcMtrBel(int MdtIdx, int BuJhr, int AdrIdx, int P)
@@ -47,30 +48,54 @@ void KtoCalc::calcMtrBel(int MdtIdx, int BuJhr, int AdrIdx, int P)
     }
 
     if (art == QLatin1String("Z")) {
-        RBX_F::ZbHead.Gruppe = ADR_F::AdrHead.Grp.str();
+        const QString grp = ADR_F::AdrHead.Grp.str();
+        RBX_F::ZbHead.Gruppe = grp;
+        RBX_F::RbHead.Gruppe = grp;
         // The row's payment, found by who it is under its lock: another copy may have
         // moved it, or another payment into its place, since the list was loaded.
         const RBX_F::ZbRecord who = rt::decodeRecord<RBX_F::ZbRecord>(r.Zahlung);
-        const QV_STD::Placed found = RBX_F::ZbLockKept(MdtIdx, BuJhr, who, r.SatzNr);
+        const QString what = QStringLiteral("Die Zahlung vom %1 über %2 zum Beleg %3")
+                                 .arg(QV_STD::PackedToText(who.ZahlDatum), QV_STD::AmtFormat(0, 0, who.Betrag),
+                                      QV_STD::RTrim(who.BelNr.str()));
+        QV_STD::Read books = QV_STD::Read::Found;
+        QV_STD::Placed found{QV_STD::Read::NotThere};
+        {
+            // The payment is written back whole, its link to the receipt with it. A move of
+            // the receipt book writes the payments' links under both books' headers, not
+            // under the payments' own locks: the split is written under those headers too,
+            // so that no link a move writes meanwhile is written over with the one read
+            // here. A move another copy left is finished by the open under them; one that
+            // still stands (a record it shifts held elsewhere) leaves the payment as it is.
+            const RBX_F::LinkLocks links(MdtIdx, BuJhr, false);
+            books = links.read();
+            if (books == QV_STD::Read::Found) {
+                if (RBX_F::RbFile("ot", MdtIdx, BuJhr, 0) == 1) RBX_F::RbFile("ct", MdtIdx, BuJhr, 0);
+                if (RBX_F::RbMoveLeft(MdtIdx, BuJhr)) books = QV_STD::Read::Held;
+            }
+            if (books == QV_STD::Read::Found) found = RBX_F::ZbLockKept(MdtIdx, BuJhr, who, r.SatzNr);
+            if (found.found()) {
+                r.SatzNr = found.place;
+                RBX_F::ZbRecord& zb = RBX_F::Zb;
+                zb.GrpBtg[0] = -sign * r.Grp1;
+                zb.GrpBtg[1] = -sign * r.Grp2;
+                zb.GrpBtg[2] = -sign * r.Grp3;
+                zb.GrpBtg[15] = -sign * r.USt;
+                QV_STD::BitSet(zb.ZbStatus, 0);
+                RBX_F::ZbFile("put", MdtIdx, BuJhr, r.SatzNr);
+                RBX_F::ZbFile("unlock", MdtIdx, BuJhr, r.SatzNr);
+                r.Zahlung = rt::encodeRecord(zb);
+            }
+        }
+        // Told once the books' locks are given back.
+        if (books != QV_STD::Read::Found)
+            rt::MsgBox(what + QStringLiteral(": ihre Anteile wurden nicht geändert, das Beleg- oder Zahlungsbuch ist %1.")
+                                  .arg(QString::fromUtf8(QV_STD::ReadWords(books))),
+                       rt::OkOnly | rt::Exclamation, QStringLiteral("Personenkonto"));
         // A damaged book was told by its check, a cancelled wait by the user's own answer;
         // two payments alike in all that tells them apart are one as much as the other.
-        if (found.notThere() || found.ambiguous)
-            rt::MsgBox(QStringLiteral("Die Zahlung vom %1 über %2 zum Beleg %3 steht nicht mehr so im Zahlungsbuch; "
-                                      "ihre Anteile wurden nicht geändert.")
-                           .arg(QV_STD::PackedToText(who.ZahlDatum), QV_STD::AmtFormat(0, 0, who.Betrag),
-                                QV_STD::RTrim(who.BelNr.str())),
+        else if (found.notThere() || found.ambiguous)
+            rt::MsgBox(what + QStringLiteral(" steht nicht mehr so im Zahlungsbuch; ihre Anteile wurden nicht geändert."),
                        rt::OkOnly | rt::Exclamation, QStringLiteral("Personenkonto"));
-        if (!found.found()) return;
-        r.SatzNr = found.place;
-        RBX_F::ZbRecord& zb = RBX_F::Zb;
-        zb.GrpBtg[0] = -sign * r.Grp1;
-        zb.GrpBtg[1] = -sign * r.Grp2;
-        zb.GrpBtg[2] = -sign * r.Grp3;
-        zb.GrpBtg[15] = -sign * r.USt;
-        QV_STD::BitSet(zb.ZbStatus, 0);
-        RBX_F::ZbFile("put", MdtIdx, BuJhr, r.SatzNr);
-        RBX_F::ZbFile("unlock", MdtIdx, BuJhr, r.SatzNr);
-        r.Zahlung = rt::encodeRecord(zb);
         return;
     }
 

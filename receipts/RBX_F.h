@@ -249,12 +249,12 @@ public:
 // has no receipt book of the group, which is never created here.
 int RbGetYear(int mdt, int year, int n);
 
-// Adds dc to the receipt count (AnzSatz follows it), dn to the open items and db to
-// the open balance of the receipt book header, under the header lock; the caller's
-// AktPos survives the re-read. Found: written, and read back as written. Damaged: the
-// book did not pass its check or the header did not read back as written (told with
-// its path); Held: the lock was cancelled or the book is held back for a repair. Then
-// nothing was written, or nothing more, and a booking's header step is not recorded.
+// Adds dc to the receipt count (AnzSatz follows it), dn to the open items and db to the
+// open balance of the receipt book header, under the header lock; the caller's AktPos
+// survives the re-read. Found: written, and read back so. Damaged: the book did not pass
+// its check or the header did not read back as written (told with its path). Held: the
+// lock was cancelled, the book is held back for a repair, or a move a copy left in it is
+// unfinished (a record it shifts held). Then nothing (more) is written or recorded.
 [[nodiscard]] QV_STD::Read RbHeadAdjust(int mdt, int year, int dc, int dn, double db);
 // Raises (direction > 0, at most level 3) or lowers (direction < 0) the dunning level
 // of receipt n under its record lock; Rb holds the receipt afterwards. 1 done, 0 when

@@ -262,6 +262,8 @@ int take(K& k, int mdt, int year, int n, bool& taken, bool quiet = false);
 template <class K>
 QV_STD::Read headerNotesFinished(K& k, int mdt, int year);
 QV_STD::Read headAdd(int mdt, int year, int dc, int dn, double db);
+template <class K>
+QV_STD::Read finishNoted(K& k, int mdt, int year);
 // How often a header take waits for another copy's repair that holds a header note on
 // the book (20 ms each, a second in all) before the lock's box.
 constexpr int HeaderWaits = 50;
@@ -2027,9 +2029,17 @@ QV_STD::Read RbHeadAdjust(int mdt, int year, int dc, int dn, double db)
     const qint16 aktPos = RbHead.AktPos;
     bool taken = false;
     if (take(kRb, mdt, year, 0, taken) != 1) return refusal;
-    // A header that does not read gives no figures to note or to add to: nothing is
-    // noted, written or recorded.
-    QV_STD::Read r = RbFile("get", mdt, year, 0) == 1 ? QV_STD::Read::Found : refusal;
+    QV_STD::Read r = ot(kRb, mdt, year) == 1 ? QV_STD::Read::Found : refusal;
+    const bool opened = r == QV_STD::Read::Found;
+    // Counts added over a move of the records that a copy left half done would be of
+    // neither the book before the move nor after it, and the move, carried out later
+    // from its note, writes its own header over them. It is finished first, under the
+    // range it shifts (awaited); where another copy keeps holding a record of that range,
+    // the step is held.
+    if (opened && !moving && rt::fileExists(movePath(kRb.st.fileNr))) r = finishNoted(kRb, mdt, year);
+    // A header that does not read gives no figures to note or to add to. Not Found:
+    // nothing is noted, written or recorded.
+    if (r == QV_STD::Read::Found) r = RbFile("get", mdt, year, 0) == 1 ? QV_STD::Read::Found : refusal;
     if (r == QV_STD::Read::Found) {
         // The step of a booking is noted with the figures as they stand under the lock.
         RbHeadNote(dn, db);
@@ -2037,6 +2047,7 @@ QV_STD::Read RbHeadAdjust(int mdt, int year, int dc, int dn, double db)
         // Recorded only where the header, read back, holds what was written.
         if (r == QV_STD::Read::Found) RbHeadRecorded();
     }
+    if (opened) ct(kRb, mdt, year);
     give(kRb, mdt, year, 0, taken);
     // The caller's position survives the re-read; the file keeps its own.
     RbHead.AktPos = aktPos;

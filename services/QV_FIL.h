@@ -36,7 +36,9 @@ namespace QV_FIL {
 //      booking makes while it holds its book's header or its receipt, and the store of
 //      an address edited in a window, which reads the address again under the lock;
 //   8. innermost: the lengthening of an address book's side file (a clearing account's
-//      year file, the last receipts, ...), held only for the writes that lengthen it.
+//      year file, the last receipts, ...), held only for the writes that lengthen it,
+//      and by a reader, whatever locks above it that reader holds, only for its second
+//      look at a file that does not look whole; none of these locks is taken under it.
 // A path that finds it needs a lock higher in the list while it holds a lower one lets
 // the lower go, takes both in order and finds its records again by who they are (a
 // receipt by number and date, an entry by its identity). So a receipt that is posted

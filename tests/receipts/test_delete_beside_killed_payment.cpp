@@ -50,7 +50,9 @@ void expectNoPaymentWithoutItsReceipt(const QString& nr, bool& stays)
     const QStringList receipts = paytest::receiptNumbers();
     const QStringList paid = paytest::paymentNumbers();   // each names its receipt's place
     stays = receipts.contains(nr);
-    if (!stays) EXPECT_FALSE(paid.contains(nr)) << "a payment of the removed receipt is left: " << qPrintable(paid.join(","));
+    if (!stays) {
+        EXPECT_FALSE(paid.contains(nr)) << "a payment of the removed receipt is left: " << qPrintable(paid.join(","));
+    }
     paytest::expectReceiptsAgree("DBT");
     paytest::closeBooks();
     paytest::expectBooksAgree();

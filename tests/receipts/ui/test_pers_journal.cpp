@@ -407,3 +407,92 @@ TEST(DeleteFromJournal, ABookThatDoesNotReadKeepsTheEntry)
         EXPECT_EQ(env.vrr(), vrr);
     }
 }
+
+namespace {
+
+// The March journal line of the receipt entry (code 10) whose amount is gross.
+int receiptEntry(double gross)
+{
+    const QStringList j = rbxtest::journal(3);
+    const QString amount = QString::number(gross, 'f', 2) + " ";
+    for (int i = 0; i < j.size(); ++i)
+        if (j[i].contains("|10 D") && j[i].contains(amount)) return i + 1;
+    return 0;
+}
+
+} // namespace
+
+// The window has asked whether R-1's entry and receipt go; while its user reads the
+// question, another copy pays R-1 in full. "Ja" deletes nothing: the check that counts
+// is the one the cancellation makes under its locks, by who the receipt is, and it says
+// why. Entry, receipt, payment and person account all stay.
+TEST(DeleteFromJournal, AReceiptPaidWhileTheQuestionIsReadStays)
+{
+    PersonJournal env;
+    auto payer = rt::test::spawnHelper("pay-kept-and-stop", env.dir, QStringList{"found", "DBT", "1", "20"});
+    ASSERT_TRUE(payer->ready());
+    FBJOURNL* w = env.open();
+    const int k = entryWith("|10 D");
+    ASSERT_GT(k, 0);
+    w->vscListe->setValue(k);
+    QStringList told;
+    {
+        rt::test::ScopedDialogHandler h{[&](const rt::DialogRequest& r) {
+            told << r.text;
+            if (r.text.contains(Ask10)) {
+                EXPECT_EQ(payer->send("go").toStdString(), "written");
+                EXPECT_EQ(payer->send("go").toStdString(), "booked 1");
+                return rt::DialogReply{rt::Answer::Yes, {}, {}};
+            }
+            return rt::DialogReply{rt::Answer::Ok, {}, {}};
+        }};
+        w->CmdExec(2, 2);
+    }
+    EXPECT_EQ(payer->finish(), 0);
+    ASSERT_EQ(told.size(), 2) << qPrintable(told.join("\n"));
+    EXPECT_TRUE(told[1].contains("Für den Beleg wurden bereits Zahlungen gebucht!")) << qPrintable(told[1]);
+    EXPECT_GT(entryWith("|10 D"), 0) << "the receipt's entry stays";
+    EXPECT_EQ(paytest::receiptsPaid(), QStringList{"R-1 119,00"});
+    EXPECT_EQ(paytest::paymentNumbers(), QStringList{"R-1"});
+    EXPECT_EQ(env.vrr(), 0.0) << "the person account owes nothing";
+    env.close();
+    paytest::expectReceiptsAgree("DBT");
+    paytest::expectBooksAgree();
+}
+
+// R-1, an emptied place and R-3 stand in the book; the window asks whether R-3's entry
+// and receipt go, and while its user reads the question, another copy reorganises the
+// book: R-3 moves up into the emptied place. "Ja" deletes R-3 where it stands now, found
+// by who it is, with its entries; R-1 and its entries stay.
+TEST(DeleteFromJournal, AReceiptMovedWhileTheQuestionIsReadIsDeletedWhereItStands)
+{
+    PersonJournal env;
+    ASSERT_EQ(paytest::append("DBT", RbRecord()), 2);
+    ASSERT_EQ(paytest::book("DBT", paytest::receipt("R-3", env.kd, 300.0, 57.0)), 3);
+    paytest::closeBooks();
+    auto reorg = rt::test::spawnHelper("rb-reorg", env.dir, QStringList{"DBT", "1", QString::number(Y)});
+    ASSERT_TRUE(reorg->ready());
+    FBJOURNL* w = env.open();
+    const int k = receiptEntry(357.0);
+    ASSERT_GT(k, 0);
+    ASSERT_GT(receiptEntry(119.0), 0);
+    w->vscListe->setValue(k);
+    QStringList told;
+    {
+        rt::test::ScopedDialogHandler h{[&](const rt::DialogRequest& r) {
+            told << r.text;
+            if (r.text.contains(Ask10)) EXPECT_EQ(reorg->send("go").toStdString(), "1");
+            return rt::DialogReply{rt::Answer::Yes, {}, {}};
+        }};
+        w->CmdExec(2, 2);
+    }
+    EXPECT_EQ(reorg->finish(), 0);
+    EXPECT_EQ(told.size(), 1) << qPrintable(told.join("\n"));
+    EXPECT_EQ(receiptEntry(357.0), 0) << "R-3's entry goes";
+    EXPECT_GT(receiptEntry(119.0), 0) << "R-1's entry stays";
+    EXPECT_EQ(paytest::receiptsPaid(), QStringList{"R-1 0,00"});
+    EXPECT_EQ(env.vrr(), 119.0) << "the person account owes R-1 alone";
+    env.close();
+    paytest::expectReceiptsAgree("DBT");
+    paytest::expectBooksAgree();
+}
