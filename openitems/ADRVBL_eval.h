@@ -153,7 +153,13 @@ public:
     // issued payment raises the ordered bit of each of its receipts and unmarks them.
     // askAbort (nullptr: never) is asked after every item. LtzZahlung becomes today
     // unless the run was stopped.
-    PayRun PayOrders(const PayOrder::Party& abs, const PayIssue& issue, const std::function<bool()>& askAbort);
+    // print (printed slips; nullptr: a payment counts as issued at once, as a collector
+    // item does): called once after the last payment with the run, prints the slips
+    // issued; true when they were printed. Only then are their receipts ordered and
+    // unmarked; unprinted, no receipt changes, the items stay marked, the orders' notes
+    // are taken away and LtzZahlung stays.
+    PayRun PayOrders(const PayOrder::Party& abs, const PayIssue& issue, const std::function<bool()>& askAbort,
+                     const std::function<bool(const PayRun&)>& print = nullptr);
     // The payment's purpose lines.
     static PayOrder::Purpose ZweckZeilen(const QString& kdnr, const QString& belNr, const QString& betreff,
                                          bool textFlag, int items, const rt::PackedDate& from,

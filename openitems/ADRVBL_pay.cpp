@@ -109,12 +109,42 @@ PayOrder::Purpose PayablesList::ZweckZeilen(const QString& kdnr, const QString& 
 }
 
 PayablesList::PayRun PayablesList::PayOrders(const PayOrder::Party& abs, const PayIssue& issue,
-                                             const std::function<bool()>& askAbort)
+                                             const std::function<bool()>& askAbort,
+                                             const std::function<bool(const PayRun&)>& print)
 {
     PayRun run;
     QStringList notWritten, issuedBefore;
     const int mdt = MDT_F::MdtNr;
     const int n = OfpCount();
+    // An order went out: its note records it, and every receipt of the payment is ordered
+    // and leaves the marks. Each is found again by who it is under its lock; one gone, or
+    // no longer open by what the order paid, is not marked ordered and is named.
+    const auto ordered = [&](RBX_F::BookingMark& note, const std::vector<int>& items) {
+        note.finished(int(items.size()), RBX_F::RunStepBooked);
+        for (int k : items) {
+            const double open = OfpShown[std::size_t(k)];
+            const bool written = keptWrite(k, [&](int rec) {
+                CalcOpBtg();
+                if (QV_STD::AmtRound(OpBtg) != open) return 0;
+                if (QV_STD::BitTest(RBX_F::Rb.Status, RBX_F::RbDun1) != 0) return 1;
+                return RBX_F::RbDunLevel(mdt, OfpJahr, rec, 1);
+            });
+            if (!written) notWritten << OfpShared::ReceiptName(OfpNumbers[std::size_t(k)], OfpDates[std::size_t(k)]);
+            // Ordered by this list: ordering it again from here is the user's choice.
+            else if (std::size_t(k) < orderedRead_.size()) orderedRead_[std::size_t(k)] = true;
+            OpBtg = open;   // the item leaves the marked sum with what it was marked for
+            markTo(k, false);
+        }
+    };
+    // Printed slips issued and not yet printed: their notes stand at their issue.
+    struct Unprinted {
+        std::unique_ptr<RBX_F::BookingMark> note;
+        std::vector<int> items;
+    };
+    std::vector<Unprinted> unprinted;
+    // Items of payments issued in this run: a slip not yet printed keeps its items
+    // marked, and none of them is paid again by a later payment of the run.
+    std::vector<bool> taken(std::size_t(n) + 1, false);
     // An order a run left on the way is finished or told first. A receipt ordered since
     // the list was read (by that repair, or by another run of a list read before) is not
     // ordered again: the run says which it found.
@@ -133,7 +163,7 @@ PayablesList::PayRun PayablesList::PayOrders(const PayOrder::Party& abs, const P
                    rt::OkOnly | rt::Information, QStringLiteral("Zahlungskonto"));
     ADR_F::AdrHead.Grp = Krd;
     for (int i = 1; i <= n && !run.stopped; ++i) {
-        if (OfpMarked(i) && ReadItem(i) && QV_STD::AmtRound(OpBtg - OpSkonto) > 0) {
+        if (OfpMarked(i) && !taken[std::size_t(i)] && ReadItem(i) && QV_STD::AmtRound(OpBtg - OpSkonto) > 0) {
             const RBX_F::RbRecord first = RBX_F::Rb;
             Payment pay;
             pay.name = QV_STD::RTrim(first.Name.str());
@@ -154,7 +184,8 @@ PayablesList::PayRun PayablesList::PayOrders(const PayOrder::Party& abs, const P
             QString nrList = QStringLiteral("R# ") + QV_STD::RTrim(first.BelNr.str());
             if (SammlerK != 0 && first.AdrIdx > 0) {
                 for (int j = i + 1; j <= n; ++j) {
-                    if (!OfpMarked(j) || !ReadItem(j) || RBX_F::Rb.AdrIdx != first.AdrIdx) continue;
+                    if (!OfpMarked(j) || taken[std::size_t(j)] || !ReadItem(j) || RBX_F::Rb.AdrIdx != first.AdrIdx)
+                        continue;
                     amount = QV_STD::Round2(amount + QV_STD::AmtRound(OpBtg - OpSkonto));
                     skonto = QV_STD::Round2(skonto + OpSkonto);
                     if (later(RBX_F::Rb.BelDatum, to)) to = RBX_F::Rb.BelDatum;
@@ -175,9 +206,11 @@ PayablesList::PayRun PayablesList::PayOrders(const PayOrder::Party& abs, const P
             s.rdtm = QV_STD::PackedToText(first.BelDatum);
             s.sktPct = ZaSktp;
             s.skonto = OpSkonto;
-            // The order's note, from its issue to its receipts marked ordered: a run that ends
-            // on the way leaves it to the next open's repair, which finds out from the
-            // collector whether the order went out and marks its receipts, or says so.
+            // The order's note, from its issue (a printed slip: through its print) to its
+            // receipts marked ordered: a run that ends on the way leaves it to the next
+            // open's repair, which finds out from the collector whether the order went out
+            // and marks its receipts, or says so; a slip recorded printed has its receipts
+            // marked, one not recorded printed is told to be checked.
             std::unique_ptr<RBX_F::BookingMark> note;
             if (amount > 0) {
                 PayOrder::ClgFill(AbsIdx, abs, pay.empNr, s.emp, s.zweck, s.amount);
@@ -199,39 +232,35 @@ PayablesList::PayRun PayablesList::PayOrders(const PayOrder::Party& abs, const P
                 if (!goOn(QStringLiteral("Der Zahlbetrag ist nicht größer als 0:"), pay.name)) run.stopped = true;
             } else if (!note->ok()) {
                 notWritten << OfpShared::ReceiptName(first.BelNr, first.BelDatum);
+                // The box names the note's file.
                 if (!goOn(QStringLiteral("Der Zahlungsauftrag wurde nicht ausgegeben: sein Vermerk ließ sich nicht anlegen:"),
-                          pay.name))
+                          pay.name + QStringLiteral("\r\n") + note->path()))
                     run.stopped = true;
             } else if (issue(pay) != 0) {
                 if (!goOn(QStringLiteral("Fehlende oder falsche Kontendaten zu "), pay.name)) run.stopped = true;
             } else {
-                note->finished(int(pay.items.size()), RBX_F::RunStepBooked);
-                // Issued: every receipt of the payment is ordered and leaves the marks. Each
-                // is found again by its number and date under its lock; one gone, or no
-                // longer open by what the order paid, is not marked ordered and is named.
-                for (int k : pay.items) {
-                    const double ordered = OfpShown[std::size_t(k)];
-                    const bool written = keptWrite(k, [&](int rec) {
-                        CalcOpBtg();
-                        if (QV_STD::AmtRound(OpBtg) != ordered) return 0;
-                        if (QV_STD::BitTest(RBX_F::Rb.Status, RBX_F::RbDun1) != 0) return 1;
-                        return RBX_F::RbDunLevel(mdt, OfpJahr, rec, 1);
-                    });
-                    if (!written) notWritten << OfpShared::ReceiptName(OfpNumbers[std::size_t(k)], OfpDates[std::size_t(k)]);
-                    // Ordered by this list: ordering it again from here is the user's choice.
-                    else if (std::size_t(k) < orderedRead_.size()) orderedRead_[std::size_t(k)] = true;
-                    OpBtg = ordered;   // the item leaves the marked sum with what it was marked for
-                    markTo(k, false);
-                }
                 ++run.count;
                 run.sum = QV_STD::Round2(run.sum + amount);
                 run.last = pay;
+                for (int k : pay.items) taken[std::size_t(k)] = true;
+                // A printed slip counts once it was printed; its note stands until then.
+                if (print) unprinted.push_back({std::move(note), pay.items});
+                else ordered(*note, pay.items);
             }
         }
         if (!run.stopped && askAbort && askAbort()) run.stopped = true;
     }
+    bool printed = true;
+    if (print) {
+        printed = print(run) || unprinted.empty();
+        // Closed unprinted, or the print failed: the notes go, the receipts stay as they
+        // were and their items marked.
+        if (printed)
+            for (Unprinted& u : unprinted) ordered(*u.note, u.items);
+        unprinted.clear();
+    }
     OfpShared::TellNotWritten(notWritten, QStringLiteral("Zahlungskonto"));
-    if (!run.stopped) LtzZahlung = todayPacked();
+    if (!run.stopped && printed) LtzZahlung = todayPacked();
     return run;
 }
 

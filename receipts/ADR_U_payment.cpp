@@ -20,6 +20,7 @@
 #include "RBX_F_bookmark.h"
 #include "RBX_F_chart.h"
 #include "RBX_U.h"
+#include "RbLists.h"
 
 #include <cmath>
 #include <optional>
@@ -177,12 +178,13 @@ RbRecord paidReceipt(const RbRecord& mine, const ZbRecord& z, int outcome, quint
 
 // The person account moved by the payment z of group g, once (see RBX_F::PersonMove);
 // false when it could not be written (the mark is left there).
-bool paymentClearing(const QString& g, const ZbRecord& z, BookingMark* mark, const BookingMarkData* left)
+bool paymentClearing(const QString& g, const ZbRecord& z, BookingMark* mark, const BookingMarkData* left,
+                     int step = ZbStepClearing)
 {
     ADR_F::AdrHead.Grp = g;
-    if (g == "KRD") return PersonMove(mark, left, ZbStepClearing, g, z.AdrIdx, z.ZahlDatum, QString(), z.Betrag, 0);
+    if (g == "KRD") return PersonMove(mark, left, step, g, z.AdrIdx, z.ZahlDatum, QString(), z.Betrag, 0);
     if (g == "MTR" || g == "EGT" || g == "DBT" || g == "VSA")
-        return PersonMove(mark, left, ZbStepClearing, g, z.AdrIdx, z.ZahlDatum, QString(), -z.Betrag, 0);
+        return PersonMove(mark, left, step, g, z.AdrIdx, z.ZahlDatum, QString(), -z.Betrag, 0);
     return true;
 }
 
@@ -439,8 +441,72 @@ int bookPayment(int mdt, quint16 clearStatus, bool paidFirst)
     return result;
 }
 
+// Takes back the payment of a left booking whose receipt left the book before the
+// payment reached it (removed by a copy that did not look for its payments, or a receipt
+// book put back from an older state): finished, it would stand paid to no receipt, and
+// its link would name whichever receipt comes to that place. Its record leaves the
+// payment book, its journal entry is deleted and the person account moves back, each
+// once, from the step reached (the mark's, or the one this repair recorded): a repair
+// that ends on the way is gone on with by the next one, which only takes back.
+int takePaymentBack(const BookingMarkData& m, BookingMark* progress, int reached, const ZbRecord& pay, int outcome,
+                    const RbRecord& receipt, const QString& what)
+{
+    const QString g = m.group;
+    const int mdt = m.mdt, year = m.year, n = pay.BelIdx;
+    if (reached < ZbStepBackRecord) {
+        // Found by who it is, at the place its booking appended it or before it (the
+        // cancellation of an earlier payment moves it up), under the header lock under
+        // which it leaves the book.
+        ZbHead.Gruppe = g;
+        if (ZbFile("lock", mdt, year, 0) != 1) return -1;
+        bool whole = ZbFile("ot", mdt, year, 0) == 1;
+        const bool opened = whole;
+        whole = whole && ZbFile("get", mdt, year, 0) == 1;
+        int at = 0;
+        for (int i = qMin(int(ZbHead.AnzDat), int(m.value(ZbMarkPayments)) + 1); whole && i >= 1 && at == 0; --i) {
+            whole = ZbFile("get", mdt, year, i) == 1;
+            if (whole && RBX_U::ZbSamePayment(Zb, pay)) at = i;
+        }
+        const bool out = whole && (at == 0 || ZbFile("deldat", mdt, year, at) == 1);
+        ZbHead.Gruppe = g;
+        if (opened) ZbFile("ct", mdt, year, 0);
+        ZbFile("unlock", mdt, year, 0);
+        if (!out) return -1;
+        progress->step(n, ZbStepBackRecord);
+    }
+    if (outcome > 0 && reached < ZbStepBackJournal) {
+        // No entry is deleted while the journal is being repaired or a window of this copy
+        // holds its month: the next repair goes on from here.
+        if (RbRepairKeepsJournal()) return RBX_F::RepairLater;
+        const int deleted = RbLists::ZbJournalDelete(mdt, pay);
+        if (deleted < 0) {
+            RBX_F::RepairTell(what + QStringLiteral(" konnte nicht zurückgenommen werden: ")
+                              + RbLists::JournalNotDeleted(mdt, pay.ZahlDatum, deleted)
+                              + QStringLiteral(". Der Beleg steht nicht mehr im Belegbuch; die Zahlung bleibt vermerkt."));
+            return -1;
+        }
+        progress->step(n, ZbStepBackJournal);
+    }
+    if (outcome > 0 && reached < ZbStepBackClearing) {
+        ZbRecord back = pay;
+        back.Betrag = -pay.Betrag;
+        if (!paymentClearing(g, back, progress, &m, ZbStepBackClearing)) return -1;
+        progress->step(n, ZbStepBackClearing);
+    }
+    RBX_F::RepairTell(what + QStringLiteral(" vom %1 wurde zurückgenommen: der Beleg \"%2\" vom %3 über %4 steht nicht mehr im "
+                                            "Belegbuch. Die Zahlung ist nicht gebucht; was von ihr geschrieben war (%5), wurde "
+                                            "entfernt. Buchen Sie sie bei Bedarf neu.")
+                                 .arg(QV_STD::PackedToText(pay.ZahlDatum), RTrim(receipt.BelNr.str()),
+                                      QV_STD::PackedToText(receipt.BelDatum),
+                                      QV_STD::AmtFormat(0, 0, receipt.Netto + receipt.USt),
+                                      outcome > 0 ? QStringLiteral("Zahlungssatz, Journalbuchung, Personenkonto")
+                                                  : QStringLiteral("Zahlungssatz")));
+    return 1;
+}
+
 // Finishes the payment booking a mark names where the journal holds its entry (or where
-// the mark names the journal's outcome), and takes it back where nothing was written.
+// the mark names the journal's outcome), and takes it back where nothing was written or
+// where its receipt left the book before the payment reached it.
 int repairPayment(const RBX_F::BookingMarkData& m, BookingMark* progress)
 {
     if (m.records.size() < 3) return 0;   // ended before its first write
@@ -458,6 +524,8 @@ int repairPayment(const RBX_F::BookingMarkData& m, BookingMark* progress)
     // The journal entry is the first write: where the mark does not name it, the journal
     // tells whether it was written.
     int outcome = int(m.value(ZbMarkOutcome));
+    // A payment being taken back goes on being taken back.
+    if (m.step >= ZbStepTakingBack) return takePaymentBack(m, progress, m.step, pay, outcome, before, what);
     if (m.step < ZbStepJournal) {
         // A month held open here would be read in its place.
         if (!FIBU_F::JrnMonthReadable(mdt, pay.ZahlDatum.year(), pay.ZahlDatum.month())) return RBX_F::RepairLater;
@@ -510,11 +578,17 @@ int repairPayment(const RBX_F::BookingMarkData& m, BookingMark* progress)
             RbHead.Gruppe = g;
             const QV_STD::Placed found = RbLockKept(mdt, year, before, n);
             const int at = found.found() ? found.place : 0;
+            if (found.notThere()) {
+                // The receipt left a book read whole: no record goes in, linked to a place
+                // another receipt takes; what the payment wrote is taken back.
+                payBookFree();
+                progress->step(n, ZbStepBackRecord);
+                return takePaymentBack(m, progress, ZbStepBackRecord, pay, outcome, before, what);
+            }
             Zb = pay;
             if (at > 0) Zb.BelIdx = qint16(at);
-            // A receipt that left a book read whole keeps the payment's link as it was.
             ZbHead.Gruppe = g;
-            const bool appended = (found.found() || found.notThere()) && ZbFile("newdat", mdt, year, 0) == 1;
+            const bool appended = found.found() && ZbFile("newdat", mdt, year, 0) == 1;
             RbHead.Gruppe = g;
             if (at > 0) RbFile("unlock", mdt, year, at);
             if (!appended) {
@@ -545,6 +619,12 @@ int repairPayment(const RBX_F::BookingMarkData& m, BookingMark* progress)
         }
         const int at = found.found() ? found.place : 0;
         gone = at == 0;
+        // Gone before the payment reached it: its record names a place that another
+        // receipt takes, so the payment is taken back rather than finished.
+        if (gone && outcome != 0) {
+            progress->step(n, ZbStepTakingBack);
+            return takePaymentBack(m, progress, ZbStepTakingBack, pay, outcome, before, what);
+        }
         if (!gone) {
             if (m.step < ZbStepReceipt && rt::encodeRecord(Rb) != rt::encodeRecord(after)) {
                 Rb = after;
@@ -557,11 +637,8 @@ int repairPayment(const RBX_F::BookingMarkData& m, BookingMark* progress)
         if (!gone && headerFollows(mdt, year, before, after, progress, &m) != QV_STD::Read::Found) return -1;
         progress->step(n, ZbStepHeader);
     }
-    if (gone && outcome != 0)
-        RBX_F::RepairTell(what + QStringLiteral(" wurde abgeschlossen; der Beleg steht nicht mehr im Belegbuch und wurde nicht geändert."));
-    else
-        RBX_F::RepairTell(what + (outcome != 0 ? QStringLiteral(" wurde abgeschlossen.")
-                                               : QStringLiteral(" wurde zurückgenommen: die Zahlung ist nicht gebucht.")));
+    RBX_F::RepairTell(what + (outcome != 0 ? QStringLiteral(" wurde abgeschlossen.")
+                                           : QStringLiteral(" wurde zurückgenommen: die Zahlung ist nicht gebucht.")));
     return 1;
 }
 

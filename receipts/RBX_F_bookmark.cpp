@@ -432,6 +432,8 @@ bool RbPaymentUnderWay(const QString& group, int mdt, int year, const RbRecord& 
     return false;
 }
 
+bool RbRepairKeepsJournal() { return insideFibuRepair; }
+
 void RbTellHeldBack(const QString& group, int mdt, int year, const QString& book, const QString& path)
 {
     const auto it = heldBooks.find({group.trimmed(), mdt, year});
@@ -553,9 +555,12 @@ void BookingMark::step(int n, int step)
 {
     n_ = n;
     step_ = step;
-    // A recorded step ends what the mark named as about to be done.
-    if (extra_.size() > IntentAt) extra_[IntentAt] = 0;
-    if (extra_.size() > ClearingAt) extra_[ClearingAt] = 0;
+    // A recorded step ends what the mark named as about to be done. A step before it (a
+    // repair noting where the receipt stands now) keeps the note: the named step's write
+    // may be made already, and only the note tells whether it was.
+    const bool ends = extra_.size() <= IntentAt || extra_[IntentAt] - 1 <= step;
+    if (ends && extra_.size() > IntentAt) extra_[IntentAt] = 0;
+    if (ends && extra_.size() > ClearingAt) extra_[ClearingAt] = 0;
     write();
 }
 

@@ -61,6 +61,12 @@ enum ZbBookingStep {
     ZbStepRecord = 3,      // the payment record is appended
     ZbStepReceipt = 4,     // paid amount, bits 7 and 8 and the paid mark of the receipt
     ZbStepHeader = 5,      // the open count and balance of the book header
+    // A repair that finds the receipt gone before the payment reached it takes the
+    // payment back, and goes on taking it back from these steps:
+    ZbStepTakingBack = 6,  // the receipt was found gone: the payment is taken back
+    ZbStepBackRecord = 7,  // the payment record has left the payment book
+    ZbStepBackJournal = 8, // the journal entry is deleted
+    ZbStepBackClearing = 9 // the person account is moved back
 };
 // The steps of the cancellation of a receipt (RbLists::RbCancel), in their order.
 enum SrCancelStep {
@@ -124,6 +130,10 @@ QString RbBookingMarkName(const QString& group, int mdt, int year, qint64 pid, c
 // with entries of its own in memory; repairs that would write the journal wait for the
 // next call (their marks stay).
 int RbRepairBookings(const QString& group, int mdt, int year, bool journalHeld = false);
+// Whether the repairs running now may not delete from the journal (inside the Fibu's
+// repair of a posting, or while a window of this copy holds a month open): a repair that
+// would waits for the next one (RepairLater).
+bool RbRepairKeepsJournal();
 // A booking of group, client mdt and year that the last RbRepairBookings could not finish
 // still has to change the group's book headers and person accounts from the figures its
 // mark noted: until a repair finishes it, the receipt and payment books of the group open

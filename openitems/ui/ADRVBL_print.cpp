@@ -125,19 +125,24 @@ int ADRVBL::PrintZahlungen()
                        rt::OkOnly | rt::Exclamation, QStringLiteral("Zahlungsdruck"));
         return r;
     };
-    const PayRun run = PayOrders(abs, issue, slips ? std::function<bool()>([] { return QV_PRN::PrnAbortAsk() != 0; })
-                                                   : std::function<bool()>());
-    if (!run.stopped && slips && SammlerB > 0 && run.count >= 2) {
-        const QString saml = readTemplate(TextFilePath, SamlFileName);
-        if (saml.isEmpty()) {
-            rt::MsgBox(QStringLiteral("Es ist kein Sammlerformular eingerichtet!"), rt::OkOnly | rt::Critical);
-        } else {
-            PayOrder::Slip s = run.last.slip;
-            s.count = run.count;
-            s.sum = run.sum;
-            PayForm::Fill(saml, s);
+    // Printed slips: the collective list after two or more, then the print; their
+    // receipts are ordered only once it was printed, not when the preview was closed
+    // unprinted or the print failed.
+    const auto print = [&](const PayRun& run) {
+        if (!run.stopped && SammlerB > 0 && run.count >= 2) {
+            const QString saml = readTemplate(TextFilePath, SamlFileName);
+            if (saml.isEmpty()) {
+                rt::MsgBox(QStringLiteral("Es ist kein Sammlerformular eingerichtet!"), rt::OkOnly | rt::Critical);
+            } else {
+                PayOrder::Slip s = run.last.slip;
+                s.count = run.count;
+                s.sum = run.sum;
+                PayForm::Fill(saml, s);
+            }
         }
-    }
-    if (slips) QV_PRN::PrnEnd(0);
+        return QV_PRN::PrnEnd(0);
+    };
+    if (slips) PayOrders(abs, issue, [] { return QV_PRN::PrnAbortAsk() != 0; }, print);
+    else PayOrders(abs, issue, nullptr);
     return 0;
 }

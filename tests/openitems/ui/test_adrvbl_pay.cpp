@@ -4,18 +4,24 @@
 #include "../VblEvalSupport.h"
 
 #include "../../documents/ui/EscDuringPrint.h"
+#include "../../documents/ui/OnPreview.h"
 #include "../../documents/ui/PdfSupport.h"
 #include "ADRVBL.h"
 #include "QVPRNDOCU.h"
 #include "Dialogs.h"
 #include "Grid.h"
 #include "QV_PRN.h"
+#include "QV_FIL.h"
 #include "QV_Sys.h"
+#include "RBX_F_bookmark.h"
 #include "Windows.h"
 #include "ZVX_U.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -144,6 +150,15 @@ struct PayWin : EvalDir {
         return ZVX_U::Zvx;
     }
 };
+
+// The notes of payment orders standing in the data folder.
+QStringList orderNotes(const PayWin& f)
+{
+    QStringList l;
+    for (QDirIterator it(f.dir.data(), {"POMK*"}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+        l << it.next();
+    return l;
+}
 
 const std::vector<Receipt> Book = {
     {"A", day(1, 3), 2, 100},   // supplier 2, customer number KD77
@@ -451,4 +466,77 @@ TEST(AdrvblPay, TheClearingCommandWithoutItemsSaysSo)
         EXPECT_TRUE(boxes.done());
     }
     EXPECT_EQ(opened, 1);
+}
+
+// Printed slips order their receipts only once they were printed: a preview closed
+// unprinted, or a print that fails, orders nothing, keeps the items marked and the date
+// of the last payment, and leaves no order's note behind. Printed, the receipts are
+// ordered.
+TEST(AdrvblPay, SlipsNotPrintedOrderNothing)
+{
+    enum class Way { PreviewClosed, PrintFailed };
+    for (const Way way : {Way::PreviewClosed, Way::PrintFailed}) {
+        SCOPED_TRACE(int(way));
+        PayWin f(Book);
+        f.mark({"A", "B", "C"});
+        f.w->SammlerK = 1;
+        f.w->SammlerB = 1;
+        if (way == Way::PreviewClosed) {
+            QV_Sys::PrnStdFlag = true;
+            OnPreview closed{[](QVPRNDOCUWindow* p) { p->cmdClose->click(); }};
+            EXPECT_EQ(f.w->PrintStart(2), 0);
+            EXPECT_EQ(closed.shown, 1);
+        } else {
+            // The printer's file cannot be made: its folder is missing.
+            pdf::ScopedOutput nowhere(f.dir.path("fehlt/druck.pdf"));
+            MsgScript s({Expect("Der Drucker kann nicht ge")});
+            EXPECT_EQ(f.w->PrintStart(2), 0);
+            EXPECT_TRUE(s.done());
+        }
+        for (const char* nr : {"A", "B", "C"}) {
+            EXPECT_FALSE(f.ordered(nr)) << nr;
+            EXPECT_TRUE(f.marked(nr)) << nr;
+        }
+        EXPECT_EQ(f.w->LtzZahlung, packed(1, 1));
+        EXPECT_EQ(orderNotes(f), QStringList());
+
+        // Printed from the preview: ordered.
+        QV_Sys::PrnStdFlag = true;
+        {
+            OnPreview printed{[](QVPRNDOCUWindow* p) {
+                p->cmdPrint->click();
+                p->cmdClose->click();
+            }};
+            EXPECT_EQ(f.w->PrintStart(2), 0);
+            EXPECT_EQ(printed.shown, 1);
+        }
+        EXPECT_EQ(pdf::pages(f.pdfFile), 3);
+        for (const char* nr : {"A", "B", "C"}) {
+            EXPECT_TRUE(f.ordered(nr)) << nr;
+            EXPECT_FALSE(f.marked(nr)) << nr;
+        }
+        EXPECT_EQ(f.w->LtzZahlung, packed(15, 3));
+        EXPECT_EQ(orderNotes(f), QStringList());
+    }
+}
+
+// An order whose note cannot be made (a folder stands where its file goes) is not
+// issued: nothing printed or ordered, the box names the note's file.
+TEST(AdrvblPay, AnOrderWhoseNoteCannotBeMadeIsNotIssued)
+{
+    PayWin f(Book);
+    f.mark({"C"});
+    const QString note = QDir(QV_STD::FileNative(QV_FIL::FibuYearDir(1, f.w->OfpJahr)))
+                             .filePath(RBX_F::RbBookingMarkName("KRD", 1, f.w->OfpJahr, QCoreApplication::applicationPid(), "PO"));
+    ASSERT_TRUE(QDir().mkpath(note));
+    {
+        MsgScript s({Expect(QString::fromUtf8("Der Zahlungsauftrag wurde nicht ausgegeben: sein Vermerk ließ sich nicht anlegen:")),
+                     Expect("Diese Belege stehen nicht mehr so im Belegbuch wie gelesen")});
+        EXPECT_EQ(f.w->PrintStart(2), 0);
+        ASSERT_TRUE(s.done());
+        EXPECT_TRUE(s.seen().at(0).text.contains(QFileInfo(note).fileName())) << s.seen().at(0).text.toStdString();
+    }
+    EXPECT_FALSE(f.ordered("C"));
+    EXPECT_TRUE(f.marked("C"));
+    EXPECT_EQ(pdf::pages(f.pdfFile), 0);
 }
