@@ -546,48 +546,58 @@ int repairPayment(const RBX_F::BookingMarkData& m, BookingMark* progress)
         progress->step(n, ZbStepClearing);
     }
 
-    // The payment record: appended right behind the payments the book held when the
-    // booking began (read under the payment book's header lock), unless it stands there
-    // already. Found by who it is, at that place or before it: the cancellation of an
-    // earlier payment moves it up, and the removal of a receipt before its own changes
-    // its link to the receipt (ZbSamePayment leaves the link out).
+    // The payment record: looked for and appended as one step under the payment book's
+    // header lock, so that no other copy appends or moves payments between the two. It is
+    // looked for in the whole book as the header counts it under that lock: the killed
+    // booking appended it right behind the payments its mark counted, a cancellation of
+    // an earlier payment moves it up, payments booked while the mark waited stand before
+    // it, and a repair cut after its append put it wherever the book ended then. A record
+    // behind the count was cut before its header: the append writes over that place.
+    // Found by who it is (the removal of a receipt before its own changes its link). A book
+    // that does not read, or is held, says neither: the mark stays and nothing is appended.
     if (outcome != 0 && m.step < ZbStepRecord) {
-        ZbFile("ot", mdt, year, 0);
-        ZbFile("get", mdt, year, 0);
-        const int count = ZbHead.AnzDat;
-        bool there = false;
-        for (int i = qMin(count, int(m.value(ZbMarkPayments)) + 1); i >= 1 && !there; --i) {
-            ZbFile("get", mdt, year, i);
-            there = RBX_U::ZbSamePayment(Zb, pay);
+        ZbHead.Gruppe = g;
+        if (ZbFile("lock", mdt, year, 0) != 1) return -1;
+        auto payBookFree = [&] {
+            ZbHead.Gruppe = g;
+            ZbFile("unlock", mdt, year, 0);
+        };
+        ZbHead.Gruppe = g;
+        const QV_STD::Placed stands = ZbFindKept(mdt, year, pay, 0);
+        // Two payments alike in a book read whole: it stands at least once, and no other
+        // is added.
+        if (!stands.found() && !stands.notThere() && !(stands.read == QV_STD::Read::Found && stands.ambiguous)) {
+            payBookFree();
+            return -1;
         }
-        ZbFile("ct", mdt, year, 0);
-        if (!there) {
+        if (stands.notThere()) {
             // Its link names the receipt where it stands now: found by who it is under its
             // lock, beneath the payment book's header lock, as the booking takes them, so
             // that no removal moves the receipt before the record is in (a removal after
             // it relinks the record with the others).
-            ZbHead.Gruppe = g;
-            if (ZbFile("lock", mdt, year, 0) != 1) return -1;
             RbHead.Gruppe = g;
             const QV_STD::Placed found = RbLockKept(mdt, year, before, n);
             const int at = found.found() ? found.place : 0;
             if (found.notThere()) {
                 // The receipt left a book read whole: no record goes in, linked to a place
                 // another receipt takes; what the payment wrote is taken back.
-                ZbHead.Gruppe = g;
-                ZbFile("unlock", mdt, year, 0);
+                payBookFree();
                 progress->step(n, ZbStepBackRecord);
                 return takePaymentBack(m, progress, ZbStepBackRecord, pay, outcome, before, what);
             }
             Zb = pay;
             if (at > 0) Zb.BelIdx = qint16(at);
+            ZbHead.Gruppe = g;
             const bool appended = found.found() && ZbFile("newdat", mdt, year, 0) == 1;
             RbHead.Gruppe = g;
             if (at > 0) RbFile("unlock", mdt, year, at);
-            ZbHead.Gruppe = g;
-            ZbFile("unlock", mdt, year, 0);
-            if (!appended) return -1;
+            if (!appended) {
+                payBookFree();
+                return -1;
+            }
+            if (OnBookingWritten) OnBookingWritten(ZbStepRecord);
         }
+        payBookFree();
         progress->step(n, ZbStepRecord);
     }
 
