@@ -4,6 +4,7 @@
 #include "TermzahlSupport.h"
 
 #include "../../documents/ui/EscDuringPrint.h"
+#include "../../documents/ui/OnPreview.h"
 #include "../../documents/ui/PdfSupport.h"
 #include "../../documents/ui/PrintDialogScript.h"
 #include "Dialogs.h"
@@ -91,38 +92,6 @@ struct PrintEnv : TermzahlEnv {
         Trm.Pos[1].Text2 = "Kunde 7";
         for (int i = 1; i <= 3; ++i) QV_STD::BitSet(Trm.Pos[i].Status, TRMZAHL_F::StMarked);
     }
-};
-
-// Acts on the print preview once it shows and its modal loop runs; a preview the step
-// leaves open is closed and fails the test.
-class OnPreview : public QObject {
-public:
-    explicit OnPreview(std::function<void(QVPRNDOCUWindow*)> step) : step_(std::move(step))
-    {
-        qApp->installEventFilter(this);
-    }
-    ~OnPreview() override { qApp->removeEventFilter(this); }
-    int shown = 0;
-
-protected:
-    bool eventFilter(QObject* o, QEvent* e) override
-    {
-        auto* w = dynamic_cast<QVPRNDOCUWindow*>(o);
-        if (!w || e->type() != QEvent::Show) return false;
-        ++shown;
-        QPointer<QVPRNDOCUWindow> p(w);
-        QTimer::singleShot(0, w, [this, p] {
-            if (p) step_(p.data());
-            if (p && p->isVisible()) {
-                ADD_FAILURE() << "the preview was left open";
-                p->close();
-            }
-        });
-        return false;
-    }
-
-private:
-    std::function<void(QVPRNDOCUWindow*)> step_;
 };
 
 bool paid(int i) { return QV_STD::BitTest(Trm.Pos[i].Status, TRMZAHL_F::StPaid); }
