@@ -268,8 +268,7 @@ PayablesList::PayRun PayablesList::PayOrders(const PayOrder::Party& abs, const P
                           pay.name))
                     run.stopped = true;
             } else if (!note->ok()) {
-                notWritten << OfpShared::ReceiptName(first.BelNr, first.BelDatum);
-                // The box names the note's file.
+                // The box names the note's file; the receipt stands as it was read.
                 if (!goOn(QStringLiteral("Der Zahlungsauftrag wurde nicht ausgegeben: sein Vermerk ließ sich nicht anlegen:"),
                           pay.name + QStringLiteral("\r\n") + note->path()))
                     run.stopped = true;
