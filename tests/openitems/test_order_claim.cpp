@@ -110,6 +110,6 @@ INSTANTIATE_TEST_SUITE_P(
                       ClaimCase{"ACopyEndedAfterTheAppend", Other::Ended, "appended", Claim::Left, Claim::Free,
                                 "er war ausgegeben", true},
                       ClaimCase{"ACopyEndedBeforeTheAppend", Other::Ended, "noted", Claim::Left, Claim::Free,
-                                "wurde unterbrochen und nicht ausgegeben", false},
+                                "lässt sich nicht feststellen", false},
                       ClaimCase{"ACopyOrderedBoth", Other::Finished, "appended", Claim::Issued, Claim::Issued, "", true}),
     [](const ::testing::TestParamInfo<ClaimCase>& i) { return std::string(i.param.name); });
