@@ -249,6 +249,7 @@ PayablesList::PayRun PayablesList::PayOrders(const PayOrder::Party& abs, const P
                         taken[std::size_t(k)] = true;
                         if (claims[j] == OfpShared::Claim::Held) heldElsewhere << name;
                         else if (claims[j] == OfpShared::Claim::Left) leftElsewhere << name;
+                        else if (claims[j] == OfpShared::Claim::Unread) notWritten << name;
                         else {
                             issuedBefore << name;
                             OpBtg = OfpShown[std::size_t(k)];

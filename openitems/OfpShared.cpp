@@ -138,10 +138,12 @@ bool ClaimOrder(const QString& group, int mdt, int year, const std::vector<RBX_F
     // receipt whose note was gone is read issued.
     bool free = true;
     for (std::size_t j = 0; j < whose.size(); ++j) {
-        if (claims[j] == Claim::Free && !(j < issuedRead.size() && issuedRead[j])) {
+        if (claims[j] == Claim::Free) {
             RbHead.Gruppe = group;
             const QV_STD::Placed at = RbFindKept(mdt, year, whose[j], 0);
-            if (at.found() && QV_STD::BitTest(Rb.Status, issuedBit) != 0) claims[j] = Claim::Issued;
+            if (!at.found()) claims[j] = Claim::Unread;
+            else if (QV_STD::BitTest(Rb.Status, issuedBit) != 0 && !(j < issuedRead.size() && issuedRead[j]))
+                claims[j] = Claim::Issued;
         }
         free = free && claims[j] == Claim::Free;
     }

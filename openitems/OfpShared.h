@@ -54,6 +54,8 @@ enum class Claim {
     Held,     // the order of a living copy names it (that copy holds its note)
     Left,     // an order that a copy left on the way names it: repaired first, left out
     Issued,   // the book shows it issued (issuedBit set)
+    Unread,   // the book does not answer for it now: gone, two alike, damaged (told with
+              // its path) or held; left out
 };
 // whose: the receipts of the order to be made (RBX_F::RbWho each); issuedBit: the status
 // bit that marks a receipt's order issued (RBX_F::RbDun1, RBX_F::RbDebitIssued), looked at

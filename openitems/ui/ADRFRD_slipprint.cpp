@@ -198,6 +198,7 @@ int paymentRun(FrdData& d, SlipKind kind)
             if (claims[j] == OfpShared::Claim::Free) kept.push_back(made[j]);
             else if (claims[j] == OfpShared::Claim::Held) heldElsewhere << receipt;
             else if (claims[j] == OfpShared::Claim::Left) leftElsewhere << receipt;
+            else if (claims[j] == OfpShared::Claim::Unread) notWritten << receipt;
             else {
                 issuedBefore << receipt;
                 it.Markiert = 0;

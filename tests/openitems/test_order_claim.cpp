@@ -113,3 +113,22 @@ INSTANTIATE_TEST_SUITE_P(
                                 "lässt sich nicht feststellen", false},
                       ClaimCase{"ACopyOrderedBoth", Other::Finished, "appended", Claim::Issued, Claim::Issued, "", true}),
     [](const ::testing::TestParamInfo<ClaimCase>& i) { return std::string(i.param.name); });
+
+// A receipt the book no longer holds as the list read it (here: another gross) is not
+// ordered: the book did not answer for it.
+TEST(OrderClaimBook, AReceiptNotInTheBookAsReadIsNotOrdered)
+{
+    PostDir d;
+    rt::test::Restore<int> mdt{MDT_F::MdtNr, 1};
+    RbRecord r = paytest::receipt("R-1", 2, 100, 0, 3, 10);
+    r.UmsCode = "WARE";
+    ASSERT_EQ(paytest::book("KRD", r), 1);
+    paytest::closeBooks();
+    std::vector<Claim> claims;
+    int made = 0;
+    EXPECT_TRUE(OfpShared::ClaimOrder("KRD", 1, Y, {RbWho(r.BelNr, r.BelDatum, 2, 90)}, {false}, RbDun1, claims,
+                                      [&] { ++made; }));
+    EXPECT_EQ(claims, std::vector<Claim>{Claim::Unread});
+    EXPECT_EQ(made, 0);
+    paytest::closeBooks();
+}
