@@ -432,6 +432,25 @@ bool RbPaymentUnderWay(const QString& group, int mdt, int year, const RbRecord& 
     return false;
 }
 
+std::vector<MarkSeen> RbMarksSeen(const QString& kind, const QString& group, int mdt, int year)
+{
+    std::vector<MarkSeen> seen;
+    const QString dir = markDir(mdt, year);
+    if (dir.isEmpty()) return seen;
+    for (const QString& name : QDir(dir).entryList({markPattern(kind, group.trimmed(), mdt, year)}, QDir::Files)) {
+        rt::File f;
+        if (!f.open(QDir(dir).filePath(name), rt::File::ReadWrite)) continue;   // finished meanwhile
+        MarkSeen s;
+        if (!markParse(readAll(f), s.data) || s.data.kind != kind || s.data.mdt != mdt || s.data.year != year) continue;
+        // Taken for the moment of the try only: the file closes with it.
+        s.held = !f.lock(0, 1, true);
+        struct stat st{};
+        if (!s.held && (::fstat(f.fd(), &st) != 0 || st.st_nlink == 0)) continue;   // finished meanwhile
+        seen.push_back(std::move(s));
+    }
+    return seen;
+}
+
 bool RbRepairKeepsJournal() { return insideFibuRepair; }
 
 void RbTellHeldBack(const QString& group, int mdt, int year, const QString& book, const QString& path)
