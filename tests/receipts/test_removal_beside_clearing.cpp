@@ -27,6 +27,7 @@ constexpr int Y = paytest::BookYear;
 
 struct Removal {
     const char* name;
+    int held;           // the clearing step after which the repair is held
     int place;          // the receipt removed, as the list shows it
     const char* nr;
     bool stays;         // the removal is refused while the clearing is under way
@@ -75,8 +76,9 @@ TEST_P(RemovalBesideClearing, AReceiptTheClearingStillPaysStays)
         clearing->kill();
     }
     ASSERT_EQ(marks(d).size(), 1);
-    // A copy's repair takes the clearing up, pays R-2 and is held before R-3.
-    auto repairer = rt::test::spawnHelper("rb-repair-and-stop", d.dir, QStringList{QString::number(VcStepPaid), "DBT"});
+    // A copy's repair takes the clearing up, pays R-2 and is held before R-3 (or goes on
+    // to pay G-1 and is held before G-2).
+    auto repairer = rt::test::spawnHelper("rb-repair-and-stop", d.dir, QStringList{QString::number(r.held), "DBT"});
     ASSERT_TRUE(repairer->ready());
 
     int done = -1;
@@ -107,7 +109,7 @@ TEST_P(RemovalBesideClearing, AReceiptTheClearingStillPaysStays)
     QStringList want{"R-3 KD002 0,00", "R-1 KD001 50,00", "R-2 KD001 50,00", "R-3 KD001 30,00", "G-1 KD001 -100,00",
                      "G-2 KD001 -30,00"};
     if (!r.stays) want.removeAt(r.place - 1);
-    EXPECT_EQ(paytest::receiptsWithPerson().join(" | "), want.join(" | "));
+    EXPECT_EQ(paytest::receiptsWithPerson().join(" | ").toStdString(), want.join(" | ").toStdString());
     // No receipt is paid beyond its amount, and the credit notes pay exactly what the
     // invoices were paid: no money is cleared that no credit note holds.
     double cleared = 0;
@@ -129,9 +131,9 @@ INSTANTIATE_TEST_SUITE_P(
     Receipts, RemovalBesideClearing,
     ::testing::Values(
         // an invoice the clearing has still to pay, entered again with 20,00 once removed
-        Removal{"AnInvoiceItHasStillToPay", 4, "R-3", true, true},
+        Removal{"AnInvoiceItHasStillToPay", VcStepPaid, 4, "R-3", true, true},
         // a credit note it has still to spend
-        Removal{"ACreditNoteItHasStillToSpend", 5, "G-1", true, false},
+        Removal{"ACreditNoteItHasStillToSpend", VcStepPaid, 5, "G-1", true, false},
         // the other customer's receipt of the same number and day
-        Removal{"AnotherCustomersReceiptOfTheSameNumber", 1, "R-3", false, false}),
+        Removal{"AnotherCustomersReceiptOfTheSameNumber", VcStepPaid, 1, "R-3", false, false}),
     [](const ::testing::TestParamInfo<Removal>& i) { return std::string(i.param.name); });
