@@ -3,7 +3,8 @@
 // the third and to spend the credit notes) when a receipt is removed as its list does it.
 // The removal's own repairs pass over a mark a living copy holds, and the payment book
 // holds no payment of that receipt yet: the removal must still see that the clearing will
-// pay it and leave it where it is. A receipt the clearing does not pay goes as ever.
+// pay it and leave it where it is. A receipt the clearing does not pay goes as ever, and
+// the clearing finds the credit receipts it pays by who they are, wherever they moved.
 #include "PaymentTestSupport.h"
 #include "RBX_F_bookmark.h"
 #include "RbLists.h"
@@ -135,5 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
         // a credit note it has still to spend
         Removal{"ACreditNoteItHasStillToSpend", VcStepPaid, 5, "G-1", true, false},
         // the other customer's receipt of the same number and day
-        Removal{"AnotherCustomersReceiptOfTheSameNumber", VcStepPaid, 1, "R-3", false, false}),
+        Removal{"AnotherCustomersReceiptOfTheSameNumber", VcStepPaid, 1, "R-3", false, false},
+        // the same while the credit notes are paid: G-2 moves up behind the paid G-1
+        Removal{"AReceiptBeforeTheCreditNotesWhileTheyArePaid", VcStepCredited, 1, "R-3", false, false}),
     [](const ::testing::TestParamInfo<Removal>& i) { return std::string(i.param.name); });
