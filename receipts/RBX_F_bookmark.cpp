@@ -414,6 +414,23 @@ QString RbBooksHeldBack(const QString& group, int mdt, int year)
     return it->second.what;
 }
 
+bool RbReceiptUnderWay(const QString& group, int mdt, int year, const RbRecord& who)
+{
+    const QString dir = markDir(mdt, year);
+    if (dir.isEmpty()) return false;
+    // A mark is read, never locked: one a living copy holds is read as it stands.
+    for (const QString& name : QDir(dir).entryList({markPattern(QStringLiteral("RB"), group.trimmed(), mdt, year)}, QDir::Files)) {
+        QFile f(QDir(dir).filePath(name));
+        if (!f.open(QIODevice::ReadOnly)) continue;   // finished meanwhile
+        MarkData m;
+        // A mark without its line names no receipt yet: its booking has not begun to write.
+        if (!markParse(f.read(1 << 20), m) || m.kind != "RB" || m.mdt != mdt || m.year != year || m.records.isEmpty())
+            continue;
+        if (RbAnswersTo(rt::decodeRecord<RbRecord>(m.records[0]), who)) return true;
+    }
+    return false;
+}
+
 bool RbPaymentUnderWay(const QString& group, int mdt, int year, const RbRecord& who)
 {
     const QString dir = markDir(mdt, year);

@@ -148,6 +148,11 @@ struct RbRecord;
 // to the receipt's place, or to a receipt entered in its stead, and a clearing has spent
 // its credit receipts on the open ones already: the receipt is not removed meanwhile.
 bool RbPaymentUnderWay(const QString& group, int mdt, int year, const RbRecord& who);
+// Whether a booking of receipt who (RBX_F_who.h) is under way: a receipt mark of group,
+// client mdt and year names it, held by a living copy that books it or finishes it, or
+// left unfinished. Such a booking still decides its receipt's posting and person step
+// from its own mark, so no other booking posts the receipt meanwhile.
+bool RbReceiptUnderWay(const QString& group, int mdt, int year, const RbRecord& who);
 // Tells once per hold that the book (kind, path) stays closed, and why.
 void RbTellHeldBack(const QString& group, int mdt, int year, const QString& book, const QString& path);
 

@@ -104,7 +104,8 @@ int RepairChangeRunMark(const BookingMarkData& m, BookingMark* progress);
 // steps after it, as RbNewBeleg does from the append on, under a receipt booking's mark.
 // 1 posted (or it was, or simple bookkeeping), 2 it stands but its posting wrote nothing
 // (reported as for RbNewBeleg), 0 not found once (gone, damaged, held, two alike: said
-// where it is not plain), or the year's posting mark not had (said).
+// where it is not plain), the year's posting mark not had, or a booking of the receipt
+// still under way (RbReceiptUnderWay; said).
 int RbPostStanding(const QString& group, int mdt, const RbRecord& who);
 
 // ---- Payment orders ----------------------------------------------------------------------
