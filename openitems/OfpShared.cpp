@@ -9,8 +9,6 @@
 #include "RBX_F_run.h"
 #include "RBX_F_who.h"
 
-#include <cmath>
-
 namespace OfpShared {
 
 namespace {
@@ -28,15 +26,6 @@ std::vector<RBX_F::RbRecord> namedBy(const RBX_F::BookingMarkData& m)
     return l;
 }
 
-// Whether a and b name one receipt: number, date and person, and the gross where both
-// know it (RBX_F_who.h).
-bool same(const RBX_F::RbRecord& a, const RBX_F::RbRecord& b)
-{
-    if (a.BelNr != b.BelNr || a.BelDatum != b.BelDatum) return false;
-    if (a.AdrIdx != RBX_F::RbAnyPerson && b.AdrIdx != RBX_F::RbAnyPerson && a.AdrIdx != b.AdrIdx) return false;
-    return std::isnan(a.Brutto) || std::isnan(b.Brutto) || QV_STD::AmtRound(a.Brutto) == QV_STD::AmtRound(b.Brutto);
-}
-
 // Under the header lock: which of whose another order's note names, held or left, as the
 // notes of both kinds stand beside the group's book now. left: a left note names any.
 void notedNow(const QString& group, int mdt, int year, const std::vector<RBX_F::RbRecord>& whose,
@@ -47,7 +36,7 @@ void notedNow(const QString& group, int mdt, int year, const std::vector<RBX_F::
         for (const RBX_F::MarkSeen& note : RBX_F::RbMarksSeen(QString::fromLatin1(kind), group, mdt, year)) {
             for (const RBX_F::RbRecord& named : namedBy(note.data)) {
                 for (std::size_t j = 0; j < whose.size(); ++j) {
-                    if (!same(named, whose[j])) continue;
+                    if (!RBX_F::RbAnswersTo(named, whose[j])) continue;
                     // A living order decides over one left beside it.
                     if (note.held) claims[j] = Claim::Held;
                     else if (claims[j] != Claim::Held) claims[j] = Claim::Left;

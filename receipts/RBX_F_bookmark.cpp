@@ -414,27 +414,38 @@ QString RbBooksHeldBack(const QString& group, int mdt, int year)
     return it->second.what;
 }
 
+std::vector<MarkSeen> RbMarksSeen(const QString& kind, const QString& group, int mdt, int year)
+{
+    std::vector<MarkSeen> seen;
+    const QString dir = markDir(mdt, year);
+    if (dir.isEmpty()) return seen;
+    for (const QString& name : QDir(dir).entryList({markPattern(kind, group.trimmed(), mdt, year)}, QDir::Files)) {
+        rt::File f;
+        if (!f.open(QDir(dir).filePath(name), rt::File::Read)) continue;   // finished meanwhile
+        MarkSeen s;
+        // A mark without its line names nothing yet: its booking has not begun to write.
+        if (!markParse(readAll(f), s.data) || s.data.kind != kind || s.data.mdt != mdt || s.data.year != year
+            || s.data.records.isEmpty())
+            continue;
+        // Looked at, never taken: a try of the lock would make another copy's repair pass
+        // over a left mark as one a living copy holds.
+        s.held = f.isLockedByOther(0, 1, true);
+        struct stat st{};
+        if (::fstat(f.fd(), &st) != 0 || st.st_nlink == 0) continue;   // finished meanwhile
+        seen.push_back(std::move(s));
+    }
+    return seen;
+}
+
 bool RbReceiptUnderWay(const QString& group, int mdt, int year, const RbRecord& who)
 {
-    const QString dir = markDir(mdt, year);
-    if (dir.isEmpty()) return false;
-    // A mark is read, never locked: one a living copy holds is read as it stands.
-    for (const QString& name : QDir(dir).entryList({markPattern(QStringLiteral("RB"), group.trimmed(), mdt, year)}, QDir::Files)) {
-        QFile f(QDir(dir).filePath(name));
-        if (!f.open(QIODevice::ReadOnly)) continue;   // finished meanwhile
-        MarkData m;
-        // A mark without its line names no receipt yet: its booking has not begun to write.
-        if (!markParse(f.read(1 << 20), m) || m.kind != "RB" || m.mdt != mdt || m.year != year || m.records.isEmpty())
-            continue;
-        if (RbAnswersTo(rt::decodeRecord<RbRecord>(m.records[0]), who)) return true;
-    }
+    for (const MarkSeen& m : RbMarksSeen(QStringLiteral("RB"), group, mdt, year))
+        if (RbAnswersTo(rt::decodeRecord<RbRecord>(m.data.records[0]), who)) return true;
     return false;
 }
 
 bool RbPaymentUnderWay(const QString& group, int mdt, int year, const RbRecord& who)
 {
-    const QString dir = markDir(mdt, year);
-    if (dir.isEmpty()) return false;
     // A payment names its receipt by number, date and person.
     auto pays = [&who](const QByteArray& record) {
         const ZbRecord pay = rt::decodeRecord<ZbRecord>(record);
@@ -457,38 +468,11 @@ bool RbPaymentUnderWay(const QString& group, int mdt, int year, const RbRecord& 
             if (pays(m.records[i])) return true;
         return false;
     };
-    for (const QString& kind : {QStringLiteral("ZB"), QStringLiteral("VC")}) {
-        // A mark is read, never locked: one a living copy holds is read as it stands.
-        for (const QString& name : QDir(dir).entryList({markPattern(kind, group.trimmed(), mdt, year)}, QDir::Files)) {
-            QFile f(QDir(dir).filePath(name));
-            if (!f.open(QIODevice::ReadOnly)) continue;   // finished meanwhile
-            MarkData m;
-            // A mark without its line names no payment yet: its booking has not begun to write.
-            if (!markParse(f.read(1 << 20), m) || m.kind != kind || m.mdt != mdt || m.year != year || m.records.isEmpty())
-                continue;
-            if (paysStill(m)) return true;
-        }
-    }
+    // Held or left alike: the payment may still be written.
+    for (const QString& kind : {QStringLiteral("ZB"), QStringLiteral("VC")})
+        for (const MarkSeen& m : RbMarksSeen(kind, group, mdt, year))
+            if (paysStill(m.data)) return true;
     return false;
-}
-
-std::vector<MarkSeen> RbMarksSeen(const QString& kind, const QString& group, int mdt, int year)
-{
-    std::vector<MarkSeen> seen;
-    const QString dir = markDir(mdt, year);
-    if (dir.isEmpty()) return seen;
-    for (const QString& name : QDir(dir).entryList({markPattern(kind, group.trimmed(), mdt, year)}, QDir::Files)) {
-        rt::File f;
-        if (!f.open(QDir(dir).filePath(name), rt::File::ReadWrite)) continue;   // finished meanwhile
-        MarkSeen s;
-        if (!markParse(readAll(f), s.data) || s.data.kind != kind || s.data.mdt != mdt || s.data.year != year) continue;
-        // Taken for the moment of the try only: the file closes with it.
-        s.held = !f.lock(0, 1, true);
-        struct stat st{};
-        if (!s.held && (::fstat(f.fd(), &st) != 0 || st.st_nlink == 0)) continue;   // finished meanwhile
-        seen.push_back(std::move(s));
-    }
-    return seen;
 }
 
 bool RbRepairKeepsJournal() { return insideFibuRepair; }

@@ -179,16 +179,15 @@ struct LeftOrders {
 // for printed slips).
 QV_STD::Read OrdersLeftRead(const BookingMarkData& m, bool itemFirst, const QString& fallback, LeftOrders& left);
 
-// A note of an order or an order run as it stands now, read without being taken
-// (RbMarksSeen): held, a living copy holds it (a try of its lock is refused); else a copy
-// left it when it ended.
+// A mark of a booking, an order or a run as it stands now, read without being taken
+// (RbMarksSeen): held, a living copy holds its lock; else a copy left it when it ended.
 struct MarkSeen {
     BookingMarkData data;
     bool held = false;
 };
-// The notes of kind (two letters: "PO", "ZL", ...) of group, client mdt and year that
-// name what they are about (one without its line yet names nothing). This copy's own
-// notes read as held.
+// The marks of kind (two letters: "RB", "ZB", "PO", "ZL", ...) of group, client mdt and
+// year that name what they are about (one without its line yet names nothing). This
+// copy's own marks read as held.
 std::vector<MarkSeen> RbMarksSeen(const QString& kind, const QString& group, int mdt, int year);
 
 // The receivables' debit and transfer runs keep a note of kind "ZL" beside the group's
