@@ -343,7 +343,7 @@ TEST(JournalPersonEntryKilled, AClearingFileCutByTheRecordOnlyItsNoteNamesIsDama
         EXPECT_EQ(ADR_U::AdrSaldoPut(Other, rt::PackedDate(Year, 3, 20), QString(), 10.0, 0), QV_STD::Read::Damaged);
         ADR_F::AdrReset();
     }
-    EXPECT_FALSE(told.filter("beschädigt").filter(QV_STD::FileNative(vrr)).isEmpty()) << qPrintable(told.join("|"));
+    EXPECT_FALSE(told.filter("beschädigt").filter(vrr).isEmpty()) << qPrintable(told.join("|"));
     EXPECT_EQ(rt::test::readAll(vrr), cut) << "a damaged file keeps its bytes";
 
     rt::test::writeAll(vrr, whole);
