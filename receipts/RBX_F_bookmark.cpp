@@ -396,6 +396,8 @@ bool repairing = false;
 QV_STD::Read personBefore(int n, const rt::PackedDate& date, double& vrr, double& turnover, const ADR_U::SaldoAdd& add);
 void personAfter();
 void personClearingWritten();
+// The records of the clearing file that notes say were written (ADR_F::VrrNotedFrom), below.
+bool vrrNotedFrom(const QString& g, int mdt, int year, int from);
 // The marks of a journal move's person steps (FIBU_F::JrnPersonMarksMake), below.
 std::unique_ptr<FIBU_F::JrnPersonMarks> journalPersonMarks(int mdt, int jahr, quint64 move,
                                                            const std::vector<FIBU_F::JrnPersonStep>& steps);

@@ -314,8 +314,8 @@ INSTANTIATE_TEST_SUITE_P(Entries, JournalPersonEntryKilled,
 // A person entry names no receipt, so the address book never names the tenant's record
 // in the clearing year file; killed once the tenant's clearing month was written and
 // recorded in its note, before the address's values, the copy leaves the note alone to
-// name it. The file then cut by that record, its last, is damaged for every movement,
-// also one of a tenant whose record it still holds: that movement is refused and told
+// name it. The file then cut by that record and those behind it (of tenants never
+// booked) is damaged for every movement, also one of a tenant whose record it still holds: that movement is refused and told
 // with the file's path, and the file keeps its bytes. Put back, the next open books the
 // entry's step, and the tenants' accounts agree with the journal.
 TEST(JournalPersonEntryKilled, AClearingFileCutByTheRecordOnlyItsNoteNamesIsDamagedForEveryTenant)
@@ -323,7 +323,7 @@ TEST(JournalPersonEntryKilled, AClearingFileCutByTheRecordOnlyItsNoteNamesIsDama
     JournalBooks b;   // booking month March
     addTenantEntries(b);
     const QString vrr = b.year(1, Year, "MTRVRR26.qvd");
-    ASSERT_EQ(QFile(vrr).size(), (Tenant + 1) * 112) << "tenant 3's record stands last";
+    ASSERT_GT(QFile(vrr).size(), Tenant * 112);
 
     auto copy = rt::test::spawnHelper("journal-person-and-stop", b.dir, QStringList{"new", "5"});
     ASSERT_TRUE(copy->ready());
