@@ -264,7 +264,8 @@ QString AdrFieldText(int fieldNo);
 // written: its length is not a whole number of records, or it lacks a record that the
 // address book says it holds (a tenant's rent data; the clearing account of a year in
 // which a receipt of the person was booked; the last receipt of an address that had
-// one). "get" returns 1 when the record was read or the file holds none for the
+// one, or of which a booking's note, left or in progress, says its clearing month was
+// written). "get" returns 1 when the record was read or the file holds none for the
 // address yet, 0 when the file is damaged or its open was given up (the buffer is the
 // empty record then); "put" returns 1 only when the record was written. A caller that
 // writes back what it read takes the answer of the reads below.
@@ -284,6 +285,11 @@ QV_STD::Read VrrRead(int year, int n);
 // (QV_STD::FileDamaged): it lacks a movement that a booking's note says was written into
 // it, which its length and records alone cannot show.
 void VrrDamaged(int year);
+// Whether a booking's note of group g, client company mdt and year (year - 1900) says the
+// clearing month of an address from number from on was written into that year's clearing
+// file: the file must hold the record then, though the address book may name none (a
+// movement without a receipt). The receipts install it; unset, no note is looked at.
+inline std::function<bool(const QString& g, int mdt, int year, int from)> VrrNotedFrom;
 QV_STD::Read VtrgRead(int year, int n);
 
 // The last-receipt file works on the caller's receipt buffer (a 384-byte RbRecord);

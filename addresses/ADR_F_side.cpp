@@ -215,8 +215,9 @@ void sideCt(Kind k)
 // a tenant's rent data (every tenant gets its record when it is made), the clearing
 // account of a year in which a receipt of the person was booked, the last receipt of an
 // address that had one (both written with the booking that left its date and number in
-// the values). True when an address from number from on, up to the last one the book
-// counts, lacks its record. The book read is the one of the side file's own group, from
+// the values); and, for the clearing account, what a booking's note records as written
+// (a movement without a receipt, whose note still stands). True when an address from
+// number from on, up to the last one the book counts, lacks its record. The book read is the one of the side file's own group, from
 // its files as they stand on disk: this copy may have the book of another group in use
 // (a run of one group that finishes a booking another group's copy left), whose
 // addresses say nothing of this file. No buffer changes.
@@ -244,6 +245,7 @@ bool lacksRecord(Kind k, int year, int from)
     }
     QV_STD::FileClose(val);
     QV_STD::FileClose(stm);
+    if (!lacks && k == VrrK && VrrNotedFrom) lacks = VrrNotedFrom(detail::FileGrp(), MDT_F::MdtNr, year, from);
     return lacks;
 }
 

@@ -396,6 +396,8 @@ bool repairing = false;
 QV_STD::Read personBefore(int n, const rt::PackedDate& date, double& vrr, double& turnover, const ADR_U::SaldoAdd& add);
 void personAfter();
 void personClearingWritten();
+// The records of the clearing file that notes say were written (ADR_F::VrrNotedFrom), below.
+bool vrrNotedFrom(const QString& g, int mdt, int year, int from);
 // The marks of a journal move's person steps (FIBU_F::JrnPersonMarksMake), below.
 std::unique_ptr<FIBU_F::JrnPersonMarks> journalPersonMarks(int mdt, int jahr, quint64 move,
                                                            const std::vector<FIBU_F::JrnPersonStep>& steps);
@@ -513,6 +515,8 @@ void InstallFibuRepairs()
     ADR_U::SaldoBefore = personBefore;
     ADR_U::SaldoAfter = personAfter;
     ADR_U::SaldoClearingWritten = personClearingWritten;
+    // The clearing file's check counts the records such a note says were written.
+    ADR_F::VrrNotedFrom = vrrNotedFrom;
     // The journal's person steps are booked through marks of their own.
     FIBU_F::JrnPersonMarksMake = journalPersonMarks;
 }
@@ -663,6 +667,24 @@ bool headerFigures(const QString& g, int mdt, int year, std::array<qint64, 2>& f
     f = {RbHead.AnzOP, cents(RbHead.SaldoOP)};
     RbHead = kept;
     return read;
+}
+
+// ADR_F::VrrNotedFrom: a note of group g, client mdt and year, left or in progress,
+// whose step recorded its clearing month of that year as written for an address from
+// number from on. The notes are only read: a reader may ask.
+bool vrrNotedFrom(const QString& g, int mdt, int year, int from)
+{
+    const QString dir = markDir(mdt, year);
+    if (dir.isEmpty() || g.trimmed().isEmpty()) return false;
+    for (const QString& name : QDir(dir).entryList({markPattern(QStringLiteral("??"), g.trimmed(), mdt, year)}, QDir::Files)) {
+        QFile f(QDir(dir).filePath(name));
+        MarkData m;
+        if (!f.open(QIODevice::ReadOnly) || !markParse(f.read(1 << 20), m)) continue;
+        if (m.intended() < 0 || m.value(ClearingAt) == 0) continue;
+        const qint64 subject = m.value(SubjectAt);
+        if ((subject / 100) % 1000 == year && subject / 100000 >= from) return true;
+    }
+    return false;
 }
 
 // Which of the two parts of a step's write are still to be made: all when the ended

@@ -310,3 +310,46 @@ INSTANTIATE_TEST_SUITE_P(Entries, JournalPersonEntryKilled,
                                            LateCase{"ChangedEntryWithOneMarkMade", "change", 4, -120.0, 300.0},
                                            LateCase{"ChangedEntryBetweenItsSteps", "change", 8, -120.0, 300.0}),
                          [](const ::testing::TestParamInfo<LateCase>& i) { return std::string(i.param.name); });
+
+// A person entry names no receipt, so the address book never names the tenant's record
+// in the clearing year file; killed once the tenant's clearing month was written and
+// recorded in its note, before the address's values, the copy leaves the note alone to
+// name it. The file then cut by that record and those behind it (of tenants never
+// booked) is damaged for every movement, also one of a tenant whose record it still holds: that movement is refused and told
+// with the file's path, and the file keeps its bytes. Put back, the next open books the
+// entry's step, and the tenants' accounts agree with the journal.
+TEST(JournalPersonEntryKilled, AClearingFileCutByTheRecordOnlyItsNoteNamesIsDamagedForEveryTenant)
+{
+    JournalBooks b;   // booking month March
+    addTenantEntries(b);
+    const QString vrr = b.year(1, Year, "MTRVRR26.qvd");
+    ASSERT_GT(QFile(vrr).size(), Tenant * 112);
+
+    auto copy = rt::test::spawnHelper("journal-person-and-stop", b.dir, QStringList{"new", "5"});
+    ASSERT_TRUE(copy->ready());
+    copy->kill();
+    const QByteArray whole = rt::test::readAll(vrr);
+    const QByteArray cut = whole.left(Tenant * 112);
+    rt::test::writeAll(vrr, cut);
+
+    constexpr int Other = 2;   // a tenant whose record the cut file still holds
+    QStringList told;
+    {
+        rt::test::ScopedDialogHandler h([&](const rt::DialogRequest& r) {
+            told << r.text;
+            return rt::DialogReply{rt::Answer::Ok, {}, {}};
+        });
+        ADR_F::AdrHead.Grp = "MTR";
+        EXPECT_EQ(ADR_U::AdrSaldoPut(Other, rt::PackedDate(Year, 3, 20), QString(), 10.0, 0), QV_STD::Read::Damaged);
+        ADR_F::AdrReset();
+    }
+    EXPECT_FALSE(told.filter("beschädigt").filter(vrr).isEmpty()) << qPrintable(told.join("|"));
+    EXPECT_EQ(rt::test::readAll(vrr), cut) << "a damaged file keeps its bytes";
+
+    rt::test::writeAll(vrr, whole);
+    reopenRepaired(b);
+    EXPECT_NEAR(bookscheck::personRecount('M', Tenant, 3), 530.0, 1e-6);
+    bookscheck::expectPersonAgrees('M', Tenant, 3);
+    bookscheck::expectPersonAgrees('M', Other, 3);
+    expectBooksAgree(FIBU_F::KplMax);
+}
