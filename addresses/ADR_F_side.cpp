@@ -217,8 +217,8 @@ void sideCt(Kind k)
 // address that had one (both written with the booking that left its date and number in
 // the values); and, for the clearing account, what a booking's note records as written
 // (a movement without a receipt, whose note still stands). True when an address from
-// number from on, up to the last one the book counts, lacks its record. The book read is the one of the side file's own group, from
-// its files as they stand on disk: this copy may have the book of another group in use
+// number from on, up to the last one the book counts, lacks its record. The book read is
+// the one of the side file's own group, from its files as they stand on disk: this copy may have the book of another group in use
 // (a run of one group that finishes a booking another group's copy left), whose
 // addresses say nothing of this file. No buffer changes.
 bool lacksRecord(Kind k, int year, int from)
