@@ -414,7 +414,7 @@ QString RbBooksHeldBack(const QString& group, int mdt, int year)
     return it->second.what;
 }
 
-bool RbPaymentUnderWay(const QString& group, int mdt, int year, const RbRecord& who)
+bool RbPaymentUnderWay(const QString& group, int mdt, int year, const RbRecord& who, int before)
 {
     const QString dir = markDir(mdt, year);
     if (dir.isEmpty()) return false;
@@ -427,7 +427,8 @@ bool RbPaymentUnderWay(const QString& group, int mdt, int year, const RbRecord& 
         if (!markParse(f.read(1 << 20), m) || m.kind != "ZB" || m.mdt != mdt || m.year != year || m.records.isEmpty())
             continue;
         const ZbRecord pay = rt::decodeRecord<ZbRecord>(m.records[0]);
-        if (pay.BelNr == who.BelNr && pay.BelDatum == who.BelDatum && pay.AdrIdx == who.AdrIdx) return true;
+        if (pay.BelNr == who.BelNr && pay.BelDatum == who.BelDatum && pay.AdrIdx == who.AdrIdx && m.step < before)
+            return true;
     }
     return false;
 }

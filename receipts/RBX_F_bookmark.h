@@ -144,8 +144,8 @@ struct RbRecord;
 // living copy, or finished by a living copy's repair, or was left unfinished: a payment
 // mark of group, client mdt and year names it, whoever holds it. Such a payment may still
 // write its record and link it to the receipt's place, so the receipt is not removed
-// meanwhile.
-bool RbPaymentUnderWay(const QString& group, int mdt, int year, const RbRecord& who);
+// meanwhile. before (ZbBookingStep): only a mark whose last step recorded comes before it.
+bool RbPaymentUnderWay(const QString& group, int mdt, int year, const RbRecord& who, int before = ZbStepBackClearing + 1);
 // Tells once per hold that the book (kind, path) stays closed, and why.
 void RbTellHeldBack(const QString& group, int mdt, int year, const QString& book, const QString& path);
 
