@@ -308,6 +308,10 @@ bool clearingRun(ClearingRun& c, int from, double t, int credit)
     }
     // Only what was booked on the open receipts is paid for by the credit receipts.
     if (t > 0 && stopped()) return false;
+    // The person's credit receipts as the book holds them now, each found again by who it
+    // is just before its payment: another copy may remove receipts before them meanwhile,
+    // and a place counted on from here would pass over the receipt that moved up.
+    std::vector<std::pair<int, RBX_F::RbRecord>> credits;
     const int count = int(RBX_F::RbHead.AnzDat);
     for (int n = credit; t > 0 && n <= count; ++n) {
         RBX_F::RbHead.Gruppe = c.group;
@@ -315,7 +319,18 @@ bool clearingRun(ClearingRun& c, int from, double t, int credit)
             if (stopped()) return false;
             continue;
         }
-        if (RBX_F::Rb.AdrIdx != c.adr) continue;
+        if (RBX_F::Rb.AdrIdx == c.adr && openOf(RBX_F::Rb) < 0) credits.emplace_back(n, RBX_F::Rb);
+    }
+    for (const auto& [listed, who] : credits) {
+        if (t <= 0) break;
+        RBX_F::RbHead.Gruppe = c.group;
+        const QV_STD::Placed found = RBX_F::RbFindKept(c.mdt, c.year, who, listed);
+        // Removed meanwhile, it holds no credit any more.
+        if (!found.found()) {
+            if (stopped()) return false;
+            continue;
+        }
+        const int n = found.place;
         const double x = openOf(RBX_F::Rb);
         if (x >= 0) continue;
         const RBX_F::RbRecord receipt = RBX_F::Rb;

@@ -152,7 +152,10 @@ public:
     // issued is asked about (Cancel stops the run); its items keep mark and status. An
     // issued payment raises the ordered bit of each of its receipts and unmarks them.
     // askAbort (nullptr: never) is asked after every item. LtzZahlung becomes today
-    // unless the run was stopped.
+    // unless the run was stopped. A receipt that another copy's order names (its note
+    // held, or left: that one is repaired first), or that stands ordered when its order is
+    // noted (OfpShared::ClaimOrder), leaves the payment, which is made of the others; the
+    // run names such receipts.
     // print (printed slips; nullptr: a payment counts as issued at once, as a collector
     // item does): called once after the last payment with the run, prints the slips
     // issued; true when they were printed. Only then are their receipts ordered and

@@ -157,10 +157,10 @@ PayablesList::PayRun PayablesList::PayOrders(const PayOrder::Party& abs, const P
         OpBtg = OfpShown[std::size_t(i)];   // the item leaves the marked sum with what it was marked for
         markTo(i, false);
     }
-    if (!issuedBefore.isEmpty())
-        rt::MsgBox(QStringLiteral("Die Zahlungsaufträge zu %1 waren schon ausgegeben und wurden nicht noch einmal ausgegeben.")
-                       .arg(issuedBefore.join(QStringLiteral(", "))),
-                   rt::OkOnly | rt::Information, QStringLiteral("Zahlungskonto"));
+    OfpShared::TellIssuedBefore(issuedBefore, QStringLiteral("Zahlungskonto"));
+    issuedBefore.clear();
+    // Receipts left out of the run's orders because another copy's order names them.
+    QStringList heldElsewhere, leftElsewhere;
     ADR_F::AdrHead.Grp = Krd;
     for (int i = 1; i <= n && !run.stopped; ++i) {
         if (OfpMarked(i) && !taken[std::size_t(i)] && ReadItem(i) && QV_STD::AmtRound(OpBtg - OpSkonto) > 0) {
@@ -212,27 +212,64 @@ PayablesList::PayRun PayablesList::PayOrders(const PayOrder::Party& abs, const P
             // and marks its receipts, or says so; a slip recorded printed has its receipts
             // marked, one not recorded printed is told to be checked.
             std::unique_ptr<RBX_F::BookingMark> note;
+            bool claimed = true;
             if (amount > 0) {
                 PayOrder::ClgFill(AbsIdx, abs, pay.empNr, s.emp, s.zweck, s.amount);
                 QList<QByteArray> records{
                     QStringLiteral("Der Zahlungsauftrag an %1 über %2").arg(pay.name, QV_STD::AmtFormat(0, 0, amount)).toUtf8(),
                     rt::encodeRecord(ZVX_U::Zvx)};
-                for (int k : pay.items) records << rt::encodeRecord(itemWho(k));
-                note = std::make_unique<RBX_F::BookingMark>(Krd, mdt, OfpJahr, QStringLiteral("PO"), records);
-                note->stage(PoSlip, ClgFlag == 0 ? 1 : 0);
-                // Which collector the item goes into: a repair that does not find it there
-                // knows from this whether a clearing run may have taken it out since.
-                const auto [ino, born] = collectorFile();
-                note->stage(PoCollectorIno, ino);
-                note->stage(PoCollectorBorn, born);
-                note->finished(int(pay.items.size()), RBX_F::RunStepBooking);
+                std::vector<RBX_F::RbRecord> whose;
+                std::vector<bool> orderedBefore;
+                for (int k : pay.items) {
+                    whose.push_back(itemWho(k));
+                    orderedBefore.push_back(std::size_t(k) < orderedRead_.size() && orderedRead_[std::size_t(k)]);
+                }
+                for (const RBX_F::RbRecord& who : whose) records << rt::encodeRecord(who);
+                // The note is made where no other order names these receipts, and none
+                // of them stands ordered.
+                std::vector<OfpShared::Claim> claims;
+                claimed = OfpShared::ClaimOrder(Krd, mdt, OfpJahr, whose, orderedBefore, RBX_F::RbDun1, claims, [&] {
+                    note = std::make_unique<RBX_F::BookingMark>(Krd, mdt, OfpJahr, QStringLiteral("PO"), records);
+                    note->stage(PoSlip, ClgFlag == 0 ? 1 : 0);
+                    // Which collector the item goes into: a repair that does not find it
+                    // there knows from this whether a clearing run may have taken it out since.
+                    const auto [ino, born] = collectorFile();
+                    note->stage(PoCollectorIno, ino);
+                    note->stage(PoCollectorBorn, born);
+                    note->finished(int(pay.items.size()), RBX_F::RunStepBooking);
+                });
+                if (claimed && !note) {
+                    // Receipts another order names leave this payment, which is made
+                    // again of the others. One issued meanwhile leaves the marks; one
+                    // that another copy's order holds keeps its mark for a later run.
+                    for (std::size_t j = 0; j < claims.size(); ++j) {
+                        const int k = pay.items[j];
+                        const QString name = OfpShared::ReceiptName(OfpNumbers[std::size_t(k)], OfpDates[std::size_t(k)]);
+                        if (claims[j] == OfpShared::Claim::Free) continue;
+                        taken[std::size_t(k)] = true;
+                        if (claims[j] == OfpShared::Claim::Held) heldElsewhere << name;
+                        else if (claims[j] == OfpShared::Claim::Left) leftElsewhere << name;
+                        else if (claims[j] == OfpShared::Claim::Unread) notWritten << name;
+                        else {
+                            issuedBefore << name;
+                            OpBtg = OfpShown[std::size_t(k)];
+                            markTo(k, false);
+                        }
+                    }
+                    --i;
+                    continue;
+                }
             }
             if (amount <= 0) {
                 // A credit note of the supplier took the payment to nothing: no order.
                 if (!goOn(QStringLiteral("Der Zahlbetrag ist nicht größer als 0:"), pay.name)) run.stopped = true;
+            } else if (!claimed) {
+                if (!goOn(QStringLiteral("Der Zahlungsauftrag wurde nicht ausgegeben: das Belegbuch ist an einem anderen "
+                                         "Arbeitsplatz gesperrt:"),
+                          pay.name))
+                    run.stopped = true;
             } else if (!note->ok()) {
-                notWritten << OfpShared::ReceiptName(first.BelNr, first.BelDatum);
-                // The box names the note's file.
+                // The box names the note's file; the receipt stands as it was read.
                 if (!goOn(QStringLiteral("Der Zahlungsauftrag wurde nicht ausgegeben: sein Vermerk ließ sich nicht anlegen:"),
                           pay.name + QStringLiteral("\r\n") + note->path()))
                     run.stopped = true;
@@ -250,6 +287,8 @@ PayablesList::PayRun PayablesList::PayOrders(const PayOrder::Party& abs, const P
         }
         if (!run.stopped && askAbort && askAbort()) run.stopped = true;
     }
+    OfpShared::TellClaimed(heldElsewhere, leftElsewhere, QStringLiteral("Zahlungskonto"));
+    OfpShared::TellIssuedBefore(issuedBefore, QStringLiteral("Zahlungskonto"));
     bool printed = true;
     if (print) {
         printed = print(run) || unprinted.empty();

@@ -6,6 +6,12 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
+#include <vector>
+
+namespace RBX_F {
+struct RbRecord;
+}
 
 namespace OfpShared {
 
@@ -28,5 +34,42 @@ bool HouseBankKeysRead(std::array<QString, 4>& keys);
 void TellNotWritten(const QStringList& receipts, const QString& title);
 // A receipt as TellNotWritten names it: "R-3 vom 10.03.24".
 QString ReceiptName(const rt::Fixed<10>& nr, const rt::PackedDate& date);
+
+// The receipts found issued when their order was to be made (another copy's order, or
+// the repair of one that ended): "Die Zahlungsaufträge zu ... waren schon ausgegeben ...".
+// receipts as ReceiptName names them; nothing is told when empty.
+void TellIssuedBefore(const QStringList& receipts, const QString& title);
+
+// ---- One order for a receipt ------------------------------------------------------------
+//
+// A payment order of the open items (the payables' orders, kind "PO"; the receivables'
+// debit and transfer runs, kind "ZL") keeps a note that names its receipts from its issue
+// until they are marked issued; printed slips keep it while their preview is open. An order
+// of the same receipt by another copy meanwhile would pay it twice. So every such note is
+// made under the header lock of the group's receipt book, right after the notes standing
+// beside the book and then the book itself were looked at under that lock: of two copies
+// ordering one receipt, the second finds the first one's note, or the receipt issued.
+enum class Claim {
+    Free,     // no other order names it, and the book does not show it issued
+    Held,     // the order of a living copy names it (that copy holds its note)
+    Left,     // an order that a copy left on the way names it: repaired first, left out
+    Issued,   // the book shows it issued (issuedBit set)
+    Unread,   // the book does not answer for it now: gone, two alike, damaged (told with
+              // its path) or held; left out
+};
+// whose: the receipts of the order to be made (RBX_F::RbWho each); issuedBit: the status
+// bit that marks a receipt's order issued (RBX_F::RbDun1, RBX_F::RbDebitIssued), looked at
+// only for the receipts not issued when the list read them (issuedRead false: ordering one
+// again that was issued then is the user's choice). claims gets one answer for each. make runs under the lock, only when every one is Free, and
+// makes the order's note there. A note a copy left is repaired as the next open repairs it
+// (the lock let go meanwhile). false: the lock was not had (a wait given up); nothing made.
+// RBX_F::Rb and RbHead keep the caller's contents.
+bool ClaimOrder(const QString& group, int mdt, int year, const std::vector<RBX_F::RbRecord>& whose,
+                const std::vector<bool>& issuedRead, int issuedBit, std::vector<Claim>& claims,
+                const std::function<void()>& make);
+// Tells in one box (title) which receipts were left out of the orders because another
+// copy's order names them: held, it is being issued there now; left, it was cut off there.
+// Nothing is told when both are empty.
+void TellClaimed(const QStringList& held, const QStringList& left, const QString& title);
 
 } // namespace OfpShared

@@ -91,8 +91,10 @@ int bookPlan(const QString& g, int mdt, int year, bool owners, const QString& mo
                     postedNow << nr;
                 } else {
                     ++notDone;
-                    QV_STD::ErrLog(QStringLiteral("add"),
-                                   QStringLiteral("Der Beleg \"%1\" steht im Belegbuch, aber nicht im Journal.").arg(nr));
+                    // Named once: the posting that refused it may have named it already.
+                    if (!QV_STD::ErrLogTxt.contains(nr))
+                        QV_STD::ErrLog(QStringLiteral("add"),
+                                       QStringLiteral("Der Beleg \"%1\" steht im Belegbuch, aber nicht im Journal.").arg(nr));
                 }
             }
             continue;

@@ -19,6 +19,7 @@
 #include "RBX_F_who.h"
 #include "RBX_F_bookmark.h"
 #include "RBX_F_chart.h"
+#include "RBX_F_run.h"
 #include "RBX_U.h"
 #include "RbLists.h"
 
@@ -90,6 +91,19 @@ void tellNotInBook(int year)
     }
 }
 
+// Whether a payment mark of the book names a payment of receipt r (its number, date and
+// person) whose receipt step is still to come, whoever holds the mark: a living copy's
+// repair finishing it, or none (left unfinished).
+bool receiptStepLeft(int mdt, int year, const RbRecord& r)
+{
+    for (const MarkSeen& s : RbMarksSeen(QStringLiteral("ZB"), group(), mdt, year)) {
+        if (s.data.records.isEmpty() || s.data.step >= ZbStepReceipt) continue;
+        const ZbRecord pay = rt::decodeRecord<ZbRecord>(s.data.records[0]);
+        if (pay.BelNr == r.BelNr && pay.BelDatum == r.BelDatum && pay.AdrIdx == r.AdrIdx) return true;
+    }
+    return false;
+}
+
 // Tells that a payment of the receipt the payment names is left unfinished (or being
 // finished by another copy's repair), so this one was not booked.
 void tellUnderWay()
@@ -131,7 +145,7 @@ int receiptLocked(int mdt, int year, RbRecord& stored)
     // living copy's repair is finishing, is still to add to the receipt as its mark holds
     // it, and to tell its own payment record from one alike by the place it noted: no
     // payment of the receipt is booked beside it.
-    const bool underWay = n > 0 && RbPaymentUnderWay(group(), mdt, year, Rb, ZbStepReceipt);
+    const bool underWay = n > 0 && receiptStepLeft(mdt, year, Rb);
     if (underWay) {
         RbFile("unlock", mdt, year, n);
         n = 0;

@@ -414,23 +414,81 @@ QString RbBooksHeldBack(const QString& group, int mdt, int year)
     return it->second.what;
 }
 
-bool RbPaymentUnderWay(const QString& group, int mdt, int year, const RbRecord& who, int before)
+bool RbReceiptUnderWay(const QString& group, int mdt, int year, const RbRecord& who)
 {
     const QString dir = markDir(mdt, year);
     if (dir.isEmpty()) return false;
     // A mark is read, never locked: one a living copy holds is read as it stands.
-    for (const QString& name : QDir(dir).entryList({markPattern(QStringLiteral("ZB"), group.trimmed(), mdt, year)}, QDir::Files)) {
+    for (const QString& name : QDir(dir).entryList({markPattern(QStringLiteral("RB"), group.trimmed(), mdt, year)}, QDir::Files)) {
         QFile f(QDir(dir).filePath(name));
         if (!f.open(QIODevice::ReadOnly)) continue;   // finished meanwhile
         MarkData m;
-        // A mark without its line names no payment yet: its booking has not begun to write.
-        if (!markParse(f.read(1 << 20), m) || m.kind != "ZB" || m.mdt != mdt || m.year != year || m.records.isEmpty())
+        // A mark without its line names no receipt yet: its booking has not begun to write.
+        if (!markParse(f.read(1 << 20), m) || m.kind != "RB" || m.mdt != mdt || m.year != year || m.records.isEmpty())
             continue;
-        const ZbRecord pay = rt::decodeRecord<ZbRecord>(m.records[0]);
-        if (pay.BelNr == who.BelNr && pay.BelDatum == who.BelDatum && pay.AdrIdx == who.AdrIdx && m.step < before)
-            return true;
+        if (RbAnswersTo(rt::decodeRecord<RbRecord>(m.records[0]), who)) return true;
     }
     return false;
+}
+
+bool RbPaymentUnderWay(const QString& group, int mdt, int year, const RbRecord& who)
+{
+    const QString dir = markDir(mdt, year);
+    if (dir.isEmpty()) return false;
+    // A payment names its receipt by number, date and person.
+    auto pays = [&who](const QByteArray& record) {
+        const ZbRecord pay = rt::decodeRecord<ZbRecord>(record);
+        return pay.BelNr == who.BelNr && pay.BelDatum == who.BelDatum && pay.AdrIdx == who.AdrIdx;
+    };
+    // A payment booking's mark names its payment first. A credit clearing's names its
+    // person first (with its date and key), then its payments on the open receipts in
+    // their order: those from the one in progress on are still to come, none once it has
+    // gone on to the credit receipts. The credit receipts it finds in the book as it
+    // goes: every credit receipt of its person may still be paid while its mark stands.
+    auto paysStill = [&](const MarkData& m) {
+        if (m.kind == "ZB") return pays(m.records[0]);
+        if (rt::decodeRecord<ZbRecord>(m.records[0]).AdrIdx != who.AdrIdx) return false;
+        if (QV_STD::AmtRound(who.Brutto - who.Bezahlt - who.Skonto) < 0) return true;
+        const int from = m.step < VcStepPaying ? 1
+                         : m.step == VcStepPaying ? m.n
+                         : m.step == VcStepPaid   ? m.n + 1
+                                                  : int(m.records.size());
+        for (int i = std::max(from, 1); i < int(m.records.size()); ++i)
+            if (pays(m.records[i])) return true;
+        return false;
+    };
+    for (const QString& kind : {QStringLiteral("ZB"), QStringLiteral("VC")}) {
+        // A mark is read, never locked: one a living copy holds is read as it stands.
+        for (const QString& name : QDir(dir).entryList({markPattern(kind, group.trimmed(), mdt, year)}, QDir::Files)) {
+            QFile f(QDir(dir).filePath(name));
+            if (!f.open(QIODevice::ReadOnly)) continue;   // finished meanwhile
+            MarkData m;
+            // A mark without its line names no payment yet: its booking has not begun to write.
+            if (!markParse(f.read(1 << 20), m) || m.kind != kind || m.mdt != mdt || m.year != year || m.records.isEmpty())
+                continue;
+            if (paysStill(m)) return true;
+        }
+    }
+    return false;
+}
+
+std::vector<MarkSeen> RbMarksSeen(const QString& kind, const QString& group, int mdt, int year)
+{
+    std::vector<MarkSeen> seen;
+    const QString dir = markDir(mdt, year);
+    if (dir.isEmpty()) return seen;
+    for (const QString& name : QDir(dir).entryList({markPattern(kind, group.trimmed(), mdt, year)}, QDir::Files)) {
+        rt::File f;
+        if (!f.open(QDir(dir).filePath(name), rt::File::ReadWrite)) continue;   // finished meanwhile
+        MarkSeen s;
+        if (!markParse(readAll(f), s.data) || s.data.kind != kind || s.data.mdt != mdt || s.data.year != year) continue;
+        // Taken for the moment of the try only: the file closes with it.
+        s.held = !f.lock(0, 1, true);
+        struct stat st{};
+        if (!s.held && (::fstat(f.fd(), &st) != 0 || st.st_nlink == 0)) continue;   // finished meanwhile
+        seen.push_back(std::move(s));
+    }
+    return seen;
 }
 
 bool RbRepairKeepsJournal() { return insideFibuRepair; }

@@ -142,10 +142,17 @@ QString RbBooksHeldBack(const QString& group, int mdt, int year);
 struct RbRecord;
 // Whether a payment of receipt who (its person, number and date) is being booked by a
 // living copy, or finished by a living copy's repair, or was left unfinished: a payment
-// mark of group, client mdt and year names it, whoever holds it. Such a payment may still
-// write its record and link it to the receipt's place, so the receipt is not removed
-// meanwhile. before (ZbBookingStep): only a mark whose last step recorded comes before it.
-bool RbPaymentUnderWay(const QString& group, int mdt, int year, const RbRecord& who, int before = ZbStepBackClearing + 1);
+// mark of group, client mdt and year names it, or a credit clearing's mark still has it
+// to pay (an open receipt from the one in progress on, or any credit receipt of its
+// person), whoever holds the mark. Such a payment may still write its record and link it
+// to the receipt's place, or to a receipt entered in its stead, and a clearing has spent
+// its credit receipts on the open ones already: the receipt is not removed meanwhile.
+bool RbPaymentUnderWay(const QString& group, int mdt, int year, const RbRecord& who);
+// Whether a booking of receipt who (RBX_F_who.h) is under way: a receipt mark of group,
+// client mdt and year names it, held by a living copy that books it or finishes it, or
+// left unfinished. Such a booking still decides its receipt's posting and person step
+// from its own mark, so no other booking posts the receipt meanwhile.
+bool RbReceiptUnderWay(const QString& group, int mdt, int year, const RbRecord& who);
 // Tells once per hold that the book (kind, path) stays closed, and why.
 void RbTellHeldBack(const QString& group, int mdt, int year, const QString& book, const QString& path);
 

@@ -2125,15 +2125,14 @@ int RbStatusSet(int mdt, int year, int n, int bit, int on)
 
 // ---- a receipt or a payment found by who it is, under its lock -------------------------
 
-namespace {
-
-// Receipt a answers to who: the same person, number, date and gross, where who knows them
-// (RBX_F.h). The gross is compared to the cent, as net + VAT, which every read makes it.
-bool sameReceipt(const RbRecord& a, const RbRecord& who)
+// The gross is compared to the cent, as net + VAT, which every read makes it.
+bool RbAnswersTo(const RbRecord& a, const RbRecord& who)
 {
     return a.BelNr == who.BelNr && a.BelDatum == who.BelDatum && (who.AdrIdx < 0 || a.AdrIdx == who.AdrIdx)
            && (std::isnan(who.Brutto) || qRound64((a.Netto + a.USt) * 100) == qRound64((who.Netto + who.USt) * 100));
 }
+
+namespace {
 
 // A payment is its receipt's number and date with what tells payments of one receipt
 // apart: when, how much, on which key, from whom and with which text. Its place and
@@ -2149,7 +2148,7 @@ template <class K, class R>
 bool sameAs(const K&, const R& a, const R& b)
 {
     if constexpr (K::isZb) return samePayment(a, b);
-    else return sameReceipt(a, b);
+    else return RbAnswersTo(a, b);
 }
 
 // The place of record who in the book as it stands now: the whole book is compared, so
@@ -2357,7 +2356,7 @@ std::vector<QV_STD::Placed> RbFindKeptAll(int mdt, int year, const std::vector<R
                 rt::decodeRecordAt(all.constData() + qsizetype(i - 1) * decltype(kRb)::recLen, r->second);
                 computeGross(r->second);
             }
-            if (!sameReceipt(r->second, whos[w])) continue;
+            if (!RbAnswersTo(r->second, whos[w])) continue;
             place = i;
             ++matches;
         }

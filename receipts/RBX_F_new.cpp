@@ -186,6 +186,17 @@ int RbPostStanding(const QString& group, int mdt, const RbRecord& who)
     PostingLocks locks(g, mdt, y, nr);
     if (!locks.ok) return 0;
     RbRepairBookings(g, mdt, y);
+    // A booking of this receipt that another copy is finishing, or that is left, decides
+    // its posting and its person step from its own mark: posted here as well, the person
+    // account would be moved by both. Its mark is made only under the year's posting mark,
+    // which is held here, so none begins after this look.
+    if (RbReceiptUnderWay(g, mdt, y, who)) {
+        RepairTell(QStringLiteral("Der Beleg \"%1\" (%2) wurde jetzt nicht gebucht: seine Buchung wird an einem anderen "
+                                  "Arbeitsplatz abgeschlossen oder ist noch nicht abgeschlossen.")
+                       .arg(nr, g));
+        Rb = callers;
+        return 0;
+    }
     ADR_F::AdrHead.Grp = g;
     RbHead.Gruppe = g;
     RbFile("ot", mdt, y, 0);

@@ -104,7 +104,8 @@ int RepairChangeRunMark(const BookingMarkData& m, BookingMark* progress);
 // steps after it, as RbNewBeleg does from the append on, under a receipt booking's mark.
 // 1 posted (or it was, or simple bookkeeping), 2 it stands but its posting wrote nothing
 // (reported as for RbNewBeleg), 0 not found once (gone, damaged, held, two alike: said
-// where it is not plain), or the year's posting mark not had (said).
+// where it is not plain), the year's posting mark not had, or a booking of the receipt
+// still under way (RbReceiptUnderWay; said).
 int RbPostStanding(const QString& group, int mdt, const RbRecord& who);
 
 // ---- Payment orders ----------------------------------------------------------------------
@@ -177,6 +178,18 @@ struct LeftOrders {
 // (ZVX_U::ZvxWentOut, one item for one order). The answer of the collector's read (Found
 // for printed slips).
 QV_STD::Read OrdersLeftRead(const BookingMarkData& m, bool itemFirst, const QString& fallback, LeftOrders& left);
+
+// A note of an order or an order run as it stands now, read without being taken
+// (RbMarksSeen): held, a living copy holds it (a try of its lock is refused); else a copy
+// left it when it ended.
+struct MarkSeen {
+    BookingMarkData data;
+    bool held = false;
+};
+// The notes of kind (two letters: "PO", "ZL", ...) of group, client mdt and year that
+// name what they are about (one without its line yet names nothing). This copy's own
+// notes read as held.
+std::vector<MarkSeen> RbMarksSeen(const QString& kind, const QString& group, int mdt, int year);
 
 // The receivables' debit and transfer runs keep a note of kind "ZL" beside the group's
 // receipt book (ADRFRD_orders.h). Its repair marks issued the receipts whose order went

@@ -18,6 +18,9 @@ inline constexpr int RbAnyPerson = -1;
 inline constexpr double RbAnyGross = __builtin_nan("");
 // A receipt of number nr and date for a search, with its person and gross where known.
 RbRecord RbWho(const rt::Fixed<10>& nr, const rt::PackedDate& date, int person, double gross = RbAnyGross);
+// Whether receipt a answers to who: the same person, number, date and gross, where who
+// knows them.
+bool RbAnswersTo(const RbRecord& a, const RbRecord& who);
 // The receipt payment z names: its number, date and person.
 RbRecord RbWhoPaid(const ZbRecord& z);
 // The receipts of a book (count receipts, as stored), looked up by who a payment pays.

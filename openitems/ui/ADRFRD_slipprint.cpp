@@ -20,6 +20,7 @@
 #include "QV_Sys.h"
 #include "RBX_F.h"
 #include "RBX_F_bookmark.h"
+#include "RBX_F_who.h"
 #include "ZVX_U.h"
 
 #include <memory>
@@ -114,13 +115,15 @@ int paymentRun(FrdData& d, SlipKind kind)
     double sum = 0;
     int result = 0;
     bool stopped = false;
-    // Items whose slip is in the document, or whose collector item is filled, with their
-    // open amounts.
+    // Items whose order is made (a slip's fields and receipt, or a collector item), with
+    // their open amounts.
     struct Made {
         int i;
         double open;
         QByteArray zvx;
         QString name;
+        ADRFRD_F::SlipFields f;
+        RBX_F::RbRecord rb;
     };
     std::vector<Made> made;
     QStringList notWritten, issuedBefore;
@@ -153,47 +156,91 @@ int paymentRun(FrdData& d, SlipKind kind)
         f.Betrag = debit ? d.OpBetrag : -d.OpBetrag;
         ADRFRD_F::SlipPurpose(d, f);
         const QString name = QV_STD::RTrim(RBX_F::Rb.Name.str());
-        result = slips ? FormVars(kind, form, f, count, sum) : ADRFRD_F::ClgFill(debit ? "L" : "Z", d.AbsIdx, f);
+        result = slips ? (ADRFRD_F::SlipBankGiven(f) ? 0 : 1) : ADRFRD_F::ClgFill(debit ? "L" : "Z", d.AbsIdx, f);
         if (result != 0) {
             refused(name);
             continue;
         }
-        made.push_back({i, QV_STD::AmtRound(d.OpBetrag), slips ? QByteArray() : rt::encodeRecord(ZVX_U::Zvx), name});
-        ++count;
-        sum = QV_STD::Round2(sum + QV_STD::AmtRound(f.Betrag));
+        made.push_back({i, QV_STD::AmtRound(d.OpBetrag), slips ? QByteArray() : rt::encodeRecord(ZVX_U::Zvx), name, f,
+                        RBX_F::Rb});
     }
-    if (!issuedBefore.isEmpty())
-        rt::MsgBox(QStringLiteral("Die Zahlungsaufträge zu %1 waren schon ausgegeben und wurden nicht noch einmal ausgegeben.")
-                       .arg(issuedBefore.join(QStringLiteral(", "))),
-                   rt::OkOnly | rt::Information, QStringLiteral("Zahlungskonto"));
-    std::vector<ADRFRD_F::RunOrder> orders;
-    for (const Made& m : made) orders.push_back({&d.OfpLst[size_t(m.i)], m.zvx});
+    OfpShared::TellIssuedBefore(issuedBefore, QStringLiteral("Zahlungskonto"));
+    issuedBefore.clear();
 
-    if (!slips) {
-        // The run's note names every order before the first goes to the collector; a
-        // clearing record is issued at once.
-        if (!made.empty()) {
-            ADRFRD_F::OrderRun run(d, mdt, kind, false, orders);
-            if (!run.ok()) {
-                tellNoteNotMade(run, false);
-                return 1;
-            }
-            for (std::size_t j = 0; j < made.size() && !stopped; ++j) {
-                ZVX_U::Zvx = rt::decodeRecord<ZVX_U::ZvxRecord>(made[j].zvx);
-                run.ordering(int(j) + 1);
-                result = ZVX_U::ZvxAdd() ? 0 : 1;
-                run.ordered(int(j) + 1);
-                if (result != 0) {
-                    refused(made[j].name);
-                    continue;
-                }
-                issued(d, made[j].i, made[j].open, notWritten);
+    // The run's note names every order before the first goes out; it is made where no
+    // other copy's order names these receipts and none of them stands issued. Those that
+    // do leave the run, which is noted with the others.
+    std::unique_ptr<ADRFRD_F::OrderRun> run;
+    QStringList heldElsewhere, leftElsewhere;
+    while (!made.empty() && !run) {
+        std::vector<ADRFRD_F::RunOrder> orders;
+        std::vector<RBX_F::RbRecord> whose;
+        std::vector<bool> issuedRead;
+        for (const Made& m : made) {
+            const OfpItem& it = d.OfpLst[size_t(m.i)];
+            orders.push_back({&it, m.zvx});
+            whose.push_back(RBX_F::RbWho(it.BelNr, it.BelDatum, it.AdrIdx));
+            issuedRead.push_back(it.IssuedRead);
+        }
+        std::vector<OfpShared::Claim> claims;
+        if (!OfpShared::ClaimOrder(d.AdrTyp, mdt, d.OfpJahr, whose, issuedRead, RBX_F::RbDebitIssued, claims,
+                                   [&] { run = std::make_unique<ADRFRD_F::OrderRun>(d, mdt, kind, slips, orders); })) {
+            if (slips) QVPRNDOCU::instance().DocuClear();
+            rt::MsgBox(QStringLiteral("Die Zahlungsaufträge wurden nicht ausgegeben: das Belegbuch ist an einem anderen "
+                                      "Arbeitsplatz gesperrt."),
+                       rt::OkOnly | rt::Critical, QStringLiteral("Zahlungskonto"));
+            return 1;
+        }
+        std::vector<Made> kept;
+        for (std::size_t j = 0; j < made.size(); ++j) {
+            OfpItem& it = d.OfpLst[size_t(made[j].i)];
+            const QString receipt = OfpShared::ReceiptName(it.BelNr, it.BelDatum);
+            if (claims[j] == OfpShared::Claim::Free) kept.push_back(made[j]);
+            else if (claims[j] == OfpShared::Claim::Held) heldElsewhere << receipt;
+            else if (claims[j] == OfpShared::Claim::Left) leftElsewhere << receipt;
+            else if (claims[j] == OfpShared::Claim::Unread) notWritten << receipt;
+            else {
+                issuedBefore << receipt;
+                it.Markiert = 0;
             }
         }
+        made.swap(kept);
+    }
+    OfpShared::TellClaimed(heldElsewhere, leftElsewhere, QStringLiteral("Zahlungskonto"));
+    OfpShared::TellIssuedBefore(issuedBefore, QStringLiteral("Zahlungskonto"));
+    if (run && !run->ok()) {
+        // Nothing goes out or is marked issued.
+        if (slips) QVPRNDOCU::instance().DocuClear();
+        tellNoteNotMade(*run, slips);
+        return 1;
+    }
+
+    if (!slips) {
+        // A clearing record is issued at once.
+        for (std::size_t j = 0; j < made.size() && !stopped; ++j) {
+            ZVX_U::Zvx = rt::decodeRecord<ZVX_U::ZvxRecord>(made[j].zvx);
+            run->ordering(int(j) + 1);
+            result = ZVX_U::ZvxAdd() ? 0 : 1;
+            run->ordered(int(j) + 1);
+            if (result != 0) {
+                refused(made[j].name);
+                continue;
+            }
+            issued(d, made[j].i, made[j].open, notWritten);
+        }
+        run.reset();
         OfpShared::TellNotWritten(notWritten, QStringLiteral("Zahlungskonto"));
         if (!stopped) d.LtzBearbeitung = QV_STD::PackedToTextLong(Heute);
         return result;
     }
+    // The slips of the orders noted, each from its receipt and fields.
+    for (const Made& m : made) {
+        RBX_F::Rb = m.rb;
+        FormVars(kind, form, m.f, count, sum);
+        ++count;
+        sum = QV_STD::Round2(sum + QV_STD::AmtRound(m.f.Betrag));
+    }
+    if (!made.empty()) f = made.back().f;
     if (!stopped && d.SammlerB > 0 && count > 1) {
         const QString list = readForm(d, d.SammlerForm);
         if (!list.isEmpty()) result = FormVars(kind, list, f, count, sum);
@@ -202,17 +249,7 @@ int paymentRun(FrdData& d, SlipKind kind)
     }
     wait.reset();   // the preview comes with the normal pointer
     // The run's note stands while the slips are printed.
-    std::unique_ptr<ADRFRD_F::OrderRun> run;
     QVPRNDOCU& docu = QVPRNDOCU::instance();
-    if (!made.empty()) {
-        run = std::make_unique<ADRFRD_F::OrderRun>(d, mdt, kind, true, orders);
-        if (!run->ok()) {
-            // Nothing is printed or marked issued.
-            docu.DocuClear();
-            tellNoteNotMade(*run, true);
-            return 1;
-        }
-    }
     const long jobs = docu.PrintCount;
     QV_PRN::PrnEnd(0);
     if (docu.PrintCount == jobs) return made.empty() ? result : 1;   // nothing went out: nothing changes

@@ -1,5 +1,6 @@
-// Helper-process command that kills any helper command at its K-th write into one file:
-// a copy ended from outside between two writes that a booking makes into different files.
+// Helper-process commands that kill or stop any helper command at its K-th write into one
+// file: a copy ended from outside (or held) between two writes that a booking makes into
+// different files.
 #include "File.h"
 #include "FileWriteHook.h"
 #include "TestSupport.h"
@@ -35,5 +36,35 @@ ZEPH_HELPER("file-write-kill", fileWriteKill)
             ::kill(::getpid(), SIGKILL);
     };
     ctx.ready();
+    return it->second(inner);
+}
+
+namespace {
+
+rt::test::HelperContext* stopContext = nullptr;
+
+} // namespace
+
+// file-write-stop NAME K COMMAND ARGS...: runs the helper command COMMAND with ARGS and,
+// before its K-th write of data into a file called NAME (the file name alone, any case),
+// says READY and waits for a line, holding every lock and mark it holds there (the test
+// kills it meanwhile, as a copy ended at that write, or lets it go on).
+ZEPH_HELPER("file-write-stop", fileWriteStop)
+{
+    killName = ctx.args.value(0);
+    killAt = ctx.args.value(1).toInt();
+    killSeen = 0;
+    const auto& cmds = rt::test::helperCommands();
+    const auto it = cmds.find(ctx.args.value(2));
+    if (it == cmds.end()) return 2;
+    stopContext = &ctx;
+    rt::test::HelperContext inner;
+    inner.args = ctx.args.mid(3);
+    rt::OnFileWrite = [](const rt::File& f) {
+        if (QFileInfo(f.path()).fileName().compare(killName, Qt::CaseInsensitive) != 0 || ++killSeen != killAt) return;
+        stopContext->ready();
+        QString line;
+        stopContext->readLine(line);
+    };
     return it->second(inner);
 }

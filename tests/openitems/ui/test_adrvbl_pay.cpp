@@ -521,7 +521,8 @@ TEST(AdrvblPay, SlipsNotPrintedOrderNothing)
 }
 
 // An order whose note cannot be made (a folder stands where its file goes) is not
-// issued: nothing printed or ordered, the box names the note's file.
+// issued: nothing printed or ordered, the box names the note's file. That box alone
+// tells of the receipt, which stands in the book as it was read.
 TEST(AdrvblPay, AnOrderWhoseNoteCannotBeMadeIsNotIssued)
 {
     PayWin f(Book);
@@ -530,8 +531,7 @@ TEST(AdrvblPay, AnOrderWhoseNoteCannotBeMadeIsNotIssued)
                              .filePath(RBX_F::RbBookingMarkName("KRD", 1, f.w->OfpJahr, QCoreApplication::applicationPid(), "PO"));
     ASSERT_TRUE(QDir().mkpath(note));
     {
-        MsgScript s({Expect(QString::fromUtf8("Der Zahlungsauftrag wurde nicht ausgegeben: sein Vermerk ließ sich nicht anlegen:")),
-                     Expect("Diese Belege stehen nicht mehr so im Belegbuch wie gelesen")});
+        MsgScript s({Expect(QString::fromUtf8("Der Zahlungsauftrag wurde nicht ausgegeben: sein Vermerk ließ sich nicht anlegen:"))});
         EXPECT_EQ(f.w->PrintStart(2), 0);
         ASSERT_TRUE(s.done());
         EXPECT_TRUE(s.seen().at(0).text.contains(QFileInfo(note).fileName())) << s.seen().at(0).text.toStdString();
@@ -539,4 +539,36 @@ TEST(AdrvblPay, AnOrderWhoseNoteCannotBeMadeIsNotIssued)
     EXPECT_FALSE(f.ordered("C"));
     EXPECT_TRUE(f.marked("C"));
     EXPECT_EQ(pdf::pages(f.pdfFile), 0);
+}
+
+// A receipt paid in part by another copy while the slips' preview is open no longer
+// stands as the order read it: its slip is printed, but it is not marked ordered, and the
+// box after the print names it. The others are ordered.
+TEST(AdrvblPay, AReceiptChangedWhileThePreviewIsOpenIsNamedAndNotOrdered)
+{
+    PayWin f(Book);
+    f.mark({"A", "C"});
+    QV_Sys::PrnStdFlag = true;
+    const int at = f.w->OfpRec(f.item("C"));
+    {
+        MsgScript s({Expect("Diese Belege stehen nicht mehr so im Belegbuch wie gelesen und wurden nicht ge")});
+        OnPreview paidMeanwhile{[&](QVPRNDOCUWindow* p) {
+            const RBX_F::RbRecord keep = RBX_F::Rb;
+            RBX_F::RbHead.Gruppe = "KRD";
+            ASSERT_EQ(RBX_F::RbFile("get", 1, f.w->OfpJahr, at), 1);
+            RBX_F::Rb.Bezahlt = 10;
+            ASSERT_EQ(RBX_F::RbFile("put", 1, f.w->OfpJahr, at), 1);
+            RBX_F::Rb = keep;
+            p->cmdPrint->click();
+            p->cmdClose->click();
+        }};
+        EXPECT_EQ(f.w->PrintStart(2), 0);
+        EXPECT_EQ(paidMeanwhile.shown, 1);
+        ASSERT_TRUE(s.done());
+        EXPECT_TRUE(s.seen().at(0).text.endsWith("C vom 01.03.26")) << s.seen().at(0).text.toStdString();
+    }
+    EXPECT_EQ(pdf::pages(f.pdfFile), 2);
+    EXPECT_TRUE(f.ordered("A"));
+    EXPECT_FALSE(f.ordered("C"));
+    EXPECT_EQ(orderNotes(f), QStringList());
 }
