@@ -19,6 +19,7 @@
 #include "RBX_F_who.h"
 #include "RBX_F_bookmark.h"
 #include "RBX_F_chart.h"
+#include "RBX_F_run.h"
 #include "RBX_U.h"
 #include "RbLists.h"
 
@@ -35,8 +36,10 @@ using QV_STD::AmtRound;
 using QV_STD::RTrim;
 
 // The figures of a payment booking's mark: the journal's outcome, the payments the book
-// held when the booking began, the receipt status bits the payment clears.
-enum ZbMarkFigure { ZbMarkOutcome = 0, ZbMarkPayments = 1, ZbMarkClearStatus = 2 };
+// held when the booking began, the receipt status bits the payment clears, and where the
+// payment record goes: the place noted before each append of it (by the booking or a
+// repair), -1 while no append was begun; 0 in a mark kept before that was noted.
+enum ZbMarkFigure { ZbMarkOutcome = 0, ZbMarkPayments = 1, ZbMarkClearStatus = 2, ZbMarkRecordAt = 3 };
 
 const QString Title = QStringLiteral("Zahlungsbuchung");
 const QString CrLf = QStringLiteral("\r\n");
@@ -88,6 +91,32 @@ void tellNotInBook(int year)
     }
 }
 
+// Whether a payment mark of the book names a payment of receipt r (its number, date and
+// person) whose receipt step is still to come, whoever holds the mark: a living copy's
+// repair finishing it, or none (left unfinished).
+bool receiptStepLeft(int mdt, int year, const RbRecord& r)
+{
+    for (const MarkSeen& s : RbMarksSeen(QStringLiteral("ZB"), group(), mdt, year)) {
+        if (s.data.records.isEmpty() || s.data.step >= ZbStepReceipt) continue;
+        const ZbRecord pay = rt::decodeRecord<ZbRecord>(s.data.records[0]);
+        if (pay.BelNr == r.BelNr && pay.BelDatum == r.BelDatum && pay.AdrIdx == r.AdrIdx) return true;
+    }
+    return false;
+}
+
+// Tells that a payment of the receipt the payment names is left unfinished (or being
+// finished by another copy's repair), so this one was not booked.
+void tellUnderWay()
+{
+    const QString nr = RTrim(Zb.BelNr.str());
+    report(QStringLiteral("Die Zahlung zum Beleg %1 wurde nicht gebucht: eine unterbrochene Zahlung zu diesem Beleg ist noch "
+                          "nicht abgeschlossen. Sie wird bei der nächsten Buchung des Belegbuchs abgeschlossen; prüfen Sie "
+                          "danach, ob Ihre Zahlung noch zu buchen ist.")
+               .arg(nr),
+           paymentName() + QStringLiteral(": Beleg ") + nr
+               + QStringLiteral(" - unterbrochene Zahlung noch nicht abgeschlossen - nicht gebucht"));
+}
+
 // The payment book's header lock, then the receipt the payment names (Zb.BelNr,
 // Zb.BelDatum) in the receipt book of the payment's year, found by who it is (at
 // Zb.BelIdx first) and locked: the receipt's place, with the receipt as it stands now in
@@ -111,7 +140,16 @@ int receiptLocked(int mdt, int year, RbRecord& stored)
     if (rb.BelNr == who.BelNr && rb.BelDatum == who.BelDatum && rb.AdrIdx == who.AdrIdx)
         who = RbWho(who.BelNr, who.BelDatum, who.AdrIdx, rb.Netto + rb.USt);
     const QV_STD::Placed found = RbLockKept(mdt, year, who, Zb.BelIdx);
-    const int n = found.found() ? found.place : 0;
+    int n = found.found() ? found.place : 0;
+    // A payment of this receipt that a copy left before it wrote the receipt, or that a
+    // living copy's repair is finishing, is still to add to the receipt as its mark holds
+    // it, and to tell its own payment record from one alike by the place it noted: no
+    // payment of the receipt is booked beside it.
+    const bool underWay = n > 0 && receiptStepLeft(mdt, year, Rb);
+    if (underWay) {
+        RbFile("unlock", mdt, year, n);
+        n = 0;
+    }
     if (n > 0) {
         stored = Rb;
         Zb.BelIdx = qint16(n);
@@ -122,6 +160,7 @@ int receiptLocked(int mdt, int year, RbRecord& stored)
     // A damaged book was told by its check, a cancelled wait by the user's own answer.
     if (found.notThere()) tellNotInBook(year);
     else if (found.ambiguous) RbTellAmbiguous(who, QStringLiteral("Zahlungsbuchung"));
+    else if (underWay) tellUnderWay();
     return n;
 }
 
@@ -356,6 +395,7 @@ int bookPayment(int mdt, quint16 clearStatus, bool paidFirst)
     BookingMark mark(g, mdt, year, QStringLiteral("ZB"),
                      {rt::encodeRecord(pay), rt::encodeRecord(mine), rt::encodeRecord(before)});
     mark.stage(ZbMarkClearStatus, clearStatus);
+    mark.stage(ZbMarkRecordAt, -1);
     mark.value(ZbMarkPayments, payments);
     mark.finished(n, ZbStepBegun);
 
@@ -394,13 +434,19 @@ int bookPayment(int mdt, quint16 clearStatus, bool paidFirst)
     mark.finished(n, ZbStepClearing);
 
     if (result > 0) {
+        // The record goes right behind the payments counted: the book's header has been
+        // held since. The mark notes that place before the append, so that a repair tells
+        // this record from payments alike to it.
+        mark.value(ZbMarkRecordAt, payments + 1);
         ZbHead.Gruppe = g;
         Zb = pay;
         if (ZbFile("newdat", mdt, year, 0) != 1) {
+            mark.value(ZbMarkRecordAt, -1);
             mark.left();
             return stopped(QStringLiteral("der Zahlungssatz konnte nicht in das Zahlungsbuch geschrieben werden, der Beleg ist "
                                           "noch nicht geschrieben"));
         }
+        if (OnBookingWritten) OnBookingWritten(ZbStepRecord);
     }
     payBookFree();
     mark.finished(n, ZbStepRecord);
@@ -441,6 +487,41 @@ int bookPayment(int mdt, quint16 clearStatus, bool paidFirst)
     return result;
 }
 
+// The place of a left payment's own record in its payment book, looked for under the
+// book's header lock (the caller holds it) by who the payment is, across the whole book
+// as the header counts it: the killed booking appended it right behind the payments its
+// mark counted, a cancellation of an earlier payment moves it up, payments booked while
+// the mark waited stand before it, and a repair cut after its append put it wherever the
+// book ended then. Payments alike to it (a customer paying the same part twice on one
+// day) are told apart by the mark alone: a record alike while no append was begun is
+// another payment's, and of several alike the one at the place noted is its own (a mark
+// kept before the place was noted stands for the place behind the payments it counted).
+// Found: its place, with Zb. NotThere: the book, read whole, does not hold it. Found and
+// ambiguous: payments alike stand, none at the place noted, so which is its own cannot
+// be told. Damaged or Held: the book did not read.
+QV_STD::Placed ownRecord(const BookingMarkData& m, const ZbRecord& pay)
+{
+    const qint64 noted = m.value(ZbMarkRecordAt);
+    const int place = noted > 0 ? int(noted) : int(m.value(ZbMarkPayments)) + 1;
+    ZbHead.Gruppe = m.group;
+    const QV_STD::Placed at = ZbFindNoted(m.mdt, m.year, pay, place);
+    const bool whole = at.read == QV_STD::Read::Found || at.read == QV_STD::Read::NotThere;
+    if (noted < 0 && whole) return {QV_STD::Read::NotThere};
+    return at;
+}
+
+// Payments alike to the left one stand in its book, none at the place its mark noted:
+// nothing is written, and its mark stays. undone: what could not be done with it.
+void tellAlike(const QString& what, const ZbRecord& pay, const QString& undone)
+{
+    RBX_F::RepairTell(what + QStringLiteral(" vom %1 konnte nicht %2 werden: eine gleiche Zahlung steht mehrfach im "
+                                            "Zahlungsbuch, und welcher der Sätze ihrer ist, lässt sich nicht sagen. Es "
+                                            "wurde nichts geändert; sie bleibt vermerkt.")
+                                 .arg(QV_STD::PackedToText(pay.ZahlDatum), undone));
+}
+
+bool alike(const QV_STD::Placed& at) { return at.read == QV_STD::Read::Found && at.ambiguous; }
+
 // Takes back the payment of a left booking whose receipt left the book before the
 // payment reached it (removed by a copy that did not look for its payments, or a receipt
 // book put back from an older state): finished, it would stand paid to no receipt, and
@@ -454,23 +535,22 @@ int takePaymentBack(const BookingMarkData& m, BookingMark* progress, int reached
     const QString g = m.group;
     const int mdt = m.mdt, year = m.year, n = pay.BelIdx;
     if (reached < ZbStepBackRecord) {
-        // Found by who it is, at the place its booking appended it or before it (the
-        // cancellation of an earlier payment moves it up), under the header lock under
-        // which it leaves the book.
+        // Found as the record step finds it, under the header lock under which it leaves
+        // the book.
         ZbHead.Gruppe = g;
         if (ZbFile("lock", mdt, year, 0) != 1) return -1;
-        bool whole = ZbFile("ot", mdt, year, 0) == 1;
-        const bool opened = whole;
-        whole = whole && ZbFile("get", mdt, year, 0) == 1;
-        int at = 0;
-        for (int i = qMin(int(ZbHead.AnzDat), int(m.value(ZbMarkPayments)) + 1); whole && i >= 1 && at == 0; --i) {
-            whole = ZbFile("get", mdt, year, i) == 1;
-            if (whole && RBX_U::ZbSamePayment(Zb, pay)) at = i;
+        const QV_STD::Placed own = ownRecord(m, pay);
+        bool out = own.notThere();
+        if (own.found()) {
+            ZbHead.Gruppe = g;
+            const bool opened = ZbFile("ot", mdt, year, 0) == 1;
+            out = opened && ZbFile("deldat", mdt, year, own.place) == 1;
+            ZbHead.Gruppe = g;
+            if (opened) ZbFile("ct", mdt, year, 0);
         }
-        const bool out = whole && (at == 0 || ZbFile("deldat", mdt, year, at) == 1);
         ZbHead.Gruppe = g;
-        if (opened) ZbFile("ct", mdt, year, 0);
         ZbFile("unlock", mdt, year, 0);
+        if (alike(own)) tellAlike(what, pay, QStringLiteral("zurückgenommen"));
         if (!out) return -1;
         progress->step(n, ZbStepBackRecord);
     }
@@ -546,15 +626,12 @@ int repairPayment(const RBX_F::BookingMarkData& m, BookingMark* progress)
         progress->step(n, ZbStepClearing);
     }
 
-    // The payment record: looked for and appended as one step under the payment book's
-    // header lock, so that no other copy appends or moves payments between the two. It is
-    // looked for in the whole book as the header counts it under that lock: the killed
-    // booking appended it right behind the payments its mark counted, a cancellation of
-    // an earlier payment moves it up, payments booked while the mark waited stand before
-    // it, and a repair cut after its append put it wherever the book ended then. A record
-    // behind the count was cut before its header: the append writes over that place.
-    // Found by who it is (the removal of a receipt before its own changes its link). A book
-    // that does not read, or is held, says neither: the mark stays and nothing is appended.
+    // The payment record: looked for (ownRecord) and appended as one step under the
+    // payment book's header lock, so that no other copy appends or moves payments between
+    // the two. A record behind the count was cut before its header: the append writes
+    // over that place. A book that does not read, or is held, says neither: the mark
+    // stays and nothing is appended; so it does where payments alike stand and which is
+    // its own cannot be told.
     if (outcome != 0 && m.step < ZbStepRecord) {
         ZbHead.Gruppe = g;
         if (ZbFile("lock", mdt, year, 0) != 1) return -1;
@@ -562,12 +639,10 @@ int repairPayment(const RBX_F::BookingMarkData& m, BookingMark* progress)
             ZbHead.Gruppe = g;
             ZbFile("unlock", mdt, year, 0);
         };
-        ZbHead.Gruppe = g;
-        const QV_STD::Placed stands = ZbFindKept(mdt, year, pay, 0);
-        // Two payments alike in a book read whole: it stands at least once, and no other
-        // is added.
-        if (!stands.found() && !stands.notThere() && !(stands.read == QV_STD::Read::Found && stands.ambiguous)) {
+        const QV_STD::Placed stands = ownRecord(m, pay);
+        if (!stands.found() && !stands.notThere()) {
             payBookFree();
+            if (alike(stands)) tellAlike(what, pay, QStringLiteral("abgeschlossen"));
             return -1;
         }
         if (stands.notThere()) {
@@ -585,10 +660,18 @@ int repairPayment(const RBX_F::BookingMarkData& m, BookingMark* progress)
                 progress->step(n, ZbStepBackRecord);
                 return takePaymentBack(m, progress, ZbStepBackRecord, pay, outcome, before, what);
             }
-            Zb = pay;
-            if (at > 0) Zb.BelIdx = qint16(at);
+            // The place it goes to, behind the book as the header counts it, is noted
+            // before the append; an append refused leaves none noted.
             ZbHead.Gruppe = g;
-            const bool appended = found.found() && ZbFile("newdat", mdt, year, 0) == 1;
+            bool appended = false;
+            if (found.found() && ZbFile("get", mdt, year, 0) == 1) {
+                progress->value(ZbMarkRecordAt, ZbHead.AnzDat + 1);
+                Zb = pay;
+                if (at > 0) Zb.BelIdx = qint16(at);
+                ZbHead.Gruppe = g;
+                appended = ZbFile("newdat", mdt, year, 0) == 1;
+                if (!appended) progress->value(ZbMarkRecordAt, -1);
+            }
             RbHead.Gruppe = g;
             if (at > 0) RbFile("unlock", mdt, year, at);
             if (!appended) {

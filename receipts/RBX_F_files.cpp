@@ -2213,8 +2213,9 @@ bool bookThere(K& k, int mdt, int year)
     return !path.isEmpty() && QV_STD::FileExists(path);
 }
 
+// noted: a repair's own note names that place (placeOf).
 template <class K, class R>
-QV_STD::Placed findKept(K& k, int mdt, int year, const R& who, int hint)
+QV_STD::Placed findKept(K& k, int mdt, int year, const R& who, int hint, int noted = 0)
 {
     const auto head = k.head;
     const R callers = k.rec;
@@ -2225,7 +2226,7 @@ QV_STD::Placed findKept(K& k, int mdt, int year, const R& who, int hint)
         k.head = head;
         return {refusal};
     }
-    const QV_STD::Placed at = placeOf(k, mdt, year, who);
+    const QV_STD::Placed at = placeOf(k, mdt, year, who, noted);
     command(k, "ct", mdt, year, 0);
     k.head = head;
     if (!at.found()) k.rec = callers;
@@ -2377,6 +2378,11 @@ QV_STD::Placed RbLockNoted(int mdt, int year, const RbRecord& who, int place)
 }
 
 QV_STD::Placed ZbFindKept(int mdt, int year, const ZbRecord& who, int hint) { return findKept(kZb, mdt, year, who, hint); }
+
+QV_STD::Placed ZbFindNoted(int mdt, int year, const ZbRecord& who, int place)
+{
+    return findKept(kZb, mdt, year, who, place, place);
+}
 
 QV_STD::Placed ZbLockKept(int mdt, int year, const ZbRecord& who, int hint) { return lockKept(kZb, mdt, year, who, hint); }
 
