@@ -288,9 +288,6 @@ QV_STD::Placed RbFindKept(int mdt, int year, const RbRecord& who, int hint);
 // Rb; the lock is given back with ZbFile("unlock", place).
 QV_STD::Placed ZbLockKept(int mdt, int year, const ZbRecord& who, int hint);
 QV_STD::Placed ZbFindKept(int mdt, int year, const ZbRecord& who, int hint);
-// ZbFindKept where a repair's own note names the place of its payment: of payments
-// alike, the one at that place is found.
-QV_STD::Placed ZbFindNoted(int mdt, int year, const ZbRecord& who, int place);
 // Tells that more than one receipt answers to who, so nothing was written to any of
 // them: a box titled title, or a line of the error log while a batch run collects one.
 // RbAmbiguousText is its reason alone ("der Beleg ... steht mehrfach im Belegbuch").

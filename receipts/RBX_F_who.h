@@ -46,5 +46,8 @@ std::vector<QV_STD::Placed> RbFindKeptAll(int mdt, int year, const std::vector<R
 // all that tells them apart stand in the book, the one at place (where the note's
 // booking put it) is taken when it is one of them.
 QV_STD::Placed RbLockNoted(int mdt, int year, const RbRecord& who, int place);
+// ZbFindKept where a repair's own note names the place of its payment: of payments
+// alike, the one at that place is found.
+QV_STD::Placed ZbFindNoted(int mdt, int year, const ZbRecord& who, int place);
 
 } // namespace RBX_F
