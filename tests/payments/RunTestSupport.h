@@ -7,9 +7,11 @@
 #include "MDT_F.h"
 #include "OBJ_F.h"
 #include "SLL_F.h"
+#include "RBX_F.h"
 #include "SLL_U.h"
 
 #include <functional>
+#include <vector>
 
 namespace rbxtest {
 
@@ -94,6 +96,40 @@ struct RunDir : PostDir {
         return r;
     }
 };
+
+// A receipt of the tenants' book of 2024 as the debit-run tests compare it.
+struct RunReceipt {
+    QString nr;
+    int address = 0;
+    double gross = 0;
+    bool posted = false;
+};
+
+// The tenants' book of 2024 of client company 1, place by place.
+inline std::vector<RunReceipt> mtrBook()
+{
+    using namespace RBX_F;
+    std::vector<RunReceipt> out;
+    RbHead.Gruppe = "MTR";
+    RbFile("get", 1, BookYear, 0);
+    const int n = RbHead.AnzDat;
+    for (int i = 1; i <= n; ++i) {
+        RbFile("get", 1, BookYear, i);
+        out.push_back({Rb.BelNr.str().trimmed(), Rb.AdrIdx, Rb.Brutto, (Rb.Status & 64) != 0});
+    }
+    RbFile("close", 1, BookYear, 0);
+    return out;
+}
+
+// A tenant's clearing month of March 2024.
+inline double marchClearing(int adr)
+{
+    ADR_F::AdrHead.Grp = "MTR";
+    ADR_F::VrrFile("get", BookYear, adr);
+    const double v = ADR_F::Vrr[3];
+    ADR_F::VrrFile("close", BookYear);
+    return v;
+}
 
 // Every box this process shows while it lives, answered Ok.
 struct Boxes {

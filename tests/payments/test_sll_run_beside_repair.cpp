@@ -22,36 +22,6 @@ constexpr int Y = BookYear;   // 2024
 const QStringList Numbers{"M2403001", "M2403002"};
 const double Rent[] = {650, 480};
 
-struct Receipt {
-    QString nr;
-    int address = 0;
-    bool posted = false;
-};
-
-std::vector<Receipt> mtrBook()
-{
-    using namespace RBX_F;
-    std::vector<Receipt> out;
-    RbHead.Gruppe = "MTR";
-    RbFile("get", 1, Y, 0);
-    const int n = RbHead.AnzDat;
-    for (int i = 1; i <= n; ++i) {
-        RbFile("get", 1, Y, i);
-        out.push_back({Rb.BelNr.str().trimmed(), Rb.AdrIdx, (Rb.Status & 64) != 0});
-    }
-    RbFile("close", 1, Y, 0);
-    return out;
-}
-
-double clearing(int adr)
-{
-    ADR_F::AdrHead.Grp = "MTR";
-    ADR_F::VrrFile("get", Y, adr);
-    const double v = ADR_F::Vrr[3];
-    ADR_F::VrrFile("close", Y);
-    return v;
-}
-
 } // namespace
 
 TEST(DebitRunBesideRepair, TheReceiptABookingLeftIsPostedByItsRepairAloneAndMovedOnce)
@@ -75,7 +45,7 @@ TEST(DebitRunBesideRepair, TheReceiptABookingLeftIsPostedByItsRepairAloneAndMove
         ++points;
         // Only the cuts that leave the first receipt's booking to its mark, the receipt
         // standing in the book without its posting.
-        const std::vector<Receipt> left = mtrBook();
+        const std::vector<RunReceipt> left = mtrBook();
         if (!noteWritten(d.year(1, Y), "RBMK*") || left.empty() || left[0].nr != Numbers[0] || left[0].posted) continue;
         ++held;
 
@@ -90,7 +60,7 @@ TEST(DebitRunBesideRepair, TheReceiptABookingLeftIsPostedByItsRepairAloneAndMove
         {
             Boxes beside;
             const int done = SLL_U::MieteSoll(1, 3, Y);
-            const std::vector<Receipt> book = mtrBook();
+            const std::vector<RunReceipt> book = mtrBook();
             ASSERT_EQ(book.size(), 2u);
             EXPECT_EQ(book[0].posted, repairPosted) << "posted beside the repair of its booking";
             EXPECT_TRUE(book[1].posted);
@@ -107,12 +77,12 @@ TEST(DebitRunBesideRepair, TheReceiptABookingLeftIsPostedByItsRepairAloneAndMove
 
         Boxes again;
         EXPECT_EQ(SLL_U::MieteSoll(1, 3, Y), 1) << qPrintable(again.all());
-        const std::vector<Receipt> book = mtrBook();
+        const std::vector<RunReceipt> book = mtrBook();
         ASSERT_EQ(book.size(), 2u);
         for (std::size_t i = 0; i < 2; ++i) {
             EXPECT_EQ(book[i].nr, Numbers[int(i)]);
             EXPECT_TRUE(book[i].posted) << qPrintable(book[i].nr) << "\n" << qPrintable(again.all());
-            EXPECT_NEAR(clearing(book[i].address), Rent[i], 0.001) << qPrintable(book[i].nr);
+            EXPECT_NEAR(marchClearing(book[i].address), Rent[i], 0.001) << qPrintable(book[i].nr);
         }
         EXPECT_TRUE(QDir(d.year(1, Y)).entryList({"??MK*"}, QDir::Files).isEmpty());
         bookscheck::expectBooksAgree(int(ChartRows.size()), 1, Y);

@@ -23,42 +23,11 @@ constexpr int Y = BookYear;   // 2024
 const QStringList Numbers{"M2403001", "M2403002"};
 const double Rent[] = {650, 480};
 
-struct Receipt {
-    QString nr;
-    int address = 0;
-    double gross = 0;
-    bool posted = false;
-};
-
-std::vector<Receipt> mtrBook()
-{
-    using namespace RBX_F;
-    std::vector<Receipt> out;
-    RbHead.Gruppe = "MTR";
-    RbFile("get", 1, Y, 0);
-    const int n = RbHead.AnzDat;
-    for (int i = 1; i <= n; ++i) {
-        RbFile("get", 1, Y, i);
-        out.push_back({Rb.BelNr.str().trimmed(), Rb.AdrIdx, Rb.Brutto, (Rb.Status & 64) != 0});
-    }
-    RbFile("close", 1, Y, 0);
-    return out;
-}
-
-double clearing(int adr)
-{
-    ADR_F::AdrHead.Grp = "MTR";
-    ADR_F::VrrFile("get", Y, adr);
-    const double v = ADR_F::Vrr[3];
-    ADR_F::VrrFile("close", Y);
-    return v;
-}
-
 // The numbers of the run's receipts that the book holds (each once at most, checked).
 QStringList standing()
 {
     QStringList nrs;
-    for (const Receipt& r : mtrBook()) {
+    for (const RunReceipt& r : mtrBook()) {
         EXPECT_FALSE(nrs.contains(r.nr)) << qPrintable(r.nr) << " twice";
         nrs << r.nr;
     }
@@ -141,9 +110,9 @@ TEST_P(DebitRunCut, RunAgainBooksWhatIsMissingAndTheOpenTellsWhatWasLeft)
 
         // Each rent once: in the book, posted (the books agree, below) and its person account
         // moved; the run is done.
-        const std::vector<Receipt> book = mtrBook();
+        const std::vector<RunReceipt> book = mtrBook();
         for (const QString& nr : Numbers) {
-            const auto n = std::count_if(book.begin(), book.end(), [&](const Receipt& r) { return r.nr == nr; });
+            const auto n = std::count_if(book.begin(), book.end(), [&](const RunReceipt& r) { return r.nr == nr; });
             (n == 0 ? missing : n == 1 ? once : twice) += 1;
         }
         EXPECT_EQ(standing(), Numbers);
@@ -152,7 +121,7 @@ TEST_P(DebitRunCut, RunAgainBooksWhatIsMissingAndTheOpenTellsWhatWasLeft)
             EXPECT_EQ(book[i].address, i == 0 ? t1 : t2);
             EXPECT_DOUBLE_EQ(book[i].gross, Rent[i]);
             EXPECT_TRUE(book[i].posted) << qPrintable(book[i].nr) << "\n" << qPrintable(log);
-            EXPECT_NEAR(clearing(book[i].address), Rent[i], 0.001);
+            EXPECT_NEAR(marchClearing(book[i].address), Rent[i], 0.001);
         }
         if (log.contains("wurde jetzt gebucht")) ++postedAgain;
         EXPECT_EQ(done, 1) << qPrintable(log);
