@@ -23,13 +23,19 @@ namespace {
 
 constexpr int Y = rbxtest::BookYear;   // 2024
 
-// How many pages of the printed files hold the slip of receipt nr.
-int printed(const QStringList& files, const char* nr)
+// The text of each page of the printed files.
+QStringList pagesOf(const QStringList& files)
 {
-    int n = 0;
+    QStringList l;
     for (const QString& file : files)
-        for (int p = 1; p <= pdf::pages(file); ++p) n += pdf::text(file, p).contains(QStringLiteral("RNR %1").arg(nr)) ? 1 : 0;
-    return n;
+        for (int p = 1; p <= pdf::pages(file); ++p) l << pdf::text(file, p);
+    return l;
+}
+
+// How many of the pages hold the slip of receipt nr.
+int printed(const QStringList& pages, const char* nr)
+{
+    return int(pages.filter(QStringLiteral("RNR %1").arg(nr)).size());
 }
 
 QString named(const vbltest::Order& o) { return QStringLiteral("%1 vom 10.03.24").arg(o.nr); }
@@ -71,8 +77,9 @@ TEST(VblSlipsCut, AReceiptIsOrderedOnlyWhereItsSlipWasPrinted)
         RbRepairBookings("KRD", 1, Y);
         const QString said = boxes.texts.join("\n");
         const QStringList maybe = boxes.texts.filter("vielleicht schon gedruckt");
+        const QStringList pages = pagesOf({file});
         for (const vbltest::Order& o : Orders) {
-            const bool isOrdered = PayOrdersDir::ordered(o.nr), isPrinted = printed({file}, o.nr) > 0;
+            const bool isOrdered = PayOrdersDir::ordered(o.nr), isPrinted = printed(pages, o.nr) > 0;
             EXPECT_TRUE(!isOrdered || isPrinted) << o.nr << " ordered, its slip never printed\n" << qPrintable(said);
             if (isOrdered) {
                 ++orderedPrinted;
@@ -120,11 +127,12 @@ TEST(VblSlipsCut, TheRunWhoseRepairSaysASlipMayBePrintedLeavesItToTheNextRun)
         const QString first = boxes.texts.join("\n");
         const QString maybe = boxes.texts.filter("vielleicht schon gedruckt").join("\n");
         const QString cutBox = boxes.texts.filter("gehören zu einem unterbrochenen Lauf").join("\n");
+        const QStringList printedAgain = pagesOf({again});
         for (const vbltest::Order& o : Orders) {
             if (!maybe.contains(named(o))) continue;
             ++leftOut;
             EXPECT_TRUE(cutBox.contains(named(o))) << o.nr << " not named\n" << qPrintable(first);
-            EXPECT_EQ(printed({again}, o.nr), 0) << o.nr << " printed in the run its repair spoke in\n" << qPrintable(first);
+            EXPECT_EQ(printed(printedAgain, o.nr), 0) << o.nr << " printed in the run its repair spoke in\n" << qPrintable(first);
             EXPECT_FALSE(PayOrdersDir::ordered(o.nr)) << o.nr << "\n" << qPrintable(first);
         }
         // The user starts the run again: what is missing is printed now.
@@ -134,8 +142,9 @@ TEST(VblSlipsCut, TheRunWhoseRepairSaysASlipMayBePrintedLeavesItToTheNextRun)
             w.CloseBook();
         }
         const QString said = boxes.texts.join("\n");
+        const QStringList all = pagesOf({cut, again, next});
         for (const vbltest::Order& o : Orders) {
-            const int n = printed({cut, again, next}, o.nr);
+            const int n = printed(all, o.nr);
             EXPECT_GE(n, 1) << o.nr << "\n" << qPrintable(said);
             EXPECT_LE(n, 2) << o.nr << "\n" << qPrintable(said);
             if (n == 2) {
