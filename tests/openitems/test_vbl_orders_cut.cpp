@@ -93,6 +93,8 @@ TEST_P(PayOrdersCut, EachOrderStandsOnceAndItsReceiptIsOrdered)
         // A receipt whose cut order the repair in this run left open is named and not
         // ordered here.
         const QString cutBox = inRun.filter("gehören zu einem unterbrochenen Lauf").join("\n");
+        // What the open told was before this run: the run orders it.
+        if (when == When::OpenThenListAndRun) EXPECT_EQ(cutBox, QString()) << qPrintable(said);
         QStringList leftOpen;   // the repairs in this run that left their receipts open
         for (const QString& box : inRun)
             if (box.contains("wurde unterbrochen") && !box.contains("er war ausgegeben")) leftOpen << box;

@@ -55,6 +55,8 @@ TEST_P(FrdOrdersCut, RunAgainDebitsEachReceiptOnce)
         if (said.contains("waren schon ausgegeben und wurden nicht noch einmal ausgegeben")) ++found;
         // What the repair in this run left open is named, not debited in this run.
         const QString cutBox = inRun.filter("gehören zu einem unterbrochenen Lauf").join("\n");
+        // What the open told was before this run: the run debits it.
+        if (order == Order::OpenThenRun) EXPECT_EQ(cutBox, QString()) << qPrintable(said);
         for (const QString& box : inRun.filter("wurde unterbrochen.")) {
             const qsizetype open = box.indexOf("Nicht ausgegeben");
             for (int i = 0; i < 3 && open >= 0; ++i) {

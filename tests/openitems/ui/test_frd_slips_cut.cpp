@@ -71,6 +71,8 @@ TEST_P(FrdSlipsCut, RunAgainPrintsEachSlipOnce)
         // What the repair in this run says may have been printed is named, not printed again
         // in this run.
         const QString cutBox = inRun.filter("gehören zu einem unterbrochenen Lauf").join("\n");
+        // What the open told was before this run: the run prints it.
+        if (order == Order::OpenThenRun) EXPECT_EQ(cutBox, QString()) << qPrintable(boxes.all());
         const QString maybeHere = inRun.filter("vielleicht schon gedruckt").join("\n");
         for (int i = 0; i < 3; ++i) {
             if (!maybeHere.contains(Named[i])) continue;
