@@ -57,6 +57,7 @@ int RepairDebitRunMark(const BookingMarkData& m, BookingMark*)
         receipts.push_back(rt::decodeRecord<RbRecord>(w));
         names << OfpShared::ReceiptName(receipts.back().BelNr, receipts.back().BelDatum);
     }
+    OfpShared::CutOrderRepaired(receipts);
     if (left.inPrint) {
         // Slips that were being printed leave nothing to look at.
         RepairTell(what + QStringLiteral(" wurde beim Druck unterbrochen: die Vordrucke zu %1 wurden vielleicht schon "

@@ -147,17 +147,27 @@ PayablesList::PayRun PayablesList::PayOrders(const PayOrder::Party& abs, const P
     std::vector<bool> taken(std::size_t(n) + 1, false);
     // An order a run left on the way is finished or told first. A receipt ordered since
     // the list was read (by that repair, or by another run of a list read before) is not
-    // ordered again: the run says which it found.
-    RBX_F::RbRepairBookings(Krd, mdt, OfpJahr);
+    // ordered again: the run says which it found. One that the repair left open is not
+    // ordered in this run either, before the user has read what the repair said: it keeps
+    // its mark for the next run.
+    const OfpShared::CutOrders cut(Krd, mdt, OfpJahr);
+    QStringList cutBefore;
     for (int i = 1; i <= n; ++i) {
-        if (!OfpMarked(i) || orderedRead_.size() <= std::size_t(i) || orderedRead_[std::size_t(i)] || !ReadItem(i)
-            || QV_STD::BitTest(RBX_F::Rb.Status, RBX_F::RbDun1) == 0)
-            continue;
-        issuedBefore << OfpShared::ReceiptName(OfpNumbers[std::size_t(i)], OfpDates[std::size_t(i)]);
-        OpBtg = OfpShown[std::size_t(i)];   // the item leaves the marked sum with what it was marked for
-        markTo(i, false);
+        if (!OfpMarked(i)) continue;
+        const bool read = ReadItem(i);
+        const QString name = OfpShared::ReceiptName(OfpNumbers[std::size_t(i)], OfpDates[std::size_t(i)]);
+        if (read && orderedRead_.size() > std::size_t(i) && !orderedRead_[std::size_t(i)]
+            && QV_STD::BitTest(RBX_F::Rb.Status, RBX_F::RbDun1) != 0) {
+            issuedBefore << name;
+            OpBtg = OfpShown[std::size_t(i)];   // the item leaves the marked sum with what it was marked for
+            markTo(i, false);
+        } else if (cut.named(itemWho(i))) {
+            cutBefore << name;
+            taken[std::size_t(i)] = true;
+        }
     }
     OfpShared::TellIssuedBefore(issuedBefore, QStringLiteral("Zahlungskonto"));
+    OfpShared::TellCutLeftOut(cutBefore, QStringLiteral("Zahlungskonto"));
     issuedBefore.clear();
     // Receipts left out of the run's orders because another copy's order names them.
     QStringList heldElsewhere, leftElsewhere;
@@ -315,6 +325,7 @@ int RepairPayOrderMark(const BookingMarkData& m, BookingMark*)
         receipts.push_back(rt::decodeRecord<RbRecord>(m.records[i]));
         names << OfpShared::ReceiptName(receipts.back().BelNr, receipts.back().BelDatum);
     }
+    OfpShared::CutOrderRepaired(receipts);
     const QString listed = names.join(QStringLiteral(", "));
     bool issued = m.step == RunStepBooked;
     if (m.step == RunStepBooking && m.value(PoSlip) != 0) {

@@ -145,6 +145,46 @@ bool ClaimOrder(const QString& group, int mdt, int year, const std::vector<RBX_F
     return true;
 }
 
+namespace {
+
+// The runs of this copy under way that keep what the repairs tell (CutOrders).
+std::vector<CutOrders*>& watching()
+{
+    static std::vector<CutOrders*> runs;
+    return runs;
+}
+
+} // namespace
+
+CutOrders::CutOrders(const QString& group, int mdt, int year)
+{
+    watching().push_back(this);
+    RBX_F::RbRepairBookings(group, mdt, year);
+}
+
+CutOrders::~CutOrders() { std::erase(watching(), this); }
+
+bool CutOrders::named(const RBX_F::RbRecord& who) const
+{
+    for (const RBX_F::RbRecord& r : receipts_)
+        if (RBX_F::RbAnswersTo(r, who)) return true;
+    return false;
+}
+
+void CutOrderRepaired(const std::vector<RBX_F::RbRecord>& receipts)
+{
+    for (CutOrders* run : watching()) run->receipts_.insert(run->receipts_.end(), receipts.begin(), receipts.end());
+}
+
+void TellCutLeftOut(const QStringList& receipts, const QString& title)
+{
+    if (receipts.isEmpty()) return;
+    rt::MsgBox(QStringLiteral("Die Zahlungsaufträge zu %1 gehören zu einem unterbrochenen Lauf und wurden hier nicht noch "
+                              "einmal ausgegeben. Bitte prüfen Sie sie und starten Sie den Lauf dann erneut.")
+                   .arg(listed(receipts)),
+               rt::OkOnly | rt::Information, title);
+}
+
 void TellClaimed(const QStringList& held, const QStringList& left, const QString& title)
 {
     QStringList text;

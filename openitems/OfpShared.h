@@ -72,4 +72,36 @@ bool ClaimOrder(const QString& group, int mdt, int year, const std::vector<RBX_F
 // Nothing is told when both are empty.
 void TellClaimed(const QStringList& held, const QStringList& left, const QString& title);
 
+// ---- Orders a cut run left, at a run's start --------------------------------------------
+//
+// A run begins by finishing or telling what runs cut on the way left (the repair of the
+// group's bookings). Where that repair marks an order's receipts issued, the run finds
+// them issued. Where it leaves them open (the order did not go out, or a slip may have
+// been printed, or a clearing run may have taken the item: "bitte prüfen"), the run in
+// which it spoke does not order them again: the user has not yet read what it said, nor
+// looked at the print or the clearing file. The run names them; the next run orders them
+// as any open receipt (the note is gone then).
+class CutOrders {
+public:
+    // Repairs the bookings of group, client mdt and year (RBX_F::RbRepairBookings), and
+    // keeps the receipts of every order that this copy's repairs finish or tell from now
+    // until this goes (CutOrderRepaired).
+    CutOrders(const QString& group, int mdt, int year);
+    ~CutOrders();
+    CutOrders(const CutOrders&) = delete;
+    CutOrders& operator=(const CutOrders&) = delete;
+    // Whether a repair meanwhile finished or told an order of receipt who (RBX_F::RbWho).
+    bool named(const RBX_F::RbRecord& who) const;
+
+private:
+    std::vector<RBX_F::RbRecord> receipts_;
+    friend void CutOrderRepaired(const std::vector<RBX_F::RbRecord>& receipts);
+};
+// Called by the repair of an order's note (kinds "PO", "ZL") with the receipts it names,
+// whatever it finds: the runs of this copy under way learn them (CutOrders).
+void CutOrderRepaired(const std::vector<RBX_F::RbRecord>& receipts);
+// Tells in one box (title) which receipts a run left out because an order of them was cut
+// on the way and its repair spoke in this run (CutOrders). Nothing when empty.
+void TellCutLeftOut(const QStringList& receipts, const QString& title);
+
 } // namespace OfpShared

@@ -109,8 +109,10 @@ int paymentRun(FrdData& d, SlipKind kind)
     const int mdt = MDT_F::MdtNr;
     // A run a copy left on the way is finished or told first; an item whose receipt went
     // out since the list was read (by that repair, or by another copy's run) is not
-    // issued again: the run says which it found.
-    RBX_F::RbRepairBookings(d.AdrTyp, mdt, d.OfpJahr);
+    // issued again: the run says which it found. One that the repair left open is not
+    // issued in this run either, before the user has read what the repair said: it keeps
+    // its mark for the next run.
+    const OfpShared::CutOrders cut(d.AdrTyp, mdt, d.OfpJahr);
     int count = 0;
     double sum = 0;
     int result = 0;
@@ -126,7 +128,7 @@ int paymentRun(FrdData& d, SlipKind kind)
         RBX_F::RbRecord rb;
     };
     std::vector<Made> made;
-    QStringList notWritten, issuedBefore;
+    QStringList notWritten, issuedBefore, cutBefore;
     const auto refused = [&](const QString& name) {
         const QString text = (debit ? QStringLiteral("Fehlende oder falsche Kontendaten zu ")
                                     : QStringLiteral("Fehlende oder falsche Bankdaten zu "))
@@ -150,6 +152,10 @@ int paymentRun(FrdData& d, SlipKind kind)
             it.Markiert = 0;
             continue;
         }
+        if (cut.named(RBX_F::RbWho(it.BelNr, it.BelDatum, it.AdrIdx))) {
+            cutBefore << OfpShared::ReceiptName(it.BelNr, it.BelDatum);
+            continue;
+        }
         if (debit ? d.OpBetrag <= 0 : d.OpBetrag >= 0) continue;
         ADR_F::AdrHead.Grp = d.AdrTyp;
         ADRFRD_F::SlipParty(d, f);
@@ -165,6 +171,7 @@ int paymentRun(FrdData& d, SlipKind kind)
                         RBX_F::Rb});
     }
     OfpShared::TellIssuedBefore(issuedBefore, QStringLiteral("Zahlungskonto"));
+    OfpShared::TellCutLeftOut(cutBefore, QStringLiteral("Zahlungskonto"));
     issuedBefore.clear();
 
     // The run's note names every order before the first goes out; it is made where no

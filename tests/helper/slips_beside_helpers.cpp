@@ -9,6 +9,7 @@
 #include "QV_STD.h"
 #include "QV_Sys.h"
 #include "TestSupport.h"
+#include "VblSlipsSupport.h"
 
 #include "../documents/ui/PdfSupport.h"
 
@@ -47,27 +48,13 @@ ZEPH_HELPER("vbl-slips-beside", vblSlipsBeside)
     QV_Sys::DataPath = rt::storedDir(rt::dataDirOverride());
     MDT_F::MdtNr = 1;
     MDT_F::MdtFile("get", 1);
-    Heute = "31.03.2024";
     const QStringList* boxes = keptBoxes();
     QV_Sys::PrnStdFlag = false;
     pdf::ScopedOutput output(ctx.args.value(2));
     {
         ADRVBL w;
-        w.Parms("init");
-        w.ZahlZiel = 14;
-        w.Vorlauf = 0;
-        w.ZaSktp = 0;
-        w.SammlerK = ctx.args.value(1).toInt();
-        w.SammlerB = 0;
-        w.ClgFlag = 0;
-        w.AbsIdx = ctx.args.value(0).toInt();
-        w.TextFilePath = QV_Sys::DataPath + "DOCU\\";
-        w.FormFileName = "UE.TXT";
-        w.Stichtag = QV_STD::DateToPacked(Heute);
-        w.BankKeysInit();
-        w.ReadOfp();
-        w.ListOfp();
-        for (int i = 1; i <= w.OfpCount(); ++i) w.OfpListe[std::size_t(i)] = -w.OfpRec(i);
+        vbltest::slipsWindow(w, ctx.args.value(0).toInt(), ctx.args.value(1).toInt() == 1);
+        vbltest::markAll(w);
         w.PrintStart(2);
         w.CloseBook();
     }

@@ -1,79 +1,45 @@
 // The payables' payment orders, issued as collector items, cut at each of the run's writes
-// in turn by another copy's end; then the next open and the run again with the list read
-// anew, or the run again at once from a list another copy read before the cut: every
-// receipt's order stands once in the collector and the receipt is marked ordered; the
-// repair says whether the cut order went out, from the order's own note.
-#include "../receipts/PaymentTestSupport.h"
+// in turn by another copy's end; then the next open and the run with the list read anew,
+// or the run at once from a list another copy read before the cut, and that run once more
+// as the user starts it again. The repair says whether the cut order went out, from the
+// order's own note; a receipt it leaves open is not ordered in the run in which it spoke
+// but named, and the next run orders it. In the end every receipt's order stands once in
+// the collector and the receipt is marked ordered.
+#include "PayOrdersSupport.h"
 
 #include "ADRVBL_eval.h"
-#include "PayablesListSupport.h"
 #include "FIBU_F.h"
-#include "ZVX_U.h"
 
 #include <gtest/gtest.h>
 
-#include <QDir>
-
 using namespace RBX_F;
-using rbxtest::PostDir;
-using vbltest::bankData;
+using vbltest::Orders;
+using vbltest::PayOrdersDir;
 
 namespace {
 
 constexpr int Y = rbxtest::BookYear;   // 2024
 
-struct Order {
-    const char* nr;
-    int supplier;   // 2 or 3
-    double amount;
-};
-const Order Orders[] = {{"R-1", 2, 100}, {"R-2", 3, 200}, {"R-3", 3, 300}};
-
-struct Payables : PostDir {
-    rt::test::Restore<int> mdt{MDT_F::MdtNr, 1};
-    int sender = 0;
-    Payables()
-    {
-        sender = PostDir::address("KRD", "S001", "Absender GmbH");
-        EXPECT_EQ(PostDir::address("KRD", "L002", "Lieferant Zwei"), 2);
-        EXPECT_EQ(PostDir::address("KRD", "L003", "Lieferant Drei"), 3);
-        bankData(sender, "20050550", "123456");
-        bankData(2, "30060660", "777");
-        bankData(3, "40070770", "888");
-        int n = 0;
-        for (const Order& o : Orders) {
-            RbRecord r = paytest::receipt(o.nr, o.supplier, o.amount, 0, 3, 10);
-            r.UmsCode = "WARE";
-            EXPECT_EQ(paytest::book("KRD", r), ++n);
-        }
-        paytest::closeBooks();
-    }
-    // The collector items of each order.
-    std::vector<int> itemsPerOrder() const
-    {
-        std::vector<int> count(std::size(Orders), 0);
-        if (!QFileInfo::exists(QV_STD::FileNative(ZVX_U::ZvDataDir() + "ZVX.qvd"))) return count;
-        EXPECT_EQ(ZVX_U::ZvxOpen(), 1);
-        ZVX_U::ZvxGetHead();
-        for (int n = 1; n <= ZVX_U::ZvxHead.Anzahl; ++n) {
-            ZVX_U::ZvxGet(n);
-            for (std::size_t i = 0; i < std::size(Orders); ++i)
-                if (ZVX_U::Zvx.EmpNr == Orders[i].supplier && std::fabs(ZVX_U::Zvx.Betrag - Orders[i].amount) < 0.001)
-                    ++count[i];
-        }
-        ZVX_U::ZvxClose();
-        return count;
-    }
-    bool ordered(const char* nr) const
-    {
-        const int at = paytest::placeOf("KRD", nr);
-        const bool is = at > 0 && QV_STD::BitTest(paytest::stored("KRD", at).Status, RbDun1);
-        paytest::closeBooks();
-        return is;
-    }
-};
-
 PayablesList listed(int sender) { return vbltest::payablesOn(rt::PackedDate(Y, 3, 31), 1, sender); }
+
+QString named(const vbltest::Order& o) { return QStringLiteral("%1 vom 10.03.24").arg(o.nr); }
+
+// The boxes shown from now on, each answered Ok.
+struct Boxes {
+    QStringList texts;
+    rt::test::ScopedDialogHandler h{[this](const rt::DialogRequest& r) {
+        texts << r.text;
+        return rt::DialogReply{rt::Answer::Ok, {}, {}};
+    }};
+    QStringList take() { return std::exchange(texts, {}); }
+};
+
+void run(PayablesList& p)
+{
+    ADR_F::AdrHead.Grp = "KRD";
+    const PayOrder::Party abs = PayOrder::Sender(p.AbsIdx);
+    p.PayOrders(abs, [&](const PayablesList::Payment& pay) { return p.ClgSatz(abs, pay); }, nullptr);
+}
 
 enum class When { OpenThenListAndRun, ListBeforeThenRun };
 
@@ -84,11 +50,11 @@ class PayOrdersCut : public ::testing::TestWithParam<When> {};
 TEST_P(PayOrdersCut, EachOrderStandsOnceAndItsReceiptIsOrdered)
 {
     const When when = GetParam();
-    int points = 0, toldOut = 0, toldNot = 0, skipped = 0;
+    int points = 0, toldOut = 0, toldNot = 0, skipped = 0, leftOut = 0;
     int once = 0, missing = 0, twice = 0;
     for (int k = 1;; ++k) {
         SCOPED_TRACE(k);
-        Payables b;
+        PayOrdersDir b;
         // A list another copy read and marked before the cut.
         std::optional<PayablesList> before;
         if (when == When::ListBeforeThenRun) {
@@ -102,11 +68,7 @@ TEST_P(PayOrdersCut, EachOrderStandsOnceAndItsReceiptIsOrdered)
             break;
         }
         ++points;
-        QStringList boxes;
-        rt::test::ScopedDialogHandler h([&](const rt::DialogRequest& r) {
-            boxes << r.text;
-            return rt::DialogReply{rt::Answer::Ok, {}, {}};
-        });
+        Boxes boxes;
         if (when == When::OpenThenListAndRun) {
             ASSERT_EQ(FIBU_F::FibuLock(1, 1, Y), 1);
             FIBU_F::FibuLock(0, 1, Y);
@@ -120,19 +82,42 @@ TEST_P(PayOrdersCut, EachOrderStandsOnceAndItsReceiptIsOrdered)
             }
             p.CloseBook();
         }
-        ADR_F::AdrHead.Grp = "KRD";
-        const PayOrder::Party abs = PayOrder::Sender(b.sender);
-        p.PayOrders(abs, [&](const PayablesList::Payment& pay) { return p.ClgSatz(abs, pay); }, nullptr);
-        const QString said = boxes.join("\n");
+        const QStringList atOpen = boxes.take();
+        run(p);
+        const QStringList inRun = boxes.take();
+        QString said = (atOpen + inRun).join("\n");
         if (said.contains("er war ausgegeben")) ++toldOut;
         if (said.contains("nicht ausgegeben; die Belege")) ++toldNot;
         if (said.contains("nicht noch einmal ausgegeben")) ++skipped;
 
-        const std::vector<int> items = b.itemsPerOrder();
+        // A receipt whose cut order the repair in this run left open is named and not
+        // ordered here.
+        const QString cutBox = inRun.filter("gehören zu einem unterbrochenen Lauf").join("\n");
+        // What the open told was before this run: the run orders it.
+        if (when == When::OpenThenListAndRun) EXPECT_EQ(cutBox, QString()) << qPrintable(said);
+        QStringList leftOpen;   // the repairs in this run that left their receipts open
+        for (const QString& box : inRun)
+            if (box.contains("wurde unterbrochen") && !box.contains("er war ausgegeben")) leftOpen << box;
+        const std::vector<int> first = PayOrdersDir::items();
+        for (std::size_t i = 0; i < first.size(); ++i) {
+            EXPECT_LE(first[i], 1) << Orders[i].nr << "\n" << qPrintable(said);
+            const bool open = leftOpen.join("\n").contains(named(Orders[i]));
+            if (open) EXPECT_TRUE(cutBox.contains(named(Orders[i]))) << Orders[i].nr << " not named\n" << qPrintable(said);
+            if (open || cutBox.contains(named(Orders[i]))) {
+                leftOut += open ? 1 : 0;
+                EXPECT_EQ(first[i], 0) << Orders[i].nr << " ordered in the run its repair spoke in\n" << qPrintable(said);
+                EXPECT_FALSE(PayOrdersDir::ordered(Orders[i].nr)) << Orders[i].nr << "\n" << qPrintable(said);
+            }
+        }
+
+        // The user starts the run again: what is missing is ordered now, once.
+        run(p);
+        said += "\n" + boxes.take().join("\n");
+        const std::vector<int> items = PayOrdersDir::items();
         for (std::size_t i = 0; i < items.size(); ++i) {
             (items[i] == 0 ? missing : items[i] == 1 ? once : twice) += 1;
             EXPECT_EQ(items[i], 1) << Orders[i].nr << "\n" << qPrintable(said);
-            EXPECT_TRUE(b.ordered(Orders[i].nr)) << Orders[i].nr << "\n" << qPrintable(said);
+            EXPECT_TRUE(PayOrdersDir::ordered(Orders[i].nr)) << Orders[i].nr << "\n" << qPrintable(said);
         }
         EXPECT_TRUE(rbxtest::marks(b).isEmpty());
         if (HasFailure()) break;
@@ -141,10 +126,11 @@ TEST_P(PayOrdersCut, EachOrderStandsOnceAndItsReceiptIsOrdered)
     EXPECT_GT(toldOut, 0);
     if (when == When::ListBeforeThenRun) {
         EXPECT_GT(skipped, 0);
+        EXPECT_GT(leftOut, 0);
     }
-    std::printf("payment orders cut at %d writes: %d told out, %d told not out, %d left out when run again; orders "
-                "once %d, missing %d, twice %d\n",
-                points, toldOut, toldNot, skipped, once, missing, twice);
+    std::printf("payment orders cut at %d writes: %d told out, %d told not out, %d left out when run again (%d of them "
+                "as cut in that run); orders once %d, missing %d, twice %d\n",
+                points, toldOut, toldNot, skipped, leftOut, once, missing, twice);
 }
 
 INSTANTIATE_TEST_SUITE_P(When, PayOrdersCut, ::testing::Values(When::OpenThenListAndRun, When::ListBeforeThenRun),

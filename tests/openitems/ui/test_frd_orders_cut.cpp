@@ -1,8 +1,10 @@
 // The receivables window's debit run into the collector, cut at each write of another
-// copy in turn, then the window opened again and the run made again (or made from a window
-// that was open before the cut): every receipt's debit stands in the collector exactly
-// once and the receipt is marked issued; the open after a cut tells what went out, and a
-// run from a list read before says which receipts it found issued.
+// copy in turn, then the window opened again and the run made (or made from a window that
+// was open before the cut), and made once more as the user starts it again: the open after
+// a cut tells what went out; a run from a list read before says which receipts it found
+// issued, and names those whose cut order the repair in that run left open, which the
+// next run debits. In the end every receipt's debit stands in the collector exactly once
+// and the receipt is marked issued.
 #include "ADRFRD.h"
 
 #include "FrdOrdersSupport.h"
@@ -22,7 +24,7 @@ class FrdOrdersCut : public ::testing::TestWithParam<Order> {};
 TEST_P(FrdOrdersCut, RunAgainDebitsEachReceiptOnce)
 {
     const Order order = GetParam();
-    int points = 0, told = 0, found = 0;
+    int points = 0, told = 0, found = 0, leftOut = 0;
     int once = 0, missing = 0, twice = 0;
     for (int k = 1;; ++k) {
         SCOPED_TRACE(k);
@@ -46,10 +48,30 @@ TEST_P(FrdOrdersCut, RunAgainDebitsEachReceiptOnce)
                 EXPECT_EQ(open >= 0 && at > open, !wentOut[i]) << Named[i] << "\n" << qPrintable(atOpen);
             }
         }
+        const qsizetype ranFrom = boxes.texts.size();
         w->PrintLastschriften();
-        const QString said = boxes.all();
+        const QStringList inRun = boxes.texts.mid(ranFrom);
+        QString said = boxes.all();
         if (said.contains("waren schon ausgegeben und wurden nicht noch einmal ausgegeben")) ++found;
+        // What the repair in this run left open is named, not debited in this run.
+        const QString cutBox = inRun.filter("gehören zu einem unterbrochenen Lauf").join("\n");
+        // What the open told was before this run: the run debits it.
+        if (order == Order::OpenThenRun) EXPECT_EQ(cutBox, QString()) << qPrintable(said);
+        for (const QString& box : inRun.filter("wurde unterbrochen.")) {
+            const qsizetype open = box.indexOf("Nicht ausgegeben");
+            for (int i = 0; i < 3 && open >= 0; ++i) {
+                if (box.indexOf(Named[i]) <= open) continue;
+                ++leftOut;
+                EXPECT_TRUE(cutBox.contains(Named[i])) << Named[i] << " not named\n" << qPrintable(said);
+                EXPECT_EQ(OrdersEnv::items(i + 1), 0) << Named[i] << " debited in the run its repair spoke in\n"
+                                                      << qPrintable(said);
+            }
+        }
+        for (int i = 0; i < 3; ++i) EXPECT_LE(OrdersEnv::items(i + 1), 1) << Numbers[i] << "\n" << qPrintable(said);
 
+        // The user starts the run again: what is missing is debited now, once.
+        w->PrintLastschriften();
+        said = boxes.all();
         for (int i = 0; i < 3; ++i) {
             const int n = OrdersEnv::items(i + 1);
             (n == 0 ? missing : n == 1 ? once : twice) += 1;
@@ -62,9 +84,10 @@ TEST_P(FrdOrdersCut, RunAgainDebitsEachReceiptOnce)
     EXPECT_GT(points, 6);
     if (order == Order::OpenThenRun) EXPECT_GT(told, 0);
     else EXPECT_GT(found, 0);
-    std::printf("receivables debit run cut at %d writes: %d told at the open, %d run again finding debits issued; "
-                "debits once %d, missing %d, twice %d\n",
-                points, told, found, once, missing, twice);
+    if (order == Order::OpenBeforeTheCut) EXPECT_GT(leftOut, 0);
+    std::printf("receivables debit run cut at %d writes: %d told at the open, %d run again finding debits issued, "
+                "%d debits left to the next run; debits once %d, missing %d, twice %d\n",
+                points, told, found, leftOut, once, missing, twice);
 }
 
 INSTANTIATE_TEST_SUITE_P(Orders, FrdOrdersCut, ::testing::Values(Order::OpenThenRun, Order::OpenBeforeTheCut),

@@ -1,8 +1,10 @@
 // The receivables window's debit and transfer runs with printed slips, cut at each write
-// of another copy in turn, then the window opened again and the run made again (or made
-// from a window that was open before the cut): each receipt's slip is printed once over
-// both prints and the receipt marked issued; a slip printed twice only where a box said
-// that the slips may have been printed already, and named it there.
+// of another copy in turn, then the window opened again and the run made (or made from a
+// window that was open before the cut), and made once more as the user starts it again:
+// each receipt's slip is printed once over the prints and the receipt marked issued; a
+// slip printed twice only where a box said that the slips may have been printed already,
+// and named it there. The run in which that box came leaves those receipts out and names
+// them; the next run prints them.
 #include "ADRFRD.h"
 
 #include "ADRFRD_slips.h"
@@ -44,12 +46,12 @@ TEST_P(FrdSlipsCut, RunAgainPrintsEachSlipOnce)
     const Case c = GetParam();
     const Order order = c.order;
     const bool debit = c.kind == ADRFRD_F::SlipKind::Debit;
-    int points = 0, told = 0, unsure = 0, found = 0;
+    int points = 0, told = 0, unsure = 0, found = 0, leftOut = 0;
     int once = 0, missing = 0, twice = 0;
     for (int k = 1;; ++k) {
         SCOPED_TRACE(k);
         OrdersEnv env(false, !debit);
-        const QString cut = env.dir.path("cut.pdf"), again = env.dir.path("again.pdf");
+        const QString cut = env.dir.path("cut.pdf"), again = env.dir.path("again.pdf"), next = env.dir.path("next.pdf");
         Boxes boxes;
         rt::test::Restore<bool> atOnce{QV_Sys::PrnStdFlag, false};
         ADRFRD* w = order == Order::OpenBeforeTheCut ? env.open("DBT") : nullptr;
@@ -59,8 +61,31 @@ TEST_P(FrdSlipsCut, RunAgainPrintsEachSlipOnce)
         pdf::ScopedOutput output(again);
         if (!w) w = env.open("DBT");
         const QString atOpen = boxes.all();
-        if (debit) w->PrintLastschriften();
-        else w->PrintGutschriften();
+        const qsizetype ranFrom = boxes.texts.size();
+        const auto run = [&] {
+            if (debit) w->PrintLastschriften();
+            else w->PrintGutschriften();
+        };
+        run();
+        const QStringList inRun = boxes.texts.mid(ranFrom);
+        // What the repair in this run says may have been printed is named, not printed again
+        // in this run.
+        const QString cutBox = inRun.filter("gehören zu einem unterbrochenen Lauf").join("\n");
+        // What the open told was before this run: the run prints it.
+        if (order == Order::OpenThenRun) EXPECT_EQ(cutBox, QString()) << qPrintable(boxes.all());
+        const QString maybeHere = inRun.filter("vielleicht schon gedruckt").join("\n");
+        for (int i = 0; i < 3; ++i) {
+            if (!maybeHere.contains(Named[i])) continue;
+            ++leftOut;
+            EXPECT_TRUE(cutBox.contains(Named[i])) << Numbers[i] << " not named\n" << qPrintable(boxes.all());
+            EXPECT_EQ(slips({again}, i), 0) << Numbers[i] << " printed in the run its repair spoke in\n"
+                                            << qPrintable(boxes.all());
+        }
+        // The user starts the run again: what is missing is printed now.
+        {
+            pdf::ScopedOutput output(next);
+            run();
+        }
         const QString said = boxes.all();
         if (said.contains(QString(c.title) + " vom 15.05.2011 wurde")) ++told;
         if (said.contains("waren schon ausgegeben und wurden nicht noch einmal ausgegeben")) ++found;
@@ -73,7 +98,7 @@ TEST_P(FrdSlipsCut, RunAgainPrintsEachSlipOnce)
         }
 
         for (int i = 0; i < 3; ++i) {
-            const int n = slips({cut, again}, i);
+            const int n = slips({cut, again, next}, i);
             (n == 0 ? missing : n == 1 ? once : twice) += 1;
             EXPECT_GE(n, 1) << Numbers[i] << "\n" << qPrintable(said);
             EXPECT_LE(n, 2) << Numbers[i] << "\n" << qPrintable(said);
@@ -90,10 +115,11 @@ TEST_P(FrdSlipsCut, RunAgainPrintsEachSlipOnce)
     EXPECT_GT(unsure, 0);
     if (order == Order::OpenBeforeTheCut) {
         EXPECT_GT(found, 0);
+        EXPECT_GT(leftOut, 0);
     }
     std::printf("receivables %s slips cut at %d writes: %d told (%d of them: perhaps printed), %d run again finding "
-                "orders issued; slips once %d, missing %d, twice %d\n",
-                debit ? "debit" : "transfer", points, told, unsure, found, once, missing, twice);
+                "orders issued, %d slips left to the next run; slips once %d, missing %d, twice %d\n",
+                debit ? "debit" : "transfer", points, told, unsure, found, leftOut, once, missing, twice);
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, FrdSlipsCut,

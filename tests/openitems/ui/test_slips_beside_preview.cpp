@@ -3,9 +3,9 @@
 // of the same receipts; then the first prints. Each receipt's slip is printed once over
 // both copies and the receipt is marked once; the second copy names the receipts it left
 // out.
-#include "../../receipts/PaymentTestSupport.h"
-#include "../PayablesListSupport.h"
+#include "../PayOrdersSupport.h"
 #include "FrdOrdersSupport.h"
+#include "VblSlipsSupport.h"
 
 #include "../../documents/ui/OnPreview.h"
 #include "../../documents/ui/PdfSupport.h"
@@ -59,57 +59,14 @@ struct SecondCopyWhilePreviewed {
 
 // ---- The payables ----------------------------------------------------------------------
 
-constexpr int Y = rbxtest::BookYear;   // 2024
-
-struct Order {
-    const char* nr;
-    int supplier;   // 2 or 3
-    double amount;
-};
-const Order Orders[] = {{"R-1", 2, 100}, {"R-2", 3, 200}, {"R-3", 3, 300}};
-
-struct Payables : rbxtest::PostDir {
-    rt::test::Restore<int> mdt{MDT_F::MdtNr, 1};
+struct Payables : vbltest::PayOrdersDir {
     rt::test::Restore<bool> preview{QV_Sys::PrnStdFlag, true};
-    int sender = 0;
-    Payables()
+    // The payables window on 31 March 2024, its items nrs marked, its slips printed
+    // through the preview.
+    void print(std::initializer_list<const char*> nrs)
     {
-        sender = PostDir::address("KRD", "S001", "Absender GmbH");
-        EXPECT_EQ(PostDir::address("KRD", "L002", "Lieferant Zwei"), 2);
-        EXPECT_EQ(PostDir::address("KRD", "L003", "Lieferant Drei"), 3);
-        vbltest::bankData(sender, "20050550", "123456");
-        vbltest::bankData(2, "30060660", "777");
-        vbltest::bankData(3, "40070770", "888");
-        int n = 0;
-        for (const Order& o : Orders) {
-            RbRecord r = paytest::receipt(o.nr, o.supplier, o.amount, 0, 3, 10);
-            r.UmsCode = "WARE";
-            EXPECT_EQ(paytest::book("KRD", r), ++n);
-        }
-        paytest::closeBooks();
-        QDir().mkpath(dir.data() + "/DOCU");
-        rt::test::writeFile(dir.data() + "/DOCU/UE.TXT", "UEBERWEISUNG AN $EMPNAME BETRAG $BETRAG RNR $RNR\n");
-    }
-    // The payables window on 31 March 2024, its items nrs marked, merged per supplier when
-    // merge, its slips printed into file through the preview.
-    void print(std::initializer_list<const char*> nrs, bool merge)
-    {
-        Heute = "31.03.2024";
         ADRVBL w;
-        w.Parms("init");
-        w.ZahlZiel = 14;
-        w.Vorlauf = 0;
-        w.ZaSktp = 0;
-        w.SammlerK = merge ? 1 : 0;
-        w.SammlerB = 0;
-        w.ClgFlag = 0;
-        w.AbsIdx = sender;
-        w.TextFilePath = QV_Sys::DataPath + "DOCU\\";
-        w.FormFileName = "UE.TXT";
-        w.Stichtag = QV_STD::DateToPacked(Heute);
-        w.BankKeysInit();
-        w.ReadOfp();
-        w.ListOfp();
+        vbltest::slipsWindow(w, sender);
         for (int i = 1; i <= w.OfpCount(); ++i) {
             const QString nr = paytest::stored("KRD", w.OfpRec(i)).BelNr.str().trimmed();
             for (const char* m : nrs)
@@ -117,13 +74,6 @@ struct Payables : rbxtest::PostDir {
         }
         w.PrintStart(2);
         w.CloseBook();
-    }
-    bool ordered(const char* nr) const
-    {
-        const int at = paytest::placeOf("KRD", nr);
-        const bool is = at > 0 && QV_STD::BitTest(paytest::stored("KRD", at).Status, RbDun1);
-        paytest::closeBooks();
-        return is;
     }
 };
 
@@ -146,12 +96,12 @@ TEST(SlipsBesidePreview, PayablesSecondCopyLeavesOutTheReceiptsPreviewed)
             return rt::DialogReply{rt::Answer::Ok, {}, {}};
         });
         SecondCopyWhilePreviewed b(f.dir, "vbl-slips-beside", {QString::number(f.sender), merge ? "1" : "0", second});
-        f.print({"R-1", "R-2"}, false);
+        f.print({"R-1", "R-2"});
         EXPECT_EQ(b.step.shown, 1);
         EXPECT_EQ(boxes, QStringList());
-        for (const Order& o : Orders) {
+        for (const vbltest::Order& o : vbltest::Orders) {
             EXPECT_EQ(pagesWith({first, second}, QStringLiteral("RNR %1").arg(o.nr)), 1) << o.nr << "\n" << qPrintable(b.said);
-            EXPECT_TRUE(f.ordered(o.nr)) << o.nr;
+            EXPECT_TRUE(Payables::ordered(o.nr)) << o.nr;
         }
         EXPECT_EQ(pagesWith({second}, "RNR R-3"), 1);
         EXPECT_EQ(pagesWith({second}, "BETRAG ***300,00"), 1) << "R-3 alone, without R-2";
