@@ -1,11 +1,11 @@
 #pragma once
 // Which clearing-account year files hold an address's record because a movement of the
 // person was written into it, kept in the reserve of the address's values
-// (AdrValRecord::Res2, 146 bytes, zero in every record before and read by nothing else). A
-// movement without a document number (a journal person entry) leaves nothing else that
-// names the record: a year file cut by it, or emptied, would read as whole, and the next
-// movement would write the record anew from zero. With the year kept, such a file is
-// damaged.
+// (AdrValRecord::Res2, 146 bytes, zero in every older record and read by nothing else).
+// A movement without a document number (a journal person entry) leaves nothing else
+// that names the record: a year file cut by it, or emptied, would read as whole, and the
+// next movement would write the record anew from zero. With the year kept, such a file
+// is damaged.
 //
 // The bytes: "VRRJ", then per client company (the year files lie in its year folders)
 // an Integer client number and a Long Long of bits, bit i the year 2000 + i, for at most
