@@ -3,6 +3,7 @@
 // files of the older format.
 #include "ADR_F.h"
 #include "ADR_F_detail.h"
+#include "ClearingYears.h"
 
 #include "Busy.h"
 #include "Command.h"
@@ -187,7 +188,6 @@ int sideOpen(Kind k, int year)
     s.path = path;
     s.made = QV_STD::FileMade(nr);
     s.count = recordsIn(nr, Kinds[k].recLen);
-    if (s.made) return s.count > 0 ? 1 : 0;
     const QV_STD::Read r = sideCheck(k, year);
     // Given up while another copy lengthened it: not open, as an open the user gave up.
     if (r == QV_STD::Read::Held) {
@@ -215,13 +215,16 @@ void sideCt(Kind k)
 // a tenant's rent data (every tenant gets its record when it is made), the clearing
 // account of a year in which a receipt of the person was booked, the last receipt of an
 // address that had one (both written with the booking that left its date and number in
-// the values); and, for the clearing account, what a booking's note records as written
-// (a movement without a receipt, whose note still stands). True when an address from
-// number from on, up to the last one the book counts, lacks its record. The book read is
-// the one of the side file's own group, from its files as they stand on disk: this copy may have the book of another group in use
-// (a run of one group that finishes a booking another group's copy left), whose
-// addresses say nothing of this file. No buffer changes.
-bool lacksRecord(Kind k, int year, int from)
+// the values); and, for the clearing account, the years the values say a movement of
+// this client company was written into (any movement, also one without a document
+// number) and what a booking's note records as written (a movement whose note still
+// stands). True when an address from number from on, up to the last one the book
+// counts, lacks its record; written: only the years the values keep are looked at. The
+// book read is the one of the side file's own group, from its files as they stand on
+// disk: this copy may have the book of another group in use (a run of one group that
+// finishes a booking another group's copy left), whose addresses say nothing of this
+// file. No buffer changes.
+bool lacksRecord(Kind k, int year, int from, bool written = false)
 {
     if (k != Hvx && k != VrrK && k != Belx) return false;
     if (k == Hvx && detail::FileGrp() != "MTR") return false;
@@ -236,16 +239,22 @@ bool lacksRecord(Kind k, int year, int from)
         AdrRecord adr;
         AdrValRecord v;
         for (int a = std::max(from, 1); a <= head.RecMax && !lacks; ++a) {
+            QV_STD::FileGetRec(val, a + 1, v);
+            // A record written into the file stays there, whatever became of the address.
+            if (k == VrrK && VrrYearWritten(v, MDT_F::MdtNr, year)) {
+                lacks = true;
+                break;
+            }
+            if (written) continue;
             QV_STD::FileGetRec(stm, a + 1, adr);
             if (adr.Code.str().trimmed().isEmpty()) continue;
-            QV_STD::FileGetRec(val, a + 1, v);
             const bool receipt = !v.LtzBew.isNull() && !QV_STD::RTrim(v.BelegNr.str()).isEmpty();
             lacks = k == Hvx || (receipt && (k == Belx || v.LtzBew.year() == year));
         }
     }
     QV_STD::FileClose(val);
     QV_STD::FileClose(stm);
-    if (!lacks && k == VrrK && VrrNotedFrom) lacks = VrrNotedFrom(detail::FileGrp(), MDT_F::MdtNr, year, from);
+    if (!lacks && !written && k == VrrK && VrrNotedFrom) lacks = VrrNotedFrom(detail::FileGrp(), MDT_F::MdtNr, year, from);
     return lacks;
 }
 
@@ -266,7 +275,14 @@ bool looksWhole(Kind k, int year)
     if (bytes > 0) s.made = false;
     if (detail::OnSideLengthRead) detail::OnSideLengthRead();
     if (bytes % len != 0) return false;
-    if (s.made || bytes == s.whole) return true;
+    if (bytes == s.whole) return true;
+    if (s.made) {
+        // Made by this open, the file holds nothing yet; it lacks a record only where the
+        // values say a movement was written into this year's file: then it was lost.
+        if (k == VrrK && lacksRecord(k, year, 0, true)) return false;
+        s.whole = bytes;
+        return true;
+    }
     if (lacksRecord(k, year, s.count)) return false;
     s.whole = bytes;
     return true;

@@ -6,7 +6,9 @@
 #include "Dialogs.h"
 
 #include "ADR_F.h"
+#include "ClearingYears.h"
 #include "DamageWatch.h"
+#include "MDT_F.h"
 #include "QV_STD.h"
 #include "RBX_F.h"
 #include "RBX_F_person.h"
@@ -132,6 +134,9 @@ QV_STD::Read AdrSaldoPut(int n, const rt::PackedDate& date, const QString& docNo
                 return;
             }
             if (SaldoClearingWritten) SaldoClearingWritten();
+            // The record is on disk: from now on the year file must hold it, though no
+            // document number may name it (written with the values below).
+            ADR_F::VrrYearNote(AdrVal, MDT_F::MdtNr, y);
         }
         const QString doc = QV_STD::RTrim(no);
         if (!doc.isEmpty() && !earlier(d, AdrVal.LtzBew)) {
