@@ -370,7 +370,8 @@ bool clearingRun(ClearingRun& c, int from, double t, int credit)
         const Paid paid = payOne(c, unread);
         if (paid == Paid::BookUnread) return !stop(unread);
         // An open receipt another copy holds is not paid, and no credit pays for it.
-        if (paid == Paid::Held) passedOver(c, receiptLine(pay.BelNr, pay.BelDatum, QStringLiteral("der Datensatz ist gesperrt!")));
+        if (paid == Paid::Held)
+            passedOver(c, receiptLine(pay.BelNr, pay.BelDatum, QStringLiteral("der Datensatz ist gesperrt!")));
         if (paid == Paid::Booked) t = AmtRound(t + RBX_F::Zb.Betrag);
         else if (stopped()) return false;
         end(i, RBX_F::VcStepPaid);

@@ -5,6 +5,7 @@
 // another receipt, and the books agree: every receipt's paid amount is its payments, the
 // header is a recount of the receipts, the person account is what the journal books.
 #include "ClearingTestSupport.h"
+#include "CopyCuts.h"
 #include "ToldBoxes.h"
 
 #include <gtest/gtest.h>
@@ -62,13 +63,15 @@ TEST_P(ClearingPassedOver, EachReceiptPassedOverIsToldOnce)
 
     std::unique_ptr<rt::test::Helper> other;
     if (row.beside == Beside::HoldsRecord) {
-        other = rt::test::spawnHelper("rbx-lock", p.dir, QStringList{"RB", "DBT", "1", QString::number(Y), QString::number(row.place)});
+        other = rt::test::spawnHelper("rbx-lock", p.dir,
+                                      QStringList{"RB", "DBT", "1", QString::number(Y), QString::number(row.place)});
         ASSERT_TRUE(other->ready());
     }
     int removals = 0;
     rt::test::Restore<std::function<void(int)>> step(OnBookingStep);
     if (row.beside == Beside::RemovesAtStep) {
-        other = rt::test::spawnHelper("rb-deldat", p.dir, QStringList{"DBT", "1", QString::number(Y), QString::number(row.place)});
+        other = rt::test::spawnHelper("rb-deldat", p.dir,
+                                      QStringList{"DBT", "1", QString::number(Y), QString::number(row.place)});
         ASSERT_TRUE(other->ready());
         // The other copy removes the receipt while this one stands between two payments.
         OnBookingStep = [&](int s) {
@@ -90,7 +93,9 @@ TEST_P(ClearingPassedOver, EachReceiptPassedOverIsToldOnce)
     }
     OnBookingStep = nullptr;
     paytest::closeBooks();
-    if (row.beside == Beside::RemovesAtStep) EXPECT_EQ(removals, 1) << "the removal came between two payments";
+    if (row.beside == Beside::RemovesAtStep) {
+        EXPECT_EQ(removals, 1) << "the removal came between two payments";
+    }
 
     EXPECT_EQ(booked, 0) << "a clearing that passed over a receipt does not say it booked all";
     for (const QString& t : row.told) EXPECT_EQ(told.count(t), 1) << qPrintable(t) << "\n" << qPrintable(told);
@@ -154,3 +159,35 @@ INSTANTIATE_TEST_SUITE_P(
             {"Beleg R-2 vom 01.03.24: steht nicht mehr im Belegbuch", "R-2"},
             "R-1 50,00 | G-1 -50,00", ""}),
     [](const ::testing::TestParamInfo<Row>& i) { return std::string(i.param.name); });
+
+// The repair of a clearing cut after its payment on the invoice meets a credit receipt
+// that has come to be alike to another meanwhile: it finishes the clearing, and its box
+// names the receipt it passed over and the amount no credit receipt paid for.
+TEST(ClearingRepairPassedOver, TheRepairNamesWhatItPassedOver)
+{
+    Person p;
+    rt::test::Restore<int> jahr(RBX_U::RbJahr, Y);
+    paytest::book("DBT", paytest::receipt("R-1", p.kd, 100, 0));
+    paytest::book("DBT", paytest::receipt("G-1", p.kd, -100, 0));
+    paytest::closeBooks();
+    ASSERT_TRUE(rt::test::killedAtStop(p.dir, "vrr-clear-and-stop", {QString::number(VcStepPaid), QString::number(p.kd)}));
+    ASSERT_EQ(p.marks().size(), 1u);
+    // Another copy's receipt of the same number, date and gross, appended while the
+    // clearing stands cut.
+    ASSERT_EQ(paytest::append("DBT", paytest::receipt("G-1", p.kd, -100, 0)), 3);
+    paytest::closeBooks();
+
+    const QString told = clearingtest::nextOpen().join("\n");
+    EXPECT_EQ(told.count("Die unterbrochene Guthabenverrechnung der Adresse 1 (DBT) wurde abgeschlossen. Nicht gebucht: "
+                         "Beleg G-1 vom 01.03.24: steht mehrfach im Belegbuch; Von den Zahlungen auf offene Belege wurden "
+                         "100,00 keinem Beleg mit Guthaben belastet."),
+              1)
+        << qPrintable(told);
+    EXPECT_TRUE(p.marks().isEmpty()) << qPrintable(p.marks().join(","));
+    EXPECT_EQ(receiptsPaid().toStdString(), "R-1 100,00 | G-1 0,00 | G-1 0,00");
+    paytest::paymentNumbers();
+    paytest::expectReceiptsAgree("DBT");
+    paytest::closeBooks();
+    paytest::expectBooksAgree();
+    bookscheck::expectPersonAgrees('D', p.kd, 3, 1, Y);
+}
