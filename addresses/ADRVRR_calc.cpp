@@ -8,6 +8,7 @@
 #include "Busy.h"
 #include "Dialogs.h"
 #include "FIBU_U.h"
+#include "Globals.h"
 #include "QV_STD.h"
 #include "QV_Sys.h"
 #include "RBX_F.h"
@@ -234,22 +235,76 @@ int paymentCount(const ClearingRun& c)
     return RBX_F::ZbFile("get", c.mdt, c.year, 0) == 1 ? int(RBX_F::ZbHead.AnzDat) : 0;
 }
 
-// Books the payment prepared in Zb for the receipt in Rb; true when it was booked (the
-// booking moves the book header with it).
-bool payOne(ClearingRun& c)
+// Why a receipt looked for by who it is was not found, in the words of the clearing's
+// list of what it did not book.
+QString notFoundWhy(const QV_STD::Placed& found)
+{
+    return found.notThere()   ? QStringLiteral("steht nicht mehr im Belegbuch")
+           : found.ambiguous ? QStringLiteral("steht mehrfach im Belegbuch")
+                             : QStringLiteral("Belegbuch ") + QV_STD::ReadWords(found.read);
+}
+
+// One line of that list: the receipt by its number and date, and why.
+QString receiptLine(const rt::Fixed<10>& nr, const rt::PackedDate& date, const QString& why)
+{
+    return QStringLiteral("Beleg %1 vom %2: %3").arg(QV_STD::RTrim(nr.str()), QV_STD::PackedToText(date), why);
+}
+
+// A receipt the clearing passed over, named once however often it met it (two receipts
+// alike are one line: which of them is meant cannot be told).
+void passedOver(ClearingRun& c, const QString& line)
+{
+    if (!c.refused.contains(line)) c.refused << line;
+}
+
+// What became of a payment of the clearing.
+enum class Paid {
+    Booked,
+    PassedOver,   // not booked; why is in the clearing's list (or told by the booking)
+    Held,         // not booked: another copy holds the receipt, the wait was cancelled
+    BookUnread,   // the receipt book did not read (damaged, or held): why is in unread
+};
+
+// Books the payment prepared in Zb for the receipt in Rb (the booking moves the book
+// header with it). The receipt is looked for by who it is first, as the booking looks
+// for it: one that is not there any more, or not the only one to answer, is passed over
+// with its reason, and the booking is not asked to tell it a second time.
+Paid payOne(ClearingRun& c, QString& unread)
 {
     ADR_F::AdrHead.Grp = c.group;
-    // The receipt the payment names by number and date: the place the window loaded may
-    // hold another receipt by now. The booking finds it again under its lock.
-    const RBX_F::RbRecord who = RBX_F::RbWhoPaid(RBX_F::Zb);
+    // The receipt the payment names by number, date and person, and by its gross where
+    // Rb holds that receipt: the place the window loaded may hold another receipt by now.
+    RBX_F::RbRecord who = RBX_F::RbWhoPaid(RBX_F::Zb);
+    if (RBX_F::RbAnswersTo(RBX_F::Rb, who))
+        who = RBX_F::RbWho(who.BelNr, who.BelDatum, who.AdrIdx, RBX_F::Rb.Netto + RBX_F::Rb.USt);
     RBX_F::RbHead.Gruppe = c.group;
     const QV_STD::Placed found = RBX_F::RbFindKept(c.mdt, c.year, who, RBX_F::Zb.BelIdx);
-    if (found.found()) RBX_F::Zb.BelIdx = qint16(found.place);
-    if (ADR_U::ZbBookPayment(c.mdt) > 0) return true;
-    c.refused << QStringLiteral("Beleg %1 vom %2: %3")
-                     .arg(QV_STD::RTrim(RBX_F::Zb.BelNr.str()), QV_STD::PackedToText(RBX_F::Zb.BelDatum),
-                          QV_STD::AmtFormat(0, 0, RBX_F::Zb.Betrag));
-    return false;
+    if (found.notThere() || found.ambiguous) {
+        passedOver(c, receiptLine(RBX_F::Zb.BelNr, RBX_F::Zb.BelDatum, notFoundWhy(found)));
+        return Paid::PassedOver;
+    }
+    // A damaged book was told by its check; neither it nor a held one is a receipt gone.
+    if (!found.found()) {
+        unread = RBX_U::RbBookUnread(found.read, c.mdt, c.year);
+        return Paid::BookUnread;
+    }
+    RBX_F::Zb.BelIdx = qint16(found.place);
+    // A lock box answered Cancel is the only refusal the booking does not tell itself.
+    const QString answered = RetKey;
+    RetKey.clear();
+    const int booked = ADR_U::ZbBookPayment(c.mdt);
+    const bool lockCancelled = RetKey == ChrEsc;
+    RetKey = answered;
+    if (booked > 0) return Paid::Booked;
+    if (lockCancelled) return Paid::Held;
+    passedOver(c, receiptLine(RBX_F::Zb.BelNr, RBX_F::Zb.BelDatum, QV_STD::AmtFormat(0, 0, RBX_F::Zb.Betrag)));
+    return Paid::PassedOver;
+}
+
+// The words for a receipt another copy holds.
+QString heldText(const rt::Fixed<10>& nr, const rt::PackedDate& date)
+{
+    return QStringLiteral("der Beleg %1 vom %2 ist gesperrt!").arg(QV_STD::RTrim(nr.str()), QV_STD::PackedToText(date));
 }
 
 // The group's receipt and payment books read whole. A clearing goes on over neither: a
@@ -275,9 +330,18 @@ bool booksRead(const ClearingRun& c, QString& why)
 // payment the mark names it with the payment book's count, after it the sum. Where a
 // book does not read, the clearing stops before its next payment and the mark stays at
 // the last step made (BookingMark::left): the next booking's repair goes on from there
-// once the book reads again; false then, with the reason among the refusals.
+// once the book reads again; false then, with the reason among the refusals. A receipt
+// passed over (gone, not the only one to answer, held by another copy) is named in the
+// refusals with its reason, and so is what the first set booked that no credit receipt
+// paid for.
 bool clearingRun(ClearingRun& c, int from, double t, int credit)
 {
+    auto stop = [&](const QString& why) {
+        c.refused << QStringLiteral("Die Verrechnung wurde angehalten: ") + why
+                         + QStringLiteral(" Sie bleibt vermerkt und wird bei der nächsten Buchung fortgesetzt.");
+        c.mark->left();
+        return true;
+    };
     auto stopped = [&] {
         QString why;
         if (booksRead(c, why)) return false;
@@ -295,6 +359,7 @@ bool clearingRun(ClearingRun& c, int from, double t, int credit)
         c.mark->stage(RBX_F::VcMarkSpent, cents(t));
         c.mark->finished(n, step);
     };
+    QString unread;
     for (int i = from; i <= int(c.first.size()); ++i) {
         const RBX_F::ZbRecord pay = c.first[std::size_t(i - 1)];
         if (stopped()) return false;
@@ -302,7 +367,12 @@ bool clearingRun(ClearingRun& c, int from, double t, int credit)
         RBX_F::RbHead.Gruppe = c.group;
         RBX_F::RbFile("get", c.mdt, c.year, pay.BelIdx);
         RBX_F::Zb = pay;
-        if (payOne(c)) t = AmtRound(t + RBX_F::Zb.Betrag);
+        const Paid paid = payOne(c, unread);
+        if (paid == Paid::BookUnread) return !stop(unread);
+        // An open receipt another copy holds is not paid, and no credit pays for it.
+        if (paid == Paid::Held)
+            passedOver(c, receiptLine(pay.BelNr, pay.BelDatum, QStringLiteral("der Datensatz ist gesperrt!")));
+        if (paid == Paid::Booked) t = AmtRound(t + RBX_F::Zb.Betrag);
         else if (stopped()) return false;
         end(i, RBX_F::VcStepPaid);
     }
@@ -325,11 +395,14 @@ bool clearingRun(ClearingRun& c, int from, double t, int credit)
         if (t <= 0) break;
         RBX_F::RbHead.Gruppe = c.group;
         const QV_STD::Placed found = RBX_F::RbFindKept(c.mdt, c.year, who, listed);
-        // Removed meanwhile, it holds no credit any more.
-        if (!found.found()) {
-            if (stopped()) return false;
+        // Removed meanwhile, or alike to another so that which one holds the credit
+        // cannot be told: its credit is not spent, and the user learns why.
+        if (found.notThere() || found.ambiguous) {
+            passedOver(c, receiptLine(who.BelNr, who.BelDatum, notFoundWhy(found)));
             continue;
         }
+        // A damaged book was told by its check: it is no receipt gone.
+        if (!found.found()) return !stop(RBX_U::RbBookUnread(found.read, c.mdt, c.year));
         const int n = found.place;
         const double x = openOf(RBX_F::Rb);
         if (x >= 0) continue;
@@ -345,17 +418,54 @@ bool clearingRun(ClearingRun& c, int from, double t, int credit)
         if (const QV_STD::Read r = ADR_U::AdrSaldo(c.mdt, c.adr, month, c.year, balances, balance); r != QV_STD::Read::Found) {
             // No payment is split over shares the person's files did not give: the clearing
             // stops here as over a book that does not read.
-            c.refused << QStringLiteral("Die Verrechnung wurde angehalten: ") + ADR_U::ClearingUnread(r, damaged.path())
-                             + QStringLiteral(" Sie bleibt vermerkt und wird bei der nächsten Buchung fortgesetzt.");
-            c.mark->left();
-            return false;
+            return !stop(ADR_U::ClearingUnread(r, damaged.path()));
         }
         RBX_U::ZbSplitShares(QStringLiteral("calcgf"), RBX_F::Zb.Betrag, balances);
-        if (payOne(c)) t = AmtRound(t + RBX_F::Zb.Betrag);
+        const Paid paid = payOne(c, unread);
+        if (paid == Paid::BookUnread) return !stop(unread);
+        // The credit a held receipt keeps is what the open receipts were paid from: the
+        // clearing waits for it, noted, rather than leave them paid from nothing.
+        if (paid == Paid::Held) return !stop(heldText(receipt.BelNr, receipt.BelDatum));
+        if (paid == Paid::Booked) t = AmtRound(t + RBX_F::Zb.Betrag);
         else if (stopped()) return false;
         end(n, RBX_F::VcStepCredited);
     }
+    // Paid on the open receipts and taken from no credit receipt: said with its amount.
+    if (t > 0)
+        c.refused << QStringLiteral("Von den Zahlungen auf offene Belege wurden %1 keinem Beleg mit Guthaben belastet")
+                         .arg(QV_STD::AmtFormat(0, 0, t));
     return true;
+}
+
+// The person's credit receipts that answer alike with another receipt, when the credit
+// the others hold does not cover what the first set pays; none else. No clearing can take
+// the credit of such a receipt (which of the two holds it cannot be told): a clearing
+// that needs it would pay the open receipts from credit it never takes, so it is not
+// begun. A book that does not read gives none here: the run stops over it as ever.
+QStringList creditsOutOfReach(const ClearingRun& c)
+{
+    double pays = 0;
+    for (const RBX_F::ZbRecord& z : c.first) pays = AmtRound(pays + z.Betrag);
+    RBX_F::BookHold hold;
+    const ReceiptBook book(c.group, c.mdt, c.year);
+    const RBX_F::PersonRecords<RBX_F::RbRecord> records("RB", c.mdt, c.year, c.adr);
+    if (records.read() != QV_STD::Read::Found) return {};
+    std::vector<RBX_F::RbRecord> whos;
+    RBX_F::RbRecord r;
+    for (std::size_t k = 0; k < records.numbers().size() && records.numbers()[k] <= book.count(); ++k) {
+        RBX_F::RbDecode(records.bytes(k), r);
+        if (openOf(r) < 0) whos.push_back(r);
+    }
+    std::vector<RBX_F::RbRecord> found;
+    const std::vector<QV_STD::Placed> placed = RBX_F::RbFindKeptAll(c.mdt, c.year, whos, found);
+    double credit = 0;
+    QStringList alike;
+    for (std::size_t i = 0; i < whos.size(); ++i) {
+        if (placed[i].found()) credit = AmtRound(credit - openOf(found[i]));
+        const QString line = receiptLine(whos[i].BelNr, whos[i].BelDatum, notFoundWhy(placed[i]));
+        if (placed[i].ambiguous && !alike.contains(line)) alike << line;
+    }
+    return credit < pays ? alike : QStringList();
 }
 
 // The amount of the clearing's payment appended behind the payment book's count `after`:
@@ -423,11 +533,7 @@ int VrrClearing::VrrBuchen(const rt::PackedDate& date, const QString& key)
         const RBX_F::RbRecord who = RBX_F::RbWho(v.BelNr, v.BelDatum, AdrIdx, VrrSoll[std::size_t(i)].Brutto);
         const QV_STD::Placed found = RBX_F::RbFindKept(VrrMdt, VrrJahr, who, v.ReIdx);
         if (!found.found()) {
-            const QString why = found.notThere()   ? QStringLiteral("steht nicht mehr im Belegbuch")
-                                : found.ambiguous ? QStringLiteral("steht mehrfach im Belegbuch")
-                                                   : QStringLiteral("Belegbuch ") + QV_STD::ReadWords(found.read);
-            c.refused << QStringLiteral("Beleg %1 vom %2: %3")
-                        .arg(QV_STD::RTrim(v.BelNr.str()), QV_STD::PackedToText(v.BelDatum), why);
+            c.refused << receiptLine(v.BelNr, v.BelDatum, notFoundWhy(found));
             continue;
         }
         const int at = found.place;
@@ -442,6 +548,14 @@ int VrrClearing::VrrBuchen(const rt::PackedDate& date, const QString& key)
         RBX_F::Zb.GrpBtg[2] = v.Anteil[2];
         RBX_F::Zb.GrpBtg[0] = v.Anteil[0] - vat;
         c.first.push_back(RBX_F::Zb);
+    }
+
+    if (const QStringList alike = creditsOutOfReach(c); !alike.isEmpty()) {
+        rt::MsgBox(QStringLiteral("Die Verrechnung wurde nicht gebucht: das Guthaben folgender Belege lässt sich nicht "
+                                  "verrechnen:\r\n")
+                       + alike.join(QStringLiteral("\r\n")),
+                   rt::OkOnly | rt::Exclamation, QStringLiteral("Buchen"));
+        return 0;
     }
 
     // The whole clearing is one booking under one mark: the next open finishes it from the

@@ -73,11 +73,16 @@ public:
     int VrrBadRow() const;
     // Books the clearing on date with the payment identifier key; the caller holds the
     // Fibu lock of VrrMdt and VrrJahr. Refuses (message, nothing booked, 0) while a row
-    // is out of range, and when a booking of the book that a copy left unfinished had to
-    // be finished first (the rows are read anew). Payments that the booking refuses are
-    // named in one message afterwards and count nowhere; 1 when everything was booked,
-    // else 0. The clearing is one booking under one mark (RBX_F::BookingMark, kind "VC"):
-    // a copy that ends on the way leaves it for the next open, which finishes it.
+    // is out of range, when a booking of the book that a copy left unfinished had to
+    // be finished first (the rows are read anew), and when the credit it needs lies in
+    // credit receipts alike to another receipt (which of them holds it cannot be told).
+    // Payments that the booking refuses and receipts it passes over (gone, alike to
+    // another, held by another copy) are named once each, with why, in one message
+    // afterwards and count nowhere, and so is what the open receipts were paid that no
+    // credit receipt paid for; 1 when everything was booked, else 0. A credit receipt
+    // held by another copy stops the clearing there, noted, for the next booking to go
+    // on with. The clearing is one booking under one mark (RBX_F::BookingMark, kind
+    // "VC"): a copy that ends on the way leaves it for the next open, which finishes it.
     int VrrBuchen(const rt::PackedDate& date, const QString& key);
 
 protected:

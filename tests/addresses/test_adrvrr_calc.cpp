@@ -1,7 +1,7 @@
 // Credit clearing of a person on small books: the credit, the open receipts with their
 // payments, the proposal and the recalculation after inputs, and the booking of the
 // offsetting payments with the books checked afterwards.
-#include "../receipts/PaymentTestSupport.h"
+#include "../receipts/ClearingTestSupport.h"
 
 #include "ADRVRR_calc.h"
 #include "FIBU_U.h"
@@ -12,7 +12,6 @@
 #include <memory>
 
 using paytest::BookYear;
-using rbxtest::PostDir;
 using rt::test::MsgScript;
 
 namespace {
@@ -20,12 +19,8 @@ namespace {
 const rt::PackedDate March20(BookYear, 3, 20);
 
 // A customer of client 1 in 2024 whose receipts are booked (or only appended).
-struct Person : PostDir {
-    rt::test::Restore<int> fbJahr{FIBU_U::FbJahr, BookYear};
-    rt::test::Restore<int> mdt{MDT_F::MdtNr, 1};
-    int kd = 0;
+struct Person : clearingtest::Person {
     int count = 0;
-    Person() { kd = PostDir::address("DBT", "KD001", "Kunde GmbH"); }
 
     int booked(double gross, int month = 3)
     {
@@ -37,17 +32,6 @@ struct Person : PostDir {
         r.Bezahlt = paid;
         r.Skonto = discount;
         return paytest::append("DBT", r);
-    }
-    std::unique_ptr<VrrClearing> load() const
-    {
-        auto c = std::make_unique<VrrClearing>();
-        c->AdrTyp = "DBT";
-        c->AdrIdx = kd;
-        c->VrrMdt = 1;
-        c->VrrJahr = BookYear;
-        c->Guthaben = c->CalcGuthaben(1, BookYear, kd);
-        c->VrrReadBelege();
-        return c;
     }
 };
 
@@ -306,13 +290,7 @@ TEST(VrrLoad, EachPersonAmongTheRecordsOfAnother)
         {b, 250, {b1}, {250}, {100}, {150}, {150}},
     };
     for (const Case& c : cases) {
-        auto v = std::make_unique<VrrClearing>();
-        v->AdrTyp = "DBT";
-        v->AdrIdx = c.adr;
-        v->VrrMdt = 1;
-        v->VrrJahr = BookYear;
-        v->Guthaben = v->CalcGuthaben(1, BookYear, c.adr);
-        v->VrrReadBelege();
+        auto v = clearingtest::loaded(c.adr);
         EXPECT_DOUBLE_EQ(v->Guthaben, c.credit) << c.adr;
         ASSERT_EQ(v->BelAnz, int(c.rows.size())) << c.adr;
         for (std::size_t i = 0; i < c.rows.size(); ++i) {

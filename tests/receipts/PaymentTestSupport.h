@@ -17,6 +17,16 @@ namespace paytest {
 
 using rbxtest::BookYear;
 
+// The books of client company 1 in the book year with a customer "KD001" (address kd),
+// the Fibu year set to the book year: the customer whose receipts a test books, pays,
+// removes or clears.
+struct Customer : rbxtest::PostDir {
+    rt::test::Restore<int> fbJahr{FIBU_U::FbJahr, BookYear};
+    rt::test::Restore<int> mdt{MDT_F::MdtNr, 1};
+    int kd = 0;
+    Customer() { kd = PostDir::address("DBT", "KD001", "Kunde GmbH"); }
+};
+
 // A receipt of gross net + vat for address adr (0 none), dated day.month of the book year.
 inline RBX_F::RbRecord receipt(const QString& nr, int adr, double net, double vat, int month = 3, int day = 1)
 {

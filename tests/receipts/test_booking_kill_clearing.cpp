@@ -3,8 +3,8 @@
 // that the credit is neither lost nor spent twice. The split of the clearing's payments
 // over VAT and group shares. A receipt booking killed before its person-account step is
 // finished before the year's person accounts are carried forward.
-#include "PaymentTestSupport.h"
-#include "RBX_F_bookmark.h"
+#include "ClearingTestSupport.h"
+#include "CopyCuts.h"
 
 #include "ADRVRR_calc.h"
 #include "BWJW_U.h"
@@ -18,8 +18,8 @@
 #include <memory>
 
 using namespace RBX_F;
+using clearingtest::Person;
 using paytest::BookYear;
-using rbxtest::PostDir;
 using rt::test::MsgScript;
 
 namespace {
@@ -27,26 +27,6 @@ namespace {
 constexpr int Y = BookYear;
 constexpr int Written = 100;
 const rt::PackedDate March20(Y, 3, 20);
-
-struct Person : PostDir {
-    rt::test::Restore<int> fbJahr{FIBU_U::FbJahr, Y};
-    rt::test::Restore<int> mdt{MDT_F::MdtNr, 1};
-    int kd = 0;
-    Person() { kd = PostDir::address("DBT", "KD001", "Kunde GmbH"); }
-
-    std::unique_ptr<VrrClearing> load() const
-    {
-        auto c = std::make_unique<VrrClearing>();
-        c->AdrTyp = "DBT";
-        c->AdrIdx = kd;
-        c->VrrMdt = 1;
-        c->VrrJahr = Y;
-        c->Guthaben = c->CalcGuthaben(1, Y, kd);
-        c->VrrReadBelege();
-        return c;
-    }
-    QStringList marks() const { return QDir(year(1, Y)).entryList({"??MK*"}, QDir::Files); }
-};
 
 double clearingAccount(int month = 3)
 {
@@ -90,9 +70,7 @@ TEST_P(ClearingKilled, TheNextOpenFinishesTheClearingOnce)
     ASSERT_DOUBLE_EQ(p.load()->Guthaben, 89.5);
     RbFile("close", 1, Y, 0);
 
-    auto copy = rt::test::spawnHelper("vrr-clear-and-stop", p.dir, QStringList{QString::number(c.step), QString::number(p.kd)});
-    ASSERT_TRUE(copy->ready());
-    copy->kill();
+    ASSERT_TRUE(rt::test::killedAtStop(p.dir, "vrr-clear-and-stop", {QString::number(c.step), QString::number(p.kd)}));
     ASSERT_FALSE(p.marks().isEmpty()) << "the killed clearing left its mark";
 
     const QStringList boxes = nextOpen();
@@ -191,10 +169,8 @@ TEST(CarryForward, AHalfBookedReceiptIsFinishedBeforeItIsCarried)
     Person p;
     ASSERT_EQ(paytest::book("DBT", paytest::receipt("R-1", p.kd, 100, 19)), 1);
     RbFile("close", 1, Y, 0);
-    auto copy = rt::test::spawnHelper("rb-book-and-stop", p.dir,
-                                      QStringList{QString::number(RbStepPosted), "DBT", "R-2", QString::number(p.kd), "200", "38"});
-    ASSERT_TRUE(copy->ready());
-    copy->kill();
+    ASSERT_TRUE(rt::test::killedAtStop(p.dir, "rb-book-and-stop",
+                                       {QString::number(RbStepPosted), "DBT", "R-2", QString::number(p.kd), "200", "38"}));
     ASSERT_NEAR(paytest::vrrMonth("DBT", p.kd, 3), 119.0, 0.001) << "the killed copy never moved the person account";
 
     {

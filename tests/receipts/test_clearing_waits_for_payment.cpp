@@ -3,8 +3,8 @@
 // stays, and the clearing waits for it instead of deciding from a book that the payment
 // has not reached yet. Once the file is whole again, the next open finishes the payment
 // and then the clearing: each of its payments once, in the book and in the journal.
-#include "PaymentTestSupport.h"
-#include "RBX_F_bookmark.h"
+#include "ClearingTestSupport.h"
+#include "CopyCuts.h"
 
 #include "ADRVRR_calc.h"
 #include "FIBU_U.h"
@@ -14,28 +14,13 @@
 #include <QRegularExpression>
 
 using namespace RBX_F;
+using clearingtest::nextOpen;
 using paytest::BookYear;
-using rbxtest::PostDir;
 
 namespace {
 
 constexpr int Y = BookYear;
 constexpr int Noted = 200;   // the mark names the step, its write is not made
-
-// Takes the Fibu lock as the next piece of work does and gives it back, the group's
-// bookings repaired; every box shown is answered Ok.
-QStringList nextOpen()
-{
-    QStringList texts;
-    rt::test::ScopedDialogHandler h([&](const rt::DialogRequest& r) {
-        texts << r.text;
-        return rt::DialogReply{rt::Answer::Ok, {}, {}};
-    });
-    if (FIBU_F::FibuLock(1, 1, Y) == 1) FIBU_F::FibuLock(0, 1, Y);
-    RbRepairBookings("DBT", 1, Y);
-    paytest::closeBooks();
-    return texts;
-}
 
 // The payments of the book and the payment entries of March, by receipt number.
 std::map<QString, int> paymentsOf()
@@ -67,18 +52,14 @@ class ClearingCut : public ::testing::TestWithParam<Cut> {};
 // pays 89,50 on R-1 and takes both credits.
 TEST_P(ClearingCut, WaitsForItsPaymentLeftOverADamagedValuesFile)
 {
-    PostDir p;
-    rt::test::Restore<int> fbJahr{FIBU_U::FbJahr, Y};
-    rt::test::Restore<int> mdt{MDT_F::MdtNr, 1};
-    const int kd = PostDir::address("DBT", "KD001", "Kunde GmbH");
+    paytest::Customer p;
+    const int kd = p.kd;
     paytest::book("DBT", paytest::receipt("R-1", kd, 100, 19));
     paytest::book("DBT", paytest::receipt("G-1", kd, -50, -9.5));
     paytest::book("DBT", paytest::receipt("G-2", kd, -30, 0));
     paytest::closeBooks();
 
-    auto copy = rt::test::spawnHelper("vrr-clear-and-stop", p.dir, QStringList{QString::number(GetParam().stop), QString::number(kd)});
-    ASSERT_TRUE(copy->ready());
-    copy->kill();
+    ASSERT_TRUE(rt::test::killedAtStop(p.dir, "vrr-clear-and-stop", {QString::number(GetParam().stop), QString::number(kd)}));
 
     // The values file cut by its last record: the payment's person step cannot be written.
     const QString values = p.dir.data() + "/ADRBOOK/DBTVAL.qvd";

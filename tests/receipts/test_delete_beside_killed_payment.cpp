@@ -4,6 +4,7 @@
 // stays with its payment whole, or goes when no payment to it is left. Never is a receipt
 // removed with its payment left in the book, linked to the receipt behind it. The same
 // for a credit clearing cut at one of its writes.
+#include "CopyCuts.h"
 #include "PaymentTestSupport.h"
 #include "RBX_F_bookmark.h"
 #include "RbLists.h"
@@ -35,11 +36,7 @@ void nextOpen()
 // (it ran to its end otherwise and answered).
 bool cutAt(const rbxtest::PostDir& d, int k, const QString& command, const QStringList& args)
 {
-    auto copy = rt::test::spawnHelper("write-kill", d.dir, QStringList{QString::number(k), command} + args);
-    EXPECT_TRUE(copy->ready());
-    const bool ended = copy->send("result").isEmpty();
-    if (!ended) copy->finish();
-    return ended;
+    return rt::test::endedAtWrite(d.dir, "write-kill", QStringList{QString::number(k), command} + args);
 }
 
 // The books after the removal of receipt nr: the receipt stands with every payment that

@@ -4,6 +4,7 @@
 // receipt, and takes the entries along as the receipt stands under its lock, not as the
 // list read it: a removed receipt leaves no entry of its own in the journal, nor in the
 // person account.
+#include "CopyCuts.h"
 #include "PaymentTestSupport.h"
 #include "RBX_F_bookmark.h"
 #include "RbLists.h"
@@ -15,7 +16,6 @@
 
 using namespace RBX_F;
 using rbxtest::marks;
-using removaltest::Boxes;
 
 namespace {
 
@@ -57,15 +57,11 @@ TEST_P(RemovalAfterLeftPosting, TheRemovedReceiptTakesItsEntriesAlong)
         paytest::closeBooks();
         const QStringList before = rbxtest::journal(3);
 
-        auto copy = rt::test::spawnHelper("write-kill", d.dir,
-                                          {QString::number(k), "rb-book-and-stop", "999", "DBT", "R-1", QString::number(kd),
-                                           QString::number(c.net), QString::number(c.vat)});
-        ASSERT_TRUE(copy->ready());
-        // No answer: the copy was killed at write k; an answer: it booked to its end.
-        if (!copy->send("result").isEmpty()) {
-            copy->finish();
+        // The copy is killed at write k, or it booked to its end before.
+        if (!rt::test::endedAtWrite(d.dir, "write-kill",
+                                    {QString::number(k), "rb-book-and-stop", "999", "DBT", "R-1", QString::number(kd),
+                                     QString::number(c.net), QString::number(c.vat)}))
             break;
-        }
         ++points;
 
         // The list as it reads the book: R-1 appended behind R-2, or not there yet.
@@ -76,14 +72,9 @@ TEST_P(RemovalAfterLeftPosting, TheRemovedReceiptTakesItsEntriesAlong)
         paytest::closeBooks();
         if (QV_STD::BitTest(listed.Status, RbPosted) == 0) ++listedUnposted;
 
-        Boxes boxes;
-        ADR_F::AdrHead.Grp = "DBT";
-        RbHead.Gruppe = "DBT";
-        Rb = listed;
-        const int done = RbLists::RbDeleteAsk(1, Y, n, false);
-        paytest::closeBooks();
+        const auto [done, told] = removaltest::removeAsList(listed, n);
         EXPECT_TRUE(marks(d).isEmpty()) << qPrintable(marks(d).join(","));
-        EXPECT_EQ(done, 1) << qPrintable(boxes.texts.join("\n"));
+        EXPECT_EQ(done, 1) << qPrintable(told.join("\n"));
         if (done == 1) ++removed;
         EXPECT_EQ(paytest::receiptNumbers(), QStringList{"R-2"});
         EXPECT_TRUE(entriesOf("R-1").isEmpty()) << "entries of the removed receipt left in the journal:\n"

@@ -14,19 +14,14 @@
 
 using namespace RBX_F;
 using paytest::BookYear;
-using rbxtest::PostDir;
 
 namespace {
 
 constexpr int Y = BookYear;
 
-struct Book : PostDir {
-    rt::test::Restore<int> fbJahr{FIBU_U::FbJahr, Y};
-    rt::test::Restore<int> mdt{MDT_F::MdtNr, 1};
-    int kd = 0;
+struct Book : paytest::Customer {
     Book()
     {
-        kd = PostDir::address("DBT", "KD001", "Kunde GmbH");
         for (int i = 1; i <= 3; ++i)
             EXPECT_EQ(paytest::book("DBT", paytest::receipt(QString("R-%1").arg(i), kd, 100.0 * i, 19.0 * i)), i);
         RbFile("close", 1, Y, 0);

@@ -5,22 +5,17 @@
 // holds no payment of that receipt yet: the removal must still see that the clearing will
 // pay it and leave it where it is. A receipt the clearing does not pay goes as ever, and
 // the clearing finds the credit receipts it pays by who they are, wherever they moved.
-#include "PaymentTestSupport.h"
-#include "RBX_F_bookmark.h"
-#include "RbLists.h"
+#include "ClearingTestSupport.h"
+#include "CopyCuts.h"
 #include "RemovalBoxes.h"
-
-#include "ADRVRR_calc.h"
-#include "FIBU_F.h"
-#include "FIBU_U.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 using namespace RBX_F;
+using clearingtest::creditLeft;
 using rbxtest::marks;
-using removaltest::Boxes;
 
 namespace {
 
@@ -36,16 +31,6 @@ struct Removal {
 };
 
 class RemovalBesideClearing : public ::testing::TestWithParam<Removal> {};
-
-// The credit customer kd has left to clear, as the clearing window reckons it.
-double creditLeft(int kd)
-{
-    VrrClearing c;
-    c.AdrTyp = "DBT";
-    const double left = c.CalcGuthaben(1, Y, kd);
-    paytest::closeBooks();
-    return left;
-}
 
 } // namespace
 
@@ -71,28 +56,14 @@ TEST_P(RemovalBesideClearing, AReceiptTheClearingStillPaysStays)
     ASSERT_EQ(row.BelNr.str().trimmed(), QString(r.nr));
     paytest::closeBooks();
 
-    {
-        auto clearing = rt::test::spawnHelper("vrr-clear-and-stop", d.dir, QStringList{QString::number(VcStepPaid), QString::number(kd)});
-        ASSERT_TRUE(clearing->ready());
-        clearing->kill();
-    }
+    ASSERT_TRUE(rt::test::killedAtStop(d.dir, "vrr-clear-and-stop", {QString::number(VcStepPaid), QString::number(kd)}));
     ASSERT_EQ(marks(d).size(), 1);
     // A copy's repair takes the clearing up, pays R-2 and is held before R-3 (or goes on
     // to pay G-1 and is held before G-2).
     auto repairer = rt::test::spawnHelper("rb-repair-and-stop", d.dir, QStringList{QString::number(r.held), "DBT"});
     ASSERT_TRUE(repairer->ready());
 
-    int done = -1;
-    QStringList told;
-    {
-        Boxes boxes;
-        ADR_F::AdrHead.Grp = "DBT";
-        RbHead.Gruppe = "DBT";
-        Rb = row;
-        done = RbLists::RbDeleteAsk(1, Y, r.place, false);
-        paytest::closeBooks();
-        told = boxes.texts;
-    }
+    const auto [done, told] = removaltest::removeAsList(row, r.place);
     // A receipt removed and entered again, as a user corrects its amount.
     if (done == 1 && r.enteredAgain) paytest::book("DBT", paytest::receipt(r.nr, kd, 20, 0));
     const int refusals =

@@ -4,9 +4,9 @@
 // repairs pass over a mark a living copy holds, and the payment book holds no payment of
 // R-2 yet: the removal must still see the payment under way and leave R-2 where it is,
 // so that the repair's payment record lands on R-2 and not on the receipt behind it.
+#include "CopyCuts.h"
 #include "PaymentTestSupport.h"
 #include "RBX_F_bookmark.h"
-#include "RbLists.h"
 #include "RemovalBoxes.h"
 
 #include "FIBU_F.h"
@@ -15,7 +15,6 @@
 
 using namespace RBX_F;
 using rbxtest::marks;
-using removaltest::Boxes;
 
 namespace {
 
@@ -34,28 +33,14 @@ TEST(RemovalBesidePaymentRepair, TheReceiptStaysWhileAnotherCopyFinishesItsPayme
     paytest::closeBooks();
 
     // The payment of R-2 ends right after its journal entry.
-    {
-        auto payer = rt::test::spawnHelper("zb-pay-and-stop", d.dir, QStringList{QString::number(ZbStepJournal), "DBT", "2", "10"});
-        ASSERT_TRUE(payer->ready());
-        payer->kill();
-    }
+    ASSERT_TRUE(rt::test::killedAtStop(d.dir, "zb-pay-and-stop", {QString::number(ZbStepJournal), "DBT", "2", "10"}));
     ASSERT_EQ(marks(d).size(), 1);
     // A copy's repair takes it up and is held once the person account has moved, before
     // the payment record is written.
     auto repairer = rt::test::spawnHelper("rb-repair-and-stop", d.dir, QStringList{QString::number(100 + ZbStepClearing), "DBT"});
     ASSERT_TRUE(repairer->ready());
 
-    int done = -1;
-    QStringList told;
-    {
-        Boxes boxes;
-        ADR_F::AdrHead.Grp = "DBT";
-        RbHead.Gruppe = "DBT";
-        Rb = row;
-        done = RbLists::RbDeleteAsk(1, Y, 2, false);
-        paytest::closeBooks();
-        told = boxes.texts;
-    }
+    const auto [done, told] = removaltest::removeAsList(row, 2);
     EXPECT_EQ(done, 0) << qPrintable(told.join("\n"));
     EXPECT_EQ(told.filter("wurde nicht gelöscht: eine Zahlung zu diesem Beleg wird an einem anderen Arbeitsplatz gebucht").size(), 1)
         << qPrintable(told.join("\n"));

@@ -4,6 +4,7 @@
 // payment. Every payment ends on its own receipt (its person, number, date and amount),
 // every receipt is paid what its payments say, no note or mark is left, and no box names
 // a payment whose receipt could not be told: the removal knows which links it moved.
+#include "CopyCuts.h"
 #include "PaymentTestSupport.h"
 #include "RBX_F_bookmark.h"
 #include "RbLists.h"
@@ -50,11 +51,7 @@ struct Books : rbxtest::PostDir {
 // killed (it ran to its end otherwise and answered).
 bool cutAt(const Books& d, int k)
 {
-    auto copy = rt::test::spawnHelper("write-kill", d.dir, {QString::number(k), "st-cancel-and-stop", "99", "SR", "DBT", "1"});
-    EXPECT_TRUE(copy->ready());
-    const bool ended = copy->send("result").isEmpty();
-    if (!ended) copy->finish();
-    return ended;
+    return rt::test::endedAtWrite(d.dir, "write-kill", {QString::number(k), "st-cancel-and-stop", "99", "SR", "DBT", "1"});
 }
 
 // What comes after the cut copy, in this process.

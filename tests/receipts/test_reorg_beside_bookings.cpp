@@ -13,20 +13,15 @@
 
 using namespace RBX_F;
 using paytest::BookYear;
-using rbxtest::PostDir;
 
 namespace {
 
 constexpr int Y = BookYear;
 
 // R-1, a blank place the reorganisation closes up, R-3 (357,00) and R-4 of one customer.
-struct Book : PostDir {
-    rt::test::Restore<int> fbJahr{FIBU_U::FbJahr, Y};
-    rt::test::Restore<int> mdt{MDT_F::MdtNr, 1};
-    int kd = 0;
+struct Book : paytest::Customer {
     Book()
     {
-        kd = PostDir::address("DBT", "KD001", "Kunde GmbH");
         EXPECT_EQ(paytest::book("DBT", paytest::receipt("R-1", kd, 100.0, 19.0)), 1);
         EXPECT_EQ(paytest::append("DBT", RbRecord{}), 2);
         EXPECT_EQ(paytest::book("DBT", paytest::receipt("R-3", kd, 300.0, 57.0)), 3);

@@ -4,6 +4,7 @@
 // next repair decides the person step from the note the booking left: the account moves
 // once, and its clearing month equals what the journal books on it, also after the
 // receipt is paid and the payment cancelled.
+#include "CopyCuts.h"
 #include "PaymentTestSupport.h"
 #include "RBX_F_bookmark.h"
 
@@ -59,9 +60,8 @@ TEST_P(RepairCutAfterPlace, ThePersonAccountMovesOnce)
     ASSERT_EQ(paytest::stored("DBT", 1).BelNr.str().trimmed(), "R-2");
 
     // The first repair finds R-2 at its new place, notes it, and is cut.
-    auto repair = rt::test::spawnHelper("file-write-kill", d.dir, {GetParam().file, "1", "rb-repair-and-stop", "999", "DBT"});
-    ASSERT_TRUE(repair->ready());
-    ASSERT_TRUE(repair->send("result").isEmpty()) << "the repair was not cut";
+    ASSERT_TRUE(rt::test::endedAtWrite(d.dir, "file-write-kill", {GetParam().file, "1", "rb-repair-and-stop", "999", "DBT"}))
+        << "the repair was not cut";
     ASSERT_EQ(marks(d).size(), 1);
 
     rt::test::MsgScript boxes;
