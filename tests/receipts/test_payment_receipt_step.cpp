@@ -150,6 +150,8 @@ int markIssued(const Book&)
     return done;
 }
 
+void PrintTo(const Writer& w, std::ostream* os) { *os << w.name; }
+
 class WriterBesideLeftPayment : public ::testing::TestWithParam<Writer> {};
 
 } // namespace
@@ -199,8 +201,8 @@ TEST_P(WriterBesideLeftPayment, WritesOnlyOnceThePaymentHasWrittenTheReceipt)
     repairDone();
     paytest::closeBooks();
     EXPECT_EQ(first, 0) << "written beside the payment still to write the receipt";
-    ASSERT_EQ(boxes.size(), 1) << qPrintable(boxes.join('\n'));
-    EXPECT_TRUE(boxes[0].contains("R-2") && boxes[0].contains(StepLeft)) << qPrintable(boxes[0]);
+    EXPECT_EQ(boxes.size(), 1) << qPrintable(boxes.join('\n'));
+    EXPECT_TRUE(boxes.size() == 1 && boxes[0].contains("R-2") && boxes[0].contains(StepLeft)) << qPrintable(boxes.join('\n'));
     EXPECT_EQ(b.marks(), 0) << "the repair has finished the payment";
 
     if (first != 1) {

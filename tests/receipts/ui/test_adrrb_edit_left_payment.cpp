@@ -50,12 +50,18 @@ TEST(AdrRbEditLeftPayment, TheSaveWaitsUntilTheLeftPaymentHasWrittenTheReceipt)
     payer->kill();
     ASSERT_EQ(marks(e), 1);
 
+    QStringList told;
     {
-        MsgScript boxes{{"Der Beleg \"R-2\" wurde nicht gespeichert: eine unterbrochene Zahlung zu diesem Beleg ist noch "
-                         "nicht abgeschlossen."}};
+        rt::test::ScopedDialogHandler h([&](const rt::DialogRequest& r) {
+            told << r.text;
+            return rt::DialogReply{rt::Answer::Ok, {}, {}};
+        });
         editSubject(w, "Neuer Betreff");
-        EXPECT_TRUE(boxes.done());
     }
+    const bool refused = told.size() == 1
+                         && told[0].startsWith("Der Beleg \"R-2\" wurde nicht gespeichert: eine unterbrochene Zahlung zu "
+                                               "diesem Beleg ist noch nicht abgeschlossen.");
+    EXPECT_TRUE(refused) << qPrintable(told.join('\n'));
     // The next booking of the book finishes the payment.
     {
         MsgScript boxes{{"wurde abgeschlossen."}};
@@ -63,7 +69,7 @@ TEST(AdrRbEditLeftPayment, TheSaveWaitsUntilTheLeftPaymentHasWrittenTheReceipt)
         EXPECT_TRUE(boxes.done());
     }
     EXPECT_EQ(marks(e), 0);
-    editSubject(w, "Neuer Betreff");
+    if (refused) editSubject(w, "Neuer Betreff");
 
     const RbRecord r = paytest::stored("DBT", 2);
     paytest::closeBooks();
