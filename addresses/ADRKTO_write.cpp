@@ -7,6 +7,7 @@
 #include "Dialogs.h"
 #include "QV_STD.h"
 #include "RBX_F.h"
+#include "RBX_F_bookmark.h"
 #include "RBX_F_links.h"
 #include "RBX_F_who.h"
 
@@ -31,6 +32,16 @@ void KtoCalc::calcMtrBel(int MdtIdx, int BuJhr, int AdrIdx, int P)
                        rt::OkOnly | rt::Exclamation, QStringLiteral("Personenkonto"));
         if (!found.found()) return;
         r.SatzNr = found.place;
+        // A payment that has still to write its amount into the receipt writes it as its
+        // mark holds it, over the shares written here: they wait until it is done.
+        if (RBX_F::RbReceiptStepLeft(AdrTyp, MdtIdx, BuJhr, RBX_F::Rb)) {
+            RBX_F::RbFile("unlock", MdtIdx, BuJhr, r.SatzNr);
+            rt::MsgBox(QStringLiteral("Die Anteile des Belegs %1 vom %2 wurden nicht geändert: ")
+                               .arg(QV_STD::RTrim(r.BelNr.str()), QV_STD::PackedToText(r.Datum))
+                           + RBX_F::RbReceiptStepLeftText() + QStringLiteral("; ändern Sie die Anteile danach erneut."),
+                       rt::OkOnly | rt::Exclamation, QStringLiteral("Personenkonto"));
+            return;
+        }
         RBX_F::RbRecord& rb = RBX_F::Rb;
         rb.GrpBtg[1] = sign * r.Grp2;
         rb.GrpBtg[2] = sign * r.Grp3;

@@ -91,28 +91,13 @@ void tellNotInBook(int year)
     }
 }
 
-// Whether a payment mark of the book names a payment of receipt r (its number, date and
-// person) whose receipt step is still to come, whoever holds the mark: a living copy's
-// repair finishing it, or none (left unfinished).
-bool receiptStepLeft(int mdt, int year, const RbRecord& r)
-{
-    for (const MarkSeen& s : RbMarksSeen(QStringLiteral("ZB"), group(), mdt, year)) {
-        if (s.data.records.isEmpty() || s.data.step >= ZbStepReceipt) continue;
-        const ZbRecord pay = rt::decodeRecord<ZbRecord>(s.data.records[0]);
-        if (pay.BelNr == r.BelNr && pay.BelDatum == r.BelDatum && pay.AdrIdx == r.AdrIdx) return true;
-    }
-    return false;
-}
-
 // Tells that a payment of the receipt the payment names is left unfinished (or being
 // finished by another copy's repair), so this one was not booked.
 void tellUnderWay()
 {
     const QString nr = RTrim(Zb.BelNr.str());
-    report(QStringLiteral("Die Zahlung zum Beleg %1 wurde nicht gebucht: eine unterbrochene Zahlung zu diesem Beleg ist noch "
-                          "nicht abgeschlossen. Sie wird bei der nächsten Buchung des Belegbuchs abgeschlossen; prüfen Sie "
-                          "danach, ob Ihre Zahlung noch zu buchen ist.")
-               .arg(nr),
+    report(QStringLiteral("Die Zahlung zum Beleg %1 wurde nicht gebucht: ").arg(nr) + RbReceiptStepLeftText()
+               + QStringLiteral("; prüfen Sie danach, ob Ihre Zahlung noch zu buchen ist."),
            paymentName() + QStringLiteral(": Beleg ") + nr
                + QStringLiteral(" - unterbrochene Zahlung noch nicht abgeschlossen - nicht gebucht"));
 }
@@ -145,7 +130,7 @@ int receiptLocked(int mdt, int year, RbRecord& stored)
     // living copy's repair is finishing, is still to add to the receipt as its mark holds
     // it, and to tell its own payment record from one alike by the place it noted: no
     // payment of the receipt is booked beside it.
-    const bool underWay = n > 0 && receiptStepLeft(mdt, year, Rb);
+    const bool underWay = n > 0 && RbReceiptStepLeft(group(), mdt, year, Rb);
     if (underWay) {
         RbFile("unlock", mdt, year, n);
         n = 0;
@@ -461,9 +446,13 @@ int bookPayment(int mdt, quint16 clearStatus, bool paidFirst)
         mark.left();
         return stopped(QStringLiteral("der Beleg konnte nicht in das Belegbuch geschrieben werden"));
     }
-    receiptFree();
+    // The step is recorded before the receipt's lock goes: a copy that takes the lock
+    // next finds the payment's amount in the receipt and its mark past the receipt, never
+    // a payment that still has to write it.
     if (OnBookingWritten) OnBookingWritten(ZbStepReceipt);
-    mark.finished(n, ZbStepReceipt);
+    mark.step(n, ZbStepReceipt);
+    receiptFree();
+    if (OnBookingStep) OnBookingStep(ZbStepReceipt);
 
     // The header takes off the amount paid and a discount granted with it, and counts
     // the receipt open or settled as a recount would.
@@ -711,11 +700,16 @@ int repairPayment(const RBX_F::BookingMarkData& m, BookingMark* progress)
         if (!gone) {
             if (m.step < ZbStepReceipt && rt::encodeRecord(Rb) != rt::encodeRecord(after)) {
                 Rb = after;
-                RbFile("put", mdt, year, at);
+                // Not written: the step is not recorded, and the mark stays.
+                if (RbFile("put", mdt, year, at) != 1) {
+                    RbFile("unlock", mdt, year, at);
+                    return -1;
+                }
             }
-            RbFile("unlock", mdt, year, at);
         }
+        // Recorded under the receipt's lock, as the booking records it.
         if (m.step < ZbStepReceipt) progress->step(n, ZbStepReceipt);
+        if (!gone) RbFile("unlock", mdt, year, at);
         RbHead.Gruppe = g;
         if (!gone && headerFollows(mdt, year, before, after, progress, &m) != QV_STD::Read::Found) return -1;
         progress->step(n, ZbStepHeader);

@@ -477,6 +477,26 @@ bool RbPaymentUnderWay(const QString& group, int mdt, int year, const RbRecord& 
     return false;
 }
 
+bool RbReceiptStepLeft(const QString& group, int mdt, int year, const RbRecord& stands)
+{
+    for (const MarkSeen& s : RbMarksSeen(QStringLiteral("ZB"), group, mdt, year)) {
+        if (s.data.step >= ZbStepReceipt) continue;
+        // The receipt as it stood when the payment began, which its repair looks for;
+        // a mark that holds the payment alone names it by number, date and person.
+        const RbRecord who = s.data.records.size() >= 3
+                                 ? rt::decodeRecord<RbRecord>(s.data.records[2])
+                                 : RbWhoPaid(rt::decodeRecord<ZbRecord>(s.data.records[0]));
+        if (RbAnswersTo(stands, who)) return true;
+    }
+    return false;
+}
+
+QString RbReceiptStepLeftText()
+{
+    return QStringLiteral("eine unterbrochene Zahlung zu diesem Beleg ist noch nicht abgeschlossen. Sie wird bei der "
+                          "nächsten Buchung des Belegbuchs abgeschlossen");
+}
+
 bool RbRepairKeepsJournal() { return insideFibuRepair; }
 
 void RbTellHeldBack(const QString& group, int mdt, int year, const QString& book, const QString& path)

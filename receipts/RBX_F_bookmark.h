@@ -148,6 +148,18 @@ struct RbRecord;
 // to the receipt's place, or to a receipt entered in its stead, and a clearing has spent
 // its credit receipts on the open ones already: the receipt is not removed meanwhile.
 bool RbPaymentUnderWay(const QString& group, int mdt, int year, const RbRecord& who);
+// Whether a payment still has to write its amount into receipt stands (as read under
+// its lock): a payment mark of group, client mdt and year that has not recorded its
+// receipt step names that receipt (who it is, RBX_F_who.h: as the receipt stood when the
+// payment began), whoever holds the mark: a living copy booking it or finishing it in its
+// repair, or none (left unfinished). That payment writes the receipt as its mark holds
+// it, over anything written into it meanwhile: no other writer writes the receipt until
+// the payment has recorded its receipt step. Asked under the receipt's lock, just before
+// the write.
+bool RbReceiptStepLeft(const QString& group, int mdt, int year, const RbRecord& stands);
+// Why such a writer refused, for its box ("eine unterbrochene Zahlung zu diesem Beleg ist
+// noch nicht abgeschlossen. ..."): the caller names the receipt and what was not done.
+QString RbReceiptStepLeftText();
 // Whether a booking of receipt who (RBX_F_who.h) is under way: a receipt mark of group,
 // client mdt and year names it, held by a living copy that books it or finishes it, or
 // left unfinished. Such a booking still decides its receipt's posting and person step

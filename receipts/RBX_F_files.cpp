@@ -2091,6 +2091,15 @@ int changeReceipt(int mdt, int year, int n, F change)
     bool taken = false;
     if (take(kRb, mdt, year, n, taken) != 1) return 0;
     RbFile("get", mdt, year, n);
+    // A payment that has still to write its amount into the receipt writes it as its
+    // mark holds it, bits and all: the bit waits until that payment is done.
+    if (RbReceiptStepLeft(RbHead.Gruppe.str(), mdt, year, Rb)) {
+        const QString nr = QV_STD::RTrim(Rb.BelNr.str());
+        give(kRb, mdt, year, n, taken);
+        rt::MsgBox(QStringLiteral("Der Beleg %1 wurde nicht geändert: ").arg(nr) + RbReceiptStepLeftText() + ".",
+                   rt::OkOnly | rt::Exclamation, QStringLiteral("Belegbuch"));
+        return 0;
+    }
     change(Rb.Status);
     RbFile("put", mdt, year, n);
     give(kRb, mdt, year, n, taken);

@@ -282,6 +282,19 @@ int ZbStorno(int mdt, int n, BookingMark* mark)
         }
     }
 
+    // A payment of the receipt that has still to write its amount into it (left by a
+    // copy that ended, or being finished by another copy's repair) writes the receipt as
+    // its mark holds it: a paid amount taken off here would be written over. Nothing is
+    // changed until that payment is done.
+    if (idx > 0 && RbReceiptStepLeft(g, mdt, y, receipt)) {
+        const int result = finish(0);
+        locks.release();
+        rt::MsgBox("Die Zahlung zum Beleg Nr. " + QV_STD::RTrim(pay.BelNr.str()) + QStringLiteral(" wurde nicht gelöscht: ")
+                       + RbReceiptStepLeftText() + QStringLiteral(". Die Zahlung und ihre Buchung bleiben unverändert."),
+                   rt::OkOnly | rt::Exclamation, DeleteTitle);
+        return result;
+    }
+
     // Every lock is held. The payment is marked first: a run broken off after this shows
     // as a payment with the "*Storno:" text still in the book, and its receipt's paid
     // amount against the sum of its other payments tells whether the receipt step ran.

@@ -622,12 +622,16 @@ void ADRRB::RbEdit(const QString& command)
         return;
     }
     if (command == "exit") {
+        QString refused;   // told once the receipt's lock is given back
         if (RbHead.Changed != 0) {
             RbFieldsTake();
             // A paid amount typed here changes the open items of the header as well.
             const RBX_F::RbRecord edited = Rb;
             RBX_F::RbFile("get", mdt(), year(), RbHead.AktPos);
             const double before = QV_STD::AmtRound(Rb.Brutto - Rb.Bezahlt - Rb.Skonto);
+            // A payment that has still to write its amount into this receipt writes it as
+            // its mark holds it, over what is saved here: nothing is saved until it is done.
+            const bool paymentLeft = RBX_F::RbReceiptStepLeft(ADR_F::AdrHead.Grp.trimmed(), mdt(), year(), Rb);
             Rb = edited;
             const double after = QV_STD::AmtRound(Rb.Brutto - Rb.Bezahlt - Rb.Skonto);
             const bool open = std::fabs(after) >= 0.01;
@@ -636,7 +640,10 @@ void ADRRB::RbEdit(const QString& command)
             const int dn = (open ? 1 : 0) - (std::fabs(before) >= 0.01 ? 1 : 0);
             // What was not written is told: the receipt, or its book's header after it.
             const QString nr = QV_STD::RTrim(Rb.BelNr.str());
-            if (RBX_F::RbFile("put", mdt(), year(), RbHead.AktPos) != 1)
+            if (paymentLeft)
+                refused = QStringLiteral("Der Beleg \"%1\" wurde nicht gespeichert: ").arg(nr) + RBX_F::RbReceiptStepLeftText()
+                          + QStringLiteral("; ändern Sie den Beleg danach erneut.");
+            else if (RBX_F::RbFile("put", mdt(), year(), RbHead.AktPos) != 1)
                 rt::MsgBox(QStringLiteral("Der Beleg \"%1\" wurde nicht gespeichert: das Belegbuch ließ sich nicht schreiben.")
                                .arg(nr),
                            rt::OkOnly | rt::Exclamation, QStringLiteral("Rechnungsbuch"));
@@ -648,6 +655,7 @@ void ADRRB::RbEdit(const QString& command)
             RbHead.Changed = 0;
         }
         RBX_F::RbFile("unlock", mdt(), year(), RbHead.AktPos);
+        if (!refused.isEmpty()) rt::MsgBox(refused, rt::OkOnly | rt::Exclamation, QStringLiteral("Rechnungsbuch"));
         for (int i = 0; i < Fields; ++i)
             if (txtData[i]) {
                 txtData[i]->setReadOnly(true);

@@ -89,9 +89,11 @@ TEST_P(PaymentKeptPlace, TheChosenReceiptIsPaidWhereverItStandsNow)
     auto copy = rt::test::spawnHelper("pay-kept-and-stop", b.dir, QStringList{c.stop, "DBT", "3", "20"});
     ASSERT_TRUE(copy->ready());
     QString answer;
-    // Lets the copy go on until it has written its receipt (or ended).
+    // Lets the copy go on until it has booked (or ended): once it has written its
+    // receipt it still holds it until the step is recorded.
     auto letGo = [&] {
         if (answer.isEmpty()) answer = copy->send("go");
+        if (answer == "written") answer = copy->send("go");
     };
     QStringList boxes;
     {
@@ -103,7 +105,6 @@ TEST_P(PaymentKeptPlace, TheChosenReceiptIsPaidWhereverItStandsNow)
         rivalRuns(c.rival, b.kd);
     }
     letGo();
-    if (answer == "written") answer = copy->send("go");
     EXPECT_EQ(copy->finish(), 0);
     EXPECT_EQ(answer.toStdString(), "booked 1") << "the copy paid without a box";
     EXPECT_EQ(paytest::receiptsPaid(), c.after);
