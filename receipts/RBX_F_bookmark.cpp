@@ -488,13 +488,21 @@ bool RbReceiptStepLeft(const QString& group, int mdt, int year, const RbRecord& 
                                  : RbWhoPaid(rt::decodeRecord<ZbRecord>(s.data.records[0]));
         if (RbAnswersTo(stands, who)) return true;
     }
+    // A payment's cancellation takes its amount off the receipt it is linked to (its
+    // figure 1 names the place; 0: none). Until it has recorded that step, its repair
+    // tells whether the receipt was written by the paid amount the mark noted: a paid
+    // amount moved meanwhile would read as written, and the cancelled amount would stay.
+    for (const MarkSeen& s : RbMarksSeen(QStringLiteral("SZ"), group, mdt, year)) {
+        if (s.data.step >= SzStepReceipt || s.data.value(1) <= 0) continue;
+        if (RbAnswersTo(stands, RbWhoPaid(rt::decodeRecord<ZbRecord>(s.data.records[0])))) return true;
+    }
     return false;
 }
 
 QString RbReceiptStepLeftText()
 {
-    return QStringLiteral("eine unterbrochene Zahlung zu diesem Beleg ist noch nicht abgeschlossen. Sie wird bei der "
-                          "nächsten Buchung des Belegbuchs abgeschlossen");
+    return QStringLiteral("eine unterbrochene Buchung oder Löschung einer Zahlung zu diesem Beleg ist noch nicht "
+                          "abgeschlossen. Sie wird bei der nächsten Buchung des Belegbuchs abgeschlossen");
 }
 
 bool RbRepairKeepsJournal() { return insideFibuRepair; }

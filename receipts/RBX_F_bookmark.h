@@ -148,17 +148,21 @@ struct RbRecord;
 // to the receipt's place, or to a receipt entered in its stead, and a clearing has spent
 // its credit receipts on the open ones already: the receipt is not removed meanwhile.
 bool RbPaymentUnderWay(const QString& group, int mdt, int year, const RbRecord& who);
-// Whether a payment still has to write its amount into receipt stands (as read under
-// its lock): a payment mark of group, client mdt and year that has not recorded its
-// receipt step names that receipt (who it is, RBX_F_who.h: as the receipt stood when the
-// payment began), whoever holds the mark: a living copy booking it or finishing it in its
-// repair, or none (left unfinished). That payment writes the receipt as its mark holds
-// it, over anything written into it meanwhile: no other writer writes the receipt until
-// the payment has recorded its receipt step. Asked under the receipt's lock, just before
-// the write.
+// Whether a payment or a payment's cancellation still has to write its amount into
+// receipt stands (as read under its lock): a payment mark of group, client mdt and year
+// that has not recorded its receipt step names that receipt (who it is, RBX_F_who.h: as
+// the receipt stood when the payment began), or a cancellation mark ("SZ") that has not
+// recorded its receipt step names a payment linked to it (its number, date and person),
+// whoever holds the mark: a living copy booking it or finishing it in its repair, or none
+// (left unfinished). A payment writes the receipt as its mark holds it, over anything
+// written into it meanwhile; a cancellation's repair judges by the paid amount its mark
+// noted whether its write was made. So no other writer writes the receipt until that
+// booking has recorded its receipt step. Asked under the receipt's lock, just before the
+// write.
 bool RbReceiptStepLeft(const QString& group, int mdt, int year, const RbRecord& stands);
-// Why such a writer refused, for its box ("eine unterbrochene Zahlung zu diesem Beleg ist
-// noch nicht abgeschlossen. ..."): the caller names the receipt and what was not done.
+// Why such a writer refused, for its box ("eine unterbrochene Buchung oder Löschung einer
+// Zahlung zu diesem Beleg ist noch nicht abgeschlossen. ..."): the caller names the
+// receipt and what was not done.
 QString RbReceiptStepLeftText();
 // Whether a booking of receipt who (RBX_F_who.h) is under way: a receipt mark of group,
 // client mdt and year names it, held by a living copy that books it or finishes it, or

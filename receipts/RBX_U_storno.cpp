@@ -284,8 +284,11 @@ int ZbStorno(int mdt, int n, BookingMark* mark)
 
     // A payment of the receipt that has still to write its amount into it (left by a
     // copy that ended, or being finished by another copy's repair) writes the receipt as
-    // its mark holds it: a paid amount taken off here would be written over. Nothing is
-    // changed until that payment is done.
+    // its mark holds it: a paid amount taken off here would be written over. So with the
+    // cancellation of another of its payments, whose repair judges its receipt step by
+    // the paid amount it noted. Nothing is changed until that booking is done. This
+    // cancellation's own mark names no receipt yet (its place is noted below), so the
+    // check passes over it.
     if (idx > 0 && RbReceiptStepLeft(g, mdt, y, receipt)) {
         const int result = finish(0);
         locks.release();

@@ -2,12 +2,15 @@
 // receipt as its mark holds it and records that step before the receipt's lock goes; until
 // a payment left on the way (or being finished by another copy's repair) has made that
 // step, no other writer writes the receipt: it refuses with a box that names the receipt,
-// and writes once the payment is done.
+// and writes once the payment is done. The same holds for a payment's cancellation, whose
+// repair tells by the paid amount its mark noted whether it took its amount off.
 #include "PaymentTestSupport.h"
 
 #include "ADRKTO_list.h"
+#include "CopyCuts.h"
 #include "FIBU_U.h"
 #include "RBX_F_bookmark.h"
+#include "RBX_F_run.h"
 #include "RbLists.h"
 
 #include <QDir>
@@ -15,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 using namespace RBX_F;
 using paytest::BookYear;
@@ -24,7 +28,8 @@ namespace {
 
 constexpr int Y = BookYear;
 
-const QString StepLeft = QStringLiteral("eine unterbrochene Zahlung zu diesem Beleg ist noch nicht abgeschlossen");
+const QString StepLeft =
+    QStringLiteral("eine unterbrochene Buchung oder Löschung einer Zahlung zu diesem Beleg ist noch nicht abgeschlossen");
 
 // R-1 (119,00) and R-2 (238,00) of one customer, booked.
 struct Book : PostDir {
@@ -152,6 +157,53 @@ int markIssued(const Book&)
 
 void PrintTo(const Writer& w, std::ostream* os) { *os << w.name; }
 
+// The writer w here, beside the repair (held in another copy) of a booking that still has
+// to write R-2: it refuses with a box that names the receipt and changes nothing; once the
+// repair is done it writes. At the end the receipt's paid amount is the sum of its
+// payments, the writer's change stands, the header is a recount's, and journal and person
+// account agree.
+void writesOnceTheRepairIsDone(const Writer& w, const Book& b, std::unique_ptr<rt::test::Helper>& repairer)
+{
+    auto repairDone = [&] {
+        if (!repairer) return;
+        EXPECT_EQ(repairer->finish(), 0);
+        repairer.reset();
+    };
+
+    QStringList boxes;
+    int first = 0;
+    {
+        rt::test::ScopedDialogHandler h([&](const rt::DialogRequest& r) {
+            boxes << r.text;
+            // A lock the repair holds: it goes on, and the writer tries again.
+            if (r.text.contains("Bearbeitung")) {
+                repairDone();
+                return rt::DialogReply{rt::Answer::Retry, {}, {}};
+            }
+            return rt::DialogReply{rt::Answer::Ok, {}, {}};
+        });
+        first = w.write(b);
+    }
+    repairDone();
+    paytest::closeBooks();
+    EXPECT_EQ(first, 0) << "written beside the booking still to write the receipt";
+    EXPECT_EQ(boxes.size(), 1) << qPrintable(boxes.join('\n'));
+    EXPECT_TRUE(boxes.size() == 1 && boxes[0].contains("R-2") && boxes[0].contains(StepLeft)) << qPrintable(boxes.join('\n'));
+    EXPECT_EQ(b.marks(), 0) << "the repair has finished the booking";
+
+    if (first != 1) {
+        rt::test::ScopedDialogHandler h([&](const rt::DialogRequest& r) {
+            ADD_FAILURE() << "box: " << qPrintable(r.text);
+            return rt::DialogReply{rt::Answer::Ok, {}, {}};
+        });
+        EXPECT_EQ(w.write(b), 1) << "written once the booking is done";
+    }
+    paytest::closeBooks();
+    w.check(b);
+    paytest::expectReceiptsAgree("DBT");
+    paytest::expectBooksAgree();
+}
+
 class WriterBesideLeftPayment : public ::testing::TestWithParam<Writer> {};
 
 } // namespace
@@ -178,44 +230,7 @@ TEST_P(WriterBesideLeftPayment, WritesOnlyOnceThePaymentHasWrittenTheReceipt)
     auto repairer = rt::test::spawnHelper("file-write-stop", b.dir,
                                           QStringList{"DBTVRR24.qvd", "1", "rb-repair-and-stop", "-1", "DBT"});
     ASSERT_TRUE(repairer->ready());
-    auto repairDone = [&] {
-        if (!repairer) return;
-        EXPECT_EQ(repairer->finish(), 0);
-        repairer.reset();
-    };
-
-    QStringList boxes;
-    int first = 0;
-    {
-        rt::test::ScopedDialogHandler h([&](const rt::DialogRequest& r) {
-            boxes << r.text;
-            // A lock the repair holds: it goes on, and the writer tries again.
-            if (r.text.contains("Bearbeitung")) {
-                repairDone();
-                return rt::DialogReply{rt::Answer::Retry, {}, {}};
-            }
-            return rt::DialogReply{rt::Answer::Ok, {}, {}};
-        });
-        first = w.write(b);
-    }
-    repairDone();
-    paytest::closeBooks();
-    EXPECT_EQ(first, 0) << "written beside the payment still to write the receipt";
-    EXPECT_EQ(boxes.size(), 1) << qPrintable(boxes.join('\n'));
-    EXPECT_TRUE(boxes.size() == 1 && boxes[0].contains("R-2") && boxes[0].contains(StepLeft)) << qPrintable(boxes.join('\n'));
-    EXPECT_EQ(b.marks(), 0) << "the repair has finished the payment";
-
-    if (first != 1) {
-        rt::test::ScopedDialogHandler h([&](const rt::DialogRequest& r) {
-            ADD_FAILURE() << "box: " << qPrintable(r.text);
-            return rt::DialogReply{rt::Answer::Ok, {}, {}};
-        });
-        EXPECT_EQ(w.write(b), 1) << "written once the payment is done";
-    }
-    paytest::closeBooks();
-    w.check(b);
-    paytest::expectReceiptsAgree("DBT");
-    paytest::expectBooksAgree();
+    writesOnceTheRepairIsDone(w, b, repairer);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -243,5 +258,100 @@ INSTANTIATE_TEST_SUITE_P(
                    paytest::closeBooks();
                    EXPECT_NE(QV_STD::BitTest(r.Status, RbDebitIssued), 0);
                    EXPECT_NEAR(r.Bezahlt, 238.0, 0.001);
+               }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+// A payment of 20,00 on R-2, on 21 March.
+int payTwenty(const Book&)
+{
+    preparePart(2, 20.0, 21);
+    const int booked = paytest::bookPayment("DBT");
+    paytest::closeBooks();
+    return booked;
+}
+
+// Whether the copy ended its cancellation of payment n after marking the payment record
+// ("*Storno:") and before its mark recorded that step: its repair then begins at the
+// payment record and records that step before it comes to the receipt.
+bool cancellationCutAfterMarking(int n)
+{
+    const std::vector<MarkSeen> left = RbMarksSeen(QStringLiteral("SZ"), QStringLiteral("DBT"), 1, Y);
+    const bool marked = paytest::payment("DBT", n).Text.str().startsWith(QStringLiteral("*Storno:"));
+    paytest::closeBooks();
+    return left.size() == 1 && left[0].data.step < SzStepMarked && marked;
+}
+
+class WriterBesideLeftCancellation : public ::testing::TestWithParam<Writer> {};
+
+} // namespace
+
+// R-2 has payments of 50,00 and 100,00; a copy cancelling the 100,00 ended after marking
+// its payment record, before the receipt's paid amount was taken back; another copy's
+// repair finishing it is held before it comes to the receipt. The writer here refuses
+// with a box that names the receipt and changes nothing; once the repair is done it
+// writes. The repair takes exactly the cancelled 100,00 off the receipt, whatever the
+// writer would have written into it meanwhile.
+TEST_P(WriterBesideLeftCancellation, WritesOnlyOnceTheCancellationHasWrittenTheReceipt)
+{
+    const Writer& w = GetParam();
+    std::unique_ptr<Book> b;
+    // The copy ended at each of its writes in turn, on fresh books, until it ended at the
+    // moment looked for.
+    bool cut = false;
+    for (int k = 1; k <= 60 && !cut; ++k) {
+        b.reset();
+        b = std::make_unique<Book>();
+        preparePart(2, 50.0, 10);
+        ASSERT_EQ(paytest::bookPayment("DBT"), 1);
+        preparePart(2, 100.0, 12);
+        ASSERT_EQ(paytest::bookPayment("DBT"), 1);
+        paytest::closeBooks();
+        if (!rt::test::endedAtWrite(b->dir, "write-kill", {QString::number(k), "st-cancel-and-stop", "99", "SZ", "DBT", "2"}))
+            break;   // the cancellation ran to its end
+        cut = cancellationCutAfterMarking(2);
+    }
+    ASSERT_TRUE(cut) << "no write of the cancellation falls between marking the payment and recording it";
+    EXPECT_EQ(paytest::receiptsPaid(), (QStringList{"R-1 0,00", "R-2 150,00"}));
+
+    const QStringList left = QDir(b->year(1, Y)).entryList({"SZMK*"}, QDir::Files);
+    ASSERT_EQ(left.size(), 1);
+    auto repairer = rt::test::spawnHelper("file-write-stop", b->dir, QStringList{left[0], "1", "rb-repair-and-stop", "-1", "DBT"});
+    ASSERT_TRUE(repairer->ready());
+    EXPECT_EQ(paytest::receiptsPaid(), (QStringList{"R-1 0,00", "R-2 150,00"})) << "the repair is held before the receipt";
+    writesOnceTheRepairIsDone(w, *b, repairer);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Receipts, WriterBesideLeftCancellation,
+    ::testing::Values(
+        Writer{"Payment", payTwenty,
+               [](const Book&) {
+                   EXPECT_EQ(paytest::receiptsPaid(), (QStringList{"R-1 0,00", "R-2 70,00"}));
+                   EXPECT_EQ(paytest::paymentCount("DBT"), 2);
+                   paytest::closeBooks();
+               }},
+        Writer{"CancellationOfTheOtherPayment", cancelFirstPayment,
+               [](const Book&) {
+                   EXPECT_EQ(paytest::receiptsPaid(), (QStringList{"R-1 0,00", "R-2 0,00"}));
+                   EXPECT_EQ(paytest::paymentCount("DBT"), 0);
+                   paytest::closeBooks();
+               }},
+        Writer{"PersonAccountEdit", editShares,
+               [](const Book&) {
+                   const RbRecord r = paytest::stored("DBT", 2);
+                   paytest::closeBooks();
+                   EXPECT_DOUBLE_EQ(r.GrpBtg[1], 30.0);
+                   EXPECT_DOUBLE_EQ(r.GrpBtg[2], 10.0);
+                   EXPECT_DOUBLE_EQ(r.GrpBtg[15], 38.0);
+                   EXPECT_NEAR(r.Bezahlt, 50.0, 0.001);
+               }},
+        Writer{"DebitIssuedBit", markIssued,
+               [](const Book&) {
+                   const RbRecord r = paytest::stored("DBT", 2);
+                   paytest::closeBooks();
+                   EXPECT_NE(QV_STD::BitTest(r.Status, RbDebitIssued), 0);
+                   EXPECT_NEAR(r.Bezahlt, 50.0, 0.001);
                }}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -216,8 +216,8 @@ TEST(PaymentRepairOwnRecord, APaymentOfTheReceiptWaitsForTheCutOne)
     int booked = -1;
     EXPECT_EQ(besideTheCutCopy(*payer, [&] { booked = pay(1); }),
               (QStringList{"Daten in Bearbeitung!",
-                           "Die Zahlung zum Beleg R-1 wurde nicht gebucht: eine unterbrochene Zahlung zu diesem Beleg ist "
-                           "noch nicht abgeschlossen. Sie wird bei der nächsten Buchung des Belegbuchs abgeschlossen; prüfen "
+                           "Die Zahlung zum Beleg R-1 wurde nicht gebucht: eine unterbrochene Buchung oder Löschung einer "
+                           "Zahlung zu diesem Beleg ist noch nicht abgeschlossen. Sie wird bei der nächsten Buchung des Belegbuchs abgeschlossen; prüfen "
                            "Sie danach, ob Ihre Zahlung noch zu buchen ist."}));
     EXPECT_EQ(booked, 0);
     EXPECT_EQ(paytest::paymentCount("DBT"), 0) << "nothing of this copy's payment is written";

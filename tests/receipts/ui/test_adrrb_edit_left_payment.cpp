@@ -59,8 +59,8 @@ TEST(AdrRbEditLeftPayment, TheSaveWaitsUntilTheLeftPaymentHasWrittenTheReceipt)
         editSubject(w, "Neuer Betreff");
     }
     const bool refused = told.size() == 1
-                         && told[0].startsWith("Der Beleg \"R-2\" wurde nicht gespeichert: eine unterbrochene Zahlung zu "
-                                               "diesem Beleg ist noch nicht abgeschlossen.");
+                         && told[0].startsWith("Der Beleg \"R-2\" wurde nicht gespeichert: eine unterbrochene Buchung oder "
+                                               "Löschung einer Zahlung zu diesem Beleg ist noch nicht abgeschlossen.");
     EXPECT_TRUE(refused) << qPrintable(told.join('\n'));
     // The next booking of the book finishes the payment.
     {
