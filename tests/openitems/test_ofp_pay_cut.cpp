@@ -1,6 +1,7 @@
 // A batch payment run with row amounts, killed inside a row's payment, then the same
 // list booked again: every row is paid once, its marks cleared, and the books agree.
 #include "../receipts/PaymentTestSupport.h"
+#include "CopyCuts.h"
 
 #include "FIBU_F.h"
 #include "OfpPay.h"
@@ -54,9 +55,7 @@ TEST(OfpPayCut, ARunKilledInsideARowsPaymentAndRunAgainPaysEachRowOnce)
         const double clearingBefore = paytest::vrrMonth("DBT", kd, 3);
         const int entriesBefore = int(rbxtest::journal(3).size());
 
-        auto first = rt::test::spawnHelper("ofp-pay-rows-and-stop", d.dir, args);
-        ASSERT_TRUE(first->ready()) << "stopped in the second row's payment";
-        first->kill();
+        ASSERT_TRUE(rt::test::killedAtStop(d.dir, "ofp-pay-rows-and-stop", args)) << "stopped in the second row's payment";
 
         // The same list booked again, as the user does after the cut.
         QV_STD::ErrLog("open");

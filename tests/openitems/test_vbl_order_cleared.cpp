@@ -4,6 +4,7 @@
 // not go out only while the collector is still the file its note names; otherwise it
 // says that it cannot know, and leaves the receipts to the user.
 #include "../receipts/PaymentTestSupport.h"
+#include "CopyCuts.h"
 
 #include "ADRVBL_eval.h"
 #include "PayablesListSupport.h"
@@ -85,10 +86,9 @@ TEST_P(VblOrderCleared, TheRepairTellsOnlyWhatItKnows)
         otherOrder("L", 66);
     }
 
-    auto copy = rt::test::spawnHelper("vbl-order-held", d.dir, {QString::number(sender), c.held});
-    ASSERT_TRUE(copy->ready());
-    if (c.cleared) clearTransfers();
-    copy->kill();
+    ASSERT_TRUE(rt::test::killedAtStop(d.dir, "vbl-order-held", {QString::number(sender), c.held}, [&] {
+        if (c.cleared) clearTransfers();
+    }));
 
     QStringList boxes;
     {

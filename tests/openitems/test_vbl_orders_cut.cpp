@@ -5,6 +5,7 @@
 // order's own note; a receipt it leaves open is not ordered in the run in which it spoke
 // but named, and the next run orders it. In the end every receipt's order stands once in
 // the collector and the receipt is marked ordered.
+#include "CopyCuts.h"
 #include "PayOrdersSupport.h"
 
 #include "ADRVBL_eval.h"
@@ -61,12 +62,7 @@ TEST_P(PayOrdersCut, EachOrderStandsOnceAndItsReceiptIsOrdered)
             before.emplace(listed(b.sender));
             for (int i = 1; i <= before->OfpCount(); ++i) before->OfpListe[std::size_t(i)] = -before->OfpRec(i);
         }
-        auto copy = rt::test::spawnHelper("write-kill", b.dir, QStringList{QString::number(k), "vbl-orders", QString::number(b.sender)});
-        ASSERT_TRUE(copy->ready());
-        if (!copy->send("result").isEmpty()) {
-            copy->finish();
-            break;
-        }
+        if (!rt::test::endedAtWrite(b.dir, "write-kill", {QString::number(k), "vbl-orders", QString::number(b.sender)})) break;
         ++points;
         Boxes boxes;
         if (when == When::OpenThenListAndRun) {

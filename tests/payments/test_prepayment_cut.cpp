@@ -3,6 +3,7 @@
 // again at once): every unit and every tenant's rent data carries the amount once; the
 // next open tells what the cut run made and what is missing, from the run's own note; the
 // run again makes only what is missing, says what it found, and the kind is no longer due.
+#include "CopyCuts.h"
 #include "RunTestSupport.h"
 
 #include "FIBU_F.h"
@@ -69,14 +70,7 @@ bool due()
 // ended before it, having no k-th write (or when the copy did not start).
 bool cutAt(const RunDir& d, int k)
 {
-    auto copy = rt::test::spawnHelper("write-kill", d.dir, QStringList{QString::number(k), "vu-run", QString::number(Kind)});
-    if (!copy->ready()) {
-        ADD_FAILURE() << "the copy did not start";
-        return false;
-    }
-    if (copy->send("result").isEmpty()) return true;
-    copy->finish();
-    return false;
+    return rt::test::endedAtWrite(d.dir, "write-kill", {QString::number(k), "vu-run", QString::number(Kind)});
 }
 
 enum class Order { OpenThenRun, RunAtOnce };

@@ -5,6 +5,7 @@
 // run again finish what was left, and the books agree with the journal: payments,
 // receipts, headers and person accounts.
 #include "../receipts/PaymentTestSupport.h"
+#include "CopyCuts.h"
 #include "RunTestSupport.h"
 
 #include "FIBU_F.h"
@@ -86,13 +87,8 @@ TEST(SideFileKillSweep, PaymentKilledThenClearingFileDamaged)
         ADR_F::AdrReset();
         const QString vrr = d.year(1, Y, "DBTVRR24.qvd");
 
-        auto copy = rt::test::spawnHelper("write-kill", d.dir, {QString::number(k), "zb-pay-and-stop", "999", "DBT", "1", "20"});
-        ASSERT_TRUE(copy->ready());
-        if (!copy->send("result").isEmpty()) {
-            // Past the payment's last write: it ran to its end.
-            copy->finish();
-            break;
-        }
+        if (!rt::test::endedAtWrite(d.dir, "write-kill", {QString::number(k), "zb-pay-and-stop", "999", "DBT", "1", "20"}))
+            break;   // past the payment's last write: it ran to its end
         ++n.points;
         const QByteArray whole = cutInside(vrr, 112);
         const QByteArray cut = rt::test::readAll(vrr);
@@ -146,12 +142,7 @@ void sweepDebitRun(bool rentData)
         const QString file = rentData ? native(ADR_F::AdrDataDir() + "MTRHVX.qvd") : d.year(1, Y, "MTRVRR24.qvd");
         ADR_F::AdrReset();
 
-        auto copy = rt::test::spawnHelper("write-kill", d.dir, QStringList{QString::number(k), "sll-run", "3", "0"});
-        ASSERT_TRUE(copy->ready());
-        if (!copy->send("result").isEmpty()) {
-            copy->finish();
-            break;
-        }
+        if (!rt::test::endedAtWrite(d.dir, "write-kill", {QString::number(k), "sll-run", "3", "0"})) break;
         ++n.points;
         // A clearing file the killed run had not begun holds nothing to cut.
         const QByteArray whole = cutInside(file, rentData ? 256 : 112);
@@ -273,10 +264,8 @@ TEST_P(DebitRunClearingLost, NamedDamagedAndFinishedOncePutBack)
     // new address an empty record there: that file goes, it holds no movement.)
     QFile::remove(vrr);
 
-    auto copy = rt::test::spawnHelper("file-write-kill", d.dir,
-                                      QStringList{"MTRVAL.qvd", QString::number(c.tenant), "sll-run", "3", "0"});
-    ASSERT_TRUE(copy->ready());
-    ASSERT_TRUE(copy->send("result").isEmpty()) << "the run was not killed";
+    ASSERT_TRUE(rt::test::endedAtWrite(d.dir, "file-write-kill", {"MTRVAL.qvd", QString::number(c.tenant), "sll-run", "3", "0"}))
+        << "the run was not killed";
     const int who = t[c.tenant - 1];
     // The tenant's clearing record is the file's last: written, its values not.
     const QByteArray whole = rt::test::readAll(vrr);

@@ -5,6 +5,7 @@
 // it. The receipt's booking is the repair's alone: the run does not post it meanwhile and
 // says so; once the repairing copy is ended too, the run started once more books what is
 // missing, and the tenant's account is moved once, as the journal says.
+#include "CopyCuts.h"
 #include "RunTestSupport.h"
 
 #include "FIBU_F.h"
@@ -36,12 +37,8 @@ TEST(DebitRunBesideRepair, TheReceiptABookingLeftIsPostedByItsRepairAloneAndMove
         RunDir::unit(1, [&](auto& u, auto&) { u.MtrNr[0] = qint16(t1); });
         RunDir::unit(2, [&](auto& u, auto&) { u.MtrNr[0] = qint16(t2); });
 
-        auto run = rt::test::spawnHelper("write-kill", d.dir, QStringList{QString::number(k), "sll-run", "3", "0"});
-        ASSERT_TRUE(run->ready());
-        if (!run->send("result").isEmpty()) {
-            run->finish();
+        if (!rt::test::endedAtWrite(d.dir, "write-kill", {QString::number(k), "sll-run", "3", "0"}))
             break;   // past the run's last write
-        }
         ++points;
         // Only the cuts that leave the first receipt's booking to its mark, the receipt
         // standing in the book without its posting.
@@ -49,15 +46,14 @@ TEST(DebitRunBesideRepair, TheReceiptABookingLeftIsPostedByItsRepairAloneAndMove
         if (!noteWritten(d.year(1, Y), "RBMK*") || left.empty() || left[0].nr != Numbers[0] || left[0].posted) continue;
         ++held;
 
-        // The repairing copy holds the receipt's mark before its write into "Letzte Belege".
-        auto repairer = rt::test::spawnHelper("file-write-stop", d.dir,
-                                              QStringList{"MTRBELX.qvd", "1", "rb-repair-and-stop", "-1", "MTR"});
-        ASSERT_TRUE(repairer->ready());
-        // The repair has decided the posting from its mark: found whole in the journal (the
-        // receipt now posted), or taken back (the receipt stays without it).
-        const bool repairPosted = mtrBook()[0].posted;
-        if (!repairPosted) ++unposted;
-        {
+        // The repairing copy holds the receipt's mark before its write into "Letzte Belege",
+        // the run goes beside it, and the repairing copy ends at that write as well.
+        const QStringList repair{"MTRBELX.qvd", "1", "rb-repair-and-stop", "-1", "MTR"};
+        ASSERT_TRUE(rt::test::killedAtStop(d.dir, "file-write-stop", repair, [&] {
+            // The repair has decided the posting from its mark: found whole in the journal (the
+            // receipt now posted), or taken back (the receipt stays without it).
+            const bool repairPosted = mtrBook()[0].posted;
+            if (!repairPosted) ++unposted;
             Boxes beside;
             const int done = SLL_U::MieteSoll(1, 3, Y);
             const std::vector<RunReceipt> book = mtrBook();
@@ -71,9 +67,7 @@ TEST(DebitRunBesideRepair, TheReceiptABookingLeftIsPostedByItsRepairAloneAndMove
                     "Arbeitsplatz abgeschlossen oder ist noch nicht abgeschlossen.")))
                     << qPrintable(beside.all());
             }
-        }
-        // The repairing copy ends at that write as well.
-        repairer->kill();
+        }));
 
         Boxes again;
         EXPECT_EQ(SLL_U::MieteSoll(1, 3, Y), 1) << qPrintable(again.all());

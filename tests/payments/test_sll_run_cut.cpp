@@ -4,6 +4,7 @@
 // the run was cut and which receipts stand, from the run's own note; the run again books
 // only what is missing, also the posting of a receipt whose own posting the cut took
 // back, says what it found, and is done (the due date moves on).
+#include "CopyCuts.h"
 #include "RunTestSupport.h"
 
 #include "FIBU_F.h"
@@ -55,11 +56,8 @@ TEST_P(DebitRunCut, RunAgainBooksWhatIsMissingAndTheOpenTellsWhatWasLeft)
         RunDir::unit(1, [&](auto& u, auto&) { u.MtrNr[0] = qint16(t1); });
         RunDir::unit(2, [&](auto& u, auto&) { u.MtrNr[0] = qint16(t2); });
 
-        auto copy = rt::test::spawnHelper("write-kill", d.dir, QStringList{QString::number(k), "sll-run", "3", "0"});
-        ASSERT_TRUE(copy->ready());
-        if (!copy->send("result").isEmpty()) {
+        if (!rt::test::endedAtWrite(d.dir, "write-kill", {QString::number(k), "sll-run", "3", "0"})) {
             // Past the run's last write: it ran to its end.
-            copy->finish();
             EXPECT_EQ(standing(), Numbers);
             break;
         }

@@ -1,3 +1,4 @@
+#include "CopyCuts.h"
 #include "PaymentsTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -108,9 +109,7 @@ TEST(Zvx, PurgeKilledOnTheWayLeavesEachOrderOnce)
         before.replace(n * 316, 316, rt::encodeRecord(r));
     }
     rt::test::writeFile(env.zvxFile(), before);
-    auto copy = rt::test::spawnHelper("zvx-purge-and-stop", env.dir);
-    ASSERT_TRUE(copy->ready());
-    copy->kill();
+    ASSERT_TRUE(rt::test::killedAtStop(env.dir, "zvx-purge-and-stop", {}));
     EXPECT_EQ(env.bytes(env.zvxFile()), before);
     const auto beside = [&] {
         return QDir(env.dir.data()).entryList(QStringList{"ZVX.qvd.*"}, QDir::Files | QDir::Hidden);

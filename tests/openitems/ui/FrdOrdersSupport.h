@@ -1,6 +1,7 @@
 #pragma once
 // The receivables window's debit run cut at each write of another copy: three customers
 // who pay by direct debit, each with one receipt, and the copy that runs it.
+#include "CopyCuts.h"
 #include "FrdWindowSupport.h"
 #include "../../addresses/AdrTestSupport.h"
 
@@ -94,14 +95,7 @@ inline bool cutAt(const OrdersEnv& env, int k, const QString& pdf = QString(), c
     QStringList args{QString::number(k)};
     if (!pdf.isEmpty()) args << "frd-slips" << pdf;
     args << "frd-orders" << "DBT" << kind << Heute << "2";
-    auto copy = rt::test::spawnHelper("write-kill", env.dir, args);
-    if (!copy->ready()) {
-        ADD_FAILURE() << "the copy did not start";
-        return false;
-    }
-    if (copy->send("result").isEmpty()) return true;
-    copy->finish();
-    return false;
+    return rt::test::endedAtWrite(env.dir, "write-kill", args);
 }
 
 // Every box shown, answered Ok.

@@ -6,6 +6,7 @@
 // a receipt whose slip the repair in the first of them says may have been printed is
 // named there and not printed again; the next run prints it.
 #include "../PayOrdersSupport.h"
+#include "CopyCuts.h"
 #include "VblSlipsSupport.h"
 
 #include "../../documents/ui/PdfSupport.h"
@@ -44,12 +45,8 @@ QString named(const vbltest::Order& o) { return QStringLiteral("%1 vom 10.03.24"
 // when it ended before.
 bool cutAt(const PayOrdersDir& b, int k, const QString& file)
 {
-    auto copy = rt::test::spawnHelper("write-kill", b.dir,
-                                      QStringList{QString::number(k), "frd-slips", file, "vbl-slips", QString::number(b.sender)});
-    EXPECT_TRUE(copy->ready());
-    if (copy->send("result").isEmpty()) return true;
-    copy->finish();
-    return false;
+    return rt::test::endedAtWrite(b.dir, "write-kill",
+                                  {QString::number(k), "frd-slips", file, "vbl-slips", QString::number(b.sender)});
 }
 
 // Every box shown, answered Ok.

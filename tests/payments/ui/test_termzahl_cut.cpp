@@ -3,6 +3,7 @@
 // at once from the list as stored): every due position's order stands in the collector
 // exactly once and the position is paid; the open after a cut tells which orders went out
 // and which stay open.
+#include "CopyCuts.h"
 #include "TermzahlSupport.h"
 
 #include "../../documents/ui/PdfSupport.h"
@@ -65,14 +66,7 @@ struct CutEnv : TermzahlEnv {
 // pdf); false when the run ended before it.
 bool cutAt(const CutEnv& env, int k, const QString& pdf = QString())
 {
-    auto copy = rt::test::spawnHelper("write-kill", env.dir, {QString::number(k), "tz-run", "15.03.2026", pdf});
-    if (!copy->ready()) {
-        ADD_FAILURE() << "the copy did not start";
-        return false;
-    }
-    if (copy->send("result").isEmpty()) return true;
-    copy->finish();
-    return false;
+    return rt::test::endedAtWrite(env.dir, "write-kill", {QString::number(k), "tz-run", "15.03.2026", pdf});
 }
 
 // Every box shown, answered Ok.
