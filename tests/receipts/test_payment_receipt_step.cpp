@@ -206,6 +206,30 @@ void writesOnceTheRepairIsDone(const Writer& w, const Book& b, std::unique_ptr<r
 
 class WriterBesideLeftPayment : public ::testing::TestWithParam<Writer> {};
 
+// The person account's edit stands in R-2, which is paid `paid`.
+std::function<void(const Book&)> sharesEdited(double paid)
+{
+    return [paid](const Book&) {
+        const RbRecord r = paytest::stored("DBT", 2);
+        paytest::closeBooks();
+        EXPECT_DOUBLE_EQ(r.GrpBtg[1], 30.0);
+        EXPECT_DOUBLE_EQ(r.GrpBtg[2], 10.0);
+        EXPECT_DOUBLE_EQ(r.GrpBtg[15], 38.0);
+        EXPECT_NEAR(r.Bezahlt, paid, 0.001);
+    };
+}
+
+// R-2's "debit issued" bit stands, and R-2 is paid `paid`.
+std::function<void(const Book&)> debitIssued(double paid)
+{
+    return [paid](const Book&) {
+        const RbRecord r = paytest::stored("DBT", 2);
+        paytest::closeBooks();
+        EXPECT_NE(QV_STD::BitTest(r.Status, RbDebitIssued), 0);
+        EXPECT_NEAR(r.Bezahlt, paid, 0.001);
+    };
+}
+
 } // namespace
 
 // R-2 has a payment of 50,00; a second payment of R-2 (the rest, 188,00) ended after its
@@ -243,22 +267,8 @@ INSTANTIATE_TEST_SUITE_P(
                    EXPECT_NEAR(paytest::payment("DBT", 1).Betrag, 188.0, 0.001);
                    paytest::closeBooks();
                }},
-        Writer{"PersonAccountEdit", editShares,
-               [](const Book&) {
-                   const RbRecord r = paytest::stored("DBT", 2);
-                   paytest::closeBooks();
-                   EXPECT_DOUBLE_EQ(r.GrpBtg[1], 30.0);
-                   EXPECT_DOUBLE_EQ(r.GrpBtg[2], 10.0);
-                   EXPECT_DOUBLE_EQ(r.GrpBtg[15], 38.0);
-                   EXPECT_NEAR(r.Bezahlt, 238.0, 0.001);
-               }},
-        Writer{"DebitIssuedBit", markIssued,
-               [](const Book&) {
-                   const RbRecord r = paytest::stored("DBT", 2);
-                   paytest::closeBooks();
-                   EXPECT_NE(QV_STD::BitTest(r.Status, RbDebitIssued), 0);
-                   EXPECT_NEAR(r.Bezahlt, 238.0, 0.001);
-               }}),
+        Writer{"PersonAccountEdit", editShares, sharesEdited(238.0)},
+        Writer{"DebitIssuedBit", markIssued, debitIssued(238.0)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 namespace {
@@ -338,20 +348,6 @@ INSTANTIATE_TEST_SUITE_P(
                    EXPECT_EQ(paytest::paymentCount("DBT"), 0);
                    paytest::closeBooks();
                }},
-        Writer{"PersonAccountEdit", editShares,
-               [](const Book&) {
-                   const RbRecord r = paytest::stored("DBT", 2);
-                   paytest::closeBooks();
-                   EXPECT_DOUBLE_EQ(r.GrpBtg[1], 30.0);
-                   EXPECT_DOUBLE_EQ(r.GrpBtg[2], 10.0);
-                   EXPECT_DOUBLE_EQ(r.GrpBtg[15], 38.0);
-                   EXPECT_NEAR(r.Bezahlt, 50.0, 0.001);
-               }},
-        Writer{"DebitIssuedBit", markIssued,
-               [](const Book&) {
-                   const RbRecord r = paytest::stored("DBT", 2);
-                   paytest::closeBooks();
-                   EXPECT_NE(QV_STD::BitTest(r.Status, RbDebitIssued), 0);
-                   EXPECT_NEAR(r.Bezahlt, 50.0, 0.001);
-               }}),
+        Writer{"PersonAccountEdit", editShares, sharesEdited(50.0)},
+        Writer{"DebitIssuedBit", markIssued, debitIssued(50.0)}),
     [](const auto& info) { return std::string(info.param.name); });
