@@ -1244,6 +1244,14 @@ int put(K& k, int mdt, int year, int n)
     if (!ot(k, mdt, year)) return 0;
     // Never a write into a book whose move another copy left half done.
     if (!finishLeftHeld(k, mdt, year)) return 0;
+    // A move left that could not be finished (a record it shifts is held): a header
+    // written now would be of neither the book before the move nor after it, and the
+    // move, carried out from its note later, writes its own header over it.
+    if (n == 0 && !moving && rt::fileExists(movePath(k.st.fileNr))) {
+        ct(k, mdt, year);
+        refusal = QV_STD::Read::Held;
+        return 0;
+    }
     if (n == 0) {
         writeHead(k, year);
     } else {

@@ -199,6 +199,9 @@ Round readCopies(const QStringList& files, const QStringList& ownBoxes)
     // an operation it was killed in itself, before the boxes of that repair were shown.
     std::map<QString, std::map<QString, QString>> cutBy;
     std::set<std::pair<QString, QString>> unsaid;   // (kind, process id)
+    // The receipts a credit clearing was paying when its copy was killed ("OP ... clear"),
+    // by the customer cleared: the clearing's repair decides their payments (below).
+    std::map<QString, std::set<QString>> clearingPaid;
     for (const QString& path : files) {
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly)) continue;
@@ -207,6 +210,7 @@ Round readCopies(const QStringList& files, const QStringList& ownBoxes)
         std::map<QString, QString> begun;   // key -> operation
         std::map<QString, Fields> running;  // key -> what its run begun means to book
         QChar letter;                       // the letter of the operation running
+        QString runningOp;                  // its word
         std::set<int> opMonths;             // the months its bookings named
         bool killed = false;
         while (!f.atEnd()) {
@@ -225,6 +229,7 @@ Round readCopies(const QStringList& files, const QStringList& ownBoxes)
             }
             if (w.size() >= 3 && w[0] == "OP") {
                 letter = w[2].at(0);
+                runningOp = w[2];
                 opMonths.clear();
                 removedInOp.clear();
                 continue;
@@ -269,6 +274,9 @@ Round readCopies(const QStringList& files, const QStringList& ownBoxes)
         if (killed) {
             cutBy[pid] = begun;
             unsaid.insert(removedInOp.begin(), removedInOp.end());
+            if (runningOp == "clear")
+                for (const auto& [key, op] : begun)
+                    if (op == "ZB") clearingPaid[key.section('/', 1)].insert(key);
         }
         for (const auto& [key, fields] : running) said[key].runs.push_back(fields);
         if (killed) {
@@ -287,6 +295,13 @@ Round readCopies(const QStringList& files, const QStringList& ownBoxes)
     for (const QString& b : ownBoxes) boxes.push_back("BOX check: " + b);
     static const QRegularExpression journal(
         QStringLiteral("Eine Buchung wurde unterbrochen. Salden und Buchungszähler von (.*) \\d{4} wurden"));
+    // A credit clearing's repair goes on from the payments its own payments' repairs left:
+    // a payment taken back there ("die Zahlung ist nicht gebucht") is booked anew when the
+    // clearing is finished. Its box, which comes after theirs, decides each payment it was
+    // making: finished, all stand; taken back, none; a receipt it names as not booked, either.
+    static const QRegularExpression clearing(QStringLiteral(
+        "unterbrochene Guthabenverrechnung der Adresse (\\d+) \\([^)]*\\) wurde (abgeschlossen|zurückgenommen)"));
+    std::set<QString> byClearing;
     for (const QString& whole : boxes) {
         round.boxes << whole;
         // A run's error log shows its lines in one box, each line a finding of its own
@@ -296,12 +311,27 @@ Round readCopies(const QStringList& files, const QStringList& ownBoxes)
                 round.journalRepairs.push_back({box, m.captured(1)});
                 continue;
             }
+            if (const QRegularExpressionMatch m = clearing.match(box); m.hasMatch()) {
+                const QString passed = box.section(QStringLiteral("Nicht gebucht: "), 1);
+                for (const QString& key : clearingPaid[m.captured(1)]) {
+                    const QString nr = key.section('/', 0, 0);
+                    Said& s = said[key];
+                    s.repaired.erase(QStringLiteral("ZB"));
+                    byClearing.insert(key);
+                    if (passed.contains("Beleg " + nr + " vom")) continue;
+                    s.repaired[QStringLiteral("ZB")] =
+                        Repair{QStringLiteral("ZB"), nr, m.captured(2) == "abgeschlossen" ? "done" : "back", box};
+                }
+                continue;
+            }
             const std::optional<Repair> r = repairOf(box);
             if (!r) continue;
             // A repair that could not finish yet leaves the decision to a later one.
             if (r->outcome == "left") continue;
             QStringList candidates;
             const QString key = keyOfNumber(said, r->key, r->op, r->box, candidates);
+            // A payment the clearing's box decided is no longer its own repair's.
+            if (r->op == "ZB" && byClearing.count(key)) continue;
             // A booking answered with a step left is finished by a repair whose box names it
             // as the box of a cut one would: where the key holds both, the box decides
             // neither (the step left is held against the books with the bookings told).
