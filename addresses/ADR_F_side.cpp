@@ -251,7 +251,7 @@ bool lacksRecord(Kind k, int year, int from, bool written = false)
         AdrValRecord v;
         for (int first = std::max(from, 1); first <= head.RecMax && !lacks; first += run) {
             const int n = std::min(run, int(head.RecMax) - first + 1);
-            QV_STD::FileGetInto(val, qint64(first) * valLen + 1, qint64(n) * valLen, bytes);
+            if (!QV_STD::FileGetInto(val, qint64(first) * valLen + 1, qint64(n) * valLen, bytes)) break;
             for (int i = 0; i < n && !lacks; ++i) {
                 const char* p = bytes.constData() + qint64(i) * valLen;
                 std::memcpy(v.LtzBew.b.data(), p + ltzAt, v.LtzBew.b.size());
