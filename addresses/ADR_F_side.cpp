@@ -15,7 +15,9 @@
 #include "QV_Sys.h"
 #include "ReadAnswer.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <vector>
 
@@ -236,20 +238,40 @@ bool lacksRecord(Kind k, int year, int from, bool written = false)
     if (stm != 0 && val != 0) {
         AdrHeadRecord head;
         QV_STD::FileGetRec(stm, 1, head);
+        // The scan goes over every address beyond the file's end at each open: the values
+        // are read a run of records at a time, and of each record only the fields the
+        // scan looks at are taken; the master record only where the values name a record.
+        constexpr int valLen = rt::recordSize<AdrValRecord>();
+        constexpr int run = 128;
+        static const int ltzAt = rt::fieldOffset<AdrValRecord>("LtzBew");
+        static const int numberAt = rt::fieldOffset<AdrValRecord>("BelegNr");
+        static const int keptAt = rt::fieldOffset<AdrValRecord>("Res2");
+        QByteArray bytes;
         AdrRecord adr;
         AdrValRecord v;
-        for (int a = std::max(from, 1); a <= head.RecMax && !lacks; ++a) {
-            QV_STD::FileGetRec(val, a + 1, v);
-            // A record written into the file stays there, whatever became of the address.
-            if (k == VrrK && VrrYearWritten(v, MDT_F::MdtNr, year)) {
+        for (int first = std::max(from, 1); first <= head.RecMax && !lacks; first += run) {
+            const int n = std::min(run, int(head.RecMax) - first + 1);
+            if (!QV_STD::FileGetInto(val, qint64(first) * valLen + 1, qint64(n) * valLen, bytes)) break;
+            for (int i = 0; i < n && !lacks; ++i) {
+                const char* p = bytes.constData() + qint64(i) * valLen;
+                std::memcpy(v.LtzBew.b.data(), p + ltzAt, v.LtzBew.b.size());
+                std::memcpy(v.Res2.b.data(), p + keptAt, v.Res2.b.size());
+                // A record written into the file stays there, whatever became of the address.
+                if (k == VrrK && VrrYearWritten(v, MDT_F::MdtNr, year)) {
+                    lacks = true;
+                    break;
+                }
+                if (written) continue;
+                if (k != Hvx) {
+                    if (v.LtzBew.isNull()) continue;
+                    v.BelegNr = rt::fromCp1252(p + numberAt, v.BelegNr.size);
+                    if (QV_STD::RTrim(v.BelegNr.str()).isEmpty()) continue;
+                    if (k == VrrK && v.LtzBew.year() != year) continue;
+                }
+                QV_STD::FileGetRec(stm, first + i + 1, adr);
+                if (adr.Code.str().trimmed().isEmpty()) continue;
                 lacks = true;
-                break;
             }
-            if (written) continue;
-            QV_STD::FileGetRec(stm, a + 1, adr);
-            if (adr.Code.str().trimmed().isEmpty()) continue;
-            const bool receipt = !v.LtzBew.isNull() && !QV_STD::RTrim(v.BelegNr.str()).isEmpty();
-            lacks = k == Hvx || (receipt && (k == Belx || v.LtzBew.year() == year));
         }
     }
     QV_STD::FileClose(val);

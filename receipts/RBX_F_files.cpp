@@ -2275,6 +2275,19 @@ QV_STD::Read finishNoted(K& k, int mdt, int year)
     return r;
 }
 
+// Whether the record at place of the open book, as its bytes stand, answers to who: a
+// guess of where to lock, taken without a lock; placeOf under the lock decides.
+template <class K, class R>
+bool answersAt(K& k, const R& who, int place)
+{
+    const qint64 at = qint64(place) * K::recLen;
+    if (k.st.fileNr == 0 || at + K::recLen > QV_STD::FileLof(k.st.fileNr)) return false;
+    R r;
+    rt::decodeRecord(QV_STD::FileGetBytes(k.st.fileNr, at + 1, K::recLen), r);
+    computeGross(r);
+    return sameAs(k, r, who);
+}
+
 // noted: the hint is the place a repair's own note names (placeOf).
 template <class K, class R>
 QV_STD::Placed lockKept(K& k, int mdt, int year, const R& who, int hint, bool noted = false)
@@ -2293,9 +2306,10 @@ QV_STD::Placed lockKept(K& k, int mdt, int year, const R& who, int hint, bool no
         k.head = head;
         return {refusal};
     }
-    // The place a caller kept tells nothing once the whole book is compared: the receipt is
-    // looked for first and locked where it stands.
-    int n = 0;
+    // The place a caller kept is locked first where the record standing there answers to
+    // who: the whole book is then read once, under the lock, which decides. Else the
+    // record is looked for first and locked where it stands.
+    int n = hint > 0 && answersAt(k, who, hint) ? hint : 0;
     for (;;) {
         if (n < 1) {
             const QV_STD::Placed at = placeOf(k, mdt, year, who, noted ? hint : 0);

@@ -1,6 +1,7 @@
 // Side files: growth, empty records, balances, rent-data totals, the last receipt,
 // information texts and the take-over of the files of the older format.
 #include "AdrTestSupport.h"
+#include "ClearingYears.h"
 
 #include "RBX_F.h"
 
@@ -8,6 +9,7 @@
 
 using namespace ADR_F;
 using adrtest::AdrDir;
+using adrtest::addAddress;
 using adrtest::fileRecord;
 using adrtest::readAll;
 using adrtest::writeAll;
@@ -347,4 +349,83 @@ TEST(AdrSide, TwoCopiesLengtheningTheFileKeepEachOthersRecords)
     EXPECT_EQ(fileRecord(path, 3, 112), vrrBytes({0, 5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 5})) << "address 2";
     EXPECT_EQ(fileRecord(path, 4, 112), vrrBytes({0, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 7})) << "address 3";
     EXPECT_EQ(fileRecord(path, 2, 112), vrrBytes({}));
+}
+
+// The clearing year file and the last-receipt file are checked at their open against
+// every address beyond their end: a file that lacks the record of an address whose values
+// say it was written (a receipt of the year, a movement noted) is damaged, wherever in a
+// large book that address stands; an address without such values, or one deleted since,
+// needs none.
+TEST(AdrSide, AnAddressFarBeyondTheFileStillNeedsItsRecord)
+{
+    struct Case {
+        const char* what;
+        int address;          // the address whose values are set
+        int receiptYear;      // its last receipt's year value, 0 none
+        const char* number;   // that receipt's number
+        bool yearNoted;       // its values keep that the year file holds its record
+        bool deleted;         // its code is blank
+        bool vrrDamaged, belxDamaged;
+    } cases[] = {
+        {"no address has a receipt", 290, 0, "", false, false, false, false},
+        {"a receipt of the year, near the end", 5, 126, "R-9", false, false, true, true},
+        {"a receipt of the year, far beyond the end", 290, 126, "R-9", false, false, true, true},
+        {"a receipt of another year", 290, 125, "R-9", false, false, false, true},
+        {"a last movement without a number", 290, 126, "   ", false, false, false, false},
+        {"a receipt of the year, the address deleted", 290, 126, "R-9", false, true, false, false},
+        {"the year noted as written", 290, 0, "", true, false, true, false},
+        {"the year noted as written, the address deleted", 290, 0, "", true, true, true, false},
+        {"the year noted, the last address", 300, 0, "", true, false, true, false},
+    };
+    AdrDir d("DBT");
+    for (int i = 1; i <= 300; ++i) addAddress(QString::number(i), "Person " + QString::number(i));
+    AdrFile("close");
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AdrFile("get", c.address);
+        const AdrRecord adr = Adr;
+        const AdrValRecord values = AdrVal;
+        if (c.receiptYear != 0) {
+            AdrVal.LtzBew = rt::PackedDate(c.receiptYear, 3, 1);
+            AdrVal.BelegNr = QString::fromUtf8(c.number);
+        }
+        if (c.yearNoted) ASSERT_TRUE(VrrYearNote(AdrVal, 1, 126));
+        if (c.deleted) Adr.Code = "";
+        AdrFile("put", c.address);
+        AdrFile("close");
+        // Both files hold the records of addresses 0 to 2, their bytes new in each case
+        // (a damaged file is told once per content).
+        ++round;
+        const QString vrr = d.year(126, "DBTVRR26.qvd");
+        const QString belx = d.book("DBTBELX.qvd");
+        writeAll(vrr, vrrBytes({double(round)}) + vrrBytes({1}) + vrrBytes({2}));
+        writeAll(belx, QByteArray(3 * 384, char(round)));
+        QStringList seen;
+        int vrrOpened = -1, belxOpened = -1;
+        {
+            rt::test::ScopedDialogHandler h([&](const rt::DialogRequest& r) {
+                seen << r.text;
+                return rt::DialogReply{rt::Answer::Ok, {}, {}};
+            });
+            vrrOpened = VrrFile("open", 126);
+            VrrFile("close", 126);
+            TestReceipt rb;
+            belxOpened = BelxFile("open", 0, rb);
+            BelxFile("close", 0, rb);
+        }
+        EXPECT_EQ(vrrOpened, c.vrrDamaged ? 0 : 1);
+        EXPECT_EQ(belxOpened, c.belxDamaged ? 0 : 1);
+        EXPECT_EQ(seen.filter("DBTVRR26.qvd").size(), c.vrrDamaged ? 1 : 0) << seen.join("\n").toStdString();
+        EXPECT_EQ(seen.filter("DBTBELX.qvd").size(), c.belxDamaged ? 1 : 0) << seen.join("\n").toStdString();
+        EXPECT_EQ(seen.size(), int(c.vrrDamaged) + int(c.belxDamaged)) << seen.join("\n").toStdString();
+        EXPECT_EQ(readAll(vrr).size(), 3 * 112);
+        EXPECT_EQ(readAll(belx).size(), 3 * 384);
+        // The address as it was for the next case.
+        AdrFile("get", c.address);
+        Adr = adr;
+        AdrVal = values;
+        AdrFile("put", c.address);
+        AdrFile("close");
+    }
 }

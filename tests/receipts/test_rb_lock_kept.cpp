@@ -87,6 +87,29 @@ TEST(RbLockKept, FindsTheReceiptByWhoItIsAndLocksItThere)
     }
 }
 
+// The place a caller kept holds one of two receipts alike: it is locked only while the
+// book is compared under that lock, which finds the other one too; none is chosen and
+// every place is free again afterwards.
+TEST(RbLockKept, AKeptPlaceOfOneOfTwoAlikeChoosesNoneAndHoldsNothing)
+{
+    for (const int hint : {2, 5}) {
+        SCOPED_TRACE(hint);
+        Book b(true);
+        auto other = rt::test::spawnHelper("rbx-lock", b.dir, QStringList{"RB", "DBT", "1", "124", "0"});
+        ASSERT_TRUE(other->ready());
+        RbHead.Gruppe = "DBT";
+        Rb = who("caller's");
+        const QV_STD::Placed found = RbLockKept(1, Y, who("R-2"), hint);
+        EXPECT_EQ(found.read, QV_STD::Read::Found);
+        EXPECT_TRUE(found.ambiguous);
+        EXPECT_EQ(found.place, 0);
+        EXPECT_EQ(Rb.BelNr.trimmed(), "caller's");
+        for (int n = 1; n <= 5; ++n) EXPECT_EQ(other->send(QString("try %1").arg(n)), "1") << "place " << n << " free";
+        other->finish();
+        paytest::closeBooks();
+    }
+}
+
 TEST(RbLockKept, AReceiptMovedWhileItsLockWasAwaitedIsFoundAgainUnderTheLock)
 {
     Book b;
