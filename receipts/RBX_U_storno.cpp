@@ -40,6 +40,13 @@ QString paymentsUnread(const RbRecord& rb)
                             "bleiben unverändert.");
 }
 
+QString bookingUnderWay(const RbRecord& rb)
+{
+    return "Der Beleg Nr. " + QV_STD::RTrim(rb.BelNr.str())
+           + QStringLiteral(" wurde nicht gelöscht: seine Buchung wird an einem anderen Arbeitsplatz abgeschlossen oder ist "
+                            "noch nicht abgeschlossen. Der Beleg und seine Buchung bleiben unverändert.");
+}
+
 QString paymentUnderWay(const RbRecord& rb)
 {
     return "Der Beleg Nr. " + QV_STD::RTrim(rb.BelNr.str())
@@ -119,6 +126,19 @@ int RbStorno(int mdt, int n, BookingMark* mark)
         RbFile("ct", mdt, y, 0);
         rt::MsgBox("Der Beleg Nr. " + QV_STD::RTrim(kept.BelNr.str()) + QStringLiteral(" steht nicht mehr im Belegbuch. Es wurde nichts gelöscht."),
                    rt::OkOnly | rt::Exclamation, DeleteTitle);
+        return 0;
+    }
+    // A booking of this receipt that another copy is finishing, or that no repair could
+    // finish yet, still makes its steps from its own mark: its person account may not have
+    // moved yet. Removed now, the receipt's cancellation would take back a movement not
+    // made, and that booking's repair, finding the receipt gone, would never make it. The
+    // receipt stays until its booking is done.
+    if (RbReceiptUnderWay(g, mdt, y, stands)) {
+        Rb = kept;
+        RbFile("unlock", mdt, y, at);
+        RbFile("ct", mdt, y, 0);
+        locks.release();
+        rt::MsgBox(bookingUnderWay(kept), rt::OkOnly | rt::Exclamation, DeleteTitle);
         return 0;
     }
     // Payments are looked for here, under the locks of the removal and after the repairs
