@@ -38,8 +38,10 @@ using QV_STD::RTrim;
 // The figures of a payment booking's mark: the journal's outcome, the payments the book
 // held when the booking began, the receipt status bits the payment clears, and where the
 // payment record goes: the place noted before each append of it (by the booking or a
-// repair), -1 while no append was begun; 0 in a mark kept before that was noted.
-enum ZbMarkFigure { ZbMarkOutcome = 0, ZbMarkPayments = 1, ZbMarkClearStatus = 2, ZbMarkRecordAt = 3 };
+// repair), -1 while no append was begun; 0 in a mark kept before that was noted. With
+// the place, how many payments alike to it (a customer paying the same part twice on one
+// day) stood before it, plus 1; 0 in a mark kept before they were counted.
+enum ZbMarkFigure { ZbMarkOutcome = 0, ZbMarkPayments = 1, ZbMarkClearStatus = 2, ZbMarkRecordAt = 3, ZbMarkAlikeBefore = 4 };
 
 const QString Title = QStringLiteral("Zahlungsbuchung");
 const QString CrLf = QStringLiteral("\r\n");
@@ -128,8 +130,9 @@ int receiptLocked(int mdt, int year, RbRecord& stored)
     int n = found.found() ? found.place : 0;
     // A payment of this receipt that a copy left before it wrote the receipt, or that a
     // living copy's repair is finishing, is still to add to the receipt as its mark holds
-    // it, and to tell its own payment record from one alike by the place it noted: no
-    // payment of the receipt is booked beside it.
+    // it, and to tell its own payment record from one alike by what its mark noted (the
+    // place and the payments alike before it): no payment of the receipt is booked
+    // beside it, so none alike comes or goes meanwhile.
     const bool underWay = n > 0 && RbReceiptStepLeft(group(), mdt, year, Rb);
     if (underWay) {
         RbFile("unlock", mdt, year, n);
@@ -335,24 +338,24 @@ int bookPayment(int mdt, quint16 clearStatus, bool paidFirst)
     const ZbRecord pay = Zb;
     // The payment book, read under its header lock before the first write: one that does
     // not read (damaged, or held by another copy) takes no payment, and nothing is written.
+    auto payBookUnread = [&](const QV_STD::DamageWatch& damaged) {
+        payBookFree();
+        receiptFree();
+        Zb = pay;
+        const QString path = damaged.path().isEmpty()
+            ? QV_STD::FileNative(QV_FIL::FibuYearDir(mdt, year) + BookFileName("ZB", g, mdt, year))
+            : damaged.path();
+        const QString nr = RTrim(Zb.BelNr.str());
+        report(QStringLiteral("Die Zahlung zum Beleg %1 wurde nicht gebucht: das Zahlungsbuch %2 %3.")
+                   .arg(nr, path,
+                        damaged.path().isEmpty() ? QStringLiteral("ließ sich nicht öffnen") : QStringLiteral("ist beschädigt")),
+               paymentName() + QStringLiteral(": Zahlungsbuch ") + path + QStringLiteral(" - nicht gebucht"));
+        return 0;
+    };
     {
         QV_STD::DamageWatch damaged;
         ZbHead.Gruppe = g;
-        if (ZbFile("get", mdt, year, 0) != 1) {
-            payBookFree();
-            receiptFree();
-            Zb = pay;
-            const QString path = damaged.path().isEmpty()
-                ? QV_STD::FileNative(QV_FIL::FibuYearDir(mdt, year) + BookFileName("ZB", g, mdt, year))
-                : damaged.path();
-            const QString nr = RTrim(Zb.BelNr.str());
-            report(QStringLiteral("Die Zahlung zum Beleg %1 wurde nicht gebucht: das Zahlungsbuch %2 %3.")
-                       .arg(nr, path,
-                            damaged.path().isEmpty() ? QStringLiteral("ließ sich nicht öffnen")
-                                                     : QStringLiteral("ist beschädigt")),
-                   paymentName() + QStringLiteral(": Zahlungsbuch ") + path + QStringLiteral(" - nicht gebucht"));
-            return 0;
-        }
+        if (ZbFile("get", mdt, year, 0) != 1) return payBookUnread(damaged);
     }
     // A paid amount typed on the receipt gets its own payment record first, before the
     // payment's mark counts the book's payments.
@@ -373,6 +376,16 @@ int bookPayment(int mdt, quint16 clearStatus, bool paidFirst)
         QV_STD::BitSet(mine.Status, RbPaidHasRecord);
     }
     const int payments = ZbHead.AnzDat;
+    // The payments alike to this one that stand before its record, counted for its mark
+    // under the header lock held up to the append: the place alone does not tell the
+    // record from theirs once a removal has moved the records up.
+    int alikeBefore = 0;
+    {
+        QV_STD::DamageWatch damaged;
+        ZbHead.Gruppe = g;
+        const QV_STD::Read counted = ZbAlikeCount(mdt, year, pay, alikeBefore);
+        if (counted != QV_STD::Read::Found && counted != QV_STD::Read::NotThere) return payBookUnread(damaged);
+    }
     ZbHead.Gruppe = g;
     Zb = pay;
     // The mark holds the payment, the receipt it adds to and the receipt as stored, so
@@ -381,6 +394,7 @@ int bookPayment(int mdt, quint16 clearStatus, bool paidFirst)
                      {rt::encodeRecord(pay), rt::encodeRecord(mine), rt::encodeRecord(before)});
     mark.stage(ZbMarkClearStatus, clearStatus);
     mark.stage(ZbMarkRecordAt, -1);
+    mark.stage(ZbMarkAlikeBefore, alikeBefore + 1);
     mark.value(ZbMarkPayments, payments);
     mark.finished(n, ZbStepBegun);
 
@@ -420,8 +434,9 @@ int bookPayment(int mdt, quint16 clearStatus, bool paidFirst)
 
     if (result > 0) {
         // The record goes right behind the payments counted: the book's header has been
-        // held since. The mark notes that place before the append, so that a repair tells
-        // this record from payments alike to it.
+        // held since. The mark notes that place (with the payments alike before it, noted
+        // at its start) before the append, so that a repair tells this record from
+        // payments alike to it.
         mark.value(ZbMarkRecordAt, payments + 1);
         ZbHead.Gruppe = g;
         Zb = pay;
@@ -483,24 +498,28 @@ int bookPayment(int mdt, quint16 clearStatus, bool paidFirst)
 // the mark waited stand before it, and a repair cut after its append put it wherever the
 // book ended then. Payments alike to it (a customer paying the same part twice on one
 // day) are told apart by the mark alone: a record alike while no append was begun is
-// another payment's, and of several alike the one at the place noted is its own (a mark
-// kept before the place was noted stands for the place behind the payments it counted).
-// Found: its place, with Zb. NotThere: the book, read whole, does not hold it. Found and
-// ambiguous: payments alike stand, none at the place noted, so which is its own cannot
-// be told. Damaged or Held: the book did not read.
+// another payment's; once an append was begun, the mark's count of those alike before
+// the place noted decides (ZbFindNoted): a removal may have moved them, and its own, up
+// since, even to that place. A mark kept before that count stands for the record at the
+// place noted, one kept before the place was noted for the place behind the payments it
+// counted. Found: its place, with Zb. NotThere: the book, read whole, does not hold it.
+// Found and ambiguous: which of the payments alike is its own cannot be told. Damaged or
+// Held: the book did not read.
 QV_STD::Placed ownRecord(const BookingMarkData& m, const ZbRecord& pay)
 {
     const qint64 noted = m.value(ZbMarkRecordAt);
     const int place = noted > 0 ? int(noted) : int(m.value(ZbMarkPayments)) + 1;
+    const int alikeBefore = noted > 0 ? int(m.value(ZbMarkAlikeBefore)) - 1 : -1;
     ZbHead.Gruppe = m.group;
-    const QV_STD::Placed at = ZbFindNoted(m.mdt, m.year, pay, place);
+    const QV_STD::Placed at = ZbFindNoted(m.mdt, m.year, pay, place, alikeBefore);
     const bool whole = at.read == QV_STD::Read::Found || at.read == QV_STD::Read::NotThere;
     if (noted < 0 && whole) return {QV_STD::Read::NotThere};
     return at;
 }
 
-// Payments alike to the left one stand in its book, none at the place its mark noted:
-// nothing is written, and its mark stays. undone: what could not be done with it.
+// Payments alike to the left one stand in its book, and its mark does not tell which of
+// them is its own: nothing is written, and its mark stays. undone: what could not be
+// done with it.
 void tellAlike(const QString& what, const ZbRecord& pay, const QString& undone)
 {
     RBX_F::RepairTell(what + QStringLiteral(" vom %1 konnte nicht %2 werden: eine gleiche Zahlung steht mehrfach im "
@@ -650,10 +669,14 @@ int repairPayment(const RBX_F::BookingMarkData& m, BookingMark* progress)
                 return takePaymentBack(m, progress, ZbStepBackRecord, pay, outcome, before, what);
             }
             // The place it goes to, behind the book as the header counts it, is noted
-            // before the append; an append refused leaves none noted.
+            // before the append with the payments alike before it; an append refused
+            // leaves none noted.
             ZbHead.Gruppe = g;
             bool appended = false;
-            if (found.found() && ZbFile("get", mdt, year, 0) == 1) {
+            int alikeBefore = 0;
+            if (found.found() && ZbFile("get", mdt, year, 0) == 1
+                && ZbAlikeCount(mdt, year, pay, alikeBefore) == QV_STD::Read::Found) {
+                progress->stage(ZbMarkAlikeBefore, alikeBefore + 1);
                 progress->value(ZbMarkRecordAt, ZbHead.AnzDat + 1);
                 Zb = pay;
                 if (at > 0) Zb.BelIdx = qint16(at);

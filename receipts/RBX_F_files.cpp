@@ -34,6 +34,7 @@
 #include <QThread>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -2192,18 +2193,19 @@ QV_STD::Read recordsNow(K& k, int mdt, int year, QByteArray& all)
     return QV_STD::Read::Found;
 }
 
+// The places of the records that answer to who in the open book as it stands now, in
+// their order (places): Found, else why the book could not be read.
 template <class K, class R>
-QV_STD::Placed placeOf(K& k, int mdt, int year, const R& who, int noted = 0)
+QV_STD::Read placesOf(K& k, int mdt, int year, const R& who, std::vector<int>& places)
 {
     using QV_STD::Read;
+    places.clear();
     // The records in one read; only those of who's number and date are decoded.
     static QByteArray all;
-    if (const Read read = recordsNow(k, mdt, year, all); read != Read::Found) return {read};
+    if (const Read read = recordsNow(k, mdt, year, all); read != Read::Found) return read;
     const int count = k.head.AnzDat;
     static const int nrAt = rt::fieldOffset<R>("BelNr"), dateAt = rt::fieldOffset<R>("BelDatum");
     const QByteArray w = rt::encodeRecord(who);
-    int found = 0, matches = 0;
-    bool atNoted = false;
     const char* p = all.constData();
     for (int i = 1; i <= count; ++i, p += K::recLen) {
         if (std::memcmp(p + nrAt, w.constData() + nrAt, 10) != 0 || std::memcmp(p + dateAt, w.constData() + dateAt, 3) != 0)
@@ -2211,14 +2213,40 @@ QV_STD::Placed placeOf(K& k, int mdt, int year, const R& who, int noted = 0)
         R r;
         rt::decodeRecordAt(p, r);
         computeGross(r);
-        if (!sameAs(k, r, who)) continue;
-        found = i;
-        ++matches;
-        if (i == noted) atNoted = true;
+        if (sameAs(k, r, who)) places.push_back(i);
     }
-    if (matches == 0) return {Read::NotThere};
-    if (matches > 1 && atNoted) found = noted;
-    else if (matches > 1) return {Read::Found, 0, true};
+    return Read::Found;
+}
+
+// Of the places of records alike (in their order), the one a note decides for: noted, the
+// place the note's booking put its record, and alikeBefore (0 or more), how many records
+// alike stood before that place when it was noted. Records only move up (a removal closes
+// up the records behind it; an append comes behind the last), and no payment alike is
+// booked or removed while the note's payment has still to write its receipt
+// (RbReceiptStepLeft): so those that stood before stand first still, and the note's own
+// record, if it went in, comes right behind them, at or above the place noted. As many
+// as stood before: its own is not there (-1). Without that count the record at the place
+// noted is taken. 0: which one cannot be told.
+int notedOf(const std::vector<int>& places, int noted, int alikeBefore)
+{
+    const int alike = int(places.size());
+    if (alikeBefore < 0) return std::find(places.begin(), places.end(), noted) != places.end() ? noted : 0;
+    if (alike == alikeBefore && (alike == 0 || places.back() < noted)) return -1;
+    if (alike == alikeBefore + 1 && places.back() <= noted) return places.back();
+    return 0;
+}
+
+// noted, alikeBefore: a repair's own note (notedOf), which decides between records alike.
+template <class K, class R>
+QV_STD::Placed placeOf(K& k, int mdt, int year, const R& who, int noted = 0, int alikeBefore = -1)
+{
+    using QV_STD::Read;
+    std::vector<int> places;
+    if (const Read read = placesOf(k, mdt, year, who, places); read != Read::Found) return {read};
+    int found = places.size() == 1 ? places[0] : 0;
+    if (noted > 0 && (alikeBefore >= 0 || places.size() > 1)) found = notedOf(places, noted, alikeBefore);
+    if (found < 0 || places.empty()) return {Read::NotThere};
+    if (found == 0) return {Read::Found, 0, true};
     if (get(k, mdt, year, found) != 1) return {refusal};
     return {Read::Found, found};
 }
@@ -2230,9 +2258,9 @@ bool bookThere(K& k, int mdt, int year)
     return !path.isEmpty() && QV_STD::FileExists(path);
 }
 
-// noted: a repair's own note names that place (placeOf).
+// noted, alikeBefore: a repair's own note (placeOf).
 template <class K, class R>
-QV_STD::Placed findKept(K& k, int mdt, int year, const R& who, int hint, int noted = 0)
+QV_STD::Placed findKept(K& k, int mdt, int year, const R& who, int hint, int noted = 0, int alikeBefore = -1)
 {
     const auto head = k.head;
     const R callers = k.rec;
@@ -2243,7 +2271,7 @@ QV_STD::Placed findKept(K& k, int mdt, int year, const R& who, int hint, int not
         k.head = head;
         return {refusal};
     }
-    const QV_STD::Placed at = placeOf(k, mdt, year, who, noted);
+    const QV_STD::Placed at = placeOf(k, mdt, year, who, noted, alikeBefore);
     command(k, "ct", mdt, year, 0);
     k.head = head;
     if (!at.found()) k.rec = callers;
@@ -2410,9 +2438,28 @@ QV_STD::Placed RbLockNoted(int mdt, int year, const RbRecord& who, int place)
 
 QV_STD::Placed ZbFindKept(int mdt, int year, const ZbRecord& who, int hint) { return findKept(kZb, mdt, year, who, hint); }
 
-QV_STD::Placed ZbFindNoted(int mdt, int year, const ZbRecord& who, int place)
+QV_STD::Placed ZbFindNoted(int mdt, int year, const ZbRecord& who, int place, int alikeBefore)
 {
-    return findKept(kZb, mdt, year, who, place, place);
+    return findKept(kZb, mdt, year, who, place, place, alikeBefore);
+}
+
+QV_STD::Read ZbAlikeCount(int mdt, int year, const ZbRecord& who, int& count)
+{
+    auto& k = kZb;
+    count = 0;
+    const auto head = k.head;
+    // No book of that year holds no payment, and none is made by looking.
+    if (!bookThere(k, mdt, year)) return QV_STD::Read::NotThere;
+    if (command(k, "ot", mdt, year, 0) != 1) {
+        k.head = head;
+        return refusal;
+    }
+    std::vector<int> places;
+    const QV_STD::Read read = placesOf(k, mdt, year, who, places);
+    command(k, "ct", mdt, year, 0);
+    k.head = head;
+    count = int(places.size());
+    return read;
 }
 
 QV_STD::Placed ZbLockKept(int mdt, int year, const ZbRecord& who, int hint) { return lockKept(kZb, mdt, year, who, hint); }

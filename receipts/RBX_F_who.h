@@ -46,8 +46,19 @@ std::vector<QV_STD::Placed> RbFindKeptAll(int mdt, int year, const std::vector<R
 // all that tells them apart stand in the book, the one at place (where the note's
 // booking put it) is taken when it is one of them.
 QV_STD::Placed RbLockNoted(int mdt, int year, const RbRecord& who, int place);
-// ZbFindKept where a repair's own note names the place of its payment: of payments
-// alike, the one at that place is found.
-QV_STD::Placed ZbFindNoted(int mdt, int year, const ZbRecord& who, int place);
+// ZbFindKept where a repair's own note names the place of its payment. alikeBefore: how
+// many payments alike to it stood before that place when the note was made (the book's
+// header lock held from then to the append). Of payments alike, those that stood before
+// stand first still, whatever removals have moved them up since; the note's own record,
+// if it went in, is the one right behind them, at or above the place. NotThere: the book
+// holds only those that stood before. Found and ambiguous: more or fewer than that stand,
+// or one at a place a record of before cannot reach. A note without that count
+// (alikeBefore -1) finds the one at the place, where payments alike stand.
+QV_STD::Placed ZbFindNoted(int mdt, int year, const ZbRecord& who, int place, int alikeBefore = -1);
+// How many payments alike to who (as ZbFindKept compares them) the payment book of client
+// mdt and year holds as it stands, into count: Found; NotThere (0) when the year has no
+// payment book; Damaged or Held when it did not read. The caller holds the book's header
+// lock, so that the count stays true until its append.
+[[nodiscard]] QV_STD::Read ZbAlikeCount(int mdt, int year, const ZbRecord& who, int& count);
 
 } // namespace RBX_F

@@ -1,9 +1,10 @@
 // The repair of a payment booking cut before it recorded its payment record finds that
 // record as its own: wherever a repair cut after its append put it, and apart from
 // payments alike to it (a customer paying the same part twice on one day), which other
-// copies book meanwhile. A payment taken back takes its own record with it; where the
-// mark cannot tell which of the payments alike is its own, nothing is written and the
-// user is told.
+// copies book meanwhile, also after a removal has moved the records up. A payment taken
+// back takes its own record with it; where the mark cannot tell which of the payments
+// alike is its own, nothing is written and the user is told.
+#include "CopyCuts.h"
 #include "PaymentTestSupport.h"
 #include "RBX_F_bookmark.h"
 #include "RbLists.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 
 using namespace RBX_F;
@@ -140,11 +142,41 @@ TEST(PaymentRepairOwnRecord, ATakeBackRemovesTheRecordACutRepairAppendedFurtherB
 
 namespace {
 
-// Where the copy paying R-1 is cut: after the person account (its record not yet
-// appended) or after appending its record, before it recorded that step.
+// The payment book of the customers: a copy cut at its first write into it is cut at the
+// append of its payment record, after it noted where the record goes.
+const QString PayBook = BookFileName("ZB", "DBT", 1, Y);
+
+// The copy paying the open amount of R-1 on 20 March, stopped at stop (BookingStops.h)
+// and ended there.
+void payerEndedAt(const PostDir& d, int stop)
+{
+    auto payer = rt::test::spawnHelper("zb-pay-and-stop", d.dir, {QString::number(stop), "DBT", "1", "20"});
+    ASSERT_TRUE(payer->ready());
+    payer->kill();
+}
+
+// Cut after the person account, before it noted where its record goes.
+void beforeItsPlace(const PostDir& d) { payerEndedAt(d, ZbStepClearing); }
+// Cut after noting the place, at the append of its record.
+void atItsAppend(const PostDir& d)
+{
+    ASSERT_TRUE(rt::test::endedAtWrite(d.dir, "file-write-kill", {PayBook, "1", "zb-pay-and-stop", "999", "DBT", "1", "20"}))
+        << "the payment was not cut";
+}
+// Cut after appending its record, before it recorded that step.
+void afterItsAppend(const PostDir& d) { payerEndedAt(d, Written + ZbStepRecord); }
+// Cut before noting the place; a repair then noted the place anew and was cut at its append.
+void repairAtItsAppend(const PostDir& d)
+{
+    beforeItsPlace(d);
+    ASSERT_TRUE(rt::test::endedAtWrite(d.dir, "file-write-kill", {PayBook, "1", "rb-repair-and-stop", "999", "DBT"}))
+        << "the repair was not cut";
+}
+
+// Where the copy paying R-1 is cut before it recorded its payment record.
 struct Cut {
     const char* name;
-    int stop;
+    void (*cut)(const PostDir& d);
 };
 
 class PaymentRepairAlike : public ::testing::TestWithParam<Cut> {};
@@ -170,11 +202,7 @@ TEST_P(PaymentRepairAlike, TheCutPaymentKeepsARecordOfItsOwn)
     HalfPaid d;
     rt::test::Restore<int> mdt(MDT_F::MdtNr, 1);
     rt::test::Restore<int> jahr(RBX_U::RbJahr, Y);
-    {
-        auto payer = rt::test::spawnHelper("zb-pay-and-stop", d.dir, {QString::number(GetParam().stop), "DBT", "1", "20"});
-        ASSERT_TRUE(payer->ready());
-        payer->kill();
-    }
+    ASSERT_NO_FATAL_FAILURE(GetParam().cut(d));
     ASSERT_EQ(marks(d).size(), 1);
 
     {
@@ -194,8 +222,9 @@ TEST_P(PaymentRepairAlike, TheCutPaymentKeepsARecordOfItsOwn)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cuts, PaymentRepairAlike,
-                         ::testing::Values(Cut{"BeforeItsRecord", ZbStepClearing},
-                                           Cut{"AfterAppendingItsRecord", Written + ZbStepRecord}),
+                         ::testing::Values(Cut{"BeforeItsRecord", beforeItsPlace}, Cut{"AtItsAppend", atItsAppend},
+                                           Cut{"AfterAppendingItsRecord", afterItsAppend},
+                                           Cut{"ARepairAtItsAppend", repairAtItsAppend}),
                          [](const ::testing::TestParamInfo<Cut>& i) { return std::string(i.param.name); });
 
 // A copy's payment of R-1's 119,00 on 20 March is cut after the person account, while this
@@ -241,39 +270,123 @@ TEST(PaymentRepairOwnRecord, APaymentOfTheReceiptWaitsForTheCutOne)
     paytest::expectBooksAgree();
 }
 
-// R-1 of 238,00 holds a payment of 119,00 of 20 March; a copy's second payment alike to it
-// appends its record and is cut before it recorded that step; a cancellation of an earlier
-// payment, waiting for the payment book, then moves both records up, so the place the cut
-// booking noted holds neither. Which of the two is its own cannot be told: the repair
-// writes nothing, keeps its mark and says why.
-TEST(PaymentRepairOwnRecord, TwoAlikeAndNoneAtThePlaceNotedLeaveTheMarkAndAreTold)
-{
-    PostDir d;
-    rt::test::Restore<int> mdt(MDT_F::MdtNr, 1);
-    rt::test::Restore<int> jahr(RBX_U::RbJahr, Y);
-    const int a = PostDir::address("DBT", "KD001", "Kunde A");
-    const int b = PostDir::address("DBT", "KD002", "Kunde B");
-    ASSERT_EQ(paytest::book("DBT", paytest::receipt("R-1", a, 200, 38)), 1);
-    ASSERT_EQ(paytest::book("DBT", paytest::receipt("R-2", b, 10, 1.9)), 2);
-    paytest::closeBooks();
-    ASSERT_EQ(pay(2), 1);
-    ASSERT_EQ(pay(1, 119), 1);
+namespace {
 
-    auto payer = rt::test::spawnHelper("zb-pay-and-stop", d.dir, {QString::number(Written + ZbStepRecord), "DBT", "1", "20"});
-    ASSERT_TRUE(payer->ready());
-    ASSERT_EQ(paytest::paymentNumbers(), (QStringList{"R-2", "R-1", "R-1"}));
-    const ZbRecord first = paytest::payment("DBT", 1);
+// R-1 of 238,00 for customer A, R-2 of 11,90 for customer B; R-2 paid whole, then 119,00
+// of R-1 paid on 20 March: R-2's payment stands before R-1's.
+struct PaidTwice : PostDir {
+    rt::test::Restore<int> mdt{MDT_F::MdtNr, 1};
+    rt::test::Restore<int> jahr{RBX_U::RbJahr, Y};
+    int a = PostDir::address("DBT", "KD001", "Kunde A");
+    int b = PostDir::address("DBT", "KD002", "Kunde B");
+    PaidTwice()
+    {
+        EXPECT_EQ(paytest::book("DBT", paytest::receipt("R-1", a, 200, 38)), 1);
+        EXPECT_EQ(paytest::book("DBT", paytest::receipt("R-2", b, 10, 1.9)), 2);
+        paytest::closeBooks();
+        EXPECT_EQ(pay(2), 1);
+        EXPECT_EQ(pay(1, 119), 1);
+    }
+
+    // A copy's second payment of R-1's 119,00 on 20 March holds where the helper command
+    // stops it; this copy's cancellation of R-2's payment, past its own repair, waits for
+    // the payment book that copy holds; the copy is ended there, and the cancellation
+    // moves the payments behind R-2's up a place.
+    void cancelledBeside(const QString& command, const QStringList& args)
+    {
+        auto payer = rt::test::spawnHelper(command, dir, args);
+        ASSERT_TRUE(payer->ready());
+        const ZbRecord first = paytest::payment("DBT", 1);
+        paytest::closeBooks();
+        ASSERT_EQ(first.BelNr.str().trimmed(), "R-2");
+        int cancelled = 0;
+        EXPECT_EQ(besideTheCutCopy(*payer,
+                                   [&] {
+                                       ADR_F::AdrHead.Grp = "DBT";
+                                       Zb = first;
+                                       cancelled = RbLists::ZbCancel(1, 1);
+                                   }),
+                  QStringList{"Daten in Bearbeitung!"});
+        ASSERT_EQ(cancelled, 1);
+        paytest::closeBooks();
+        ASSERT_EQ(marks(*this).size(), 1);
+    }
+};
+
+// Where the copy paying R-1's second 119,00 holds while the cancellation waits: at the
+// append of its record (its place noted), or after the append, before it recorded it.
+struct Held {
+    const char* name;
+    const char* command;
+    QStringList args;
+};
+
+class PaymentRepairMovedUp : public ::testing::TestWithParam<Held> {};
+
+// The figure of a payment mark that counts the payments alike standing before its record.
+constexpr int AlikeFigure = 4;
+
+// Sets figure i of the one mark left to v, keeping the line's length.
+void setMarkFigure(const PostDir& d, int i, qint64 v)
+{
+    const QStringList left = marks(d);
+    ASSERT_EQ(left.size(), 1);
+    QFile mark(QDir(d.year(1, Y)).filePath(left[0]));
+    ASSERT_TRUE(mark.open(QIODevice::ReadWrite));
+    const QByteArray line = mark.readLine();
+    QList<QByteArray> fields = line.trimmed().split(';');
+    ASSERT_GT(fields.size(), 6 + i);
+    fields[6 + i] = QByteArray::number(v);
+    ASSERT_TRUE(mark.seek(0));
+    mark.write(fields.join(';').leftJustified(line.size() - 2, ' '));
+}
+
+} // namespace
+
+// The cut payment's record was appended or not; either way the place its booking noted
+// holds none of R-1's payments once R-2's has left the book, and R-1's first payment
+// alike to it stands one place up. The repair books the record once: R-1 is paid by two
+// records of 119,00, R-2 by none, and the journal, the person accounts and the header
+// agree with that.
+TEST_P(PaymentRepairMovedUp, TheCutPaymentKeepsARecordOfItsOwn)
+{
+    PaidTwice d;
+    ASSERT_NO_FATAL_FAILURE(d.cancelledBeside(GetParam().command, GetParam().args));
+
+    {
+        MsgScript told;
+        told.add(rt::test::Expect("Die unterbrochene Zahlungsbuchung zum Beleg \"R-1\" (DBT) über 119,00 wurde abgeschlossen."));
+        EXPECT_EQ(RbRepairBookings("DBT", 1, Y), 1);
+    }
     paytest::closeBooks();
-    int cancelled = 0;
-    EXPECT_EQ(besideTheCutCopy(*payer,
-                               [&] {
-                                   ADR_F::AdrHead.Grp = "DBT";
-                                   Zb = first;
-                                   cancelled = RbLists::ZbCancel(1, 1);
-                               }),
-              QStringList{"Daten in Bearbeitung!"});
-    ASSERT_EQ(cancelled, 1);
+    EXPECT_TRUE(marks(d).isEmpty());
+    EXPECT_EQ(paytest::paymentNumbers(), (QStringList{"R-1", "R-1"}));
+    EXPECT_EQ(paytest::receiptsPaid(), (QStringList{"R-1 238,00", "R-2 0,00"}));
+    paytest::expectReceiptsAgree("DBT");
     paytest::closeBooks();
+    bookscheck::expectPersonAgrees('D', d.a, 3, 1, Y);
+    bookscheck::expectPersonAgrees('D', d.b, 3, 1, Y);
+    EXPECT_NEAR(paytest::vrrMonth("DBT", d.a, 3), 0.0, 0.001) << "R-1 and its two payments";
+    EXPECT_NEAR(paytest::vrrMonth("DBT", d.b, 3), 11.90, 0.001) << "R-2, its payment cancelled";
+    paytest::expectBooksAgree();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Holds, PaymentRepairMovedUp,
+    ::testing::Values(Held{"AtItsAppend", "file-write-stop", {PayBook, "1", "zb-pay-and-stop", "999", "DBT", "1", "20"}},
+                      Held{"AfterItsAppend", "zb-pay-and-stop", {QString::number(Written + ZbStepRecord), "DBT", "1", "20"}}),
+    [](const ::testing::TestParamInfo<Held>& i) { return std::string(i.param.name); });
+
+// The same after the append, with a mark that holds only the place noted (as a copy
+// built before the mark counted the payments alike wrote it): two records alike stand,
+// none at that place, and which one is its own cannot be told. The repair writes
+// nothing, keeps its mark and says why.
+TEST(PaymentRepairOwnRecord, AMarkWithThePlaceAloneLeavesTwoAlikeToldAndUnwritten)
+{
+    PaidTwice d;
+    ASSERT_NO_FATAL_FAILURE(
+        d.cancelledBeside("zb-pay-and-stop", {QString::number(Written + ZbStepRecord), "DBT", "1", "20"}));
+    ASSERT_NO_FATAL_FAILURE(setMarkFigure(d, AlikeFigure, 0));
     ASSERT_EQ(paytest::paymentNumbers(), (QStringList{"R-1", "R-1"}));
     ASSERT_EQ(paytest::receiptsPaid(), (QStringList{"R-1 119,00", "R-2 0,00"}));
     const auto files = toldtest::filesUnder(d.dir.data());
