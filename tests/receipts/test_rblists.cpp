@@ -242,9 +242,9 @@ TEST(ListRows, PaymentRowsOfBothKindsAndWithoutReceipt)
         RbGrpTab2[std::size_t(p)] = entries[p];
         RbGrpTab3[std::size_t(p)] = kinds[p];
     }
-    const int receipts = RbLists::ReceiptCount(1, Y);
-    ASSERT_EQ(receipts, 2);
-    auto row = [&](int p) { return RbLists::PaymentRow(1, Y, p, receipts).join('|'); };
+    const RbLists::BooksOpen books(1, Y, true);
+    ASSERT_EQ(books.receiptCount(), 2);
+    auto row = [&](int p) { return RbLists::PaymentRow(books, p).cells.join('|'); };
     const QString nr1 = QString("R-1").leftJustified(10), nr2 = QString("R-2").leftJustified(10);
     const QString name = QString("Person 1").leftJustified(32);
     const QString payCode = QString("C1").leftJustified(10), code = QString("C1").leftJustified(8);
@@ -258,7 +258,7 @@ TEST(ListRows, PaymentRowsOfBothKindsAndWithoutReceipt)
     // payments without receipt outside "Forderung".
     RbLists::PaymentSums s;
     QStringList lines;
-    for (int p = 1; p <= 4; ++p) lines << RbLists::PaymentPrintCells(1, Y, p, receipts, s).join('|');
+    for (int p = 1; p <= 4; ++p) lines << RbLists::PaymentPrintCells(books, p, s).cells.join('|');
     EXPECT_EQ(lines[0], "1|" + nr1 + "|10.03.26|" + name + "|" + code + "|119,00|119,00|||20.03.26|BANK");
     EXPECT_EQ(lines[1], "2||||||10,00|||20.03.26|BANK");
     EXPECT_EQ(lines[3], "4|" + nr2 + "|10.03.26|" + name + "|" + code + "|238,00|230,00|8,00|0,00|25.03.26|BANK");
