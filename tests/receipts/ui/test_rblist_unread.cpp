@@ -9,6 +9,7 @@
 #include "Grid.h"
 #include "PrnGlobals.h"
 #include "QVPRNDOCU.h"
+#include "RBX_F_bookmark.h"
 #include "Windows.h"
 #include "dlgAdrReList.h"
 #include "dlgAdrZaList.h"
@@ -233,3 +234,52 @@ std::vector<Case> cases()
 
 INSTANTIATE_TEST_SUITE_P(Damages, ListOverDamagedBook, ::testing::ValuesIn(cases()),
                          [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
+
+// A payment book held back: another copy ended in the middle of cancelling R-1's payment,
+// and the repair that the payment list runs first cannot finish it while a third copy
+// holds the payment book's header (its wait answered Cancel). The books open for that
+// repair alone: the payment list tells the held book with its path, shows no payment as a
+// blank one (nor the book as empty), and nothing is written.
+TEST(ListOverHeldBook, TellsTheHeldBookAndShowsNoBlankPayment)
+{
+    Books b;
+    ASSERT_TRUE(b.win);
+    auto cancel = rt::test::spawnHelper("st-cancel-and-stop", b.dir,
+                                        QStringList{QString::number(SzStepBegun), "SZ", "DBT", "1"});
+    ASSERT_TRUE(cancel->ready());
+    cancel->kill();
+    auto header = rt::test::spawnHelper("rbx-lock", b.dir, QStringList{"ZB", "DBT", "1", QString::number(Y), "0"});
+    ASSERT_TRUE(header->ready());
+    b.rbBytes = rt::test::readAll(b.rbPath);
+    b.zbBytes = rt::test::readAll(b.zbPath);
+
+    QStringList texts;
+    rt::test::ScopedDialogHandler h{[&texts](const rt::DialogRequest& r) {
+        texts << QString(r.text).replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+        // The wait for the held header is given up.
+        const bool retry = (r.style & 7) == int(rt::RetryCancel);
+        return rt::DialogReply{retry ? rt::Answer::Cancel : rt::Answer::Ok, {}, {}};
+    }};
+    bool driven = false;
+    int listed = 0;
+    std::vector<QStringList> rows;
+    {
+        auto watch = whenModal<dlgAdrZaList>(driven, [&](dlgAdrZaList* d) {
+            listed = d->N();
+            rows = rowsOf(*d, 9);
+        });
+        b.win->cmdKeys[7]->click();
+    }
+    ASSERT_TRUE(driven);
+    const QString all = texts.join('\n');
+    const QString words = QStringLiteral("das Zahlungsbuch ") + QDir::toNativeSeparators(b.zbPath) + QStringLiteral(" ist in Bearbeitung.");
+    EXPECT_EQ(int(texts.count(QStringLiteral("Die Zahlungen werden nicht angezeigt: ") + words)), 1) << qPrintable(all);
+    EXPECT_EQ(listed, Receipts) << "the held book is no empty book";
+    EXPECT_EQ(int(rows.size()), listed);
+    EXPECT_TRUE(all.contains(QStringLiteral("konnte nicht abgeschlossen werden"))) << qPrintable(all);
+    for (const QStringList& cells : rows)
+        for (int col = 0; col <= 7; ++col) EXPECT_EQ(cells[col], "") << "column " << col << ": no payment of a held book";
+    b.expectUnchanged();
+    EXPECT_EQ(header->send("release"), "released");
+    header->finish();
+}
