@@ -1,8 +1,8 @@
 // The receipt window's receipt list and payment list, and their prints, over a receipt or
 // payment book damaged on disk after the window opened it: the list tells once, with the
 // book's path, what it does not show; no row shows a record that did not read as a blank
-// one (a payment whose receipt did not read shows the payment alone); the print is not
-// begun; neither book changes by a byte.
+// one (a payment whose receipt did not read shows the payment alone); "&Löschen" asks
+// nothing and says why; the print is not begun; neither book changes by a byte.
 #include "../BookDamage.h"
 #include "AdrRbOpsSupport.h"
 
@@ -136,6 +136,8 @@ TEST_P(ListOverDamagedBook, TellsThePathOnceShowsNoBlankRecordAndWritesNothing)
     auto steps = [&](RbListDialog* d) {
         listed = d->N();
         rows = rowsOf(*d, payments ? 9 : 8);
+        // "&Löschen" on an entry that did not read asks nothing and says why.
+        if (!print) d->cmdKeys[2]->click();
         if (print) {
             printResult = d->PrintListe();
             body = printed();
@@ -169,6 +171,11 @@ TEST_P(ListOverDamagedBook, TellsThePathOnceShowsNoBlankRecordAndWritesNothing)
         } else {
             for (int col = 0; col <= 7; ++col) EXPECT_EQ(cells[col], "") << "column " << col << ": nothing of a book that did not read";
         }
+    }
+    if (!print) {
+        const QString refused = payments ? QStringLiteral("Die Zahlung wird nicht gelöscht: ")
+                                         : QStringLiteral("Der Beleg wird nicht gelöscht: ");
+        EXPECT_EQ(boxes.count(refused + words), 1) << qPrintable(all);
     }
     if (print) {
         EXPECT_EQ(printResult, -1) << "the print is not begun";
