@@ -16,6 +16,8 @@
 #include "RBX_F_links.h"
 #include "RBX_U.h"
 
+#include <QFileInfo>
+
 #include <array>
 #include <cmath>
 
@@ -89,12 +91,15 @@ const GroupTitles* titlesOf(const QString& group)
 namespace {
 
 // Opens book kind ("RB", "ZB") of group as its file stands now; NotThere when the year
-// has no such file, which a read never makes.
+// has no such file, which a read never makes. A book of 0 bytes was cut (every book is
+// made with its header): Damaged, and not opened, as the open of a writer would judge
+// whether to make it anew.
 QV_STD::Read openAsItStands(const char* kind, const QString& group, int mdt, int year)
 {
     const QString dir = QV_FIL::FibuYearDir(mdt, year);
-    if (dir.isEmpty() || !QV_STD::FileExists(dir + BookFileName(QLatin1String(kind), group, mdt, year)))
-        return QV_STD::Read::NotThere;
+    const QString path = dir + BookFileName(QLatin1String(kind), group, mdt, year);
+    if (dir.isEmpty() || !QV_STD::FileExists(path)) return QV_STD::Read::NotThere;
+    if (QFileInfo(QV_STD::FileNative(path)).size() == 0) return QV_STD::Read::Damaged;
     return OpenedAsItStands(QLatin1String(kind), mdt, year);
 }
 

@@ -267,6 +267,41 @@ TEST(ListRows, PaymentRowsOfBothKindsAndWithoutReceipt)
     EXPECT_DOUBLE_EQ(s.nachlass, 8.0);
 }
 
+// A payment book cut to 0 bytes, with nothing in the journal to show it held payments: a
+// writer's open would make it anew. The list only reads: it answers damaged, shows none
+// of its payments and leaves the file as it is.
+TEST(ListRows, AnEmptiedPaymentBookIsNotMadeAnewByTheList)
+{
+    ListDir d;
+    const int kd = customer();
+    bookReceipt("DBT", "R-1", "ERL", kd, 100, 19);
+    setGroup("DBT");
+    Zb = ZbRecord();
+    Zb.BelIdx = 1;
+    Zb.ZahlDatum = rt::PackedDate(Y, 3, 20);
+    Zb.Betrag = 119;
+    ASSERT_EQ(ZbFile("newdat", 1, Y, 0), 1);
+    ZbFile("close", 1, Y, 0);
+    RbFile("close", 1, Y, 0);
+    const QString zbPath = d.year(1, Y, "ZBDBT26.001");
+    ASSERT_TRUE(rt::test::writeAll(zbPath, QByteArray()));
+    RbGrpTab2[0] = 1;
+    RbGrpTab2[1] = 1;
+    RbGrpTab3[1] = 1;
+    {
+        setGroup("DBT");
+        const RbLists::BooksOpen books(1, Y, true);
+        EXPECT_EQ(books.receipts(), QV_STD::Read::Found);
+        EXPECT_EQ(books.payments(), QV_STD::Read::Damaged);
+        const RbLists::Row row = RbLists::PaymentRow(books, 1);
+        EXPECT_EQ(row.read, QV_STD::Read::Damaged);
+        EXPECT_EQ(row.book, "ZB");
+        EXPECT_EQ(row.cells.mid(0, 8).join(""), "") << "no payment shown";
+        EXPECT_EQ(row.cells[8], "1");
+    }
+    EXPECT_EQ(rt::test::readAll(zbPath).size(), 0) << "the list makes no book anew";
+}
+
 TEST(ListPrintLayout, SubjectColumnFollowsTheLeftMargin)
 {
     struct Case {
