@@ -142,7 +142,9 @@ QString ZbUnsureText(const QStringList& unsure);
 QV_STD::Placed RbFindByAdr(int& mode, int mdt, int year, int a);
 // The words of a box for a receipt book of the group in RbHead that did not read (r
 // Damaged or Held): "das Belegbuch PATH ist beschädigt." / "... ist in Bearbeitung."
-QString RbBookUnread(QV_STD::Read r, int mdt, int year);
+// (NotThere: "... ist nicht vorhanden."). kind "ZB": the payment book of the group in
+// ZbHead ("das Zahlungsbuch PATH ...").
+QString RbBookUnread(QV_STD::Read r, int mdt, int year, const QString& kind = QStringLiteral("RB"));
 // The receipt (payment) behind a journal entry of a person book: Found with its number,
 // NotThere when the book holds none, Damaged (told with its path) or Held when the book
 // does not open.

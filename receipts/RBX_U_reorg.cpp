@@ -394,10 +394,13 @@ QV_STD::Placed RbFindByAdr(int& mode, int mdt, int year, int a)
     return {Read::Found, findPos};
 }
 
-QString RbBookUnread(QV_STD::Read r, int mdt, int year)
+QString RbBookUnread(QV_STD::Read r, int mdt, int year, const QString& kind)
 {
-    return QStringLiteral("das Belegbuch ") + QV_STD::FileNative(storedBookPath(mdt, year))
-           + (r == QV_STD::Read::Damaged ? QStringLiteral(" ist beschädigt.") : QStringLiteral(" ist in Bearbeitung."));
+    const bool zb = kind == QLatin1String("ZB");
+    const QString path = zb ? QV_FIL::FibuYearDir(mdt, year) + BookFileName(kind, ZbHead.Gruppe.str(), mdt, year)
+                            : storedBookPath(mdt, year);
+    return (zb ? QStringLiteral("das Zahlungsbuch ") : QStringLiteral("das Belegbuch ")) + QV_STD::FileNative(path)
+           + QStringLiteral(" ist ") + QString::fromUtf8(QV_STD::ReadWords(r)) + QChar('.');
 }
 
 namespace {

@@ -11,9 +11,12 @@
 #include "QV_FIL.h"
 #include "QV_STD.h"
 #include "RBX_F_bookmark.h"
+#include "RBX_F_held.h"
 #include "RBX_F_who.h"
 #include "RBX_F_links.h"
 #include "RBX_U.h"
+
+#include <QFileInfo>
 
 #include <array>
 #include <cmath>
@@ -85,97 +88,181 @@ const GroupTitles* titlesOf(const QString& group)
 
 // ---- Reading -------------------------------------------------------------------------------
 
+namespace {
+
+// Opens book kind ("RB", "ZB") of group as its file stands now; NotThere when the year
+// has no such file, which a read never makes. A book of 0 bytes was cut (every book is
+// made with its header): Damaged, and not opened, as the open of a writer would judge
+// whether to make it anew.
+QV_STD::Read openAsItStands(const char* kind, const QString& group, int mdt, int year)
+{
+    const QString dir = QV_FIL::FibuYearDir(mdt, year);
+    const QString path = dir + BookFileName(QLatin1String(kind), group, mdt, year);
+    if (dir.isEmpty() || !QV_STD::FileExists(path)) return QV_STD::Read::NotThere;
+    if (QFileInfo(QV_STD::FileNative(path)).size() == 0) return QV_STD::Read::Damaged;
+    return OpenedAsItStands(QLatin1String(kind), mdt, year);
+}
+
+// The header's count of an open book (header buffer read into), or Damaged when it did
+// not read.
+template <class Head>
+QV_STD::Read headCount(int (*book)(const QString&, int, int, int), Head& head, int mdt, int year, int& count)
+{
+    if (book(QStringLiteral("get"), mdt, year, 0) != 1) return QV_STD::Read::Damaged;
+    count = qMax(0, int(head.AnzDat));
+    return QV_STD::Read::Found;
+}
+
+} // namespace
+
 BooksOpen::BooksOpen(int mdt, int year, bool payments)
     : mdt_(mdt), year_(year), rbGroup_(RbHead.Gruppe.str()), zbGroup_(ZbHead.Gruppe.str())
 {
-    rb_ = RbFile("ot", mdt, year, 0) == 1;
-    zb_ = payments && ZbFile("ot", mdt, year, 0) == 1;
+    const RbHeadRecord rbKept = RbHead;
+    const ZbHeadRecord zbKept = ZbHead;
+    rbRead_ = openAsItStands("RB", rbGroup_, mdt, year);
+    if (rbRead_ == QV_STD::Read::Found && headCount(RbFile, RbHead, mdt, year, rbCount_) != QV_STD::Read::Found) {
+        RbFile("ct", mdt, year, 0);
+        rbRead_ = QV_STD::Read::Damaged;
+    }
+    if (payments) {
+        zbRead_ = openAsItStands("ZB", zbGroup_, mdt, year);
+        if (zbRead_ == QV_STD::Read::Found && headCount(ZbFile, ZbHead, mdt, year, zbCount_) != QV_STD::Read::Found) {
+            ZbFile("ct", mdt, year, 0);
+            zbRead_ = QV_STD::Read::Damaged;
+        }
+    }
+    RbHead = rbKept;
+    ZbHead = zbKept;
 }
 
 BooksOpen::~BooksOpen()
 {
-    if (zb_) {
+    if (zbRead_ == QV_STD::Read::Found) {
         ZbHead.Gruppe = zbGroup_;
         ZbFile("ct", mdt_, year_, 0);
     }
-    if (rb_) {
+    if (rbRead_ == QV_STD::Read::Found) {
         RbHead.Gruppe = rbGroup_;
         RbFile("ct", mdt_, year_, 0);
     }
 }
 
-// ---- Rows ---------------------------------------------------------------------------------
-
-QStringList ReceiptRow(int mdt, int year, int p)
-{
-    const int n = listCount(RbGrpTab1);
-    if (p < 1 || p > n) return QStringList(9, QString());
-    const int rec = RbGrpTab1[std::size_t(p)];
-    RbFile("get", mdt, year, rec);
-    return {Rb.BelNr.str(),
-            date(Rb.BelDatum),
-            Rb.Name.str(),
-            Rb.AdrCode.str(),
-            Rb.UmsCode.str(),
-            amount(Rb.Brutto),
-            Rb.ProvCode.str(),
-            RBX_U::RbStatusText(Rb.Status),
-            QString::number(rec)};
-}
-
-int ReceiptCount(int mdt, int year)
-{
-    const RbHeadRecord kept = RbHead;
-    RbFile("get", mdt, year, 0);
-    const int count = RbHead.AnzDat;
-    RbHead = kept;
-    return count;
-}
-
 namespace {
 
-// The receipt a payment list entry stands for, read into Rb; false when the entry is a
-// payment whose link names no receipt of the book (Zb then holds the payment).
-bool readEntry(int mdt, int year, int p, int receipts, bool& payment)
+Row emptyRow(int cells)
 {
-    const int rec = RbGrpTab2[std::size_t(p)];
-    payment = RbGrpTab3[std::size_t(p)] != 0;
-    if (!payment) {
-        RbFile("get", mdt, year, rec);
-        return true;
-    }
-    ZbFile("get", mdt, year, rec);
-    // Record 0 is the header: a payment without link has no receipt to show.
-    if (Zb.BelIdx < 1 || Zb.BelIdx > receipts) {
-        Rb = RbRecord();
+    Row row;
+    row.cells = QStringList(cells, QString());
+    return row;
+}
+
+// Reads receipt rec into Rb through books; false (Rb blank, row told why) when its book
+// did not read or the book holds no such receipt.
+bool readReceipt(const BooksOpen& books, int rec, Row& row)
+{
+    Rb = RbRecord();
+    if (books.receipts() != QV_STD::Read::Found) {
+        row.read = books.receipts();
+        row.book = QStringLiteral("RB");
         return false;
     }
-    RbFile("get", mdt, year, Zb.BelIdx);
+    if (rec < 1 || rec > books.receiptCount()) {
+        row.read = QV_STD::Read::NotThere;
+        return false;
+    }
+    if (RbFile("get", books.mdt(), books.year(), rec) != 1) {
+        Rb = RbRecord();
+        row.read = QV_STD::Read::Damaged;
+        row.book = QStringLiteral("RB");
+        return false;
+    }
     return true;
+}
+
+// The same for payment rec into Zb.
+bool readPayment(const BooksOpen& books, int rec, Row& row)
+{
+    Zb = ZbRecord();
+    if (books.payments() != QV_STD::Read::Found) {
+        row.read = books.payments();
+        row.book = QStringLiteral("ZB");
+        return false;
+    }
+    if (rec < 1 || rec > books.paymentCount()) {
+        row.read = QV_STD::Read::NotThere;
+        return false;
+    }
+    if (ZbFile("get", books.mdt(), books.year(), rec) != 1) {
+        Zb = ZbRecord();
+        row.read = QV_STD::Read::Damaged;
+        row.book = QStringLiteral("ZB");
+        return false;
+    }
+    return true;
+}
+
+// Whether the payment in Zb names a receipt to read with it: its link within the book's
+// count. Record 0 is the header: a payment without link has no receipt to show. While
+// the receipt book does not read, every link counts (its count is not known).
+bool linksReceipt(const BooksOpen& books)
+{
+    return Zb.BelIdx >= 1 && (books.receipts() != QV_STD::Read::Found || Zb.BelIdx <= books.receiptCount());
 }
 
 } // namespace
 
-QStringList PaymentRow(int mdt, int year, int p, int receipts)
+// ---- Rows ---------------------------------------------------------------------------------
+
+Row ReceiptRow(const BooksOpen& books, int p)
+{
+    const int n = listCount(RbGrpTab1);
+    Row row = emptyRow(9);
+    if (p < 1 || p > n) return row;
+    const int rec = RbGrpTab1[std::size_t(p)];
+    row.cells[8] = QString::number(rec);
+    if (!readReceipt(books, rec, row)) return row;
+    row.cells = {Rb.BelNr.str(),
+                 date(Rb.BelDatum),
+                 Rb.Name.str(),
+                 Rb.AdrCode.str(),
+                 Rb.UmsCode.str(),
+                 amount(Rb.Brutto),
+                 Rb.ProvCode.str(),
+                 RBX_U::RbStatusText(Rb.Status),
+                 QString::number(rec)};
+    return row;
+}
+
+Row PaymentRow(const BooksOpen& books, int p)
 {
     const int n = listCount(RbGrpTab2);
-    if (p < 1 || p > n) return QStringList(10, QString());
-    bool payment = false;
-    const bool linked = readEntry(mdt, year, p, receipts, payment);
-    const QString entry = QString::number(RbGrpTab2[std::size_t(p)]);
-    if (!payment)
-        return {Rb.BelNr.str(),     date(Rb.BelDatum), Rb.Name.str(),       Rb.AdrCode.str(), amount(Rb.Brutto),
-                amount(Rb.Bezahlt), date(Rb.ZahlDatum), Rb.ZahlKonto.str(), entry,            entry};
-    return {Zb.BelNr.str(),
-            date(Zb.BelDatum),
-            linked ? Rb.Name.str() : QString(),
-            Zb.AdrCode.str(),
-            linked ? amount(Rb.Brutto) : QString(),
-            amount(Zb.Betrag),
-            date(Zb.ZahlDatum),
-            Zb.ZahlKonto.str(),
-            entry,
-            QString::number(Zb.BelIdx)};
+    Row row = emptyRow(10);
+    if (p < 1 || p > n) return row;
+    const int rec = RbGrpTab2[std::size_t(p)];
+    const QString entry = QString::number(rec);
+    row.cells[8] = entry;
+    if (RbGrpTab3[std::size_t(p)] == 0) {
+        row.cells[9] = entry;
+        if (!readReceipt(books, rec, row)) return row;
+        row.cells = {Rb.BelNr.str(),     date(Rb.BelDatum),  Rb.Name.str(),       Rb.AdrCode.str(), amount(Rb.Brutto),
+                     amount(Rb.Bezahlt), date(Rb.ZahlDatum), Rb.ZahlKonto.str(), entry,            entry};
+        return row;
+    }
+    if (!readPayment(books, rec, row)) return row;
+    // The payment's own cells read; the receipt's only when its receipt reads too.
+    const bool linked = linksReceipt(books) && readReceipt(books, Zb.BelIdx, row);
+    row.cells = {Zb.BelNr.str(),
+                 date(Zb.BelDatum),
+                 linked ? Rb.Name.str() : QString(),
+                 Zb.AdrCode.str(),
+                 linked ? amount(Rb.Brutto) : QString(),
+                 amount(Zb.Betrag),
+                 date(Zb.ZahlDatum),
+                 Zb.ZahlKonto.str(),
+                 entry,
+                 QString::number(Zb.BelIdx)};
+    return row;
 }
 
 // ---- Print --------------------------------------------------------------------------------
@@ -229,15 +316,18 @@ QString PrintLine(const PrintLayout& l, const QStringList& cells)
     return out;
 }
 
-QStringList ReceiptPrintCells(int mdt, int year, int p, ReceiptSums& sums)
+Row ReceiptPrintCells(const BooksOpen& books, int p, ReceiptSums& sums)
 {
-    RbFile("get", mdt, year, RbGrpTab1[std::size_t(p)]);
+    Row row = emptyRow(11);
+    row.cells[0] = QString::number(p);
+    if (p < 1 || p > listCount(RbGrpTab1) || !readReceipt(books, RbGrpTab1[std::size_t(p)], row)) return row;
     sums.netto = AmtRound(Rb.Netto + sums.netto);
     sums.ust = AmtRound(Rb.USt + sums.ust);
     sums.brutto = AmtRound(Rb.Brutto + sums.brutto);
-    return {QString::number(p),      RTrim(Rb.BelNr.str()),   date(Rb.BelDatum), RTrim(Rb.Name.str()),
-            RTrim(Rb.Betreff.str()), RTrim(Rb.AdrCode.str()), amount(Rb.Netto),  amount(Rb.USt),
-            amount(Rb.Brutto),       Rb.UmsCode.str(),        RBX_U::RbStatusText(Rb.Status)};
+    row.cells = {QString::number(p),      RTrim(Rb.BelNr.str()),   date(Rb.BelDatum), RTrim(Rb.Name.str()),
+                 RTrim(Rb.Betreff.str()), RTrim(Rb.AdrCode.str()), amount(Rb.Netto),  amount(Rb.USt),
+                 amount(Rb.Brutto),       Rb.UmsCode.str(),        RBX_U::RbStatusText(Rb.Status)};
+    return row;
 }
 
 QStringList ReceiptSumsCells(const ReceiptSums& s)
@@ -247,10 +337,15 @@ QStringList ReceiptSumsCells(const ReceiptSums& s)
             amount(s.brutto),         QV_STD::CurrName(QV_STD::WhgModus), QString()};
 }
 
-QStringList PaymentPrintCells(int mdt, int year, int p, int receipts, PaymentSums& sums)
+Row PaymentPrintCells(const BooksOpen& books, int p, PaymentSums& sums)
 {
-    bool payment = false;
-    const bool linked = readEntry(mdt, year, p, receipts, payment);
+    Row row = emptyRow(11);
+    row.cells[0] = QString::number(p);
+    if (p < 1 || p > listCount(RbGrpTab2)) return row;
+    const int rec = RbGrpTab2[std::size_t(p)];
+    const bool payment = RbGrpTab3[std::size_t(p)] != 0;
+    if (payment ? !readPayment(books, rec, row) : !readReceipt(books, rec, row)) return row;
+    const bool linked = !payment || (linksReceipt(books) && readReceipt(books, Zb.BelIdx, row));
     QStringList cells{QString::number(p)};
     if (linked) {
         cells << Rb.BelNr.str() << date(Rb.BelDatum) << Rb.Name.str() << Rb.AdrCode.str() << amount(Rb.Brutto);
@@ -267,7 +362,8 @@ QStringList PaymentPrintCells(int mdt, int year, int p, int receipts, PaymentSum
         sums.zahlung = AmtRound(Rb.Bezahlt + sums.zahlung);
         sums.nachlass = AmtRound(Rb.Skonto + sums.nachlass);
     }
-    return cells;
+    row.cells = cells;
+    return row;
 }
 
 QStringList PaymentSumsCells(const PaymentSums& s)

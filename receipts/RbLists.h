@@ -9,9 +9,11 @@
 // in ADR_F::AdrHead (the open address book: print titles, correction signs).
 //
 //   RBX_F::RbHead.Gruppe = "DBT";
-//   QStringList cells = RbLists::ReceiptRow(MdtNr, RBX_U::RbJahr, p);   // reads Rb
-//   if (RbLists::RbCancel(MdtNr, n) == 1) ...                            // Rb = receipt n
+//   const RbLists::BooksOpen books(MdtNr, RBX_U::RbJahr, false);
+//   RbLists::Row row = RbLists::ReceiptRow(books, p);      // reads Rb; row.read, row.book
+//   if (RbLists::RbCancel(MdtNr, n) == 1) ...             // Rb = receipt n
 #include "RBX_F.h"
+#include "ReadAnswer.h"
 
 #include <QList>
 #include <functional>
@@ -24,8 +26,13 @@ namespace RbLists {
 // ---- Reading ------------------------------------------------------------------------------
 
 // Holds the receipt book (and with payments the payment book) of the year open for a
-// run of reads, so that each read does not open and check the book anew. The books are
-// those the header buffers name when it is made.
+// run of reads, so that each read does not open and check the book anew. Each book is
+// opened as its file stands now: one this copy keeps open from before (the receipt book
+// window's) is checked again, so that a file cut or changed on disk since is never read
+// as the one that open checked. A book whose file is not there is not made. A book that
+// does not read is told by its check, with its path, and no record is read from it. The
+// books are those the header buffers name when it is made; the buffers keep the
+// caller's contents.
 class BooksOpen {
 public:
     BooksOpen(int mdt, int year, bool payments);
@@ -33,28 +40,47 @@ public:
     BooksOpen(const BooksOpen&) = delete;
     BooksOpen& operator=(const BooksOpen&) = delete;
 
+    int mdt() const { return mdt_; }
+    int year() const { return year_; }
+    // What the open of each book found: Found, NotThere (no file; the payment book of a
+    // hold made without payments), Damaged or Held.
+    QV_STD::Read receipts() const { return rbRead_; }
+    QV_STD::Read payments() const { return zbRead_; }
+    // The records each book's header counts (0 for a book that did not read).
+    int receiptCount() const { return rbCount_; }
+    int paymentCount() const { return zbCount_; }
+
 private:
     int mdt_, year_;
     QString rbGroup_, zbGroup_;
-    bool rb_ = false, zb_ = false;
+    QV_STD::Read rbRead_ = QV_STD::Read::NotThere, zbRead_ = QV_STD::Read::NotThere;
+    int rbCount_ = 0, zbCount_ = 0;
+};
+
+// A row of a list (screen or print) and what the read of its records found. Found: the
+// cells show what the records hold. Otherwise the cells hold only what did read: the
+// list's own numbers, and in the payment list a payment whose receipt did not read; a
+// record that did not read is never shown as a blank one. book names the book that did
+// not read ("RB", "ZB"), to be told; it is empty for an entry beyond its book's count
+// (the book was shortened by another copy since the list was made: NotThere).
+struct Row {
+    QStringList cells;
+    QV_STD::Read read = QV_STD::Read::Found;
+    QString book;
 };
 
 // ---- Rows of the grids ------------------------------------------------------------------
 
-// Cells 0..8 of the receipt list at position p (receipt RbGrpTab1(p), read into Rb):
-// number, date, name, code, identifier, gross, commission code, status letters, number
-// in the book. Empty cells past the end of the list.
-QStringList ReceiptRow(int mdt, int year, int p);
-
-// Number of receipts in the receipt book of the year (RbHead.Gruppe); the caller's
-// header buffer stays as it was.
-int ReceiptCount(int mdt, int year);
+// Cells 0..8 of the receipt list at position p (receipt RbGrpTab1(p), read into Rb; Rb
+// blank when it did not read): number, date, name, code, identifier, gross, commission
+// code, status letters, number in the book. Empty cells past the end of the list.
+Row ReceiptRow(const BooksOpen& books, int p);
 
 // Cells 0..9 of the payment list at position p: a payment (kind 1) with the receipt it
 // pays, or a receipt paid without payment record (kind 0). A payment whose receipt link
 // is 0 or lies beyond the receipt count leaves the receipt's cells empty. A receipt row
 // shows its own number in the last column.
-QStringList PaymentRow(int mdt, int year, int p, int receipts);
+Row PaymentRow(const BooksOpen& books, int p);
 
 // ---- Print ------------------------------------------------------------------------------
 
@@ -76,11 +102,13 @@ QString PaymentPrintTitle(const QString& group, const QString& range);
 // The cells fitted to their columns, each followed by one blank.
 QString PrintLine(const PrintLayout& layout, const QStringList& cells);
 
+// A print reads only books that read whole when it begins (the caller refuses it
+// otherwise); an entry that did not read prints its position alone and counts in no sum.
 struct ReceiptSums {
     double netto = 0, ust = 0, brutto = 0;
 };
 // Cells 0..10 of the printed receipt at position p; the amounts go into the sums.
-QStringList ReceiptPrintCells(int mdt, int year, int p, ReceiptSums& sums);
+Row ReceiptPrintCells(const BooksOpen& books, int p, ReceiptSums& sums);
 QStringList ReceiptSumsCells(const ReceiptSums& sums);
 
 struct PaymentSums {
@@ -88,7 +116,7 @@ struct PaymentSums {
 };
 // Cells 0..10 of the printed entry at position p; a receipt counts in "Forderung" once
 // for every line it stands on.
-QStringList PaymentPrintCells(int mdt, int year, int p, int receipts, PaymentSums& sums);
+Row PaymentPrintCells(const BooksOpen& books, int p, PaymentSums& sums);
 QStringList PaymentSumsCells(const PaymentSums& sums);
 
 // ---- Cancellations ----------------------------------------------------------------------

@@ -1,6 +1,7 @@
 // The paged list shared by the receipt list and the payment list.
 #include "RbListDialog.h"
 
+#include "Dialogs.h"
 #include "Fit.h"
 #include "Globals.h"
 #include "Grid.h"
@@ -261,25 +262,75 @@ void RbListDialog::BooksRelease() { books_.reset(); }
 void RbListDialog::ListShow()
 {
     flxGLst->setRedraw(false);
+    RbLists::Row unread;
     {
         const RbLists::BooksOpen books(MDT_F::MdtNr, RBX_U::RbJahr, listsPayments());
-        beforeRows();
-        for (int p = f_; p <= f_ + r_ - 2; ++p) ListRow(p);
+        for (int p = f_; p <= f_ + r_ - 2; ++p) {
+            if (p - f_ + 1 >= flxGLst->rows()) break;
+            const RbLists::Row row = rowCells(books, p);
+            showRow(p, row);
+            if (unread.book.isEmpty() && !row.book.isEmpty()) unread = row;
+        }
     }
     // Dates, codes and names of the page show whole.
     rt::columnsToTexts(flxGLst);
     flxGLst->setRedraw(true);
     flxGLst->viewport()->update();
+    // Told once the page stands, the books given back: no box while a book is held open.
+    tellUnread(unread);
     ListRowSelect();
 }
 
-void RbListDialog::ListRow(int p)
+RbLists::Row RbListDialog::ListRow(int p)
+{
+    RbLists::Row row;
+    {
+        const RbLists::BooksOpen books(MDT_F::MdtNr, RBX_U::RbJahr, listsPayments());
+        row = rowCells(books, p);
+    }
+    showRow(p, row);
+    return row;
+}
+
+void RbListDialog::showRow(int p, const RbLists::Row& r)
 {
     const int row = p - f_ + 1;
     if (row < 1 || row >= flxGLst->rows()) return;
-    const QStringList cells = rowCells(p);
     const int last = columns() - 1;
-    for (int c = 0; c < last; ++c) flxGLst->setText(row, c, cells.value(c));
+    for (int c = 0; c < last; ++c) flxGLst->setText(row, c, r.cells.value(c));
+}
+
+QString RbListDialog::unreadWords(const RbLists::Row& row)
+{
+    return RBX_U::RbBookUnread(row.read, MDT_F::MdtNr, RBX_U::RbJahr, row.book);
+}
+
+void RbListDialog::tellUnread(const RbLists::Row& row)
+{
+    if (row.book.isEmpty() || row.read == QV_STD::Read::Found) return;
+    const QString key = row.book + '|' + QString::fromUtf8(QV_STD::ReadWords(row.read));
+    if (told_.contains(key)) return;
+    told_ << key;
+    const QString what = row.book == QLatin1String("ZB") ? QStringLiteral("Die Zahlungen werden nicht angezeigt: ")
+                                                         : QStringLiteral("Die Belege werden nicht angezeigt: ");
+    rt::MsgBox(what + unreadWords(row), rt::OkOnly | rt::Exclamation, windowTitle());
+}
+
+bool RbListDialog::printReadable(const RbLists::BooksOpen& books, bool receipts, bool payments)
+{
+    RbLists::Row unread;
+    if (receipts && books.receipts() != QV_STD::Read::Found) {
+        unread.read = books.receipts();
+        unread.book = QStringLiteral("RB");
+    } else if (payments && books.payments() != QV_STD::Read::Found) {
+        unread.read = books.payments();
+        unread.book = QStringLiteral("ZB");
+    } else {
+        return true;
+    }
+    rt::MsgBox(QStringLiteral("Die Liste wird nicht gedruckt: ") + unreadWords(unread), rt::OkOnly | rt::Exclamation,
+               QStringLiteral("Ausdruck"));
+    return false;
 }
 
 void RbListDialog::ListScroll()
@@ -357,7 +408,8 @@ void RbListDialog::PrintStart()
     if (!dlgDrCopy::Ask(this, QStringLiteral("Druck"), printInfo())) return;
     {
         rt::HourGlass wait;
-        PrintListe();
+        // Not begun: nothing to hand to the printer.
+        if (PrintListe() < 0) return;
     }
     QV_PRN::PrnEnd(0);
 }

@@ -39,7 +39,8 @@ public:
     QString BereichTxt;   // range text: behind the caption, right part of the print title
     int modus = 0;        // 1: "&Löschen" shown, "&Drucken.." hidden; 0 at unload
     // Prints the list into the line-print layer and leaves the job open; 0 printed to the
-    // end, non-zero stopped by the user.
+    // end, above 0 stopped by the user, -1 not begun because a book it reads did not read
+    // (told with its path).
     virtual int PrintListe() = 0;
 
     // ---- controls ----------------------------------------------------------------------------
@@ -61,7 +62,9 @@ public:
     void InitGrids();
     void ListInit();
     void ListShow();
-    void ListRow(int p);
+    // Shows the row of position p read anew (Rb or Zb hold its records) and gives what
+    // its read found.
+    RbLists::Row ListRow(int p);
     void ListScroll();
     void ListRowSelect();
     void ListFocus();
@@ -92,8 +95,7 @@ protected:
     virtual QString bookGroup() const = 0;                      // group of the book listed
     virtual QString captionPrefix(const QString& group) const = 0;
     virtual void gridTitles(const QString& group) = 0;          // titles, widths, alignments
-    virtual QStringList rowCells(int p) = 0;                    // cells of position p
-    virtual void beforeRows() {}                                // once before a page of rows
+    virtual RbLists::Row rowCells(const RbLists::BooksOpen& books, int p) = 0;   // row of position p
     virtual bool listsPayments() const { return false; }        // reads the payment book too
     virtual int startPosition(int current) const = 0;           // C at ListInit
     virtual void storno() = 0;                                  // "&Löschen"
@@ -110,10 +112,21 @@ protected:
 
     // Prints rows 1..n, one line each with a blank line below, then (unless stopped) the
     // sums line between two rules, and hands the lines to the document; gives the stop.
+    // A book that a row needed did not read (row.book, row.read): the list tells once
+    // while it is shown what it does not show and why, with the book's path.
+    void tellUnread(const RbLists::Row& row);
+    // The words for a book that did not read, as the bookings say it ("das Belegbuch
+    // PATH ist beschädigt.").
+    static QString unreadWords(const RbLists::Row& row);
+    // Before a print: whether the books its entries need (receipts, payments) read whole.
+    // Otherwise the print is not begun and the user is told why, with the book's path.
+    static bool printReadable(const RbLists::BooksOpen& books, bool receipts, bool payments);
+
     static int printBody(const RbLists::PrintLayout& l, int n, const std::function<QStringList(int)>& row,
                          const std::function<QStringList()>& sums);
 
 private:
+    void showRow(int p, const RbLists::Row& row);
     void buildForm(const QString& caption, const QString& popupCaption, double designHeight);
     void setScroll(int v);
     bool scrollKey(QKeyEvent* k);
@@ -126,4 +139,5 @@ private:
     QString group_;
     QString caption_;
     std::unique_ptr<RbLists::BooksOpen> books_;
+    QStringList told_;   // the books told as not read while shown ("RB|Damaged" ...)
 };

@@ -66,7 +66,7 @@ void dlgAdrReList::gridTitles(const QString& group)
         column(c, cols[c].title[g] ? QString::fromUtf8(cols[c].title[g]) : amount, cols[c].width[g], c == 5);
 }
 
-QStringList dlgAdrReList::rowCells(int p) { return RbLists::ReceiptRow(MDT_F::MdtNr, RBX_U::RbJahr, p); }
+RbLists::Row dlgAdrReList::rowCells(const RbLists::BooksOpen& books, int p) { return RbLists::ReceiptRow(books, p); }
 
 int dlgAdrReList::startPosition(int current) const
 {
@@ -77,7 +77,14 @@ void dlgAdrReList::RbStornoAsk()
 {
     const int n = N();
     if (n <= 0) return;
-    ListRow(C());   // reads the receipt into Rb
+    // Reads the receipt into Rb (blank for one its book no longer holds: the deletion
+    // says so). A receipt whose book does not read is not asked about.
+    const RbLists::Row row = ListRow(C());
+    if (!row.book.isEmpty()) {
+        rt::MsgBox(QStringLiteral("Der Beleg wird nicht gelöscht: ") + unreadWords(row), rt::OkOnly | rt::Exclamation,
+                   QStringLiteral("Löschung Beleg"));
+        return;
+    }
     const int rec = RBX_F::RbGrpTab1[std::size_t(C())];
     if (RbLists::RbDeleteAsk(MDT_F::MdtNr, RBX_U::RbJahr, rec, false, [this] { BooksRelease(); }) == 1) {
         RBX_F::RbGrpTab1[std::size_t(n)] = 0;
@@ -91,6 +98,12 @@ int dlgAdrReList::PrintListe()
 {
     const QString g = ADR_F::AdrHead.Grp.trimmed();
     const RbLists::PrintLayout l = RbLists::ReceiptPrintLayout(g, QV_Sys::PrnPage[1]);
+    // The book as it stands, read whole before the print begins: a list with sums is
+    // printed whole or not at all.
+    const int n = N();
+    const RbLists::BooksOpen books(MDT_F::MdtNr, RBX_U::RbJahr, false);
+    if (!printReadable(books, n > 0, false)) return -1;
+    RbLists::ReceiptSums sums;
 
     int a = -1, b = -1, c = -1, month = -1, year = -1;
     QVWSW::CfgParm(QStringLiteral("get"), a, b, c, QVWSW::PrnOptBits, month, year);
@@ -100,10 +113,7 @@ int dlgAdrReList::PrintListe()
     QV_PRN::PrnHeader(0, RbLists::ReceiptPrintTitle(g, BereichTxt), Heute, QV_STD::BitTest(MDT_F::Mdt.ParmBits, 8) == 0,
                       l.header, 3);
 
-    const int n = N();
-    RbLists::ReceiptSums sums;
-    const RbLists::BooksOpen books(MDT_F::MdtNr, RBX_U::RbJahr, false);
     return printBody(
-        l, n, [&](int p) { return RbLists::ReceiptPrintCells(MDT_F::MdtNr, RBX_U::RbJahr, p, sums); },
+        l, n, [&](int p) { return RbLists::ReceiptPrintCells(books, p, sums).cells; },
         [&] { return RbLists::ReceiptSumsCells(sums); });
 }

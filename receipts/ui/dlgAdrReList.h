@@ -30,7 +30,7 @@ protected:
     QString bookGroup() const override;
     QString captionPrefix(const QString& group) const override;
     void gridTitles(const QString& group) override;
-    QStringList rowCells(int p) override;
+    RbLists::Row rowCells(const RbLists::BooksOpen& books, int p) override;
     int startPosition(int current) const override;
     void storno() override { RbStornoAsk(); }
     QString printInfo() const override { return QStringLiteral("Ausdruck Belegliste"); }

@@ -81,9 +81,7 @@ void dlgAdrZaList::gridTitles(const QString& group)
     }
 }
 
-void dlgAdrZaList::beforeRows() { receipts_ = RbLists::ReceiptCount(MDT_F::MdtNr, RBX_U::RbJahr); }
-
-QStringList dlgAdrZaList::rowCells(int p) { return RbLists::PaymentRow(MDT_F::MdtNr, RBX_U::RbJahr, p, receipts_); }
+RbLists::Row dlgAdrZaList::rowCells(const RbLists::BooksOpen& books, int p) { return RbLists::PaymentRow(books, p); }
 
 int dlgAdrZaList::startPosition(int current) const { return current; }
 
@@ -93,9 +91,20 @@ void dlgAdrZaList::ZbStornoAsk()
     const int n = N();
     if (n <= 0) return;
     const int p = C();
-    ListRow(p);
+    const RbLists::Row row = ListRow(p);
     // Only payments are cancelled here; a receipt paid on itself is the receipt book's.
     if (RBX_F::RbGrpTab3[std::size_t(p)] == 0) return;
+    // A payment changes its receipt as it goes: both books must read.
+    if (!row.book.isEmpty()) {
+        rt::MsgBox(QStringLiteral("Die Zahlung wird nicht gelöscht: ") + unreadWords(row), rt::OkOnly | rt::Exclamation,
+                   DeleteTitle);
+        return;
+    }
+    if (row.read != QV_STD::Read::Found) {
+        rt::MsgBox(QStringLiteral("Die Zahlung steht nicht mehr im Zahlungsbuch. Es wurde nichts gelöscht."),
+                   rt::OkOnly | rt::Exclamation, DeleteTitle);
+        return;
+    }
     const int rec = RBX_F::RbGrpTab2[std::size_t(p)];
     RBX_F::ZbFile("get", MDT_F::MdtNr, RBX_U::RbJahr, rec);
     if (!Zb.ZahlDatum.isNull() && Zb.ZahlDatum.year() != RBX_U::RbJahr) {
@@ -126,6 +135,15 @@ int dlgAdrZaList::PrintListe()
 {
     const QString g = ADR_F::AdrHead.Grp.trimmed();
     const RbLists::PrintLayout l = RbLists::PaymentPrintLayout(g);
+    // Both books as they stand, read whole before the print begins: a list with sums is
+    // printed whole or not at all. Every entry needs the receipt book (a payment for its
+    // receipt); payments need the payment book.
+    const int n = N();
+    bool payments = false;
+    for (int p = 1; p <= n && !payments; ++p) payments = RBX_F::RbGrpTab3[std::size_t(p)] != 0;
+    const RbLists::BooksOpen books(MDT_F::MdtNr, RBX_U::RbJahr, true);
+    if (!printReadable(books, n > 0, payments)) return -1;
+    RbLists::PaymentSums sums;
 
     int a = -1, b = -1, c = -1, month = -1, year = -1;
     QVWSW::CfgParm(QStringLiteral("get"), a, b, c, QVWSW::PrnOptBits, month, year);
@@ -135,11 +153,7 @@ int dlgAdrZaList::PrintListe()
     QV_PRN::PrnHeader(0, RbLists::PaymentPrintTitle(g, BereichTxt), Heute, QV_STD::BitTest(MDT_F::Mdt.ParmBits, 8) == 0,
                       l.header, 3);
 
-    const int n = N();
-    const int receipts = RbLists::ReceiptCount(MDT_F::MdtNr, RBX_U::RbJahr);
-    RbLists::PaymentSums sums;
-    const RbLists::BooksOpen books(MDT_F::MdtNr, RBX_U::RbJahr, true);
     return printBody(
-        l, n, [&](int p) { return RbLists::PaymentPrintCells(MDT_F::MdtNr, RBX_U::RbJahr, p, receipts, sums); },
+        l, n, [&](int p) { return RbLists::PaymentPrintCells(books, p, sums).cells; },
         [&] { return RbLists::PaymentSumsCells(sums); });
 }

@@ -37,13 +37,9 @@ protected:
     QString bookGroup() const override;
     QString captionPrefix(const QString& group) const override;
     void gridTitles(const QString& group) override;
-    QStringList rowCells(int p) override;
-    void beforeRows() override;
+    RbLists::Row rowCells(const RbLists::BooksOpen& books, int p) override;
     bool listsPayments() const override { return true; }
     int startPosition(int current) const override;
     void storno() override { ZbStornoAsk(); }
     QString printInfo() const override { return QStringLiteral("Ausdruck Zahlungsliste"); }
-
-private:
-    int receipts_ = 0;   // receipt count of the book, read once per page
 };

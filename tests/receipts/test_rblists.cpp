@@ -242,9 +242,9 @@ TEST(ListRows, PaymentRowsOfBothKindsAndWithoutReceipt)
         RbGrpTab2[std::size_t(p)] = entries[p];
         RbGrpTab3[std::size_t(p)] = kinds[p];
     }
-    const int receipts = RbLists::ReceiptCount(1, Y);
-    ASSERT_EQ(receipts, 2);
-    auto row = [&](int p) { return RbLists::PaymentRow(1, Y, p, receipts).join('|'); };
+    const RbLists::BooksOpen books(1, Y, true);
+    ASSERT_EQ(books.receiptCount(), 2);
+    auto row = [&](int p) { return RbLists::PaymentRow(books, p).cells.join('|'); };
     const QString nr1 = QString("R-1").leftJustified(10), nr2 = QString("R-2").leftJustified(10);
     const QString name = QString("Person 1").leftJustified(32);
     const QString payCode = QString("C1").leftJustified(10), code = QString("C1").leftJustified(8);
@@ -258,13 +258,48 @@ TEST(ListRows, PaymentRowsOfBothKindsAndWithoutReceipt)
     // payments without receipt outside "Forderung".
     RbLists::PaymentSums s;
     QStringList lines;
-    for (int p = 1; p <= 4; ++p) lines << RbLists::PaymentPrintCells(1, Y, p, receipts, s).join('|');
+    for (int p = 1; p <= 4; ++p) lines << RbLists::PaymentPrintCells(books, p, s).cells.join('|');
     EXPECT_EQ(lines[0], "1|" + nr1 + "|10.03.26|" + name + "|" + code + "|119,00|119,00|||20.03.26|BANK");
     EXPECT_EQ(lines[1], "2||||||10,00|||20.03.26|BANK");
     EXPECT_EQ(lines[3], "4|" + nr2 + "|10.03.26|" + name + "|" + code + "|238,00|230,00|8,00|0,00|25.03.26|BANK");
     EXPECT_DOUBLE_EQ(s.forderung, 357.0);
     EXPECT_DOUBLE_EQ(s.zahlung, 369.0);
     EXPECT_DOUBLE_EQ(s.nachlass, 8.0);
+}
+
+// A payment book cut to 0 bytes, with nothing in the journal to show it held payments: a
+// writer's open would make it anew. The list only reads: it answers damaged, shows none
+// of its payments and leaves the file as it is.
+TEST(ListRows, AnEmptiedPaymentBookIsNotMadeAnewByTheList)
+{
+    ListDir d;
+    const int kd = customer();
+    bookReceipt("DBT", "R-1", "ERL", kd, 100, 19);
+    setGroup("DBT");
+    Zb = ZbRecord();
+    Zb.BelIdx = 1;
+    Zb.ZahlDatum = rt::PackedDate(Y, 3, 20);
+    Zb.Betrag = 119;
+    ASSERT_EQ(ZbFile("newdat", 1, Y, 0), 1);
+    ZbFile("close", 1, Y, 0);
+    RbFile("close", 1, Y, 0);
+    const QString zbPath = d.year(1, Y, "ZBDBT26.001");
+    ASSERT_TRUE(rt::test::writeAll(zbPath, QByteArray()));
+    RbGrpTab2[0] = 1;
+    RbGrpTab2[1] = 1;
+    RbGrpTab3[1] = 1;
+    {
+        setGroup("DBT");
+        const RbLists::BooksOpen books(1, Y, true);
+        EXPECT_EQ(books.receipts(), QV_STD::Read::Found);
+        EXPECT_EQ(books.payments(), QV_STD::Read::Damaged);
+        const RbLists::Row row = RbLists::PaymentRow(books, 1);
+        EXPECT_EQ(row.read, QV_STD::Read::Damaged);
+        EXPECT_EQ(row.book, "ZB");
+        EXPECT_EQ(row.cells.mid(0, 8).join(""), "") << "no payment shown";
+        EXPECT_EQ(row.cells[8], "1");
+    }
+    EXPECT_EQ(rt::test::readAll(zbPath).size(), 0) << "the list makes no book anew";
 }
 
 TEST(ListPrintLayout, SubjectColumnFollowsTheLeftMargin)
