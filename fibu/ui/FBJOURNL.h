@@ -359,6 +359,10 @@ private:
     // The empty place of a new or inserted entry that the window wrote and the user has
     // not filled yet.
     bool ownPlace_ = false;
+    // The window goes back to the list while that place stands (the year's mark was not
+    // had to take it out): its note is let go for the next booking to take the place
+    // out, and the user is told.
+    void placeLeave();
     // The month's balances and the chart's booking counts (by account key) as the files
     // held them at the window's last load or save.
     std::array<double, FIBU_F::KplMax + 1> savedMon_{};

@@ -71,8 +71,12 @@ bool FBJOURNL::MonthMark()
             vscListe->setMaximum(std::max(1, appended));
         }
     } else {
-        if (taken) ownPlaceDrop(now);
-        ownPlace_ = false;
+        // Without the mark the window's empty place stays, and so does its note: the
+        // command that goes back to the list leaves it to the next booking.
+        if (taken) {
+            ownPlaceDrop(now);
+            ownPlace_ = false;
+        }
         if (monthMark_) monthMark_.reset();
         const int at = JrnHead.Akt;
         JrnShow();

@@ -70,10 +70,11 @@ void entryGet(int n)
     JrnFile("get", MDT_F::MdtNr, FbJahr, FbMonat, n);
 }
 
-// The empty place of a new or inserted entry is noted, under the year's mark and before
-// it is written, for as long as the user fills it: a copy that ends meanwhile leaves the
-// note to the next mark's repair, which takes the place out.
-bool placeNote() { return PlaceNoteSet(MDT_F::MdtNr, FbJahr, FbMonat); }
+// The empty place of a new or inserted entry (entry n) is noted, under the year's mark
+// and before it is written, for as long as the user fills it: a copy that ends meanwhile
+// leaves the note to the next mark's repair, which takes the place out; a repair while
+// the window lives leaves it in.
+bool placeNote(int n) { return PlaceNoteSet(MDT_F::MdtNr, FbJahr, FbMonat, n); }
 void placeLet() { PlaceNoteClear(MDT_F::MdtNr, FbJahr); }
 
 // What the user typed into an entry, kept when the month is shown again before it was
@@ -577,6 +578,8 @@ void FBJOURNL::EntryEdit(const QString& step)
         EntryDelete();
         again_ = Again::Repeat;
         EditMode = 0;
+        // Not taken out (the year's mark was not had): left to the next booking.
+        if (ownPlace_) placeLeave();
     }
     // The write's movement and counts are saved, and the mark goes.
     MonthMarkEnd();
@@ -617,11 +620,22 @@ void FBJOURNL::entryControlsBack()
     cboJahr->setEnabled(true);
 }
 
+void FBJOURNL::placeLeave()
+{
+    ownPlace_ = false;
+    PlaceNoteLeave(MDT_F::MdtNr, FbJahr);
+    rt::MsgBox(QStringLiteral("Die begonnene leere Buchung konnte nicht aus dem Journal entfernt werden.\r\n"
+                              "Sie bleibt vermerkt und wird bei der nächsten Buchung entfernt."),
+               rt::OkOnly | rt::Exclamation, QStringLiteral("Journal"));
+}
+
 void FBJOURNL::entryLeft()
 {
     // The month was shown again as the file holds it: what was typed is not written, and
-    // the place the window kept for it went with it.
-    if (!ownPlace_) placeLet();
+    // the place the window kept for it went with it, or is left to the next booking
+    // when the year's mark was not had to take it out.
+    if (ownPlace_) placeLeave();
+    else placeLet();
     PayPending = 0;
     PayPrepared = 0;
     PersMode = 0;
@@ -699,7 +713,7 @@ void FBJOURNL::EntryNew()
     JrnHead.Akt = qint16(n);
     JrnEntry[1] = JrnEntry[2];
     EntryInit();
-    const bool written = placeNote() && entryPut(n, JrnEntry[2]) == 1 && headerPut() == 1;
+    const bool written = placeNote(n) && entryPut(n, JrnEntry[2]) == 1 && headerPut() == 1;
     MonthMarkEnd();
     if (!written) {
         placeLet();
@@ -741,7 +755,7 @@ void FBJOURNL::EntryInsert()
     EntryInit();
     // The entries from n on move down under the month's mark, which notes the move
     // first: a copy cut in the middle has it finished by the next open.
-    const bool inserted = placeNote() && JrnEntryInsert(MDT_F::MdtNr, FbJahr, FbMonat, n, JrnEntry[2]) == 1;
+    const bool inserted = placeNote(n) && JrnEntryInsert(MDT_F::MdtNr, FbJahr, FbMonat, n, JrnEntry[2]) == 1;
     MonthMarkEnd();
     if (!inserted) {
         placeLet();
