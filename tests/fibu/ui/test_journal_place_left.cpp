@@ -301,3 +301,110 @@ INSTANTIATE_TEST_SUITE_P(Beside, JournalPlaceNotTakenOut,
                          ::testing::Values(HolderCase{"AnotherCopyHoldsTheMark", false},
                                            HolderCase{"AnotherCopyPostsIntoTheMonth", true}),
                          [](const ::testing::TestParamInfo<HolderCase>& i) { return std::string(i.param.name); });
+
+// The user changes an entry's amount; meanwhile another copy takes an entry before it out.
+// The month is shown again, and the change typed is offered again on the same entry, now
+// one place up: "Ok" writes it there, once, and adds no entry.
+TEST(JournalPlaceLeft, ATypedChangeIsOfferedAgainOnTheSameEntry)
+{
+    JournalBooks b;
+    const QString journal = b.year(1, Year, FIBU_F::JrnFileName(1, Year, 3));
+    FBJOURNL* w = b.open();
+    ASSERT_EQ(w->State(), JState::List);
+    const QList<QByteArray> before = monthEntries(journal);
+    ASSERT_GE(before.size(), 5);
+    w->vscListe->setValue(4);
+    w->CmdExec(2, 0);   // "Ändern" of entry 4
+    ASSERT_EQ(w->State(), JState::Entry);
+    w->txtData[3]->setText("999,00");
+    FIBU_F::JrnHead.Chg = 1;
+    {
+        auto copy = rt::test::spawnHelper("entry-remove-and-stop", b.dir, QStringList{"3", "1", "99"});
+        ASSERT_TRUE(copy->ready());
+    }
+    {
+        rt::test::MsgScript boxes{{"Ihre Eingabe wird Ihnen wieder angeboten."}};
+        w->cmdKeys[1]->click();   // "Ok"
+        EXPECT_TRUE(boxes.done());
+    }
+    ASSERT_EQ(w->State(), JState::Entry) << "the change typed is offered again";
+    EXPECT_EQ(FIBU_F::JrnHead.Akt, 3) << "on the entry changed, one place up";
+    EXPECT_TRUE(w->txtData[3]->text().startsWith("999,00")) << qPrintable(w->txtData[3]->text());
+    w->cmdKeys[1]->click();   // "Ok": written
+    EXPECT_EQ(w->State(), JState::List);
+
+    const QList<QByteArray> after = monthEntries(journal);
+    ASSERT_EQ(after.size(), before.size() - 1);
+    FIBU_F::JrnRecord was = rt::decodeRecord<FIBU_F::JrnRecord>(before[3]);
+    const FIBU_F::JrnRecord changed = rt::decodeRecord<FIBU_F::JrnRecord>(after[2]);
+    EXPECT_DOUBLE_EQ(changed.Betrag, 999.0);
+    was.Betrag = 999.0;
+    EXPECT_EQ(rt::encodeRecord(changed), rt::encodeRecord(was)) << "the amount changed, nothing else";
+    EXPECT_TRUE(after.mid(0, 2) == before.mid(1, 2));
+    EXPECT_TRUE(after.mid(3) == before.mid(4));
+    expectListIsFile(w, 3);
+    closeWindow(w);
+    expectBooksAgree(FIBU_F::KplMax);
+}
+
+// The user types a new entry; another copy takes an entry out, and when the window opens
+// the entry typed again a third copy is inside a posting, and the user gives up waiting.
+// What was typed is not lost: the next new entry starts filled with it, and is written
+// once, with "Ok" alone.
+TEST(JournalPlaceLeft, ATypedEntryNoEntryOpenedForIsOfferedInTheNextNewEntry)
+{
+    JournalBooks b;
+    const QString journal = b.year(1, Year, FIBU_F::JrnFileName(1, Year, 3));
+    FBJOURNL* w = b.open();
+    ASSERT_EQ(w->State(), JState::List);
+    const QList<QByteArray> before = monthEntries(journal);
+    w->CmdExec(2, 1);
+    ASSERT_EQ(w->State(), JState::Entry);
+    fill(w, "02.03.26", "Tankstelle", "119,00", "4530", "1200");
+    {
+        auto copy = rt::test::spawnHelper("entry-remove-and-stop", b.dir, QStringList{"3", "1", "99"});
+        ASSERT_TRUE(copy->ready());
+    }
+    // The holder comes when the window, back at the list, lets its month go to open the
+    // entry offered again.
+    std::unique_ptr<rt::test::Helper> holder;
+    FIBU_F::OnMonthClosing = [&] {
+        if (holder || w->State() != JState::List) return;
+        holder = rt::test::spawnHelper("post-mark-hold", b.dir, QStringList{"1", QString::number(Year), "3"});
+        ASSERT_TRUE(holder->ready());
+    };
+    {
+        rt::test::NoLockPatience quick;
+        rt::test::MsgScript boxes{{"Ihre Eingabe wird Ihnen wieder angeboten."},
+                                  {"FPOST26.001", rt::Answer::Cancel},
+                                  {"Ihre Eingabe wird Ihnen mit der nächsten neuen Buchung wieder angeboten."}};
+        w->cmdKeys[1]->click();   // "Ok"
+        FIBU_F::OnMonthClosing = nullptr;
+        EXPECT_TRUE(boxes.done());
+    }
+    ASSERT_TRUE(holder);
+    EXPECT_EQ(w->State(), JState::List);
+    EXPECT_TRUE(monthEntries(journal) == before.mid(1)) << "nothing of it written";
+    holder.reset();   // the other copy's posting is through
+
+    w->CmdExec(2, 1);   // "Neu"
+    ASSERT_EQ(w->State(), JState::Entry);
+    EXPECT_EQ(w->txtData[2]->text(), "Tankstelle");
+    EXPECT_TRUE(w->txtData[3]->text().startsWith("119,00")) << qPrintable(w->txtData[3]->text());
+    w->cmdKeys[1]->click();   // "Ok": written, and the next new entry opens
+    ASSERT_EQ(w->State(), JState::Entry);
+    EXPECT_TRUE(w->txtData[2]->text().trimmed().isEmpty()) << "offered once";
+    w->cmdKeys[0]->click();
+    EXPECT_EQ(w->State(), JState::List);
+
+    const QList<QByteArray> after = monthEntries(journal);
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_TRUE(after.mid(0, before.size() - 1) == before.mid(1));
+    const FIBU_F::JrnRecord typed = rt::decodeRecord<FIBU_F::JrnRecord>(after.last());
+    EXPECT_EQ(typed.Text.str().trimmed(), "Tankstelle");
+    EXPECT_DOUBLE_EQ(typed.Betrag, 119.0);
+    EXPECT_EQ(blanks(3), 0);
+    expectListIsFile(w, 3);
+    closeWindow(w);
+    expectBooksAgree(FIBU_F::KplMax);
+}
