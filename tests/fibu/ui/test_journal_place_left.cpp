@@ -389,8 +389,9 @@ TEST(JournalPlaceLeft, ATypedEntryNoEntryOpenedForIsOfferedInTheNextNewEntry)
 
     w->CmdExec(2, 1);   // "Neu"
     ASSERT_EQ(w->State(), JState::Entry);
-    EXPECT_EQ(w->txtData[2]->text(), "Tankstelle");
-    EXPECT_TRUE(w->txtData[3]->text().startsWith("119,00")) << qPrintable(w->txtData[3]->text());
+    // An entry not filled is not finished here: its "Ok" would ask for the accounts.
+    ASSERT_EQ(w->txtData[2]->text(), "Tankstelle");
+    ASSERT_TRUE(w->txtData[3]->text().startsWith("119,00")) << qPrintable(w->txtData[3]->text());
     w->cmdKeys[1]->click();   // "Ok": written, and the next new entry opens
     ASSERT_EQ(w->State(), JState::Entry);
     EXPECT_TRUE(w->txtData[2]->text().trimmed().isEmpty()) << "offered once";
