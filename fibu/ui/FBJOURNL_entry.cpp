@@ -143,6 +143,7 @@ bool FBJOURNL::offerChange(const Typed& t, const JrnRecord& was, int mode)
     EntryChange();
     if (state_ != JState::Entry) return true;   // told by the command
     if (EditMode != mode || !sameEntry(JrnEntry[3], was)) {
+        JrnHead.Chg = 0;
         EntryEdit(QStringLiteral("exit"));
         return false;
     }
@@ -541,8 +542,9 @@ void FBJOURNL::EntryEdit(const QString& step)
         // typed: other copies may have posted meanwhile. A month changed other than by
         // their entries behind this one is shown again and nothing is written: a new or
         // inserted entry is offered again as typed (one with a payment prepared for it
-        // is not, the payment being gone); a mark not had leaves the entry open as typed,
-        // to be saved again or cancelled.
+        // is not, the payment being gone), a change on the entry it changed, found by what
+        // it was; a mark not had leaves the entry open as typed, to be saved again or
+        // cancelled.
         again_ = fresh || change ? Again::Offer : Again::Repeat;
         const bool marked = MonthMark();
         again_ = Again::Repeat;
