@@ -180,6 +180,7 @@ struct Place {
     rt::File file;
     QString stored, native;
     std::set<int> periods;
+    std::map<int, int> at;   // the entry's number of each period's place (0 unknown)
 };
 std::map<std::pair<int, int>, Place>& places()
 {
@@ -202,6 +203,71 @@ std::set<int> placeLeft(int mdt, int jahr, rt::File& f, QString& native)
         f.close();
     }
     return periods;
+}
+
+// Behind the months' line, from byte NoteAt on, the note names each month's place:
+// "3:9" (month 3, entry 9), ";" between months. A note without it (written by a copy
+// that did not note its places) names months alone.
+QByteArray placesLine(const std::map<int, int>& at)
+{
+    QStringList parts;
+    for (const auto& [per, n] : at) parts << QString::number(per) + ":" + QString::number(n);
+    return parts.join(';').toLatin1() + "\r\n";
+}
+
+std::map<int, int> placesOf(const QByteArray& read)
+{
+    std::map<int, int> at;
+    QByteArray bytes = read;
+    const qsizetype end = bytes.indexOf('\0');
+    if (end >= 0) bytes.truncate(end);
+    for (const QByteArray& part : bytes.trimmed().split(';')) {
+        const QList<QByteArray> pair = part.split(':');
+        bool okPer = false, okAt = false;
+        const int per = pair.value(0).trimmed().toInt(&okPer);
+        const int n = pair.value(1).trimmed().toInt(&okAt);
+        if (pair.size() == 2 && okPer && okAt && per >= 0 && per < SldPeriods && n > 0) at[per] = n;
+    }
+    return at;
+}
+
+bool placeWrite(Place& p)
+{
+    return markWrite(p.file, p.periods) && p.file.resize(NoteAt) && p.file.writeAt(NoteAt, placesLine(p.at));
+}
+
+// The places a living window holds (its note held, by another copy or by this one's own
+// window), by month: the entry's number, 0 where the note names the month alone. A
+// repair leaves them in. A note that cannot be read keeps every month's empty entries
+// (all: true).
+std::map<int, int> placesHeld(int mdt, int jahr, bool& all)
+{
+    all = false;
+    std::map<int, int> kept;
+    const QString stored = placePath(mdt, jahr);
+    if (stored.isEmpty()) return kept;
+    const auto own = places().find({mdt, jahr});
+    if (own != places().end() && own->second.file.isOpen() && own->second.stored == stored) {
+        for (int per : own->second.periods) {
+            const auto it = own->second.at.find(per);
+            kept[per] = it == own->second.at.end() ? 0 : it->second;
+        }
+        return kept;
+    }
+    if (!QV_STD::FileExists(stored)) return kept;
+    rt::File f;
+    if (!f.open(QV_STD::FileNative(stored), rt::File::Read)) {
+        all = f.error() != ENOENT;
+        return kept;
+    }
+    if (!f.isLockedByOther(0, 1)) return kept;   // left: its places go with the repair
+    const qint64 size = f.size();
+    const std::map<int, int> at = placesOf(noteRead(f, size));
+    for (int per : markPeriods(markRead(f, size))) {
+        const auto it = at.find(per);
+        kept[per] = it == at.end() ? 0 : it->second;
+    }
+    return kept;
 }
 
 // The note of the year is there and nobody holds it.
@@ -245,8 +311,9 @@ void tell(const QString& text)
 }
 
 // Rebuilds the given periods of a year whose mark this copy holds; false when a damaged
-// file stops it (nothing written then).
-bool repair(int mdt, int jahr, const std::set<int>& periods, rt::File& mark, qint64 size)
+// file stops it (nothing written then). placeTaken: the year's window note was left and
+// is taken with this repair; otherwise the places a living window holds stay in.
+bool repair(int mdt, int jahr, const std::set<int>& periods, rt::File& mark, qint64 size, bool placeTaken)
 {
     // The files must not be open for other work while they are rebuilt.
     if (JrnIsOpen() || SldIsOpen()) return false;
@@ -258,8 +325,17 @@ bool repair(int mdt, int jahr, const std::set<int>& periods, rt::File& mark, qin
         if (!JrnMoveRedo(mdt, jahr, noteRead(mark, size)) || !mark.resize(NoteAt)) return false;
     }
     const std::vector<int> list(periods.begin(), periods.end());
+    // Read under the year's mark: a window notes its place only under it.
+    std::map<int, int> held;
+    if (!placeTaken) {
+        bool all = false;
+        for (const auto& [per, n] : placesHeld(mdt, jahr, all))
+            if (periods.count(per)) held[per] = n;
+        if (all)
+            for (int per : periods) held[per] = 0;
+    }
     std::vector<EmptyEntry> dropped;
-    if (!YearDropEmpty(mdt, jahr, list, dropped)) return false;
+    if (!YearDropEmpty(mdt, jahr, list, dropped, held)) return false;
     if (!RebuildYear(mdt, jahr, list)) return false;
 
     QStringList months;
@@ -338,7 +414,7 @@ PostMark::PostMark(int mdt, int jahr, const std::vector<int>& periods) : mdt_(md
         QString placeNative;
         for (int p : placeLeft(mdt, jahr, place, placeNative)) left.insert(p);
         if (!left.empty()) {
-            if (!repair(mdt, jahr, left, h.file, size) || !h.file.resize(0)) {
+            if (!repair(mdt, jahr, left, h.file, size, place.isOpen()) || !h.file.resize(0)) {
                 h.file.close();
                 h.dir.reset();
                 return;
@@ -460,7 +536,7 @@ int postRepair(int mdt, int jahr)
         ::unlink(QFile::encodeName(native).constData());
         return 0;
     }
-    if (!repair(mdt, jahr, periods, f, size)) return -1;
+    if (!repair(mdt, jahr, periods, f, size, place.isOpen())) return -1;
     ::unlink(QFile::encodeName(native).constData());
     if (place.isOpen()) ::unlink(QFile::encodeName(placeNative).constData());
     return 1;
@@ -473,7 +549,7 @@ QString PlaceNoteName(int mdt, int jahr)
     return "FPLAC" + num(((jahr % 100) + 100) % 100, 2) + "." + num(mdt % 1000, 3);
 }
 
-bool PlaceNoteSet(int mdt, int jahr, int per)
+bool PlaceNoteSet(int mdt, int jahr, int per, int place)
 {
     const QString stored = placePath(mdt, jahr);
     if (stored.isEmpty() || per < 0 || per >= SldPeriods) return false;
@@ -488,12 +564,23 @@ bool PlaceNoteSet(int mdt, int jahr, int per)
             return false;
         }
         p.periods.clear();
+        p.at.clear();
     }
     p.periods.insert(per);
+    if (place > 0) p.at[per] = place;
+    else p.at.erase(per);
     // Written before the place: a copy that ends in between leaves a note of nothing.
-    if (markWrite(p.file, p.periods)) return true;
+    if (placeWrite(p)) return true;
     PlaceNoteClear(mdt, jahr);
     return false;
+}
+
+void PlaceNoteLeave(int mdt, int jahr)
+{
+    const auto it = places().find({mdt, jahr});
+    if (it == places().end()) return;
+    it->second.file.close();
+    places().erase(it);
 }
 
 void PlaceNoteClear(int mdt, int jahr)

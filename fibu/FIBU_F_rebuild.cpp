@@ -467,7 +467,8 @@ bool JrnEntryLeftEmpty(const JrnRecord& e)
     return e.Per == 0 && e.An == 0 && e.Betrag == 0 && e.Text.str().trimmed().isEmpty();
 }
 
-bool YearDropEmpty(int mdt, int jahr, const std::vector<int>& periods, std::vector<EmptyEntry>& dropped)
+bool YearDropEmpty(int mdt, int jahr, const std::vector<int>& periods, std::vector<EmptyEntry>& dropped,
+                   const std::map<int, int>& keep)
 {
     const QString dir = QV_FIL::FibuYearDir(mdt, jahr);
     // Every journal is read and checked before the first write.
@@ -492,6 +493,13 @@ bool YearDropEmpty(int mdt, int jahr, const std::vector<int>& periods, std::vect
         const int count = valueAt<qint16>(bytes, rt::fieldOffset<JrnHeader>("Anz"));
         for (int n = 1; n <= count; ++n)
             if (JrnEntryLeftEmpty(rt::decodeRecord<JrnRecord>(bytes.mid(qint64(n) * JrnLen, JrnLen)))) m.empty.push_back(n);
+        // A living window's place stays: the one its note names, or every empty entry
+        // of the month when that one cannot be told.
+        if (const auto held = keep.find(per); held != keep.end()) {
+            const auto at = std::find(m.empty.begin(), m.empty.end(), held->second);
+            if (at != m.empty.end()) m.empty.erase(at);
+            else m.empty.clear();
+        }
         if (!m.empty.empty()) months.push_back(m);
     }
     for (const Month& m : months) {

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <functional>
+#include <map>
 #include <vector>
 
 namespace FIBU_F {
@@ -70,13 +71,17 @@ inline std::function<void()> OnBalancesRebuilt;
 // month journals (the later entries move up, the count goes down, each journal in one
 // write and then its header); dropped names each by period and its number before. false
 // when a journal of those periods is damaged (reported) or its open was cancelled;
-// nothing written then.
+// nothing written then. keep names the places a living window holds, by period: the
+// entry of that number stays when it is empty; where it is not empty (the entries moved
+// since the window noted it) or the number is 0 (a note that names months alone), no
+// empty entry of that period goes, as any of them may be the window's.
 bool JrnEntryLeftEmpty(const JrnRecord& e);
 struct EmptyEntry {
     int per = 0;
     int n = 0;
 };
-bool YearDropEmpty(int mdt, int jahr, const std::vector<int>& periods, std::vector<EmptyEntry>& dropped);
+bool YearDropEmpty(int mdt, int jahr, const std::vector<int>& periods, std::vector<EmptyEntry>& dropped,
+                   const std::map<int, int>& keep = {});
 
 // The length in bytes the balance file of the year reaches through what its month
 // journals hold: every entry wrote the balance records of its two accounts in its period

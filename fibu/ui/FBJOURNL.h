@@ -353,12 +353,41 @@ private:
     bool shownAgain_ = false;   // the last MonthMark showed the month again
     // What a month shown again says of the command the user gave: not carried out, to be
     // given again; the entry the user finished was saved and the window went on to the
-    // next new one, which was not begun; the new entry the user left empty is gone.
-    enum class Again { Repeat, Saved, Left };
+    // next new one, which was not begun; the new entry the user left empty is gone; what
+    // the user typed is offered again at once (Offer), or with the next new entry, the
+    // entry that was to offer it not being opened (Offering).
+    enum class Again { Repeat, Saved, Left, Offer, Offering };
     Again again_ = Again::Repeat;
+    // What the user typed into an entry and that was not written because the month was
+    // shown again: the working entry and the fields as typed, and the month it was typed
+    // in.
+    struct Typed {
+        FIBU_F::JrnRecord entry;
+        std::array<QString, 8> texts;
+        int kst = 0;
+        int jahr = 0, per = 0;
+    };
+    Typed typedNow();
+    // Offers a new or inserted entry typed again in the month as it is now: opened filled
+    // as typed, to be finished or cancelled (an inserted one behind the entry it followed,
+    // found by what it is, at its old number when that is gone; a new one at the end).
+    // When no entry opens for it, it is kept for the next new entry (typedKept_).
+    void offerAgain(const Typed& t, bool inserted, const FIBU_F::JrnRecord& base, int at);
+    // Offers a change typed again on the entry changed, found by what it was; false when
+    // the month holds it no longer, or more than once (nothing is offered then).
+    bool offerChange(const Typed& t, const FIBU_F::JrnRecord& was, int mode);
+    void typedFill(const Typed& t);
+    // The entry just opened new or inserted starts filled with what typedKept_ holds (and
+    // it is let go).
+    void typedOffer();
+    std::unique_ptr<Typed> typedKept_;
     // The empty place of a new or inserted entry that the window wrote and the user has
     // not filled yet.
     bool ownPlace_ = false;
+    // The window goes back to the list while that place stands (the year's mark was not
+    // had to take it out): its note is let go for the next booking to take the place
+    // out, and the user is told.
+    void placeLeave();
     // The month's balances and the chart's booking counts (by account key) as the files
     // held them at the window's last load or save.
     std::array<double, FIBU_F::KplMax + 1> savedMon_{};

@@ -46,6 +46,8 @@ int appendedCount(const QByteArray& shown, const QByteArray& now)
 
 bool FBJOURNL::MonthMark()
 {
+    // What is typed and kept waits for the next new entry.
+    const QString kept = QStringLiteral("Ihre Eingabe wird Ihnen mit der nächsten neuen Buchung wieder angeboten.");
     shownAgain_ = false;
     if (monthMark_) return true;
     const int mdt = MDT_F::MdtNr, jahr = FIBU_U::FbJahr, per = FIBU_U::FbMonat;
@@ -71,8 +73,12 @@ bool FBJOURNL::MonthMark()
             vscListe->setMaximum(std::max(1, appended));
         }
     } else {
-        if (taken) ownPlaceDrop(now);
-        ownPlace_ = false;
+        // Without the mark the window's empty place stays, and so does its note: the
+        // command that goes back to the list leaves it to the next booking.
+        if (taken) {
+            ownPlaceDrop(now);
+            ownPlace_ = false;
+        }
         if (monthMark_) monthMark_.reset();
         const int at = JrnHead.Akt;
         JrnShow();
@@ -81,12 +87,17 @@ bool FBJOURNL::MonthMark()
         shownAgain_ = true;
         // After an entry the window has just written, as it goes on to the next new one,
         // what the user typed is in the journal: repeating it would book it twice. A new
-        // entry left empty is gone with its place: there is nothing to repeat.
+        // entry left empty is gone with its place: there is nothing to repeat. What the
+        // user typed and was not written is offered again, never written without "Ok".
         QString what = QStringLiteral("Das Journal wird so gezeigt, wie es jetzt ist. Bitte wiederholen Sie die Eingabe.");
         if (again_ == Again::Saved)
             what = QStringLiteral("Ihre Buchung wurde gespeichert. Das Journal wird so gezeigt, wie es jetzt ist.");
         else if (again_ == Again::Left)
             what = QStringLiteral("Das Journal wird so gezeigt, wie es jetzt ist.");
+        else if (again_ == Again::Offer)
+            what = QStringLiteral("Das Journal wird so gezeigt, wie es jetzt ist. Ihre Eingabe wird Ihnen wieder angeboten.");
+        else if (again_ == Again::Offering)
+            what = QStringLiteral("Das Journal wird so gezeigt, wie es jetzt ist. ") + kept;
         rt::MsgBox(QStringLiteral("Der Buchungsmonat wurde inzwischen an einem anderen Arbeitsplatz gebucht.\r\n") + what,
                    rt::OkOnly | rt::Information, QStringLiteral("Journal"));
         return false;
@@ -98,7 +109,8 @@ bool FBJOURNL::MonthMark()
         rt::MsgBox(QStringLiteral("Der Buchungsmonat kann gerade nicht gebucht werden.\r\n")
                        + (again_ == Again::Saved
                               ? QStringLiteral("Ihre Buchung wurde gespeichert, eine neue wurde nicht begonnen.")
-                              : QStringLiteral("Die Buchung wurde nicht gespeichert.")),
+                              : QStringLiteral("Die Buchung wurde nicht gespeichert.")
+                                    + (again_ == Again::Offering ? " " + kept : QString())),
                    rt::OkOnly | rt::Exclamation, QStringLiteral("Journal"));
     return taken;
 }

@@ -70,38 +70,40 @@ void entryGet(int n)
     JrnFile("get", MDT_F::MdtNr, FbJahr, FbMonat, n);
 }
 
-// The empty place of a new or inserted entry is noted, under the year's mark and before
-// it is written, for as long as the user fills it: a copy that ends meanwhile leaves the
-// note to the next mark's repair, which takes the place out.
-bool placeNote() { return PlaceNoteSet(MDT_F::MdtNr, FbJahr, FbMonat); }
+// The empty place of a new or inserted entry (entry n) is noted, under the year's mark
+// and before it is written, for as long as the user fills it: a copy that ends meanwhile
+// leaves the note to the next mark's repair, which takes the place out; a repair while
+// the window lives leaves it in.
+bool placeNote(int n) { return PlaceNoteSet(MDT_F::MdtNr, FbJahr, FbMonat, n); }
 void placeLet() { PlaceNoteClear(MDT_F::MdtNr, FbJahr); }
-
-// What the user typed into an entry, kept when the month is shown again before it was
-// written, to be offered again.
-struct Typed {
-    JrnRecord entry;
-    QString texts[8];
-    int kst = 0;
-};
-
-Typed typedOf(FBJOURNL& w)
-{
-    Typed t;
-    t.entry = w.JrnEntry[2];
-    for (int i = 1; i <= 7; ++i) t.texts[i] = w.txtData[i]->text();
-    t.kst = w.cboKstStl->currentIndex();
-    return t;
-}
 
 bool sameEntry(const JrnRecord& a, const JrnRecord& b) { return rt::encodeRecord(a) == rt::encodeRecord(b); }
 
-// A new or inserted entry the user typed and that was not written because the month was
-// shown again: it is opened again in the month as it is now, filled as typed, to be
-// finished or cancelled. An inserted one goes behind the entry it followed (found by what
-// it is; another copy may have moved it), at its old number when that entry is gone; a
-// new one at the end.
-void offerAgain(FBJOURNL& w, const Typed& t, bool inserted, const JrnRecord& base, int at)
+} // namespace
+
+FBJOURNL::Typed FBJOURNL::typedNow()
 {
+    Typed t;
+    t.entry = JrnEntry[2];
+    for (int i = 1; i <= 7; ++i) t.texts[std::size_t(i)] = txtData[i]->text();
+    t.kst = cboKstStl->currentIndex();
+    t.jahr = FbJahr;
+    t.per = FbMonat;
+    return t;
+}
+
+void FBJOURNL::typedFill(const Typed& t)
+{
+    JrnEntry[2] = t.entry;
+    for (int i = 1; i <= 7; ++i)
+        if (txtData[i]->isEnabled()) txtData[i]->setText(t.texts[std::size_t(i)]);
+    cboKstStl->setCurrentIndex(t.kst);
+    JrnHead.Chg = 1;
+}
+
+void FBJOURNL::offerAgain(const Typed& t, bool inserted, const JrnRecord& base, int at)
+{
+    typedKept_.reset();
     if (inserted) {
         const int count = JrnHead.Anz;
         int place = std::clamp(at, 1, count + 1);
@@ -116,14 +118,40 @@ void offerAgain(FBJOURNL& w, const Typed& t, bool inserted, const JrnRecord& bas
         inserted = place <= count;
         JrnHead.Akt = qint16(place);
     }
-    if (inserted) w.EntryInsert();
-    else w.EntryNew();
-    if (w.State() != FBJOURNL::JState::Entry) return;
-    w.JrnEntry[2] = t.entry;
-    for (int i = 1; i <= 7; ++i) w.txtData[i]->setText(t.texts[i]);
-    w.cboKstStl->setCurrentIndex(t.kst);
-    JrnHead.Chg = 1;
+    // Kept first: a new entry that opens takes it, one that does not leaves it for the
+    // next, as its box says.
+    typedKept_ = std::make_unique<Typed>(t);
+    again_ = Again::Offering;
+    if (inserted) EntryInsert();
+    else EntryNew();
+    again_ = Again::Repeat;
 }
+
+bool FBJOURNL::offerChange(const Typed& t, const JrnRecord& was, int mode)
+{
+    const std::vector<JrnRecord> now = JrnEntries(JrnHead.Anz);
+    int place = 0;
+    for (int i = 0; i < int(now.size()); ++i) {
+        if (!sameEntry(now[std::size_t(i)], was)) continue;
+        if (place > 0) return false;
+        place = i + 1;
+    }
+    if (place == 0) return false;
+    vscListe->setValue(place);
+    JrnHead.Akt = qint16(place);
+    EntryLoad();
+    EntryChange();
+    if (state_ != JState::Entry) return true;   // told by the command
+    if (EditMode != mode || !sameEntry(JrnEntry[3], was)) {
+        JrnHead.Chg = 0;
+        EntryEdit(QStringLiteral("exit"));
+        return false;
+    }
+    typedFill(t);
+    return true;
+}
+
+namespace {
 
 // The header write resets the window's entry-changed flag in the buffer; the flag
 // belongs to the entry being edited and survives it.
@@ -500,25 +528,37 @@ void FBJOURNL::EntryEdit(const QString& step)
         // The amount is checked before anything is booked, and only a payment that the
         // person booking prepared for this very entry is booked with it.
         FieldCheck(QStringLiteral("btg"));
-        // What a new or inserted entry holds as typed, and where it stands.
+        // What a new or inserted entry holds as typed, and where it stands; what a change
+        // holds, and the entry as it was before.
         const bool fresh = ownPlace_ && EditMode == 1 && (PayPending == 0 || PayPrepared == 0);
         const bool inserted = InsertFlag != 0;
-        const Typed typed = typedOf(*this);
+        const int mode = EditMode;
+        const bool change = !ownPlace_ && InsertFlag == 0 && (mode == 1 || mode == 2) && PayPending == 0;
+        const Typed typed = typedNow();
         const JrnRecord base = JrnEntry[1];
+        const JrnRecord was = JrnEntry[3];
         const int at = JrnHead.Akt;
         // The entry is one write under the year's mark, taken now and not while the user
         // typed: other copies may have posted meanwhile. A month changed other than by
         // their entries behind this one is shown again and nothing is written: a new or
         // inserted entry is offered again as typed (one with a payment prepared for it
-        // is not, the payment being gone); a mark not had leaves the entry open as typed,
-        // to be saved again or cancelled.
-        if (!MonthMark()) {
+        // is not, the payment being gone), a change on the entry it changed, found by what
+        // it was; a mark not had leaves the entry open as typed, to be saved again or
+        // cancelled.
+        again_ = fresh || change ? Again::Offer : Again::Repeat;
+        const bool marked = MonthMark();
+        again_ = Again::Repeat;
+        if (!marked) {
             if (!shownAgain_) {
                 QV_STD::FocusSet(txtData[2]);
                 return;
             }
             entryLeft();
-            if (fresh) offerAgain(*this, typed, inserted, base, at);
+            if (fresh) offerAgain(typed, inserted, base, at);
+            else if (change && !offerChange(typed, was, mode))
+                rt::MsgBox(QStringLiteral("Die Buchung steht nicht mehr so im Journal, wie Sie sie zum Ändern geöffnet haben.\r\n"
+                                          "Ihre Änderung wurde nicht gespeichert."),
+                           rt::OkOnly | rt::Exclamation, QStringLiteral("Journal"));
             return;
         }
         const int n = JrnHead.Akt;
@@ -577,6 +617,8 @@ void FBJOURNL::EntryEdit(const QString& step)
         EntryDelete();
         again_ = Again::Repeat;
         EditMode = 0;
+        // Not taken out (the year's mark was not had): left to the next booking.
+        if (ownPlace_) placeLeave();
     }
     // The write's movement and counts are saved, and the mark goes.
     MonthMarkEnd();
@@ -617,11 +659,30 @@ void FBJOURNL::entryControlsBack()
     cboJahr->setEnabled(true);
 }
 
+void FBJOURNL::typedOffer()
+{
+    if (!typedKept_) return;
+    const std::unique_ptr<Typed> t = std::move(typedKept_);
+    // Typed in another month or year shown before: not offered there.
+    if (t->jahr == FbJahr && t->per == FbMonat && state_ == JState::Entry) typedFill(*t);
+}
+
+void FBJOURNL::placeLeave()
+{
+    ownPlace_ = false;
+    PlaceNoteLeave(MDT_F::MdtNr, FbJahr);
+    rt::MsgBox(QStringLiteral("Die begonnene leere Buchung konnte nicht aus dem Journal entfernt werden.\r\n"
+                              "Sie bleibt vermerkt und wird bei der nächsten Buchung entfernt."),
+               rt::OkOnly | rt::Exclamation, QStringLiteral("Journal"));
+}
+
 void FBJOURNL::entryLeft()
 {
     // The month was shown again as the file holds it: what was typed is not written, and
-    // the place the window kept for it went with it.
-    if (!ownPlace_) placeLet();
+    // the place the window kept for it went with it, or is left to the next booking
+    // when the year's mark was not had to take it out.
+    if (ownPlace_) placeLeave();
+    else placeLet();
     PayPending = 0;
     PayPrepared = 0;
     PersMode = 0;
@@ -699,7 +760,7 @@ void FBJOURNL::EntryNew()
     JrnHead.Akt = qint16(n);
     JrnEntry[1] = JrnEntry[2];
     EntryInit();
-    const bool written = placeNote() && entryPut(n, JrnEntry[2]) == 1 && headerPut() == 1;
+    const bool written = placeNote(n) && entryPut(n, JrnEntry[2]) == 1 && headerPut() == 1;
     MonthMarkEnd();
     if (!written) {
         placeLet();
@@ -718,6 +779,7 @@ void FBJOURNL::EntryNew()
     ListRefresh();
     vscListe->show();
     EntryEdit(QStringLiteral("start"));
+    typedOffer();
 }
 
 void FBJOURNL::EntryInsert()
@@ -741,7 +803,7 @@ void FBJOURNL::EntryInsert()
     EntryInit();
     // The entries from n on move down under the month's mark, which notes the move
     // first: a copy cut in the middle has it finished by the next open.
-    const bool inserted = placeNote() && JrnEntryInsert(MDT_F::MdtNr, FbJahr, FbMonat, n, JrnEntry[2]) == 1;
+    const bool inserted = placeNote(n) && JrnEntryInsert(MDT_F::MdtNr, FbJahr, FbMonat, n, JrnEntry[2]) == 1;
     MonthMarkEnd();
     if (!inserted) {
         placeLet();
@@ -758,6 +820,7 @@ void FBJOURNL::EntryInsert()
     vscListe->setValue(n);
     ListRefresh();
     EntryEdit(QStringLiteral("start"));
+    typedOffer();
 }
 
 void FBJOURNL::EntryInit()

@@ -2,6 +2,8 @@
 // the journal and the balances leaves the mark, and the next open of the year rebuilds
 // the balances and booking counts from the journals.
 #include "ExportTestSupport.h"
+#include "FIBU_F_place.h"
+#include "File.h"
 
 #include <gtest/gtest.h>
 
@@ -196,3 +198,71 @@ TEST(PostingRepair, EmptyEntriesOfTheMarkedMonthsAreTakenOut)
     EXPECT_EQ(readAll(b.year(1, Year, JrnFileName(1, Year, 4))), april);
     EXPECT_DOUBLE_EQ(balance(3, kKasse), 40.00);
 }
+
+namespace {
+
+struct HeldNoteCase {
+    const char* name;
+    const char* note;     // the window's place note: its months' line
+    const char* places;   // what it names behind them ("" none, as an older copy writes it)
+    bool held;            // a living copy holds it
+    const char* told;     // what the repair box says it took out ("" nothing)
+    int left;             // March's entries after the repair
+};
+
+class PostingRepairBesideAWindow : public ::testing::TestWithParam<HeldNoteCase> {};
+
+} // namespace
+
+// A repair of March beside a journal window's place note: a place a living window holds
+// stays when the note names it and it is empty; where the note cannot tell which empty
+// entry is the window's, none goes; a note nobody holds, or one of another month, takes
+// nothing away from the repair.
+TEST_P(PostingRepairBesideAWindow, LeavesThePlaceALivingWindowHolds)
+{
+    const HeldNoteCase c = GetParam();
+    SmallBooks b;
+    post(3, 5, 100.00, kBank, k8400);
+    JrnRecord begun;   // as the window begins an entry: a date and a blank text
+    begun.Datum = rt::PackedDate(Year, 3, 5);
+    begun.Text = QString(40, QChar(' '));
+    writeMonth(3, {entryAt(3, 1), begun, entry(3, 7, "Kasse", 40.00, kKasse, kBank), begun});
+    writeAll(b.year(1, Year, PostMarkName(1, Year)), "3\r\n");
+    const QString note = b.year(1, Year, PlaceNoteName(1, Year));
+    const QByteArray line = QByteArray(c.note) + "\r\n";
+    QByteArray bytes = line;
+    if (*c.places) bytes += QByteArray(256 - line.size(), '\0') + c.places + "\r\n";
+    writeAll(note, bytes);
+    // Held as the window holds it, through an open of its own.
+    rt::File holder;
+    if (c.held) {
+        ASSERT_TRUE(holder.open(note, rt::File::ReadWrite));
+        ASSERT_TRUE(holder.lock(0, 1));
+    }
+    {
+        rt::test::MsgScript boxes{{"MÄRZ 2026 wurden aus den Journalen neu aufgebaut."}};
+        ASSERT_EQ(FibuLock(1, 1, Year), 1);
+        ASSERT_TRUE(boxes.done());
+        const QString text = boxes.seen()[0].text;
+        if (*c.told) {
+            EXPECT_TRUE(text.contains(QString::fromUtf8(c.told))) << qPrintable(text);
+        } else {
+            EXPECT_FALSE(text.contains("Leere Buchungen")) << qPrintable(text);
+        }
+    }
+    FibuLock(0, 1, Year);
+    ASSERT_EQ(entryCount(3), c.left);
+    EXPECT_EQ(entryAt(3, c.left == 4 ? 3 : 2).Text.str().trimmed(), "Kasse");
+    EXPECT_EQ(QFile::exists(note), c.held) << "a held note stays its window's; a left one goes with the repair";
+    expectBooksAgree(int(SmallChart.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Notes, PostingRepairBesideAWindow,
+    ::testing::Values(
+        HeldNoteCase{"TheNotedEmptyPlaceStays", "3", "3:4", true, "Leere Buchungen wurden entfernt: MÄRZ Nr. 2.", 3},
+        HeldNoteCase{"ANoteOfMonthsAloneKeepsEveryEmptyEntry", "3", "", true, "", 4},
+        HeldNoteCase{"ANotedPlaceNoLongerEmptyKeepsEveryEmptyEntry", "3", "3:3", true, "", 4},
+        HeldNoteCase{"ANoteNobodyHoldsKeepsNothing", "3", "3:4", false, "MÄRZ Nr. 2, MÄRZ Nr. 4.", 2},
+        HeldNoteCase{"ANoteOfAnotherMonthKeepsNothingInThisOne", "4", "4:2", true, "MÄRZ Nr. 2, MÄRZ Nr. 4.", 2}),
+    [](const ::testing::TestParamInfo<HeldNoteCase>& i) { return std::string(i.param.name); });

@@ -1,4 +1,5 @@
 // Helper-process commands of the Fibu tests.
+#include "Dialogs.h"
 #include "FBJOURNL_reorg.h"
 #include "FIBU_F.h"
 #include "FIBU_F_rebuild.h"
@@ -171,6 +172,35 @@ ZEPH_HELPER("post-many", postMany)
     FIBU_U::OnJournalWritten = nullptr;
     while (ctx.readLine(line))
         ctx.reply(line == "met" ? QString::number(meeting && meeting->met ? 1 : 0) : QString::number(posted));
+    return 0;
+}
+
+// post-one MDT YEAR MONTH AMOUNT: posts one entry ("Kopie AMOUNT", the 5th of MONTH, from
+// the bank to revenue) without the Fibu lock, as the runs post, at once; READY comes
+// once it is posted (a copy ended on the way never says it). Each line is then answered
+// with the result and the texts of the boxes shown (the repair's), joined by "|".
+ZEPH_HELPER("post-one", postOne)
+{
+    QV_Sys::DataPath = rt::storedDir(rt::dataDirOverride());
+    const QStringList& a = ctx.args;
+    const int mdt = a.value(0).toInt();
+    const int year = a.value(1).toInt();
+    MDT_F::MdtNr = mdt;
+    QStringList boxes;
+    rt::setDialogHandler([&](const rt::DialogRequest& r) {
+        boxes << r.text;
+        return rt::DialogReply{rt::Answer::Cancel, {}, {}};
+    });
+    FIBU_F::Jrn = FIBU_F::JrnRecord();
+    FIBU_F::Jrn.Datum = rt::PackedDate(year, a.value(2).toInt(), 5);
+    FIBU_F::Jrn.Text = QStringLiteral("Kopie ") + a.value(3);
+    FIBU_F::Jrn.Betrag = a.value(3).toDouble();
+    FIBU_F::Jrn.Per = 1;   // bank
+    FIBU_F::Jrn.An = 3;    // revenue
+    const int posted = FIBU_U::JrnPostRec(mdt);
+    ctx.ready();
+    QString line;
+    while (ctx.readLine(line)) ctx.reply((QStringList(QString::number(posted)) << boxes).join('|'));
     return 0;
 }
 

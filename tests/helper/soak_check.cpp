@@ -307,6 +307,10 @@ Round readCopies(const QStringList& files, const QStringList& ownBoxes)
         // A run's error log shows its lines in one box, each line a finding of its own
         // (the copies print a line break as a blank, so two blanks part the lines).
         for (const QString& box : whole.split(QStringLiteral("  "), Qt::SkipEmptyParts)) {
+            // A window that could not take its new entry's empty place out leaves it to
+            // the next booking, which repairs the window's month.
+            if (box.contains(QStringLiteral("Sie bleibt vermerkt und wird bei der nächsten Buchung entfernt.")))
+                round.cutMonths.insert(soak::WindowMonth);
             if (const QRegularExpressionMatch m = journal.match(box); m.hasMatch()) {
                 round.journalRepairs.push_back({box, m.captured(1)});
                 continue;

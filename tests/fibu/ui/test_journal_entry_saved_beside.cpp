@@ -148,7 +148,7 @@ struct LeftCase {
     const char* name;
     // What another copy did to the month while the next new entry stood open and empty:
     // "remove" took entry 3 out; "killed" ended inside that removal, which the window's
-    // next mark repairs (and takes the empty place out as one left behind).
+    // next mark repairs (leaving the place the window holds, which it takes out itself).
     const char* other;
     std::vector<const char*> boxes;
 };
@@ -209,5 +209,5 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         LeftCase{"AnEntryTakenOut", "remove", {"inzwischen an einem anderen Arbeitsplatz gebucht.\r\nDas Journal wird so gezeigt"}},
         LeftCase{"ARemovalCutAndRepaired", "killed",
-                 {"Leere Buchungen wurden entfernt", "inzwischen an einem anderen Arbeitsplatz gebucht.\r\nDas Journal wird so gezeigt"}}),
+                 {"MÄRZ 2026 wurden aus den Journalen neu aufgebaut", "inzwischen an einem anderen Arbeitsplatz gebucht.\r\nDas Journal wird so gezeigt"}}),
     [](const ::testing::TestParamInfo<LeftCase>& i) { return std::string(i.param.name); });
