@@ -167,7 +167,8 @@ QString RbReceiptStepLeftText();
 // Whether a booking of receipt who (RBX_F_who.h) is under way: a receipt mark of group,
 // client mdt and year names it, held by a living copy that books it or finishes it, or
 // left unfinished. Such a booking still decides its receipt's posting and person step
-// from its own mark, so no other booking posts the receipt meanwhile.
+// from its own mark, so no other booking posts the receipt meanwhile, and no removal
+// takes the receipt out of its book (RBX_U::RbStorno).
 bool RbReceiptUnderWay(const QString& group, int mdt, int year, const RbRecord& who);
 // Tells once per hold that the book (kind, path) stays closed, and why.
 void RbTellHeldBack(const QString& group, int mdt, int year, const QString& book, const QString& path);

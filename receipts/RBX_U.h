@@ -82,7 +82,8 @@ inline QString ZbKto;
 // tenant's or owner's receipt of simple bookkeeping (RBX_F::RbSimpleBooks) leaves the
 // person account it went to unposted. The journal entries of a posted receipt and its
 // person-account movement are the caller's (RbLists::RbCancel). 1 done; 0 when a header lock was
-// refused, or n is no receipt: then nothing is changed and Rb is as it was. mark (may be
+// refused, or n is no receipt, or it is paid or its booking or a payment of it is still
+// under way (told): then nothing is changed and Rb is as it was. mark (may be
 // null) records each finished step (RBX_F::SrCancelStep).
 int RbStorno(int mdt, int n, RBX_F::BookingMark* mark = nullptr);
 // Removes payment n, held in Zb, from the payment book of its date's year and takes its
