@@ -1245,6 +1245,14 @@ struct Copy {
         bool done = true;
         for (const QString& box : soak::lockCancelTexts().mid(cancels))
             done = done && !box.contains(QStringLiteral("Buchhaltung wird bearbeitet"));
+        // A run that could not post keeps its note, and whoever works with the books next
+        // finishes it: neither done nor refused, but left as a cut run is, its lines to
+        // stand once or the month's earlier ones.
+        for (const QString& box : soak::boxTexts().mid(boxes))
+            if (box.contains(QStringLiteral("Sie bleiben vermerkt und werden bei der nächsten Arbeit mit der Buchhaltung gebucht"))) {
+                say("LEFT", "UMB", key, 0, told);
+                return;
+            }
         for (const QString& box : soak::boxTexts().mid(boxes)) {
             if (box.startsWith(QStringLiteral("Die unterbrochene")) || box.startsWith(QStringLiteral("Eine Buchung wurde unterbrochen")))
                 continue;
