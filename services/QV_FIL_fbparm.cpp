@@ -4,6 +4,7 @@
 #include "Busy.h"
 #include "Command.h"
 #include "Dialogs.h"
+#include "FileWhole.h"
 
 #include "MDT_F.h"
 #include "OpenRetry.h"
@@ -133,7 +134,16 @@ int saveRates(const QString& dir)
     FbParmRecord r;
     for (int i = 0; i <= 8; ++i) r.Ust[i] = UstSatz[i];
     for (int i = 0; i <= 4; ++i) r.Skt[i] = SktSatz[i];
-    const bool existed = QV_STD::FileExists(path);
+    // A new rate file appears whole: a copy reading the rates meanwhile (the first
+    // posting of a year beside readers) finds it missing or whole, never begun. One that
+    // another copy made first is written as one that was there.
+    bool existed = QV_STD::FileExists(path);
+    if (!existed) {
+        const QV_STD::Made made = QV_STD::FileMakeWhole(path, rt::encodeRecord(r));
+        if (made == QV_STD::Made::Made) return 1;
+        if (made == QV_STD::Made::Failed) return 0;
+        existed = true;
+    }
     const int f = retry::fileOpen("b", path, 0);
     if (f == 0) return 0;
     // A damaged file (an empty one included) is not written over: its rates may be all

@@ -137,3 +137,35 @@ TEST(MonthMadeOnce, AChartMadeFromTheYearBeforeNeverReplacesOneAnotherCopyMade)
     EXPECT_EQ(bookings(k8400), 1);
     expectBooksAgree(int(SmallChart.size()));
 }
+
+// A copy loading the rates of a year that has no rate file makes it from the year before;
+// held with that file written beside its name, it meets this copy's load of the same
+// rates: this copy finds the file missing or whole, never begun, and shows no box.
+TEST(MonthMadeOnce, ARateFileBeingMadeIsNeverReadHalfWritten)
+{
+    MonthBooks b;
+    const QString rates = b.year(1, Year, QStringLiteral("FbParm.qvd"));
+    const QString before = b.year(1, Year - 1, QStringLiteral("FbParm.qvd"));
+    QV_FIL::FbParmRecord parm;
+    parm.Ust[1] = 19.0;
+    parm.Ust[2] = 7.0;
+    writeAll(before, rt::encodeRecord(parm));
+    QFile::remove(rates);
+    auto other = rt::test::spawnHelper("rates-load-held", b.dir, 1, Year);
+    ASSERT_TRUE(other->ready()) << "the other copy is held with the year's rate file written beside its name";
+    EXPECT_FALSE(QFile::exists(rates)) << "nothing stands under the name before it is whole";
+    QStringList boxes;
+    {
+        rt::test::ScopedDialogHandler h([&](const rt::DialogRequest& r) {
+            boxes << r.text;
+            return rt::DialogReply{rt::Answer::Cancel, {}, {}};
+        });
+        EXPECT_EQ(QV_FIL::FbParmFile("load", 1, Year), 1);
+    }
+    EXPECT_EQ(boxes, QStringList()) << "no box";
+    EXPECT_DOUBLE_EQ(QV_FIL::UstSatz[2], 7.0);
+    EXPECT_EQ(other->send("go"), "going");
+    EXPECT_EQ(other->send("state"), "1") << "the held copy loaded the rates, no box";
+    EXPECT_EQ(other->finish(), 0);
+    EXPECT_EQ(QDir(b.year(1, Year)).entryList({"*FbParm*"}, QDir::Files | QDir::Hidden), QStringList{"FbParm.qvd"});
+}

@@ -14,6 +14,7 @@
 #include "Ktb.h"
 #include "MDT_F.h"
 #include "Paths.h"
+#include "QV_FIL.h"
 #include "QV_STD.h"
 #include "QV_Sys.h"
 #include "TestSupport.h"
@@ -186,12 +187,36 @@ ZEPH_HELPER("chart-load-held", chartLoadHeld)
     start(mdt);
     static rt::test::HelperContext* held = nullptr;
     held = &ctx;
-    QV_STD::OnMakeWritten = [](const QString&) { hold(*held); };
+    // Held at the chart: the year's rate file, which the load may make first, goes by.
+    QV_STD::OnMakeWritten = [](const QString& path) {
+        if (!path.endsWith(QStringLiteral("FbParm.qvd"), Qt::CaseInsensitive)) hold(*held);
+    };
     const int loaded = FIBU_F::KplFile("load", mdt, year);
     QV_STD::OnMakeWritten = nullptr;
     if (loaded != 1) return 3;
     const int count = FIBU_F::KplAcct(1).AnzBu;
     QString line;
     while (ctx.readLine(line)) ctx.reply(QString::number(count));
+    return 0;
+}
+
+// rates-load-held MDT YEAR: loads the rates of a year that has no rate file yet, which
+// makes the year's file from the year before, and stops with that file written beside its
+// name, before it is linked into place: READY comes from there. The first line lets it go
+// on (answered "going"); every further line is answered with the load's result and the
+// boxes shown, joined by "|".
+ZEPH_HELPER("rates-load-held", ratesLoadHeld)
+{
+    const int mdt = ctx.args.value(0).toInt(), year = ctx.args.value(1).toInt();
+    start(mdt);
+    static rt::test::HelperContext* held = nullptr;
+    held = &ctx;
+    QV_STD::OnMakeWritten = [](const QString& path) {
+        if (path.endsWith(QStringLiteral("FbParm.qvd"), Qt::CaseInsensitive)) hold(*held);
+    };
+    const int loaded = QV_FIL::FbParmFile("load", mdt, year);
+    QV_STD::OnMakeWritten = nullptr;
+    QString line;
+    while (ctx.readLine(line)) ctx.reply((QStringList{QString::number(loaded)} + boxes()).join('|'));
     return 0;
 }
