@@ -42,6 +42,7 @@
 #include <cmath>
 #include <cstring>
 #include <algorithm>
+#include <utility>
 #include <map>
 #include <random>
 #include <dlfcn.h>
@@ -93,6 +94,10 @@ struct Writes {
     std::map<int, QChar> paceOp;  // a replay: the letter each operation had then
     QString mix;          // the letters the copy chooses from
     bool windowClaimed = false;   // this copy's next operation is the window on a left move
+    bool cancelBeside = false;    // this copy's next operation is the cancellation beside a left receipt
+    // The cut after the move note falls only after the receipt book's note (a cancellation
+    // aimed beside a receipt booking left).
+    bool receiptNoteOnly = false;
 };
 
 Writes& writes()
@@ -133,6 +138,17 @@ void atGate()
 // user types with the move still noted ("soak-held-on-move"); the other copies' next
 // operation, while that hold stands, is a payment ("soak-paying": one began), which must
 // wait for the move to be finished before it reads its receipt.
+//
+// A receipt booking left beside that move, its receipt behind the place the move frees,
+// is met the same way: a copy whose new receipt is posted in the journal but not yet
+// marked posted in its book holds it there, under the receipt's lock and its own living
+// mark ("soak-left-receipt"); the next copy to begin an operation cancels a receipt of
+// its own ("soak-cancel-beside"), and once past the repairs at its start, which pass over
+// a mark a living copy holds, says so ("soak-cancel-aimed"). The booking's copy then
+// ends, and the cancellation, which waited for its receipt's lock, is cut right after
+// noting its move. The killed booking's user starts again once the window holds the
+// header over the move left: the repair at its start has to finish that booking under
+// the hold, where its receipt's place is the one the move will change.
 QString beside(const char* name)
 {
     return QDir(QFileInfo(rt::dataDirOverride()).absolutePath()).filePath(QString::fromLatin1(name));
@@ -154,8 +170,19 @@ QString receiptBookNote()
 // payment under the window's hold; else op.
 QChar aimedAtLeftMove(QChar op)
 {
-    const Writes& w = writes();
+    Writes& w = writes();
     if (!w.mix.contains('G')) return op;
+    if (w.mix.contains('S') && QFile::exists(beside("soak-left-receipt")) && claim("soak-cancel-beside")) {
+        w.cancelBeside = true;
+        return QChar('S');
+    }
+    // The third copy waits while the two meet (up to 3 s), so that no booking of its own
+    // repairs or finishes what they leave before the window holds the header over it: the
+    // window is then its own.
+    const qint64 until = QDateTime::currentMSecsSinceEpoch() + 3000;
+    while ((QFile::exists(beside("soak-left-receipt")) || QFile::exists(beside("soak-cancel-beside")))
+           && !QFile::exists(beside("soak-left-move")) && QDateTime::currentMSecsSinceEpoch() < until)
+        QThread::msleep(5);
     if (QFile::exists(beside("soak-held-on-move")) && w.mix.contains('P')) {
         claim("soak-paying");
         return QChar('P');
@@ -187,7 +214,7 @@ void beginOp(QChar op)
     w.step = w.inStep = 0;
     w.file.clear();
     w.cutAt = 0;
-    w.afterNote = w.notePlaced = w.noted = false;
+    w.afterNote = w.notePlaced = w.noted = w.receiptNoteOnly = false;
     // A replay starts each operation when the round replayed started it, as far as the
     // copy is not behind that time already.
     if (auto at = w.pace.find(w.opNr); at != w.pace.end() && w.t0 > 0) {
@@ -224,12 +251,16 @@ void countWrite(const QByteArray& file)
         ++w.step;
         w.inStep = 0;
         w.file = file;
-        if (w.cutAt != 0 && w.afterNote && w.notePlaced) {
+        if (w.cutAt != 0 && w.afterNote && w.notePlaced && (w.receiptNote || !w.receiptNoteOnly)) {
             std::printf("KILLED at step %d after its move note, write %d of operation %d (%c), write %d of the copy,"
                         " in %s\n",
                         w.step, w.inStep + 1, w.opNr, char(w.op.unicode()), w.all, stepFile(file).constData());
             std::fflush(stdout);
             if (w.receiptNote) claim("soak-left-move");
+            if (w.receiptNoteOnly) {
+                QFile::remove(beside("soak-cancel-aimed"));
+                QFile::remove(beside("soak-cancel-beside"));
+            }
             ::kill(::getpid(), SIGKILL);
         }
         w.notePlaced = false;
@@ -483,9 +514,54 @@ struct Copy {
         if (!inRun) reorganiseAsTheWindowDoes(false);
         RBX_F::Rb = r;
         int key = r.UStKey;
+        // Now and then held posted in the journal, not yet in its book, beside another
+        // copy's cancellation (see beside()): once its booking reached its own append, so
+        // that no repair of another copy's receipt at its start is held in its place.
+        bool appended = false;
+        const bool hold = !inRun && holdsBesideCancellation();
+        if (hold)
+            RBX_F::OnBookingStep = [&appended](int step) {
+                if (step == RBX_F::RbStepAppended) appended = true;
+                if (step == RBX_F::RbStepJournal && std::exchange(appended, false)) holdBesideCancellation();
+            };
         const int rc = RBX_F::RbNewBeleg("DBT", 1, key);
+        if (hold) RBX_F::OnBookingStep = nullptr;
         say(rc >= 1 ? "ACK" : "NACK", "RB", o.key(), rc, receiptTold(r));
         if (rc >= 1) own.push_back(o);
+    }
+
+    // Whether this receipt's booking is held beside a cancellation: one in four, in a mix
+    // with the window on a left move and cancellations, while no other copy's meeting of a
+    // left move stands.
+    static bool holdsBesideCancellation()
+    {
+        const Writes& w = writes();
+        if (!w.mix.contains('G') || !w.mix.contains('S') || draw() >= 0.25) return false;
+        for (const char* f : {"soak-left-receipt", "soak-cancel-beside", "soak-left-move", "soak-window", "soak-held-on-move"})
+            if (QFile::exists(beside(f))) return false;
+        return true;
+    }
+
+    // The booking held at its journal step, under its receipt's lock and its living mark,
+    // until another copy's cancellation is past its repairs (up to 2 s, else it goes on);
+    // then, with that cancellation waiting for the receipt's lock, the copy ends.
+    static void holdBesideCancellation()
+    {
+        if (!claim("soak-left-receipt")) return;
+        const qint64 until = QDateTime::currentMSecsSinceEpoch() + 2000;
+        while (!QFile::exists(beside("soak-cancel-aimed")) && QDateTime::currentMSecsSinceEpoch() < until) QThread::msleep(5);
+        if (!QFile::exists(beside("soak-cancel-aimed"))) {
+            QFile::remove(beside("soak-left-receipt"));
+            return;
+        }
+        QThread::msleep(300);
+        const Writes& w = writes();
+        std::printf("KILLED at step %d, write %d of operation %d (%c), write %d of the copy, its receipt posted in the"
+                    " journal and not yet in its book, beside a cancellation\n",
+                    w.step, w.inStep, w.opNr, char(w.op.unicode()), w.all);
+        std::fflush(stdout);
+        QFile::remove(beside("soak-left-receipt"));
+        ::kill(::getpid(), SIGKILL);
     }
 
     static QString receiptTold(const RBX_F::RbRecord& r)
@@ -676,6 +752,26 @@ struct Copy {
 
     void cancelReceipt()
     {
+        // Beside a receipt booking held (see beside()): the cancellation is cut only after
+        // its receipt book's move note, and only once it said it is past its repairs.
+        struct Beside {
+            bool on = std::exchange(writes().cancelBeside, false);
+            bool aimed = false;
+            ~Beside()
+            {
+                if (aimed) QFile::remove(beside("soak-cancel-aimed"));
+                if (on) QFile::remove(beside("soak-cancel-beside"));
+            }
+            void now()
+            {
+                if (!on || !QFile::exists(beside("soak-left-receipt")) || !claim("soak-cancel-aimed")) return;
+                aimed = true;
+                Writes& w = writes();
+                w.cutAt = 1;
+                w.afterNote = w.receiptNoteOnly = true;
+            }
+        } aim;
+        if (aim.on) writes().cutAt = 0;
         Own* o = ownToCancel();
         if (!o) return receipt();
         say("BEGIN", "SR", o->key(), 0, QString("month=%1").arg(o->month));
@@ -686,9 +782,11 @@ struct Copy {
         const RBX_F::RbRecord rb = RBX_F::Rb;
         int rc = 0;
         if (n > 0 && fibuLock()) {
+            aim.now();
             rc = helpertest::cancelAsTheListsDo(rb, n);
         } else if (n > 0) {
             rc = withoutFibuLock([&] {
+                aim.now();
                 RBX_F::Rb = rb;
                 return RbLists::RbCancelMarked(1, n, false, [&] { return RbLists::RbJournalDelete(1, rb); });
             });
