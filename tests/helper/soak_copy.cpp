@@ -143,10 +143,11 @@ void atGate()
 // is met the same way: a copy whose new receipt is posted in the journal but not yet
 // marked posted in its book holds it there, under the receipt's lock and its own living
 // mark ("soak-left-receipt"); the next copy to begin an operation cancels a receipt of
-// its own ("soak-cancel-beside"), and once past the repairs at its start, which pass over
-// a mark a living copy holds, says so ("soak-cancel-aimed"). The booking's copy then
-// ends, and the cancellation, which waited for its receipt's lock, is cut right after
-// noting its move. The killed booking's user starts again once the window holds the
+// its own ("soak-cancel-beside") and says so as it gives the command ("soak-cancel-aimed":
+// an even copy once past the repairs at its start, which pass over a mark a living copy
+// holds; an odd one, whose list command repairs first, just before). 0.3 s later the
+// booking's copy ends, and the cancellation, which waited for its receipt's lock, is cut
+// right after noting its move. The killed booking's user starts again once the window holds the
 // header over the move left: the repair at its start has to finish that booking under
 // the hold, where its receipt's place is the one the move will change.
 QString beside(const char* name)
@@ -543,8 +544,9 @@ struct Copy {
     }
 
     // The booking held at its journal step, under its receipt's lock and its living mark,
-    // until another copy's cancellation is past its repairs (up to 2 s, else it goes on);
-    // then, with that cancellation waiting for the receipt's lock, the copy ends.
+    // until another copy's cancellation is given (up to 2 s, else it goes on); 0.3 s on,
+    // with that cancellation past its repairs and waiting for the receipt's lock, the
+    // copy ends.
     static void holdBesideCancellation()
     {
         if (!claim("soak-left-receipt")) return;
@@ -753,7 +755,7 @@ struct Copy {
     void cancelReceipt()
     {
         // Beside a receipt booking held (see beside()): the cancellation is cut only after
-        // its receipt book's move note, and only once it said it is past its repairs.
+        // its receipt book's move note, and only once it said it is given.
         struct Beside {
             bool on = std::exchange(writes().cancelBeside, false);
             bool aimed = false;
