@@ -3,16 +3,62 @@
 #include "ADRKTO_list.h"
 
 #include "ADR_F.h"
+#include "ADR_U.h"
 #include "Busy.h"
+#include "DamageWatch.h"
 #include "Dialogs.h"
 #include "FIBU_U.h"
 #include "MDT_F.h"
 #include "QV_STD.h"
 #include "RBX_F.h"
+#include "RBX_F_person.h"
 #include "RBX_F_who.h"
+#include "RBX_U.h"
 
 #include <array>
 #include <vector>
+
+namespace {
+
+// The files the check of the account of address adr stands on, read as they stand now:
+// the year's clearing record of the address (of the group in AdrHead), compared and
+// corrected, and the receipt and payment books of the group, whose records make the
+// rows. Why one of them does not read, naming it; "" when all read (a year without a
+// receipt or payment book has no records of it). The buffers of the books and of the
+// clearing account are left as found.
+QString booksUnread(const QString& group, int mdt, int year, int adr)
+{
+    using QV_STD::Read;
+    const RBX_F::RbHeadRecord rbHead = RBX_F::RbHead;
+    const RBX_F::ZbHeadRecord zbHead = RBX_F::ZbHead;
+    const ADR_F::VrrRecord vrr = ADR_F::Vrr;
+    QString why;
+    {
+        // Under a hold each book is read whole as it stands and answers its read.
+        RBX_F::BookHold hold;
+        const QV_STD::DamageWatch damaged;
+        if (const Read r = ADR_F::VrrRead(year, adr); r == Read::Damaged || r == Read::Held)
+            why = ADR_U::ClearingUnread(r, damaged.path());
+        RBX_F::RbHead.Gruppe = group;
+        RBX_F::ZbHead.Gruppe = group;
+        if (why.isEmpty()) {
+            const RBX_F::PersonRecords<RBX_F::RbRecord> receipts(QStringLiteral("RB"), mdt, year, adr);
+            if (receipts.read() == Read::Damaged || receipts.read() == Read::Held)
+                why = RBX_U::RbBookUnread(receipts.read(), mdt, year);
+        }
+        if (why.isEmpty()) {
+            const RBX_F::PersonRecords<RBX_F::ZbRecord> payments(QStringLiteral("ZB"), mdt, year, adr);
+            if (payments.read() == Read::Damaged || payments.read() == Read::Held)
+                why = RBX_U::RbBookUnread(payments.read(), mdt, year, QStringLiteral("ZB"));
+        }
+    }
+    RBX_F::RbHead = rbHead;
+    RBX_F::ZbHead = zbHead;
+    ADR_F::Vrr = vrr;
+    return why;
+}
+
+} // namespace
 
 void KtoCalc::reorgAdrKto(int BuJhr, int AdrIdx)
 {
@@ -24,12 +70,33 @@ void KtoCalc::reorgAdrKto(int BuJhr, int AdrIdx)
                    rt::OkOnly | rt::Exclamation, title);
         return;
     }
+    const QString group = ADR_F::AdrHead.Grp.str().trimmed().isEmpty() ? AdrTyp : ADR_F::AdrHead.Grp.str();
+    // The files the rows stand on, read again now: one that does not read says nothing of
+    // what the account holds, and rows that were not loaded are no account at all (an
+    // empty list would look like months of 0,00 to be corrected).
+    {
+        QString why;
+        {
+            rt::HourGlass wait;
+            ADR_F::AdrHead.Grp = AdrTyp;
+            why = booksUnread(group, KtoMdt, BuJhr, AdrIdx);
+            ADR_F::AdrHead.Grp = AdrTyp;
+        }
+        if (!why.isEmpty()) {
+            rt::MsgBox(QStringLiteral("Die Kontensalden wurden nicht geprüft: ") + why, rt::OkOnly | rt::Exclamation, title);
+            return;
+        }
+        if (KtoGeladen != QV_STD::Read::Found) {
+            rt::MsgBox(QStringLiteral("Das Konto ist nicht geladen – keine Prüfung möglich!"), rt::OkOnly | rt::Exclamation,
+                       title);
+            return;
+        }
+    }
     rt::HourGlass wait;
     // Only what moved the clearing account counts: a receipt whose posting was refused
     // and a payment without journal entry (a paid amount taken over from its receipt,
     // a payment key without accounts) never moved it. Receipts of simple rent or
     // house-money bookkeeping went there unposted.
-    const QString group = ADR_F::AdrHead.Grp.str().trimmed().isEmpty() ? AdrTyp : ADR_F::AdrHead.Grp.str();
     std::vector<char> counts(std::size_t(KtoLstAnz) + 1, 1);
     // A book or journal month that does not read says neither that a row counts nor that
     // it does not: nothing is compared or corrected then.
@@ -52,14 +119,15 @@ void KtoCalc::reorgAdrKto(int BuJhr, int AdrIdx)
                 // The row's receipt wherever it stands now; one gone moves nothing.
                 const RBX_F::RbRecord who = RBX_F::RbWho(r.BelNr, r.Datum, AdrIdx);
                 const QV_STD::Placed at = RBX_F::RbFindKept(KtoMdt, BuJhr, who, r.SatzNr);
-                if (!at.found() && !at.notThere() && !at.ambiguous)
-                    unread = QStringLiteral("das Belegbuch ist ") + QString::fromUtf8(QV_STD::ReadWords(at.read));
+                if (!at.found() && !at.notThere() && !at.ambiguous && unread.isEmpty())
+                    unread = RBX_U::RbBookUnread(at.read, KtoMdt, BuJhr);
                 counts[std::size_t(i)] = at.found() && QV_STD::BitTest(RBX_F::Rb.Status, RBX_F::RbPosted) != 0;
             } else if (r.Art.str() == QLatin1String("Z")) {
                 // The journal knows the payment by what the row loaded of it, not by its place.
                 const RBX_F::ZbRecord paid = rt::decodeRecord<RBX_F::ZbRecord>(r.Zahlung);
                 const QV_STD::Placed entry = FIBU_U::JrnFindPayment(MDT_F::MdtNr, paid);
-                if (!entry.found() && !entry.notThere()) unread = FIBU_U::JrnUnreadText(MDT_F::MdtNr, paid.ZahlDatum, entry.read);
+                if (!entry.found() && !entry.notThere() && unread.isEmpty())
+                    unread = FIBU_U::JrnUnreadText(MDT_F::MdtNr, paid.ZahlDatum, entry.read) + QStringLiteral(".");
                 counts[std::size_t(i)] = entry.found();
             }
         }
@@ -71,7 +139,7 @@ void KtoCalc::reorgAdrKto(int BuJhr, int AdrIdx)
     }
     ADR_F::AdrHead.Grp = AdrTyp;
     if (!unread.isEmpty()) {
-        rt::MsgBox(QStringLiteral("Die Kontensalden wurden nicht geprüft: ") + unread + QStringLiteral("."),
+        rt::MsgBox(QStringLiteral("Die Kontensalden wurden nicht geprüft: ") + unread,
                    rt::OkOnly | rt::Exclamation, title);
         return;
     }

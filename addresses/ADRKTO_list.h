@@ -9,10 +9,11 @@
 //   KtoCalc k;
 //   k.AdrTyp = "MTR";
 //   k.KtoMntAb = 1; k.KtoMntBis = 12; k.AutoAusgleich = -1;
-//   k.KtoLoad(mdt, 126, 7);        // rows 1..KtoLstAnz, sums in row 0
+//   if (k.KtoLoad(mdt, 126, 7) == QV_STD::Read::Found) ...   // rows 1..KtoLstAnz, sums in row 0
 //
 // Amounts are signed from the firm's side: positive when the person owes the firm.
 // Every amount that enters a sum or a balance passes QV_STD::AmtRound first.
+#include "ReadAnswer.h"
 #include "Record.h"
 
 #include <QByteArray>
@@ -66,6 +67,10 @@ public:
     // The account had more rows in the range than the list holds: the rows beyond the
     // limit were not loaded, so its sums must not be taken as the person's balances.
     bool KtoAbgeschnitten = false;
+    // The answer of the last load: Found when the rows stand on files that all read;
+    // Damaged or Held when one did not (the list is empty then); NotThere before any
+    // load. Nothing is checked or corrected from a list that is not Found.
+    QV_STD::Read KtoGeladen = QV_STD::Read::NotThere;
 
     KtoCalc();
     virtual ~KtoCalc() = default;
@@ -98,9 +103,13 @@ public:
     // Builds the account of address adrIdx (below 1: none) for year (year value) from the
     // books of client company mdt and the month journals of the current client company:
     // carry-forward row, receipts, payments, journal bookings on the person's clearing
-    // accounts; sorts, splits the negative rows, sums and balances. Always 1. More rows
-    // than the list holds are cut at KtoMax (KtoAbgeschnitten) and reported.
-    int KtoLoad(int mdt, int year, int adrIdx);
+    // accounts; sorts, splits the negative rows, sums and balances. More rows than the
+    // list holds are cut at KtoMax (KtoAbgeschnitten) and reported. Found: the account
+    // is built (a year without a receipt or payment book has no rows of it). Damaged or
+    // Held: the clearing or carry-forward file, the receipt book or the payment book did
+    // not read; the user has been told once, naming the file, and the list is empty (no
+    // row, no sum, no balance). The answer is kept in KtoGeladen.
+    QV_STD::Read KtoLoad(int mdt, int year, int adrIdx);
 
     // ---- Write-back ----------------------------------------------------------------------
 
@@ -128,7 +137,10 @@ public:
     // AdrIdx in year BuJhr under the address lock, says whether they agree and, on Yes,
     // writes the months up to KtoMntBis (for a range after January the carry-forward
     // and the months of the range; the months before it stay as stored). An account cut
-    // at the row limit is not checked.
+    // at the row limit is not checked. The files the account stands on (clearing and
+    // carry-forward file, receipt and payment book) are read again first: when one does
+    // not read, or the rows were not loaded (KtoGeladen not Found), nothing is compared,
+    // asked or written, and one box says why, naming the file.
     void reorgAdrKto(int BuJhr, int AdrIdx);
 
     // The balance word of the sums row's total: "Ausgleich" when it rounds to 0.00,

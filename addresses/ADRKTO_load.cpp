@@ -15,6 +15,7 @@
 #include "QV_STD.h"
 #include "RBX_F.h"
 #include "RBX_F_person.h"
+#include "RBX_U.h"
 
 #include <algorithm>
 #include <vector>
@@ -148,8 +149,9 @@ QString KtoCalc::PaymentText() const
     return out.left(40);
 }
 
-int KtoCalc::KtoLoad(int mdt, int year, int adrIdx)
+QV_STD::Read KtoCalc::KtoLoad(int mdt, int year, int adrIdx)
 {
+    KtoGeladen = QV_STD::Read::NotThere;
     // The books stay open for the whole load: the carry-forward and the receipt and
     // payment passes find the person's records from one check of each book.
     RBX_F::BookHold hold;
@@ -173,6 +175,18 @@ int KtoCalc::KtoLoad(int mdt, int year, int adrIdx)
     KtoLst.fill(KtoLeerZeile);
     KtoLstAnz = 0;
     KtoAbgeschnitten = false;
+    // A file that did not read: told once, and the list stays empty, so that no row,
+    // sum or balance stands on the part of the account that was read.
+    auto unread = [this](QV_STD::Read r, const QString& why) {
+        KtoLst.fill(KtoLeerZeile);
+        KtoLstAnz = 0;
+        KtoAktZeile = 0;
+        KtoAbgeschnitten = false;
+        rt::MsgBox(QStringLiteral("Der Kontoauszug wird nicht erstellt: ") + why, rt::OkOnly | rt::Exclamation,
+                   QStringLiteral("Kontoauszug"));
+        KtoGeladen = r;
+        return r;
+    };
 
     // Step 2: the carry-forward row.
     {
@@ -182,13 +196,10 @@ int KtoCalc::KtoLoad(int mdt, int year, int adrIdx)
         v.Text = QStringLiteral("Vortrag");
         v.Art = "V";
         const QV_STD::DamageWatch damaged;
-        if (const QV_STD::Read r = ADR_U::AdrSaldo(mdt, adrIdx, KtoMntAb - 1, year, g, v.Betrag); r != QV_STD::Read::Found) {
-            // A statement whose carry-forward did not read shows no figure at all: every
-            // balance of its rows would stand on it.
-            rt::MsgBox(QStringLiteral("Der Kontoauszug wird nicht erstellt: ") + ADR_U::ClearingUnread(r, damaged.path()),
-                       rt::OkOnly | rt::Exclamation, QStringLiteral("Kontoauszug"));
-            return 0;
-        }
+        // A statement whose carry-forward did not read shows no figure at all: every
+        // balance of its rows would stand on it.
+        if (const QV_STD::Read r = ADR_U::AdrSaldo(mdt, adrIdx, KtoMntAb - 1, year, g, v.Betrag); r != QV_STD::Read::Found)
+            return unread(r, ADR_U::ClearingUnread(r, damaged.path()));
         if (krd) {
             v.Betrag = -v.Betrag;
             for (double& x : g) x = -x;
@@ -206,7 +217,8 @@ int KtoCalc::KtoLoad(int mdt, int year, int adrIdx)
         AddAbrPos(1);
         calcSald(KtoLstAnz);
         KtoAktZeile = 1;
-        return 1;
+        KtoGeladen = QV_STD::Read::Found;
+        return KtoGeladen;
     }
 
     // Step 3: receipts of the year dated in the range.
@@ -216,6 +228,12 @@ int KtoCalc::KtoLoad(int mdt, int year, int adrIdx)
     {
         const int count = RBX_F::RbHead.AnzDat;
         const RBX_F::PersonRecords<RBX_F::RbRecord> book("RB", mdt, year, adrIdx);
+        // A book that did not read is no book without the person's receipts; a year
+        // without a receipt book has none.
+        if (const QV_STD::Read r = book.read(); r == QV_STD::Read::Damaged || r == QV_STD::Read::Held) {
+            RBX_F::RbFile("close", mdt, year, 0);
+            return unread(r, RBX_U::RbBookUnread(r, mdt, year));
+        }
         // Only the person's receipts are decoded, each once, into the receipt buffer.
         for (std::size_t k = 0; k < book.numbers().size() && !KtoAbgeschnitten; ++k) {
             const int n = book.numbers()[k];
@@ -250,6 +268,10 @@ int KtoCalc::KtoLoad(int mdt, int year, int adrIdx)
     {
         const int count = RBX_F::ZbHead.AnzDat;
         const RBX_F::PersonRecords<RBX_F::ZbRecord> book("ZB", mdt, year, adrIdx);
+        if (const QV_STD::Read r = book.read(); r == QV_STD::Read::Damaged || r == QV_STD::Read::Held) {
+            RBX_F::ZbFile("close", mdt, year, 0);
+            return unread(r, RBX_U::RbBookUnread(r, mdt, year, QStringLiteral("ZB")));
+        }
         for (std::size_t k = 0; k < book.numbers().size() && !KtoAbgeschnitten; ++k) {
             const int n = book.numbers()[k];
             if (n > count) break;
@@ -341,5 +363,6 @@ int KtoCalc::KtoLoad(int mdt, int year, int adrIdx)
     }
     calcSald(KtoLstAnz);
     KtoAktZeile = 1;
-    return 1;
+    KtoGeladen = QV_STD::Read::Found;
+    return KtoGeladen;
 }

@@ -218,7 +218,10 @@ void BM_KtoLoad(benchmark::State& state)
     data(int(state.range(0)));
     KtoCalc k;
     setUp(k);
-    k.KtoLoad(Mdt, Year, Person);
+    if (k.KtoLoad(Mdt, Year, Person) != QV_STD::Read::Found) {
+        state.SkipWithError("the load did not read its books");
+        return;
+    }
     Rows got;
     for (int i = 1; i <= k.KtoLstAnz; ++i) {
         const KtoLstRow& r = k.KtoLst[i];
@@ -233,7 +236,7 @@ void BM_KtoLoad(benchmark::State& state)
         return;
     }
     for (auto _ : state) {
-        k.KtoLoad(Mdt, Year, Person);
+        benchmark::DoNotOptimize(k.KtoLoad(Mdt, Year, Person));
         benchmark::DoNotOptimize(k.KtoLst[0].Betrag);
     }
     state.counters["rows"] = k.KtoLstAnz;

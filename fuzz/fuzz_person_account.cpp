@@ -5,6 +5,8 @@
 #include "ADRKTO_list.h"
 #include "ADR_F.h"
 
+#include <cstdlib>
+
 using namespace fuzz::book;
 
 const char* const fuzz::TargetName = "person_account";
@@ -19,7 +21,8 @@ void fuzz::TargetRead()
     k.AdrTyp = QStringLiteral("DBT");
     k.KtoMdt = Mdt;
     k.KtoJahr = k.KtoJahrBis = Jahr;
-    k.KtoLoad(Mdt, Jahr, 1);
+    // A book that does not read leaves the list empty; one that reads gives its rows.
+    if (k.KtoLoad(Mdt, Jahr, 1) != QV_STD::Read::Found && k.KtoLstAnz != 0) std::abort();
     RBX_F::RbFile("close", Mdt, Jahr, 0);
     RBX_F::ZbFile("close", Mdt, Jahr, 0);
     ADR_F::AdrFile("close");

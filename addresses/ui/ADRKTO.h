@@ -9,8 +9,9 @@
 //   w.AdrTyp = "MTR";
 //   w.KtoMdt = 1; w.KtoJahr = w.KtoJahrBis = 126; w.KtoMntAb = 1; w.KtoMntBis = 12;
 //   w.KtoAdrIdx = 7;
-//   w.KtoLoad(w.KtoMdt, w.KtoJahr, w.KtoAdrIdx);
-//   w.InitGrids(); w.ListInit(); w.ListShow(); w.SumShow();
+//   if (w.KtoLoad(w.KtoMdt, w.KtoJahr, w.KtoAdrIdx) == QV_STD::Read::Found) {
+//       w.InitGrids(); w.ListInit(); w.ListShow(); w.SumShow();
+//   }
 //
 // Buttons cmdKeys: 0 "&Schließen" ("&Abbruch" while a row is open or the parameters
 // are put in), 1 "&Parameter" ("&Ok", "Weiter"), 2 "&Eingabe" (default), 3 "&Druck..".

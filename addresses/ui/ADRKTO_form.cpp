@@ -422,12 +422,25 @@ void ADRKTO::KtoShow()
     StatusText(QStringLiteral("Auswertung .."));
     picTable->hide();
     doEvents();
+    QV_STD::Read read = QV_STD::Read::NotThere;
     {
         rt::HourGlass wait;
-        KtoLoad(KtoMdt, KtoJahr, KtoAdrIdx);
-        ListInit();
-        ListShow();
-        SumShow();
+        read = KtoLoad(KtoMdt, KtoJahr, KtoAdrIdx);
+        if (read == QV_STD::Read::Found) {
+            ListInit();
+            ListShow();
+            SumShow();
+        }
+    }
+    if (read != QV_STD::Read::Found) {
+        // The load named the file that did not read. An account it could not build is
+        // not shown as one without movements: the window goes back to the parameters,
+        // its list and the commands that edit, print, check or correct it closed, until
+        // the account is shown again.
+        shown_ = false;
+        picTable->hide();
+        ParmInput(QStringLiteral("start"));
+        return;
     }
     fraParm->setEnabled(true);
     cmdKeys[0]->setText(QStringLiteral("&Schließen"));

@@ -138,7 +138,7 @@ TEST_P(KtoKeptPayment, ThePaymentRowWritesThePaymentItShowed)
     k.AdrTyp = "DBT";
     k.KtoMntAb = 1;
     k.KtoMntBis = 12;
-    k.KtoLoad(1, BookYear, b.kd);
+    ASSERT_EQ(k.KtoLoad(1, BookYear, b.kd), QV_STD::Read::Found);
     paytest::closeBooks();
     int row = 0;
     for (int i = 1; i <= k.KtoLstAnz; ++i)
@@ -181,7 +181,7 @@ TEST(KtoKeptCheck, TheCheckJudgesEachReceiptRowByItsOwnReceipt)
     k.KtoMdt = 1;
     k.KtoMntAb = 1;
     k.KtoMntBis = 12;
-    k.KtoLoad(1, BookYear, b.kd);
+    ASSERT_EQ(k.KtoLoad(1, BookYear, b.kd), QV_STD::Read::Found);
     paytest::closeBooks();
     ASSERT_EQ(k.KtoLstAnz, 4);   // the carry-forward row and the three receipts
 

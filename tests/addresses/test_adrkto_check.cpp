@@ -68,7 +68,7 @@ TEST(KtoCheck, MonthSumsAgainstTheClearingAccount)
         b.receipts(list);
         b.clearing(1, c.stored);
         KtoCalc k = b.account(c.from, c.to);
-        k.KtoLoad(Mdt, Year, 1);
+        ASSERT_EQ(k.KtoLoad(Mdt, Year, 1), QV_STD::Read::Found) << c.what;
         if (c.edit) c.edit(k);
         {
             rt::test::MsgScript boxes{{QString::fromUtf8(c.box), c.answer.value_or(rt::Answer::Ok)}};
@@ -99,7 +99,7 @@ TEST(KtoCheck, NothingForACutAccountOrNoAddress)
     const QByteArray before = fibutest::readAll(b.year(Year, "MTRVRR26.qvd"));
     ASSERT_FALSE(before.isEmpty());
     KtoCalc k = b.account(1, 12);
-    k.KtoLoad(Mdt, Year, 1);
+    ASSERT_EQ(k.KtoLoad(Mdt, Year, 1), QV_STD::Read::Found);
     k.KtoAbgeschnitten = true;
     {
         rt::test::MsgScript boxes{{"Das Konto ist unvollständig geladen – keine Prüfung möglich!"}};
@@ -123,7 +123,7 @@ TEST(KtoCheck, LockedAddressEndsTheCheck)
     b.clearing(1, {{0, 1}});
     const QByteArray before = fibutest::readAll(b.year(Year, "MTRVRR26.qvd"));
     KtoCalc k = b.account(1, 12);
-    k.KtoLoad(Mdt, Year, 1);
+    ASSERT_EQ(k.KtoLoad(Mdt, Year, 1), QV_STD::Read::Found);
     auto other = rt::test::spawnHelper("adr", b.dir, QStringList{"MTR"});
     ASSERT_TRUE(other->ready());
     ASSERT_EQ(other->send("lock 1"), "1");

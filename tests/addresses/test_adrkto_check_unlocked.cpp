@@ -17,7 +17,7 @@ TEST(KtoCheckUnlocked, AMovementBookedWhileTheQuestionIsOpenStays)
     b.clearing(1, {{0, 100}, {1, 50}, {3, 200}});
     ADR_F::VrrFile("close", Year);
     KtoCalc k = b.account(1, 12);
-    k.KtoLoad(Mdt, Year, 1);
+    ASSERT_EQ(k.KtoLoad(Mdt, Year, 1), QV_STD::Read::Found);
 
     // Another copy that books a December movement of 119,00 for the person.
     auto other = rt::test::spawnHelper("adr-move", b.dir, {"MTR", "1", "R-7", "119", "100"});

@@ -100,7 +100,7 @@ TEST(KtoLoad, TenantAccount)
     b.journal(4, {entry(day(4, 5), "Bank April", 40, Bank, VrrM, 'M', 1)});
 
     KtoCalc k = b.account();
-    EXPECT_EQ(k.KtoLoad(Mdt, Year, 1), 1);
+    EXPECT_EQ(k.KtoLoad(Mdt, Year, 1), QV_STD::Read::Found);
     expectRows(k, {
         {"Z", day(3, 10, Year - 1), "ZE/Vorjahr/R-0", "BANK", -15, -15, 0, 0, 0, " "},
         {"V", day(1, 1), "Vortrag", "", 100, 60, 40, 0, 0, " "},
@@ -144,7 +144,7 @@ TEST(KtoLoad, RowTextsHoldNoNul)
     b.payments({payment(1, day(2, 2), "BANK", 50, "Zahlung", withNul("R-1"))});
     b.journal(2, {entry(day(2, 3), withNul("Bank"), 10, Bank, VrrD, 'D', 1)});
     KtoCalc k = b.account();
-    k.KtoLoad(Mdt, Year, 1);
+    ASSERT_EQ(k.KtoLoad(Mdt, Year, 1), QV_STD::Read::Found);
     ASSERT_EQ(k.KtoLstAnz, 4);
     for (int i = 1; i <= 4; ++i) EXPECT_FALSE(k.KtoLst[i].Text.str().contains(QChar(0))) << i;
     EXPECT_EQ(k.KtoLst[2].Text.trimmed(), "R-1/Miete");
@@ -167,7 +167,7 @@ TEST(KtoLoad, AJournalHeldOpenByTheCallerStaysOpen)
     FIBU_F::JrnFile("get", Mdt, Year, 3, 2);
 
     KtoCalc k = b.account();
-    k.KtoLoad(Mdt, Year, 1);
+    ASSERT_EQ(k.KtoLoad(Mdt, Year, 1), QV_STD::Read::Found);
     QStringList texts;
     for (int i = 1; i <= k.KtoLstAnz; ++i) texts << k.KtoLst[i].Text.trimmed();
     EXPECT_EQ(texts, QStringList({"Vortrag", "März", "März 2", "April"}));
@@ -192,7 +192,7 @@ TEST(KtoLoad, RangeFromAprilAndCarryForwardAlone)
         b.clearing(3, {{0, 100}, {1, 10}, {2, 20.001}, {3, 29.999}, {4, 1000}});
         b.receipts({receipt(3, day(4, 1), "R-1", "April", 50, 0)});
         KtoCalc k = b.account(c.from, c.to);
-        k.KtoLoad(Mdt, Year, 3);
+        ASSERT_EQ(k.KtoLoad(Mdt, Year, 3), QV_STD::Read::Found);
         EXPECT_EQ(k.KtoLstAnz, c.rows) << c.what;
         EXPECT_EQ(k.KtoLst[1].Art.str(), "V") << c.what;
         EXPECT_EQ(k.KtoLst[1].Datum, day(c.from, 1)) << c.what;
@@ -212,7 +212,7 @@ TEST(KtoLoad, AutoBalancingMarks)
         payment(1, day(2, 11), "BANK", 100, "mit Anteil", "R-1", {{1, 60}}),
     });
     KtoCalc k = b.account(1, 12, -1);
-    k.KtoLoad(Mdt, Year, 1);
+    ASSERT_EQ(k.KtoLoad(Mdt, Year, 1), QV_STD::Read::Found);
     expectRows(k, {
         // A credit carried forward is split like a payment: nothing is open before it.
         {"V", day(1, 1), "Vortrag", "", -100, -100, 0, 0, 0, "*"},
@@ -224,7 +224,7 @@ TEST(KtoLoad, AutoBalancingMarks)
 
     // Switched off, the same payment keeps its (empty) shares: the rest is column 1.
     KtoCalc off = b.account(1, 12, 0);
-    off.KtoLoad(Mdt, Year, 1);
+    ASSERT_EQ(off.KtoLoad(Mdt, Year, 1), QV_STD::Read::Found);
     EXPECT_EQ(off.KtoLst[3].AusglKz.str(), " ");
     EXPECT_DOUBLE_EQ(off.KtoLst[3].Grp1, -150);
     EXPECT_DOUBLE_EQ(off.KtoLst[3].Grp2, 0);
@@ -248,7 +248,7 @@ TEST(KtoLoad, SupplierAccountSigns)
         entry(day(2, 17), "anderer Typ", 33, Bank, VrrK, 'M', 1),
     });
     KtoCalc k = b.account();
-    k.KtoLoad(Mdt, Year, 1);
+    ASSERT_EQ(k.KtoLoad(Mdt, Year, 1), QV_STD::Read::Found);
     expectRows(k, {
         {"V", day(1, 1), "Vortrag", "", 200, -150, -50, 0, 0, " "},
         {"R", day(2, 1), "L-1/Rechnung", "MTE", -119, -100, 0, 0, -19, " "},
@@ -265,7 +265,7 @@ TEST(KtoLoad, NoAddressGivesAnEmptyCarryForward)
     KtoBooks b("DBT");
     b.receipts({receipt(0, day(2, 1), "R-1", "ohne Adresse", 100, 0)});
     KtoCalc k = b.account();
-    k.KtoLoad(Mdt, Year, 0);
+    ASSERT_EQ(k.KtoLoad(Mdt, Year, 0), QV_STD::Read::Found);
     // Receipts without an address belong to no account, even to the empty one.
     ASSERT_GE(k.KtoLstAnz, 1);
     EXPECT_EQ(k.KtoLst[1].Art.str(), "V");
@@ -289,7 +289,7 @@ TEST(KtoLoad, RowLimit)
         rt::test::MsgScript script;
         if (c.cut) script.add({"mehr als 499 Zeilen", rt::Answer::Ok});
         KtoCalc k = b.account();
-        k.KtoLoad(Mdt, Year, 1);
+        ASSERT_EQ(k.KtoLoad(Mdt, Year, 1), QV_STD::Read::Found);
         EXPECT_TRUE(script.done()) << c.receipts;
         if (c.cut) {
             ASSERT_EQ(script.seen().size(), 1u);

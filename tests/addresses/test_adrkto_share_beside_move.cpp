@@ -100,7 +100,7 @@ struct SplitTyped {
         k.AdrTyp = "DBT";
         k.KtoMntAb = 1;
         k.KtoMntBis = 12;
-        k.KtoLoad(1, BookYear, kd);
+        EXPECT_EQ(k.KtoLoad(1, BookYear, kd), QV_STD::Read::Found);
         paytest::closeBooks();
         for (int i = 1; i <= k.KtoLstAnz; ++i)
             if (k.KtoLst[i].Art.str() == kind && k.KtoLst[i].BelNr.str().trimmed() == "R-3") row = i;

@@ -144,7 +144,8 @@ ZEPH_HELPER("month-readers", monthReaders)
 
         KtoCalc k;
         k.AdrTyp = QStringLiteral("MTR");
-        k.KtoLoad(mdt, year, 1);
+        // A load that did not read tells so in a box, which this reader answers with.
+        [[maybe_unused]] const QV_STD::Read account = k.KtoLoad(mdt, year, 1);
 
         AbrDaten d;
         d.AbrJahr = year;

@@ -54,7 +54,7 @@ struct Shown {
     double shares = -1;   // the sum of the shares
     int proposed = -1;    // PersBooking's answer
     double entryAmount = -1;
-    int statement = -1;   // KtoLoad's answer
+    QV_STD::Read statement = QV_STD::Read::NotThere;   // KtoLoad's answer
     int statementRows = -1;
 };
 
@@ -133,7 +133,7 @@ TEST(ClearingFiguresUnread, NoFigureFromADamagedYearFile)
                           1)
                     << boxes.join("\n").toStdString();
             }
-            EXPECT_EQ(s.statement, 0);
+            EXPECT_EQ(s.statement, QV_STD::Read::Damaged);
             EXPECT_EQ(s.statementRows, 0);
             EXPECT_EQ(boxes.filter("Kontoauszug: Der Kontoauszug wird nicht erstellt: die Datei " + file + " ist beschädigt.")
                           .size(),
@@ -151,7 +151,7 @@ TEST(ClearingFiguresUnread, NoFigureFromADamagedYearFile)
         EXPECT_GT(s.shares, 0);
         EXPECT_EQ(s.proposed, 1);
         EXPECT_DOUBLE_EQ(s.entryAmount, 119.0);
-        EXPECT_EQ(s.statement, 1);
+        EXPECT_EQ(s.statement, QV_STD::Read::Found);
         EXPECT_GE(s.statementRows, 1);
     }
 }

@@ -68,7 +68,7 @@ struct Seen {
     QV_STD::Read month = QV_STD::Read::NotThere;   // the figure of March
     QV_STD::Read saldo = QV_STD::Read::NotThere;   // the balance a payment is split over
     int proposed = -1;                               // a journal entry's proposal
-    int statement = -1;                              // the person account statement
+    QV_STD::Read statement = QV_STD::Read::NotThere; // the person account statement
     int payment = -1;                                // a payment of R-1
     QV_STD::Read entry = QV_STD::Read::NotThere;   // a journal person entry's movement
 };
@@ -156,7 +156,7 @@ TEST(ClearingYearUnnamedRecord, EveryReaderAndWriterTellsTheLostRecords)
             EXPECT_EQ(s.proposed, 0);
             EXPECT_TRUE(boxes.any("Der Saldo des Personenkontos ist nicht lesbar: die Datei " + file + " ist beschädigt."))
                 << told.toStdString();
-            EXPECT_EQ(s.statement, 0);
+            EXPECT_EQ(s.statement, QV_STD::Read::Damaged);
             EXPECT_TRUE(boxes.any("Der Kontoauszug wird nicht erstellt: die Datei " + file + " ist beschädigt."))
                 << told.toStdString();
             EXPECT_EQ(boxes.seen.filter("wurde nicht in das Personenkonto geschrieben: die Datei " + file + " ist beschädigt.")
@@ -171,7 +171,7 @@ TEST(ClearingYearUnnamedRecord, EveryReaderAndWriterTellsTheLostRecords)
             EXPECT_EQ(s.month, QV_STD::Read::Found);
             EXPECT_EQ(s.saldo, QV_STD::Read::Found);
             EXPECT_EQ(s.proposed, 1);
-            EXPECT_EQ(s.statement, 1);
+            EXPECT_EQ(s.statement, QV_STD::Read::Found);
             EXPECT_EQ(s.payment, 1);
             EXPECT_EQ(s.entry, QV_STD::Read::Found);
             EXPECT_NEAR(paytest::vrrMonth("DBT", d.kd1, 3), 0.0, 0.001) << "R-1 paid";

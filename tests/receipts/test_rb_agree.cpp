@@ -81,7 +81,7 @@ TEST(BooksAgree, BalanceCheckCountsOnlyPostedReceipts)
         k.AdrTyp = "DBT";
         k.KtoMdt = 1;
         ADR_F::AdrHead.Grp = "DBT";
-        k.KtoLoad(1, Y, kd);
+        ASSERT_EQ(k.KtoLoad(1, Y, kd), QV_STD::Read::Found);
         MsgScript boxes{{box, answer}};
         k.reorgAdrKto(Y, kd);
         EXPECT_TRUE(boxes.done()) << box;

@@ -30,7 +30,7 @@ void open(ADRKTO& w, const QString& grp, int from = 1, int autoBalance = 0)
     w.KtoMntBis = 12;
     w.KtoAdrIdx = 1;
     w.AutoAusgleich = autoBalance;
-    w.KtoLoad(Mdt, Year, 1);
+    ASSERT_EQ(w.KtoLoad(Mdt, Year, 1), QV_STD::Read::Found);
     w.InitGrids();
     w.ListInit();
     w.ListShow();

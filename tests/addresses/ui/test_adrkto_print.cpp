@@ -29,7 +29,7 @@ protected:
         w.KtoMntAb = from;
         w.KtoMntBis = 12;
         w.calcZeitraum();
-        w.KtoLoad(Mdt, Year, 1);
+        EXPECT_EQ(w.KtoLoad(Mdt, Year, 1), QV_STD::Read::Found);
         int skip = 0;
         EXPECT_EQ(w.PrintRun(skip), 1);
         QV_PRN::PrnEnd(0);
