@@ -137,10 +137,10 @@ public:
     // AdrIdx in year BuJhr under the address lock, says whether they agree and, on Yes,
     // writes the months up to KtoMntBis (for a range after January the carry-forward
     // and the months of the range; the months before it stay as stored). An account cut
-    // at the row limit is not checked. The files the account stands on (clearing and
-    // carry-forward file, receipt and payment book) are read again first: when one does
-    // not read, or the rows were not loaded (KtoGeladen not Found), nothing is compared,
-    // asked or written, and one box says why, naming the file.
+    // at the row limit is not checked. The files the check stands on (the clearing file,
+    // the receipt and the payment book) are read again first: when one does not read, or
+    // the rows were not loaded (KtoGeladen not Found), nothing is compared, asked or
+    // written, and one box says why, naming the file.
     void reorgAdrKto(int BuJhr, int AdrIdx);
 
     // The balance word of the sums row's total: "Ausgleich" when it rounds to 0.00,
