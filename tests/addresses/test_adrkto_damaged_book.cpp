@@ -79,6 +79,26 @@ struct Books : KtoBooks {
 
 QString bookWords(const Case& c) { return QString::fromLatin1(c.kind) == "RB" ? "das Belegbuch " : "das Zahlungsbuch "; }
 
+// The check over the damaged book, as the window's menu or any other caller runs it
+// (every box answered Yes): it asks no correction, says once that it did not check,
+// naming the book, and the clearing account and the book keep their bytes.
+void expectCheckRefused(KtoCalc& k, const Books& b, const Case& c)
+{
+    const QByteArray clearing = fibutest::readAll(b.clearingFile);
+    const QByteArray damaged = fibutest::readAll(b.book(c));
+    {
+        Boxes boxes;
+        k.reorgAdrKto(Year, 1);
+        EXPECT_EQ(boxes.count("Differenzen"), 0) << boxes.all();
+        EXPECT_EQ(boxes.count("Prüfung Kontensalden: Die Kontensalden wurden nicht geprüft: " + bookWords(c) + b.book(c)
+                              + " ist beschädigt."),
+                  1)
+            << boxes.all();
+    }
+    EXPECT_EQ(fibutest::readAll(b.clearingFile), clearing) << "the clearing account keeps its bytes";
+    EXPECT_EQ(fibutest::readAll(b.book(c)), damaged) << "the book keeps its bytes";
+}
+
 class KtoDamagedBook : public ::testing::TestWithParam<Case> {};
 
 } // namespace
@@ -106,18 +126,9 @@ TEST_P(KtoDamagedBook, AnAccountThatDidNotLoadIsNeitherCheckedNorCorrected)
     EXPECT_EQ(k.KtoLst[0].Betrag, 0);
     EXPECT_EQ(k.KtoGeladen, QV_STD::Read::Damaged);
 
-    // The check over it, as the window's menu or any other caller runs it.
-    {
-        Boxes boxes;
-        k.reorgAdrKto(Year, 1);
-        EXPECT_EQ(boxes.count("Differenzen"), 0) << boxes.all();
-        EXPECT_EQ(boxes.count("Prüfung Kontensalden: Die Kontensalden wurden nicht geprüft: " + bookWords(c) + b.book(c)
-                              + " ist beschädigt."),
-                  1)
-            << boxes.all();
-    }
-    EXPECT_EQ(fibutest::readAll(b.clearingFile), clearing) << "the clearing account keeps its bytes";
-    EXPECT_EQ(fibutest::readAll(b.book(c)), damaged) << "the book keeps its bytes";
+    expectCheckRefused(k, b, c);
+    EXPECT_EQ(fibutest::readAll(b.clearingFile), clearing);
+    EXPECT_EQ(fibutest::readAll(b.book(c)), damaged);
 
     // The book whole again: the list that was not loaded is still no account.
     fibutest::writeAll(b.book(c), whole);
@@ -149,19 +160,8 @@ TEST_P(KtoDamagedBook, TheCheckReadsTheBooksAgainItself)
     ASSERT_EQ(k.KtoLstAnz, 4);
     // A row the user changed makes a difference the check would correct.
     k.KtoLst[4].Betrag = 20;
-    const QByteArray damaged = b.damage(c);
-    const QByteArray clearing = fibutest::readAll(b.clearingFile);
-    {
-        Boxes boxes;
-        k.reorgAdrKto(Year, 1);
-        EXPECT_EQ(boxes.count("Differenzen"), 0) << boxes.all();
-        EXPECT_EQ(boxes.count("Prüfung Kontensalden: Die Kontensalden wurden nicht geprüft: " + bookWords(c) + b.book(c)
-                              + " ist beschädigt."),
-                  1)
-            << boxes.all();
-    }
-    EXPECT_EQ(fibutest::readAll(b.clearingFile), clearing) << "the clearing account keeps its bytes";
-    EXPECT_EQ(fibutest::readAll(b.book(c)), damaged) << "the book keeps its bytes";
+    b.damage(c);
+    expectCheckRefused(k, b, c);
 }
 
 INSTANTIATE_TEST_SUITE_P(Books, KtoDamagedBook, ::testing::ValuesIn(Cases),
