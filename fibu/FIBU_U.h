@@ -145,6 +145,12 @@ enum class FindKind { Receipt, Payment };
 QV_STD::Placed JrnFindEntry(int mdt, FindKind kind, const rt::PackedDate& date, int code, double amount, int index,
                             const QString& number = QString());
 
+// How many entries of that month answer to the same as JrnFindEntry's: Found with count
+// (0 when the month, read whole or never made, holds none); Damaged or Held as there,
+// count 0 then.
+[[nodiscard]] QV_STD::Read JrnCountEntries(int mdt, FindKind kind, const rt::PackedDate& date, int code, double amount,
+                                           int index, int& count, const QString& number = QString());
+
 // Why the month journal of date could not be read, for a box: "das Journal <path> ist
 // beschädigt" or "... ist in Bearbeitung".
 QString JrnUnreadText(int mdt, const rt::PackedDate& date, QV_STD::Read read);
@@ -153,6 +159,12 @@ QString JrnUnreadText(int mdt, const rt::PackedDate& date, QV_STD::Read read);
 inline QV_STD::Placed JrnFindPayment(int mdt, const RBX_F::ZbRecord& zb)
 {
     return JrnFindEntry(mdt, FindKind::Payment, zb.ZahlDatum, zb.BuArt, zb.Betrag, zb.AdrIdx);
+}
+// How many journal entries answer to a payment alike to zb (a customer paying the same
+// part twice on one day books two entries that only their places tell apart).
+[[nodiscard]] inline QV_STD::Read JrnCountPayments(int mdt, const RBX_F::ZbRecord& zb, int& count)
+{
+    return JrnCountEntries(mdt, FindKind::Payment, zb.ZahlDatum, zb.BuArt, zb.Betrag, zb.AdrIdx, count);
 }
 // A receipt of a rental unit without address was posted to the unit's sub-account
 // ("W" and the unit number): its entry carries the unit number.

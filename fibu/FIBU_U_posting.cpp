@@ -421,9 +421,15 @@ int JrnDelFound(int mdt, const rt::PackedDate& date, const std::function<std::ve
     return deleted;
 }
 
-QV_STD::Placed JrnFindEntry(int mdt, FindKind kind, const rt::PackedDate& date, int code, double amount, int index,
-                            const QString& number)
+namespace {
+
+// The entries of the month journal of the date that answer to an entry of kind with that
+// booking code, sub-account index, amount and (where the entry carries it) number, in
+// the order they stand: all of them, or the first alone. Jrn holds the last one found.
+QV_STD::Read matchingEntries(int mdt, FindKind kind, const rt::PackedDate& date, int code, double amount, int index,
+                             const QString& number, bool firstOnly, std::vector<int>& places)
 {
+    places.clear();
     // The main entry of a receipt of a person other than a tenant or owner carries its number.
     auto namesReceipt = [&number](const JrnRecord& e) {
         if (number.isEmpty() || e.UTyp == 'M' || e.UTyp == 'E' || e.UTyp == 'W') return true;
@@ -432,7 +438,7 @@ QV_STD::Placed JrnFindEntry(int mdt, FindKind kind, const rt::PackedDate& date, 
     };
     const int jahr = date.year();
     const int per = date.month();
-    if (!validMdt(mdt) || per > 13) return {QV_STD::Read::NotThere};
+    if (!validMdt(mdt) || per > 13) return QV_STD::Read::NotThere;
     // The writer dates entries of the carry-forward and closing periods in month 1 and 12.
     rt::PackedDate stored = date;
     if (per == 0) stored.b[1] = 1;
@@ -440,12 +446,11 @@ QV_STD::Placed JrnFindEntry(int mdt, FindKind kind, const rt::PackedDate& date, 
     const int recordSign = amount < 0 ? -1 : 1;
 
     const QV_STD::Read month = monthOpened(mdt, jahr, per);
-    int found = 0;
     if (month == QV_STD::Read::Found) {
         const int count = JrnHead.Anz;
         int clearingType = -1;
         Clearing clearing;
-        for (int i = 1; i <= count && found == 0; ++i) {
+        for (int i = 1; i <= count && !(firstOnly && !places.empty()); ++i) {
             JrnFile(QStringLiteral("get"), mdt, jahr, per, i);
             if (!(Jrn.Datum == stored) || Jrn.BuchCode != code || Jrn.UIdx != index || !sameCents(Jrn.Betrag, amount)
                 || !namesReceipt(Jrn))
@@ -456,14 +461,33 @@ QV_STD::Placed JrnFindEntry(int mdt, FindKind kind, const rt::PackedDate& date, 
                 clearingType = entry.UTyp;
             }
             const int side = clearing.key == 0 ? 0 : entry.Per == clearing.key ? 1 : entry.An == clearing.key ? -1 : 0;
-            if (side == 0 || side * clearing.positiveSide == recordSign) found = i;
+            if (side == 0 || side * clearing.positiveSide == recordSign) places.push_back(i);
             Jrn = entry;
         }
     }
     JrnFile(QStringLiteral("ct"), mdt, jahr, per, 0);
-    if (month == QV_STD::Read::Damaged || month == QV_STD::Read::Held) return {month};
-    if (found == 0) return {QV_STD::Read::NotThere};
-    return {QV_STD::Read::Found, found};
+    if (month == QV_STD::Read::Damaged || month == QV_STD::Read::Held) return month;
+    return places.empty() ? QV_STD::Read::NotThere : QV_STD::Read::Found;
+}
+
+} // namespace
+
+QV_STD::Placed JrnFindEntry(int mdt, FindKind kind, const rt::PackedDate& date, int code, double amount, int index,
+                            const QString& number)
+{
+    std::vector<int> places;
+    const QV_STD::Read read = matchingEntries(mdt, kind, date, code, amount, index, number, true, places);
+    if (read != QV_STD::Read::Found) return {read};
+    return {QV_STD::Read::Found, places.front()};
+}
+
+QV_STD::Read JrnCountEntries(int mdt, FindKind kind, const rt::PackedDate& date, int code, double amount, int index,
+                             int& count, const QString& number)
+{
+    std::vector<int> places;
+    const QV_STD::Read read = matchingEntries(mdt, kind, date, code, amount, index, number, false, places);
+    count = int(places.size());
+    return read == QV_STD::Read::NotThere ? QV_STD::Read::Found : read;
 }
 
 QString JrnUnreadText(int mdt, const rt::PackedDate& date, QV_STD::Read read)

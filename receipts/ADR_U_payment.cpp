@@ -40,8 +40,18 @@ using QV_STD::RTrim;
 // payment record goes: the place noted before each append of it (by the booking or a
 // repair), -1 while no append was begun; 0 in a mark kept before that was noted. With
 // the place, how many payments alike to it (a customer paying the same part twice on one
-// day) stood before it, plus 1; 0 in a mark kept before they were counted.
-enum ZbMarkFigure { ZbMarkOutcome = 0, ZbMarkPayments = 1, ZbMarkClearStatus = 2, ZbMarkRecordAt = 3, ZbMarkAlikeBefore = 4 };
+// day) stood before it, plus 1; 0 in a mark kept before they were counted. And the journal
+// entries alike to the payment's that the month held before its own was written, plus 1
+// (0 in a mark kept before they were counted): an alike entry alone does not say that its
+// own was written.
+enum ZbMarkFigure {
+    ZbMarkOutcome = 0,
+    ZbMarkPayments = 1,
+    ZbMarkClearStatus = 2,
+    ZbMarkRecordAt = 3,
+    ZbMarkAlikeBefore = 4,
+    ZbMarkJournalAlike = 5
+};
 
 const QString Title = QStringLiteral("Zahlungsbuchung");
 const QString CrLf = QStringLiteral("\r\n");
@@ -386,6 +396,12 @@ int bookPayment(int mdt, quint16 clearStatus, bool paidFirst)
         const QV_STD::Read counted = ZbAlikeCount(mdt, year, pay, alikeBefore);
         if (counted != QV_STD::Read::Found && counted != QV_STD::Read::NotThere) return payBookUnread(damaged);
     }
+    // The journal entries alike to the payment's, counted under the year's posting mark,
+    // which no other copy's posting passes before this one's entry is in: a repair tells
+    // its own entry from theirs by the count. A month that cannot be counted here now
+    // (not made yet, or held open by this copy) leaves the count out of the mark.
+    int journalAlike = -1;
+    if (FIBU_U::JrnCountPayments(mdt, pay, journalAlike) != QV_STD::Read::Found) journalAlike = -1;
     ZbHead.Gruppe = g;
     Zb = pay;
     // The mark holds the payment, the receipt it adds to and the receipt as stored, so
@@ -395,6 +411,7 @@ int bookPayment(int mdt, quint16 clearStatus, bool paidFirst)
     mark.stage(ZbMarkClearStatus, clearStatus);
     mark.stage(ZbMarkRecordAt, -1);
     mark.stage(ZbMarkAlikeBefore, alikeBefore + 1);
+    mark.stage(ZbMarkJournalAlike, journalAlike + 1);
     mark.value(ZbMarkPayments, payments);
     mark.finished(n, ZbStepBegun);
 
@@ -617,11 +634,17 @@ int repairPayment(const RBX_F::BookingMarkData& m, BookingMark* progress)
     if (m.step < ZbStepJournal) {
         // A month held open here would be read in its place.
         if (!FIBU_F::JrnMonthReadable(mdt, pay.ZahlDatum.year(), pay.ZahlDatum.month())) return RBX_F::RepairLater;
-        const QV_STD::Placed entry = FIBU_U::JrnFindPayment(mdt, pay);
+        // Its entry was written when the month holds more entries alike to it than the
+        // mark counted before it; a mark kept before that count takes any alike entry.
+        const qint64 alikeBefore = m.value(ZbMarkJournalAlike) - 1;
+        int alike = 0;
+        const QV_STD::Read month = alikeBefore >= 0 ? FIBU_U::JrnCountPayments(mdt, pay, alike)
+                                                    : FIBU_U::JrnFindPayment(mdt, pay).read;
         // A month that does not read says neither that the entry was written nor that it
         // was not: the mark waits for it.
-        if (!entry.found() && !entry.notThere()) return RBX_F::RepairLater;
-        if (entry.notThere()) {
+        if (month != QV_STD::Read::Found && month != QV_STD::Read::NotThere) return RBX_F::RepairLater;
+        const bool written = alikeBefore >= 0 ? alike > alikeBefore : month == QV_STD::Read::Found;
+        if (!written) {
             RBX_F::RepairTell(what + QStringLiteral(" wurde zurückgenommen: die Zahlung ist nicht gebucht."));
             return 1;
         }
