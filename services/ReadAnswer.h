@@ -13,6 +13,9 @@
 //
 // A write that meets Damaged or Held writes nothing, or keeps its note so that the next
 // booking finishes it once the file is whole again; the user is told what was not written.
+// A dropped answer is an error, not a warning, wherever these types are known.
+#pragma GCC diagnostic error "-Wunused-result"
+
 namespace QV_STD {
 
 enum class [[nodiscard]] Read { Found, NotThere, Damaged, Held };
