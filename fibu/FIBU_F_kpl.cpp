@@ -408,7 +408,9 @@ int kplLoad(int mdt, int jahr)
             mirrorHeld();
         }
         if (!heldChart.ratesLoaded) {
-            QV_FIL::FbParmFile("load", mdt, jahr);
+            // Once per hold, as the chart: a rate file that does not read is not opened
+            // again at every posting of the run. Told as below.
+            QV_FIL::RatesLoadTold(mdt, jahr);
             heldChart.ratesLoaded = true;
         }
         return 1;
@@ -494,7 +496,10 @@ int kplLoad(int mdt, int jahr)
             return kplLoad(mdt, jahr);
     }
 
-    QV_FIL::FbParmFile("load", mdt, jahr);
+    // The year's rates come with its chart, which is used whatever they answer: rates that
+    // do not read are told, and stay marked beside the tables (QV_FIL::RatesUsable) for
+    // whatever works with them to ask.
+    QV_FIL::RatesLoadTold(mdt, jahr);
     return result;
 }
 

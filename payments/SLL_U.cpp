@@ -148,7 +148,19 @@ int debitRun(int mdt, int month, int year, bool owners)
 {
     const QString g = owners ? QStringLiteral("EGT") : QStringLiteral("MTR");
     QV_STD::ErrLog(QStringLiteral("open"));
-    QV_FIL::FbParmFile(QStringLiteral("load"), mdt, year);
+    // The rent's VAT is worked out from the year's rates: without them the rent run books
+    // nothing. The house money carries no VAT.
+    if (const QV_STD::Read rates = QV_FIL::FbParmRead(mdt, year);
+        !owners && (rates == QV_STD::Read::Damaged || rates == QV_STD::Read::Held)) {
+        QV_STD::ErrLog(QStringLiteral("add"),
+                       QStringLiteral("Die Sollstellung Miete %1/%2 wurde nicht gebucht: die Steuersätze sind nicht lesbar (%3).")
+                           .arg(month, 2, 10, QChar('0'))
+                           .arg(year + 1900)
+                           .arg(QV_FIL::RatesUnread()));
+        QV_STD::ErrLog(QStringLiteral("show"));
+        QV_STD::ErrLog(QStringLiteral("close"));
+        return 0;
+    }
     ADR_F::AdrHead.Grp = g;
     RBX_F::RbHead.Gruppe = g;
     const rt::PackedDate start(year, month, 1);
@@ -299,7 +311,17 @@ Found found(double now, qint64 before, double value)
 int VorschussUpdate(int mdt, int kind, int year)
 {
     QV_STD::ErrLog(QStringLiteral("open"));
-    QV_FIL::FbParmFile(QStringLiteral("load"), mdt, year);
+    // The changes work the VAT of rent data and units out from the year's rates: without
+    // them none is made.
+    if (const QV_STD::Read rates = QV_FIL::FbParmRead(mdt, year);
+        rates == QV_STD::Read::Damaged || rates == QV_STD::Read::Held) {
+        QV_STD::ErrLog(QStringLiteral("add"),
+                       QStringLiteral("Die Sollstellung %1-Änderung wurde nicht gebucht: die Steuersätze sind nicht lesbar (%2).")
+                           .arg(SLL_F::SllKindCode(kind), QV_FIL::RatesUnread()));
+        QV_STD::ErrLog(QStringLiteral("show"));
+        QV_STD::ErrLog(QStringLiteral("close"));
+        return 0;
+    }
     auto end = [](int r) {
         QV_STD::ErrLog(QStringLiteral("show"));
         QV_STD::ErrLog(QStringLiteral("close"));

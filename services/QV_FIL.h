@@ -1,6 +1,7 @@
 #pragma once
 // File services: opening with share emulation, lock files, paths, exchange tables,
 // statement files, parameter-file paths and the Fibu year directories.
+#include "ReadAnswer.h"
 #include "Record.h"
 
 #include <QString>
@@ -184,6 +185,27 @@ void FibuYearDirsHold(bool on);
 // rates that are no numbers from 0 to 100, an empty file) is told with its path and
 // neither used nor written; rates out of that range are refused before they are stored.
 int FbParmFile(const QString& action, int mdt, int year);
+// "load", answered: Found when the rates were read into UstSatz and SktSatz (from the
+// year's file, or for a year without one from the year before or the client parameters,
+// the year's file then made from them); NotThere when the year has no file and nothing
+// to begin it with (the tables stay as they were); Damaged (told with its path) or Held
+// (its open given up). A load that does not read leaves the tables as they were, never
+// at 0, and marks them unusable (RatesUsable) until a load reads again.
+QV_STD::Read FbParmRead(int mdt, int year);
+// FbParmRead for those that go on without the rates (the start, a client change, a
+// window that shows them): a load that does not read is told, with its path and that
+// bookings needing the rates are refused, in one box with what the load itself told;
+// once until a load reads again or another file does not read. True when the rates may
+// be used (RatesUsable).
+bool RatesLoadTold(int mdt, int year);
+// Whether the rates in UstSatz and SktSatz may be worked with: false from a load that
+// answered Damaged or Held until one reads again. A booking, run or evaluation that
+// needs them refuses while it is false; a window shows none.
+bool RatesUsable();
+// The rate file that the last load could not read, as the refusals name it:
+// "Steuersatzdatei beschädigt: <path>" or "Steuersatzdatei in Bearbeitung: <path>";
+// "" while the rates are usable.
+QString RatesUnread();
 // Moves the year's journals and balance files of older versions from the client
 // directory into the year directory; 1 when at least one file was moved.
 int FibuYearMove(int mdt, int year);

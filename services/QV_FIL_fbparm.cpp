@@ -15,6 +15,7 @@
 
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cstring>
@@ -96,33 +97,37 @@ Stamp stampOf(const QString& path)
     return st;
 }
 
-// Reads a rate file into the rate tables; a damaged one is told and leaves them at 0.
-bool readRates(const QString& path, const Stamp& st)
+// Reads a rate file that is there into the rate tables: Found; Damaged (told with its
+// path) or Held (its open given up) leave the tables as they were. A file no longer
+// there when looked at is NotThere and not opened, so the read never makes one.
+QV_STD::Read readRates(const QString& path, const Stamp& st)
 {
     const QString& native = st.native;
     const qint64 modifiedNs = st.modifiedNs, changedNs = st.changedNs, size = st.size;
-    const bool stamped = st.ok;
-    if (stamped && lastRead.path == native && lastRead.modifiedNs == modifiedNs && lastRead.changedNs == changedNs
+    if (!st.ok) return QV_STD::Read::NotThere;
+    if (lastRead.path == native && lastRead.modifiedNs == modifiedNs && lastRead.changedNs == changedNs
         && lastRead.size == size && UstSatz == lastRead.ust && SktSatz == lastRead.skt)
-        return true;
+        return QV_STD::Read::Found;
     lastRead = RatesRead();
-    UstSatz.fill(0);
-    SktSatz.fill(0);
     const int f = retry::fileOpen("b", path, 0);
-    if (f == 0) return false;
+    if (f == 0) return QV_STD::Read::Held;
     const QByteArray b = QV_STD::FileGetBytes(f, 1, QV_STD::FileLof(f));
     QV_STD::FileClose(f);
     std::array<double, 10> ust{};
     std::array<double, 5> skt{};
     if (!parseRates(b, ust, skt)) {
         QV_STD::FileDamaged(FbParmKind, path);
-        return false;
+        return QV_STD::Read::Damaged;
     }
     UstSatz = ust;
     SktSatz = skt;
-    if (stamped) lastRead = RatesRead{native, modifiedNs, changedNs, size, ust, skt};
-    return true;
+    lastRead = RatesRead{native, modifiedNs, changedNs, size, ust, skt};
+    return QV_STD::Read::Found;
 }
+
+// The rate file the last load could not read, with what it found; empty while the
+// tables hold rates that may be used.
+QString unreadRates;
 
 int saveRates(const QString& dir)
 {
@@ -248,24 +253,84 @@ QString FibuYearDir(int mdt, int year)
     return path + "\\";
 }
 
+namespace {
+
+// The year's rates into the tables; path is the rate file looked at last.
+QV_STD::Read loadRates(int mdt, int year, QString& path)
+{
+    const QString dir = FibuYearDir(mdt, year);
+    if (dir.isEmpty()) return QV_STD::Read::NotThere;
+    // A rate file that is there is read (or found unchanged) with one look at it.
+    path = dir + FbParmName;
+    const Stamp here = stampOf(path);
+    if (here.ok) return readRates(path, here);
+    // A year without its file begins with the rates of the year before, else with those
+    // of the client parameters; one that does not read begins nothing.
+    const QString prev = FibuYearDir(mdt, year - 1) + FbParmName;
+    const Stamp before = stampOf(prev);
+    if (before.ok) {
+        path = prev;
+        const QV_STD::Read r = readRates(prev, before);
+        if (r != QV_STD::Read::Found) return r;
+        path = dir + FbParmName;
+    } else if (QVWSW::CfgUst("ust") != 1) {
+        return QV_STD::Read::NotThere;   // no rates to start the year with (told by the parameter file)
+    }
+    if (year >= 107) UstSatz[1] = 19.0;
+    // The rates were read; a year's file that could not be made is told by the save and
+    // made by the next load.
+    saveRates(dir);
+    return QV_STD::Read::Found;
+}
+
+} // namespace
+
+QV_STD::Read FbParmRead(int mdt, int year)
+{
+    QString path;
+    const QV_STD::Read r = loadRates(mdt, year, path);
+    unreadRates.clear();
+    if (r == QV_STD::Read::Damaged || r == QV_STD::Read::Held)
+        unreadRates = FbParmKind + ' ' + QString::fromUtf8(QV_STD::ReadWords(r)) + QStringLiteral(": ")
+                      + QFileInfo(QV_STD::FileNative(path)).absoluteFilePath();
+    return r;
+}
+
+bool RatesLoadTold(int mdt, int year)
+{
+    // What the load tells itself (the damage with its path) and what follows from it
+    // stand in one box; a log a run keeps open takes them as lines.
+    static QString told;
+    const bool ownLog = QV_STD::ErrLogOn != -1;
+    if (ownLog) QV_STD::ErrLog(QStringLiteral("open"));
+    const QV_STD::Read r = FbParmRead(mdt, year);
+    if (r != QV_STD::Read::Damaged && r != QV_STD::Read::Held) {
+        told.clear();
+    } else if (told != unreadRates) {
+        told = unreadRates;
+        QV_STD::ErrLog(QStringLiteral("add"),
+                       QStringLiteral("Die Steuersätze %1 sind nicht lesbar (%2). Buchungen, die sie brauchen, werden "
+                                      "abgelehnt, bis die Datei wieder gelesen werden kann.")
+                           .arg(year + 1900)
+                           .arg(unreadRates));
+    }
+    if (ownLog) {
+        QV_STD::ErrLog(QStringLiteral("show"));
+        QV_STD::ErrLog(QStringLiteral("close"));
+    }
+    return RatesUsable();
+}
+
+bool RatesUsable() { return unreadRates.isEmpty(); }
+
+QString RatesUnread() { return unreadRates; }
+
 int FbParmFile(const QString& action, int mdt, int year)
 {
     if (action != "load" && action != "save") return rt::UnknownCommand("QV_FIL::FbParmFile", action, 0);
+    if (action == "load") return FbParmRead(mdt, year) == QV_STD::Read::Found ? 1 : 0;
     const QString dir = FibuYearDir(mdt, year);
     if (dir.isEmpty()) return 0;
-    if (action == "load") {
-        // A rate file that is there is read (or found unchanged) with one look at it.
-        const Stamp here = stampOf(dir + FbParmName);
-        if (here.ok) return readRates(dir + FbParmName, here) ? 1 : 0;
-        const QString prev = FibuYearDir(mdt, year - 1);
-        if (QV_STD::FileExists(prev + FbParmName)) {
-            if (!readRates(prev + FbParmName, stampOf(prev + FbParmName))) return 0;
-        } else if (QVWSW::CfgUst("ust") != 1) {
-            return 0;   // no rates to start the year with (told by the parameter file)
-        }
-        if (year >= 107) UstSatz[1] = 19.0;
-        return saveRates(dir);
-    }
     return saveRates(dir);
 }
 

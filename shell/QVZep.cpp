@@ -408,9 +408,10 @@ bool QVZep::StartInit()
     dlgRunInfo::unload();
 
     // 12. and 13.
+    //     Rates that do not read are told: the program starts without them, and what
+    //     needs them is refused until they read.
     QVWSW::CfgUst("get");
-    if (MDT_F::MdtNr > 0 && MDT_F::Mdt.BuchJahr != 0)
-        QV_FIL::FbParmFile("load", MDT_F::MdtNr, MDT_F::Mdt.BuchJahr);
+    if (MDT_F::MdtNr > 0 && MDT_F::Mdt.BuchJahr != 0) QV_FIL::RatesLoadTold(MDT_F::MdtNr, MDT_F::Mdt.BuchJahr);
     return true;
 }
 

@@ -408,7 +408,8 @@ void FBJOURNL::WinFormStatus(const QString& text)
 
 void FBJOURNL::VatTextsBuild()
 {
-    for (int i = 1; i <= 8; ++i) VatTexts[i] = VatLabel(QV_FIL::UstSatz[i]);
+    // Rates that did not read show none.
+    for (int i = 1; i <= 8; ++i) VatTexts[i] = QV_FIL::RatesUsable() ? VatLabel(QV_FIL::UstSatz[i]) : QString();
 }
 
 // ---- state, buttons and menus by the state ----------------------------------------------

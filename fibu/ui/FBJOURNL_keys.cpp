@@ -104,6 +104,18 @@ int FBJOURNL::KeyExpand(const QString& text, int cursor)
         e.Betrag = 0;
     };
 
+    // The keys that work a VAT share out or name a rate take nothing from rates that did
+    // not read.
+    if ((inRange("v1", "v8") || inRange("u1", "u8") || inRange("vc1", "vc8") || inRange("uc1", "uc8")
+         || oneOf(key, {"ua", "uaq", "ub", "ubq", "su", "sv"}))
+        && !QV_FIL::RatesUsable()) {
+        refuse(QStringLiteral("Steuersätze"),
+               QStringLiteral("Die Steuersätze sind nicht lesbar (%1).\r\nDer Buchungsschlüssel braucht sie und wird nicht "
+                              "ausgeführt.")
+                   .arg(QV_FIL::RatesUnread()));
+        return 0;
+    }
+
     int result = 1;
     if (inRange("v1", "v8")) {
         const int n = digit(1);

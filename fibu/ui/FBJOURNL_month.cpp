@@ -123,8 +123,9 @@ void FBJOURNL::JrnShow()
     BalLoad();
     // The lists' account columns take the widths of the chart now loaded.
     GridDef();
-    // The rates of the year shown, whatever another window loaded last.
-    QV_FIL::FbParmFile("load", MDT_F::MdtNr, FbJahr);
+    // The rates of the year shown, whatever another window loaded last. Rates that do not
+    // read are told; the keys that need them refuse (KeyExpand).
+    QV_FIL::RatesLoadTold(MDT_F::MdtNr, FbJahr);
     VatTextsBuild();
     JrnFile("init", MDT_F::MdtNr, FbJahr, FbMonat, 0);
     JrnEntry[0] = Jrn;

@@ -204,8 +204,12 @@ int dlgFBParm::ParmCmd(const QString& cmd)
             QVWSW::CfgRec78(QStringLiteral("get"), ParmRechNr, ParmLiefNr, ParmAuftrNr);
             QVWSW::CfgUst(QStringLiteral("get"));
             ParmUstJahr = KplHelp.Mdt == MDT_F::MdtNr && KplHelp.Jahr > 0 ? KplHelp.Jahr : MDT_F::Mdt.AktJahr;
-            QV_FIL::FbParmFile(QStringLiteral("load"), MDT_F::MdtNr, ParmUstJahr);
-            fraGlobal->setTitle("USt - Mandant " + mdt3() + "/" + QString::number(ParmUstJahr + 1900));
+            // Rates that do not read are told and shown as none: nothing can be typed over
+            // them, and the save leaves the rate file and the client's rates alone.
+            ratesRead_ = QV_FIL::RatesLoadTold(MDT_F::MdtNr, ParmUstJahr);
+            fraGlobal->setTitle("USt - Mandant " + mdt3() + "/" + QString::number(ParmUstJahr + 1900)
+                                + (ratesRead_ ? QString() : QStringLiteral(" - Steuersätze nicht lesbar")));
+            fraGlobal->setToolTip(QV_FIL::RatesUnread());
         }
         return ParmCmd(QStringLiteral("show"));
     }
@@ -214,9 +218,10 @@ int dlgFBParm::ParmCmd(const QString& cmd)
         cboMonat->setCurrentIndex(qBound(0, ParmMonat, 13));
         const int y = ParmJahr > 149 ? 2049 : ParmJahr < 50 ? 1950 : ParmJahr + 1900;
         cboJahr->setEditText(QString::number(y));
-        for (int k = 1; k <= 8; ++k) txtData[UstBox[k]]->setText(fixed(UstSatz[k], 4));
-        txtData[7]->setText(fixed(SktSatz[1], 2));
-        txtData[8]->setText(fixed(SktSatz[2], 2));
+        for (int k = 1; k <= 8; ++k) txtData[UstBox[k]]->setText(ratesRead_ ? fixed(UstSatz[k], 4) : QString());
+        txtData[7]->setText(ratesRead_ ? fixed(SktSatz[1], 2) : QString());
+        txtData[8]->setText(ratesRead_ ? fixed(SktSatz[2], 2) : QString());
+        for (int i : {0, 1, 2, 3, 4, 5, 6, 12, 7, 8}) txtData[i]->setEnabled(ratesRead_);
         txtData[9]->setText(QV_STD::NumZero(5, ParmRechNr));
         txtData[10]->setText(QV_STD::NumZero(5, ParmLiefNr));
         txtData[11]->setText(QV_STD::NumZero(5, ParmAuftrNr));
@@ -234,9 +239,11 @@ int dlgFBParm::ParmCmd(const QString& cmd)
             double v = 0;
             if (RateParse(txtData[i]->text(), v)) slot = isUstBox(i) ? std::min(v, 99.9999) : v;
         };
-        for (int k = 1; k <= 8; ++k) rate(UstBox[k], UstSatz[k]);
-        rate(7, SktSatz[1]);
-        rate(8, SktSatz[2]);
+        if (ratesRead_) {
+            for (int k = 1; k <= 8; ++k) rate(UstBox[k], UstSatz[k]);
+            rate(7, SktSatz[1]);
+            rate(8, SktSatz[2]);
+        }
         auto number = [this](int i) {
             return qBound(-32000, int(std::floor(QV_STD::NumValue(txtData[i]->text().trimmed()))), 32000);
         };
@@ -251,7 +258,7 @@ int dlgFBParm::ParmCmd(const QString& cmd)
     if (cmd == "save") {
         for (int i : {0, 1, 2, 3, 4, 5, 6, 12, 7, 8}) {
             double v = 0;
-            if (withMdt && !RateParse(txtData[i]->text(), v)) {
+            if (withMdt && ratesRead_ && !RateParse(txtData[i]->text(), v)) {
                 rateExit(i);
                 return 0;
             }
@@ -264,8 +271,10 @@ int dlgFBParm::ParmCmd(const QString& cmd)
         // would land in the global file.
         if (withMdt) {
             QVWSW::CfgRec78(QStringLiteral("put"), ParmRechNr, ParmLiefNr, ParmAuftrNr);
-            QV_FIL::FbParmFile(QStringLiteral("save"), MDT_F::MdtNr, ParmUstJahr);
-            QVWSW::CfgUst(QStringLiteral("put"));
+            if (ratesRead_) {
+                QV_FIL::FbParmFile(QStringLiteral("save"), MDT_F::MdtNr, ParmUstJahr);
+                QVWSW::CfgUst(QStringLiteral("put"));
+            }
         }
         return 1;
     }

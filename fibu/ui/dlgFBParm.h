@@ -46,4 +46,5 @@ private:
     bool failed_ = false;      // file or lock not obtained: the dialog closes at once
     bool locked_ = false;
     bool closed_ = false;
+    bool ratesRead_ = true;    // the year's rates read: shown, typed and saved
 };

@@ -201,15 +201,17 @@ void dlgFbKpl::GridFill()
 void dlgFbKpl::UStGridFill()
 {
     const int year = KplHelp.Flag != 0 ? KplHelp.Jahr : MDT_F::Mdt.AktJahr;
-    // Without a client company there are no rates of a year to show.
-    if (MDT_F::MdtNr > 0) QV_FIL::FbParmFile(QStringLiteral("load"), MDT_F::MdtNr, year);
+    // Without a client company there are no rates of a year to show. Rates that do not
+    // read are told and shown as none.
+    const bool shown = MDT_F::MdtNr <= 0 || QV_FIL::RatesLoadTold(MDT_F::MdtNr, year);
     flxgUSt->setVisible(false);
     flxgUSt->clear();
     flxgUSt->setCols(3);
     flxgUSt->setRows(int(QV_FIL::UstSatz.size()) - 1 + 2);
     flxgUSt->setRowHeightMin(240);
     flxgUSt->setText(0, 0, QStringLiteral("UStID"));
-    flxgUSt->setText(0, 1, "USt-Sätze " + num3(MDT_F::MdtNr) + "/" + QString::number(year + 1900));
+    flxgUSt->setText(0, 1, "USt-Sätze " + num3(MDT_F::MdtNr) + "/" + QString::number(year + 1900)
+                               + (shown ? QString() : QStringLiteral(" nicht lesbar")));
     flxgUSt->setText(0, 2, QStringLiteral("Idx"));
     flxgUSt->setColWidth(0, rt::columnTwips(flxgUSt, flxgUSt->text(0, 0), 500));
     flxgUSt->setColWidth(1, rt::columnTwips(flxgUSt, flxgUSt->text(0, 1), 2535 - 500 - 240));
@@ -220,7 +222,7 @@ void dlgFbKpl::UStGridFill()
     for (int k = 0; k <= 9; ++k) {
         const double rate = QV_FIL::UstSatz[k];
         flxgUSt->setText(k + 1, 0, QString::number(k));
-        flxgUSt->setText(k + 1, 1, QString::number(rate, 'f', 2).replace('.', ',') + " %");
+        flxgUSt->setText(k + 1, 1, shown ? QString::number(rate, 'f', 2).replace('.', ',') + " %" : QString());
         flxgUSt->setText(k + 1, 2, QString::number(k));
     }
     flxgUSt->setText(10, 0, QStringLiteral("9"));

@@ -121,7 +121,9 @@ void dlgMdtChg::OkClick()
     // The next Fibu window starts from the new client company's chart, lists and rates.
     FIBU_F::KplFile(QStringLiteral("clear"), 0, 0);
     FBKNN_F::KnnFile(QStringLiteral("clear"), QString());
-    QV_FIL::FbParmFile(QStringLiteral("load"), MdtNr, Mdt.BuchJahr);
+    // Rates that do not read are told; the change goes on without them, and what needs
+    // them is refused until they read.
+    QV_FIL::RatesLoadTold(MdtNr, Mdt.BuchJahr);
     done(Accepted);
 }
 
