@@ -22,6 +22,7 @@
 
 #include <array>
 #include <functional>
+#include <map>
 #include <vector>
 
 struct AbrWert {
@@ -74,12 +75,27 @@ public:
     void CalcAbrArt();
     // The whole settlement: 0 computed; 1 a record-number list overflowed ("Der
     // Abrechnungsbereich ist zu groß!" shown); 2 the user cancelled the payment-book
-    // lock, whose question was the message. After 1 and 2 every amount is zero.
+    // lock, whose question was the message, or a book is held back for a repair (told by
+    // its open); 3 a book did not read, or the receipt of a payment could not be told
+    // from another alike: said here once, naming the file or the receipt. After 1, 2 and
+    // 3 every amount is zero; after 2 and 3 AbrUnread says why.
     int CalcAbr();
+    // Why the last CalcAbr has no figures: the book that did not read, named with its
+    // path, or the receipt that could not be told; "" when its books read. Nothing is
+    // shown or posted from a settlement that did not read.
+    QString AbrUnread;
+    // Tells AbrUnread in a box, followed by what comes of it (tail).
+    void TellUnread(const QString& tail) const;
+    // The path of the book of kind ("RB", "ZB") and year of the group in the kind's
+    // header buffer, as a box names it.
+    static QString BookPath(const QString& kind, int year);
 
-    // The steps of CalcAbr: 1 done, 0 failed. Jahr is the year of the books; the
-    // receipt of a payment is read from the receipt book of the receipt's own year
-    // (year of its receipt date), the books of Jahr staying open as they were.
+    // The steps of CalcAbr: 1 done, 0 failed (a book that did not read among the
+    // reasons). Jahr is the year of the books. The receipt of a payment is the one its
+    // link points at in the receipt book of Jahr, where the payment was booked, when that
+    // one is the receipt the payment names (number, date and person, where the payment
+    // carries them); else the one receipt that answers to it there or, for a receipt of
+    // an earlier year, in the book of that year. The books of Jahr stay open as they were.
     int CalcRBUmsSoll(int& Jahr);     // SOLL from the receipt book
     int CalcZBUmsIst(int& Jahr);      // IST from the payment book
     int CalcRBZe(int& Jahr);          // payments entered on receipts
@@ -106,10 +122,28 @@ private:
     void moveShares(Book book, int h, int keyAt, double ratio, double share1, double share2);
     QString shareKey(int k, const QString& receiptKey) const;
     void sumGroups(Book book);
-    // The receipt of the payment in RBX_F::Zb, from the book of its own year: one the
-    // SOLL pass read is taken from receipts_, any other read into RBX_F::Rb.
-    // keyAt is set to the receipt's entry of keyGroups_.
-    const RBX_F::RbRecord& readReceipt(int Jahr, int& keyAt);
+    // The receipt of the payment in RBX_F::Zb (see the steps of CalcAbr), keyAt set to
+    // its entry of keyGroups_: from receipts_, else from the books read in years_. A
+    // blank receipt when no book holds it; null when a book did not read or two
+    // receipts answer alike (noted with notRead: the settlement stops).
+    const RBX_F::RbRecord* readReceipt(int Jahr, int& keyAt);
+    // A receipt book of a year as this settlement read it, each receipt decoded once.
+    struct YearReceipts {
+        QV_STD::Read read = QV_STD::Read::NotThere;
+        std::vector<RBX_F::RbRecord> receipts;
+    };
+    // The receipt book of year, read once per settlement (Jahr's again as it stands
+    // now, for a receipt the SOLL pass did not find).
+    const YearReceipts& receiptsOf(int year);
+    std::map<int, YearReceipts> years_;
+    // The book of kind ("RB", "ZB") and year in one read into all (empty unless Found);
+    // Damaged and Held are noted with notRead, naming the book.
+    QV_STD::Read bookRead(const QString& kind, int year, QByteArray& all);
+    // Notes the first reason of this settlement why its books give no figures: why, the
+    // words for AbrUnread; held, a book held whose own box has said so.
+    void notRead(bool held, const QString& why);
+    bool unreadHeld_ = false;
+    QString unreadWhy_;
     std::vector<KeyGroups> keyGroups_;            // the keys seen in this settlement
     // The receipt book of the year as the SOLL pass read it, each receipt decoded once,
     // and the entry of keyGroups_ of each: the later passes take a receipt from here
@@ -123,8 +157,8 @@ private:
     std::vector<RBX_F::ZbRecord> payments_;
     bool paymentsValid_ = false;
     // Reads the payment records of the year's payment book one by one into RBX_F::Zb,
-    // under the book's whole-file lock and with the receipt book held open, and calls
-    // each(n) for record n until it returns false. 0 when the lock was refused.
+    // under the book's whole-file lock, and calls each(n) for record n until it returns
+    // false. 0 when the lock was refused or the book did not read (noted with notRead).
     int overPayments(int& Jahr, const std::function<bool(int)>& each);
     bool lockRefused_ = false;
 };

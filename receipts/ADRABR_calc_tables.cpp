@@ -6,8 +6,11 @@
 #include "Dialogs.h"
 #include "MDT_F.h"
 #include "QVWSW.h"
+#include "QV_FIL.h"
 #include "QV_STD.h"
 #include "RBX_F.h"
+
+#include <QFileInfo>
 
 namespace {
 
@@ -41,6 +44,7 @@ void AbrCalc::InitVars()
     DelAbrDat();
     KorrSum = {};
     DiffSum = {};
+    AbrUnread.clear();
 
     // The currency mode decides how every amount is rounded.
     QVWSW::CfgUst("get");
@@ -113,23 +117,53 @@ int AbrCalc::CalcAbr()
     RBX_F::BookHold hold;
     DelAbrDat();
     lockRefused_ = false;
+    unreadHeld_ = false;
+    unreadWhy_.clear();
+    AbrUnread.clear();
     paymentsValid_ = false;
     int ok = CalcRBUmsSoll(AbrJahr);
     if (ok) ok = CalcZBUmsIst(AbrJahr);
     if (ok) ok = CalcRBZe(AbrJahr);
     if (ok) ok = CalcZBZe(AbrJahr);
+    years_.clear();
     if (!ok) {
         DelAbrDat();
         KorrSum = {};
         DiffSum = {};
-        // A cancelled lock was already the user's answer to the lock question.
-        if (lockRefused_) return 2;
+        if (lockRefused_) {
+            // A cancelled lock was already the user's answer to the lock question.
+            AbrUnread = QStringLiteral("das Zahlungsbuch %1 ist %2")
+                            .arg(BookPath(QStringLiteral("ZB"), AbrJahr), QV_STD::ReadWords(QV_STD::Read::Held));
+            return 2;
+        }
+        if (!unreadWhy_.isEmpty()) {
+            // No figure is shown or posted from books that did not read; a book held back
+            // was told by its open.
+            AbrUnread = unreadWhy_;
+            if (unreadHeld_) return 2;
+            TellUnread(QStringLiteral("Es werden keine Zahlen gezeigt und nichts gebucht."));
+            return 3;
+        }
         rt::MsgBox(QStringLiteral("Der Abrechnungsbereich ist zu groß!"), rt::OkOnly | rt::Critical,
                    QStringLiteral("Abrechnung"));
         return 1;
     }
     CalcEndWerte();
     return 0;
+}
+
+void AbrCalc::TellUnread(const QString& tail) const
+{
+    rt::MsgBox(QStringLiteral("Die Abrechnung %1 wurde nicht berechnet: %2.").arg(AbrTitel, AbrUnread) + "\r\n" + tail,
+               rt::OkOnly | rt::Critical, QStringLiteral("Abrechnung"));
+}
+
+QString AbrCalc::BookPath(const QString& kind, int year)
+{
+    const QString group = kind == "RB" ? RBX_F::RbHead.Gruppe.str() : RBX_F::ZbHead.Gruppe.str();
+    return QFileInfo(QV_STD::FileNative(QV_FIL::FibuYearDir(MDT_F::MdtNr, year)
+                                        + RBX_F::BookFileName(kind, group, MDT_F::MdtNr, year)))
+        .absoluteFilePath();
 }
 
 int AbrCalc::GrpIndex(const QString& key) const

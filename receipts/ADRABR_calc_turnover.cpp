@@ -3,10 +3,12 @@
 // discounts and extraordinary items, totals and differences.
 #include "ADRABR_calc.h"
 
+#include "DamageWatch.h"
 #include "MDT_F.h"
 #include "QV_STD.h"
 #include "RBX_F.h"
 #include "RBX_F_person.h"
+#include "RBX_F_who.h"
 
 #include <algorithm>
 
@@ -42,33 +44,30 @@ double vatPart(double r, double amount)
     return r + 1 != 0 ? AmtRound(r * (amount / (r + 1))) : 0.0;
 }
 
-// The receipt book of the year a loop over payments reads receipts from: opened at the
-// first receipt read and held until the loop ends, so that each read is one record read
-// and not an open with the check of the whole book. A year whose payments read no
-// receipt leaves the book untouched, as before.
-class ReceiptBookHold {
-public:
-    ReceiptBookHold(int mdt, int jahr) : mdt_(mdt), jahr_(jahr) { current = this; }
-    ~ReceiptBookHold()
-    {
-        current = nullptr;
-        if (held_) RBX_F::RbFile("ct", mdt_, jahr_, 0);
-    }
-    ReceiptBookHold(const ReceiptBookHold&) = delete;
-    ReceiptBookHold& operator=(const ReceiptBookHold&) = delete;
-    // Called before a receipt of the year is read.
-    static void beforeRead(int mdt, int jahr)
-    {
-        ReceiptBookHold* h = current;
-        if (h == nullptr || h->held_ || h->mdt_ != mdt || h->jahr_ != jahr) return;
-        h->held_ = RBX_F::RbFile("ot", mdt, jahr, 0) == 1;
-    }
+// Whether receipt r is the one payment z names: its date, person and number, each where
+// the payment carries it.
+bool paysReceipt(const RBX_F::ZbRecord& z, const RBX_F::RbRecord& r)
+{
+    return (z.BelDatum.isNull() || r.BelDatum == z.BelDatum) && r.AdrIdx == z.AdrIdx
+           && (z.BelNr.str().trimmed().isEmpty() || r.BelNr == z.BelNr);
+}
 
-private:
-    static inline ReceiptBookHold* current = nullptr;
-    int mdt_, jahr_;
-    bool held_ = false;
-};
+// The place in book of the receipt payment z names: its link when the receipt there is
+// that one, else the only receipt that is (a payment without the receipt's number is
+// known by its link alone). -1 none; 0 more than one, none at the link.
+int receiptPlace(const std::vector<RBX_F::RbRecord>& book, const RBX_F::ZbRecord& z)
+{
+    const int link = z.BelIdx;
+    if (link >= 1 && link <= int(book.size()) && paysReceipt(z, book[std::size_t(link - 1)])) return link;
+    if (z.BelNr.str().trimmed().isEmpty()) return -1;
+    int found = -1;
+    for (std::size_t i = 0; i < book.size(); ++i) {
+        if (!paysReceipt(z, book[i])) continue;
+        if (found > 0) return 0;
+        found = int(i) + 1;
+    }
+    return found;
+}
 
 // A payment into a payment-account row or total.
 void addPayment(AbrWert& w, double amount, double vat)
@@ -184,46 +183,105 @@ void AbrCalc::sumGroups(Book book)
     }
 }
 
-// The receipt of the payment in Zb, from the book of the receipt's own year (year code
-// of its receipt date): a January payment of a December receipt reads the December
-// receipt, not the record of that number in this year's book. A receipt the SOLL pass
-// read comes from receipts_; any other is read into Rb, cleared when that year keeps no
-// receipt book.
-const RBX_F::RbRecord& AbrCalc::readReceipt(int Jahr, int& keyAt)
+// ---- the books read ---------------------------------------------------------------------
+
+void AbrCalc::notRead(bool held, const QString& why)
 {
+    if (!unreadWhy_.isEmpty()) return;
+    unreadHeld_ = held;
+    unreadWhy_ = why;
+}
+
+QV_STD::Read AbrCalc::bookRead(const QString& kind, int year, QByteArray& all)
+{
+    using QV_STD::Read;
+    const QV_STD::DamageWatch damaged;
+    const Read read = RBX_F::BookRead(kind, MDT_F::MdtNr, year, all);
+    if (read == Read::Found || read == Read::NotThere) return read;
+    // Named by the path its check told, else by the book's own.
+    const QString path = damaged.path().isEmpty() ? BookPath(kind, year) : damaged.path();
+    const QString book = kind == "RB" ? QStringLiteral("das Belegbuch ") : QStringLiteral("das Zahlungsbuch ");
+    notRead(read == Read::Held, book + path + QStringLiteral(" ist ") + QV_STD::ReadWords(read));
+    return read;
+}
+
+const AbrCalc::YearReceipts& AbrCalc::receiptsOf(int year)
+{
+    auto it = years_.find(year);
+    if (it != years_.end()) return it->second;
+    YearReceipts& y = years_[year];
+    QByteArray bytes;
+    y.read = bookRead(QStringLiteral("RB"), year, bytes);
+    const RBX_F::BookBytes<RBX_F::RbRecord> book(bytes);
+    const int count = int(bytes.size() / rt::recordSize<RBX_F::RbRecord>());
+    y.receipts.resize(std::size_t(count));
+    for (int n = 1; n <= count; ++n) book.read(n, y.receipts[std::size_t(n - 1)]);
+    return y;
+}
+
+// A payment is booked on its receipt as the receipt book of the payment's year holds it,
+// and its link is a place in that book: a January payment of a December receipt that the
+// year change carried links the carried copy. So the link is read in Jahr's book; for a
+// receipt of an earlier year only when the receipt there (or the one receipt found by
+// who it is) is the one the payment names. Else the payment links its receipt's own book,
+// as a payment of an older build does, and is read there.
+const RBX_F::RbRecord* AbrCalc::readReceipt(int Jahr, int& keyAt)
+{
+    using QV_STD::Read;
     const RBX_F::ZbRecord& z = RBX_F::Zb;
-    const int year = z.BelDatum.isNull() ? Jahr : z.BelDatum.year();
-    if (year == Jahr && z.BelIdx >= 1 && z.BelIdx <= int(receipts_.size())) {
-        keyAt = receiptKeys_[std::size_t(z.BelIdx - 1)];
-        return receipts_[std::size_t(z.BelIdx - 1)];
+    static const RBX_F::RbRecord blank;
+    const int link = z.BelIdx;
+    // Receipt n of a book as read, blank beyond it.
+    auto at = [&](const std::vector<RBX_F::RbRecord>& book, int n) {
+        return n >= 1 && n <= int(book.size()) ? &book[std::size_t(n - 1)] : &blank;
+    };
+    const int own = z.BelDatum.isNull() ? Jahr : z.BelDatum.year();
+    if (own == Jahr) {
+        if (link >= 1 && link <= int(receipts_.size())) {
+            keyAt = receiptKeys_[std::size_t(link - 1)];
+            return &receipts_[std::size_t(link - 1)];
+        }
+        // Beyond what the SOLL pass read: the book as it stands now.
+        const YearReceipts& y = receiptsOf(Jahr);
+        if (y.read == Read::Damaged || y.read == Read::Held) return nullptr;
+        const RBX_F::RbRecord* r = at(y.receipts, link);
+        keyAt = keyGroups(r->UmsCode.str());
+        return r;
     }
-    if (year == Jahr) {
-        ReceiptBookHold::beforeRead(MDT_F::MdtNr, Jahr);
-        RBX_F::RbFile("get", MDT_F::MdtNr, Jahr, z.BelIdx);
-    } else {
-        RBX_F::RbGetYear(MDT_F::MdtNr, year, z.BelIdx);
+    const int carried = receiptPlace(receipts_, z);
+    if (carried == 0) {
+        notRead(false, RBX_F::RbAmbiguousText(RBX_F::RbWho(z.BelNr, z.BelDatum, z.AdrIdx)));
+        return nullptr;
     }
-    keyAt = keyGroups(RBX_F::Rb.UmsCode.str());
-    return RBX_F::Rb;
+    if (carried > 0) {
+        keyAt = receiptKeys_[std::size_t(carried - 1)];
+        return &receipts_[std::size_t(carried - 1)];
+    }
+    const YearReceipts& y = receiptsOf(own);
+    if (y.read == Read::Damaged || y.read == Read::Held) return nullptr;
+    // A year without receipt book gives a blank receipt: no key, no VAT.
+    const RBX_F::RbRecord* r = at(y.receipts, link);
+    keyAt = keyGroups(r->UmsCode.str());
+    return r;
 }
 
 int AbrCalc::CalcRBUmsSoll(int& Jahr)
 {
     using namespace RBX_F;
-    const int mdt = MDT_F::MdtNr;
     // The keys' groups and the receipts read belong to this settlement alone.
     keyGroups_.clear();
     receipts_.clear();
     receiptKeys_.clear();
-    RbFile("ot", mdt, Jahr, 0);
-    // A book that cannot be opened has no records, whatever the header buffer held.
-    const int count = RbFile("get", mdt, Jahr, 0) == 1 ? int(RbHead.AnzDat) : 0;
+    years_.clear();
+    // A book that does not read gives no figure: the settlement stops here.
+    if (const QV_STD::Read read = bookRead(QStringLiteral("RB"), Jahr, receiptBytes_);
+        read == QV_STD::Read::Damaged || read == QV_STD::Read::Held)
+        return 0;
+    const int count = int(receiptBytes_.size() / rt::recordSize<RbRecord>());
     // The records in one read of the book, each decoded once.
-    if (count > 0) BookRecordsInto("RB", mdt, Jahr, receiptBytes_);
-    else receiptBytes_.resize(0);
     const BookBytes<RbRecord> book(receiptBytes_);
-    receipts_.reserve(std::size_t(std::max(count, 0)));
-    receiptKeys_.reserve(std::size_t(std::max(count, 0)));
+    receipts_.reserve(std::size_t(count));
+    receiptKeys_.reserve(std::size_t(count));
     int ok = 1;
     for (int n = 1; n <= count; ++n) {
         book.read(n, Rb);
@@ -242,7 +300,6 @@ int AbrCalc::CalcRBUmsSoll(int& Jahr)
             break;
         }
     }
-    RbFile("ct", mdt, Jahr, 0);
     if (ok) sumGroups(Book::Soll);
     return ok;
 }
@@ -251,20 +308,27 @@ int AbrCalc::overPayments(int& Jahr, const std::function<bool(int)>& each)
 {
     using namespace RBX_F;
     const int mdt = MDT_F::MdtNr;
-    if (ZbFile("lock", mdt, Jahr, -1) < 1) {
-        lockRefused_ = true;
+    {
+        // Refused by the user, or by a move noted beside the book that does not read
+        // (told with its path by its check).
+        const QV_STD::DamageWatch damaged;
+        if (ZbFile("lock", mdt, Jahr, -1) < 1) {
+            if (damaged.path().isEmpty()) lockRefused_ = true;
+            else notRead(false, QStringLiteral("das Zahlungsbuch ") + damaged.path() + QStringLiteral(" ist beschädigt"));
+            return 0;
+        }
+    }
+    if (const QV_STD::Read read = bookRead(QStringLiteral("ZB"), Jahr, paymentsRead_);
+        read == QV_STD::Read::Damaged || read == QV_STD::Read::Held) {
+        ZbFile("unlock", mdt, Jahr, -1);
         return 0;
     }
-    ZbFile("ot", mdt, Jahr, 0);
-    ReceiptBookHold receipts(mdt, Jahr);
-    const int count = ZbFile("get", mdt, Jahr, 0) == 1 ? int(ZbHead.AnzDat) : 0;
-    if (count > 0) BookRecordsInto("ZB", mdt, Jahr, paymentsRead_);
-    else paymentsRead_.resize(0);
+    const int count = int(paymentsRead_.size() / rt::recordSize<ZbRecord>());
     // Each payment is decoded once per settlement: the passes find the same bytes.
     if (!paymentsValid_ || paymentsRead_ != paymentBytes_ || int(payments_.size()) < count) {
         paymentBytes_.swap(paymentsRead_);
         const BookBytes<ZbRecord> book(paymentBytes_);
-        payments_.resize(std::size_t(std::max(count, 0)));
+        payments_.resize(std::size_t(count));
         for (int n = 1; n <= count; ++n) book.read(n, payments_[std::size_t(n - 1)]);
         paymentsValid_ = true;
     }
@@ -272,9 +336,9 @@ int AbrCalc::overPayments(int& Jahr, const std::function<bool(int)>& each)
         Zb = payments_[std::size_t(n - 1)];
         if (!each(n)) break;
     }
-    ZbFile("ct", mdt, Jahr, 0);
     ZbFile("unlock", mdt, Jahr, -1);
-    return 1;
+    // A receipt of a payment that did not read stops the pass.
+    return unreadWhy_.isEmpty() ? 1 : 0;
 }
 
 int AbrCalc::CalcZBUmsIst(int& Jahr)
@@ -284,9 +348,10 @@ int AbrCalc::CalcZBUmsIst(int& Jahr)
         if (!inRange(Zb.ZahlDatum, AbrVon, AbrBis) || Zb.BelIdx <= 0) return true;
         if (isSpecialKey(rtrimmed(Zb.ZahlKonto.str()))) return true;
         int keyAt = 0;
-        const RbRecord& rb = readReceipt(Jahr, keyAt);
+        const RbRecord* rb = readReceipt(Jahr, keyAt);
+        if (!rb) return false;
         const int h = keyGroups_[std::size_t(keyAt)].h;
-        const double r = receiptRatio(rb);
+        const double r = receiptRatio(*rb);
         addTurnover(Book::Ist, h, AbrWert{0, vatPart(r, Zb.Betrag), AmtRound(Zb.Betrag)});
         moveShares(Book::Ist, h, keyAt, r, Zb.GrpBtg[1], Zb.GrpBtg[2]);
         return true;
@@ -347,7 +412,9 @@ int AbrCalc::CalcZBZe(int& Jahr)
                 double r = 0;
                 if (Zb.BelIdx > 0) {
                     int keyAt = 0;
-                    r = receiptRatio(readReceipt(Jahr, keyAt));
+                    const RbRecord* rb = readReceipt(Jahr, keyAt);
+                    if (!rb) return false;
+                    r = receiptRatio(*rb);
                 }
                 const double v = vatPart(r, Zb.Betrag);
                 addPayment(ZeWerte[std::size_t(k)], Zb.Betrag, v);
@@ -365,10 +432,12 @@ void AbrCalc::CalcSKT(int& Jahr)
     using namespace RBX_F;
     double q = 0;
     if (Zb.BelIdx > 0) {
-        // Read like every other receipt of a payment: from the book of its own year.
+        // Read like every other receipt of a payment; one that cannot be read counts
+        // nothing (the settlement stops, noted).
         int keyAt = 0;
-        const RbRecord& rb = readReceipt(Jahr, keyAt);
-        q = rb.Netto != 0 ? rb.USt / rb.Netto : 0.0;
+        const RbRecord* rb = readReceipt(Jahr, keyAt);
+        if (!rb) return;
+        q = rb->Netto != 0 ? rb->USt / rb->Netto : 0.0;
     }
     const double v = q + 1 != 0 ? AmtRound(q * (Zb.Betrag / (q + 1))) : 0.0;
     const double a = AmtRound(Zb.Betrag);

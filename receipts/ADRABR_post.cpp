@@ -406,6 +406,11 @@ bool AbrPost::checkLines(const std::vector<Line>& lines, int freed)
 int AbrPost::BookAbrechnung(int BuModus)
 {
     if (BuModus != 1 && BuModus != 3) return 0;
+    // Nothing is posted from books that did not read.
+    if (!AbrUnread.isEmpty()) {
+        TellUnread(QStringLiteral("Es wurde nichts gebucht."));
+        return 0;
+    }
     const std::vector<Line> lines = AbrLines(BuModus);
     bool taken = false;
     if (!lockFibu(taken)) return 0;
@@ -454,6 +459,11 @@ int AbrPost::DelUmbuchung()
 void AbrPost::BookUmbuchung()
 {
     if (!isRePostingGroup(Gruppe())) return;
+    // Nothing is posted from books that did not read.
+    if (!AbrUnread.isEmpty()) {
+        TellUnread(QStringLiteral("Es wurde nichts gebucht."));
+        return;
+    }
     if (AbrArt != "MONATSABRECHNUNG") {
         MsgShow(21);
         return;

@@ -38,12 +38,14 @@ public:
     int AbrBuchBel(int MdtNr, const rt::PackedDate& BuDtm, const QString& BuText, const QString& KtoPer,
                    const QString& KtoAn, double BuBtg, int KdIdx);
     // Mode 1 the VAT corrections, 3 the SOLL/IST re-posting, under the Fibu lock of
-    // AbrJahr; other modes post nothing. Returns 0.
+    // AbrJahr; other modes post nothing, nor does a calculation whose books did not read
+    // (AbrUnread, told). Returns 0.
     int BookAbrechnung(int BuModus);
     // Removes the earlier re-posting of the month after asking (at once in the automatic
     // run): 1 the re-posting may go on, 0 the earlier lines stay.
     int DelUmbuchung();
-    // The whole SOLL/IST re-posting command of the groups DBT, MTR and VSA.
+    // The whole SOLL/IST re-posting command of the groups DBT, MTR and VSA; nothing
+    // after a calculation whose books did not read (AbrUnread, told).
     void BookUmbuchung();
 
     // The lines of a mode (1 or 3) from the last calculation, zero amounts left out.

@@ -243,6 +243,17 @@ public:
 [[nodiscard]] QV_STD::Read HeldRecordsOf(const QString& kind, int mdt, int year, int n, std::vector<int>& records,
                                          QByteArray& bytes);
 
+// The data records of the receipt ("RB") or payment ("ZB") book of the group in the
+// kind's header buffer, client mdt and year, as its header counts them, in one read into
+// all (record n is the recLen bytes at (n - 1) * recLen), for a reader that computes
+// from a whole book; a move left beside the book is finished first. Found: read whole;
+// NotThere: the year has no such book (none is made); Damaged: the book, or a move noted
+// beside it, does not pass its check, or it holds fewer records than its header counts
+// (told with its path); Held: the book is held back for a repair or a box was cancelled.
+// all is empty unless Found. The header buffer keeps the caller's contents, and a book of
+// the kind the caller keeps open stays open as it was.
+[[nodiscard]] QV_STD::Read BookRead(const QString& kind, int mdt, int year, QByteArray& all);
+
 // Reads receipt n of the receipt book of another year (year - 1900) into Rb without
 // disturbing the receipt book that is open: that one is closed for the read and opened
 // again afterwards with its nested use count. 1 read; 0 (Rb cleared) when that year

@@ -2652,6 +2652,50 @@ QV_STD::Read openedAsItStands(K& k, int mdt, int year)
     return QV_STD::Read::Found;
 }
 
+// The records of the book of year as its header counts them, for a reader that computes
+// from them (BookRead): the book is opened as it stands now, so that a damage or another
+// copy's change since it was opened is looked at, and read as records are read under a
+// lock (recordsNow). Another book of the kind the caller keeps open is put aside for the
+// read and taken back as it was, nested uses included, so that the caller's own "ct"
+// calls still balance.
+template <class K>
+QV_STD::Read wholeBook(K& k, int mdt, int year, QByteArray& all)
+{
+    using QV_STD::Read;
+    all.resize(0);
+    const auto head = k.head;
+    const QString path = bookPath(k, mdt, year);
+    const QString old = mdt > 0 ? MDT_F::MdtDir(mdt, 1) : QString();
+    const QString name = BookFileName(k.prefix, k.head.Gruppe.str(), mdt, year);
+    // No book of that year: no records, and none is made by looking.
+    if (path.isEmpty() || (!QV_STD::FileExists(path) && (old.isEmpty() || !QV_STD::FileExists(old + name)))) {
+        k.head = head;
+        return Read::NotThere;
+    }
+    const bool aside = k.st.fileNr != 0 && !samePath(k.st.path, path);
+    const QString keptPath = k.st.path;
+    const int keptUse = k.st.use;
+    if (aside) closeBook(k);
+    Read read = openedAsItStands(k, mdt, year);
+    if (read == Read::Found) {
+        read = recordsNow(k, mdt, year, all);
+        if (k.st.fileNr != 0) ct(k, mdt, year);
+    }
+    if (aside) {
+        closeBook(k);
+        if (holdDepth > 0 && unpark(k, keptPath)) {
+            k.st.use = keptUse;
+        } else if (const int nr = QV_STD::FileOpen("rs", keptPath, k.recLen); nr != 0) {
+            k.st.fileNr = nr;
+            k.st.path = keptPath;
+            k.st.use = keptUse;
+        }
+    }
+    if (read != Read::Found) all.resize(0);
+    k.head = head;
+    return read;
+}
+
 } // namespace
 
 QV_STD::Read OpenedAsItStands(const QString& kind, int mdt, int year)
@@ -2685,6 +2729,14 @@ QByteArray BookRecords(const QString& kind, int mdt, int year)
     QByteArray all;
     BookRecordsInto(kind, mdt, year, all);
     return all;
+}
+
+QV_STD::Read BookRead(const QString& kind, int mdt, int year, QByteArray& all)
+{
+    if (kind == "RB") return wholeBook(kRb, mdt, year, all);
+    if (kind == "ZB") return wholeBook(kZb, mdt, year, all);
+    all.resize(0);
+    return QV_STD::Read::NotThere;
 }
 
 void BookRecordsInto(const QString& kind, int mdt, int year, QByteArray& all)

@@ -62,7 +62,8 @@ void ADRABR::AutoRun()
     framesVisible(false);
     for (int i = 0; i <= 5; ++i) cmdKeys[i]->setEnabled(false);
     QApplication::processEvents();
-    MenuCmd(2, 4);
+    // Books that did not read post nothing; the calculation has said so.
+    if (AbrUnread.isEmpty()) MenuCmd(2, 4);
     QApplication::processEvents();
     MenuCmd(1, 9);
 }
@@ -185,6 +186,10 @@ void ADRABR::AbrRun(const QString& command)
         framesVisible(true);
         QApplication::processEvents();
     } else if (command == "buchea") {
+        if (!AbrUnread.isEmpty()) {
+            TellUnread(QStringLiteral("Es wurde nichts gebucht."));
+            return;
+        }
         if (AbrArt != "MONATSABRECHNUNG") {
             MsgShow(21);
             return;
@@ -230,13 +235,14 @@ void ADRABR::MenuCmd(int group, int item)
             return;
         }
         case 3:
-            if (noData()) MsgShow(3);
+            // A settlement whose books did not read has no data to post, and says why.
+            if (noData() && AbrUnread.isEmpty()) MsgShow(3);
             else AbrRun(QStringLiteral("buchea"));
             return;
         case 4: {
             const QString g = Gruppe();
             if (g == "DBT" || g == "MTR" || g == "VSA") {
-                if (noData()) MsgShow(3);
+                if (noData() && AbrUnread.isEmpty()) MsgShow(3);
                 else BookUmbuchung();
             }
             StatusText(QStringLiteral("Abrechnung"));

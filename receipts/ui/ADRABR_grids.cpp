@@ -146,16 +146,22 @@ void ADRABR::ListAbr(const QString& command)
     else if (g == "KRD") base = QStringLiteral("Aufwand und Aufteilung");
     if (!base.isEmpty()) fraData[0]->setTitle(base + (ist ? QStringLiteral(" (IST)") : QStringLiteral(" (SOLL)")));
 
+    // Books that did not read give no figures, not even zeros: the cells stay empty.
+    const bool unread = !AbrUnread.isEmpty();
+    auto write = [unread](rt::Grid* g, int row, const AbrWert& w, double sign = 1) {
+        if (!unread) return writeAmounts(g, row, w, sign);
+        for (int c = 2; c <= 4; ++c) g->setText(row, c, QString());
+    };
     const auto& ums = ist ? UmsIst : UmsSoll;
-    for (int i = 1; i <= GrpAnz; ++i) writeAmounts(flxGData[0], i, ums[std::size_t(i)]);
-    writeAmounts(flxGData[0], GrpAnz + 1, ums[0]);
-    writeAmounts(flxGData[1], 0, ist ? IstSum : SollSum);
-    for (int i = 1; i <= ZeAnz; ++i) writeAmounts(flxGData[2], i, ZeWerte[std::size_t(i)]);
-    writeAmounts(flxGData[2], ZeAnz + 1, ZeWerte[0]);
-    writeAmounts(flxGData[3], 0, ZeSum);
-    writeAmounts(flxGData[4], 0, SktSum, -1);
-    writeAmounts(flxGData[4], 1, AoaSum, -1);
-    writeAmounts(flxGData[4], 2, AoeSum, -1);
+    for (int i = 1; i <= GrpAnz; ++i) write(flxGData[0], i, ums[std::size_t(i)]);
+    write(flxGData[0], GrpAnz + 1, ums[0]);
+    write(flxGData[1], 0, ist ? IstSum : SollSum);
+    for (int i = 1; i <= ZeAnz; ++i) write(flxGData[2], i, ZeWerte[std::size_t(i)]);
+    write(flxGData[2], ZeAnz + 1, ZeWerte[0]);
+    write(flxGData[3], 0, ZeSum);
+    write(flxGData[4], 0, SktSum, -1);
+    write(flxGData[4], 1, AoaSum, -1);
+    write(flxGData[4], 2, AoeSum, -1);
 }
 
 void ADRABR::CopyGrid(int index)

@@ -104,10 +104,17 @@ int ADRABR::PrintAbr(int kind)
     static const char* const infos[4] = {"Ausdruck Gesamtabrechnung", "Ausdruck Abrechnungsübersicht",
                                           "Ausdruck Rechnungsbuch", "Ausdruck Zahlungbuch"};
     if (kind < 0 || kind > 3) return 1;
+    // The overview prints the settlement's figures: none from books that did not read.
+    if (kind <= 1 && !AbrUnread.isEmpty()) {
+        TellUnread(QStringLiteral("Es wurde nichts gedruckt."));
+        return 1;
+    }
     if (!dlgDrCopy::Ask(this, QStringLiteral("Druck.."), QString::fromUtf8(infos[kind]), 0)) return 1;
     // The lists print the books as they stand: a booking a copy left unfinished is
-    // finished first and the settlement counted anew.
+    // finished first and the settlement counted anew (a count that did not read has said
+    // so, and prints no figures).
     if (dlgAdrZaList::RepairBooks(QString(), MDT_F::MdtNr, RBX_U::RbJahr) > 0) AbrRun(QStringLiteral("calcabr"));
+    if (kind <= 1 && !AbrUnread.isEmpty()) return 1;
     StatusText(QStringLiteral("Ausdruck läuft..."));
     {
         rt::HourGlass wait;
