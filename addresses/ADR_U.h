@@ -56,13 +56,34 @@ inline int AdrSearch(const QString& group, const QString& text, int sortKey, int
     return AdrSearch(group, text, sortKey, keepOpen, position);
 }
 
-// Prefix search over positions 1..count of sort order sortKey of the open index; the
+// Prefix search by halving over the positions of sort order sortKey of the open index
+// that the last sort put in order: 1..count up to the index's first unsorted position,
+// behind which the addresses added since stand (AdrIdxFind searches those too). The
 // keys are those of field fieldNo. text is normalised in place (as the keys are). 0
-// found: first and last are the first and last position whose key begins with the
-// text (an empty text matches all); 1 not found: position is the first key greater
-// than the text (count when there is none), first 1 and last count. position is the
-// first match when found.
+// found: first and last are the first and last sorted position whose key begins with
+// the text (an empty text matches all, first 1 and last count); 1 not found: position
+// is the first sorted key greater than the text (the last sorted one when there is
+// none, 1 when none is sorted), first 1 and last count. position is the first match
+// when found.
 int AdrIdxSearch(QString& text, int sortKey, int& position, int& first, int& last, int count, int fieldNo);
+
+// The answer of a search over the whole of a sort order (AdrIdxFind).
+struct AdrMatches {
+    std::vector<int> positions;   // the matches, in the order of their keys (equal keys by position)
+    int exact = 0;                // how many of them have the text itself as key: they come first
+    int nearest = 0;              // none matching: the position of the first key after the text,
+                                  // of the last key when none comes after; 0 in an empty order
+};
+// Every position 1..count of sort order sortKey of the open index whose key (field
+// fieldNo) begins with text, normalised in place as AdrIdxSearch does: the sorted
+// positions by halving, the addresses added since the last sort key by key. An empty
+// text matches every position, in their order.
+AdrMatches AdrIdxFind(QString& text, int sortKey, int count, int fieldNo);
+// Fills the hand-over to the pick list (AdrLstPos, AdrLstRec, AdrLstAnz, AdrLstMax) for
+// the answer m of a search over count positions of sort order order: its matches, the
+// first (the nearest to the text) preselected; with none, every position of the order,
+// the nearest key preselected. Nothing is marked.
+void AdrLstFill(const AdrMatches& m, int order, int count);
 
 // The key of the address at position in sort order sortKey, field fieldNo, cut or
 // blank-padded to buffer's present length.

@@ -91,6 +91,9 @@ struct Book {
             IDX_F::IdxSortIO("savetrans", list, BookSize, k);
         }
         IDX_F::IdxSortIO("save", list, BookSize, 0);
+        // Nothing left unsorted: the search halves over the whole book.
+        int none = 0;
+        IDX_F::IdxHeader(2, none);
         ADR_F::AdrFile("open");
         ADR_F::AdrFile("get", 0);
         indexPath = QFile::encodeName(QV_STD::FileNative(IDX_F::IdxPath(master) + "DBTSTM.dix"));

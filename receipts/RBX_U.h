@@ -146,9 +146,12 @@ QV_STD::Placed RbFindByAdr(int& mode, int mdt, int year, int a);
 // (NotThere: "... ist nicht vorhanden."). kind "ZB": the payment book of the group in
 // ZbHead ("das Zahlungsbuch PATH ...").
 QString RbBookUnread(QV_STD::Read r, int mdt, int year, const QString& kind = QStringLiteral("RB"));
-// The receipt (payment) behind a journal entry of a person book: Found with its number,
-// NotThere when the book holds none, Damaged (told with its path) or Held when the book
-// does not open.
+// The receipt (payment) behind a journal entry of a person book: the one of the entry's
+// person, date and amount that its text names (a receipt's number, a payment's text).
+// Found with its number, Rb (Zb) holding it; Found and ambiguous when more than one
+// answers (Rb or Zb holding the first of them): none is the entry's for sure; NotThere
+// when the book holds none, Damaged (told with its path) or Held when the book does not
+// open.
 QV_STD::Placed RbFindForJournal(int mdt, const FIBU_F::JrnRecord& entry);
 QV_STD::Placed ZbFindForJournal(int mdt, const FIBU_F::JrnRecord& entry);
 // Hands the due date (date + the group's payment term) of a receipt of address a to the

@@ -4,7 +4,6 @@
 #include "RBX_U.h"
 
 #include "ADR_F.h"
-#include "DamageWatch.h"
 #include "Dialogs.h"
 #include "Paths.h"
 #include "QVWSW.h"
@@ -15,6 +14,7 @@
 #include "RBX_F_held.h"
 #include "RBX_F_links.h"
 #include "RBX_F_who.h"
+#include "RecordAt.h"
 #include "SLL_F.h"
 
 #include <QDir>
@@ -422,42 +422,80 @@ QString journalGroup(int letter)
 
 namespace {
 
-// The last record of a book (receipts or payments of the entry's group and year) whose
-// date, absolute amount and address are the journal entry's; NotThere when none is,
-// Damaged or Held when the book does not open.
-template <class Head, class Rec>
-QV_STD::Placed findForJournal(int mdt, const FIBU_F::JrnRecord& entry, int (*file)(const QString&, int, int, int),
-                              Head& head, Rec& rec, rt::PackedDate Rec::*date, double Rec::*amount)
+// Whether the text of journal entry e names receipt r: the posting begins the main entry
+// of a receipt with its number, except for tenants and owners, whose entries carry the
+// subject and the name instead (as FIBU_U::JrnFindEntry reads them). A receipt without
+// a number can be told by its figures alone.
+bool names(const FIBU_F::JrnRecord& e, const RbRecord& r)
 {
+    const QString nr = r.BelNr.str().trimmed();
+    if (nr.isEmpty() || e.UTyp == 'M' || e.UTyp == 'E') return true;
+    const QString text = e.Text.str();
+    return text.startsWith(nr) && (text.size() == nr.size() || text[nr.size()] == QChar(' '));
+}
+
+// Whether the text of journal entry e is payment z's: the payment posting writes the
+// payment's text as the entry's, and the journal's own payment entry that text followed
+// by the person's name. The receipt's number stands in it where the payment's text
+// carries it. A payment without a text can be told by its figures alone.
+bool names(const FIBU_F::JrnRecord& e, const ZbRecord& z)
+{
+    const QString own = z.Text.str().trimmed();
+    const QString text = e.Text.str().trimmed();
+    return own.isEmpty() || text == own || text.startsWith(own + QChar(' '));
+}
+
+// The record of a book (receipts "RB" or payments "ZB" of the entry's group and year)
+// that is the journal entry's: of its person, its date and absolute amount, and named by
+// its text. The person's records are read as the book stands now. Found with its place,
+// rec holding it, when it is the only one; Found and ambiguous, rec holding the first of
+// them, when more than one answers and none can be told from the others; NotThere when
+// none does; Damaged (told with its path) or Held when the book does not read.
+template <class Head, class Rec>
+QV_STD::Placed findForJournal(int mdt, const FIBU_F::JrnRecord& entry, const QString& kind, Head& head, Rec& rec,
+                              rt::PackedDate Rec::*date, double Rec::*amount)
+{
+    using QV_STD::Read;
     const QString g = journalGroup(entry.UTyp);
-    if (g.isEmpty()) return {QV_STD::Read::NotThere};
+    if (g.isEmpty() || entry.UIdx <= 0) return {Read::NotThere};
+    // The cancellation that follows takes the group from the address book's header.
     ADR_F::AdrHead.Grp = g;
     head.Gruppe = g;
-    const int year = entry.Datum.year();
     const double wanted = AmtRound(entry.Betrag);
-    const QV_STD::DamageWatch damaged;
-    if (file("ot", mdt, year, 0) != 1) return {damaged.path().isEmpty() ? QV_STD::Read::Held : QV_STD::Read::Damaged};
-    file("get", mdt, year, 0);
-    int n = head.AnzDat;
-    for (; n >= 1; --n) {
-        file("get", mdt, year, n);
-        if (rec.*date == entry.Datum && wanted == std::fabs(AmtRound(rec.*amount)) && rec.AdrIdx == entry.UIdx) break;
+    BookHold hold;
+    std::vector<int> places;
+    QByteArray bytes;
+    const Read read = HeldRecordsOf(kind, mdt, entry.Datum.year(), entry.UIdx, places, bytes);
+    if (read != Read::Found) return {read};
+    constexpr int len = rt::recordSize<Rec>();
+    int place = 0, answering = 0;
+    Rec first;
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        Rec r;
+        rt::decodeRecordAt(bytes.constData() + qsizetype(i) * len, r);
+        if constexpr (std::is_same_v<Rec, RbRecord>) r.Brutto = r.Netto + r.USt;   // as "get" gives it
+        if (!(r.*date == entry.Datum) || wanted != std::fabs(AmtRound(r.*amount)) || !names(entry, r)) continue;
+        if (answering++ == 0) {
+            place = places[i];
+            first = r;
+        }
     }
-    file("ct", mdt, year, 0);
-    if (n < 1) return {QV_STD::Read::NotThere};
-    return {QV_STD::Read::Found, n};
+    if (answering == 0) return {Read::NotThere};
+    rec = first;
+    if (answering > 1) return {Read::Found, 0, true};
+    return {Read::Found, place};
 }
 
 } // namespace
 
 QV_STD::Placed RbFindForJournal(int mdt, const FIBU_F::JrnRecord& entry)
 {
-    return findForJournal(mdt, entry, &RbFile, RbHead, Rb, &RbRecord::BelDatum, &RbRecord::Brutto);
+    return findForJournal(mdt, entry, QStringLiteral("RB"), RbHead, Rb, &RbRecord::BelDatum, &RbRecord::Brutto);
 }
 
 QV_STD::Placed ZbFindForJournal(int mdt, const FIBU_F::JrnRecord& entry)
 {
-    return findForJournal(mdt, entry, &ZbFile, ZbHead, Zb, &ZbRecord::ZahlDatum, &ZbRecord::Betrag);
+    return findForJournal(mdt, entry, QStringLiteral("ZB"), ZbHead, Zb, &ZbRecord::ZahlDatum, &ZbRecord::Betrag);
 }
 
 void RbDirectDebit(int mdt, const QString& kind, int a, const rt::PackedDate& date)

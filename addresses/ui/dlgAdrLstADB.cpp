@@ -681,29 +681,8 @@ void dlgAdrLstADB::ListBuild()
         rt::HourGlass wait;
         QString text = txtSearch->text().trimmed();
         const int count = AdrHead.anzd;
-        int pos = 1, first = 1, last = count;
-        const int found = ADR_U::AdrIdxSearch(text, k, pos, first, last, count, AdrHead.SortFeld[size_t(k)]);
-        int shown = 1;
-        if (found != 0) {
-            first = 1;
-            last = count;
-            shown = std::max(1, pos);
-        } else {
-            shown = first;
-        }
-        const int m = std::max(0, last - first + 1);
-        AdrLstPos.assign(size_t(m) + 1, 0);
-        AdrLstRec.assign(size_t(m) + 1, 0);
-        AdrLstPos[0] = AdrLstRec[0] = m;
-        for (int i = 1; i <= m; ++i) {
-            const int p = first + i - 1;
-            int rec = 0;
-            IDX_F::IdxRec("get", p, k, rec);
-            AdrLstPos[size_t(i)] = -p;
-            AdrLstRec[size_t(i)] = rec;
-        }
-        AdrLstMax = 0;
-        AdrLstAnz = shown - first + 1;
+        // The matches of the whole order, the addresses added since the last sort too.
+        ADR_U::AdrLstFill(ADR_U::AdrIdxFind(text, k, count, AdrHead.SortFeld[size_t(k)]), k, count);
     }
     GridInit();
     ListOpen(false);

@@ -159,7 +159,9 @@ public:
     // person books (buttons only), 5 extras, any other the help menu.
     void CmdExec(int group, int item);
     void Dispatch(int group, int item) override { CmdExec(group, item); }
-    void MsgShow(int code, const QString& text);
+    // Shows message code of the table; text is the entry number of the delete questions,
+    // about (question 10) names the receipt or payment deleted with the entry.
+    void MsgShow(int code, const QString& text, const QString& about = QString());
     static void AcctPairCheck(int per, int an, int& err);
     void cmdKeys_Click(int index);
 

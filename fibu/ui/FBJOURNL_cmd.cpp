@@ -45,7 +45,7 @@ std::map<FBJOURNL::Routine, FBJOURNL::Opener>& FBJOURNL::Routines()
 
 // ---- message table ---------------------------------------------------------------------------
 
-void FBJOURNL::MsgShow(int code, const QString& text)
+void FBJOURNL::MsgShow(int code, const QString& text, const QString& about)
 {
     const QString crlf = QStringLiteral("\r\n");
     const QString del = QStringLiteral("Soll die Buchung Nr. ") + text + QStringLiteral(" wirklich gelöscht werden?");
@@ -75,6 +75,8 @@ void FBJOURNL::MsgShow(int code, const QString& text)
     case 10:
         title = QStringLiteral("Löschen Grundbuchung");
         msg = del + crlf + crlf + QStringLiteral("- Automatische Löschung des zugehörenden Belegs -");
+        // The receipt or payment that goes with the entry, by its number.
+        if (!about.isEmpty()) msg += crlf + about;
         question = true;
         break;
     case 11:

@@ -183,6 +183,21 @@ bool isReceiptCode(int code)
 }
 bool isPaymentCode(int code) { return code == 50 || code == 60 || code == 61 || code == 70 || code == 89; }
 
+// A receipt and a payment as the delete of their entry names them.
+QString adrCodeText(const QString& code) { return code.isEmpty() ? QString() : QStringLiteral(" zu AdrCode ") + code; }
+QString receiptName(const RBX_F::RbRecord& r)
+{
+    return QStringLiteral("Beleg Nr. %1 vom %2").arg(QV_STD::RTrim(r.BelNr.str()), QV_STD::PackedToText(r.BelDatum))
+           + adrCodeText(r.AdrCode.str().trimmed());
+}
+QString paymentName(const RBX_F::ZbRecord& z)
+{
+    return QStringLiteral("Zahlung vom %1 über %2 zu Beleg Nr. %3 vom %4")
+               .arg(QV_STD::PackedToText(z.ZahlDatum), QV_STD::AmtFormat(0, 0, z.Betrag), QV_STD::RTrim(z.BelNr.str()),
+                    QV_STD::PackedToText(z.BelDatum))
+           + adrCodeText(z.AdrCode.str().trimmed());
+}
+
 // ---- field events ---------------------------------------------------------------------
 
 // Field type of the shared edit helper for each entry field.
@@ -855,12 +870,25 @@ void FBJOURNL::EntryDeleteAsk()
     // as far as they need no journal writes: this window holds its month.
     enum class Behind { None, Receipt, Payment } behind = Behind::None;
     int n = 0;
+    // The receipt or payment found, as the cancellation looks for it again under its
+    // locks, and its name for the question.
+    RBX_F::RbRecord receipt;
+    RBX_F::ZbRecord payment;
+    QString about;
     // A book that does not open says neither that a receipt stands behind the entry nor
     // that none does: the entry is not deleted alone.
     auto unread = [&](const QV_STD::Placed& p, const QString& book) {
-        if (p.found() || p.notThere()) return false;
+        if (p.found() || p.notThere() || p.ambiguous) return false;
         rt::MsgBox(QStringLiteral("Die Buchung %1 wurde nicht gelöscht: das %2 ist %3.")
                        .arg(number, book, QString::fromUtf8(QV_STD::ReadWords(p.read))),
+                   rt::OkOnly | rt::Exclamation, QStringLiteral("Buchung löschen"));
+        return true;
+    };
+    // More than one receipt (payment) answers to the entry in all that it tells of them:
+    // which one is its own cannot be told, so none is cancelled, and the entry stays.
+    auto alike = [&](const QV_STD::Placed& p, const QString& what) {
+        if (!p.ambiguous) return false;
+        rt::MsgBox(QStringLiteral("Die Buchung %1 wurde nicht gelöscht: %2. Es wurde nichts geändert.").arg(number, what),
                    rt::OkOnly | rt::Exclamation, QStringLiteral("Buchung löschen"));
         return true;
     };
@@ -868,25 +896,36 @@ void FBJOURNL::EntryDeleteAsk()
         RBX_F::RbRepairBookings(QString(), mdt, FbJahr, true);
         const QV_STD::Placed p = RBX_U::RbFindForJournal(mdt, e);
         if (unread(p, QStringLiteral("Belegbuch"))) return ListFocus();
+        receipt = RBX_F::Rb;
+        if (alike(p, QStringLiteral("mehrere Belege im Belegbuch passen zu ihr (%1); welcher zu ihr gehört, ist nicht zu erkennen")
+                         .arg(receiptName(receipt))))
+            return ListFocus();
         n = p.place;
         question = 13;
         if (n > 0) {
             if (RBX_U::RbCanDelete(mdt, FbJahr, n) == 0) return ListFocus();
             question = 10;
             behind = Behind::Receipt;
+            about = receiptName(receipt) + QStringLiteral(" - ") + receipt.Name.str().trimmed();
         }
     } else if (isPaymentCode(code)) {
         RBX_F::RbRepairBookings(QString(), mdt, FbJahr, true);
         const QV_STD::Placed p = RBX_U::ZbFindForJournal(mdt, e);
         if (unread(p, QStringLiteral("Zahlungsbuch"))) return ListFocus();
+        payment = RBX_F::Zb;
+        if (alike(p, QStringLiteral("mehrere Zahlungen im Zahlungsbuch passen zu ihr (%1); welche zu ihr gehört, ist nicht zu erkennen")
+                         .arg(paymentName(payment))))
+            return ListFocus();
         n = p.place;
         question = 13;
         if (n > 0) {
             question = 10;
             behind = Behind::Payment;
+            about = paymentName(payment);
         }
     }
-    MsgShow(question, number);
+    const QString group = ADR_F::AdrHead.Grp.trimmed();
+    MsgShow(question, number, about);
     if (RetKey != "J") return ListFocus();
     // The delete is one write under the year's mark, taken again; the year's mark comes
     // before the book's locks that the cancellation behind the entry takes (the lock
@@ -902,9 +941,13 @@ void FBJOURNL::EntryDeleteAsk()
         EntryDelete();
         return;
     }
-    // A refused cancellation keeps the entry, so journal and books still agree.
+    // A refused cancellation keeps the entry, so journal and books still agree. The
+    // cancellation finds the receipt or payment asked about again by who it is, under
+    // its locks.
+    ADR_F::AdrHead.Grp = group;
     int done = 0;
     if (behind == Behind::Receipt) {
+        RBX_F::Rb = receipt;
         // The receipt's VAT and share entries stand right behind its main entry (same
         // date and person, texts beginning with ">"); they go first, from the back, and
         // the main entry last, so that while it is in the journal the delete did not end.
@@ -927,6 +970,7 @@ void FBJOURNL::EntryDeleteAsk()
             return last - at + 1;
         });
     } else {
+        RBX_F::Zb = payment;
         done = RbLists::ZbCancelMarked(mdt, n, at, [&] {
             JrnHead.Akt = qint16(at);
             EntryLoad();

@@ -273,3 +273,115 @@ TEST(AdrIdxSearch, FirstLastAndNearestAgreeWithASortedReference)
         IDX_F::IdxFile("close", master);
     }
 }
+
+namespace {
+
+// The code of address number n of the DBT book.
+QString codeOfAddress(int n)
+{
+    AdrHead.Grp = "DBT";
+    AdrFile("open");
+    AdrFile("get", n);
+    const QString code = Adr.Code.str().trimmed();
+    AdrFile("close");
+    return code;
+}
+
+// The first unsorted position the DBT index keeps (0: all sorted).
+int firstUnsorted()
+{
+    AdrFile("open");
+    AdrFile("get", 0);
+    QString master = "DBTSTM";
+    IDX_F::IdxFile("open", master, AdrHead.RecMax);
+    int first = 0;
+    IDX_F::IdxHeader(1, first);
+    IDX_F::IdxFile("close", master);
+    AdrFile("close");
+    return first;
+}
+
+} // namespace
+
+// A customer book sorted, and then added to without a new sort: the addresses added
+// stand behind the sorted ones, from the index's first unsorted position on. A typed
+// code finds them as it finds the sorted ones; the address whose code is the text
+// itself is taken over longer codes that begin with it; several matches go to the pick
+// list in the order of their codes with the nearest preselected, and none to the whole
+// book with the nearest code preselected.
+TEST(AdrSearch, AddressesAddedSinceTheLastSortAreFoundToo)
+{
+    struct Case {
+        std::vector<const char*> sorted, added;   // codes; names "Kunde <code>"
+        const char* text;
+        const char* taken;                        // the code taken, "" none
+        std::vector<const char*> list;            // the pick list's codes, in their order
+        const char* preselected;
+    } cases[] = {
+        {{"K20", "PRV"}, {"K2"}, "K2", "K2", {}, ""},                        // not K20
+        {{"PRV"}, {"K2", "K20"}, "K2", "K2", {}, ""},                        // not the list at PRV
+        {{"PRV"}, {"K20", "K2"}, "k2", "K2", {}, ""},
+        {{"K2", "K20", "PRV"}, {}, "K2", "K2", {}, ""},                      // sorted alike
+        {{"K20", "PRV"}, {"K2"}, "K", "", {"K2", "K20"}, "K2"},
+        {{"K10", "K20", "PRV"}, {"K15", "K3"}, "K1", "", {"K10", "K15"}, "K10"},
+        {{"K20", "PRV"}, {"K15", "K10"}, "K1", "", {"K10", "K15"}, "K10"},
+        {{"PRV"}, {"K2", "K2"}, "K2", "", {"K2", "K2"}, "K2"},               // two alike: chosen in the list
+        {{"K10", "PRV"}, {"K3"}, "K25", "", {"K10", "PRV", "K3"}, "K3"},     // none: the nearest code after
+        {{"A1", "B1"}, {"C1", "Q1"}, "Z", "", {"A1", "B1", "C1", "Q1"}, "Q1"},   // after all: the last code
+        {{"K20", "PRV"}, {"K2"}, "K21", "", {"K20", "PRV", "K2"}, "PRV"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text + std::string(" over ") + std::to_string(c.sorted.size()) + " sorted, "
+                     + std::to_string(c.added.size()) + " added");
+        AdrDir d("DBT");
+        for (const char* code : c.sorted) addAddress(code, QStringLiteral("Kunde ") + code);
+        adrtest::sortBook();
+        for (const char* code : c.added) addAddress(code, QStringLiteral("Kunde ") + code);
+        ASSERT_EQ(firstUnsorted(), c.added.empty() ? 0 : int(c.sorted.size()) + 1);
+
+        PickList pick;
+        int position = -1;
+        const int n = ADR_U::AdrSearch("DBT", QString::fromUtf8(c.text), -1, 0, position);
+        EXPECT_EQ(n > 0 ? codeOfAddress(n) : QString(), QString::fromUtf8(c.taken));
+        if (c.list.empty()) {
+            EXPECT_EQ(pick.shown, 0);
+            continue;
+        }
+        ASSERT_EQ(pick.shown, 1);
+        QStringList shown, wanted;
+        for (std::size_t i = 1; i < pick.rec.size(); ++i) shown << codeOfAddress(pick.rec[i]);
+        for (const char* code : c.list) wanted << code;
+        EXPECT_EQ(shown, wanted);
+        ASSERT_GE(pick.anz, 1);
+        ASSERT_LT(pick.anz, int(pick.rec.size()));
+        EXPECT_EQ(codeOfAddress(pick.rec[pick.anz]), QString::fromUtf8(c.preselected));
+        // Each entry of the list is the address at its position of the order searched.
+        for (std::size_t i = 1; i < pick.pos.size(); ++i) {
+            int rec = 0;
+            AdrFile("open");
+            AdrFile("get", 0);
+            QString master = "DBTSTM";
+            IDX_F::IdxFile("open", master, AdrHead.RecMax);
+            IDX_F::IdxRec("get", -pick.pos[i], 0, rec);
+            IDX_F::IdxFile("close", master);
+            AdrFile("close");
+            EXPECT_EQ(rec, pick.rec[i]) << i;
+        }
+    }
+}
+
+// The name order holds the addresses added since the last sort behind the sorted ones
+// as well.
+TEST(AdrSearch, ANameAddedSinceTheLastSortIsFound)
+{
+    AdrDir d("DBT");
+    addAddress("1", "Abel", "Anna");
+    addAddress("2", "Zorn", "Otto");
+    adrtest::sortBook();
+    const int meier = addAddress("3", "Meier", "Eva");
+    PickList pick;
+    int position = 0;
+    EXPECT_EQ(ADR_U::AdrSearch("DBT", "+mei", -1, 0, position), meier);
+    EXPECT_EQ(position, 3);
+    EXPECT_EQ(pick.shown, 0);
+}

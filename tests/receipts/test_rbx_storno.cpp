@@ -333,11 +333,14 @@ TEST(RbxStorno, JournalEntriesFindTheirReceiptOrPayment)
     Zb.AdrIdx = 3;
     ZbFile("put", 1, Y, 1);
 
+    // The entries as the postings write them: a receipt's begins with its number, a
+    // payment's is the payment's text.
     FIBU_F::JrnRecord e;
     e.Datum = r.BelDatum;
     e.Betrag = 119.0;
     e.UTyp = 'D';
     e.UIdx = 3;
+    e.Text = "A Rechnung Person";
     EXPECT_EQ(RbFindForJournal(1, e).place, 1);
     e.UTyp = 'W';
     EXPECT_EQ(RbFindForJournal(1, e).place, 0);
@@ -346,9 +349,78 @@ TEST(RbxStorno, JournalEntriesFindTheirReceiptOrPayment)
     EXPECT_EQ(RbFindForJournal(1, e).place, 0);
     e.UIdx = 3;
     e.Datum = rt::PackedDate(Y, 4, 2);
+    e.Text = "Zahlung A";
     EXPECT_EQ(ZbFindForJournal(1, e).place, 1);
     e.Betrag = 118.0;
     EXPECT_EQ(ZbFindForJournal(1, e).place, 0);
+}
+
+// Receipts and payments of one customer alike in date and amount: a journal entry finds
+// the one its text names (a receipt by its number, a payment by its text), never another
+// alike one; where two answer alike in all that the entry tells, it finds none of them
+// and says so.
+TEST(RbxStorno, AJournalEntryFindsItsOwnOfReceiptsAlike)
+{
+    RbxDir d;
+    group("DBT");
+    std::vector<RbRecord> recs;
+    for (const char* nr : {"R-1", "R-2", "T-1", "T-1", "R-10"}) {
+        RbRecord r = receipt(nr, 100.0, 19.0);
+        r.AdrIdx = 3;
+        recs.push_back(r);
+    }
+    fillBook("DBT", recs);
+    pay(1, 119.0);
+    pay(2, 119.0);
+    pay(3, 50.0);
+    pay(3, 50.0);   // twin payments: T-1's number, date, amount and text alike
+    for (int i = 1; i <= 4; ++i) {
+        ZbFile("get", 1, Y, i);
+        Zb.AdrIdx = 3;
+        ZbFile("put", 1, Y, i);
+    }
+
+    struct Case {
+        bool payment;
+        const char* text;   // the entry's text
+        int place;          // found there; 0 none
+        bool ambiguous;
+    } cases[] = {
+        {false, "R-1 Rechnung Person", 1, false},
+        {false, "R-2 Rechnung Person", 2, false},
+        {false, "R-10 Rechnung Person", 5, false},   // not R-1, whose number begins it
+        {false, "R-1", 1, false},
+        {false, "T-1 Rechnung Person", 0, true},     // the twins: neither
+        {false, "R-3 Rechnung Person", 0, false},
+        {false, "Rechnung Person", 0, false},
+        {true, "Zahlung R-1", 1, false},
+        {true, "Zahlung R-2 Kunde GmbH,", 2, false},   // the journal's own payment entry
+        {true, "Zahlung R-10", 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        FIBU_F::JrnRecord e;
+        e.Datum = c.payment ? rt::PackedDate(Y, 4, 2) : rt::PackedDate(Y, 3, 1);
+        e.Betrag = 119.0;
+        e.UTyp = 'D';
+        e.UIdx = 3;
+        e.Text = c.text;
+        const QV_STD::Placed p = c.payment ? ZbFindForJournal(1, e) : RbFindForJournal(1, e);
+        EXPECT_EQ(p.read, c.place > 0 || c.ambiguous ? QV_STD::Read::Found : QV_STD::Read::NotThere);
+        EXPECT_EQ(p.place, c.place);
+        EXPECT_EQ(p.ambiguous, c.ambiguous);
+        if (c.place > 0) {
+            EXPECT_EQ((c.payment ? Zb.BelNr : Rb.BelNr).trimmed(), recs[std::size_t(c.place - 1)].BelNr.trimmed());
+        }
+    }
+    // The twin payments of 50,00.
+    FIBU_F::JrnRecord e;
+    e.Datum = rt::PackedDate(Y, 4, 2);
+    e.Betrag = 50.0;
+    e.UTyp = 'D';
+    e.UIdx = 3;
+    e.Text = "Zahlung T-1";
+    EXPECT_TRUE(ZbFindForJournal(1, e).ambiguous);
 }
 
 TEST(RbxStorno, DeleteCheckRefusesOtherYearsAndPaidReceipts)

@@ -666,3 +666,28 @@ TEST(AdrList, SearchOpensTheListAndReturnsTheAddressTaken)
     EXPECT_EQ(nr, env.nums[2]) << "Bauer, Otto";
     EXPECT_EQ(position, 3);
 }
+
+// A new search in the list finds the addresses added since the last sort too: code 25,
+// added behind the five sorted ones, is among the matches of "2", after 20, and the
+// nearest one after "26" when nothing matches.
+TEST(AdrList, NewSearchFindsTheAddressesAddedSinceTheLastSort)
+{
+    Five env;
+    env.add("25", "Neu", "Nina");
+    env.open();
+    ListEnv::prepare(1);
+    runList([&](dlgAdrLstADB& d) {
+        d.txtSearch->setText("2");
+        d.CmdExec(11);
+        ASSERT_EQ(ADR_U::AdrLstPos[0], 2);
+        EXPECT_EQ(cell(d, 1, 0), "20");
+        EXPECT_EQ(cell(d, 2, 0), "25");
+        EXPECT_EQ(current(d), "20");
+        // "21" matches nothing: the whole book, 25 the nearest code after it.
+        d.txtSearch->setText("21");
+        d.CmdExec(11);
+        EXPECT_EQ(ADR_U::AdrLstPos[0], 6);
+        EXPECT_EQ(current(d), "25");
+    });
+    env.close();
+}

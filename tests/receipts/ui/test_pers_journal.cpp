@@ -26,6 +26,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <array>
 #include <functional>
 
 using namespace RBX_F;
@@ -495,4 +496,157 @@ TEST(DeleteFromJournal, AReceiptMovedWhileTheQuestionIsReadIsDeletedWhereItStand
     env.close();
     paytest::expectReceiptsAgree("DBT");
     paytest::expectBooksAgree();
+}
+
+namespace {
+
+// Books a second receipt of the customer alike to R-1 (dated 1 March, 119,00) under
+// number nr; its place.
+int alikeReceipt(const PersonJournal& env, const QString& nr)
+{
+    const int n = paytest::book("DBT", paytest::receipt(nr, env.kd, 100.0, 19.0));
+    paytest::closeBooks();
+    return n;
+}
+
+// Books a payment of receipt n dated 20 March: its open amount, or amount (above 0).
+void payOn20March(int n, double amount = 0)
+{
+    paytest::prepare("DBT", n, rt::PackedDate(Y, 3, 20));
+    if (amount > 0) {
+        RBX_F::Zb.Betrag = amount;
+        std::array<double, 16> open{};
+        double total = 0;
+        if (ADR_U::AdrSaldo(1, RBX_F::Zb.AdrIdx, 3, Y, open, total) != QV_STD::Read::Found) open.fill(0);
+        RBX_U::ZbSplitShares("calcgf", RBX_F::Zb.Betrag, open);
+    }
+    ASSERT_EQ(paytest::bookPayment("DBT"), 1);
+    paytest::closeBooks();
+}
+
+// Deletes entry k of the March journal with its receipt or payment, answering Yes to the
+// question and Ok to any box; the boxes' texts.
+QStringList deleteEntry(FBJOURNL* w, int k)
+{
+    w->vscListe->setValue(1);
+    w->vscListe->setValue(k);
+    QStringList told;
+    rt::test::ScopedDialogHandler h{[&](const rt::DialogRequest& r) {
+        told << r.text;
+        return rt::DialogReply{r.text.contains(Ask10) ? rt::Answer::Yes : rt::Answer::Ok, {}, {}};
+    }};
+    w->CmdExec(2, 2);
+    return told;
+}
+
+} // namespace
+
+// of customer KD001, both of 1 March and 119,00: deleting R-1's entry with
+// its receipt asks about R-1 and cancels R-1, with its VAT entry; R-2 and its entries
+// stay.
+TEST(DeleteFromJournal, OfTwoAlikeReceiptsTheEntrysOwnGoes)
+{
+    PersonJournal env;
+    ASSERT_EQ(alikeReceipt(env, "R-2"), 2);
+    ASSERT_EQ(env.vrr(), 238.0);
+    FBJOURNL* w = env.open();
+    const int k = entryWith(" R-1 Rechnung");
+    ASSERT_GT(k, 0);
+    ASSERT_GT(entryWith(" R-2 Rechnung"), k);
+    const int entries = fibutest::entryCount(3, 1, Y);
+
+    const QStringList told = deleteEntry(w, k);
+    ASSERT_EQ(told.size(), 1) << qPrintable(told.join("\n"));
+    EXPECT_TRUE(told[0].contains(Ask10 + "\r\nBeleg Nr. R-1 vom 01.03.24 - Person")) << qPrintable(told[0]);
+
+    EXPECT_EQ(fibutest::entryCount(3, 1, Y), entries - 2);
+    EXPECT_EQ(entryWith(" R-1 Rechnung"), 0);
+    EXPECT_EQ(entryWith(",R-1 Rechnung"), 0) << "R-1's VAT entry goes with it";
+    EXPECT_GT(entryWith(" R-2 Rechnung"), 0);
+    EXPECT_GT(entryWith(",R-2 Rechnung"), 0);
+    EXPECT_EQ(paytest::receiptNumbers(), QStringList{"R-2"});
+    EXPECT_EQ(env.vrr(), 119.0) << "the person account owes R-2 alone";
+    env.close();
+    paytest::expectReceiptsAgree("DBT");
+    paytest::expectBooksAgree();
+}
+
+// alike, both paid 119,00 on 20 March: deleting R-1's payment entry cancels
+// R-1's payment; R-2 stays paid.
+TEST(DeleteFromJournal, OfTwoAlikePaymentsTheEntrysOwnGoes)
+{
+    PersonJournal env;
+    const int r2 = alikeReceipt(env, "R-2");
+    payOn20March(env.n);
+    payOn20March(r2);
+    ASSERT_EQ(env.vrr(), 0.0);
+    FBJOURNL* w = env.open();
+    const int k = entryWith("ZE/R# R-1 ");
+    ASSERT_GT(k, 0);
+    ASSERT_GT(entryWith("ZE/R# R-2 "), k);
+    const int entries = fibutest::entryCount(3, 1, Y);
+
+    const QStringList told = deleteEntry(w, k);
+    ASSERT_EQ(told.size(), 1) << qPrintable(told.join("\n"));
+    EXPECT_TRUE(told[0].contains(Ask10 + "\r\nZahlung vom 20.03.24 über 119,00 zu Beleg Nr. R-1 vom 01.03.24"))
+        << qPrintable(told[0]);
+
+    EXPECT_EQ(fibutest::entryCount(3, 1, Y), entries - 1);
+    EXPECT_EQ(entryWith("ZE/R# R-1 "), 0);
+    EXPECT_GT(entryWith("ZE/R# R-2 "), 0);
+    EXPECT_EQ(paytest::paymentNumbers(), QStringList{"R-2"});
+    EXPECT_EQ(paytest::receiptsPaid(), (QStringList{"R-1 0,00", "R-2 119,00"}));
+    EXPECT_EQ(env.vrr(), 119.0) << "R-1 is open again, R-2 stays paid";
+    env.close();
+    paytest::expectReceiptsAgree("DBT");
+    paytest::expectBooksAgree();
+}
+
+// Twins, alike in number too: a second R-1 of 1 March and 119,00; two part payments of
+// R-1 of 50,00 on 20 March. Which of the two is the entry's cannot be told: the delete
+// says so, naming the receipt, and asks nothing; journal, books and person account stay.
+TEST(DeleteFromJournal, OfTwinsNeitherGoesAndTheUserIsTold)
+{
+    struct Case {
+        bool payments;
+        const char* line;   // the entry's line in the journal
+        const char* told;
+    } cases[] = {
+        {false, " R-1 Rechnung",
+         "wurde nicht gelöscht: mehrere Belege im Belegbuch passen zu ihr (Beleg Nr. R-1 vom 01.03.24)"},
+        {true, "ZE/R# R-1 ",
+         "wurde nicht gelöscht: mehrere Zahlungen im Zahlungsbuch passen zu ihr (Zahlung vom 20.03.24 über 50,00 zu "
+         "Beleg Nr. R-1 vom 01.03.24)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        PersonJournal env;
+        if (c.payments) {
+            payOn20March(env.n, 50.0);
+            payOn20March(env.n, 50.0);
+        } else {
+            ASSERT_EQ(alikeReceipt(env, "R-1"), 2);
+        }
+        const double vrr = env.vrr();
+        const QStringList paid = paytest::receiptsPaid();
+        const int payments = paytest::paymentCount("DBT");
+        paytest::closeBooks();
+        FBJOURNL* w = env.open();
+        const int k = entryWith(c.line);
+        ASSERT_GT(k, 0);
+        const QStringList before = rbxtest::journal(3);
+
+        const QStringList told = deleteEntry(w, k);
+        ASSERT_EQ(told.size(), 1) << qPrintable(told.join("\n"));
+        EXPECT_TRUE(told[0].contains(QString::fromUtf8(c.told))) << qPrintable(told[0]);
+        EXPECT_TRUE(told[0].endsWith("Es wurde nichts geändert.")) << qPrintable(told[0]);
+
+        EXPECT_EQ(rbxtest::journal(3), before);
+        EXPECT_EQ(paytest::receiptsPaid(), paid);
+        EXPECT_EQ(paytest::paymentCount("DBT"), payments);
+        EXPECT_EQ(env.vrr(), vrr);
+        env.close();
+        paytest::expectReceiptsAgree("DBT");
+        paytest::expectBooksAgree();
+    }
 }
