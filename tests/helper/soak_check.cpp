@@ -38,6 +38,18 @@ public:
     int failed = 0;
 };
 
+// The repair boxes held against the books, by what they repaired: a box counts once it
+// decided what the books are checked for (printed at the end as "HELD KIND N").
+std::map<QString, std::set<QString>> heldBoxes;
+void held(const QString& op, const QString& box)
+{
+    static const std::map<QString, QString> kinds = {{"RB", "receipt-booking"},
+                                                     {"SR", "receipt-cancellation"},
+                                                     {"ZB", "payment"},
+                                                     {"SZ", "payment-cancellation"}};
+    heldBoxes[kinds.count(op) ? kinds.at(op) : op].insert(box);
+}
+
 // The name=value words of a line from the n-th word on.
 using Fields = std::map<QString, QString>;
 Fields fieldsOf(const QStringList& w, int from)
@@ -439,6 +451,7 @@ std::vector<Way> waysOf(const Said& s, const char* op)
     const QString o = QString::fromLatin1(op);
     const int decided = s.decided(op);
     const QString outcome = s.repaired.count(o) ? s.repaired.at(o).outcome : QString();
+    if (s.repaired.count(o)) held(o, s.repaired.at(o).box);
     const QString amt = s.intent(op, "amt");
     std::vector<Way> ways;
     if (o == "RB") {
@@ -809,6 +822,7 @@ void checkRound(const Round& round)
     // Each journal repair box names only months a killed copy's cut operation could write.
     for (const auto& [box, months] : round.journalRepairs) {
         if (round.cutMonths.count(0)) break;
+        held(QStringLiteral("journal-months"), box);
         for (const QString& name : months.split(", ")) {
             const int p = monthOfName(name);
             EXPECT_TRUE(round.cutMonths.count(p))
@@ -851,6 +865,7 @@ void checkRepairs(const Round& round)
             RBX_F::RbFile("close", 1, Year, 0);
             // A receipt booked and cancelled later is gone whatever its booking's repair said.
             if (op == "RB" && s.ack("SR") == 0 && !s.open("SR")) {
+                if (r.outcome == "done" || (r.outcome == "back" && group != "MTR")) held(op, r.box);
                 if (r.outcome == "done") {
                     EXPECT_TRUE(there == 1 && isPosted == 1)
                         << "the repair said the booking of " << qPrintable(k) << " was finished; its book holds it " << there
@@ -863,6 +878,7 @@ void checkRepairs(const Round& round)
                                            << " was taken back; it stands posted: " << qPrintable(r.box);
                 }
             }
+            if (op == "SR" && (r.outcome == "done" || r.outcome == "back")) held(op, r.box);
             if (op == "SR" && r.outcome == "done") {
                 EXPECT_EQ(there, 0) << "the repair said the cancellation of " << qPrintable(k) << " was finished; its book holds it "
                                     << there << " times: " << qPrintable(r.box);
@@ -905,6 +921,8 @@ ZEPH_HELPER("soak-check", soakCheck)
     const Round round = readCopies(outs, soak::boxTexts());
     checkRound(round);
     checkRepairs(round);
+    for (const auto& [kind, boxes] : heldBoxes) std::printf("HELD %s %d\n", qPrintable(kind), int(boxes.size()));
+    std::fflush(stdout);
     soak::endCopy();
     return lines->failed ? 1 : 0;
 }

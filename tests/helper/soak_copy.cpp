@@ -199,13 +199,31 @@ QChar aimedAtLeftMove(QChar op)
     return QChar('G');
 }
 
+// The operation a copy begins while the round's fault step holds a file damaged: the
+// round names the operations that read it ("soak-damage-aim"), and every other operation
+// of the copy from its first after the damage fell is one of them (by turns), so that the
+// damage is met by what reads it and by the rest of the mix. Else op.
+QChar aimedAtDamage(QChar op)
+{
+    static int since = 0;
+    QFile aim(beside("soak-damage-aim"));
+    if (!aim.open(QIODevice::ReadOnly)) {
+        since = 0;
+        return op;
+    }
+    const QString letters = QString::fromLatin1(aim.readAll().trimmed());
+    if (letters.isEmpty() || since++ % 2 != 0) return op;
+    return letters.at(writes().opNr % int(letters.size()));
+}
+
 // A new operation: the steps of the last one are kept for its kind, and the kill drawn.
-// A replay makes the operation the round replayed made at this number.
+// A replay makes the operation the round replayed made at this number; an aim at a left
+// move goes before an aim at a damaged file.
 void beginOp(QChar op)
 {
     Writes& w = writes();
     if (auto at = w.paceOp.find(w.opNr + 1); at != w.paceOp.end()) op = at->second;
-    else op = aimedAtLeftMove(op);
+    else op = aimedAtLeftMove(aimedAtDamage(op));
     if (w.opNr > 0) {
         w.steps[w.op] = w.step;
         w.notes[w.op] = w.noted;
