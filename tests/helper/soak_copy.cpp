@@ -1002,6 +1002,67 @@ struct Copy {
         return false;
     }
 
+    // Chooses the window's entry whose text begins with the receipt's number, as a user
+    // scrolls to it; false when the window does not list one.
+    static bool chooseEntryOf(FBJOURNL* w, const QString& nr)
+    {
+        for (int pass = 0; pass < 3; ++pass)
+            for (int i = w->vscListe->minimum(); i <= w->vscListe->maximum(); ++i) {
+                w->vscListe->setValue(i);
+                if (w->txtData[2]->text().trimmed().section(' ', 0, 0) == nr) return true;
+            }
+        return false;
+    }
+
+    // Two receipts of one customer alike but for their numbers (one date in the window's
+    // month, one gross), then the journal window's delete of the main entry of one of
+    // them, which cancels its receipt: said as that receipt's cancellation ("SR"), so
+    // that the books must show the receipt whose entry was deleted gone, its entries with
+    // it, and its twin standing as booked.
+    void windowDeleteReceipt()
+    {
+        const int adr = customers[std::size_t(pick(int(customers.size())))];
+        const int day = 1 + pick(28);
+        const double net = amount();
+        const double vat = pick(2) ? QV_STD::Round2(net * 0.19) : 0.0;
+        std::vector<Own> twins;
+        for (int i = 0; i < 2; ++i) {
+            Own o;
+            o.nr = QString("S%1-%2").arg(id).arg(++seq);
+            o.month = soak::WindowMonth;
+            o.day = day;
+            o.adr = adr;
+            RBX_F::RbRecord r = paytest::receipt(o.nr, o.adr, net, vat, o.month, o.day);
+            say("BEGIN", "RB", o.key(), 0, receiptTold(r));
+            reorganiseAsTheWindowDoes(false);
+            RBX_F::Rb = r;
+            int key = r.UStKey;
+            const int rc = RBX_F::RbNewBeleg("DBT", 1, key);
+            say(rc >= 1 ? "ACK" : "NACK", "RB", o.key(), rc, receiptTold(r));
+            if (rc >= 1) own.push_back(o);
+            // Only a posted receipt has an entry the window could delete.
+            if (rc != 1) return;
+            twins.push_back(o);
+        }
+        const Own chosen = twins[std::size_t(pick(2))];
+        say("BEGIN", "SR", chosen.key(), 0, QString("month=%1").arg(chosen.month));
+        FBJOURNL* w = openWindow();
+        bool done = false;
+        if (w && chooseEntryOf(w, chosen.nr)) {
+            userPause();
+            soak::yesTo() = QStringLiteral("wirklich gelöscht werden?");
+            w->CmdExec(2, 2);
+            soak::yesTo().clear();
+            // Deleted when the window no longer lists an entry of the receipt.
+            done = w->State() == FBJOURNL::JState::List && !chooseEntryOf(w, chosen.nr);
+        }
+        say(done ? "ACK" : "NACK", "SR", chosen.key(), done ? 1 : 0, QString("month=%1").arg(chosen.month));
+        if (done)
+            for (Own& o : own)
+                if (o.key() == chosen.key()) o.gone = true;
+        if (w) closeWindow(w);
+    }
+
     // The journal window changes the amount of (0), deletes (1) one of this copy's
     // entries, or sorts the month by date (2).
     void windowEdit(int what)
@@ -1521,6 +1582,7 @@ ZEPH_HELPER("soak-copy", soakCopy)
         case 'G': c.holdOnAMove(); break;
         case 'L': c.rentRun(); break;
         case 'A': c.rePosting(); break;
+        case 'X': c.windowDeleteReceipt(); break;
         default: c.journalEntry(); break;
         }
     }
