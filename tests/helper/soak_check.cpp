@@ -3,6 +3,7 @@
 #include "SoakShared.h"
 
 #include "PaymentTestSupport.h"
+#include "RbxPostingSupport.h"
 
 #include "FIBU_F.h"
 #include "RBX_F_bookmark.h"
@@ -525,6 +526,17 @@ void checkRent(const Round& round, const std::map<QString, int>& entries)
         if (QV_STD::BitTest(r.Status, RBX_F::RbPosted)) ++posted[nr];
         EXPECT_TRUE(rentNumber(nr)) << "a receipt " << qPrintable(nr) << " in the tenants' book at place " << n
                                     << ", which no debit run books";
+        // Its amounts are the tenant's rent as the round's data holds it, with its VAT at
+        // the year's rate: no figure of a rent data, units or rate file that did not read.
+        const int unit = nr.right(3).toInt();
+        if (rentNumber(nr) && unit >= 1 && unit <= soak::Tenants) {
+            const double net = soak::TenantBasic(unit) + soak::TenantHeating + soak::TenantOperating;
+            const double vat = soak::TenantVatKey(unit) == 1 ? QV_STD::Round2(net * soak::VatRateKey1 / 100) : 0.0;
+            EXPECT_TRUE(money(r.Netto) == money(net) && money(r.USt) == money(vat) && money(r.Brutto) == money(net + vat))
+                << "rent " << qPrintable(nr) << " of unit " << unit << ": net " << money(r.Netto) << ", VAT " << money(r.USt)
+                << ", gross " << money(r.Brutto) << " in the tenants' book; the tenant's rent is net " << money(net)
+                << ", VAT " << money(vat);
+        }
     }
     RBX_F::RbFile("close", 1, Year, 0);
     SLL_F::SllFile("get", 1, 0);
@@ -596,6 +608,29 @@ void checkRePostings(const Round& round, const std::map<int, QStringList>& lines
                           << "]; done " << s.ack("UMB") << " times" << (s.open("UMB") ? ", cut" : "")
                           << (s.refusedAny("UMB") ? ", refused" : "") << "; the runs allow " << qPrintable(tried.join(" or "));
     }
+}
+
+// The chart edits: the account they renamed holds the name one of them gave it (the name's
+// mark each said), one that was done or one that was cut; its name as the round's data
+// holds it only where none was done; the chart reads.
+void checkChart(const Round& round)
+{
+    const Said none;
+    const Said& s = round.keys.count("chart") ? round.keys.at("chart") : none;
+    QStringList allowed;
+    if (s.ack("KPL") == 0) allowed << QStringLiteral("4900-Aufwand");
+    for (const Fields& f : s.runs)
+        if (f.count("name")) allowed << "4900-Sonstiges " + f.at("name");
+    if (FIBU_F::KplFile("load", 1, Year) != 1) {
+        ADD_FAILURE() << "the chart did not read after the round";
+        return;
+    }
+    const QString name = FIBU_F::KplAcct(rbxtest::key("4900")).KtoBez.str().trimmed();
+    FIBU_F::KplFile("clear", 0, 0);
+    EXPECT_TRUE(allowed.contains(name)) << "the chart names account 4900 \"" << qPrintable(name) << "\"; edited "
+                                        << s.ack("KPL") << " times" << (s.open("KPL") ? ", one cut" : "")
+                                        << (s.refusedAny("KPL") ? ", one refused" : "") << "; the edits allow "
+                                        << qPrintable(allowed.join(" or "));
 }
 
 void checkRound(const Round& round)
@@ -832,6 +867,7 @@ void checkRound(const Round& round)
     }
 
     checkRent(round, entries);
+    checkChart(round);
     checkRePostings(round, rePosted);
 
     // Header counts, paid amounts, balances and person accounts against recounts.

@@ -1139,14 +1139,16 @@ struct Copy {
     // from its load to its save, under the Fibu lock.
     void chartEdit()
     {
-        say("BEGIN", "KPL", "chart");
+        // Said with the name's mark, which the check finds in the chart.
+        const QString mark = QString("%1-%2").arg(id).arg(++seq);
+        say("BEGIN", "KPL", "chart", 0, "name=" + mark);
         int rc = 0;
         if (FIBU_F::FibuLock(1, 1, Year) == 1) {
             if (FIBU_F::KplFile("ot", 1, Year) == 1) {
                 const int key = rbxtest::key("4900");
                 const int pos = key > 0 && key < int(FIBU_F::KplPos.size()) ? FIBU_F::KplPos[std::size_t(key)] : 0;
                 if (pos > 0) {
-                    FIBU_F::KplLst[std::size_t(pos)].KtoBez = QString("4900-Sonstiges %1-%2").arg(id).arg(++seq);
+                    FIBU_F::KplLst[std::size_t(pos)].KtoBez = "4900-Sonstiges " + mark;
                     FIBU_F::KplHead.Chg = 1;
                     rc = FIBU_F::KplFile("save", 1, Year);
                 }
@@ -1155,7 +1157,7 @@ struct Copy {
             FIBU_F::KplFile("clear", 0, 0);
             FIBU_F::FibuLock(0, 1, Year);
         }
-        say(rc == 1 ? "ACK" : "NACK", "KPL", "chart", rc);
+        say(rc == 1 ? "ACK" : "NACK", "KPL", "chart", rc, "name=" + mark);
     }
 
     // The Fibu's reorganisation of the year, under the Fibu lock.
@@ -1473,11 +1475,12 @@ ZEPH_HELPER("soak-setup", soakSetup)
             customers << QString::number(rbxtest::PostDir::address("DBT", QString("KD%1").arg(i, 3, 10, QChar('0')),
                                                                   QString("Kunde %1").arg(i)));
         ADR_F::AdrReset();
-        // The rental object: a tenant with rent data of their own in each unit, the rent
-        // debit due from January on.
+        // The rental object: a tenant with rent data of their own in each unit (the last
+        // one's rent with VAT), the rent debit due from January on.
         rbxtest::RunDir::object(soak::Tenants);
         for (int u = 1; u <= soak::Tenants; ++u) {
-            const int t = rbxtest::RunDir::tenant(QString("M%1").arg(u), 400 + 50 * u, 60, 40);
+            const int t = rbxtest::RunDir::tenant(QString("M%1").arg(u), soak::TenantBasic(u), soak::TenantHeating,
+                                                  soak::TenantOperating, soak::TenantVatKey(u));
             rbxtest::RunDir::unit(u, [&](auto& unit, auto&) { unit.MtrNr[0] = qint16(t); });
         }
         rbxtest::RunDir::clear();
