@@ -165,6 +165,9 @@ struct Round {
     std::vector<std::pair<QString, QString>> journalRepairs;   // the box, its months
     std::set<int> cutMonths;
     QStringList boxes;
+    // The repair boxes that named a number two customers' receipts carry, where more than
+    // one of them was cut: each with the receipts it may have meant.
+    std::vector<std::pair<Repair, QStringList>> eitherOf;
 };
 
 // The key of the receipt a repair box names by its number: of the receipts of that number
@@ -357,6 +360,7 @@ Round readCopies(const QStringList& files, const QStringList& ownBoxes)
             else if (!key.isEmpty())
                 said[key].repaired[r->op] = *r;
             for (const QString& c : candidates) said[c].maybe[r->op].insert(r->outcome);
+            if (key.isEmpty() && candidates.size() > 1) round.eitherOf.push_back({*r, candidates});
         }
     }
     return round;
@@ -618,7 +622,6 @@ void checkChart(const Round& round)
     const Said none;
     const Said& s = round.keys.count("chart") ? round.keys.at("chart") : none;
     QStringList allowed;
-    if (s.ack("KPL") == 0) allowed << QStringLiteral("4900-Aufwand");
     for (const Fields& f : s.runs)
         if (f.count("name")) allowed << "4900-Sonstiges " + f.at("name");
     if (FIBU_F::KplFile("load", 1, Year) != 1) {
@@ -627,7 +630,10 @@ void checkChart(const Round& round)
     }
     const QString name = FIBU_F::KplAcct(rbxtest::key("4900")).KtoBez.str().trimmed();
     FIBU_F::KplFile("clear", 0, 0);
-    EXPECT_TRUE(allowed.contains(name)) << "the chart names account 4900 \"" << qPrintable(name) << "\"; edited "
+    // Its name as the round's data holds it: none of the edits' names.
+    const bool asMade = !name.startsWith(QStringLiteral("4900-Sonstiges ")) && name.startsWith(QStringLiteral("4900"));
+    if (s.ack("KPL") == 0) allowed << QStringLiteral("the name it was made with");
+    EXPECT_TRUE(allowed.contains(name) || (s.ack("KPL") == 0 && asMade)) << "the chart names account 4900 \"" << qPrintable(name) << "\"; edited "
                                         << s.ack("KPL") << " times" << (s.open("KPL") ? ", one cut" : "")
                                         << (s.refusedAny("KPL") ? ", one refused" : "") << "; the edits allow "
                                         << qPrintable(allowed.join(" or "));
@@ -884,6 +890,38 @@ void checkRound(const Round& round)
 // finished or taken-back booking of a receipt is also held against its book directly.
 void checkRepairs(const Round& round)
 {
+    // A box that named a number several cut receipts carry: the books show its outcome on
+    // one of them at least (or on one a later cancellation may have removed).
+    for (const auto& [r, candidates] : round.eitherOf) {
+        if (r.op != "RB" && r.op != "SR") continue;
+        bool fits = false;
+        QStringList found;
+        RBX_F::RbHead.Gruppe = "DBT";
+        RBX_F::RbFile("get", 1, Year, 0);
+        for (const QString& k : candidates) {
+            int there = 0, isPosted = 0;
+            for (int n = 1; n <= RBX_F::RbHead.AnzDat; ++n) {
+                const RBX_F::RbRecord rec = paytest::stored("DBT", n);
+                if (receiptKey(rec.BelNr, rec.AdrIdx) != k) continue;
+                ++there;
+                if (QV_STD::BitTest(rec.Status, RBX_F::RbPosted)) ++isPosted;
+            }
+            const Said& s = round.keys.at(k);
+            const bool cancelled = s.ack("SR") > 0 || s.open("SR");
+            if (r.op == "RB" && r.outcome == "done") fits = fits || (there == 1 && isPosted == 1) || cancelled;
+            if (r.op == "RB" && r.outcome == "back") fits = fits || (there == 1 && isPosted == 0) || cancelled;
+            if (r.op == "SR" && r.outcome == "done") fits = fits || there == 0;
+            if (r.op == "SR" && r.outcome == "back") fits = fits || there == 1;
+            if (r.op == "SR" && r.outcome == "gone") fits = fits || there == 0;
+            found << QString("%1 %2 times, posted %3").arg(k).arg(there).arg(isPosted);
+        }
+        RBX_F::RbFile("close", 1, Year, 0);
+        if (r.outcome == "gone" && r.op == "RB") continue;
+        held(r.op, r.box);
+        EXPECT_TRUE(fits) << "a repair box names " << qPrintable(r.key) << ", which receipts " << qPrintable(candidates.join(", "))
+                          << " carry, each cut; none of them stands as it says (" << qPrintable(found.join("; "))
+                          << "): " << qPrintable(r.box);
+    }
     for (const auto& [k, s] : round.keys)
         for (const auto& [op, r] : s.repaired) {
             if (op != "RB" && op != "SR") continue;
