@@ -168,6 +168,9 @@ struct Round {
     // The repair boxes that named a number two customers' receipts carry, where more than
     // one of them was cut: each with the receipts it may have meant.
     std::vector<std::pair<Repair, QStringList>> eitherOf;
+    // The empty places of the receipt book the reorganisations made and did not say they
+    // closed up (cut or refused): at most these may stand after the round.
+    int emptyMayStay = 0;
 };
 
 // The key of the receipt a repair box names by its number: of the receipts of that number
@@ -229,6 +232,7 @@ Round readCopies(const QStringList& files, const QStringList& ownBoxes)
         QString runningOp;                  // its word
         std::set<int> opMonths;             // the months its bookings named
         bool killed = false;
+        bool emptyMade = false;
         while (!f.atEnd()) {
             const QString line = QString::fromUtf8(f.readLine()).trimmed();
             const QStringList w = line.split(' ');
@@ -243,6 +247,11 @@ Round readCopies(const QStringList& files, const QStringList& ownBoxes)
                         if (m.captured(1).isEmpty() || key.section('/', 0, 0) == m.captured(1)) said[key].leftStep.insert(op);
                 continue;
             }
+            // A reorganisation made an empty place ("EMPTY PLACE N", N > 0) and closes it
+            // up when it says done.
+            if (w.size() == 3 && w[0] == "EMPTY" && w[1] == "PLACE") emptyMade = w[2].toInt() > 0;
+            if (w.size() >= 3 && w[0] == "ACK" && w[1] == "ORG") emptyMade = false;
+            if (w.size() >= 3 && w[0] == "OP" && std::exchange(emptyMade, false)) ++round.emptyMayStay;
             if (w.size() >= 3 && w[0] == "OP") {
                 letter = w[2].at(0);
                 runningOp = w[2];
@@ -281,6 +290,7 @@ Round readCopies(const QStringList& files, const QStringList& ownBoxes)
                 running.erase(w[2]);
             }
         }
+        if (emptyMade) ++round.emptyMayStay;
         // What the operation cut meant: a later operation of another copy on the same key
         // (a copy taking over the receipts of one killed) does not change it.
         for (const auto& [key, op] : begun) {
@@ -719,6 +729,9 @@ void checkRound(const Round& round)
     for (const auto& [k, n] : entries)
         if (!k.startsWith("UMB ")) keys.insert(k.section(' ', 1));
     std::printf("BOOKS receipts %d (%d empty places) payments %d entries %d\n", receipts, empty, paid, int(entries.size()));
+    EXPECT_LE(empty, round.emptyMayStay) << "the receipt book holds " << empty << " empty places; the reorganisations"
+                                         << " that made one and did not say they closed it up made "
+                                         << round.emptyMayStay;
     const Said none;
     const auto count = [](const std::map<QString, int>& m, const QString& key) { return m.count(key) ? m.at(key) : 0; };
     for (const QString& k : keys) {
