@@ -874,8 +874,15 @@ void checkRound(const Round& round)
     }
 
     // Each journal repair box names only months a killed copy's cut operation could write.
+    // Where a cut reorganisation or chart edit may have written any month, each name is
+    // still one of the year's months.
     for (const auto& [box, months] : round.journalRepairs) {
-        if (round.cutMonths.count(0)) break;
+        if (round.cutMonths.count(0)) {
+            for (const QString& name : months.split(", "))
+                EXPECT_GE(monthOfName(name), 0) << "a journal repair names " << qPrintable(name) << ", no month of the year: "
+                                                << qPrintable(box);
+            continue;
+        }
         held(QStringLiteral("journal-months"), box);
         for (const QString& name : months.split(", ")) {
             const int p = monthOfName(name);
