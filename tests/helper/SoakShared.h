@@ -19,6 +19,13 @@ namespace soak {
 inline constexpr int Year = 124;
 inline constexpr int Customers = 3;
 inline constexpr int Tenants = 3;       // one in each unit of the rental object
+// A tenant's monthly rent as the round's data holds it: basic rent, heating and operating
+// costs (net); the last tenant's rent carries VAT (key 1, 19 % in the year's rate file).
+inline constexpr double TenantBasic(int unit) { return 400 + 50 * unit; }
+inline constexpr double TenantHeating = 60;
+inline constexpr double TenantOperating = 40;
+inline constexpr int TenantVatKey(int unit) { return unit == Tenants ? 1 : 0; }
+inline constexpr double VatRateKey1 = 19.0;
 inline constexpr int WindowMonth = 3;   // the client company's booking month
 
 // A lock box (Retry or Cancel) is answered Retry a few times in a row, then Cancel (said

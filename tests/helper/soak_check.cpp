@@ -3,6 +3,7 @@
 #include "SoakShared.h"
 
 #include "PaymentTestSupport.h"
+#include "RbxPostingSupport.h"
 
 #include "FIBU_F.h"
 #include "RBX_F_bookmark.h"
@@ -37,6 +38,18 @@ public:
     }
     int failed = 0;
 };
+
+// The repair boxes held against the books, by what they repaired: a box counts once it
+// decided what the books are checked for (printed at the end as "HELD KIND N").
+std::map<QString, std::set<QString>> heldBoxes;
+void held(const QString& op, const QString& box)
+{
+    static const std::map<QString, QString> kinds = {{"RB", "receipt-booking"},
+                                                     {"SR", "receipt-cancellation"},
+                                                     {"ZB", "payment"},
+                                                     {"SZ", "payment-cancellation"}};
+    heldBoxes[kinds.count(op) ? kinds.at(op) : op].insert(box);
+}
 
 // The name=value words of a line from the n-th word on.
 using Fields = std::map<QString, QString>;
@@ -152,6 +165,12 @@ struct Round {
     std::vector<std::pair<QString, QString>> journalRepairs;   // the box, its months
     std::set<int> cutMonths;
     QStringList boxes;
+    // The repair boxes that named a number two customers' receipts carry, where more than
+    // one of them was cut: each with the receipts it may have meant.
+    std::vector<std::pair<Repair, QStringList>> eitherOf;
+    // The empty places of the receipt book the reorganisations made and did not say they
+    // closed up (cut or refused): at most these may stand after the round.
+    int emptyMayStay = 0;
 };
 
 // The key of the receipt a repair box names by its number: of the receipts of that number
@@ -213,6 +232,7 @@ Round readCopies(const QStringList& files, const QStringList& ownBoxes)
         QString runningOp;                  // its word
         std::set<int> opMonths;             // the months its bookings named
         bool killed = false;
+        bool emptyMade = false;
         while (!f.atEnd()) {
             const QString line = QString::fromUtf8(f.readLine()).trimmed();
             const QStringList w = line.split(' ');
@@ -227,6 +247,11 @@ Round readCopies(const QStringList& files, const QStringList& ownBoxes)
                         if (m.captured(1).isEmpty() || key.section('/', 0, 0) == m.captured(1)) said[key].leftStep.insert(op);
                 continue;
             }
+            // A reorganisation made an empty place ("EMPTY PLACE N", N > 0) and closes it
+            // up when it says done.
+            if (w.size() == 3 && w[0] == "EMPTY" && w[1] == "PLACE") emptyMade = w[2].toInt() > 0;
+            if (w.size() >= 3 && w[0] == "ACK" && w[1] == "ORG") emptyMade = false;
+            if (w.size() >= 3 && w[0] == "OP" && std::exchange(emptyMade, false)) ++round.emptyMayStay;
             if (w.size() >= 3 && w[0] == "OP") {
                 letter = w[2].at(0);
                 runningOp = w[2];
@@ -265,6 +290,7 @@ Round readCopies(const QStringList& files, const QStringList& ownBoxes)
                 running.erase(w[2]);
             }
         }
+        if (emptyMade) ++round.emptyMayStay;
         // What the operation cut meant: a later operation of another copy on the same key
         // (a copy taking over the receipts of one killed) does not change it.
         for (const auto& [key, op] : begun) {
@@ -344,6 +370,7 @@ Round readCopies(const QStringList& files, const QStringList& ownBoxes)
             else if (!key.isEmpty())
                 said[key].repaired[r->op] = *r;
             for (const QString& c : candidates) said[c].maybe[r->op].insert(r->outcome);
+            if (key.isEmpty() && candidates.size() > 1) round.eitherOf.push_back({*r, candidates});
         }
     }
     return round;
@@ -439,6 +466,7 @@ std::vector<Way> waysOf(const Said& s, const char* op)
     const QString o = QString::fromLatin1(op);
     const int decided = s.decided(op);
     const QString outcome = s.repaired.count(o) ? s.repaired.at(o).outcome : QString();
+    if (s.repaired.count(o)) held(o, s.repaired.at(o).box);
     const QString amt = s.intent(op, "amt");
     std::vector<Way> ways;
     if (o == "RB") {
@@ -512,6 +540,17 @@ void checkRent(const Round& round, const std::map<QString, int>& entries)
         if (QV_STD::BitTest(r.Status, RBX_F::RbPosted)) ++posted[nr];
         EXPECT_TRUE(rentNumber(nr)) << "a receipt " << qPrintable(nr) << " in the tenants' book at place " << n
                                     << ", which no debit run books";
+        // Its amounts are the tenant's rent as the round's data holds it, with its VAT at
+        // the year's rate: no figure of a rent data, units or rate file that did not read.
+        const int unit = nr.right(3).toInt();
+        if (rentNumber(nr) && unit >= 1 && unit <= soak::Tenants) {
+            const double net = soak::TenantBasic(unit) + soak::TenantHeating + soak::TenantOperating;
+            const double vat = soak::TenantVatKey(unit) == 1 ? QV_STD::Round2(net * soak::VatRateKey1 / 100) : 0.0;
+            EXPECT_TRUE(money(r.Netto) == money(net) && money(r.USt) == money(vat) && money(r.Brutto) == money(net + vat))
+                << "rent " << qPrintable(nr) << " of unit " << unit << ": net " << money(r.Netto) << ", VAT " << money(r.USt)
+                << ", gross " << money(r.Brutto) << " in the tenants' book; the tenant's rent is net " << money(net)
+                << ", VAT " << money(vat);
+        }
     }
     RBX_F::RbFile("close", 1, Year, 0);
     SLL_F::SllFile("get", 1, 0);
@@ -583,6 +622,31 @@ void checkRePostings(const Round& round, const std::map<int, QStringList>& lines
                           << "]; done " << s.ack("UMB") << " times" << (s.open("UMB") ? ", cut" : "")
                           << (s.refusedAny("UMB") ? ", refused" : "") << "; the runs allow " << qPrintable(tried.join(" or "));
     }
+}
+
+// The chart edits: the account they renamed holds the name one of them gave it (the name's
+// mark each said), one that was done or one that was cut; its name as the round's data
+// holds it only where none was done; the chart reads.
+void checkChart(const Round& round)
+{
+    const Said none;
+    const Said& s = round.keys.count("chart") ? round.keys.at("chart") : none;
+    QStringList allowed;
+    for (const Fields& f : s.runs)
+        if (f.count("name")) allowed << "4900-Sonstiges " + f.at("name");
+    if (FIBU_F::KplFile("load", 1, Year) != 1) {
+        ADD_FAILURE() << "the chart did not read after the round";
+        return;
+    }
+    const QString name = FIBU_F::KplAcct(rbxtest::key("4900")).KtoBez.str().trimmed();
+    FIBU_F::KplFile("clear", 0, 0);
+    // Its name as the round's data holds it: none of the edits' names.
+    const bool asMade = !name.startsWith(QStringLiteral("4900-Sonstiges ")) && name.startsWith(QStringLiteral("4900"));
+    if (s.ack("KPL") == 0) allowed << QStringLiteral("the name it was made with");
+    EXPECT_TRUE(allowed.contains(name) || (s.ack("KPL") == 0 && asMade)) << "the chart names account 4900 \"" << qPrintable(name) << "\"; edited "
+                                        << s.ack("KPL") << " times" << (s.open("KPL") ? ", one cut" : "")
+                                        << (s.refusedAny("KPL") ? ", one refused" : "") << "; the edits allow "
+                                        << qPrintable(allowed.join(" or "));
 }
 
 void checkRound(const Round& round)
@@ -665,6 +729,9 @@ void checkRound(const Round& round)
     for (const auto& [k, n] : entries)
         if (!k.startsWith("UMB ")) keys.insert(k.section(' ', 1));
     std::printf("BOOKS receipts %d (%d empty places) payments %d entries %d\n", receipts, empty, paid, int(entries.size()));
+    EXPECT_LE(empty, round.emptyMayStay) << "the receipt book holds " << empty << " empty places; the reorganisations"
+                                         << " that made one and did not say they closed it up made "
+                                         << round.emptyMayStay;
     const Said none;
     const auto count = [](const std::map<QString, int>& m, const QString& key) { return m.count(key) ? m.at(key) : 0; };
     for (const QString& k : keys) {
@@ -807,8 +874,16 @@ void checkRound(const Round& round)
     }
 
     // Each journal repair box names only months a killed copy's cut operation could write.
+    // Where a cut reorganisation or chart edit may have written any month, each name is
+    // still one of the year's months.
     for (const auto& [box, months] : round.journalRepairs) {
-        if (round.cutMonths.count(0)) break;
+        if (round.cutMonths.count(0)) {
+            for (const QString& name : months.split(", "))
+                EXPECT_GE(monthOfName(name), 0) << "a journal repair names " << qPrintable(name) << ", no month of the year: "
+                                                << qPrintable(box);
+            continue;
+        }
+        held(QStringLiteral("journal-months"), box);
         for (const QString& name : months.split(", ")) {
             const int p = monthOfName(name);
             EXPECT_TRUE(round.cutMonths.count(p))
@@ -818,6 +893,7 @@ void checkRound(const Round& round)
     }
 
     checkRent(round, entries);
+    checkChart(round);
     checkRePostings(round, rePosted);
 
     // Header counts, paid amounts, balances and person accounts against recounts.
@@ -834,6 +910,38 @@ void checkRound(const Round& round)
 // finished or taken-back booking of a receipt is also held against its book directly.
 void checkRepairs(const Round& round)
 {
+    // A box that named a number several cut receipts carry: the books show its outcome on
+    // one of them at least (or on one a later cancellation may have removed).
+    for (const auto& [r, candidates] : round.eitherOf) {
+        if (r.op != "RB" && r.op != "SR") continue;
+        bool fits = false;
+        QStringList found;
+        RBX_F::RbHead.Gruppe = "DBT";
+        RBX_F::RbFile("get", 1, Year, 0);
+        for (const QString& k : candidates) {
+            int there = 0, isPosted = 0;
+            for (int n = 1; n <= RBX_F::RbHead.AnzDat; ++n) {
+                const RBX_F::RbRecord rec = paytest::stored("DBT", n);
+                if (receiptKey(rec.BelNr, rec.AdrIdx) != k) continue;
+                ++there;
+                if (QV_STD::BitTest(rec.Status, RBX_F::RbPosted)) ++isPosted;
+            }
+            const Said& s = round.keys.at(k);
+            const bool cancelled = s.ack("SR") > 0 || s.open("SR");
+            if (r.op == "RB" && r.outcome == "done") fits = fits || (there == 1 && isPosted == 1) || cancelled;
+            if (r.op == "RB" && r.outcome == "back") fits = fits || (there == 1 && isPosted == 0) || cancelled;
+            if (r.op == "SR" && r.outcome == "done") fits = fits || there == 0;
+            if (r.op == "SR" && r.outcome == "back") fits = fits || there == 1;
+            if (r.op == "SR" && r.outcome == "gone") fits = fits || there == 0;
+            found << QString("%1 %2 times, posted %3").arg(k).arg(there).arg(isPosted);
+        }
+        RBX_F::RbFile("close", 1, Year, 0);
+        if (r.outcome == "gone" && r.op == "RB") continue;
+        held(r.op, r.box);
+        EXPECT_TRUE(fits) << "a repair box names " << qPrintable(r.key) << ", which receipts " << qPrintable(candidates.join(", "))
+                          << " carry, each cut; none of them stands as it says (" << qPrintable(found.join("; "))
+                          << "): " << qPrintable(r.box);
+    }
     for (const auto& [k, s] : round.keys)
         for (const auto& [op, r] : s.repaired) {
             if (op != "RB" && op != "SR") continue;
@@ -851,6 +959,7 @@ void checkRepairs(const Round& round)
             RBX_F::RbFile("close", 1, Year, 0);
             // A receipt booked and cancelled later is gone whatever its booking's repair said.
             if (op == "RB" && s.ack("SR") == 0 && !s.open("SR")) {
+                if (r.outcome == "done" || (r.outcome == "back" && group != "MTR")) held(op, r.box);
                 if (r.outcome == "done") {
                     EXPECT_TRUE(there == 1 && isPosted == 1)
                         << "the repair said the booking of " << qPrintable(k) << " was finished; its book holds it " << there
@@ -863,6 +972,7 @@ void checkRepairs(const Round& round)
                                            << " was taken back; it stands posted: " << qPrintable(r.box);
                 }
             }
+            if (op == "SR" && (r.outcome == "done" || r.outcome == "back")) held(op, r.box);
             if (op == "SR" && r.outcome == "done") {
                 EXPECT_EQ(there, 0) << "the repair said the cancellation of " << qPrintable(k) << " was finished; its book holds it "
                                     << there << " times: " << qPrintable(r.box);
@@ -905,6 +1015,8 @@ ZEPH_HELPER("soak-check", soakCheck)
     const Round round = readCopies(outs, soak::boxTexts());
     checkRound(round);
     checkRepairs(round);
+    for (const auto& [kind, boxes] : heldBoxes) std::printf("HELD %s %d\n", qPrintable(kind), int(boxes.size()));
+    std::fflush(stdout);
     soak::endCopy();
     return lines->failed ? 1 : 0;
 }

@@ -199,13 +199,31 @@ QChar aimedAtLeftMove(QChar op)
     return QChar('G');
 }
 
+// The operation a copy begins while the round's fault step holds a file damaged: the
+// round names the operations that read it ("soak-damage-aim"), and every other operation
+// of the copy from its first after the damage fell is one of them (by turns), so that the
+// damage is met by what reads it and by the rest of the mix. Else op.
+QChar aimedAtDamage(QChar op)
+{
+    static int since = 0;
+    QFile aim(beside("soak-damage-aim"));
+    if (!aim.open(QIODevice::ReadOnly)) {
+        since = 0;
+        return op;
+    }
+    const QString letters = QString::fromLatin1(aim.readAll().trimmed());
+    if (letters.isEmpty() || since++ % 2 != 0) return op;
+    return letters.at(writes().opNr % int(letters.size()));
+}
+
 // A new operation: the steps of the last one are kept for its kind, and the kill drawn.
-// A replay makes the operation the round replayed made at this number.
+// A replay makes the operation the round replayed made at this number; an aim at a left
+// move goes before an aim at a damaged file.
 void beginOp(QChar op)
 {
     Writes& w = writes();
     if (auto at = w.paceOp.find(w.opNr + 1); at != w.paceOp.end()) op = at->second;
-    else op = aimedAtLeftMove(op);
+    else op = aimedAtLeftMove(aimedAtDamage(op));
     if (w.opNr > 0) {
         w.steps[w.op] = w.step;
         w.notes[w.op] = w.noted;
@@ -984,6 +1002,67 @@ struct Copy {
         return false;
     }
 
+    // Chooses the window's entry whose text begins with the receipt's number, as a user
+    // scrolls to it; false when the window does not list one.
+    static bool chooseEntryOf(FBJOURNL* w, const QString& nr)
+    {
+        for (int pass = 0; pass < 3; ++pass)
+            for (int i = w->vscListe->minimum(); i <= w->vscListe->maximum(); ++i) {
+                w->vscListe->setValue(i);
+                if (w->txtData[2]->text().trimmed().section(' ', 0, 0) == nr) return true;
+            }
+        return false;
+    }
+
+    // Two receipts of one customer alike but for their numbers (one date in the window's
+    // month, one gross), then the journal window's delete of the main entry of one of
+    // them, which cancels its receipt: said as that receipt's cancellation ("SR"), so
+    // that the books must show the receipt whose entry was deleted gone, its entries with
+    // it, and its twin standing as booked.
+    void windowDeleteReceipt()
+    {
+        const int adr = customers[std::size_t(pick(int(customers.size())))];
+        const int day = 1 + pick(28);
+        const double net = amount();
+        const double vat = pick(2) ? QV_STD::Round2(net * 0.19) : 0.0;
+        std::vector<Own> twins;
+        for (int i = 0; i < 2; ++i) {
+            Own o;
+            o.nr = QString("S%1-%2").arg(id).arg(++seq);
+            o.month = soak::WindowMonth;
+            o.day = day;
+            o.adr = adr;
+            RBX_F::RbRecord r = paytest::receipt(o.nr, o.adr, net, vat, o.month, o.day);
+            say("BEGIN", "RB", o.key(), 0, receiptTold(r));
+            reorganiseAsTheWindowDoes(false);
+            RBX_F::Rb = r;
+            int key = r.UStKey;
+            const int rc = RBX_F::RbNewBeleg("DBT", 1, key);
+            say(rc >= 1 ? "ACK" : "NACK", "RB", o.key(), rc, receiptTold(r));
+            if (rc >= 1) own.push_back(o);
+            // Only a posted receipt has an entry the window could delete.
+            if (rc != 1) return;
+            twins.push_back(o);
+        }
+        const Own chosen = twins[std::size_t(pick(2))];
+        say("BEGIN", "SR", chosen.key(), 0, QString("month=%1").arg(chosen.month));
+        FBJOURNL* w = openWindow();
+        bool done = false;
+        if (w && chooseEntryOf(w, chosen.nr)) {
+            userPause();
+            soak::yesTo() = QStringLiteral("wirklich gelöscht werden?");
+            w->CmdExec(2, 2);
+            soak::yesTo().clear();
+            // Deleted when the window no longer lists an entry of the receipt.
+            done = w->State() == FBJOURNL::JState::List && !chooseEntryOf(w, chosen.nr);
+        }
+        say(done ? "ACK" : "NACK", "SR", chosen.key(), done ? 1 : 0, QString("month=%1").arg(chosen.month));
+        if (done)
+            for (Own& o : own)
+                if (o.key() == chosen.key()) o.gone = true;
+        if (w) closeWindow(w);
+    }
+
     // The journal window changes the amount of (0), deletes (1) one of this copy's
     // entries, or sorts the month by date (2).
     void windowEdit(int what)
@@ -1060,14 +1139,16 @@ struct Copy {
     // from its load to its save, under the Fibu lock.
     void chartEdit()
     {
-        say("BEGIN", "KPL", "chart");
+        // Said with the name's mark, which the check finds in the chart.
+        const QString mark = QString("%1-%2").arg(id).arg(++seq);
+        say("BEGIN", "KPL", "chart", 0, "name=" + mark);
         int rc = 0;
         if (FIBU_F::FibuLock(1, 1, Year) == 1) {
             if (FIBU_F::KplFile("ot", 1, Year) == 1) {
                 const int key = rbxtest::key("4900");
                 const int pos = key > 0 && key < int(FIBU_F::KplPos.size()) ? FIBU_F::KplPos[std::size_t(key)] : 0;
                 if (pos > 0) {
-                    FIBU_F::KplLst[std::size_t(pos)].KtoBez = QString("4900-Sonstiges %1-%2").arg(id).arg(++seq);
+                    FIBU_F::KplLst[std::size_t(pos)].KtoBez = "4900-Sonstiges " + mark;
                     FIBU_F::KplHead.Chg = 1;
                     rc = FIBU_F::KplFile("save", 1, Year);
                 }
@@ -1076,7 +1157,7 @@ struct Copy {
             FIBU_F::KplFile("clear", 0, 0);
             FIBU_F::FibuLock(0, 1, Year);
         }
-        say(rc == 1 ? "ACK" : "NACK", "KPL", "chart", rc);
+        say(rc == 1 ? "ACK" : "NACK", "KPL", "chart", rc, "name=" + mark);
     }
 
     // The Fibu's reorganisation of the year, under the Fibu lock.
@@ -1394,11 +1475,12 @@ ZEPH_HELPER("soak-setup", soakSetup)
             customers << QString::number(rbxtest::PostDir::address("DBT", QString("KD%1").arg(i, 3, 10, QChar('0')),
                                                                   QString("Kunde %1").arg(i)));
         ADR_F::AdrReset();
-        // The rental object: a tenant with rent data of their own in each unit, the rent
-        // debit due from January on.
+        // The rental object: a tenant with rent data of their own in each unit (the last
+        // one's rent with VAT), the rent debit due from January on.
         rbxtest::RunDir::object(soak::Tenants);
         for (int u = 1; u <= soak::Tenants; ++u) {
-            const int t = rbxtest::RunDir::tenant(QString("M%1").arg(u), 400 + 50 * u, 60, 40);
+            const int t = rbxtest::RunDir::tenant(QString("M%1").arg(u), soak::TenantBasic(u), soak::TenantHeating,
+                                                  soak::TenantOperating, soak::TenantVatKey(u));
             rbxtest::RunDir::unit(u, [&](auto& unit, auto&) { unit.MtrNr[0] = qint16(t); });
         }
         rbxtest::RunDir::clear();
@@ -1503,6 +1585,7 @@ ZEPH_HELPER("soak-copy", soakCopy)
         case 'G': c.holdOnAMove(); break;
         case 'L': c.rentRun(); break;
         case 'A': c.rePosting(); break;
+        case 'X': c.windowDeleteReceipt(); break;
         default: c.journalEntry(); break;
         }
     }
