@@ -636,6 +636,13 @@ int repairPayment(const RBX_F::BookingMarkData& m, BookingMark* progress)
         if (!FIBU_F::JrnMonthReadable(mdt, pay.ZahlDatum.year(), pay.ZahlDatum.month())) return RBX_F::RepairLater;
         // Its entry was written when the month holds more entries alike to it than the
         // mark counted before it; a mark kept before that count takes any alike entry.
+        // A booking cut before it recorded its beginning (its mark names no receipt yet)
+        // wrote no entry, which comes after that step, whatever alike entries other
+        // payments have.
+        if (m.n == 0) {
+            RBX_F::RepairTell(what + QStringLiteral(" wurde zurückgenommen: die Zahlung ist nicht gebucht."));
+            return 1;
+        }
         const qint64 alikeBefore = m.value(ZbMarkJournalAlike) - 1;
         int alike = 0;
         const QV_STD::Read month = alikeBefore >= 0 ? FIBU_U::JrnCountPayments(mdt, pay, alike)
