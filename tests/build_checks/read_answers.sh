@@ -13,8 +13,8 @@ if ! "$cxx" "${flags[@]}" -DCASE_HANDLED "$src" >"$out" 2>&1; then
   echo "FAIL: the handled case does not build:"; cat "$out"; fail=1
 fi
 # case:what the compiler must say of it
-for c in 'READ_DROPPED:ignoring return value' \
-         'PLACED_DROPPED:ignoring return value' \
+for c in 'READ_DROPPED:ignoring return(ed)? value' \
+         'PLACED_DROPPED:ignoring return(ed)? value' \
          'READ_AS_INT:cannot convert' \
          'READ_COMPARED_WITH_1:no match for .operator==' \
          'READ_AS_BOOL:could not convert' \
@@ -22,7 +22,7 @@ for c in 'READ_DROPPED:ignoring return value' \
   name=${c%%:*}; said=${c#*:}
   if "$cxx" "${flags[@]}" -DCASE_$name "$src" >"$out" 2>&1; then
     echo "FAIL: $name builds, the answer may be dropped or taken for a number"; fail=1
-  elif ! grep -q -- "$said" "$out"; then
+  elif ! grep -qE -- "$said" "$out"; then
     echo "FAIL: $name is refused, but not for its use of the answer (wanted: $said):"; cat "$out"; fail=1
   else
     echo "ok: $name refused"
